@@ -1,0 +1,73 @@
+# Shared helpers for the engine modules, the tests and the benchmarks.
+include_guard(GLOBAL)
+
+set(MIRELO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# vl_add_engine_module(<name> [SOURCES ...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# Builds the library target vl_<name> (alias vl::<name>) from the given sources, or, when no
+# sources are given, from every .cpp file below the calling folder. Headers are reached as
+# <engine/<module>/File.h> from the repository root and installed under include/mirelo.
+function(vl_add_engine_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS
+            "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+    endif()
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    set(target vl_${name})
+    add_library(${target} STATIC ${ARG_SOURCES} ${headers})
+    add_library(vl::${name} ALIAS ${target})
+    set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
+    target_compile_options(${target} PRIVATE ${MIRELO_WARNINGS})
+    target_include_directories(${target} PUBLIC
+        $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+        $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>
+        $<INSTALL_INTERFACE:include/mirelo>)
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    install(TARGETS ${target} EXPORT MireloEngineTargets
+        ARCHIVE DESTINATION lib LIBRARY DESTINATION lib RUNTIME DESTINATION bin)
+    install(DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/" DESTINATION "include/mirelo/${rel}"
+        FILES_MATCHING PATTERN "*.h")
+    set_property(GLOBAL APPEND PROPERTY MIRELO_ENGINE_TARGETS ${target})
+endfunction()
+
+# vl_add_test(<name> LIBS ... [SOURCES ...])
+# One GoogleTest program per tested folder; every .cpp of the calling folder when no sources
+# are given. Each test case becomes its own CTest test.
+function(vl_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_SOURCES)
+        file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_compile_options(${name} PRIVATE ${MIRELO_WARNINGS})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} mirelo_test_support GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "MIRELO_TESTDATA_DIR=${MIRELO_TESTDATA_DIR}")
+endfunction()
+
+# vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file ...])
+# With MIRELO_FUZZ and clang a libFuzzer program; otherwise a plain program that runs the
+# target over the seed files, over mutations of them and over random inputs, so every fuzz
+# target also runs as a quick test.
+function(vl_add_fuzzer name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    if(MIRELO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    else()
+        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzMain.cpp")
+        add_test(NAME fuzz.${name} COMMAND ${name} ${ARG_SEEDS})
+    endif()
+endfunction()
+
+# vl_add_benchmark(<name> SOURCES ... LIBS ...)
+function(vl_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()

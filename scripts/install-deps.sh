@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the player and the tests need.
+# Idempotent: when all packages are present it returns without touching apt.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential g++ cmake ninja-build ccache pkg-config git clang-format
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-websockets-dev qt6-webchannel-dev
+  qt6-webengine-dev qt6-svg-dev qt6-pdf-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-httpserver-dev libgl-dev libglx-dev
+  # FFmpeg
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  # libraries
+  libssl-dev libopencolorio-dev libminizip-dev zlib1g-dev libopenexr-dev libimath-dev
+  libturbojpeg0-dev libjpeg62-turbo-dev libtiff-dev libpng-dev libfreetype-dev
+  fonts-noto-core fonts-noto-mono libsdl2-dev libglfw3-dev libcurl4-openssl-dev
+  nlohmann-json3-dev rapidjson-dev pybind11-dev python3-dev libyaml-dev python3-glad
+  # tools the tests use
+  ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri
+  unzip zip libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  openssl
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing ${#missing[@]} missing package(s): ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update
+$SUDO apt-get install -y --no-install-recommends "${PACKAGES[@]}"
