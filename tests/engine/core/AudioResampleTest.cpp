@@ -1,0 +1,151 @@
+#include "engine/core/AudioResample.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace vl::audio;
+
+namespace {
+
+// A block of a 440 Hz tone at half scale in every channel, continuing from frame "start".
+std::shared_ptr<Audio> tone(const Info& info, std::size_t start, std::size_t sampleCount) {
+    auto f32 = Audio::create(Info(info.channelCount, DataType::F32, info.sampleRate), sampleCount);
+    auto* p = reinterpret_cast<float*>(f32->getData());
+    for (std::size_t i = 0; i < sampleCount; ++i) {
+        const double t = static_cast<double>(start + i) / static_cast<double>(info.sampleRate);
+        for (std::size_t c = 0; c < info.channelCount; ++c) {
+            p[i * info.channelCount + c] = static_cast<float>(0.5 * std::sin(2 * M_PI * 440 * t));
+        }
+    }
+    auto out = convert(f32, info.dataType);
+    auto result = Audio::create(info, sampleCount);
+    std::memcpy(result->getData(), out->getData(), out->getByteCount());
+    return result;
+}
+
+std::vector<float> asFloat(const std::shared_ptr<Audio>& audio) {
+    auto f32 = convert(audio, DataType::F32);
+    auto* p = reinterpret_cast<const float*>(f32->getData());
+    return std::vector<float>(p, p + f32->getSampleCount() * f32->getChannelCount());
+}
+
+float peak(const std::vector<float>& samples) {
+    float out = 0.F;
+    for (float s : samples) {
+        out = std::max(out, std::fabs(s));
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(AudioResample, UnusableFormatsGiveNoConverter) {
+    const Info good(2, DataType::F32, 48000);
+    Info named(1, DataType::S16, 44100);
+    named.name = "Input";
+    const std::vector<std::pair<Info, Info>> cases = {
+        {Info(0, DataType::F32, 48000), good},
+        {Info(2, DataType::None, 48000), good},
+        {Info(2, DataType::F32, 0), good},
+        {good, Info(0, DataType::F32, 48000)},
+        {good, Info(2, DataType::None, 48000)},
+        {good, Info(2, DataType::F32, 0)},
+        // More channels than the converter supports: its set-up fails.
+        {good, Info(100, DataType::F32, 48000)},
+    };
+    for (const auto& [input, output] : cases) {
+        auto resample = AudioResample::create(input, output);
+        EXPECT_EQ(resample->getInputInfo(), input);
+        EXPECT_EQ(resample->getOutputInfo(), output);
+        EXPECT_FALSE(resample->process(Audio::create(input, 100)));
+        resample->flush();
+    }
+    auto resample = AudioResample::create(named, good);
+    EXPECT_EQ(resample->getInputInfo().name, "Input");
+    EXPECT_FALSE(resample->process(nullptr));
+    EXPECT_THROW(resample->process(Audio::create(good, 10)), std::invalid_argument)
+        << "a block of another format than the input";
+}
+
+TEST(AudioResample, ConvertsRateKeepingTheFrameCountWithinTheDelay) {
+    const Info input(2, DataType::S16, 44100);
+    const Info output(2, DataType::F32, 48000);
+    auto resample = AudioResample::create(input, output);
+    std::size_t in = 0;
+    std::size_t out = 0;
+    for (int i = 0; i < 100; ++i) {
+        const std::size_t n = 300 + (i % 7) * 40;
+        auto block = resample->process(tone(input, in, n));
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->getInfo(), output);
+        in += n;
+        out += block->getSampleCount();
+        const double expected = static_cast<double>(in) * 48000.0 / 44100.0;
+        EXPECT_LE(static_cast<double>(out), expected + 1.0);
+        EXPECT_GE(static_cast<double>(out), expected - 64.0) << "converter delay";
+    }
+    // The output carries the tone at its level.
+    auto block = resample->process(tone(input, in, 4410));
+    EXPECT_NEAR(peak(asFloat(block)), 0.5F, 0.01F);
+}
+
+TEST(AudioResample, FlushLeavesNoTailOfEarlierAudio) {
+    const Info input(1, DataType::F32, 44100);
+    const Info output(2, DataType::S16, 48000);
+    auto resample = AudioResample::create(input, output);
+    for (int i = 0; i < 10; ++i) {
+        resample->process(tone(input, i * 1000, 1000));
+    }
+    resample->flush();
+    std::size_t out = 0;
+    for (int i = 0; i < 10; ++i) {
+        auto block = resample->process(Audio::create(input, 1000));
+        ASSERT_TRUE(block);
+        out += block->getSampleCount();
+        EXPECT_EQ(peak(asFloat(block)), 0.F) << "block " << i << " after the flush";
+    }
+    EXPECT_GT(out, 10000u);
+    // A second flush and an empty block do no harm.
+    resample->flush();
+    resample->flush();
+    auto empty = resample->process(Audio::create(input, 0));
+    ASSERT_TRUE(empty);
+    auto block = resample->process(tone(input, 0, 4410));
+    EXPECT_GT(peak(asFloat(block)), 0.3F);
+}
+
+TEST(AudioResample, EightBitAudioIsConverted) {
+    // Equal rates: the samples come through unchanged on either side.
+    const Info s8(1, DataType::S8, 48000);
+    auto in = Audio::create(s8, 256);
+    for (int i = 0; i < 256; ++i) {
+        reinterpret_cast<int8_t*>(in->getData())[i] = static_cast<int8_t>(i - 128);
+    }
+    auto through = AudioResample::create(s8, s8);
+    auto out = through->process(in);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->getInfo(), s8);
+    ASSERT_EQ(out->getSampleCount(), 256u);
+    EXPECT_EQ(std::memcmp(out->getData(), in->getData(), 256), 0);
+
+    auto toFloat = AudioResample::create(s8, Info(1, DataType::F32, 48000));
+    auto f = asFloat(toFloat->process(in));
+    ASSERT_EQ(f.size(), 256u);
+    EXPECT_NEAR(f[128 + 64], 0.5F, 0.01F);
+
+    const Info f32(2, DataType::F32, 44100);
+    auto fromFloat = AudioResample::create(f32, Info(2, DataType::S8, 48000));
+    std::size_t frames = 0;
+    float level = 0.F;
+    for (int i = 0; i < 10; ++i) {
+        auto block = fromFloat->process(tone(f32, i * 441, 441));
+        ASSERT_TRUE(block);
+        EXPECT_EQ(block->getDataType(), DataType::S8);
+        frames += block->getSampleCount();
+        level = std::max(level, peak(asFloat(block)));
+    }
+    EXPECT_GT(frames, 4000u);
+    EXPECT_NEAR(level, 0.5F, 0.02F);
+}
