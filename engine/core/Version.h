@@ -1,8 +1,0 @@
-#pragma once
-
-namespace vl {
-
-//! The engine's version text, "major.minor.patch".
-const char* getVersion();
-
-} // namespace vl
