@@ -1,5 +1,7 @@
 #include "engine/core/ObserverValue.h"
 
+#include "engine/otio/RationalTime.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,6 +26,19 @@ TEST(ObserverValue, SetIfChangedWithAnEqualValueNotifiesNobody) {
     EXPECT_EQ(value->get(), 2);
     value->setAlways(2);
     EXPECT_EQ(seen, (std::vector<int>{2, 2}));
+}
+
+TEST(ObserverValue, TimeAtAnotherRateNamingTheSameInstantIsUnchanged) {
+    auto value = Value<opentime::RationalTime>::create(opentime::RationalTime(24, 24));
+    int calls = 0;
+    auto observer = ValueObserver<opentime::RationalTime>::create(
+        value, [&](const opentime::RationalTime&) { ++calls; }, CallbackAction::SkipNow);
+    EXPECT_FALSE(value->setIfChanged(opentime::RationalTime(48, 48)));
+    EXPECT_EQ(value->get().value(), 24);
+    EXPECT_EQ(value->get().rate(), 24);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(value->setIfChanged(opentime::RationalTime(25, 24)));
+    EXPECT_EQ(calls, 1);
 }
 
 TEST(ObserverValue, CallNowCallsOnceAtCreationAndSkipNowWaitsForTheNextSet) {
