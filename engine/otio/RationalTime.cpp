@@ -34,6 +34,11 @@ constexpr std::array<double, 18> validTimecodeRates = {1.0,
 
 constexpr std::array<double, 4> dropFrameRates = {29.97, 30000.0 / 1001.0, 59.94, 60000.0 / 1001.0};
 
+// The largest frame count written as a time code and the largest time written as a time
+// string: whole frames and microseconds stay exact in doubles below them.
+constexpr int64_t maxTimecodeFrames = 1000000000000000;
+constexpr double maxTimeStringSeconds = 9e9;
+
 // A value a rounding error away from a whole number counts as that number, so that a frame
 // computed through a rescale (2.9999999999999996) lands on the frame it means.
 double snapToWhole(double value) {
@@ -163,7 +168,7 @@ std::string RationalTime::to_timecode(double rate, IsDropFrameRate drop_frame,
                  "Negative values are not supported for timecode");
         return std::string();
     }
-    if (framesInRate > 1e15) {
+    if (framesInRate > static_cast<double>(maxTimecodeFrames)) {
         setError(error_status, ErrorStatus::INVALID_TIMECODE_STRING,
                  "The time is too large for a timecode");
         return std::string();
@@ -216,7 +221,7 @@ std::string RationalTime::to_nearest_timecode(double rate, IsDropFrameRate drop_
 
 std::string RationalTime::to_time_string() const {
     const double seconds = to_seconds();
-    if (is_invalid_time() || !std::isfinite(seconds) || std::fabs(seconds) > 9e12) {
+    if (is_invalid_time() || !std::isfinite(seconds) || std::fabs(seconds) > maxTimeStringSeconds) {
         return std::string();
     }
     const bool negative = seconds < 0;
@@ -287,6 +292,11 @@ RationalTime RationalTime::from_timecode(std::string const& timecode, double rat
         dropped = drop * (totalMinutes - totalMinutes / 10);
     }
     const int64_t value = (totalMinutes * 60 + ss) * nominal + ff - dropped;
+    if (value > maxTimecodeFrames) {
+        setError(error_status, ErrorStatus::INVALID_TIMECODE_STRING,
+                 "Timecode '" + timecode + "' is too large");
+        return invalid;
+    }
     return RationalTime{static_cast<double>(value), rate};
 }
 
@@ -329,6 +339,11 @@ RationalTime RationalTime::from_time_string(std::string const& time_string, doub
         return invalid;
     }
     const double total = static_cast<double>(hh * 3600 + mm * 60) + ss;
+    if (total > maxTimeStringSeconds) {
+        setError(error_status, ErrorStatus::INVALID_TIME_STRING,
+                 "Time string '" + time_string + "' is too large");
+        return invalid;
+    }
     return from_seconds(negative ? -total : total, rate);
 }
 

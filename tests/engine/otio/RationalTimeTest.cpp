@@ -252,6 +252,7 @@ TEST(RationalTime, RejectsBadTimecodeInputs) {
         {"01:00:00:0x", 24, ErrorStatus::INVALID_TIMECODE_STRING},
         {"01::00:00", 24, ErrorStatus::INVALID_TIMECODE_STRING},
         {"", 24, ErrorStatus::INVALID_TIMECODE_STRING},
+        {"999999999999:00:00:00", 24, ErrorStatus::INVALID_TIMECODE_STRING},
         // Labels that drop-frame counting skips.
         {"00:01:00;00", 29.97, ErrorStatus::INVALID_TIMECODE_STRING},
         {"00:01:00;01", 29.97, ErrorStatus::INVALID_TIMECODE_STRING},
@@ -342,8 +343,9 @@ TEST(RationalTime, WritesAndReadsTimeStrings) {
         ASSERT_TRUE(back.almost_equal(t, 1e-4)) << t.to_time_string();
     }
 
-    for (const char* bad : {"", "00:00", "00:00:00:00", "aa:00:00.0", "00:61:00.0", "00:00:60.0",
-                            "00:00:1e1", "00:00:-1.0", "00:00:01.5x", "--00:00:01.0"}) {
+    for (const char* bad :
+         {"", "00:00", "00:00:00:00", "aa:00:00.0", "00:61:00.0", "00:00:60.0", "00:00:1e1",
+          "00:00:-1.0", "999999999999:00:00.0", "00:00:01.5x", "--00:00:01.0"}) {
         ErrorStatus status;
         EXPECT_TRUE(RationalTime::from_time_string(bad, 24, &status).is_invalid_time()) << bad;
         EXPECT_EQ(status.outcome, ErrorStatus::INVALID_TIME_STRING) << bad;
