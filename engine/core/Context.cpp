@@ -1,6 +1,8 @@
 #include "engine/core/Context.h"
 
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
+#include "engine/core/OS.h"
 #include "engine/core/Timer.h"
 
 #include <atomic>
@@ -33,6 +35,15 @@ void Context::_init() {
     // line; it is also held apart so that it outlives the others at teardown.
     _logSystem = log::System::create(self);
     addSystem(_logSystem);
+
+    // The machine this runs on, as the first item of the log.
+    const auto info = os::getSystemInfo();
+    _logSystem->print("vl::system::Context",
+                      string::Format("\n    System: {0}\n    Cores:  {1}\n    RAM:    {2}GB")
+                          .arg(info.name)
+                          .arg(static_cast<unsigned long>(info.cores))
+                          .arg(static_cast<unsigned long>(info.ramGB)),
+                      log::Type::Message);
 
     // The systems that log through it, in order.
     addSystem(time::TimerSystem::create(self));

@@ -2,6 +2,7 @@
 
 #include "engine/core/ISystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/OS.h"
 #include "engine/core/Timer.h"
 #include "tests/engine/core/FakeClock.h"
 
@@ -67,6 +68,21 @@ TEST(Context, RegistersLogSystemThenTimerSystem) {
     // Creating them again gives the registered ones.
     EXPECT_EQ(vl::log::System::create(context), logSystem);
     EXPECT_EQ(vl::time::TimerSystem::create(context), timerSystem);
+}
+
+TEST(Context, LogsTheSystemBannerFirst) {
+    auto context = Context::create();
+    auto logSystem = context->getSystem<vl::log::System>();
+    logSystem->tick();
+    const auto items = logSystem->observeLog()->get();
+    ASSERT_GE(items.size(), 2u);
+    const auto info = vl::os::getSystemInfo();
+    EXPECT_EQ(items[0].prefix, "vl::system::Context");
+    EXPECT_EQ(items[0].type, vl::log::Type::Message);
+    EXPECT_EQ(items[0].message, "\n    System: " + info.name +
+                                    "\n    Cores:  " + std::to_string(info.cores) +
+                                    "\n    RAM:    " + std::to_string(info.ramGB) + "GB");
+    EXPECT_EQ(texts({items[1]})[0], "vl::time::TimerSystem: Create");
 }
 
 TEST(Context, TicksSystemOncePerIntervalFromTheTickThatRan) {
