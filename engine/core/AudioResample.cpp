@@ -1,6 +1,8 @@
 #include "engine/core/AudioResample.h"
 
+#include "engine/core/Context.h"
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -63,6 +65,7 @@ struct AudioResample::Private {
     Info input;
     Info output;
     SwrContext* swr = nullptr;
+    std::weak_ptr<system::Context> context;
 
     void error(const std::string& text) {
         const std::string message =
@@ -70,7 +73,11 @@ struct AudioResample::Private {
                 .arg(getText(input))
                 .arg(getText(output))
                 .arg(text);
-        av_log(nullptr, AV_LOG_ERROR, "%s\n", message.c_str());
+        if (auto c = context.lock()) {
+            c->log("vl::audio::AudioResample", message, log::Type::Error);
+        } else {
+            av_log(nullptr, AV_LOG_ERROR, "%s\n", message.c_str());
+        }
     }
 };
 
@@ -81,10 +88,12 @@ AudioResample::~AudioResample() {
     swr_free(&_p->swr);
 }
 
-void AudioResample::_init(const Info& input, const Info& output) {
+void AudioResample::_init(const Info& input, const Info& output,
+                          const std::shared_ptr<system::Context>& context) {
     auto& p = *_p;
     p.input = input;
     p.output = output;
+    p.context = context;
     if (!isUsable(input) || !isUsable(output)) {
         return;
     }
@@ -110,9 +119,11 @@ void AudioResample::_init(const Info& input, const Info& output) {
     }
 }
 
-std::shared_ptr<AudioResample> AudioResample::create(const Info& input, const Info& output) {
+std::shared_ptr<AudioResample>
+AudioResample::create(const Info& input, const Info& output,
+                      const std::shared_ptr<system::Context>& context) {
     auto out = std::shared_ptr<AudioResample>(new AudioResample);
-    out->_init(input, output);
+    out->_init(input, output, context);
     return out;
 }
 

@@ -4,6 +4,10 @@
 
 #include <memory>
 
+namespace vl::system {
+class Context;
+} // namespace vl::system
+
 namespace vl::audio {
 
 //! Converts a continuous stream of audio buffers from one format to another: sample rate,
@@ -12,7 +16,8 @@ namespace vl::audio {
 class AudioResample {
 protected:
     AudioResample();
-    void _init(const Info& input, const Info& output);
+    void _init(const Info& input, const Info& output,
+               const std::shared_ptr<system::Context>& context);
 
 public:
     AudioResample(const AudioResample&) = delete;
@@ -20,8 +25,11 @@ public:
     ~AudioResample();
 
     //! A resampler between the two formats. When a format is unusable or the converter cannot
-    //! be set up, the resampler produces nothing.
-    static std::shared_ptr<AudioResample> create(const Info& input, const Info& output);
+    //! be set up, the resampler produces nothing; a set-up failure is logged to the context's
+    //! log, or to the FFmpeg log when no context is given.
+    static std::shared_ptr<AudioResample>
+    create(const Info& input, const Info& output,
+           const std::shared_ptr<system::Context>& context = nullptr);
 
     const Info& getInputInfo() const;
     const Info& getOutputInfo() const;

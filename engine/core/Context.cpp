@@ -1,5 +1,6 @@
 #include "engine/core/Context.h"
 
+#include "engine/core/AudioSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/OS.h"
@@ -47,6 +48,7 @@ void Context::_init() {
 
     // The systems that log through it, in order.
     addSystem(time::TimerSystem::create(self));
+    addSystem(audio::System::create(self));
 }
 
 Context::~Context() {

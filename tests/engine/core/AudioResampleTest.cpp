@@ -1,5 +1,8 @@
 #include "engine/core/AudioResample.h"
 
+#include "engine/core/Context.h"
+#include "engine/core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -67,6 +70,29 @@ TEST(AudioResample, UnusableFormatsGiveNoConverter) {
     EXPECT_FALSE(resample->process(nullptr));
     EXPECT_THROW(resample->process(Audio::create(good, 10)), std::invalid_argument)
         << "a block of another format than the input";
+}
+
+TEST(AudioResample, LogsAConverterThatCannotBeSetUp) {
+    auto context = vl::system::Context::create();
+    auto log = context->getSystem<vl::log::System>();
+    log->tick();
+    auto resample = AudioResample::create(Info(2, DataType::F32, 48000),
+                                          Info(100, DataType::F32, 48000), context);
+    EXPECT_FALSE(resample->process(Audio::create(Info(2, DataType::F32, 48000), 10)));
+    log->tick();
+    std::vector<vl::log::Item> errors;
+    for (const auto& item : log->observeLog()->get()) {
+        if (item.prefix == "vl::audio::AudioResample") {
+            errors.push_back(item);
+        }
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].type, vl::log::Type::Error);
+    EXPECT_EQ(errors[0].message.rfind("Cannot set up the audio converter from 2 channels F32 "
+                                      "48000 Hz to 100 channels F32 48000 Hz: ",
+                                      0),
+              0u)
+        << errors[0].message;
 }
 
 TEST(AudioResample, ConvertsRateKeepingTheFrameCountWithinTheDelay) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -63,7 +64,7 @@ TEST(Context, RegistersLogSystemThenTimerSystem) {
     logSystem->tick();
     const auto lines = texts(logSystem->observeLog()->get());
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "vl::time::TimerSystem: Create");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "vl::time::TimerSystem: Create"), lines.end());
 
     // Creating them again gives the registered ones.
     EXPECT_EQ(vl::log::System::create(context), logSystem);
@@ -154,9 +155,9 @@ TEST(Context, TearsSystemsDownInReverseRegistrationOrderWithLogSystemLast) {
         std::vector<std::string> deleted;
     };
     const std::vector<Case> cases = {
-        {{"A", "B", "C"}, {"C", "B", "A", "vl::time::TimerSystem"}},
+        {{"A", "B", "C"}, {"C", "B", "A", "vl::audio::System", "vl::time::TimerSystem"}},
         // Registered twice: released twice, deleted when its last entry goes.
-        {{"A", "B", "A"}, {"B", "A", "vl::time::TimerSystem"}},
+        {{"A", "B", "A"}, {"B", "A", "vl::audio::System", "vl::time::TimerSystem"}},
     };
     for (const auto& c : cases) {
         std::shared_ptr<vl::log::System> logSystem;
@@ -181,8 +182,11 @@ TEST(Context, TearsSystemsDownInReverseRegistrationOrderWithLogSystemLast) {
         logSystem->tick();
         std::vector<std::string> deleted;
         for (const auto& item : logSystem->observeLog()->get()) {
-            EXPECT_EQ(item.message, "Delete");
-            deleted.push_back(item.prefix);
+            // The audio system's device-poll thread may still log its first scan.
+            if (item.prefix != "vl::audio::System" || item.message == "Delete") {
+                EXPECT_EQ(item.message, "Delete");
+                deleted.push_back(item.prefix);
+            }
         }
         EXPECT_EQ(deleted, c.deleted);
     }

@@ -33,7 +33,10 @@ TEST(ISystem, LogsCreateMessagesAndDeleteUnderItsName) {
 
     std::vector<std::string> lines;
     for (const auto& item : logSystem->observeLog()->get()) {
-        lines.push_back(vl::log::toString(item, vl::log::prefixFlag));
+        // The audio system's device-poll thread logs its first scan at a time of its own.
+        if (item.prefix != "vl::audio::System") {
+            lines.push_back(vl::log::toString(item, vl::log::prefixFlag));
+        }
     }
     const std::vector<std::string> expected = {
         "LoggingSystem: Create", "LoggingSystem: Warning: Careful", "LoggingSystem: Delete"};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -21,8 +22,18 @@ struct LogFixture {
         context = vl::system::Context::create();
         log = context->getSystem<vl::log::System>();
         log->tick(); // publish and forget the start-up lines
+        // The audio system's device-poll thread logs its first scan at a time of its own.
         observer = ListObserver<Item>::create(
-            log->observeLog(), [this](const std::vector<Item>& items) { batches.push_back(items); },
+            log->observeLog(),
+            [this](const std::vector<Item>& items) {
+                std::vector<Item> batch;
+                for (const auto& item : items) {
+                    if (item.prefix != "vl::audio::System") {
+                        batch.push_back(item);
+                    }
+                }
+                batches.push_back(batch);
+            },
             CallbackAction::SkipNow);
     }
 
@@ -117,8 +128,12 @@ TEST(Log, ContextPublishesTheStartUpLinesAfterOneInterval) {
     context->tick();
     ASSERT_EQ(batches.size(), 1U);
     ASSERT_FALSE(batches[0].empty());
-    EXPECT_EQ(batches[0].back().prefix, "vl::time::TimerSystem");
-    EXPECT_EQ(batches[0].back().message, "Create");
+    EXPECT_NE(std::find_if(batches[0].begin(), batches[0].end(),
+                           [](const Item& item) {
+                               return item.prefix == "vl::time::TimerSystem" &&
+                                      item.message == "Create";
+                           }),
+              batches[0].end());
 }
 
 TEST(Log, ItemsPrintedByOneThreadStayInPrintOrder) {
