@@ -1,14 +1,28 @@
 #include "engine/zip/Entry.h"
 
+#include "engine/core/Format.h"
+
 #include <ctime>
 
 namespace vl::zip {
 
 InvalidEntryError::InvalidEntryError(const std::string& archive, const std::string& entry,
                                      const std::string& reason)
-    : std::runtime_error(archive + ": Invalid zip entry: " + entry + ": " + reason)
+    : std::runtime_error(getErrorText(archive, "Invalid zip entry", entry, reason))
     , _entry(entry)
     , _reason(reason) {}
+
+std::string getErrorText(const std::string& archive, const std::string& text) {
+    return string::KeyFormat("{0}: {1}").arg(archive).arg(text);
+}
+
+std::string getErrorText(const std::string& archive, const std::string& text,
+                         const std::string& subject, const std::string& reason) {
+    if (reason.empty()) {
+        return string::KeyFormat("{0}: {1}: {2}").arg(archive).arg(text).arg(subject);
+    }
+    return string::KeyFormat("{0}: {1}: {2}: {3}").arg(archive).arg(text).arg(subject).arg(reason);
+}
 
 uint32_t toDosTime(std::chrono::system_clock::time_point value) {
     const std::time_t t = std::chrono::system_clock::to_time_t(value);

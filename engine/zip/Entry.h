@@ -74,6 +74,12 @@ private:
     std::string _reason;
 };
 
+//! The texts of the module's errors: "{archive}: {text}", "{archive}: {text}: {subject}", and
+//! with a reason that is not empty "{archive}: {text}: {subject}: {reason}".
+std::string getErrorText(const std::string& archive, const std::string& text);
+std::string getErrorText(const std::string& archive, const std::string& text,
+                         const std::string& subject, const std::string& reason = std::string());
+
 //! Converts a time to the MS-DOS date and time of zip entries, in local time. Times before
 //! 1980 become the first of January 1980, times after 2107 the last second of 2107.
 uint32_t toDosTime(std::chrono::system_clock::time_point);

@@ -1,6 +1,7 @@
 #include "engine/zip/Reader.h"
 
 #include <unzip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -17,13 +18,12 @@ namespace vl::zip {
 namespace {
 
 std::runtime_error error(const std::string& archive, const std::string& text) {
-    return std::runtime_error(archive + ": " + text);
+    return std::runtime_error(getErrorText(archive, text));
 }
 
 std::runtime_error error(const std::string& archive, const std::string& text,
-                         const std::string& entry, const std::string& reason = std::string()) {
-    return std::runtime_error(archive + ": " + text + ": " + entry +
-                              (reason.empty() ? std::string() : ": " + reason));
+                         const std::string& subject, const std::string& reason = std::string()) {
+    return std::runtime_error(getErrorText(archive, text, subject, reason));
 }
 
 uint16_t readU16(const uint8_t* p) {
@@ -148,24 +148,29 @@ ZPOS64_T tellCursor(voidpf, voidpf stream) {
 }
 
 long seekCursor(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    // minizip passes negative moves from the current position as wrapped-around unsigned
+    // values, so moves from the current position and from the end are taken as signed.
     auto cursor = static_cast<Cursor*>(stream);
-    uint64_t base = 0;
+    int64_t base = 0;
     switch (origin) {
         case ZLIB_FILEFUNC_SEEK_SET:
-            break;
+            cursor->position = offset;
+            return 0;
         case ZLIB_FILEFUNC_SEEK_CUR:
-            base = cursor->position;
+            base = static_cast<int64_t>(cursor->position);
             break;
         case ZLIB_FILEFUNC_SEEK_END:
-            base = cursor->source->getSize();
+            base = static_cast<int64_t>(cursor->source->getSize());
             break;
         default:
             return -1;
     }
-    if (offset > UINT64_MAX - base) {
+    const int64_t delta = static_cast<int64_t>(offset);
+    if ((delta < 0 && (INT64_MIN == delta || -delta > base)) ||
+        (delta > 0 && delta > INT64_MAX - base)) {
         return -1;
     }
-    cursor->position = base + offset;
+    cursor->position = static_cast<uint64_t>(base + delta);
     return 0;
 }
 
@@ -178,9 +183,49 @@ int errorCursor(voidpf, voidpf stream) {
     return static_cast<Cursor*>(stream)->error;
 }
 
+uint64_t readU64(const uint8_t* p) {
+    return static_cast<uint64_t>(readU32(p)) | static_cast<uint64_t>(readU32(p + 4)) << 32;
+}
+
 constexpr uint32_t localHeaderSignature = 0x04034b50;
+constexpr uint16_t zip64ExtraId = 0x0001;
+constexpr uint64_t limit32 = 0xFFFFFFFF;
 constexpr uint64_t readChunkSize = 64 * 1024;
 constexpr uint64_t initialReserve = 64 * 1024 * 1024;
+
+//! Takes the 64-bit sizes and local header offset from an entry's zip64 extra field. The
+//! minizip build for 64-bit systems does not read that field (it compares the 32-bit values
+//! with an all-ones unsigned long), and reports sizes of 0xFFFFFFFF and an unusable offset.
+void readZip64(const std::vector<uint8_t>& extra, size_t length, EntryInfo& entry,
+               std::optional<uint64_t>& headerOffset) {
+    for (size_t pos = 0; pos + 4 <= length;) {
+        const uint16_t id = readU16(extra.data() + pos);
+        const size_t size = readU16(extra.data() + pos + 2);
+        pos += 4;
+        if (pos + size > length) {
+            return;
+        }
+        if (zip64ExtraId == id) {
+            const uint8_t* p = extra.data() + pos;
+            size_t left = size;
+            if (limit32 == entry.uncompressedSize && left >= 8) {
+                entry.uncompressedSize = readU64(p);
+                p += 8;
+                left -= 8;
+            }
+            if (limit32 == entry.compressedSize && left >= 8) {
+                entry.compressedSize = readU64(p);
+                p += 8;
+                left -= 8;
+            }
+            if (left >= 8) {
+                headerOffset = readU64(p);
+            }
+            return;
+        }
+        pos += size;
+    }
+}
 
 } // namespace
 
@@ -191,13 +236,20 @@ struct Reader::Private {
     unzFile file = nullptr;
     std::vector<EntryInfo> entries;
     std::vector<unz64_file_pos> positions;
+    //! The local header offsets of entries whose zip64 field gives one.
+    std::vector<std::optional<uint64_t>> zip64Offsets;
+    //! Entries that minizip cannot read: their sizes or offset are in a zip64 field.
+    std::vector<bool> zip64;
     std::unordered_map<std::string, size_t> index;
     std::mutex mutex;
 
     void open();
     size_t indexOf(const std::string& name) const;
+    std::optional<EntryLocation> readLocalHeader(size_t, uint64_t offset) const;
     EntryLocation locate(size_t) const;
     std::string checkStored(size_t) const;
+    std::vector<uint8_t> readWithMinizip(size_t) const;
+    std::vector<uint8_t> readDirectly(size_t) const;
 };
 
 void Reader::Private::open() {
@@ -221,11 +273,13 @@ void Reader::Private::open() {
         return;
     }
     std::vector<char> name(65536 + 1);
+    std::vector<uint8_t> extra(65536);
     int rc = unzGoToFirstFile(file);
     for (; UNZ_OK == rc; rc = unzGoToNextFile(file)) {
         unz_file_info64 info = {};
         if (unzGetCurrentFileInfo64(file, &info, name.data(), static_cast<uLong>(name.size()),
-                                    nullptr, 0, nullptr, 0) != UNZ_OK) {
+                                    extra.data(), static_cast<uLong>(extra.size()), nullptr,
+                                    0) != UNZ_OK) {
             throw error(fileName, "Cannot read zip directory");
         }
         unz64_file_pos position = {};
@@ -244,6 +298,11 @@ void Reader::Private::open() {
         entry.nameLength = static_cast<uint16_t>(info.size_filename);
         entry.extraLength = static_cast<uint16_t>(info.size_file_extra);
         entry.externalAttributes = static_cast<uint32_t>(info.external_fa);
+        std::optional<uint64_t> headerOffset;
+        readZip64(extra, std::min<size_t>(info.size_file_extra, extra.size()), entry, headerOffset);
+        zip64.push_back(headerOffset || entry.compressedSize != info.compressed_size ||
+                        entry.uncompressedSize != info.uncompressed_size);
+        zip64Offsets.push_back(headerOffset);
         index.emplace(entry.name, entries.size());
         entries.push_back(std::move(entry));
         positions.push_back(position);
@@ -261,8 +320,34 @@ size_t Reader::Private::indexOf(const std::string& name) const {
     return i->second;
 }
 
+std::optional<EntryLocation> Reader::Private::readLocalHeader(size_t i, uint64_t offset) const {
+    const EntryInfo& entry = entries[i];
+    std::vector<uint8_t> header(localHeaderSize + entry.nameLength);
+    if (source->readAt(offset, header.data(), header.size()) !=
+            static_cast<int64_t>(header.size()) ||
+        readU32(header.data()) != localHeaderSignature) {
+        return std::nullopt;
+    }
+    EntryLocation out;
+    out.localHeaderOffset = offset;
+    out.localNameLength = readU16(header.data() + 26);
+    out.localExtraLength = readU16(header.data() + 28);
+    if (out.localNameLength != entry.nameLength ||
+        !std::equal(entry.name.begin(), entry.name.end(), header.begin() + localHeaderSize)) {
+        return std::nullopt;
+    }
+    out.dataOffset = offset + localHeaderSize + out.localNameLength + out.localExtraLength;
+    out.matchesDirectory = out.localExtraLength == entry.extraLength;
+    return out;
+}
+
 EntryLocation Reader::Private::locate(size_t i) const {
     const EntryInfo& entry = entries[i];
+    if (zip64Offsets[i]) {
+        if (const auto location = readLocalHeader(i, *zip64Offsets[i])) {
+            return *location;
+        }
+    }
     // minizip checks the local header against the directory record when it opens the entry
     // and gives where the entry's data starts; the header offset follows from that position
     // and the local lengths, and the header is then read here to confirm it.
@@ -280,24 +365,11 @@ EntryLocation Reader::Private::locate(size_t i) const {
     if (localExtra < 0 || dataStart < headerLength) {
         throw error(fileName, "Cannot open zip entry", entry.name, "bad local header");
     }
-    EntryLocation out;
-    out.localHeaderOffset = dataStart - headerLength;
-    uint8_t header[localHeaderSize] = {};
-    if (source->readAt(out.localHeaderOffset, header, localHeaderSize) !=
-            static_cast<int64_t>(localHeaderSize) ||
-        readU32(header) != localHeaderSignature) {
+    const auto location = readLocalHeader(i, dataStart - headerLength);
+    if (!location || location->dataOffset != dataStart) {
         throw error(fileName, "Cannot open zip entry", entry.name, "no local header");
     }
-    out.localNameLength = readU16(header + 26);
-    out.localExtraLength = readU16(header + 28);
-    out.dataOffset =
-        out.localHeaderOffset + localHeaderSize + out.localNameLength + out.localExtraLength;
-    if (out.dataOffset != dataStart) {
-        throw error(fileName, "Cannot open zip entry", entry.name, "bad local header");
-    }
-    out.matchesDirectory =
-        out.localNameLength == entry.nameLength && out.localExtraLength == entry.extraLength;
-    return out;
+    return *location;
 }
 
 std::string Reader::Private::checkStored(size_t i) const {
@@ -322,6 +394,113 @@ std::string Reader::Private::checkStored(size_t i) const {
         return "the data extends past the end of the file";
     }
     return std::string();
+}
+
+std::vector<uint8_t> Reader::Private::readWithMinizip(size_t i) const {
+    const EntryInfo& entry = entries[i];
+    unz64_file_pos position = positions[i];
+    if (unzGoToFilePos64(file, &position) != UNZ_OK || unzOpenCurrentFile(file) != UNZ_OK) {
+        throw error(fileName, "Cannot open zip entry", entry.name);
+    }
+    // The buffer grows with the data actually inflated, so a directory record that claims a
+    // huge size does not allocate it up front.
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(std::min(entry.uncompressedSize, initialReserve)));
+    std::vector<uint8_t> chunk(readChunkSize);
+    int n = 0;
+    while ((n = unzReadCurrentFile(file, chunk.data(), static_cast<unsigned>(chunk.size()))) > 0) {
+        out.insert(out.end(), chunk.begin(), chunk.begin() + n);
+        if (out.size() > entry.uncompressedSize) {
+            break;
+        }
+    }
+    const int closed = unzCloseCurrentFile(file);
+    if (n < 0) {
+        throw error(fileName, "Cannot read zip entry", entry.name, "damaged data");
+    }
+    if (out.size() != entry.uncompressedSize) {
+        throw error(fileName, "Cannot read zip entry", entry.name, "unexpected size");
+    }
+    if (UNZ_CRCERROR == closed) {
+        throw error(fileName, "Cannot read zip entry", entry.name, "checksum mismatch");
+    }
+    return out;
+}
+
+std::vector<uint8_t> Reader::Private::readDirectly(size_t i) const {
+    // Entries with zip64 sizes or offsets: read from the data offset given by the local header
+    // and inflated here.
+    const EntryInfo& entry = entries[i];
+    const EntryLocation location = locate(i);
+    const uint64_t fileSize = source->getSize();
+    if (location.dataOffset > fileSize || entry.compressedSize > fileSize - location.dataOffset) {
+        throw error(fileName, "Cannot read zip entry", entry.name,
+                    "the data extends past the end of the file");
+    }
+    std::vector<uint8_t> out;
+    out.reserve(static_cast<size_t>(std::min(entry.uncompressedSize, initialReserve)));
+    std::vector<uint8_t> input(readChunkSize);
+    std::vector<uint8_t> output(readChunkSize);
+    z_stream stream = {};
+    const bool deflated = methodDeflated == entry.method;
+    if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        throw error(fileName, "Cannot read zip entry", entry.name, "out of memory");
+    }
+    struct End {
+        z_stream* stream;
+        bool active;
+        ~End() {
+            if (active) {
+                inflateEnd(stream);
+            }
+        }
+    } end{&stream, deflated};
+    bool finished = !deflated;
+    for (uint64_t done = 0; done < entry.compressedSize && out.size() <= entry.uncompressedSize;) {
+        const uint64_t n = std::min<uint64_t>(input.size(), entry.compressedSize - done);
+        if (source->readAt(location.dataOffset + done, input.data(), n) !=
+            static_cast<int64_t>(n)) {
+            throw error(fileName, "Cannot read zip entry", entry.name, "read error");
+        }
+        done += n;
+        if (!deflated) {
+            out.insert(out.end(), input.begin(), input.begin() + static_cast<std::ptrdiff_t>(n));
+            continue;
+        }
+        stream.next_in = input.data();
+        stream.avail_in = static_cast<uInt>(n);
+        while (stream.avail_in > 0 && !finished) {
+            stream.next_out = output.data();
+            stream.avail_out = static_cast<uInt>(output.size());
+            const int rc = inflate(&stream, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END) {
+                throw error(fileName, "Cannot read zip entry", entry.name, "damaged data");
+            }
+            out.insert(out.end(), output.begin(),
+                       output.begin() +
+                           static_cast<std::ptrdiff_t>(output.size() - stream.avail_out));
+            finished = Z_STREAM_END == rc;
+            if (out.size() > entry.uncompressedSize) {
+                break;
+            }
+        }
+        if (finished) {
+            break;
+        }
+    }
+    if (!finished || out.size() != entry.uncompressedSize) {
+        throw error(fileName, "Cannot read zip entry", entry.name, "unexpected size");
+    }
+    uLong crc = crc32(0, nullptr, 0);
+    for (uint64_t done = 0; done < out.size();) {
+        const uInt n = static_cast<uInt>(std::min<uint64_t>(1u << 30, out.size() - done));
+        crc = crc32(crc, out.data() + done, n);
+        done += n;
+    }
+    if (static_cast<uint32_t>(crc) != entry.crc) {
+        throw error(fileName, "Cannot read zip entry", entry.name, "checksum mismatch");
+    }
+    return out;
 }
 
 Reader::Reader()
@@ -421,34 +600,7 @@ std::vector<uint8_t> Reader::read(const std::string& name, uint64_t maxSize) con
                     "the entry is larger than " + std::to_string(maxSize) + " bytes");
     }
     std::lock_guard<std::mutex> lock(_p->mutex);
-    unz64_file_pos position = _p->positions[i];
-    if (unzGoToFilePos64(_p->file, &position) != UNZ_OK || unzOpenCurrentFile(_p->file) != UNZ_OK) {
-        throw error(archive, "Cannot open zip entry", name);
-    }
-    // The buffer grows with the data actually inflated, so a directory record that claims a
-    // huge size does not allocate it up front.
-    std::vector<uint8_t> out;
-    out.reserve(static_cast<size_t>(std::min(entry.uncompressedSize, initialReserve)));
-    std::vector<uint8_t> chunk(readChunkSize);
-    int n = 0;
-    while ((n = unzReadCurrentFile(_p->file, chunk.data(), static_cast<unsigned>(chunk.size()))) >
-           0) {
-        out.insert(out.end(), chunk.begin(), chunk.begin() + n);
-        if (out.size() > entry.uncompressedSize) {
-            break;
-        }
-    }
-    const int closed = unzCloseCurrentFile(_p->file);
-    if (n < 0) {
-        throw error(archive, "Cannot read zip entry", name, "damaged data");
-    }
-    if (out.size() != entry.uncompressedSize) {
-        throw error(archive, "Cannot read zip entry", name, "unexpected size");
-    }
-    if (UNZ_CRCERROR == closed) {
-        throw error(archive, "Cannot read zip entry", name, "checksum mismatch");
-    }
-    return out;
+    return _p->zip64[i] ? _p->readDirectly(i) : _p->readWithMinizip(i);
 }
 
 } // namespace vl::zip

@@ -14,17 +14,13 @@ namespace vl::zip {
 
 namespace {
 
+std::runtime_error error(const std::string& archive, const std::string& text) {
+    return std::runtime_error(getErrorText(archive, text));
+}
+
 std::runtime_error error(const std::string& archive, const std::string& text,
-                         const std::string& subject = std::string(),
-                         const std::string& reason = std::string()) {
-    std::string out = archive + ": " + text;
-    if (!subject.empty()) {
-        out += ": " + subject;
-    }
-    if (!reason.empty()) {
-        out += ": " + reason;
-    }
-    return std::runtime_error(out);
+                         const std::string& subject, const std::string& reason = std::string()) {
+    return std::runtime_error(getErrorText(archive, text, subject, reason));
 }
 
 //! The output file, written by minizip through these functions so its position is known.
@@ -204,7 +200,7 @@ void Writer::_init(const std::string& fileName) {
             std::fclose(_p->output.file);
             _p->output.file = nullptr;
         }
-        throw error(fileName, "Cannot open output file", std::string(), std::strerror(code));
+        throw error(fileName, "Cannot open output file", std::strerror(code));
     }
 }
 

@@ -147,7 +147,8 @@ TEST_F(ZipReader, FindsEntriesByExactNameInDirectoryOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"content.otio", "empty.txt", "media/a.bin",
                                                "media/clip one.mov"}));
     EXPECT_TRUE(reader->find("content.otio"));
-    for (const std::string missing : {"Content.otio", "content.otio ", "a.bin", "media/", ""}) {
+    for (const std::string missing :
+         {"Content.otio", "content.otio ", "a.bin", "media/", "", "{1}"}) {
         SCOPED_TRACE(missing);
         EXPECT_FALSE(reader->find(missing));
         try {
@@ -248,6 +249,147 @@ TEST_F(ZipReader, ReportsDamagedArchivesNamingThem) {
         } catch (const std::runtime_error& e) {
             EXPECT_THAT(e.what(),
                         HasSubstr(reader->getFileName() + ": Cannot read zip entry: " + entry));
+        }
+    }
+}
+
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void put32(std::vector<uint8_t>& out, uint32_t value) {
+    put16(out, value & 0xFFFF);
+    put16(out, value >> 16);
+}
+
+void put64(std::vector<uint8_t>& out, uint64_t value) {
+    put32(out, static_cast<uint32_t>(value));
+    put32(out, static_cast<uint32_t>(value >> 32));
+}
+
+std::vector<uint8_t> rawDeflate(const std::vector<uint8_t>& data) {
+    z_stream stream = {};
+    deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(data.size())));
+    stream.next_in = const_cast<uint8_t*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+//! An archive whose entries keep their sizes and local header offsets only in zip64 fields,
+//! as archives past 4 GiB must, with zip64 end records.
+std::vector<uint8_t>
+zip64Archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& entries,
+             bool deflate) {
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> directory;
+    for (const auto& [name, content] : entries) {
+        const std::vector<uint8_t> data = deflate ? rawDeflate(content) : content;
+        const uint64_t offset = out.size();
+        const uint32_t crc = crcOf(content);
+        put32(out, 0x04034b50);
+        put16(out, 45);
+        put16(out, 0x0800);
+        put16(out, deflate ? 8 : 0);
+        put32(out, 0x00210000);
+        put32(out, crc);
+        put32(out, 0xFFFFFFFF);
+        put32(out, 0xFFFFFFFF);
+        put16(out, static_cast<uint32_t>(name.size()));
+        put16(out, 20);
+        out.insert(out.end(), name.begin(), name.end());
+        put16(out, 1);
+        put16(out, 16);
+        put64(out, content.size());
+        put64(out, data.size());
+        out.insert(out.end(), data.begin(), data.end());
+
+        put32(directory, 0x02014b50);
+        put16(directory, 0x032D);
+        put16(directory, 45);
+        put16(directory, 0x0800);
+        put16(directory, deflate ? 8 : 0);
+        put32(directory, 0x00210000);
+        put32(directory, crc);
+        put32(directory, 0xFFFFFFFF);
+        put32(directory, 0xFFFFFFFF);
+        put16(directory, static_cast<uint32_t>(name.size()));
+        put16(directory, 28);
+        put16(directory, 0);
+        put16(directory, 0);
+        put16(directory, 0);
+        put32(directory, 0100644u << 16);
+        put32(directory, 0xFFFFFFFF);
+        directory.insert(directory.end(), name.begin(), name.end());
+        put16(directory, 1);
+        put16(directory, 24);
+        put64(directory, content.size());
+        put64(directory, data.size());
+        put64(directory, offset);
+    }
+    const uint64_t directoryOffset = out.size();
+    out.insert(out.end(), directory.begin(), directory.end());
+    const uint64_t endOffset = out.size();
+    put32(out, 0x06064b50);
+    put64(out, 44);
+    put16(out, 0x032D);
+    put16(out, 45);
+    put32(out, 0);
+    put32(out, 0);
+    put64(out, entries.size());
+    put64(out, entries.size());
+    put64(out, directory.size());
+    put64(out, directoryOffset);
+    put32(out, 0x07064b50);
+    put32(out, 0);
+    put64(out, endOffset);
+    put32(out, 1);
+    put32(out, 0x06054b50);
+    put16(out, 0);
+    put16(out, 0);
+    put16(out, 0xFFFF);
+    put16(out, 0xFFFF);
+    put32(out, 0xFFFFFFFF);
+    put32(out, 0xFFFFFFFF);
+    put16(out, 0);
+    return out;
+}
+
+} // namespace
+
+TEST(ZipReaderZip64, TakesSizesAndOffsetsFromZip64Fields) {
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>> entries = {
+        {"content.otio", textBytes(std::string(5000, 'a') + "timeline")},
+        {"media/a.mov", randomBytes(70000, 5)},
+        {"media/b.mov", randomBytes(300, 6)}};
+    TempDir dir;
+    for (const bool deflate : {false, true}) {
+        SCOPED_TRACE(deflate ? "deflated" : "stored");
+        const auto archive = dir / (deflate ? "deflated.zip" : "stored.zip");
+        const std::vector<uint8_t> bytes = zip64Archive(entries, deflate);
+        writeBytes(archive, bytes);
+        if (haveProgram("unzip")) {
+            EXPECT_EQ(run("unzip -tq '" + archive.string() + "' >/dev/null"), 0);
+        }
+        const auto reader = vl::zip::Reader::create(archive.string());
+        ASSERT_EQ(reader->getEntries().size(), entries.size());
+        for (const auto& [name, content] : entries) {
+            SCOPED_TRACE(name);
+            const vl::zip::EntryInfo& info = reader->getEntry(name);
+            EXPECT_EQ(info.uncompressedSize, content.size());
+            EXPECT_EQ(reader->read(name), content);
+            if (!deflate) {
+                EXPECT_EQ(info.compressedSize, content.size());
+                EXPECT_EQ(bytesAt(bytes, reader->getStoredRange(name)), content);
+            }
         }
     }
 }
