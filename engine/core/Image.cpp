@@ -1,0 +1,464 @@
+#include "engine/core/Image.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Error.h"
+#include "engine/core/String.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <limits>
+#include <new>
+
+namespace vl {
+namespace image {
+
+VL_ENUM_IMPL(PixelType, "None", "L_U8", "L_U16", "L_U32", "L_F16", "L_F32", "LA_U8", "LA_U16",
+             "LA_U32", "LA_F16", "LA_F32", "RGB_U8", "RGB_U10", "RGB_U16", "RGB_U32", "RGB_F16",
+             "RGB_F32", "RGBA_U8", "RGBA_U16", "RGBA_U32", "RGBA_F16", "RGBA_F32", "YUV_420P_U8",
+             "YUV_422P_U8", "YUV_444P_U8", "YUV_420P_U16", "YUV_422P_U16", "YUV_444P_U16",
+             "ARGB_4444_Premult");
+VL_ENUM_IMPL(YUVCoefficients, "REC709", "BT2020");
+VL_ENUM_IMPL(VideoLevels, "FullRange", "LegalRange");
+
+namespace {
+
+struct PixelTypeData {
+    int channelCount;
+    int bitDepth;
+    //! Unpadded bytes of one pixel of a row; 0 for the types that are not packed.
+    int bytesPerPixel;
+};
+
+constexpr std::array<PixelTypeData, static_cast<size_t>(PixelType::Count)> pixelTypeData = {{
+    {0, 0, 0},   // None
+    {1, 8, 1},   // L_U8
+    {1, 16, 2},  // L_U16
+    {1, 32, 4},  // L_U32
+    {1, 16, 2},  // L_F16
+    {1, 32, 4},  // L_F32
+    {2, 8, 2},   // LA_U8
+    {2, 16, 4},  // LA_U16
+    {2, 32, 8},  // LA_U32
+    {2, 16, 4},  // LA_F16
+    {2, 32, 8},  // LA_F32
+    {3, 8, 3},   // RGB_U8
+    {3, 10, 4},  // RGB_U10
+    {3, 16, 6},  // RGB_U16
+    {3, 32, 12}, // RGB_U32
+    {3, 16, 6},  // RGB_F16
+    {3, 32, 12}, // RGB_F32
+    {4, 8, 4},   // RGBA_U8
+    {4, 16, 8},  // RGBA_U16
+    {4, 32, 16}, // RGBA_U32
+    {4, 16, 8},  // RGBA_F16
+    {4, 32, 16}, // RGBA_F32
+    {3, 8, 0},   // YUV_420P_U8
+    {3, 8, 0},   // YUV_422P_U8
+    {3, 8, 0},   // YUV_444P_U8
+    {3, 16, 0},  // YUV_420P_U16
+    {3, 16, 0},  // YUV_422P_U16
+    {3, 16, 0},  // YUV_444P_U16
+    {4, 4, 0},   // ARGB_4444_Premult
+}};
+
+constexpr uint64_t maxByteCount = std::numeric_limits<uint64_t>::max();
+
+//! a * b, or false when the product does not fit.
+bool multiply(uint64_t a, uint64_t b, uint64_t& out) {
+    return !__builtin_mul_overflow(a, b, &out);
+}
+
+//! Appends a plane of w x h samples of the given size right after the previous plane.
+bool addPlane(std::vector<Plane>& planes, int w, int h, uint64_t rowByteCount) {
+    Plane plane;
+    plane.size = math::Size2i(w, h);
+    if (!planes.empty()) {
+        const Plane& last = planes.back();
+        plane.offset = last.offset + last.byteCount;
+        if (plane.offset < last.offset) {
+            return false;
+        }
+    }
+    plane.rowByteCount = rowByteCount;
+    if (!multiply(rowByteCount, static_cast<uint64_t>(h), plane.byteCount) ||
+        plane.offset + plane.byteCount < plane.offset) {
+        return false;
+    }
+    planes.push_back(plane);
+    return true;
+}
+
+//! The planes, or false when a byte count does not fit in 64 bits.
+bool makePlanes(const Info& info, std::vector<Plane>& planes) {
+    planes.clear();
+    const int w = info.size.w;
+    const int h = info.size.h;
+    if (w < 0 || h < 0 || info.pixelType <= PixelType::None || info.pixelType >= PixelType::Count) {
+        return true;
+    }
+    // Half the width or height, rounded up, computed without overflow at the int limit.
+    const int halfW = w / 2 + w % 2;
+    const int halfH = h / 2 + h % 2;
+    const uint64_t uw = static_cast<uint64_t>(w);
+    switch (info.pixelType) {
+        case PixelType::YUV_420P_U8:
+        case PixelType::YUV_420P_U16: {
+            const uint64_t sample = info.pixelType == PixelType::YUV_420P_U8 ? 1 : 2;
+            const uint64_t halfRow = static_cast<uint64_t>(halfW) * sample;
+            return addPlane(planes, w, h, uw * sample) && addPlane(planes, halfW, halfH, halfRow) &&
+                   addPlane(planes, halfW, halfH, halfRow);
+        }
+        case PixelType::YUV_422P_U8:
+        case PixelType::YUV_422P_U16: {
+            const uint64_t sample = info.pixelType == PixelType::YUV_422P_U8 ? 1 : 2;
+            const uint64_t halfRow = static_cast<uint64_t>(halfW) * sample;
+            return addPlane(planes, w, h, uw * sample) && addPlane(planes, halfW, h, halfRow) &&
+                   addPlane(planes, halfW, h, halfRow);
+        }
+        case PixelType::YUV_444P_U8:
+        case PixelType::YUV_444P_U16: {
+            const uint64_t sample = info.pixelType == PixelType::YUV_444P_U8 ? 1 : 2;
+            return addPlane(planes, w, h, uw * sample) && addPlane(planes, w, h, uw * sample) &&
+                   addPlane(planes, w, h, uw * sample);
+        }
+        case PixelType::ARGB_4444_Premult:
+            return addPlane(planes, w, h, uw * 2);
+        default: {
+            const uint64_t bytes = static_cast<uint64_t>(
+                pixelTypeData[static_cast<size_t>(info.pixelType)].bytesPerPixel);
+            const uint64_t alignment =
+                info.layout.alignment > 1 ? static_cast<uint64_t>(info.layout.alignment) : 1;
+            // The row size is below 2^35, so aligning it cannot overflow.
+            return addPlane(planes, w, h, getAlignedByteCount(uw * bytes, alignment));
+        }
+    }
+}
+
+//! Truncates towards zero into the int range.
+int toInt(float value) {
+    if (!(value > static_cast<float>(std::numeric_limits<int>::min()))) {
+        return std::isnan(value) ? 0 : std::numeric_limits<int>::min();
+    }
+    // The largest float below 2^31.
+    if (value >= 2147483648.F) {
+        return std::numeric_limits<int>::max();
+    }
+    return static_cast<int>(value);
+}
+
+//! Adds into the int range.
+int addToInt(int64_t a, int64_t b) {
+    return static_cast<int>(std::clamp<int64_t>(a + b, std::numeric_limits<int>::min(),
+                                                std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+math::Vector4<float> getYUVCoefficients(YUVCoefficients value) {
+    switch (value) {
+        case YUVCoefficients::BT2020:
+            return math::Vector4<float>(1.4746F, 0.57135314F, 0.16455312F, 1.8814F);
+        case YUVCoefficients::REC709:
+        default:
+            return math::Vector4<float>(1.5748F, 0.46812427F, 0.18732427F, 1.8556F);
+    }
+}
+
+Size::Size(int w, int h, float pixelAspectRatio)
+    : w(w)
+    , h(h)
+    , pixelAspectRatio(pixelAspectRatio) {}
+
+float Size::getAspect() const {
+    return h >= 1 ? static_cast<float>(w) / static_cast<float>(h) * pixelAspectRatio : 0.F;
+}
+
+bool Size::operator==(const Size& other) const {
+    return w == other.w && h == other.h && pixelAspectRatio == other.pixelAspectRatio;
+}
+
+bool Size::operator!=(const Size& other) const {
+    return !(*this == other);
+}
+
+bool Mirror::operator==(const Mirror& other) const {
+    return x == other.x && y == other.y;
+}
+
+bool Mirror::operator!=(const Mirror& other) const {
+    return !(*this == other);
+}
+
+bool Layout::operator==(const Layout& other) const {
+    return mirror == other.mirror && alignment == other.alignment && endian == other.endian;
+}
+
+bool Layout::operator!=(const Layout& other) const {
+    return !(*this == other);
+}
+
+Info::Info(const Size& size, PixelType pixelType)
+    : size(size)
+    , pixelType(pixelType) {}
+
+Info::Info(int w, int h, PixelType pixelType)
+    : size(w, h)
+    , pixelType(pixelType) {}
+
+bool Info::operator==(const Info& other) const {
+    return name == other.name && size == other.size && pixelType == other.pixelType &&
+           videoLevels == other.videoLevels && yuvCoefficients == other.yuvCoefficients &&
+           layout == other.layout;
+}
+
+bool Info::operator!=(const Info& other) const {
+    return !(*this == other);
+}
+
+int getChannelCount(PixelType value) {
+    return pixelTypeData[static_cast<size_t>(value)].channelCount;
+}
+
+int getBitDepth(PixelType value) {
+    return pixelTypeData[static_cast<size_t>(value)].bitDepth;
+}
+
+PixelType getIntType(std::size_t channelCount, std::size_t bitDepth) {
+    static constexpr std::array<std::array<PixelType, 4>, 4> types = {{
+        {PixelType::L_U8, PixelType::None, PixelType::L_U16, PixelType::L_U32},
+        {PixelType::LA_U8, PixelType::None, PixelType::LA_U16, PixelType::LA_U32},
+        {PixelType::RGB_U8, PixelType::RGB_U10, PixelType::RGB_U16, PixelType::RGB_U32},
+        {PixelType::RGBA_U8, PixelType::None, PixelType::RGBA_U16, PixelType::RGBA_U32},
+    }};
+    if (channelCount < 1 || channelCount > 4) {
+        return PixelType::None;
+    }
+    size_t column = 0;
+    switch (bitDepth) {
+        case 8:
+            column = 0;
+            break;
+        case 10:
+            column = 1;
+            break;
+        case 16:
+            column = 2;
+            break;
+        case 32:
+            column = 3;
+            break;
+        default:
+            return PixelType::None;
+    }
+    return types[channelCount - 1][column];
+}
+
+PixelType getFloatType(std::size_t channelCount, std::size_t bitDepth) {
+    static constexpr std::array<std::array<PixelType, 2>, 4> types = {{
+        {PixelType::L_F16, PixelType::L_F32},
+        {PixelType::LA_F16, PixelType::LA_F32},
+        {PixelType::RGB_F16, PixelType::RGB_F32},
+        {PixelType::RGBA_F16, PixelType::RGBA_F32},
+    }};
+    if (channelCount < 1 || channelCount > 4 || (bitDepth != 16 && bitDepth != 32)) {
+        return PixelType::None;
+    }
+    return types[channelCount - 1][bitDepth == 16 ? 0 : 1];
+}
+
+PixelType getClosest(PixelType value, const std::vector<PixelType>& types) {
+    std::map<int, PixelType> distances;
+    for (const auto type : types) {
+        distances[std::abs(getChannelCount(value) - getChannelCount(type)) +
+                  std::abs(getBitDepth(value) - getBitDepth(type))] = type;
+    }
+    return distances.empty() ? PixelType::None : distances.begin()->second;
+}
+
+std::size_t getAlignedByteCount(std::size_t value, std::size_t alignment) {
+    if (alignment <= 1) {
+        return value;
+    }
+    const std::size_t remainder = value % alignment;
+    return remainder ? value + (alignment - remainder) : value;
+}
+
+bool Plane::operator==(const Plane& other) const {
+    return size == other.size && offset == other.offset && rowByteCount == other.rowByteCount &&
+           byteCount == other.byteCount;
+}
+
+bool Plane::operator!=(const Plane& other) const {
+    return !(*this == other);
+}
+
+std::vector<Plane> getPlanes(const Info& info) {
+    std::vector<Plane> out;
+    if (!makePlanes(info, out)) {
+        out.clear();
+    }
+    return out;
+}
+
+uint64_t getDataByteCount(const Info& info) {
+    std::vector<Plane> planes;
+    if (!makePlanes(info, planes)) {
+        return maxByteCount;
+    }
+    if (planes.empty()) {
+        return 0;
+    }
+    if (PixelType::ARGB_4444_Premult == info.pixelType) {
+        uint64_t out = 0;
+        return multiply(planes[0].byteCount, 4, out) ? out : maxByteCount;
+    }
+    return planes.back().offset + planes.back().byteCount;
+}
+
+math::Box2<int> getBox(float aspect, const math::Box2<int>& box) {
+    if (!(aspect > 0.F)) {
+        return box;
+    }
+    const int64_t boxW = static_cast<int64_t>(box.max.x) - box.min.x + 1;
+    const int64_t boxH = static_cast<int64_t>(box.max.y) - box.min.y + 1;
+    const float w = static_cast<float>(boxW);
+    const float h = static_cast<float>(boxH);
+    const float boxAspect = h > 0.F ? w / h : 0.F;
+    math::Box2<int> out;
+    if (boxAspect > aspect) {
+        const float newW = aspect * h;
+        const int x = toInt(static_cast<float>(box.min.x) + w * 0.5F - newW * 0.5F);
+        out.min = math::Vector2i(x, box.min.y);
+        out.max = math::Vector2i(addToInt(x, static_cast<int64_t>(toInt(newW)) - 1),
+                                 addToInt(box.min.y, boxH - 1));
+    } else {
+        const float newH = w / aspect;
+        const int y = toInt(static_cast<float>(box.min.y) + h * 0.5F - newH * 0.5F);
+        out.min = math::Vector2i(box.min.x, y);
+        out.max = math::Vector2i(addToInt(box.min.x, boxW - 1),
+                                 addToInt(y, static_cast<int64_t>(toInt(newH)) - 1));
+    }
+    return out;
+}
+
+struct Image::Private {
+    Info info;
+    Tags tags;
+    uint64_t dataByteCount = 0;
+    std::vector<uint8_t> data;
+};
+
+Image::Image()
+    : _p(new Private) {}
+
+Image::~Image() {}
+
+void Image::_init(const Info& info) {
+    _p->info = info;
+    _p->dataByteCount = image::getDataByteCount(info);
+    if (_p->dataByteCount > _p->data.max_size() - 16) {
+        throw std::bad_alloc();
+    }
+    _p->data.resize(static_cast<size_t>(_p->dataByteCount) + 16, 0);
+}
+
+std::shared_ptr<Image> Image::create(const Info& info) {
+    auto out = std::shared_ptr<Image>(new Image);
+    out->_init(info);
+    return out;
+}
+
+std::shared_ptr<Image> Image::create(const Size& size, PixelType pixelType) {
+    return create(Info(size, pixelType));
+}
+
+std::shared_ptr<Image> Image::create(int w, int h, PixelType pixelType) {
+    return create(Info(w, h, pixelType));
+}
+
+const Info& Image::getInfo() const {
+    return _p->info;
+}
+
+const Size& Image::getSize() const {
+    return _p->info.size;
+}
+
+int Image::getWidth() const {
+    return _p->info.size.w;
+}
+
+int Image::getHeight() const {
+    return _p->info.size.h;
+}
+
+PixelType Image::getPixelType() const {
+    return _p->info.pixelType;
+}
+
+const Tags& Image::getTags() const {
+    return _p->tags;
+}
+
+void Image::setTags(const Tags& value) {
+    _p->tags = value;
+}
+
+uint64_t Image::getDataByteCount() const {
+    return _p->dataByteCount;
+}
+
+uint8_t* Image::getData() {
+    return _p->data.data();
+}
+
+const uint8_t* Image::getData() const {
+    return _p->data.data();
+}
+
+void Image::zero() {
+    std::memset(_p->data.data(), 0, static_cast<size_t>(_p->dataByteCount));
+}
+
+std::ostream& operator<<(std::ostream& os, const Size& value) {
+    os << value.w << "x" << value.h;
+    if (!(value.pixelAspectRatio == 1.F)) {
+        os << ":" << value.pixelAspectRatio;
+    }
+    return os;
+}
+
+std::istream& operator>>(std::istream& is, Size& value) {
+    std::string word;
+    is >> word;
+    const auto pieces = string::split(word, ':', string::SplitOptions::DropEmpty);
+    if (pieces.empty() || pieces.size() > 2) {
+        throw error::ParseError();
+    }
+    if (2 == pieces.size()) {
+        value.pixelAspectRatio = std::stof(pieces[1]);
+    }
+    const auto size = string::split(pieces[0], 'x', string::SplitOptions::DropEmpty);
+    if (size.size() != 2) {
+        throw error::ParseError();
+    }
+    value.w = std::stoi(size[0]);
+    value.h = std::stoi(size[1]);
+    return is;
+}
+
+void to_json(nlohmann::json& json, const Size& value) {
+    json = nlohmann::json::array({value.w, value.h});
+}
+
+void from_json(const nlohmann::json& json, Size& value) {
+    value.w = json.at(0).get<int>();
+    value.h = json.at(1).get<int>();
+}
+
+} // namespace image
+} // namespace vl
