@@ -71,3 +71,15 @@ function(vl_add_benchmark name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
+
+# vl_embed_file(<target> <name> <file>)
+# Compiles the bytes of <file> into <target> as vl::embed::<name> and vl::embed::<name>_size.
+function(vl_embed_file target name file)
+    set(out "${PROJECT_BINARY_DIR}/generated/embed/${name}.cpp")
+    add_custom_command(OUTPUT "${out}"
+        COMMAND "${CMAKE_COMMAND}" -DINPUT=${file} -DOUTPUT=${out} -DNAME=${name}
+            -P "${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake"
+        DEPENDS "${file}" "${PROJECT_SOURCE_DIR}/cmake/EmbedFile.cmake"
+        COMMENT "Embedding ${file}" VERBATIM)
+    target_sources(${target} PRIVATE "${out}")
+endfunction()
