@@ -1,6 +1,7 @@
 #include "engine/core/Context.h"
 
 #include "engine/core/AudioSystem.h"
+#include "engine/core/FontSystem.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/OS.h"
@@ -48,6 +49,7 @@ void Context::_init() {
 
     // The systems that log through it, in order.
     addSystem(time::TimerSystem::create(self));
+    addSystem(image::FontSystem::create(self));
     addSystem(audio::System::create(self));
 }
 

@@ -57,7 +57,9 @@ bool FontInfo::operator==(const FontInfo& other) const {
     return family == other.family && size == other.size;
 }
 
-bool FontInfo::operator!=(const FontInfo& other) const { return !(*this == other); }
+bool FontInfo::operator!=(const FontInfo& other) const {
+    return !(*this == other);
+}
 
 bool FontInfo::operator<(const FontInfo& other) const {
     if (family != other.family) {
@@ -74,7 +76,9 @@ bool GlyphInfo::operator==(const GlyphInfo& other) const {
     return code == other.code && fontInfo == other.fontInfo;
 }
 
-bool GlyphInfo::operator!=(const GlyphInfo& other) const { return !(*this == other); }
+bool GlyphInfo::operator!=(const GlyphInfo& other) const {
+    return !(*this == other);
+}
 
 bool GlyphInfo::operator<(const GlyphInfo& other) const {
     if (code != other.code) {
@@ -153,9 +157,8 @@ void FontSystem::addFont(const std::string& name, const uint8_t* data, size_t si
     // face lives, so the old bytes and face are released only once the new face exists.
     std::vector<uint8_t> bytes(data, data + size);
     FT_Face face = nullptr;
-    if (!_p->ftLibrary ||
-        FT_New_Memory_Face(_p->ftLibrary, bytes.data(), static_cast<FT_Long>(bytes.size()), 0,
-                           &face)) {
+    if (!_p->ftLibrary || FT_New_Memory_Face(_p->ftLibrary, bytes.data(),
+                                             static_cast<FT_Long>(bytes.size()), 0, &face)) {
         _log("Cannot create font", log::Type::Error);
         return;
     }
@@ -220,9 +223,13 @@ std::vector<std::shared_ptr<Glyph>> FontSystem::getGlyphs(const std::string& tex
     return out;
 }
 
-size_t FontSystem::getGlyphCacheSize() const { return _p->glyphCache.getSize(); }
+size_t FontSystem::getGlyphCacheSize() const {
+    return _p->glyphCache.getSize();
+}
 
-float FontSystem::getGlyphCachePercentage() const { return _p->glyphCache.getPercentage(); }
+float FontSystem::getGlyphCachePercentage() const {
+    return _p->glyphCache.getPercentage();
+}
 
 std::shared_ptr<Glyph> FontSystem::Private::getGlyph(uint32_t code, const FontInfo& info) {
     const GlyphInfo key(code, info);

@@ -87,8 +87,8 @@ TEST_F(FontSystemTest, BoxesFollowThePen) {
     ASSERT_EQ(glyphs.size(), 2u);
     const auto boxes = fontSystem->getBox("ab", info);
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0], math::Box2<int>(math::Vector2i(0, 0),
-                                        math::Vector2i(glyphs[0]->advance - 1, h - 1)));
+    EXPECT_EQ(boxes[0],
+              math::Box2<int>(math::Vector2i(0, 0), math::Vector2i(glyphs[0]->advance - 1, h - 1)));
     EXPECT_EQ(boxes[1].min.y, 0);
     EXPECT_EQ(boxes[1].max.y, h - 1);
     EXPECT_GE(boxes[1].min.x, glyphs[0]->advance - 1);
@@ -96,7 +96,9 @@ TEST_F(FontSystemTest, BoxesFollowThePen) {
 
 TEST_F(FontSystemTest, GlyphsAreCoverageImages) {
     const FontInfo info("NotoSans-Regular", 24);
-    const auto glyphs = fontSystem->getGlyphs("A \xEE\x80\x80" "B", info);
+    const auto glyphs = fontSystem->getGlyphs("A \xEE\x80\x80"
+                                              "B",
+                                              info);
     ASSERT_EQ(glyphs.size(), 4u);
     ASSERT_TRUE(glyphs[0]);
     EXPECT_EQ(glyphs[0]->info, GlyphInfo('A', info));
@@ -176,8 +178,15 @@ TEST_F(FontSystemTest, AddFontKeepsTheOldFaceWhenTheNewOneFails) {
 
 TEST_F(FontSystemTest, InvalidUtf8GivesAnEmptyResult) {
     const FontInfo info;
-    EXPECT_TRUE(fontSystem->getGlyphs("a\xFF" "b", info).empty());
-    EXPECT_EQ(fontSystem->getSize("a\xFF" "b", info), math::Size2i(0, 0));
+    EXPECT_TRUE(fontSystem
+                    ->getGlyphs("a\xFF"
+                                "b",
+                                info)
+                    .empty());
+    EXPECT_EQ(fontSystem->getSize("a\xFF"
+                                  "b",
+                                  info),
+              math::Size2i(0, 0));
     // An incomplete sequence at the very end is dropped.
     EXPECT_EQ(fontSystem->getGlyphs("ab\xC3", info).size(), 2u);
 }
