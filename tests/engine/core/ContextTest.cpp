@@ -155,9 +155,11 @@ TEST(Context, TearsSystemsDownInReverseRegistrationOrderWithLogSystemLast) {
         std::vector<std::string> deleted;
     };
     const std::vector<Case> cases = {
-        {{"A", "B", "C"}, {"C", "B", "A", "vl::audio::System", "vl::time::TimerSystem"}},
+        {{"A", "B", "C"},
+         {"C", "B", "A", "vl::audio::System", "vl::image::FontSystem", "vl::time::TimerSystem"}},
         // Registered twice: released twice, deleted when its last entry goes.
-        {{"A", "B", "A"}, {"B", "A", "vl::audio::System", "vl::time::TimerSystem"}},
+        {{"A", "B", "A"},
+         {"B", "A", "vl::audio::System", "vl::image::FontSystem", "vl::time::TimerSystem"}},
     };
     for (const auto& c : cases) {
         std::shared_ptr<vl::log::System> logSystem;
