@@ -3,7 +3,6 @@
 // The pretty writer of this RapidJSON version takes its base writer's flags from the default.
 #define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
 #include <rapidjson/prettywriter.h>
-#include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
@@ -30,7 +29,17 @@ public:
 
 namespace {
 
-using Buffer = rapidjson::StringBuffer;
+//! Appends the writer's output to a string, which grows by doubling and is handed out without
+//! a copy.
+class Buffer {
+public:
+    using Ch = char;
+
+    void Put(char c) { text.push_back(c); }
+    void Flush() {}
+
+    std::string text;
+};
 constexpr unsigned writeFlags = rapidjson::kWriteNanAndInfFlag;
 using CompactWriter = rapidjson::Writer<Buffer, rapidjson::UTF8<>, rapidjson::UTF8<>,
                                         rapidjson::CrtAllocator, writeFlags>;
@@ -93,8 +102,8 @@ bool write_file(Buffer const& buffer, std::string const& file_name, ErrorStatus*
         set_error(error_status, ErrorStatus::FILE_WRITE_FAILED, file_name);
         return false;
     }
-    size_t const size = buffer.GetSize();
-    bool ok = std::fwrite(buffer.GetString(), 1, size, file.get()) == size;
+    size_t const size = buffer.text.size();
+    bool ok = std::fwrite(buffer.text.data(), 1, size, file.get()) == size;
     ok = std::fflush(file.get()) == 0 && ok;
     if (!ok) {
         set_error(error_status, ErrorStatus::FILE_WRITE_FAILED, file_name);
@@ -116,7 +125,7 @@ std::string serialize_json_to_string(any const& value,
     if (!encode(value, schema_version_targets, error_status, indent, buffer)) {
         return std::string();
     }
-    return std::string(buffer.GetString(), buffer.GetSize());
+    return std::move(buffer.text);
 }
 
 bool serialize_json_to_file(any const& value, std::string const& file_name,
