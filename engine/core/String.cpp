@@ -183,10 +183,10 @@ void fromString(const char* text, size_t size, float& out) {
         factor /= 10.F;
     }
 
-    // Once the sum is zero or infinite further factors change nothing, so a huge exponent
-    // does not keep the loop running.
+    // Once the sum is zero, infinite or not a number further factors change nothing, so a huge
+    // exponent does not keep the loop running.
     const int64_t count = exponent < 0 ? -static_cast<int64_t>(exponent) : exponent;
-    for (int64_t i = 0; i < count && sum != 0.F && !std::isinf(sum); ++i) {
+    for (int64_t i = 0; i < count && sum != 0.F && std::isfinite(sum); ++i) {
         sum *= exponent > 0 ? 10.F : .1F;
     }
 

@@ -165,6 +165,11 @@ TEST(String, ParsesFloatsByTable) {
     float tiny = 1.F;
     fromString("1e-2000000000", 13, tiny);
     EXPECT_EQ(tiny, 0.F);
+    // Over 38 digits overflow the place factor; the sum is then not a number.
+    const std::string overflow = std::string(45, '0') + "e2000000000";
+    float nan = 0.F;
+    fromString(overflow.data(), overflow.size(), nan);
+    EXPECT_TRUE(std::isnan(nan));
 }
 
 TEST(String, ConvertsWideStrings) {
