@@ -1,8 +1,9 @@
 #include "engine/core/Audio.h"
 
+#include "engine/core/AudioPrivate.h"
 #include "engine/core/Format.h"
 
-#include <cstring>
+#include <algorithm>
 #include <stdexcept>
 
 namespace vl::audio {
@@ -80,7 +81,7 @@ std::shared_ptr<Audio> Audio::create(const Info& info, std::size_t sampleCount) 
 }
 
 void Audio::zero() {
-    std::memset(_data.data(), 0, _data.size());
+    std::fill(_data.begin(), _data.end(), 0);
 }
 
 std::size_t getSampleCount(const std::list<std::shared_ptr<Audio>>& list) {
@@ -133,7 +134,7 @@ std::shared_ptr<Audio> combine(const std::list<std::shared_ptr<Audio>>& list) {
     auto out = Audio::create(list.front()->getInfo(), sampleCount);
     std::uint8_t* p = out->getData();
     for (const auto& audio : list) {
-        std::memcpy(p, audio->getData(), audio->getByteCount());
+        copyBytes(p, audio->getData(), audio->getByteCount());
         p += audio->getByteCount();
     }
     return out;
@@ -144,7 +145,7 @@ void move(std::list<std::shared_ptr<Audio>>& list, std::uint8_t* out, std::size_
     std::size_t moved = 0;
     while (!list.empty() && moved + list.front()->getSampleCount() <= sampleCount) {
         const auto& front = list.front();
-        std::memcpy(out, front->getData(), front->getByteCount());
+        copyBytes(out, front->getData(), front->getByteCount());
         out += front->getByteCount();
         moved += front->getSampleCount();
         list.pop_front();
@@ -156,9 +157,9 @@ void move(std::list<std::shared_ptr<Audio>>& list, std::uint8_t* out, std::size_
     list.pop_front();
     const std::size_t frameBytes = front->getChannelCount() * getByteCount(front->getDataType());
     const std::size_t count = sampleCount - moved;
-    std::memcpy(out, front->getData(), count * frameBytes);
+    copyBytes(out, front->getData(), count * frameBytes);
     auto rest = Audio::create(front->getInfo(), front->getSampleCount() - count);
-    std::memcpy(rest->getData(), front->getData() + count * frameBytes, rest->getByteCount());
+    copyBytes(rest->getData(), front->getData() + count * frameBytes, rest->getByteCount());
     list.push_front(rest);
 }
 

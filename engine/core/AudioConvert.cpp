@@ -4,7 +4,6 @@
 #include "engine/core/Format.h"
 
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 
 namespace vl::audio {
@@ -154,7 +153,7 @@ std::shared_ptr<Audio> convert(const std::shared_ptr<Audio>& audio, DataType dat
     const Info info(audio->getChannelCount(), dataType, audio->getSampleRate());
     auto out = Audio::create(info, audio->getSampleCount());
     if (audio->getDataType() == dataType) {
-        std::memcpy(out->getData(), audio->getData(), audio->getByteCount());
+        copyBytes(out->getData(), audio->getData(), audio->getByteCount());
     } else {
         convertSamples(audio->getData(), audio->getDataType(), out->getData(), dataType,
                        audio->getSampleCount() * audio->getChannelCount());
@@ -171,7 +170,7 @@ std::shared_ptr<Audio> reverse(const std::shared_ptr<Audio>& audio) {
         const std::uint8_t* in = audio->getData();
         std::uint8_t* p = out->getData();
         for (std::size_t i = 0; i < sampleCount; ++i) {
-            std::memcpy(p + i * frameBytes, in + (sampleCount - 1 - i) * frameBytes, frameBytes);
+            copyBytes(p + i * frameBytes, in + (sampleCount - 1 - i) * frameBytes, frameBytes);
         }
     }
     return out;
@@ -179,12 +178,14 @@ std::shared_ptr<Audio> reverse(const std::shared_ptr<Audio>& audio) {
 
 std::shared_ptr<Audio> changeSpeed(const std::shared_ptr<Audio>& audio, double multiplier) {
     requireAudio(audio, "change the speed of");
-    if (!(multiplier >= 0.0) || !std::isfinite(multiplier)) {
+    const std::size_t n = audio->getSampleCount();
+    const double frames = static_cast<double>(n) * multiplier;
+    // 2^64: the first frame count that does not fit.
+    if (!(multiplier >= 0.0) || !std::isfinite(multiplier) || !(frames < 18446744073709551616.0)) {
         throw std::invalid_argument(
             string::Format("Cannot change the speed of audio by {0}").arg(multiplier));
     }
-    const std::size_t n = audio->getSampleCount();
-    const std::size_t m = static_cast<std::size_t>(static_cast<double>(n) * multiplier);
+    const std::size_t m = static_cast<std::size_t>(frames);
     auto out = Audio::create(audio->getInfo(), m);
     const std::size_t frameBytes = audio->getChannelCount() * getByteCount(audio->getDataType());
     if (frameBytes > 0 && m > 0) {
@@ -192,7 +193,7 @@ std::shared_ptr<Audio> changeSpeed(const std::shared_ptr<Audio>& audio, double m
         std::uint8_t* p = out->getData();
         if (1 == m) {
             // One output frame: the source's first frame.
-            std::memcpy(p, in, frameBytes);
+            copyBytes(p, in, frameBytes);
         } else {
             const double last = static_cast<double>(n - 1);
             const double steps = static_cast<double>(m - 1);
@@ -201,7 +202,7 @@ std::shared_ptr<Audio> changeSpeed(const std::shared_ptr<Audio>& audio, double m
                 if (j > n - 1) {
                     j = n - 1;
                 }
-                std::memcpy(p + i * frameBytes, in + j * frameBytes, frameBytes);
+                copyBytes(p + i * frameBytes, in + j * frameBytes, frameBytes);
             }
         }
     }

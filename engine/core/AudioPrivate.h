@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace vl::audio {
@@ -32,6 +34,13 @@ inline I clampTo(W value) {
         return std::numeric_limits<I>::min();
     }
     return static_cast<I>(value);
+}
+
+//! Copies bytes; an empty copy may have null pointers.
+inline void copyBytes(void* out, const void* in, std::size_t size) {
+    if (size > 0) {
+        std::memcpy(out, in, size);
+    }
 }
 
 } // namespace vl::audio

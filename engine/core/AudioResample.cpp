@@ -1,5 +1,6 @@
 #include "engine/core/AudioResample.h"
 
+#include "engine/core/AudioPrivate.h"
 #include "engine/core/Context.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -12,7 +13,6 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 namespace vl::audio {
@@ -163,7 +163,7 @@ std::shared_ptr<Audio> AudioResample::process(const std::shared_ptr<Audio>& audi
     auto out = Audio::create(p.output, static_cast<std::size_t>(frames));
     const std::shared_ptr<Audio> result =
         converted.dataType != p.output.dataType ? convert(tmp, p.output.dataType) : tmp;
-    std::memcpy(out->getData(), result->getData(), out->getByteCount());
+    copyBytes(out->getData(), result->getData(), out->getByteCount());
     return out;
 }
 

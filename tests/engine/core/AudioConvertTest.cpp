@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -179,7 +180,7 @@ TEST(AudioConvert, ChangeSpeedRepeatsOrSkipsSourceFrames) {
             data.push_back(static_cast<int32_t>(100 + i));
         }
         auto in = Audio::create(Info(2, DataType::S32, 48000), c.frames);
-        std::memcpy(in->getData(), data.data(), in->getByteCount());
+        std::copy(data.begin(), data.end(), reinterpret_cast<int32_t*>(in->getData()));
         auto out = changeSpeed(in, c.multiplier);
         EXPECT_EQ(out->getInfo(), in->getInfo());
         ASSERT_EQ(out->getSampleCount(), c.sources.size()) << c.frames << " x " << c.multiplier;
@@ -197,4 +198,5 @@ TEST(AudioConvert, ChangeSpeedRepeatsOrSkipsSourceFrames) {
     EXPECT_THROW(changeSpeed(in, -1.0), std::invalid_argument);
     EXPECT_THROW(changeSpeed(in, std::nan("")), std::invalid_argument);
     EXPECT_THROW(changeSpeed(in, std::numeric_limits<double>::infinity()), std::invalid_argument);
+    EXPECT_THROW(changeSpeed(in, 1e300), std::invalid_argument);
 }
