@@ -222,7 +222,13 @@ TEST(Context, LogPrintsToTheLogSystem) {
     logSystem->tick();
     context->log("Prefix", "Text", vl::log::Type::Warning);
     logSystem->tick();
-    const auto& items = logSystem->observeLog()->get();
+    // The audio system's device-poll thread logs its first scan at a time of its own.
+    std::vector<vl::log::Item> items;
+    for (const auto& item : logSystem->observeLog()->get()) {
+        if (item.prefix != "vl::audio::System") {
+            items.push_back(item);
+        }
+    }
     ASSERT_EQ(items.size(), 1U);
     EXPECT_EQ(items[0].prefix, "Prefix");
     EXPECT_EQ(items[0].message, "Text");

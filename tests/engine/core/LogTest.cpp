@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/AudioSystem.h"
+
 #include "tests/engine/core/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -21,20 +23,32 @@ struct LogFixture {
     LogFixture() {
         context = vl::system::Context::create();
         log = context->getSystem<vl::log::System>();
+        waitForAudioScan();
         log->tick(); // publish and forget the start-up lines
-        // The audio system's device-poll thread logs its first scan at a time of its own.
         observer = ListObserver<Item>::create(
-            log->observeLog(),
-            [this](const std::vector<Item>& items) {
-                std::vector<Item> batch;
-                for (const auto& item : items) {
-                    if (item.prefix != "vl::audio::System") {
-                        batch.push_back(item);
-                    }
-                }
-                batches.push_back(batch);
-            },
+            log->observeLog(), [this](const std::vector<Item>& items) { batches.push_back(items); },
             CallbackAction::SkipNow);
+    }
+
+    // The audio system's device-poll thread logs its first scan at a time of its own (and
+    // later scans only when the devices change): wait for it so that the batches hold only
+    // what the tests print.
+    void waitForAudioScan() {
+        auto audio = context->getSystem<vl::audio::System>();
+        if (!audio || audio->getDrivers().empty()) {
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            log->tick();
+            for (const auto& item : log->observeLog()->get()) {
+                if (item.prefix == "vl::audio::System" &&
+                    item.message.rfind("Default device: ", 0) == 0) {
+                    return;
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        }
     }
 
     std::shared_ptr<vl::system::Context> context;
