@@ -155,7 +155,8 @@ void Writer::Private::openEntry(const std::string& name, uint64_t size, const En
         file, name.c_str(), &info, padding.empty() ? nullptr : padding.data(),
         static_cast<uInt>(padding.size()), nullptr, 0, nullptr, options.method,
         stored ? 0 : options.level, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
-        options.versionMadeBy, options.flags & ~flagEncrypted, zip64 ? 1 : 0);
+        options.versionMadeBy, options.flags & ~(flagEncrypted | flagDataDescriptor),
+        zip64 ? 1 : 0);
     if (rc != ZIP_OK) {
         throw error(fileName, "Cannot add zip entry", name);
     }

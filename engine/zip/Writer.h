@@ -17,7 +17,9 @@ struct EntryOptions {
     //! Deflate level, 1 to 9 (unused for stored entries).
     int level = 6;
     uint16_t versionMadeBy = versionMadeByUnix;
-    //! General-purpose flags; bits for the deflate level are added for deflated entries.
+    //! General-purpose flags; bits for the deflate level are added for deflated entries. The
+    //! encryption and data-descriptor bits are not written: entries are written plain, with
+    //! their sizes and checksum in the local header.
     uint16_t flags = flagUtf8;
     //! Modification time; the current time for buffers and the file's time for files when not
     //! given.

@@ -118,7 +118,7 @@ TEST_F(ZipWriter, WritesBundleEntriesThatUnzipAndTheReaderAccept) {
     }
 }
 
-TEST_F(ZipWriter, MarksTheDeflateLevelInTheFlags) {
+TEST_F(ZipWriter, MarksTheDeflateLevelInTheFlagsAndWritesNoOtherBits) {
     const std::vector<uint8_t> content = textBytes(std::string(10000, 'x') + "end");
     const std::vector<std::pair<int, uint16_t>> levels = {
         {1, 0x0806}, {2, 0x0804}, {6, 0x0800}, {9, 0x0802}};
@@ -128,6 +128,8 @@ TEST_F(ZipWriter, MarksTheDeflateLevelInTheFlags) {
         for (const auto& [level, flags] : levels) {
             vl::zip::EntryOptions options;
             options.level = level;
+            options.flags =
+                vl::zip::flagUtf8 | vl::zip::flagEncrypted | vl::zip::flagDataDescriptor;
             writer->addBuffer("level" + std::to_string(level), content.data(), content.size(),
                               options);
         }
