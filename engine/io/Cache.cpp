@@ -1,0 +1,244 @@
+#include "engine/io/Cache.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/String.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <vector>
+
+namespace vl {
+namespace io {
+
+namespace {
+
+const uint64_t defaultMax = 1073741824;
+
+template <typename T>
+struct Part {
+    uint64_t max = 0;
+    std::map<std::string, std::pair<T, uint64_t>> entries;
+    std::map<std::string, int64_t> stamps;
+    int64_t stamp = 0;
+
+    uint64_t getSize() const {
+        uint64_t out = 0;
+        for (const auto& i : entries) {
+            out += i.second.second;
+        }
+        return out;
+    }
+
+    void evict() {
+        if (getSize() <= max) {
+            return;
+        }
+        std::vector<std::pair<int64_t, std::string>> order;
+        order.reserve(stamps.size());
+        for (const auto& i : stamps) {
+            order.emplace_back(i.second, i.first);
+        }
+        std::sort(order.begin(), order.end());
+        for (auto i = order.begin(); i != order.end() && !entries.empty(); ++i) {
+            if (getSize() <= max) {
+                break;
+            }
+            entries.erase(i->second);
+            stamps.erase(i->second);
+        }
+    }
+
+    void add(const std::string& key, const T& data, uint64_t size) {
+        entries[key] = std::make_pair(data, size);
+        stamps[key] = ++stamp;
+        evict();
+    }
+
+    bool get(const std::string& key, T& out) {
+        const auto i = entries.find(key);
+        if (i == entries.end()) {
+            return false;
+        }
+        out = i->second.first;
+        const auto j = stamps.find(key);
+        if (j != stamps.end()) {
+            j->second = ++stamp;
+        }
+        return true;
+    }
+
+    void setMax(uint64_t value) {
+        if (value != max) {
+            max = value;
+            evict();
+        }
+    }
+};
+
+uint64_t getShare(uint64_t max, float share) {
+    return static_cast<uint64_t>(static_cast<float>(max) * share);
+}
+
+} // namespace
+
+struct Cache::Private {
+    uint64_t max = defaultMax;
+    Part<VideoData> video;
+    Part<AudioData> audio;
+    mutable std::mutex mutex;
+};
+
+Cache::Cache()
+    : _p(new Private) {}
+
+Cache::~Cache() {}
+
+void Cache::_init() {
+    _maxUpdate();
+}
+
+std::shared_ptr<Cache> Cache::create() {
+    auto out = std::shared_ptr<Cache>(new Cache);
+    out->_init();
+    return out;
+}
+
+uint64_t Cache::getMax() const {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    return _p->max;
+}
+
+void Cache::setMax(uint64_t value) {
+    {
+        std::lock_guard<std::mutex> lock(_p->mutex);
+        if (value == _p->max) {
+            return;
+        }
+        _p->max = value;
+    }
+    _maxUpdate();
+}
+
+uint64_t Cache::getVideoMax() const {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    return _p->video.max;
+}
+
+uint64_t Cache::getAudioMax() const {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    return _p->audio.max;
+}
+
+uint64_t Cache::getSize() const {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    return _p->video.getSize() + _p->audio.getSize();
+}
+
+float Cache::getPercentage() const {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    const float size = static_cast<float>(_p->video.getSize() + _p->audio.getSize());
+    const float max = static_cast<float>(_p->video.max + _p->audio.max);
+    // A limit below two bytes leaves both shares at zero; report an empty cache then.
+    return max > 0.F ? size / max * 100.F : 0.F;
+}
+
+bool Cache::containsVideo(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    return _p->video.entries.count(key) > 0;
+}
+
+bool Cache::getVideo(const std::string& key, VideoData& out) {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    return _p->video.get(key, out);
+}
+
+void Cache::addVideo(const std::string& key, const VideoData& data) {
+    const uint64_t size = data.image ? image::getDataByteCount(data.image->getInfo()) : 1;
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    _p->video.add(key, data, size);
+}
+
+bool Cache::containsAudio(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    return _p->audio.entries.count(key) > 0;
+}
+
+bool Cache::getAudio(const std::string& key, AudioData& out) {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    return _p->audio.get(key, out);
+}
+
+void Cache::addAudio(const std::string& key, const AudioData& data) {
+    uint64_t size = 1;
+    if (data.audio) {
+        const auto& info = data.audio->getInfo();
+        size = static_cast<uint64_t>(info.channelCount) * data.audio->getSampleCount() *
+               audio::getByteCount(info.dataType);
+    }
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    _p->audio.add(key, data, size);
+}
+
+void Cache::clear() {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    _p->video.entries.clear();
+    _p->audio.entries.clear();
+    _p->video.stamps.clear();
+    _p->audio.stamps.clear();
+}
+
+void Cache::_maxUpdate() {
+    std::lock_guard<std::mutex> lock(_p->mutex);
+    _p->video.setMax(getShare(_p->max, .9F));
+    _p->audio.setMax(getShare(_p->max, .1F));
+}
+
+namespace {
+
+std::vector<std::string> getPathItems(const file::Path& path) {
+    return {path.get(-1, file::PathType::Full), path.getNumber()};
+}
+
+void addOptionItems(std::vector<std::string>& items, const Options& options) {
+    for (const auto& i : options) {
+        items.push_back(string::KeyFormat("{0}:{1}").arg(i.first).arg(i.second));
+    }
+}
+
+template <typename T>
+std::string getStreamText(const T& value) {
+    std::stringstream ss;
+    ss << value;
+    return ss.str();
+}
+
+} // namespace
+
+std::string getInfoCacheKey(const file::Path& path, const Options& options) {
+    auto items = getPathItems(path);
+    addOptionItems(items, options);
+    return string::join(items, ';');
+}
+
+std::string getVideoCacheKey(const file::Path& path, const opentime::RationalTime& time,
+                             const Options& readerOptions, const Options& requestOptions) {
+    auto items = getPathItems(path);
+    items.push_back(getStreamText(time));
+    addOptionItems(items, readerOptions);
+    addOptionItems(items, requestOptions);
+    return string::join(items, ';');
+}
+
+std::string getAudioCacheKey(const file::Path& path, const opentime::TimeRange& range,
+                             const Options& readerOptions, const Options& requestOptions) {
+    auto items = getPathItems(path);
+    items.push_back(getStreamText(range));
+    addOptionItems(items, readerOptions);
+    addOptionItems(items, requestOptions);
+    return string::join(items, ';');
+}
+
+} // namespace io
+} // namespace vl

@@ -1,0 +1,368 @@
+#include "engine/io/SequenceIO.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/io/Cache.h"
+#include "engine/io/SequenceIOPrivate.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+namespace vl {
+namespace io {
+
+namespace {
+
+const std::chrono::milliseconds waitSlice(5);
+const float statusSeconds = 10.F;
+
+} // namespace
+
+struct ISequenceRead::Private {
+    size_t threadCount = 16;
+    Info info;
+
+    struct InfoRequest {
+        std::promise<Info> promise;
+    };
+
+    struct VideoRequest {
+        opentime::RationalTime time = time::invalidTime;
+        Options options;
+        std::promise<VideoData> promise;
+        std::future<void> future;
+        std::string key;
+        // Written by the frame task under the mutex.
+        bool done = false;
+        bool ok = false;
+        VideoData result;
+    };
+
+    std::mutex mutex;
+    std::list<std::shared_ptr<InfoRequest>> infoRequests;
+    std::list<std::shared_ptr<VideoRequest>> videoRequests;
+    bool stopped = false;
+    size_t finishedTasks = 0;
+
+    std::list<std::shared_ptr<VideoRequest>> videoRequestsInProgress;
+    std::chrono::steady_clock::time_point logTimer;
+    std::condition_variable cv;
+    std::thread thread;
+    std::atomic<bool> running = false;
+
+    static void addTags(Info&);
+};
+
+void ISequenceRead::Private::addTags(Info& info) {
+    if (info.video.empty()) {
+        return;
+    }
+    const auto& video = info.video[0];
+    auto& tags = info.tags;
+    tags["Video Resolution"] = string::Format("{0} {1}").arg(video.size.w).arg(video.size.h);
+    tags["Video Pixel Aspect Ratio"] = string::Format("{0}").arg(video.size.pixelAspectRatio, 2);
+    tags["Video Pixel Type"] = string::Format("{0}").arg(video.pixelType);
+    tags["Video Levels"] = string::Format("{0}").arg(video.videoLevels);
+    opentime::ErrorStatus error;
+    tags["Video Start Time"] = info.videoTime.start_time().to_timecode(&error);
+    tags["Video Duration"] = info.videoTime.duration().to_timecode(&error);
+    tags["Video Speed"] = string::Format("{0} FPS").arg(info.videoTime.start_time().rate(), 2);
+}
+
+ISequenceRead::ISequenceRead()
+    : _p(new Private) {}
+
+ISequenceRead::~ISequenceRead() {
+    // Derived readers call _finish() first; this only keeps a forgotten call from leaving a
+    // joinable thread behind.
+    _finish();
+}
+
+void ISequenceRead::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
+                          const Options& options, const std::shared_ptr<Cache>& cache,
+                          const std::weak_ptr<log::System>& logSystem) {
+    IRead::_init(path, memory, options, cache, logSystem);
+    if (!_path.getNumber().empty()) {
+        if (_memory.empty()) {
+            _startFrame = _path.getSequence().getMin();
+            _endFrame = _path.getSequence().getMax();
+        } else {
+            std::stringstream ss(_path.getNumber());
+            ss >> _startFrame;
+            _endFrame = _startFrame + static_cast<int64_t>(_memory.size()) - 1;
+        }
+    }
+    auto i = options.find("SequenceIO/ThreadCount");
+    if (i != options.end()) {
+        std::stringstream ss(i->second);
+        uint64_t value = 0;
+        ss >> value;
+        // No frame could ever start with a count of 0; one task at a time is the least.
+        _p->threadCount = std::max(static_cast<size_t>(value), static_cast<size_t>(1));
+    }
+    i = options.find("SequenceIO/DefaultSpeed");
+    if (i != options.end()) {
+        std::stringstream ss(i->second);
+        ss >> _defaultSpeed;
+    }
+    _p->running = true;
+    _p->thread = std::thread([this] { _run(); });
+}
+
+std::future<Info> ISequenceRead::getInfo() {
+    auto request = std::make_shared<Private::InfoRequest>();
+    auto future = request->promise.get_future();
+    bool stopped = false;
+    {
+        std::lock_guard<std::mutex> lock(_p->mutex);
+        stopped = _p->stopped;
+        if (!stopped) {
+            _p->infoRequests.push_back(request);
+        }
+    }
+    if (stopped) {
+        request->promise.set_value(Info());
+    } else {
+        _p->cv.notify_one();
+    }
+    return future;
+}
+
+std::future<VideoData> ISequenceRead::readVideo(const opentime::RationalTime& time,
+                                                const Options& options) {
+    auto request = std::make_shared<Private::VideoRequest>();
+    request->time = time;
+    request->options = merge(options, _options);
+    auto future = request->promise.get_future();
+    bool stopped = false;
+    {
+        std::lock_guard<std::mutex> lock(_p->mutex);
+        stopped = _p->stopped;
+        if (!stopped) {
+            _p->videoRequests.push_back(request);
+        }
+    }
+    if (stopped) {
+        request->promise.set_value(VideoData());
+    } else {
+        _p->cv.notify_one();
+    }
+    return future;
+}
+
+void ISequenceRead::cancelRequests() {
+    _cancelRequests();
+}
+
+void ISequenceRead::_finish() {
+    _p->running = false;
+    _p->cv.notify_one();
+    if (_p->thread.joinable()) {
+        _p->thread.join();
+    }
+}
+
+void ISequenceRead::_run() {
+    try {
+        _p->info = _getInfo(_path.get(-1, file::PathType::NoProtocol),
+                            _memory.empty() ? nullptr : &_memory[0]);
+        Private::addTags(_p->info);
+        _thread();
+    } catch (const std::exception& e) {
+        if (auto logSystem = _logSystem.lock()) {
+            logSystem->print(
+                string::KeyFormat("vl::io::ISequenceRead ({0}: {1})").arg(__FILE__).arg(__LINE__),
+                string::KeyFormat("{0}: {1}").arg(_path.get()).arg(e.what()), log::Type::Error);
+        }
+    }
+    _finishRequests();
+    {
+        std::lock_guard<std::mutex> lock(_p->mutex);
+        _p->stopped = true;
+    }
+    _cancelRequests();
+}
+
+void ISequenceRead::_thread() {
+    auto& p = *_p;
+    p.logTimer = std::chrono::steady_clock::now();
+    const bool hasNumber = !_path.getNumber().empty();
+    while (p.running) {
+        std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
+        std::list<std::shared_ptr<Private::VideoRequest>> videoRequests;
+        {
+            std::unique_lock<std::mutex> lock(p.mutex);
+            // Wake for new work that can be taken, for a finished frame task, or to stop; a
+            // queue held back by the thread count waits for a task to finish.
+            const auto ready = [&p] {
+                return !p.infoRequests.empty() ||
+                       (!p.videoRequests.empty() &&
+                        p.videoRequestsInProgress.size() < p.threadCount) ||
+                       p.finishedTasks > 0 || !p.running;
+            };
+            if (p.cv.wait_for(lock, waitSlice, ready)) {
+                infoRequests = std::move(p.infoRequests);
+                p.infoRequests.clear();
+                while (!p.videoRequests.empty() &&
+                       p.videoRequestsInProgress.size() + videoRequests.size() < p.threadCount) {
+                    videoRequests.push_back(p.videoRequests.front());
+                    p.videoRequests.pop_front();
+                }
+                p.finishedTasks = 0;
+            }
+        }
+
+        for (const auto& request : infoRequests) {
+            request->promise.set_value(p.info);
+        }
+
+        try {
+            while (!videoRequests.empty()) {
+                const auto request = videoRequests.front();
+                request->key = getVideoCacheKey(_path, request->time, _options, request->options);
+                VideoData cached;
+                if (_cache && _cache->getVideo(request->key, cached)) {
+                    videoRequests.pop_front();
+                    request->promise.set_value(cached);
+                    continue;
+                }
+                const std::string fileName =
+                    hasNumber ? _path.get(toFrame<int32_t>(request->time.value()),
+                                          file::PathType::NoProtocol)
+                              : _path.get(-1, file::PathType::NoProtocol);
+                Private::VideoRequest* r = request.get();
+                request->future = std::async(std::launch::async, [this, r, hasNumber, fileName] {
+                    bool ok = false;
+                    VideoData data;
+                    const file::MemoryRead* block = nullptr;
+                    bool read = true;
+                    if (!_memory.empty()) {
+                        if (hasNumber) {
+                            const int64_t index = toFrame<int64_t>(r->time.value()) - _startFrame;
+                            if (index >= 0 && index < static_cast<int64_t>(_memory.size())) {
+                                block = &_memory[index];
+                            }
+                        } else {
+                            block = &_memory[0];
+                        }
+                        // A frame outside the blocks has no data; the caller's path is not a
+                        // file to be opened.
+                        read = block != nullptr;
+                    }
+                    if (read) {
+                        try {
+                            data = _readVideo(fileName, block, r->time, r->options);
+                            ok = true;
+                        } catch (...) {
+                            data = VideoData();
+                        }
+                    }
+                    {
+                        std::lock_guard<std::mutex> lock(_p->mutex);
+                        r->result = data;
+                        r->ok = ok;
+                        r->done = true;
+                        ++_p->finishedTasks;
+                    }
+                    _p->cv.notify_one();
+                });
+                videoRequests.pop_front();
+                p.videoRequestsInProgress.push_back(request);
+            }
+        } catch (...) {
+            // Requests taken in this pass that could not start are answered, never dropped.
+            for (const auto& request : videoRequests) {
+                request->promise.set_value(VideoData());
+            }
+            throw;
+        }
+
+        auto i = p.videoRequestsInProgress.begin();
+        while (i != p.videoRequestsInProgress.end()) {
+            const auto request = *i;
+            bool done = false;
+            {
+                std::lock_guard<std::mutex> lock(p.mutex);
+                done = request->done;
+            }
+            if (done) {
+                request->future.wait();
+                request->promise.set_value(request->result);
+                // A failed read is not kept: a frame that appears later, or a passing error,
+                // is read again.
+                if (_cache && request->ok && request->result.image) {
+                    _cache->addVideo(request->key, request->result);
+                }
+                i = p.videoRequestsInProgress.erase(i);
+            } else {
+                ++i;
+            }
+        }
+
+        if (auto logSystem = _logSystem.lock()) {
+            const auto now = std::chrono::steady_clock::now();
+            const float seconds =
+                static_cast<float>(
+                    std::chrono::duration_cast<std::chrono::nanoseconds>(now - p.logTimer)
+                        .count()) /
+                1e9F;
+            if (seconds > statusSeconds) {
+                p.logTimer = now;
+                size_t requests = 0;
+                {
+                    std::lock_guard<std::mutex> lock(p.mutex);
+                    requests = p.videoRequests.size();
+                }
+                std::stringstream address;
+                address << this;
+                logSystem->print(
+                    string::KeyFormat("vl::io::ISequenceRead {0}").arg(address.str()),
+                    string::KeyFormat("\n    Path: {0}\n    Requests: {1}, {2} in progress\n    "
+                                      "Thread count: {3}")
+                        .arg(_path.get())
+                        .arg(requests)
+                        .arg(p.videoRequestsInProgress.size())
+                        .arg(p.threadCount));
+            }
+        }
+    }
+}
+
+void ISequenceRead::_finishRequests() {
+    for (const auto& request : _p->videoRequestsInProgress) {
+        VideoData data;
+        data.time = request->time;
+        if (request->future.valid()) {
+            request->future.wait();
+            data = request->result;
+        }
+        request->promise.set_value(data);
+    }
+    _p->videoRequestsInProgress.clear();
+}
+
+void ISequenceRead::_cancelRequests() {
+    std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
+    std::list<std::shared_ptr<Private::VideoRequest>> videoRequests;
+    {
+        std::lock_guard<std::mutex> lock(_p->mutex);
+        infoRequests = std::move(_p->infoRequests);
+        _p->infoRequests.clear();
+        videoRequests = std::move(_p->videoRequests);
+        _p->videoRequests.clear();
+    }
+    for (const auto& request : infoRequests) {
+        request->promise.set_value(Info());
+    }
+    for (const auto& request : videoRequests) {
+        request->promise.set_value(VideoData());
+    }
+}
+
+} // namespace io
+} // namespace vl

@@ -1,0 +1,177 @@
+#include "engine/io/Cache.h"
+
+#include <gtest/gtest.h>
+
+using namespace vl;
+
+namespace {
+
+//! A frame whose image holds the byte count (a w x 1 L_U8 image).
+io::VideoData frame(int byteCount) {
+    io::VideoData out;
+    out.image = image::Image::create(byteCount, 1, image::PixelType::L_U8);
+    return out;
+}
+
+io::AudioData audioData(size_t sampleCount) {
+    io::AudioData out;
+    out.audio = audio::Audio::create(audio::Info(2, audio::DataType::S16, 48000), sampleCount);
+    return out;
+}
+
+} // namespace
+
+TEST(Cache, SplitsTheLimitNineToOneInSinglePrecision) {
+    auto cache = io::Cache::create();
+    EXPECT_EQ(1073741824U, cache->getMax());
+    EXPECT_EQ(966367616U, cache->getVideoMax());
+    EXPECT_EQ(107374184U, cache->getAudioMax());
+    EXPECT_EQ(0U, cache->getSize());
+    EXPECT_EQ(0.F, cache->getPercentage());
+
+    cache->setMax(104857600);
+    EXPECT_EQ(94371840U, cache->getVideoMax());
+    EXPECT_EQ(10485760U, cache->getAudioMax());
+
+    // Each part holds exactly its share.
+    cache->setMax(1000);
+    cache->addVideo("v", frame(900));
+    EXPECT_TRUE(cache->containsVideo("v"));
+    cache->addAudio("a", audioData(25)); // 2 channels x 2 bytes x 25 samples
+    EXPECT_TRUE(cache->containsAudio("a"));
+    EXPECT_EQ(1000U, cache->getSize());
+    EXPECT_FLOAT_EQ(100.F, cache->getPercentage());
+    cache->addVideo("x", frame(1));
+    EXPECT_FALSE(cache->containsVideo("v"));
+    EXPECT_TRUE(cache->containsVideo("x"));
+    EXPECT_TRUE(cache->containsAudio("a"));
+    EXPECT_FLOAT_EQ(10.1F, cache->getPercentage());
+}
+
+TEST(Cache, EvictsTheLeastRecentlyUsedEntryFirst) {
+    {
+        auto cache = io::Cache::create();
+        cache->setMax(1000);
+        cache->addVideo("A", frame(400));
+        cache->addVideo("B", frame(400));
+        cache->addVideo("C", frame(400));
+        EXPECT_FALSE(cache->containsVideo("A"));
+        EXPECT_TRUE(cache->containsVideo("B"));
+        EXPECT_TRUE(cache->containsVideo("C"));
+        EXPECT_EQ(800U, cache->getSize());
+    }
+    {
+        auto cache = io::Cache::create();
+        cache->setMax(1000);
+        cache->addVideo("A", frame(400));
+        cache->addVideo("B", frame(400));
+        io::VideoData out;
+        EXPECT_TRUE(cache->getVideo("A", out));
+        EXPECT_EQ(400U, out.image->getDataByteCount());
+        cache->addVideo("C", frame(400));
+        EXPECT_TRUE(cache->containsVideo("A"));
+        EXPECT_FALSE(cache->containsVideo("B"));
+    }
+    {
+        auto cache = io::Cache::create();
+        cache->setMax(1000);
+        cache->addVideo("A", frame(400));
+        cache->addVideo("B", frame(400));
+        EXPECT_TRUE(cache->containsVideo("A"));
+        cache->addVideo("C", frame(400));
+        EXPECT_FALSE(cache->containsVideo("A"));
+    }
+}
+
+TEST(Cache, LimitChangesEvictOnlyWhenLowered) {
+    auto cache = io::Cache::create();
+    cache->setMax(1000);
+    cache->addVideo("A", frame(300));
+    cache->addVideo("B", frame(300));
+    cache->addVideo("C", frame(300));
+    cache->addAudio("a", audioData(25)); // 100 bytes: the whole audio share
+    cache->setMax(1000);
+    EXPECT_EQ(1000U, cache->getSize());
+    cache->setMax(2000);
+    EXPECT_EQ(1000U, cache->getSize());
+    cache->setMax(700); // shares 630 and 70
+    EXPECT_FALSE(cache->containsVideo("A"));
+    EXPECT_TRUE(cache->containsVideo("B"));
+    EXPECT_TRUE(cache->containsVideo("C"));
+    EXPECT_FALSE(cache->containsAudio("a"));
+
+    // A limit of 9 leaves no audio share at all.
+    cache->setMax(9);
+    cache->addAudio("b", io::AudioData());
+    EXPECT_FALSE(cache->containsAudio("b"));
+    cache->addVideo("empty", io::VideoData());
+    EXPECT_TRUE(cache->containsVideo("empty"));
+    EXPECT_EQ(1U, cache->getSize());
+
+    // Both shares zero: the percentage is defined and finite.
+    cache->setMax(1);
+    EXPECT_EQ(0.F, cache->getPercentage());
+}
+
+TEST(Cache, EntryLargerThanItsShareEmptiesOnlyItsPart) {
+    auto cache = io::Cache::create();
+    cache->setMax(1000);
+    cache->addVideo("A", frame(100));
+    cache->addAudio("a", audioData(10));
+    cache->addVideo("big", frame(901));
+    EXPECT_FALSE(cache->containsVideo("big"));
+    EXPECT_FALSE(cache->containsVideo("A"));
+    EXPECT_TRUE(cache->containsAudio("a"));
+}
+
+TEST(Cache, AddingUnderOneKeyReplacesTheEntry) {
+    auto cache = io::Cache::create();
+    cache->setMax(1000);
+    cache->addVideo("A", frame(100));
+    cache->addVideo("B", frame(100));
+    cache->addVideo("A", frame(300));
+    EXPECT_EQ(400U, cache->getSize());
+    cache->addVideo("C", frame(501)); // B is now the oldest
+    EXPECT_FALSE(cache->containsVideo("B"));
+    EXPECT_TRUE(cache->containsVideo("A"));
+    io::VideoData out;
+    EXPECT_FALSE(cache->getVideo("B", out));
+    EXPECT_FALSE(out.image);
+    io::AudioData audioOut;
+    EXPECT_FALSE(cache->getAudio("none", audioOut));
+
+    cache->clear();
+    EXPECT_EQ(0U, cache->getSize());
+    EXPECT_EQ(1000U, cache->getMax());
+    cache->addVideo("D", frame(900));
+    EXPECT_TRUE(cache->containsVideo("D"));
+}
+
+TEST(Cache, KeysListPathNumberTimeAndBothOptionMapsInOrder) {
+    const file::Path path("/tmp/render.0012.exr");
+    const opentime::RationalTime time(12, 24);
+    const io::Options reader = {{"a", "1"}};
+    const io::Options request = {{"b", "2"}};
+    EXPECT_EQ("/tmp/render.0012.exr;0012;12.000000/24.000000;a:1;b:2",
+              io::getVideoCacheKey(path, time, reader, request));
+    EXPECT_EQ("/tmp/render.0012.exr;0012;12.000000/24.000000;b:2;a:1",
+              io::getVideoCacheKey(path, time, request, reader));
+    EXPECT_EQ(io::getVideoCacheKey(path, time, reader, {}),
+              io::getVideoCacheKey(path, time, {}, reader));
+    EXPECT_EQ("/tmp/render.0012.exr;0012;12.000000/24.000000",
+              io::getVideoCacheKey(path, time, {}, {}));
+    EXPECT_EQ("/tmp/render.0012.exr;0012;12.000000/24.000000;a:1;a:2",
+              io::getVideoCacheKey(path, time, reader, {{"a", "2"}}));
+    EXPECT_EQ("/tmp/render.0012.exr;0012;1.000000/2.000000/24.000000;a:1",
+              io::getAudioCacheKey(
+                  path,
+                  opentime::TimeRange(opentime::RationalTime(1, 48), opentime::RationalTime(2, 24)),
+                  reader, {}));
+    EXPECT_EQ("/tmp/movie.mov;", io::getInfoCacheKey(file::Path("/tmp/movie.mov"), {}));
+    EXPECT_EQ("/tmp/movie.mov;;x:y",
+              io::getInfoCacheKey(file::Path("/tmp/movie.mov"), {{"x", "y"}}));
+
+    // Placeholders inside paths and values stay literal.
+    EXPECT_EQ("/tmp/{1}{0}.mov;;{0}:{1}",
+              io::getInfoCacheKey(file::Path("/tmp/{1}{0}.mov"), {{"{0}", "{1}"}}));
+}

@@ -1,0 +1,219 @@
+#include "engine/io/SequenceIO.h"
+
+#include "engine/io/Cache.h"
+#include "engine/io/System.h"
+#include "engine/core/Context.h"
+#include "tests/engine/io/FakeFormat.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <thread>
+
+using namespace vl;
+using mirelo::test::FakeLog;
+using mirelo::test::FakeRead;
+
+namespace {
+
+const auto readyNow = std::chrono::seconds(0);
+
+template <typename T>
+bool isReady(const std::future<T>& future) {
+    return future.wait_for(readyNow) == std::future_status::ready;
+}
+
+double getCPUSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+} // namespace
+
+TEST(SequenceIORead, ThreadCountCapsConcurrentDecodes) {
+    struct Case {
+        io::Options options;
+        int requests;
+        int cap;
+    };
+    for (const auto& c : std::vector<Case>{{{{"SequenceIO/ThreadCount", "2"}}, 10, 2},
+                                           {{}, 20, 16},
+                                           {{{"SequenceIO/ThreadCount", "0"}}, 3, 1}}) {
+        auto log = std::make_shared<FakeLog>();
+        log->setGate(false);
+        auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, c.options, nullptr, log);
+        std::vector<std::future<io::VideoData>> futures;
+        for (int i = 0; i < c.requests; ++i) {
+            futures.push_back(read->readVideo(opentime::RationalTime(i + 1, 24)));
+        }
+        ASSERT_TRUE(log->waitActive(c.cap));
+        log->setGate(true);
+        for (auto& future : futures) {
+            EXPECT_TRUE(future.get().image);
+        }
+        EXPECT_EQ(c.cap, log->maxActive);
+        EXPECT_EQ(c.requests, log->reads);
+    }
+}
+
+TEST(SequenceIORead, ReadsOptionsAndFrameRangeFromThePath) {
+    auto log = std::make_shared<FakeLog>();
+    file::Path path("/tmp/seq.0001.fake");
+    path.setSequence(math::Range<int>(1, 100));
+    auto read = FakeRead::create(path, {}, {}, nullptr, log);
+    EXPECT_EQ(1, read->getStartFrame());
+    EXPECT_EQ(100, read->getEndFrame());
+    EXPECT_EQ(24.F, read->getDefaultSpeed());
+    auto info = read->getInfo().get();
+    EXPECT_EQ(opentime::TimeRange(opentime::RationalTime(1, 24), opentime::RationalTime(100, 24)),
+              info.videoTime);
+
+    // The time is truncated to the frame of the file name; the rate is not looked at.
+    EXPECT_TRUE(read->readVideo(opentime::RationalTime(12.9, 30)).get().image);
+    ASSERT_EQ(1U, log->fileNames.size());
+    EXPECT_EQ("/tmp/seq.0012.fake", log->fileNames[0]);
+
+    auto speed = FakeRead::create(file::Path("/tmp/single.fake"), {},
+                                  {{"SequenceIO/DefaultSpeed", "30"}}, nullptr, log);
+    EXPECT_EQ(30.F, speed->getDefaultSpeed());
+    EXPECT_EQ(0, speed->getStartFrame());
+    EXPECT_EQ(0, speed->getEndFrame());
+    EXPECT_TRUE(speed->readVideo(opentime::RationalTime(7, 30)).get().image);
+    EXPECT_EQ("/tmp/single.fake", log->fileNames[1]);
+}
+
+TEST(SequenceIORead, AddsVideoTagsToTheInformation) {
+    auto log = std::make_shared<FakeLog>();
+    log->imageInfo = image::Info(1920, 1080, image::PixelType::RGB_U16);
+    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, nullptr, log);
+    const auto info = read->getInfo().get();
+    const std::map<std::string, std::string> tags = {
+        {"Video Resolution", "1920 1080"},   {"Video Pixel Aspect Ratio", "1.00"},
+        {"Video Pixel Type", "RGB_U16"},     {"Video Levels", "FullRange"},
+        {"Video Start Time", "00:00:00:01"}, {"Video Duration", "00:00:00:01"},
+        {"Video Speed", "24.00 FPS"},
+    };
+    EXPECT_EQ(tags, info.tags);
+    // Later requests get a copy of the same information.
+    EXPECT_EQ(tags, read->getInfo().get().tags);
+}
+
+TEST(SequenceIORead, MemoryBlocksServeTheirFramesAndNothingElse) {
+    auto log = std::make_shared<FakeLog>();
+    const std::vector<uint8_t> bytes(3, 0);
+    const std::vector<file::MemoryRead> memory = {{&bytes[0], 1}, {&bytes[1], 1}, {&bytes[2], 1}};
+    auto read = FakeRead::create(file::Path("/tmp/seq.0010.fake"), memory, {}, nullptr, log);
+    EXPECT_EQ(10, read->getStartFrame());
+    EXPECT_EQ(12, read->getEndFrame());
+    auto frame11 = read->readVideo(opentime::RationalTime(11, 24)).get();
+    EXPECT_TRUE(frame11.image);
+    ASSERT_EQ(1U, log->blocks.size());
+    EXPECT_EQ(&bytes[1], log->blocks[0]->p);
+
+    // Outside the blocks: an empty answer, and the format is never asked to open the path.
+    for (double t : {9.0, 13.0, -1.0, 1e300}) {
+        const auto data = read->readVideo(opentime::RationalTime(t, 24)).get();
+        EXPECT_FALSE(data.image) << t;
+        EXPECT_EQ(time::invalidTime, data.time);
+    }
+    EXPECT_EQ(1, log->reads);
+}
+
+TEST(SequenceIORead, FailedReadsAreAnsweredEmptyAndTriedAgain) {
+    auto log = std::make_shared<FakeLog>();
+    log->failOnce = {5};
+    auto cache = io::Cache::create();
+    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, cache, log);
+    const auto failed = read->readVideo(opentime::RationalTime(5, 24)).get();
+    EXPECT_FALSE(failed.image);
+    EXPECT_EQ(time::invalidTime, failed.time);
+    EXPECT_EQ(0U, cache->getSize());
+    const auto second = read->readVideo(opentime::RationalTime(5, 24)).get();
+    ASSERT_TRUE(second.image);
+    EXPECT_EQ(5, second.image->getData()[0]);
+    EXPECT_EQ(2, log->reads);
+
+    // A frame read once is answered from the cache after that.
+    EXPECT_TRUE(read->readVideo(opentime::RationalTime(5, 24)).get().image);
+    EXPECT_EQ(2, log->reads);
+    // Other request options make another key.
+    EXPECT_TRUE(read->readVideo(opentime::RationalTime(5, 24), {{"Layer", "1"}}).get().image);
+    EXPECT_EQ(3, log->reads);
+}
+
+TEST(SequenceIORead, CancelAnswersQueuedRequestsAtOnce) {
+    auto log = std::make_shared<FakeLog>();
+    log->setGate(false);
+    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {},
+                                 {{"SequenceIO/ThreadCount", "2"}}, nullptr, log);
+    auto a = read->readVideo(opentime::RationalTime(1, 24));
+    auto b = read->readVideo(opentime::RationalTime(2, 24));
+    ASSERT_TRUE(log->waitActive(2));
+    std::vector<std::future<io::VideoData>> queued;
+    for (int i = 0; i < 5; ++i) {
+        queued.push_back(read->readVideo(opentime::RationalTime(10 + i, 24)));
+    }
+    read->cancelRequests();
+    for (auto& future : queued) {
+        ASSERT_TRUE(isReady(future));
+        EXPECT_FALSE(future.get().image);
+    }
+    log->setGate(true);
+    EXPECT_TRUE(a.get().image);
+    EXPECT_TRUE(b.get().image);
+    EXPECT_EQ(2, log->reads);
+}
+
+TEST(SequenceIORead, StoppingAnswersEveryRequest) {
+    auto log = std::make_shared<FakeLog>();
+    log->setGate(false);
+    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {},
+                                 {{"SequenceIO/ThreadCount", "1"}}, nullptr, log);
+    auto decoding = read->readVideo(opentime::RationalTime(1, 24));
+    ASSERT_TRUE(log->waitActive(1));
+    auto queued = read->readVideo(opentime::RationalTime(2, 24));
+    std::thread stop([&read] { read.reset(); });
+    log->setGate(true);
+    stop.join();
+    // The decode in flight delivers its frame; the queued request is answered too (empty
+    // when the stop came first), never left with a broken promise.
+    ASSERT_TRUE(isReady(decoding));
+    EXPECT_TRUE(decoding.get().image);
+    ASSERT_TRUE(isReady(queued));
+    EXPECT_NO_THROW(queued.get());
+}
+
+TEST(SequenceIORead, FailedInformationStopsTheReader) {
+    auto log = std::make_shared<FakeLog>();
+    log->failInfo = true;
+    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, nullptr, log);
+    const auto info = read->getInfo().get();
+    EXPECT_TRUE(info.video.empty());
+    EXPECT_EQ(time::invalidTime, info.videoTime.start_time());
+    auto later = read->readVideo(opentime::RationalTime(1, 24));
+    ASSERT_TRUE(isReady(later));
+    EXPECT_FALSE(later.get().image);
+    auto laterInfo = read->getInfo();
+    ASSERT_TRUE(isReady(laterInfo));
+    EXPECT_EQ(0, log->reads);
+}
+
+TEST(SequenceIORead, WaitsWithoutSpinningWhileFramesDecode) {
+    auto log = std::make_shared<FakeLog>();
+    log->setGate(false);
+    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, nullptr, log);
+    auto future = read->readVideo(opentime::RationalTime(1, 24));
+    ASSERT_TRUE(log->waitActive(1));
+    const double cpu0 = getCPUSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double cpu = getCPUSeconds() - cpu0;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    log->setGate(true);
+    EXPECT_TRUE(future.get().image);
+    // A request thread that polled its decodes would burn about the whole wait.
+    EXPECT_LT(cpu, wall / 4);
+}
