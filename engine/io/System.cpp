@@ -2,6 +2,8 @@
 
 #include "engine/core/String.h"
 #include "engine/io/Cache.h"
+#include "engine/io/ppm/PPM.h"
+#include "engine/io/sgi/SGI.h"
 
 #include <array>
 #include <mutex>
@@ -28,6 +30,14 @@ Hooks& getHooks() {
 
 PluginFactory getBuiltInFactory(PluginSlot slot) {
     switch (slot) {
+        case PluginSlot::PPM:
+            return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
+                return ppm::Plugin::create(cache, log);
+            };
+        case PluginSlot::SGI:
+            return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
+                return sgi::Plugin::create(cache, log);
+            };
         default:
             break;
     }

@@ -1,0 +1,139 @@
+#include "engine/io/ppm/PPMPrivate.h"
+
+#include "engine/core/String.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace vl {
+namespace ppm {
+
+VL_ENUM_IMPL(Data, "ASCII", "Binary");
+
+size_t getFileScanlineByteCount(int width, size_t channelCount, size_t bitDepth) {
+    size_t chars = 1;
+    switch (bitDepth) {
+        case 8:
+            chars = 4;
+            break;
+        case 16:
+            chars = 6;
+            break;
+        default:
+            break;
+    }
+    return static_cast<size_t>(width) * channelCount * chars + 1;
+}
+
+void readASCII(const std::shared_ptr<file::FileIO>& io, uint8_t* out, size_t count,
+               size_t bitDepth) {
+    char word[4096];
+    std::memset(word, 0, sizeof(word));
+    switch (bitDepth) {
+        case 8:
+            for (size_t i = 0; i < count; ++i) {
+                file::readWord(io, word, sizeof(word));
+                int value = 0;
+                string::fromString(word, sizeof(word), value);
+                out[i] = static_cast<uint8_t>(value);
+            }
+            break;
+        case 16: {
+            for (size_t i = 0; i < count; ++i) {
+                file::readWord(io, word, sizeof(word));
+                int value = 0;
+                string::fromString(word, sizeof(word), value);
+                const uint16_t sample = static_cast<uint16_t>(value);
+                std::memcpy(out + i * 2, &sample, 2);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+size_t writeASCII(const uint8_t* in, char* out, size_t count, size_t bitDepth) {
+    char* p = out;
+    switch (bitDepth) {
+        case 8:
+            for (size_t i = 0; i < count; ++i) {
+                p += std::sprintf(p, "%u ", static_cast<unsigned>(in[i]));
+            }
+            break;
+        case 16:
+            for (size_t i = 0; i < count; ++i) {
+                uint16_t sample = 0;
+                std::memcpy(&sample, in + i * 2, 2);
+                p += std::sprintf(p, "%u ", static_cast<unsigned>(sample));
+            }
+            break;
+        default:
+            return 0;
+    }
+    *p++ = '\n';
+    return p - out;
+}
+
+bool isWritable(image::PixelType value) {
+    switch (value) {
+        case image::PixelType::L_U8:
+        case image::PixelType::L_U16:
+        case image::PixelType::RGB_U8:
+        case image::PixelType::RGB_U16:
+            return true;
+        default:
+            break;
+    }
+    return false;
+}
+
+Plugin::Plugin() {}
+
+void Plugin::_init(const std::shared_ptr<io::Cache>& cache,
+                   const std::weak_ptr<log::System>& logSystem) {
+    IPlugin::_init("PPM", {{".ppm", io::FileType::Sequence}}, cache, logSystem);
+}
+
+std::shared_ptr<Plugin> Plugin::create(const std::shared_ptr<io::Cache>& cache,
+                                       const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Plugin>(new Plugin);
+    out->_init(cache, logSystem);
+    return out;
+}
+
+std::shared_ptr<io::IRead> Plugin::read(const file::Path& path, const io::Options& options) {
+    return Read::create(path, options, _cache, _logSystem);
+}
+
+std::shared_ptr<io::IRead> Plugin::read(const file::Path& path,
+                                        const std::vector<file::MemoryRead>& memory,
+                                        const io::Options& options) {
+    return Read::create(path, memory, options, _cache, _logSystem);
+}
+
+image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options& options) const {
+    image::Info out;
+    out.size = info.size;
+    if (isWritable(info.pixelType)) {
+        out.pixelType = info.pixelType;
+    }
+    Data data = Data::Binary;
+    const auto i = options.find("PPM/Data");
+    if (i != options.end()) {
+        std::stringstream ss(i->second);
+        ss >> data;
+    }
+    out.layout.endian = Data::Binary == data ? memory::Endian::MSB : memory::Endian::LSB;
+    return out;
+}
+
+std::shared_ptr<io::IWrite> Plugin::write(const file::Path& path, const io::Info& info,
+                                          const io::Options& options) {
+    _checkWrite(path, info, options);
+    return Write::create(path, info, options, _logSystem);
+}
+
+} // namespace ppm
+} // namespace vl

@@ -1,0 +1,126 @@
+#include "engine/io/ppm/PPMPrivate.h"
+
+#include "engine/core/Format.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace vl {
+namespace ppm {
+
+namespace {
+
+std::runtime_error error(const std::string& fileName, const std::string& reason) {
+    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
+}
+
+} // namespace
+
+File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
+    File out;
+    out.io = memory
+                 ? file::FileIO::create(fileName, *memory)
+                 : file::FileIO::create(fileName, file::Mode::Read, file::ReadType::MemoryMapped);
+
+    char magic[] = {0, 0, 0};
+    out.io->read(magic, 2);
+    if (magic[0] != 'P' ||
+        (magic[1] != '2' && magic[1] != '3' && magic[1] != '5' && magic[1] != '6')) {
+        throw error(fileName, "Bad magic number");
+    }
+    out.data = ('2' == magic[1] || '3' == magic[1]) ? Data::ASCII : Data::Binary;
+    const size_t channelCount = ('2' == magic[1] || '5' == magic[1]) ? 1 : 3;
+
+    char word[4096];
+    file::readWord(out.io, word, sizeof(word));
+    const int w = std::stoi(word);
+    file::readWord(out.io, word, sizeof(word));
+    const int h = std::stoi(word);
+    file::readWord(out.io, word, sizeof(word));
+    const int maxValue = std::stoi(word);
+
+    const size_t bitDepth = maxValue < 256 ? 8 : 16;
+    const auto pixelType = image::getIntType(channelCount, bitDepth);
+    if (image::PixelType::None == pixelType) {
+        throw error(fileName, "Unsupported image type");
+    }
+    out.info = image::Info(w, h, pixelType);
+    out.info.layout.endian = Data::Binary == out.data ? memory::Endian::MSB : memory::Endian::LSB;
+
+    // Raw samples must all be in the file; a text sample takes at least one byte, so text
+    // can never stand for more samples than there are bytes left.
+    const uint64_t bytesLeft = io::getBytesLeft(out.io);
+    io::checkImageSize(out.info, Data::Binary == out.data ? bytesLeft : bytesLeft * (bitDepth / 8),
+                       fileName);
+    return out;
+}
+
+std::shared_ptr<image::Image> readImage(File& file) {
+    auto out = image::Image::create(file.info);
+    switch (file.data) {
+        case Data::ASCII: {
+            const size_t bitDepth = image::getBitDepth(file.info.pixelType);
+            const size_t sampleCount =
+                static_cast<size_t>(file.info.size.w) * image::getChannelCount(file.info.pixelType);
+            const size_t rowByteCount = sampleCount * (bitDepth / 8);
+            uint8_t* p = out->getData();
+            for (int y = 0; y < file.info.size.h; ++y, p += rowByteCount) {
+                readASCII(file.io, p, sampleCount, bitDepth);
+            }
+            break;
+        }
+        case Data::Binary:
+            file.io->read(out->getData(), out->getDataByteCount());
+            break;
+    }
+    return out;
+}
+
+Read::Read() {}
+
+Read::~Read() {
+    _finish();
+}
+
+void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
+                 const io::Options& options, const std::shared_ptr<io::Cache>& cache,
+                 const std::weak_ptr<log::System>& logSystem) {
+    ISequenceRead::_init(path, memory, options, cache, logSystem);
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path, const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    return create(path, {}, options, cache, logSystem);
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path,
+                                   const std::vector<file::MemoryRead>& memory,
+                                   const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Read>(new Read);
+    out->_init(path, memory, options, cache, logSystem);
+    return out;
+}
+
+io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
+    io::Info out;
+    out.video.push_back(readHeader(fileName, memory).info);
+    out.videoTime = opentime::TimeRange(
+        opentime::RationalTime(static_cast<double>(_startFrame), _defaultSpeed),
+        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), _defaultSpeed));
+    return out;
+}
+
+io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRead* memory,
+                               const opentime::RationalTime& time, const io::Options&) {
+    io::VideoData out;
+    out.time = time;
+    auto file = readHeader(fileName, memory);
+    out.image = readImage(file);
+    return out;
+}
+
+} // namespace ppm
+} // namespace vl

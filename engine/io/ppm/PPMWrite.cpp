@@ -1,0 +1,80 @@
+#include "engine/io/ppm/PPMPrivate.h"
+
+#include "engine/core/Format.h"
+
+#include <stdexcept>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vl {
+namespace ppm {
+
+Write::Write() {}
+
+Write::~Write() {}
+
+void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
+                  const std::weak_ptr<log::System>& logSystem) {
+    ISequenceWrite::_init(path, info, options, logSystem);
+    const auto i = options.find("PPM/Data");
+    if (i != options.end()) {
+        std::stringstream ss(i->second);
+        ss >> _data;
+    }
+}
+
+std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,
+                                     const io::Options& options,
+                                     const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Write>(new Write);
+    out->_init(path, info, options, logSystem);
+    return out;
+}
+
+void Write::_writeVideo(const std::string& fileName, const opentime::RationalTime&,
+                        const std::shared_ptr<image::Image>& image, const io::Options&) {
+    const auto& info = image->getInfo();
+    // The rows are walked from the pixel type, so only the types of the format are taken.
+    if (!isWritable(info.pixelType) || info.layout.alignment > 1) {
+        throw std::runtime_error(
+            string::KeyFormat("{0}: {1}").arg(fileName).arg("Unsupported video"));
+    }
+    const size_t channelCount = image::getChannelCount(info.pixelType);
+    const size_t bitDepth = image::getBitDepth(info.pixelType);
+
+    auto io = file::FileIO::create(fileName, file::Mode::Write, file::ReadType::MemoryMapped);
+    char magic[] = {'P', '5', '\n'};
+    if (3 == channelCount) {
+        magic[1] = Data::ASCII == _data ? '3' : '6';
+    } else {
+        magic[1] = Data::ASCII == _data ? '2' : '5';
+    }
+    io->write(magic, 3);
+    io->write(std::to_string(info.size.w) + " " + std::to_string(info.size.h) + "\n");
+    io->write(std::to_string(8 == bitDepth ? 255 : 65535) + "\n");
+
+    switch (_data) {
+        case Data::ASCII: {
+            const int w = info.size.w;
+            const size_t sampleCount = static_cast<size_t>(w > 0 ? w : 0) * channelCount;
+            const size_t rowByteCount = sampleCount * (bitDepth / 8);
+            std::vector<char> row(getFileScanlineByteCount(w > 0 ? w : 0, channelCount, bitDepth),
+                                  0);
+            const uint8_t* p = image->getData();
+            for (int y = 0; y < info.size.h; ++y, p += rowByteCount) {
+                const size_t size = writeASCII(p, row.data(), sampleCount, bitDepth);
+                io->write(row.data(), size);
+            }
+            break;
+        }
+        case Data::Binary:
+            io->write(image->getData(), image->getDataByteCount());
+            break;
+    }
+    io->close();
+}
+
+} // namespace ppm
+} // namespace vl
