@@ -55,6 +55,7 @@ protected:
 
 private:
     void _run();
+    void _logError(const std::string&);
     void _thread();
     void _finishRequests();
     void _cancelRequests();

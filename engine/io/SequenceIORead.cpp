@@ -174,11 +174,9 @@ void ISequenceRead::_run() {
         Private::addTags(_p->info);
         _thread();
     } catch (const std::exception& e) {
-        if (auto logSystem = _logSystem.lock()) {
-            logSystem->print(
-                string::KeyFormat("vl::io::ISequenceRead ({0}: {1})").arg(__FILE__).arg(__LINE__),
-                string::KeyFormat("{0}: {1}").arg(_path.get()).arg(e.what()), log::Type::Error);
-        }
+        _logError(e.what());
+    } catch (...) {
+        _logError("Unknown error");
     }
     _finishRequests();
     {
@@ -186,6 +184,14 @@ void ISequenceRead::_run() {
         _p->stopped = true;
     }
     _cancelRequests();
+}
+
+void ISequenceRead::_logError(const std::string& text) {
+    if (auto logSystem = _logSystem.lock()) {
+        logSystem->print(
+            string::KeyFormat("vl::io::ISequenceRead ({0}: {1})").arg(__FILE__).arg(__LINE__),
+            string::KeyFormat("{0}: {1}").arg(_path.get()).arg(text), log::Type::Error);
+    }
 }
 
 void ISequenceRead::_thread() {
