@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <chrono>
 #include <thread>
 
 #include <fcntl.h>
@@ -338,10 +339,12 @@ TEST(FileIO, WritesEveryByteThroughInterruptedAndPartialWrites) {
         }
         done = true;
     });
+    // A bounded, paced burst of signals: an unpaced storm can starve the writer on a loaded
+    // machine, since a write interrupted before it moves a byte makes no progress.
     const pthread_t handle = writer.native_handle();
-    while (!done) {
+    for (int i = 0; i < 5000 && !done; ++i) {
         ::pthread_kill(handle, SIGUSR1);
-        std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
     writer.join();
     reader.join();
