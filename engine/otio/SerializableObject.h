@@ -358,6 +358,9 @@ private:
     void _start_object();
     void _end_object();
 
+    void _write_downgraded(SerializableObject const* object, std::string const& name, int version,
+                           int target);
+
     Encoder& _encoder;
     ErrorStatus& _error_status;
     schema_version_map const* _targets = nullptr;

@@ -1,5 +1,7 @@
 #include "engine/otio/Serialize.h"
 
+#include "engine/otio/TypeRegistry.h"
+
 // The pretty writer of this RapidJSON version takes its base writer's flags from the default.
 #define RAPIDJSON_WRITE_DEFAULT_FLAGS kWriteNanAndInfFlag
 #include <rapidjson/prettywriter.h>
@@ -110,6 +112,60 @@ bool write_file(Buffer const& buffer, std::string const& file_name, ErrorStatus*
     }
     return ok;
 }
+
+//! Collects what a writer writes into a dictionary (objects as dictionaries with their schema),
+//! so that downgrade functions can rewrite it.
+class DictionaryEncoder : public SerializableObject::Writer::Encoder {
+public:
+    void null() override { _store(any()); }
+    void boolean(bool value) override { _store(any(value)); }
+    void int64(int64_t value) override { _store(any(value)); }
+    void uint64(uint64_t value) override { _store(any(value)); }
+    void number(double value) override { _store(any(value)); }
+    void string(std::string const& value) override { _store(any(value)); }
+    void key(std::string const& value) override { _stack.back().key = value; }
+    void start_object() override { _push(true); }
+    void end_object() override { _end(); }
+    void start_array() override { _push(false); }
+    void end_array() override { _end(); }
+
+    AnyDictionary take() {
+        auto* dict = std::any_cast<AnyDictionary>(&_result);
+        return dict ? std::move(*dict) : AnyDictionary();
+    }
+
+private:
+    struct Frame {
+        bool is_object = false;
+        AnyDictionary dict;
+        AnyVector vector;
+        std::string key;
+    };
+
+    void _push(bool is_object) {
+        _stack.emplace_back();
+        _stack.back().is_object = is_object;
+    }
+
+    void _end() {
+        Frame frame = std::move(_stack.back());
+        _stack.pop_back();
+        _store(frame.is_object ? any(std::move(frame.dict)) : any(std::move(frame.vector)));
+    }
+
+    void _store(any&& value) {
+        if (_stack.empty()) {
+            _result = std::move(value);
+        } else if (_stack.back().is_object) {
+            _stack.back().dict.insert_or_assign(_stack.back().key, std::move(value));
+        } else {
+            _stack.back().vector.push_back(std::move(value));
+        }
+    }
+
+    std::vector<Frame> _stack;
+    any _result;
+};
 
 //! Wraps an object for the writer without retaining it.
 struct Unretained {
@@ -316,13 +372,56 @@ void SerializableObject::Writer::write_object(SerializableObject const* object) 
         _encoder.null();
         return;
     }
+    int const version = object->schema_version();
+    if (_targets) {
+        auto const target = _targets->find(name);
+        if (target != _targets->end() && target->second < version) {
+            _write_downgraded(object, name, version, static_cast<int>(target->second));
+            return;
+        }
+    }
     _writing.push_back(object);
     _encoder.start_object();
     _encoder.key("OTIO_SCHEMA");
-    _encoder.string(name + "." + std::to_string(object->schema_version()));
+    _encoder.string(name + "." + std::to_string(version));
     object->write_to(*this);
     _encoder.end_object();
     _writing.pop_back();
+}
+
+void SerializableObject::Writer::_write_downgraded(SerializableObject const* object,
+                                                   std::string const& name, int version,
+                                                   int target) {
+    std::vector<std::function<void(AnyDictionary*)>> steps;
+    if (!TypeRegistry::instance().downgrade_functions(name, version, target, &steps)) {
+        if (!is_error(_error_status)) {
+            set_error(&_error_status, ErrorStatus::SCHEMA_VERSION_UNSUPPORTED,
+                      "Schema " + name + " cannot be written as version " + std::to_string(target) +
+                          " of its version " + std::to_string(version),
+                      object);
+        }
+        _encoder.null();
+        return;
+    }
+    DictionaryEncoder encoder;
+    Writer writer(encoder, _error_status, _targets);
+    writer._writing = _writing;
+    writer._writing.push_back(object);
+    encoder.start_object();
+    object->write_to(writer);
+    encoder.end_object();
+    AnyDictionary dict = encoder.take();
+    for (auto const& step : steps) {
+        step(&dict);
+    }
+    _encoder.start_object();
+    _encoder.key("OTIO_SCHEMA");
+    _encoder.string(name + "." + std::to_string(target));
+    for (auto const& [key, value] : dict) {
+        _key(key);
+        write_value(value);
+    }
+    _encoder.end_object();
 }
 
 void SerializableObject::Writer::write_value(any const& value) {

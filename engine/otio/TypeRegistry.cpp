@@ -73,6 +73,62 @@ TypeRegistry::TypeRegistry() {
             d->erase("range");
         }
     });
+    register_downgrade_function(Clip::Schema::name, 2, [](AnyDictionary* d) {
+        any reference;
+        auto const key = d->find("active_media_reference_key");
+        auto const references = d->find("media_references");
+        if (key != d->end() && references != d->end()) {
+            auto const* name = std::any_cast<std::string>(&key->second);
+            auto* all = std::any_cast<AnyDictionary>(&references->second);
+            if (name && all && all->count(*name)) {
+                reference = std::move((*all)[*name]);
+            }
+        }
+        if (key != d->end()) {
+            d->erase(key);
+        }
+        d->erase("media_references");
+        (*d)["media_reference"] = std::move(reference);
+    });
+    register_downgrade_function(Marker::Schema::name, 2, [](AnyDictionary* d) {
+        auto const i = d->find("marked_range");
+        if (i != d->end()) {
+            (*d)["range"] = std::move(i->second);
+            d->erase("marked_range");
+        }
+    });
+}
+
+bool TypeRegistry::register_downgrade_function(
+    std::string const& schema_name, int version_to_downgrade_from,
+    std::function<void(AnyDictionary*)> downgrade_function) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto const i = _by_schema.find(schema_name);
+    if (i == _by_schema.end()) {
+        return false;
+    }
+    return i->second->downgrade_functions
+        .emplace(version_to_downgrade_from, std::move(downgrade_function))
+        .second;
+}
+
+bool TypeRegistry::downgrade_functions(
+    std::string const& schema_name, int from_version, int to_version,
+    std::vector<std::function<void(AnyDictionary*)>>* functions) const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    auto const i = _by_schema.find(schema_name);
+    if (i == _by_schema.end() || to_version < 1) {
+        return false;
+    }
+    functions->clear();
+    for (int version = from_version; version > to_version; --version) {
+        auto const step = i->second->downgrade_functions.find(version);
+        if (step == i->second->downgrade_functions.end()) {
+            return false;
+        }
+        functions->push_back(step->second);
+    }
+    return true;
 }
 
 bool TypeRegistry::register_type(std::type_info const& type, std::string const& schema_name,

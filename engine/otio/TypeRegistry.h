@@ -38,6 +38,16 @@ public:
     bool register_upgrade_function(std::string const& schema_name, int version_to_upgrade_to,
                                    std::function<void(AnyDictionary*)> upgrade_function);
 
+    //! Registers the function that turns a dictionary of version `version_to_downgrade_from`
+    //! into one of the version before; false when the schema is unknown or one is registered.
+    bool register_downgrade_function(std::string const& schema_name, int version_to_downgrade_from,
+                                     std::function<void(AnyDictionary*)> downgrade_function);
+
+    //! The functions, in order, that take a dictionary of a schema from `from_version` down to
+    //! `to_version`; false when a step is missing.
+    bool downgrade_functions(std::string const& schema_name, int from_version, int to_version,
+                             std::vector<std::function<void(AnyDictionary*)>>* functions) const;
+
     //! Makes an object of a schema from its dictionary (the "OTIO_SCHEMA" entry removed),
     //! upgrading older versions first. An unregistered schema gives an `UnknownSchema` that keeps
     //! the dictionary. Null, with the error set, when it fails.
@@ -60,6 +70,7 @@ private:
         int schema_version = 1;
         std::function<SerializableObject*()> create;
         std::map<int, std::function<void(AnyDictionary*)>> upgrade_functions;
+        std::map<int, std::function<void(AnyDictionary*)>> downgrade_functions;
     };
 
     mutable std::mutex _mutex;

@@ -126,3 +126,29 @@ TEST(TypeRegistry, RefusesToWriteATypeThatIsNotRegistered) {
     clip->to_json_string(&status);
     EXPECT_EQ(status.outcome, ErrorStatus::SCHEMA_NOT_REGISTERED);
 }
+
+TEST(TypeRegistry, WritesOlderSchemaVersionsWhenAskedTo) {
+    SerializableObject::Retainer<otio::Track> track(new otio::Track("v"));
+    auto* clip = new otio::Clip("c", new otio::ExternalReference("a.mov"));
+    clip->markers().push_back(new otio::Marker(
+        "m", otio::TimeRange(otio::RationalTime(5, 24), otio::RationalTime(1, 24))));
+    track->append_child(clip);
+
+    otio::schema_version_map const targets{{"Clip", 1}, {"Marker", 1}};
+    ErrorStatus status;
+    std::string const text = track->to_json_string(&status, &targets);
+    ASSERT_FALSE(otio::is_error(status)) << status.full_description;
+    EXPECT_NE(text.find("\"OTIO_SCHEMA\": \"Clip.1\""), std::string::npos);
+    EXPECT_NE(text.find("\"media_reference\": {"), std::string::npos);
+    EXPECT_EQ(text.find("media_references"), std::string::npos);
+    EXPECT_NE(text.find("\"OTIO_SCHEMA\": \"Marker.1\""), std::string::npos);
+    EXPECT_NE(text.find("\"range\": {"), std::string::npos);
+
+    auto copy = read<otio::Track>(text, &status);
+    ASSERT_TRUE(copy) << status.full_description;
+    EXPECT_TRUE(copy->is_equivalent_to(*track));
+
+    otio::schema_version_map const impossible{{"Track", 0}};
+    track->to_json_string(&status, &impossible);
+    EXPECT_EQ(status.outcome, ErrorStatus::SCHEMA_VERSION_UNSUPPORTED);
+}
