@@ -313,7 +313,8 @@ bool parse(Stream& stream, std::string const& what, std::string const& text, any
     ErrorStatus status;
     Handler handler(status);
     rapidjson::Reader reader;
-    constexpr unsigned flags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag;
+    constexpr unsigned flags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag |
+                               rapidjson::kParseFullPrecisionFlag;
     rapidjson::ParseResult const result = reader.Parse<flags>(stream, handler);
     if (handler.failed() || is_error(status)) {
         if (error_status) {

@@ -227,6 +227,8 @@ TEST(SerializableObject, WritesEveryKindOfMetadataValueLosslessly) {
         {"int64", int64_t(-9007199254740993LL)},
         {"uint64", uint64_t(18446744073709551615ULL)},
         {"double", 0.1},
+        {"doubles", AnyVector{3.3333333333333326e107, 0.1 + 0.2, 5e-324, 1.7976931348623157e308,
+                              -0.0, 123456789.12345679, 2.2250738585072014e-308}},
         {"null", std::any()},
         {"nested", nested},
         {"time", RationalTime(86400, 24)},
@@ -246,6 +248,7 @@ TEST(SerializableObject, WritesEveryKindOfMetadataValueLosslessly) {
     EXPECT_EQ(std::any_cast<int64_t>(m.at("int64")), -9007199254740993LL);
     EXPECT_EQ(std::any_cast<uint64_t>(m.at("uint64")), 18446744073709551615ULL);
     EXPECT_EQ(std::any_cast<double>(m.at("double")), 0.1);
+    EXPECT_TRUE(any_equal(m.at("doubles"), timeline->metadata().at("doubles")));
     EXPECT_FALSE(m.at("null").has_value());
     EXPECT_EQ(std::any_cast<TimeRange>(m.at("range")),
               TimeRange(RationalTime(1, 30), RationalTime(100, 30)));
