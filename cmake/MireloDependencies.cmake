@@ -12,3 +12,4 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET GLOBAL
     libavformat libavcodec libavutil libswscale libswresample)
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET GLOBAL minizip)
 find_package(ZLIB REQUIRED)
+find_package(OpenSSL 3 REQUIRED)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/core/Audio.h"
+#include "engine/io/IO.h"
+
+#include <cstddef>
+#include <string>
+
+namespace vl {
+namespace ffmpeg {
+
+//! The option key of the decryption key (secret: never logged).
+inline const std::string encryptionKeyOption = "FFmpeg/EncryptionCkey";
+//! The option key of the decryption initialisation vector (secret: never logged).
+inline const std::string encryptionIVOption = "FFmpeg/EncryptionIvec";
+
+//! The options of the movie reader and its decoders.
+struct Options {
+    bool yuvToRGBConversion = false;
+    audio::Info audioConvertInfo;
+    size_t threadCount = 0;
+    size_t requestTimeout = 5; //!< milliseconds
+    size_t videoBufferSize = 4;
+    opentime::RationalTime audioBufferSize = opentime::RationalTime(2.0, 1.0);
+    std::string encryptionCkey;
+    std::string encryptionIvec;
+};
+
+//! Reads the "FFmpeg/..." keys of an option map. Numbers of the wrong form read as 0; a data
+//! type label or a rational time of the wrong form throws vl::error::ParseError.
+Options getOptions(const io::Options&);
+
+} // namespace ffmpeg
+} // namespace vl

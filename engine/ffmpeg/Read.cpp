@@ -1,0 +1,471 @@
+#include "engine/ffmpeg/Read.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/String.h"
+#include "engine/ffmpeg/Options.h"
+#include "engine/ffmpeg/ReadAudio.h"
+#include "engine/ffmpeg/ReadVideo.h"
+#include "engine/io/Cache.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+namespace vl {
+namespace ffmpeg {
+
+struct Read::Private {
+    Options options;
+    std::shared_ptr<ReadVideo> videoReader;
+    std::shared_ptr<ReadAudio> audioReader;
+    io::Info info;
+
+    struct InfoRequest {
+        std::promise<io::Info> promise;
+    };
+    struct VideoRequest {
+        opentime::RationalTime time = time::invalidTime;
+        io::Options options;
+        std::promise<io::VideoData> promise;
+    };
+    struct AudioRequest {
+        opentime::TimeRange timeRange = time::invalidTimeRange;
+        io::Options options;
+        std::promise<io::AudioData> promise;
+    };
+
+    std::mutex videoMutex;
+    std::list<std::shared_ptr<InfoRequest>> infoRequests;
+    std::list<std::shared_ptr<VideoRequest>> videoRequests;
+    bool videoStopped = false;
+
+    opentime::RationalTime videoCurrentTime = time::invalidTime;
+    std::chrono::steady_clock::time_point videoLogTimer;
+    std::condition_variable videoCondition;
+    std::thread videoThread;
+    std::atomic<bool> videoRunning = false;
+    std::atomic<size_t> videoSeekCount = 0;
+
+    std::mutex audioMutex;
+    std::list<std::shared_ptr<AudioRequest>> audioRequests;
+    bool audioStopped = false;
+
+    opentime::RationalTime audioCurrentTime = time::invalidTime;
+    std::chrono::steady_clock::time_point audioLogTimer;
+    std::condition_variable audioCondition;
+    std::thread audioThread;
+    std::atomic<bool> audioRunning = false;
+    std::atomic<size_t> audioSeekCount = 0;
+};
+
+namespace {
+
+const std::string logPrefix = "vl::io::ffmpeg::Read {0}";
+
+bool sameTime(const opentime::RationalTime& a, const opentime::RationalTime& b) {
+    return a.value() == b.value() && a.rate() == b.rate();
+}
+
+bool logDue(std::chrono::steady_clock::time_point& timer) {
+    const auto now = std::chrono::steady_clock::now();
+    const float seconds = std::chrono::duration<float>(now - timer).count();
+    if (seconds > 10.F) {
+        timer = now;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Read::Read()
+    : _p(new Private) {}
+
+Read::~Read() {
+    _p->videoRunning = false;
+    _p->audioRunning = false;
+    if (_p->videoThread.joinable()) {
+        _p->videoThread.join();
+    }
+    if (_p->audioThread.joinable()) {
+        _p->audioThread.join();
+    }
+}
+
+void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
+                 const io::Options& options, const std::shared_ptr<io::Cache>& cache,
+                 const std::weak_ptr<log::System>& logSystem) {
+    IRead::_init(path, memory, options, cache, logSystem);
+    _p->options = getOptions(options);
+    _p->videoRunning = true;
+    _p->audioRunning = true;
+    _p->videoThread = std::thread([this, path] {
+        // Local files are opened by name, URLs with their protocol.
+        const std::string& scheme = path.getScheme();
+        const std::string fileName = scheme.empty() || "file:" == scheme
+                                         ? path.get(-1, file::PathType::NoProtocol)
+                                         : path.get(-1, file::PathType::Full);
+        try {
+            _p->videoReader = std::make_shared<ReadVideo>(fileName, _memory, _p->options);
+            const auto& videoInfo = _p->videoReader->getInfo();
+            if (videoInfo.size.w > 0 && videoInfo.size.h > 0 &&
+                videoInfo.pixelType != image::PixelType::None) {
+                _p->info.video.push_back(videoInfo);
+                _p->info.videoTime = _p->videoReader->getTimeRange();
+                _p->info.tags = _p->videoReader->getTags();
+            }
+            _p->audioReader = std::make_shared<ReadAudio>(
+                fileName, _memory, _p->info.videoTime.duration().rate(), _p->options);
+            _p->info.audio = _p->audioReader->getInfo();
+            _p->info.audioTime = _p->audioReader->getTimeRange();
+            for (const auto& i : _p->audioReader->getTags()) {
+                _p->info.tags[i.first] = i.second;
+            }
+            _p->audioThread = std::thread([this] { _audioThread(); });
+            _videoThread();
+        } catch (const std::exception& e) {
+            if (auto logSystem = _logSystem.lock()) {
+                logSystem->print(string::Format("vl::io::ffmpeg::Read ({0}: {1})")
+                                     .arg(std::string(__FILE__))
+                                     .arg(__LINE__),
+                                 string::Format("{0}: {1}").arg(_path.get()).arg(e.what()),
+                                 log::Type::Error);
+            }
+        }
+        {
+            std::unique_lock<std::mutex> lock(_p->videoMutex);
+            _p->videoStopped = true;
+        }
+        _cancelVideoRequests();
+        _stopAudio();
+    });
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path, const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    return create(path, {}, options, cache, logSystem);
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path,
+                                   const std::vector<file::MemoryRead>& memory,
+                                   const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Read>(new Read);
+    out->_init(path, memory, options, cache, logSystem);
+    return out;
+}
+
+std::future<io::Info> Read::getInfo() {
+    auto request = std::make_shared<Private::InfoRequest>();
+    auto future = request->promise.get_future();
+    bool stopped = false;
+    {
+        std::unique_lock<std::mutex> lock(_p->videoMutex);
+        stopped = _p->videoStopped;
+        if (!stopped) {
+            _p->infoRequests.push_back(request);
+        }
+    }
+    if (stopped) {
+        request->promise.set_value(io::Info());
+    } else {
+        _p->videoCondition.notify_one();
+    }
+    return future;
+}
+
+std::future<io::VideoData> Read::readVideo(const opentime::RationalTime& time,
+                                           const io::Options& options) {
+    auto request = std::make_shared<Private::VideoRequest>();
+    request->time = time;
+    request->options = io::merge(options, _options);
+    auto future = request->promise.get_future();
+    bool stopped = false;
+    {
+        std::unique_lock<std::mutex> lock(_p->videoMutex);
+        stopped = _p->videoStopped;
+        if (!stopped) {
+            _p->videoRequests.push_back(request);
+        }
+    }
+    if (stopped) {
+        request->promise.set_value(io::VideoData());
+    } else {
+        _p->videoCondition.notify_one();
+    }
+    return future;
+}
+
+std::future<io::AudioData> Read::readAudio(const opentime::TimeRange& timeRange,
+                                           const io::Options& options) {
+    auto request = std::make_shared<Private::AudioRequest>();
+    request->timeRange = timeRange;
+    request->options = io::merge(options, _options);
+    auto future = request->promise.get_future();
+    bool stopped = false;
+    {
+        std::unique_lock<std::mutex> lock(_p->audioMutex);
+        stopped = _p->audioStopped;
+        if (!stopped) {
+            _p->audioRequests.push_back(request);
+        }
+    }
+    if (stopped) {
+        request->promise.set_value(io::AudioData());
+    } else {
+        _p->audioCondition.notify_one();
+    }
+    return future;
+}
+
+void Read::cancelRequests() {
+    _cancelVideoRequests();
+    _cancelAudioRequests();
+}
+
+size_t Read::getVideoSeekCount() const {
+    return _p->videoSeekCount;
+}
+
+size_t Read::getAudioSeekCount() const {
+    return _p->audioSeekCount;
+}
+
+void Read::_videoThread() {
+    auto& p = *_p;
+    p.videoCurrentTime = p.info.videoTime.start_time();
+    p.videoReader->start();
+    p.videoLogTimer = std::chrono::steady_clock::now();
+    const double frameRate = p.info.videoTime.duration().rate();
+    while (p.videoRunning) {
+        std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
+        std::shared_ptr<Private::VideoRequest> videoRequest;
+        {
+            std::unique_lock<std::mutex> lock(p.videoMutex);
+            if (p.infoRequests.empty() && p.videoRequests.empty()) {
+                p.videoCondition.wait_for(
+                    lock, std::chrono::milliseconds(p.options.requestTimeout),
+                    [&p] { return !p.infoRequests.empty() || !p.videoRequests.empty(); });
+            }
+            infoRequests = std::move(p.infoRequests);
+            p.infoRequests.clear();
+            if (!p.videoRequests.empty()) {
+                videoRequest = p.videoRequests.front();
+                p.videoRequests.pop_front();
+            }
+        }
+        for (auto& request : infoRequests) {
+            request->promise.set_value(p.info);
+        }
+        if (videoRequest) {
+            std::string key;
+            io::VideoData data;
+            bool cached = false;
+            if (_cache) {
+                key = io::getVideoCacheKey(_path, videoRequest->time, _options,
+                                           videoRequest->options);
+                cached = _cache->getVideo(key, data);
+            }
+            if (cached) {
+                videoRequest->promise.set_value(data);
+            } else {
+                if (!sameTime(videoRequest->time, p.videoCurrentTime)) {
+                    p.videoCurrentTime = videoRequest->time;
+                    p.videoReader->seek(p.videoCurrentTime);
+                    ++p.videoSeekCount;
+                }
+                while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&
+                       p.videoReader->process(p.videoCurrentTime)) {
+                }
+                data.time = videoRequest->time;
+                data.layer = 0;
+                if (!p.videoReader->isBufferEmpty()) {
+                    data.image = p.videoReader->popBuffer();
+                }
+                videoRequest->promise.set_value(data);
+                if (_cache) {
+                    _cache->addVideo(key, data);
+                }
+                p.videoCurrentTime += opentime::RationalTime(1.0, frameRate);
+            }
+        }
+        if (logDue(p.videoLogTimer)) {
+            if (auto logSystem = _logSystem.lock()) {
+                size_t count = 0;
+                {
+                    std::unique_lock<std::mutex> lock(p.videoMutex);
+                    count = p.videoRequests.size();
+                }
+                logSystem->print(string::Format(logPrefix).arg(static_cast<const void*>(this)),
+                                 string::Format("\n    Path: {0}\n    Video requests: {1}")
+                                     .arg(_path.get())
+                                     .arg(static_cast<int>(count)));
+            }
+        }
+    }
+}
+
+void Read::_audioThread() {
+    auto& p = *_p;
+    try {
+        p.audioCurrentTime = p.info.audioTime.start_time();
+        p.audioReader->start();
+        p.audioLogTimer = std::chrono::steady_clock::now();
+        const double sampleRate = static_cast<double>(p.info.audio.sampleRate);
+        const size_t channelCount = p.info.audio.channelCount;
+        const size_t byteCount = audio::getByteCount(p.info.audio.dataType);
+        while (p.audioRunning) {
+            std::shared_ptr<Private::AudioRequest> request;
+            size_t sampleCount = 0;
+            bool seek = false;
+            {
+                std::unique_lock<std::mutex> lock(p.audioMutex);
+                if (p.audioRequests.empty()) {
+                    p.audioCondition.wait_for(lock,
+                                              std::chrono::milliseconds(p.options.requestTimeout),
+                                              [&p] { return !p.audioRequests.empty(); });
+                }
+                if (!p.audioRequests.empty()) {
+                    request = p.audioRequests.front();
+                    p.audioRequests.pop_front();
+                    const double count =
+                        request->timeRange.duration().value_rescaled_to(sampleRate);
+                    sampleCount = count > 0.0 ? static_cast<size_t>(count) : 0;
+                    if (!sameTime(request->timeRange.start_time(), p.audioCurrentTime)) {
+                        p.audioCurrentTime = request->timeRange.start_time();
+                        seek = true;
+                    }
+                }
+            }
+            if (request) {
+                std::string key;
+                io::AudioData data;
+                bool done = false;
+                if (_cache) {
+                    key =
+                        io::getAudioCacheKey(_path, request->timeRange, _options, request->options);
+                    if (_cache->getAudio(key, data)) {
+                        p.audioCurrentTime += request->timeRange.duration();
+                        request->promise.set_value(data);
+                        done = true;
+                    }
+                }
+                if (seek) {
+                    p.audioReader->seek(p.audioCurrentTime);
+                    ++p.audioSeekCount;
+                }
+                if (!done) {
+                    const bool intersects = request->timeRange.intersects(p.info.audioTime);
+                    size_t amount = sampleCount;
+                    if (0 == amount) {
+                        const double value =
+                            p.options.audioBufferSize.value_rescaled_to(sampleRate);
+                        amount = value > 0.0 ? static_cast<size_t>(value) : 0;
+                    }
+                    const double wanted =
+                        request->timeRange.duration().value_rescaled_to(sampleRate);
+                    while (intersects &&
+                           static_cast<double>(p.audioReader->getBufferSize()) < wanted &&
+                           p.audioReader->isValid() &&
+                           p.audioReader->process(p.audioCurrentTime, amount)) {
+                    }
+                    data.time = request->timeRange.start_time();
+                    const double resultValue = request->timeRange.duration().value();
+                    const size_t resultCount =
+                        resultValue > 0.0 ? static_cast<size_t>(resultValue) : 0;
+                    data.audio = audio::Audio::create(p.info.audio, resultCount);
+                    data.audio->zero();
+                    if (intersects) {
+                        size_t offset = 0;
+                        if (request->timeRange.start_time() < p.info.audioTime.start_time()) {
+                            const double value =
+                                (p.info.audioTime.start_time() - request->timeRange.start_time())
+                                    .value();
+                            offset = value > 0.0 ? static_cast<size_t>(value) : 0;
+                        }
+                        if (offset < resultCount) {
+                            p.audioReader->bufferCopy(data.audio->getData() +
+                                                          offset * channelCount * byteCount,
+                                                      resultCount - offset);
+                        }
+                    }
+                    request->promise.set_value(data);
+                    if (_cache) {
+                        _cache->addAudio(key, data);
+                    }
+                    p.audioCurrentTime += request->timeRange.duration();
+                }
+            }
+            if (logDue(p.audioLogTimer)) {
+                if (auto logSystem = _logSystem.lock()) {
+                    size_t count = 0;
+                    {
+                        std::unique_lock<std::mutex> lock(p.audioMutex);
+                        count = p.audioRequests.size();
+                    }
+                    logSystem->print(string::Format(logPrefix).arg(static_cast<const void*>(this)),
+                                     string::Format("\n    Path: {0}\n    Audio requests: {1}")
+                                         .arg(_path.get())
+                                         .arg(static_cast<int>(count)));
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        if (auto logSystem = _logSystem.lock()) {
+            logSystem->print(string::Format("vl::io::ffmpeg::Read ({0}: {1})")
+                                 .arg(std::string(__FILE__))
+                                 .arg(__LINE__),
+                             string::Format("{0}: {1}").arg(_path.get()).arg(e.what()),
+                             log::Type::Error);
+        }
+        // A failed audio side answers what is queued and everything asked later at once, so
+        // nobody waits for audio that will never come.
+        _stopAudio();
+    }
+}
+
+void Read::_stopAudio() {
+    {
+        std::unique_lock<std::mutex> lock(_p->audioMutex);
+        _p->audioStopped = true;
+    }
+    _cancelAudioRequests();
+}
+
+void Read::_cancelVideoRequests() {
+    std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
+    std::list<std::shared_ptr<Private::VideoRequest>> videoRequests;
+    {
+        std::unique_lock<std::mutex> lock(_p->videoMutex);
+        infoRequests = std::move(_p->infoRequests);
+        _p->infoRequests.clear();
+        videoRequests = std::move(_p->videoRequests);
+        _p->videoRequests.clear();
+    }
+    for (auto& request : infoRequests) {
+        request->promise.set_value(io::Info());
+    }
+    for (auto& request : videoRequests) {
+        request->promise.set_value(io::VideoData());
+    }
+}
+
+void Read::_cancelAudioRequests() {
+    std::list<std::shared_ptr<Private::AudioRequest>> audioRequests;
+    {
+        std::unique_lock<std::mutex> lock(_p->audioMutex);
+        audioRequests = std::move(_p->audioRequests);
+        _p->audioRequests.clear();
+    }
+    for (auto& request : audioRequests) {
+        request->promise.set_value(io::AudioData());
+    }
+}
+
+} // namespace ffmpeg
+} // namespace vl

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/io/IO.h"
+
+#include <cstddef>
+#include <memory>
+
+namespace vl {
+namespace ffmpeg {
+
+//! The movie and audio file reader. The file is opened, decoded and converted on a video
+//! thread and an audio thread of the reader's own; requests are answered through futures.
+class Read : public io::IRead {
+protected:
+    void _init(const file::Path&, const std::vector<file::MemoryRead>&, const io::Options&,
+               const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
+
+    Read();
+
+public:
+    ~Read() override;
+
+    //! Throws only for option values of the wrong form (vl::error::ParseError).
+    static std::shared_ptr<Read> create(const file::Path&, const io::Options&,
+                                        const std::shared_ptr<io::Cache>&,
+                                        const std::weak_ptr<log::System>&);
+    static std::shared_ptr<Read> create(const file::Path&, const std::vector<file::MemoryRead>&,
+                                        const io::Options&, const std::shared_ptr<io::Cache>&,
+                                        const std::weak_ptr<log::System>&);
+
+    std::future<io::Info> getInfo() override;
+    std::future<io::VideoData> readVideo(const opentime::RationalTime&,
+                                         const io::Options& = io::Options()) override;
+    std::future<io::AudioData> readAudio(const opentime::TimeRange&,
+                                         const io::Options& = io::Options()) override;
+    void cancelRequests() override;
+
+    //! How often the decoders were positioned anew (diagnostics: sequential reads never seek).
+    size_t getVideoSeekCount() const;
+    size_t getAudioSeekCount() const;
+
+private:
+    void _videoThread();
+    void _audioThread();
+    void _cancelVideoRequests();
+    void _cancelAudioRequests();
+    void _stopAudio();
+
+    struct Private;
+    std::unique_ptr<Private> _p;
+};
+
+} // namespace ffmpeg
+} // namespace vl

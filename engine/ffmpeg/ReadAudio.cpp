@@ -1,0 +1,352 @@
+#include "engine/ffmpeg/ReadAudio.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/String.h"
+#include "engine/ffmpeg/Util.h"
+#include "engine/otio/ErrorStatus.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+
+namespace vl {
+namespace ffmpeg {
+
+ReadAudio::ReadAudio(const std::string& fileName, const std::vector<file::MemoryRead>& memory,
+                     double videoRate, const Options& options)
+    : _fileName(fileName)
+    , _options(options) {
+    _input = std::make_unique<Input>(fileName, memory, options);
+    AVFormatContext* context = _input->context;
+
+    _streamIndex = findStream(context, AVMEDIA_TYPE_AUDIO);
+    std::string timecode = getTimecodeFromDataStream(context);
+    if (-1 == _streamIndex) {
+        return;
+    }
+    AVStream* stream = context->streams[_streamIndex];
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) {
+        throw std::runtime_error(string::Format("{0}: No audio codec found").arg(fileName));
+    }
+    AVCodecParameters* params = avcodec_parameters_alloc();
+    if (!params) {
+        throw std::runtime_error(string::Format("{0}: Cannot allocate parameters").arg(fileName));
+    }
+    _params[_streamIndex] = params;
+    int r = avcodec_parameters_copy(params, stream->codecpar);
+    if (r < 0) {
+        throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
+    }
+    AVCodecContext* codecContext = avcodec_alloc_context3(codec);
+    if (!codecContext) {
+        throw std::runtime_error(string::Format("{0}: Cannot allocate context").arg(fileName));
+    }
+    _contexts[_streamIndex] = codecContext;
+    r = avcodec_parameters_to_context(codecContext, params);
+    if (r < 0) {
+        throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
+    }
+    codecContext->thread_count = static_cast<int>(options.threadCount);
+    codecContext->thread_type = FF_THREAD_FRAME;
+    r = avcodec_open2(codecContext, codec, nullptr);
+    if (r < 0) {
+        throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
+    }
+
+    const size_t fileChannels = static_cast<size_t>(std::max(params->ch_layout.nb_channels, 0));
+    const audio::DataType fileType = toAudioType(static_cast<AVSampleFormat>(params->format));
+    if (audio::DataType::None == fileType) {
+        throw std::runtime_error(string::Format("{0}: Unsupported audio format").arg(fileName));
+    }
+    const size_t fileRate = static_cast<size_t>(std::max(params->sample_rate, 0));
+    const auto& convert = options.audioConvertInfo;
+    if (convert.channelCount > 0 && convert.dataType != audio::DataType::None &&
+        convert.sampleRate > 0) {
+        _info.channelCount = convert.channelCount;
+        _info.dataType = convert.dataType;
+        _info.sampleRate = convert.sampleRate;
+    } else {
+        _info.channelCount = fileChannels;
+        _info.dataType = fileType;
+        _info.sampleRate = fileRate;
+    }
+    const double rate = static_cast<double>(_info.sampleRate);
+    const AVRational sampleBase = {1, std::max(static_cast<int>(_info.sampleRate), 1)};
+
+    int64_t samples = 0;
+    if (stream->duration != AV_NOPTS_VALUE) {
+        samples = av_rescale_q(stream->duration, stream->time_base, sampleBase);
+    } else if (context->duration != AV_NOPTS_VALUE) {
+        samples = av_rescale_q(context->duration, av_get_time_base_q(), sampleBase);
+    }
+
+    std::map<std::string, std::string> tags;
+    bool hasTimeReference = false;
+    int64_t timeReference = 0;
+    const AVDictionaryEntry* tag = nullptr;
+    while ((tag = av_dict_get(context->metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) {
+        const std::string key(tag->key);
+        const std::string value(tag->value);
+        tags[key] = value;
+        if (string::compare(key, "timecode", string::Compare::CaseInsensitive)) {
+            timecode = value;
+        } else if (string::compare(key, "time_reference", string::Compare::CaseInsensitive)) {
+            timeReference = std::strtoll(value.c_str(), nullptr, 10);
+            hasTimeReference = true;
+        }
+    }
+
+    opentime::RationalTime start(0.0, rate);
+    if (!timecode.empty()) {
+        opentime::ErrorStatus error;
+        const auto t = opentime::RationalTime::from_timecode(timecode, videoRate, &error);
+        if (!opentime::is_error(error)) {
+            start = opentime::RationalTime(std::floor(t.value_rescaled_to(rate)), rate);
+        }
+    } else if (hasTimeReference) {
+        start = opentime::RationalTime(static_cast<double>(timeReference), rate);
+    }
+    _timeRange = opentime::TimeRange(
+        start, opentime::RationalTime(static_cast<double>(std::max<int64_t>(samples, 0)), rate));
+
+    for (const auto& i : tags) {
+        _tags[i.first] = i.second;
+    }
+    auto seconds = [](const opentime::RationalTime& t) {
+        return 1.0 == t.rate() ? t.value() : t.value() / t.rate();
+    };
+    _tags["Audio Channels"] = string::Format("{0}").arg(static_cast<int>(fileChannels));
+    _tags["Audio Data Type"] = audio::getLabel(fileType);
+    _tags["Audio Sample Rate"] =
+        string::Format("{0} kHz").arg(static_cast<float>(fileRate) / 1000.F, 1);
+    _tags["Audio Start Time"] =
+        string::Format("{0} seconds").arg(seconds(_timeRange.start_time()), 2);
+    _tags["Audio Duration"] = string::Format("{0} seconds").arg(seconds(_timeRange.duration()), 2);
+    _tags["Audio Codec"] = avcodec_get_name(codecContext->codec_id);
+}
+
+ReadAudio::~ReadAudio() {
+    swr_free(&_swr);
+    av_channel_layout_uninit(&_swrLayout);
+    av_frame_free(&_frame);
+    for (auto& i : _contexts) {
+        avcodec_free_context(&i.second);
+    }
+    for (auto& i : _params) {
+        avcodec_parameters_free(&i.second);
+    }
+    _input.reset();
+}
+
+bool ReadAudio::isValid() const {
+    return _streamIndex != -1;
+}
+
+const audio::Info& ReadAudio::getInfo() const {
+    return _info;
+}
+
+const opentime::TimeRange& ReadAudio::getTimeRange() const {
+    return _timeRange;
+}
+
+const std::map<std::string, std::string>& ReadAudio::getTags() const {
+    return _tags;
+}
+
+void ReadAudio::start() {
+    if (-1 == _streamIndex) {
+        return;
+    }
+    _frame = av_frame_alloc();
+    if (!_frame) {
+        throw std::runtime_error(string::Format("{0}: Cannot allocate frame").arg(_fileName));
+    }
+    const AVCodecParameters* params = _params[_streamIndex];
+    _initResampler(params->ch_layout, static_cast<AVSampleFormat>(params->format),
+                   params->sample_rate);
+}
+
+void ReadAudio::_initResampler(const AVChannelLayout& layout, AVSampleFormat format,
+                               int sampleRate) {
+    swr_free(&_swr);
+    const AVSampleFormat outFormat = fromAudioType(_info.dataType);
+    if (AV_SAMPLE_FMT_NONE == outFormat || AV_SAMPLE_FMT_NONE == format || sampleRate <= 0 ||
+        0 == _info.sampleRate || 0 == _info.channelCount) {
+        // The resampler has no form for these; it must not be asked to set them up.
+        throw std::runtime_error(string::Format("{0}: Cannot get context").arg(_fileName));
+    }
+    AVChannelLayout outLayout = {};
+    av_channel_layout_default(&outLayout, static_cast<int>(_info.channelCount));
+    AVChannelLayout inLayout = {};
+    if (av_channel_layout_check(&layout)) {
+        av_channel_layout_copy(&inLayout, &layout);
+    } else {
+        av_channel_layout_default(&inLayout, std::max(layout.nb_channels, 1));
+    }
+    swr_alloc_set_opts2(&_swr, &outLayout, outFormat, static_cast<int>(_info.sampleRate), &inLayout,
+                        format, sampleRate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    if (!_swr) {
+        av_channel_layout_uninit(&inLayout);
+        throw std::runtime_error(string::Format("{0}: Cannot get context").arg(_fileName));
+    }
+    if (swr_init(_swr) < 0) {
+        swr_free(&_swr);
+        av_channel_layout_uninit(&inLayout);
+        throw std::runtime_error(string::Format("{0}: Cannot initialize resampler").arg(_fileName));
+    }
+    av_channel_layout_uninit(&_swrLayout);
+    _swrLayout = inLayout;
+    _swrFormat = format;
+    _swrRate = sampleRate;
+}
+
+void ReadAudio::seek(const opentime::RationalTime& time) {
+    if (_streamIndex != -1) {
+        avcodec_flush_buffers(_contexts[_streamIndex]);
+        AVStream* stream = _input->context->streams[_streamIndex];
+        const auto t = static_cast<int64_t>(time.value() - _timeRange.start_time().value());
+        const AVRational sampleBase = {1, std::max(static_cast<int>(_info.sampleRate), 1)};
+        av_seek_frame(_input->context, _streamIndex, av_rescale_q(t, sampleBase, stream->time_base),
+                      AVSEEK_FLAG_BACKWARD);
+    }
+    if (_swr) {
+        // Start the resampler afresh: nothing it held from before the seek comes out.
+        const AVChannelLayout layout = _swrLayout;
+        _initResampler(layout, _swrFormat, _swrRate);
+    }
+    _buffer.clear();
+    _eof = false;
+}
+
+bool ReadAudio::process(const opentime::RationalTime& currentTime, size_t sampleCount) {
+    if (-1 == _streamIndex || !_frame || !_swr || getBufferSize() >= sampleCount) {
+        return false;
+    }
+    AVCodecContext* codecContext = _contexts[_streamIndex];
+    Packet packet;
+    if (!packet.p) {
+        return false;
+    }
+    bool out = false;
+    while (true) {
+        if (!_eof) {
+            const int r = av_read_frame(_input->context, packet.p);
+            if (AVERROR_EOF == r) {
+                _eof = true;
+            } else if (r < 0) {
+                break;
+            }
+        }
+        if (!_eof && packet.p->stream_index != _streamIndex) {
+            av_packet_unref(packet.p);
+            continue;
+        }
+        const int s = avcodec_send_packet(codecContext, _eof ? nullptr : packet.p);
+        av_packet_unref(packet.p);
+        if (s < 0 && s != AVERROR_EOF) {
+            break;
+        }
+        const int d = _decode(currentTime);
+        if (AVERROR(EAGAIN) == d) {
+            continue;
+        }
+        if (AVERROR_EOF == d) {
+            _fillSilence();
+        }
+        out = 1 == d;
+        break;
+    }
+    av_packet_unref(packet.p);
+    return out;
+}
+
+void ReadAudio::_fillSilence() {
+    const auto& size = _options.audioBufferSize;
+    const double rate = static_cast<double>(_info.sampleRate);
+    const double value = size.rate() != rate ? size.value() * rate / size.rate() : size.value();
+    const size_t target = value > 0.0 ? static_cast<size_t>(value) : 0;
+    const size_t have = getBufferSize();
+    if (have < target) {
+        auto silence = audio::Audio::create(_info, target - have);
+        silence->zero();
+        _buffer.push_back(silence);
+    }
+}
+
+size_t ReadAudio::getBufferSize() const {
+    return audio::getSampleCount(_buffer);
+}
+
+void ReadAudio::bufferCopy(uint8_t* out, size_t sampleCount) {
+    audio::move(_buffer, out, sampleCount);
+}
+
+int ReadAudio::_decode(const opentime::RationalTime& currentTime) {
+    AVCodecContext* codecContext = _contexts[_streamIndex];
+    AVStream* stream = _input->context->streams[_streamIndex];
+    const double outRate = static_cast<double>(_info.sampleRate);
+    const AVRational sampleBase = {1, std::max(static_cast<int>(_info.sampleRate), 1)};
+    while (true) {
+        const int r = avcodec_receive_frame(codecContext, _frame);
+        if (r < 0) {
+            return r;
+        }
+        const int inRate = _frame->sample_rate > 0 ? _frame->sample_rate : _swrRate;
+        const int n = _frame->nb_samples;
+        if (n <= 0 || inRate <= 0) {
+            av_frame_unref(_frame);
+            continue;
+        }
+        if (_frame->format != _swrFormat || inRate != _swrRate ||
+            (av_channel_layout_check(&_frame->ch_layout) &&
+             av_channel_layout_compare(&_frame->ch_layout, &_swrLayout) != 0)) {
+            // The stream changed its layout: convert from what the frame holds.
+            _initResampler(_frame->ch_layout, static_cast<AVSampleFormat>(_frame->format), inRate);
+        }
+        const int64_t timestamp = _frame->pts != AV_NOPTS_VALUE ? _frame->pts : _frame->pkt_dts;
+        const double s =
+            _timeRange.start_time().value() +
+            static_cast<double>(av_rescale_q(timestamp, stream->time_base, sampleBase));
+        // Positions are compared at the output rate; the skip is moved back to input samples.
+        const double nOut = static_cast<double>(n) * outRate / inRate;
+        const double current = currentTime.value();
+        if (s + nOut <= current) {
+            av_frame_unref(_frame);
+            continue;
+        }
+        const double kOut = current > s ? current - s : 0.0;
+        const int kIn = std::min(static_cast<int>(kOut * inRate / outRate), n);
+        const int inCount = n - kIn;
+
+        const auto format = static_cast<AVSampleFormat>(_frame->format);
+        const int bytes = av_get_bytes_per_sample(format);
+        const int channels = _frame->ch_layout.nb_channels > 0 ? _frame->ch_layout.nb_channels
+                                                               : _swrLayout.nb_channels;
+        std::vector<const uint8_t*> in;
+        if (av_sample_fmt_is_planar(format)) {
+            for (int c = 0; c < channels; ++c) {
+                in.push_back(_frame->extended_data[c] + static_cast<size_t>(kIn) * bytes);
+            }
+        } else {
+            in.push_back(_frame->extended_data[0] + static_cast<size_t>(kIn) * channels * bytes);
+        }
+        const int m = swr_get_out_samples(_swr, inCount);
+        auto scratch = audio::Audio::create(_info, static_cast<size_t>(std::max(m, 0)));
+        uint8_t* outData[] = {scratch->getData()};
+        const int got = m > 0 ? swr_convert(_swr, outData, m, in.data(), inCount) : 0;
+        av_frame_unref(_frame);
+        const size_t count = static_cast<size_t>(std::max(got, 0));
+        auto audio = audio::Audio::create(_info, count);
+        std::memcpy(audio->getData(), scratch->getData(),
+                    count * _info.channelCount * audio::getByteCount(_info.dataType));
+        _buffer.push_back(audio);
+        return 1;
+    }
+}
+
+} // namespace ffmpeg
+} // namespace vl

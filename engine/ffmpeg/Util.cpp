@@ -1,0 +1,143 @@
+#include "engine/ffmpeg/Util.h"
+
+#include "engine/core/String.h"
+
+extern "C" {
+#include <libavutil/mastering_display_metadata.h>
+}
+
+#include <algorithm>
+#include <array>
+
+namespace vl {
+namespace ffmpeg {
+
+VL_ENUM_IMPL(Profile, "None", "H264", "ProRes", "ProRes_Proxy", "ProRes_LT", "ProRes_HQ",
+             "ProRes_4444", "ProRes_XQ", "AV1", "VP9", "AOM");
+
+AVRational swap(AVRational value) {
+    return AVRational{value.den, value.num};
+}
+
+void toHDRData(AVFrameSideData** sideData, int count, image::HDRData& hdr) {
+    for (int i = 0; i < count; ++i) {
+        const AVFrameSideData* data = sideData[i];
+        if (!data || !data->data) {
+            continue;
+        }
+        switch (data->type) {
+            case AV_FRAME_DATA_MASTERING_DISPLAY_METADATA: {
+                if (data->size < sizeof(AVMasteringDisplayMetadata)) {
+                    break;
+                }
+                const auto* meta = reinterpret_cast<const AVMasteringDisplayMetadata*>(data->data);
+                const float a = static_cast<float>(av_q2d(meta->min_luminance));
+                const float b = static_cast<float>(av_q2d(meta->max_luminance));
+                hdr.displayMasteringLuminance = math::Range<float>(std::min(a, b), std::max(a, b));
+                break;
+            }
+            case AV_FRAME_DATA_CONTENT_LIGHT_LEVEL: {
+                if (data->size < sizeof(AVContentLightMetadata)) {
+                    break;
+                }
+                const auto* meta = reinterpret_cast<const AVContentLightMetadata*>(data->data);
+                hdr.maxCLL = static_cast<float>(meta->MaxCLL);
+                hdr.maxFALL = static_cast<float>(meta->MaxFALL);
+                break;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+audio::DataType toAudioType(AVSampleFormat value) {
+    switch (value) {
+        case AV_SAMPLE_FMT_S16:
+        case AV_SAMPLE_FMT_S16P:
+            return audio::DataType::S16;
+        case AV_SAMPLE_FMT_S32:
+        case AV_SAMPLE_FMT_S32P:
+            return audio::DataType::S32;
+        case AV_SAMPLE_FMT_FLT:
+        case AV_SAMPLE_FMT_FLTP:
+            return audio::DataType::F32;
+        case AV_SAMPLE_FMT_DBL:
+        case AV_SAMPLE_FMT_DBLP:
+            return audio::DataType::F64;
+        default:
+            return audio::DataType::None;
+    }
+}
+
+AVSampleFormat fromAudioType(audio::DataType value) {
+    switch (value) {
+        case audio::DataType::S16:
+            return AV_SAMPLE_FMT_S16;
+        case audio::DataType::S32:
+            return AV_SAMPLE_FMT_S32;
+        case audio::DataType::F32:
+            return AV_SAMPLE_FMT_FLT;
+        case audio::DataType::F64:
+            return AV_SAMPLE_FMT_DBL;
+        default:
+            return AV_SAMPLE_FMT_NONE;
+    }
+}
+
+std::string getErrorLabel(int code) {
+    std::array<char, 4096> buf = {};
+    av_strerror(code, buf.data(), buf.size());
+    return std::string(buf.data());
+}
+
+namespace {
+
+std::string findTimecode(const AVDictionary* metadata) {
+    const AVDictionaryEntry* tag = nullptr;
+    while ((tag = av_dict_get(metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) {
+        if (string::compare(tag->key, "timecode", string::Compare::CaseInsensitive)) {
+            return tag->value;
+        }
+    }
+    return std::string();
+}
+
+} // namespace
+
+std::string getTimecodeFromDataStream(AVFormatContext* context) {
+    if (!context) {
+        return std::string();
+    }
+    const int index = findStream(context, AVMEDIA_TYPE_DATA);
+    if (-1 == index) {
+        return std::string();
+    }
+    return findTimecode(context->streams[index]->metadata);
+}
+
+int findStream(AVFormatContext* context, AVMediaType type) {
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        if (type == context->streams[i]->codecpar->codec_type &&
+            AV_DISPOSITION_DEFAULT == context->streams[i]->disposition) {
+            return static_cast<int>(i);
+        }
+    }
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        if (type == context->streams[i]->codecpar->codec_type) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+Packet::Packet() {
+    p = av_packet_alloc();
+}
+
+Packet::~Packet() {
+    av_packet_free(&p);
+}
+
+} // namespace ffmpeg
+} // namespace vl

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/core/Audio.h"
+#include "engine/core/Enum.h"
+#include "engine/core/HDR.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+#include <libavutil/samplefmt.h>
+}
+
+#include <string>
+
+namespace vl {
+namespace ffmpeg {
+
+//! Codec choice of the movie writer.
+enum class Profile : int32_t {
+    None,
+    H264,
+    ProRes,
+    ProRes_Proxy,
+    ProRes_LT,
+    ProRes_HQ,
+    ProRes_4444,
+    ProRes_XQ,
+    AV1,
+    VP9,
+    AOM,
+
+    Count,
+    First = None
+};
+VL_ENUM_DECLARE(Profile);
+
+//! Numerator and denominator exchanged: a frame rate becomes a time base and back.
+AVRational swap(AVRational);
+
+//! Updates the mastering luminance and the light levels from a frame's side data.
+void toHDRData(AVFrameSideData** sideData, int count, image::HDRData&);
+
+audio::DataType toAudioType(AVSampleFormat);
+
+//! An interleaved sample format, or AV_SAMPLE_FMT_NONE.
+AVSampleFormat fromAudioType(audio::DataType);
+
+//! The text of an FFmpeg error code.
+std::string getErrorLabel(int);
+
+//! The "timecode" entry of the movie's data stream (the default one first), or an empty text.
+std::string getTimecodeFromDataStream(AVFormatContext*);
+
+//! The index of the first stream of the type whose disposition is exactly "default", else of
+//! the first stream of the type, else -1.
+int findStream(AVFormatContext*, AVMediaType);
+
+//! Owns one FFmpeg packet.
+class Packet {
+public:
+    Packet();
+    ~Packet();
+    Packet(const Packet&) = delete;
+    Packet& operator=(const Packet&) = delete;
+
+    AVPacket* p = nullptr;
+};
+
+} // namespace ffmpeg
+} // namespace vl

@@ -1,0 +1,498 @@
+#include "engine/ffmpeg/Read.h"
+
+#include "engine/core/Context.h"
+#include "engine/core/Error.h"
+#include "engine/core/Log.h"
+#include "engine/io/Cache.h"
+#include "tests/engine/ffmpeg/Fixtures.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstring>
+#include <future>
+
+using namespace mirelo::test;
+using namespace mirelo::test::ffmpeg;
+using opentime::RationalTime;
+using opentime::TimeRange;
+using vl::image::PixelType;
+
+namespace {
+
+constexpr auto waitTime = std::chrono::seconds(60);
+
+template <typename T>
+T get(std::future<T> future) {
+    EXPECT_EQ(std::future_status::ready, future.wait_for(waitTime));
+    return future.get();
+}
+
+struct Movie {
+    TempDir dir;
+    std::string fileName;
+};
+
+//! The frame numbers of every frame read in order from the start.
+std::vector<int> readAll(const std::shared_ptr<vl::ffmpeg::Read>& read, const vl::io::Info& info,
+                         bool fullRange = false) {
+    std::vector<int> out;
+    const auto start = info.videoTime.start_time();
+    for (int i = 0; i < static_cast<int>(info.videoTime.duration().value()); ++i) {
+        const auto data = get(read->readVideo(start + RationalTime(i, start.rate())));
+        // Full-range frames hold the luma expanded from the legal range.
+        const double value = data.image ? centreValue(data.image) : -100.0;
+        out.push_back(frameFromLuma(fullRange ? 16.0 + value * 219.0 / 255.0 : value));
+    }
+    return out;
+}
+
+std::vector<int> range(int count) {
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i) {
+        out.push_back(i);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(FFmpegRead, DecodesEveryFormatFrameExact) {
+    struct Case {
+        std::string name;
+        std::string args;
+        PixelType pixelType;
+        vl::image::VideoLevels levels;
+        int w;
+        int h;
+    };
+    const std::vector<Case> cases = {
+        {"h264.mp4", greyFrames(64, 48, 24) + " -c:v libx264 -pix_fmt yuv420p",
+         PixelType::YUV_420P_U8, vl::image::VideoLevels::LegalRange, 64, 48},
+        {"vp9.webm", greyFrames(64, 48, 24) + " -c:v libvpx-vp9 -crf 20 -b:v 0",
+         PixelType::YUV_420P_U8, vl::image::VideoLevels::LegalRange, 64, 48},
+        {"mjpeg.avi", greyFrames(64, 48, 24) + " -c:v mjpeg -q:v 1 -pix_fmt yuvj420p",
+         PixelType::YUV_420P_U8, vl::image::VideoLevels::FullRange, 64, 48},
+        {"odd.mkv", greyFrames(65, 49, 24, "rgb24") + " -c:v ffv1 -pix_fmt yuv420p",
+         PixelType::YUV_420P_U8, vl::image::VideoLevels::LegalRange, 65, 49},
+        {"prores4444.mov",
+         greyFrames(64, 48, 24, "yuva444p") +
+             " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
+         PixelType::RGBA_U16, vl::image::VideoLevels::LegalRange, 64, 48},
+        {"yuv422p10.mov",
+         greyFrames(64, 48, 24, "yuv422p") + " -c:v prores_ks -pix_fmt yuv422p10le",
+         PixelType::YUV_422P_U16, vl::image::VideoLevels::LegalRange, 64, 48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string fileName = (dir / c.name).string();
+        ASSERT_TRUE(makeMedia(c.args + " " + fileName));
+        auto read = openReader(fileName);
+        const auto info = get(read->getInfo());
+        ASSERT_EQ(1U, info.video.size());
+        EXPECT_EQ(c.pixelType, info.video[0].pixelType);
+        EXPECT_EQ(c.levels, info.video[0].videoLevels);
+        EXPECT_EQ(c.w, info.video[0].size.w);
+        EXPECT_EQ(c.h, info.video[0].size.h);
+        EXPECT_TRUE(info.video[0].layout.mirror.y);
+        EXPECT_EQ(TimeRange(RationalTime(0, 24), RationalTime(24, 24)), info.videoTime);
+        EXPECT_EQ(range(24), readAll(read, info, vl::image::VideoLevels::FullRange == c.levels));
+        EXPECT_EQ(0U, read->getVideoSeekCount());
+    }
+}
+
+TEST(FFmpegRead, SeeksOnceForAJumpAndThenReadsOnInOrder) {
+    TempDir dir;
+    const std::string fileName = (dir / "gop.mp4").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2 " + fileName));
+    auto read = openReader(fileName);
+    const auto info = get(read->getInfo());
+    for (int frame : {0, 1, 2}) {
+        const auto data = get(read->readVideo(RationalTime(frame, 24)));
+        ASSERT_TRUE(data.image);
+        EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
+    }
+    EXPECT_EQ(0U, read->getVideoSeekCount());
+    for (int frame : {30, 31, 32, 33}) {
+        const auto data = get(read->readVideo(RationalTime(frame, 24)));
+        EXPECT_EQ(RationalTime(frame, 24), data.time);
+        ASSERT_TRUE(data.image);
+        EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
+    }
+    EXPECT_EQ(1U, read->getVideoSeekCount());
+    for (int frame : {7, 40, 5}) {
+        const auto data = get(read->readVideo(RationalTime(frame, 24)));
+        ASSERT_TRUE(data.image);
+        EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
+    }
+    EXPECT_EQ(4U, read->getVideoSeekCount());
+    // Past the end: no image; an earlier frame decodes again.
+    EXPECT_FALSE(get(read->readVideo(RationalTime(48, 24))).image);
+    const auto again = get(read->readVideo(RationalTime(10, 24)));
+    ASSERT_TRUE(again.image);
+    EXPECT_EQ(10, frameFromLuma(centreValue(again.image)));
+}
+
+TEST(FFmpegRead, CacheHitsDecodeNothing) {
+    TempDir dir;
+    const std::string fileName = (dir / "cache.mp4").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 24) + " -c:v libx264 " + fileName));
+    auto cache = vl::io::Cache::create();
+    auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName), {}, cache, {});
+    const auto first = get(read->readVideo(RationalTime(3, 24)));
+    EXPECT_EQ(1U, read->getVideoSeekCount());
+    const auto second = get(read->readVideo(RationalTime(3, 24)));
+    EXPECT_EQ(first.image, second.image);
+    EXPECT_EQ(1U, read->getVideoSeekCount());
+}
+
+TEST(FFmpegRead, LosslessPixelsMatchTheCommandLineDecoder) {
+    TempDir dir;
+    struct Case {
+        std::string name;
+        std::string args;
+    };
+    const std::vector<Case> cases = {
+        {"rgb.mkv", "-f lavfi -i testsrc2=s=64x48:r=24 -frames:v 8 -c:v ffv1 -pix_fmt gbrp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fileName = (dir / c.name).string();
+        const std::string rawName = (dir / (c.name + ".rgb")).string();
+        ASSERT_TRUE(makeMedia(c.args + " " + fileName));
+        ASSERT_TRUE(makeMedia("-i " + fileName + " -f rawvideo -pix_fmt rgb24 " + rawName));
+        const auto raw = readBytes(rawName);
+        const size_t frameBytes = 64 * 48 * 3;
+        ASSERT_EQ(8 * frameBytes, raw.size());
+        auto read = openReader(fileName, {{"FFmpeg/YUVToRGBConversion", "1"}});
+        for (int frame : {0, 5, 6}) {
+            const auto data = get(read->readVideo(RationalTime(frame, 24)));
+            ASSERT_TRUE(data.image);
+            const auto type = data.image->getPixelType();
+            ASSERT_TRUE(PixelType::RGB_U8 == type || PixelType::RGB_U16 == type);
+            int maxDiff = 0;
+            for (size_t i = 0; i < frameBytes; ++i) {
+                const uint8_t* p = data.image->getData();
+                const int value =
+                    PixelType::RGB_U8 == type
+                        ? p[i]
+                        : static_cast<int>(std::lround((p[i * 2] | (p[i * 2 + 1] << 8)) / 257.0));
+                maxDiff = std::max(maxDiff, std::abs(value - raw[frame * frameBytes + i]));
+            }
+            EXPECT_LE(maxDiff, 1);
+        }
+    }
+}
+
+TEST(FFmpegRead, OddSizesKeepTheLastChromaColumnAndRow) {
+    TempDir dir;
+    const std::string fileName = (dir / "odd.mkv").string();
+    const std::string rawName = (dir / "odd.yuv").string();
+    ASSERT_TRUE(makeMedia(
+        "-f lavfi -i testsrc2=s=65x49:r=24,format=rgb24 -frames:v 2 -c:v ffv1 -pix_fmt yuv420p " +
+        fileName));
+    ASSERT_TRUE(makeMedia("-i " + fileName + " -f rawvideo -pix_fmt yuv420p " + rawName));
+    const auto raw = readBytes(rawName);
+    auto read = openReader(fileName);
+    const auto data = get(read->readVideo(RationalTime(1, 24)));
+    ASSERT_TRUE(data.image);
+    const size_t frameBytes = 65 * 49 + 2 * 33 * 25;
+    ASSERT_EQ(frameBytes, data.image->getDataByteCount());
+    ASSERT_EQ(2 * frameBytes, raw.size());
+    EXPECT_EQ(0, std::memcmp(data.image->getData(), raw.data() + frameBytes, frameBytes));
+}
+
+TEST(FFmpegRead, ConvertsToRGBOnRequest) {
+    TempDir dir;
+    struct Case {
+        std::string pixelFormat;
+        std::string codec;
+        PixelType off;
+        PixelType on;
+    };
+    const std::vector<Case> cases = {
+        {"yuv420p10le", "ffv1", PixelType::YUV_420P_U16, PixelType::RGB_U16},
+        {"yuv444p", "ffv1", PixelType::YUV_444P_U8, PixelType::RGB_U8},
+        {"yuva420p", "ffv1", PixelType::RGBA_U8, PixelType::RGBA_U8},
+        {"yuva444p12le", "ffv1", PixelType::RGBA_U16, PixelType::RGBA_U16},
+        {"gray", "ffv1", PixelType::L_U8, PixelType::L_U8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pixelFormat);
+        const std::string fileName = (dir / (c.pixelFormat + ".mkv")).string();
+        const std::string draw = "gray" == c.pixelFormat ? "gray" : "yuv444p";
+        ASSERT_TRUE(makeMedia(greyFrames(64, 48, 4, draw) + " -c:v " + c.codec + " -pix_fmt " +
+                              c.pixelFormat + " " + fileName));
+        for (bool rgb : {false, true}) {
+            auto read = openReader(fileName, {{"FFmpeg/YUVToRGBConversion", rgb ? "1" : "0"}});
+            const auto data = get(read->readVideo(RationalTime(3, 24)));
+            ASSERT_TRUE(data.image);
+            EXPECT_EQ(rgb ? c.on : c.off, data.image->getPixelType());
+            // Code values keep their range through the conversion.
+            EXPECT_NEAR(16 + 4 * 3, centreValue(data.image), 2.0);
+        }
+    }
+}
+
+TEST(FFmpegRead, TimecodeSetsTheStartTime) {
+    TempDir dir;
+    const std::string fileName = (dir / "timecode.mov").string();
+    ASSERT_TRUE(
+        makeMedia(greyFrames(64, 48, 24) + " -c:v libx264 -timecode 01:00:00:00 " + fileName));
+    auto read = openReader(fileName);
+    const auto info = get(read->getInfo());
+    EXPECT_EQ(TimeRange(RationalTime(86400, 24), RationalTime(24, 24)), info.videoTime);
+    EXPECT_EQ("01:00:00:00", info.tags.at("Video Start Time"));
+    EXPECT_EQ("24.00 FPS", info.tags.at("Video Speed"));
+    EXPECT_EQ("64 48", info.tags.at("Video Resolution"));
+    EXPECT_EQ("h264", info.tags.at("Video Codec"));
+    std::vector<int> frames;
+    for (int i = 0; i < 24; ++i) {
+        const auto data = get(read->readVideo(RationalTime(86400 + i, 24)));
+        ASSERT_TRUE(data.image);
+        frames.push_back(frameFromLuma(centreValue(data.image)));
+        EXPECT_TRUE(data.image->getTags().count("hdr"));
+    }
+    EXPECT_EQ(range(24), frames);
+    EXPECT_EQ(0U, read->getVideoSeekCount());
+}
+
+TEST(FFmpegRead, ImagesCarryHDRMetadata) {
+    TempDir dir;
+    const std::string fileName = (dir / "hdr.mkv").string();
+    ASSERT_TRUE(
+        makeMedia(greyFrames(64, 48, 2) +
+                  " -c:v libx265 -x265-params "
+                  "\"log-level=error:master-display=G(13250,34500)B(7500,3000)R(34000,16000)"
+                  "WP(15635,16450)L(10000000,50):max-cll=1000,400\" " +
+                  fileName) ||
+        makeMedia(greyFrames(64, 48, 2) + " -c:v libx264 " + fileName));
+    auto read = openReader(fileName);
+    const auto data = get(read->readVideo(RationalTime(0, 24)));
+    ASSERT_TRUE(data.image);
+    const auto hdr = nlohmann::json::parse(data.image->getTags().at("hdr"));
+    EXPECT_TRUE(hdr.contains("displayMasteringLuminance"));
+    EXPECT_TRUE(hdr.contains("maxCLL"));
+}
+
+TEST(FFmpegRead, AudioIsResampledToTheRequestedFormat) {
+    TempDir dir;
+    const std::string fileName = (dir / "six.wav").string();
+    ASSERT_TRUE(makeMedia("-f lavfi -i \"sine=f=440:r=44100:d=1\" -af \"pan=5.1|c0=c0|c1=c0|c2=c0|"
+                          "c3=c0|c4=c0|c5=c0\" -c:a pcm_s16le " +
+                          fileName));
+    {
+        auto read = openReader(fileName);
+        const auto info = get(read->getInfo());
+        EXPECT_EQ(6U, info.audio.channelCount);
+        EXPECT_EQ(vl::audio::DataType::S16, info.audio.dataType);
+        EXPECT_EQ(44100U, info.audio.sampleRate);
+        EXPECT_TRUE(info.video.empty());
+        EXPECT_EQ(TimeRange(RationalTime(0, 44100), RationalTime(44100, 44100)), info.audioTime);
+    }
+    auto read = openReader(fileName, {{"FFmpeg/AudioChannelCount", "2"},
+                                      {"FFmpeg/AudioDataType", "f32"},
+                                      {"FFmpeg/AudioSampleRate", "48000"}});
+    const auto info = get(read->getInfo());
+    EXPECT_EQ(2U, info.audio.channelCount);
+    EXPECT_EQ(vl::audio::DataType::F32, info.audio.dataType);
+    EXPECT_EQ(48000U, info.audio.sampleRate);
+    EXPECT_EQ("6", info.tags.at("Audio Channels"));
+    EXPECT_EQ("44.1 kHz", info.tags.at("Audio Sample Rate"));
+    EXPECT_EQ("S16", info.tags.at("Audio Data Type"));
+    const auto data =
+        get(read->readAudio(TimeRange(RationalTime(0, 48000), RationalTime(48000, 48000))));
+    ASSERT_TRUE(data.audio);
+    EXPECT_EQ(48000U, data.audio->getSampleCount());
+    const float* p = reinterpret_cast<const float*>(data.audio->getData());
+    float peak = 0.F;
+    for (size_t i = 24000 * 2; i < 30000 * 2; ++i) {
+        peak = std::max(peak, std::fabs(p[i]));
+    }
+    EXPECT_GT(peak, 0.05F);
+}
+
+TEST(FFmpegRead, AudioRequestsStartAtTheirSample) {
+    TempDir dir;
+    // A ramp: sample n holds the value n / 4.
+    struct Case {
+        int fileRate;
+        int outRate;
+        int tolerance;
+    };
+    for (const auto& c : {Case{48000, 48000, 0}, Case{44100, 48000, 6}, Case{48000, 44100, 6}}) {
+        SCOPED_TRACE(std::to_string(c.fileRate) + " to " + std::to_string(c.outRate));
+        const std::string fileName =
+            (dir / ("ramp" + std::to_string(c.fileRate) + ".wav")).string();
+        ASSERT_TRUE(makeMedia("-f lavfi -i \"aevalsrc='floor(n/4)/32768':s=" +
+                              std::to_string(c.fileRate) + ":d=2\" -c:a pcm_s16le " + fileName));
+        vl::io::Options options;
+        if (c.outRate != c.fileRate) {
+            options = {{"FFmpeg/AudioChannelCount", "1"},
+                       {"FFmpeg/AudioDataType", "S16"},
+                       {"FFmpeg/AudioSampleRate", std::to_string(c.outRate)}};
+        }
+        auto read = openReader(fileName, options);
+        get(read->getInfo());
+        const double r = c.outRate;
+        for (double start : {0.0, 12345.0, 50000.0, 1000.0, 70001.0}) {
+            const auto data =
+                get(read->readAudio(TimeRange(RationalTime(start, r), RationalTime(1000, r))));
+            ASSERT_TRUE(data.audio);
+            ASSERT_EQ(1000U, data.audio->getSampleCount());
+            const int16_t* p = reinterpret_cast<const int16_t*>(data.audio->getData());
+            for (int i : {10, 500, 999}) {
+                const double fileSample = (start + i) * c.fileRate / c.outRate;
+                EXPECT_NEAR(std::floor(fileSample / 4.0), p[i], c.tolerance + 0.5)
+                    << "start " << start << " sample " << i;
+            }
+        }
+        EXPECT_EQ(4U, read->getAudioSeekCount());
+    }
+}
+
+TEST(FFmpegRead, AudioOutsideTheFileIsSilent) {
+    TempDir dir;
+    const std::string fileName = (dir / "short.wav").string();
+    ASSERT_TRUE(makeMedia("-f lavfi -i \"aevalsrc='0.5':s=48000:d=1\" -c:a pcm_s16le " + fileName));
+    auto read = openReader(fileName);
+    get(read->getInfo());
+    const auto before =
+        get(read->readAudio(TimeRange(RationalTime(-100, 48000), RationalTime(200, 48000))));
+    ASSERT_TRUE(before.audio);
+    const int16_t* p = reinterpret_cast<const int16_t*>(before.audio->getData());
+    EXPECT_EQ(0, p[0]);
+    EXPECT_EQ(0, p[99]);
+    EXPECT_NEAR(16384, p[100], 1);
+    const auto after =
+        get(read->readAudio(TimeRange(RationalTime(96000, 48000), RationalTime(100, 48000))));
+    ASSERT_TRUE(after.audio);
+    EXPECT_EQ(0, reinterpret_cast<const int16_t*>(after.audio->getData())[50]);
+}
+
+TEST(FFmpegRead, StartTimesComeFromTimeReferenceAndTimecode) {
+    TempDir dir;
+    const std::string bwf = (dir / "bwf.wav").string();
+    ASSERT_TRUE(
+        makeMedia("-f lavfi -i \"sine=r=48000:d=1\" -write_bext 1 -metadata time_reference=48000 "
+                  "-c:a pcm_s16le " +
+                  bwf));
+    auto read = openReader(bwf);
+    EXPECT_EQ(RationalTime(48000, 48000), get(read->getInfo()).audioTime.start_time());
+
+    const std::string movie = (dir / "tc.mov").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 24) +
+                          " -f lavfi -i \"sine=r=48000:d=1\" -c:v libx264 "
+                          "-c:a aac -timecode 01:00:00:00 -shortest " +
+                          movie));
+    read = openReader(movie);
+    const auto info = get(read->getInfo());
+    EXPECT_EQ(RationalTime(3600.0 * 48000, 48000), info.audioTime.start_time());
+    const auto data = get(read->readAudio(
+        TimeRange(RationalTime(3600.0 * 48000 + 4800, 48000), RationalTime(4800, 48000))));
+    ASSERT_TRUE(data.audio);
+    EXPECT_EQ(4800U, data.audio->getSampleCount());
+}
+
+TEST(FFmpegRead, FailingAudioAnswersAtOnce) {
+    TempDir dir;
+    const std::string fileName = (dir / "audio.wav").string();
+    ASSERT_TRUE(makeMedia("-f lavfi -i \"sine=r=48000:d=1\" " + fileName));
+    // Signed 8-bit output has no resampler format: the audio side fails when it starts.
+    auto read = openReader(fileName, {{"FFmpeg/AudioChannelCount", "1"},
+                                      {"FFmpeg/AudioDataType", "S8"},
+                                      {"FFmpeg/AudioSampleRate", "48000"}});
+    get(read->getInfo());
+    auto future = read->readAudio(TimeRange(RationalTime(0, 48000), RationalTime(100, 48000)));
+    const auto data = get(std::move(future));
+    EXPECT_EQ(vl::time::invalidTime, data.time);
+    EXPECT_FALSE(data.audio);
+    const auto later =
+        get(read->readAudio(TimeRange(RationalTime(0, 48000), RationalTime(100, 48000))));
+    EXPECT_FALSE(later.audio);
+}
+
+TEST(FFmpegRead, CancelAndDestructionAnswerEveryRequest) {
+    TempDir dir;
+    const std::string fileName = (dir / "cancel.mp4").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 48) +
+                          " -f lavfi -i \"sine=r=48000:d=2\" -c:v libx264 -c:a aac " + fileName));
+    std::vector<std::future<vl::io::VideoData>> video;
+    std::vector<std::future<vl::io::AudioData>> audio;
+    {
+        auto read = openReader(fileName);
+        for (int i = 0; i < 48; ++i) {
+            video.push_back(read->readVideo(RationalTime(i, 24)));
+            audio.push_back(read->readAudio(
+                TimeRange(RationalTime(i * 1000, 48000), RationalTime(1000, 48000))));
+        }
+        read->cancelRequests();
+        int cancelled = 0;
+        for (auto& f : video) {
+            cancelled += get(std::move(f)).time == vl::time::invalidTime ? 1 : 0;
+        }
+        EXPECT_GT(cancelled, 0);
+        video.clear();
+        for (auto& f : audio) {
+            get(std::move(f));
+        }
+        audio.clear();
+        for (int i = 0; i < 48; ++i) {
+            video.push_back(read->readVideo(RationalTime(i, 24)));
+            audio.push_back(read->readAudio(
+                TimeRange(RationalTime(i * 1000, 48000), RationalTime(1000, 48000))));
+        }
+    }
+    for (auto& f : video) {
+        get(std::move(f));
+    }
+    for (auto& f : audio) {
+        get(std::move(f));
+    }
+}
+
+TEST(FFmpegRead, MissingFileLogsAnErrorAndAnswersEmpty) {
+    auto context = vl::system::Context::create();
+    auto log = vl::log::System::create(context);
+    TempDir dir;
+    const std::string fileName = (dir / "missing.mov").string();
+    auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName), {}, nullptr, log);
+    const auto info = get(read->getInfo());
+    EXPECT_TRUE(info.video.empty());
+    EXPECT_EQ(vl::time::invalidTimeRange, info.videoTime);
+    EXPECT_EQ(vl::time::invalidTime, get(read->readVideo(RationalTime(0, 24))).time);
+    EXPECT_EQ(
+        vl::time::invalidTime,
+        get(read->readAudio(TimeRange(RationalTime(0, 48000), RationalTime(10, 48000)))).time);
+    log->tick();
+    int errors = 0;
+    for (const auto& item : log->observeLog()->get()) {
+        if (vl::log::Type::Error == item.type) {
+            ++errors;
+            EXPECT_NE(std::string::npos, item.message.find(fileName));
+        }
+    }
+    EXPECT_EQ(1, errors);
+}
+
+TEST(FFmpegRead, ReadsFromMemory) {
+    TempDir dir;
+    const std::string fileName = (dir / "memory.mp4").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 24) + " -c:v libx264 " + fileName));
+    const auto bytes = readBytes(fileName);
+    auto read = vl::ffmpeg::Read::create(vl::file::Path("memory.mp4"),
+                                         {vl::file::MemoryRead(bytes.data(), bytes.size())}, {},
+                                         nullptr, {});
+    const auto info = get(read->getInfo());
+    ASSERT_EQ(1U, info.video.size());
+    EXPECT_EQ(range(24), readAll(read, info));
+    // A file URL is read as the local file.
+    auto url = openReader("file://" + fileName);
+    EXPECT_EQ(1U, get(url->getInfo()).video.size());
+}
+
+TEST(FFmpegRead, BadOptionValuesThrowFromCreate) {
+    EXPECT_THROW(openReader("x.mov", {{"FFmpeg/AudioBufferSize", "2"}}), vl::error::ParseError);
+    EXPECT_THROW(openReader("x.mov", {{"FFmpeg/AudioDataType", "12"}}), vl::error::ParseError);
+}
