@@ -1,0 +1,123 @@
+// Decodes every frame of a 1920x1080 H.264 and a ProRes 422 HQ movie through the FFmpeg reader
+// and sets the rate beside the ffmpeg command line decoding the same file with the same thread
+// count, measured in the same run.
+#include "engine/ffmpeg/Read.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <iostream>
+#include <string>
+
+namespace {
+
+const int frameCount = 240; // 10 seconds at 24 frames per second
+const int threadCount = 0;  // the reader's default: FFmpeg chooses
+
+std::filesystem::path tempDir() {
+    static std::filesystem::path dir = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mirelo-bench-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        if (!made) {
+            throw std::runtime_error("Cannot create a temporary folder");
+        }
+        return std::filesystem::path(made);
+    }();
+    return dir;
+}
+
+struct Cleanup {
+    ~Cleanup() {
+        std::error_code ec;
+        std::filesystem::remove_all(tempDir(), ec);
+    }
+};
+
+std::string movie(const std::string& name, const std::string& codecArgs) {
+    const auto path = tempDir() / name;
+    if (!std::filesystem::exists(path)) {
+        const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "
+                                    "testsrc2=s=1920x1080:r=24 -frames:v " +
+                                    std::to_string(frameCount) + " " + codecArgs + " " +
+                                    path.string() + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) {
+            throw std::runtime_error("Cannot make " + path.string());
+        }
+    }
+    return path.string();
+}
+
+double ffmpegFPS(const std::string& fileName) {
+    const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -threads " +
+                                std::to_string(threadCount) + " -i " + fileName +
+                                " -f null - >/dev/null 2>&1";
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(command.c_str()) != 0) {
+        return 0.0;
+    }
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+    return frameCount / d.count();
+}
+
+double readerFPS(const std::string& fileName) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName),
+                                         {{"FFmpeg/ThreadCount", std::to_string(threadCount)}},
+                                         nullptr, {});
+    const auto info = read->getInfo().get();
+    const auto start = info.videoTime.start_time();
+    const int frames = static_cast<int>(info.videoTime.duration().value());
+    // Requests in flight, as the timeline keeps them.
+    std::deque<std::future<vl::io::VideoData>> pending;
+    int next = 0;
+    int decoded = 0;
+    while (decoded < frames) {
+        while (next < frames && pending.size() < 16) {
+            pending.push_back(read->readVideo(start + opentime::RationalTime(next, start.rate())));
+            ++next;
+        }
+        if (pending.front().get().image) {
+            benchmark::DoNotOptimize(decoded);
+        }
+        pending.pop_front();
+        ++decoded;
+    }
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+    return decoded / d.count();
+}
+
+void run(benchmark::State& state, const std::string& fileName) {
+    double reader = 0.0;
+    double reference = 0.0;
+    for (auto _ : state) {
+        reference = ffmpegFPS(fileName);
+        reader = readerFPS(fileName);
+    }
+    state.counters["reader_fps"] = reader;
+    state.counters["ffmpeg_fps"] = reference;
+    state.counters["ratio"] = reference > 0.0 ? reader / reference : 0.0;
+    std::cout << fileName << ": reader " << reader << " fps, ffmpeg " << reference << " fps, ratio "
+              << (reference > 0.0 ? reader / reference : 0.0) << std::endl;
+}
+
+void BM_ReadH264(benchmark::State& state) {
+    run(state, movie("h264.mp4", "-c:v libx264 -preset veryfast -pix_fmt yuv420p"));
+}
+
+void BM_ReadProResHQ(benchmark::State& state) {
+    run(state, movie("prores_hq.mov", "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le"));
+}
+
+Cleanup cleanup;
+
+} // namespace
+
+BENCHMARK(BM_ReadH264)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ReadProResHQ)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+BENCHMARK_MAIN();
