@@ -55,10 +55,11 @@ public:
                                             const std::vector<vl::file::MemoryRead>& memory,
                                             const vl::io::Options& options,
                                             const std::shared_ptr<vl::io::Cache>& cache,
-                                            const std::shared_ptr<FakeLog>& log) {
+                                            const std::shared_ptr<FakeLog>& log,
+                                            const std::weak_ptr<vl::log::System>& logSystem = {}) {
         auto out = std::shared_ptr<FakeRead>(new FakeRead);
         out->_log = log;
-        out->_init(path, memory, options, cache, std::weak_ptr<vl::log::System>());
+        out->_init(path, memory, options, cache, logSystem);
         return out;
     }
 

@@ -3,6 +3,7 @@
 #include "engine/io/Cache.h"
 #include "engine/io/System.h"
 #include "engine/core/Context.h"
+#include "engine/core/Log.h"
 #include "tests/engine/io/FakeFormat.h"
 #include "tests/support/TestSupport.h"
 
@@ -188,8 +189,20 @@ TEST(SequenceIORead, StoppingAnswersEveryRequest) {
 TEST(SequenceIORead, FailedInformationStopsTheReader) {
     auto log = std::make_shared<FakeLog>();
     log->failInfo = true;
-    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, nullptr, log);
+    auto context = system::Context::create();
+    auto logSystem = context->getSystem<log::System>();
+    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, nullptr, log, logSystem);
     const auto info = read->getInfo().get();
+    logSystem->tick();
+    bool logged = false;
+    for (const auto& item : logSystem->observeLog()->get()) {
+        if (item.prefix.rfind("vl::io::ISequenceRead (", 0) == 0) {
+            EXPECT_EQ("/tmp/seq.0001.fake: Cannot open", item.message);
+            EXPECT_EQ(log::Type::Error, item.type);
+            logged = true;
+        }
+    }
+    EXPECT_TRUE(logged);
     EXPECT_TRUE(info.video.empty());
     EXPECT_EQ(time::invalidTime, info.videoTime.start_time());
     auto later = read->readVideo(opentime::RationalTime(1, 24));
