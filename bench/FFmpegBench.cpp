@@ -18,25 +18,29 @@ namespace {
 const int frameCount = 240; // 10 seconds at 24 frames per second
 const int threadCount = 0;  // the reader's default: FFmpeg chooses
 
-std::filesystem::path tempDir() {
-    static std::filesystem::path dir = [] {
+//! A temporary folder removed with the movies in it when the program ends.
+struct TempFolder {
+    TempFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "mirelo-bench-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        if (!made) {
-            throw std::runtime_error("Cannot create a temporary folder");
+        if (mkdtemp(pattern.data())) {
+            path = pattern;
         }
-        return std::filesystem::path(made);
-    }();
-    return dir;
-}
-
-struct Cleanup {
-    ~Cleanup() {
-        std::error_code ec;
-        std::filesystem::remove_all(tempDir(), ec);
     }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::filesystem::path path;
 };
+
+std::filesystem::path tempDir() {
+    static TempFolder folder;
+    if (folder.path.empty()) {
+        throw std::runtime_error("Cannot create a temporary folder");
+    }
+    return folder.path;
+}
 
 std::string movie(const std::string& name, const std::string& codecArgs) {
     const auto path = tempDir() / name;
@@ -112,8 +116,6 @@ void BM_ReadH264(benchmark::State& state) {
 void BM_ReadProResHQ(benchmark::State& state) {
     run(state, movie("prores_hq.mov", "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le"));
 }
-
-Cleanup cleanup;
 
 } // namespace
 
