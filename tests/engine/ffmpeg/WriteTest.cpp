@@ -4,6 +4,10 @@
 #include "engine/ffmpeg/Plugin.h"
 #include "tests/engine/ffmpeg/Fixtures.h"
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 #include <filesystem>
 #include <future>
 
@@ -68,6 +72,12 @@ TEST(FFmpegWrite, EveryProfileRoundTrips) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.profile + " " + c.fileName);
+        const bool optional = c.codec == "av1" || c.codec == "vp9";
+        if (optional &&
+            !avcodec_find_encoder(c.codec == "av1" ? AV_CODEC_ID_AV1 : AV_CODEC_ID_VP9)) {
+            // Optional encoders: the writer reports "Cannot find encoder" without them.
+            continue;
+        }
         TempDir dir;
         const std::string fileName = (dir / c.fileName).string();
         const auto info = movieInfo(64, 64, c.pixelType);
