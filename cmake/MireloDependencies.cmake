@@ -7,6 +7,7 @@ find_package(nlohmann_json 3.10 REQUIRED)
 find_package(RapidJSON QUIET)
 find_package(Freetype REQUIRED)
 find_package(SDL2 REQUIRED)
+find_package(glfw3 3.3 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET GLOBAL
     libavformat libavcodec libavutil libswscale libswresample)

@@ -1,0 +1,65 @@
+#include "engine/gl/GLFWSystem.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+
+namespace vl {
+namespace gl {
+
+namespace {
+
+void errorCallback(int, const char* description) {
+    std::cerr << "GLFW ERROR: " << (description ? description : "") << std::endl;
+}
+
+} // namespace
+
+struct GLFWSystem::Private {
+    bool glfwInitialized = false;
+};
+
+GLFWSystem::GLFWSystem()
+    : _p(new Private) {}
+
+void GLFWSystem::_init(const std::shared_ptr<system::Context>& context) {
+    ISystem::_init("vl::gl::GLFWSystem", context);
+
+    glfwSetErrorCallback(errorCallback);
+
+    int major = 0;
+    int minor = 0;
+    int revision = 0;
+    glfwGetVersion(&major, &minor, &revision);
+    _log(string::Format("GLFW version: {0}.{1}.{2}").arg(major).arg(minor).arg(revision));
+
+    if (glfwInit()) {
+        _p->glfwInitialized = true;
+    } else if (context) {
+        if (auto logSystem = context->getSystem<log::System>()) {
+            logSystem->print("vl::gl::GLFWSystem", "Cannot initialize GLFW", log::Type::Error);
+        }
+    }
+}
+
+GLFWSystem::~GLFWSystem() {
+    if (_p->glfwInitialized) {
+        glfwTerminate();
+    }
+}
+
+std::shared_ptr<GLFWSystem> GLFWSystem::create(const std::shared_ptr<system::Context>& context) {
+    auto out = std::shared_ptr<GLFWSystem>(new GLFWSystem);
+    out->_init(context);
+    return out;
+}
+
+bool GLFWSystem::isInitialized() const {
+    return _p->glfwInitialized;
+}
+
+} // namespace gl
+} // namespace vl
