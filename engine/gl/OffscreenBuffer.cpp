@@ -41,7 +41,9 @@ GLenum getDepthStencilFormat(OffscreenDepth depth, OffscreenStencil stencil) {
         case OffscreenDepth::None:
             return s ? GL_STENCIL_INDEX8 : 0;
         case OffscreenDepth::_16:
-            return GL_DEPTH_COMPONENT16;
+            // There is no packed 16-bit depth with stencil: a depth-only format at the
+            // depth-stencil attachment point would be refused and leave neither buffer attached.
+            return s ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16;
         case OffscreenDepth::_24:
             return s ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
         case OffscreenDepth::_32:
@@ -88,7 +90,9 @@ void OffscreenBuffer::_init(const math::Size2<int>& size, const OffscreenBufferO
         glBindTexture(target, p.colorID);
         const auto internalFormat = getTextureInternalFormat(options.colorPixelType);
         if (samples > 0) {
-            glTexImage2DMultisample(target, samples, internalFormat, size.w, size.h, GL_FALSE);
+            // Fixed sample locations, as render buffers have: a texture without them makes a
+            // framebuffer with a depth or stencil render buffer incomplete.
+            glTexImage2DMultisample(target, samples, internalFormat, size.w, size.h, GL_TRUE);
         } else {
             glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
             glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -123,11 +127,14 @@ void OffscreenBuffer::_init(const math::Size2<int>& size, const OffscreenBufferO
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, p.colorID, 0);
     }
     if (p.depthStencilID) {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                                  OffscreenStencil::_8 == options.stencilBits
-                                      ? GL_DEPTH_STENCIL_ATTACHMENT
-                                      : GL_DEPTH_ATTACHMENT,
-                                  GL_RENDERBUFFER, p.depthStencilID);
+        GLenum attachment = GL_DEPTH_ATTACHMENT;
+        if (OffscreenStencil::_8 == options.stencilBits) {
+            // A stencil-only buffer goes to the stencil point: the depth-stencil point takes
+            // only packed depth-stencil formats.
+            attachment = OffscreenDepth::None == options.depthBits ? GL_STENCIL_ATTACHMENT
+                                                                   : GL_DEPTH_STENCIL_ATTACHMENT;
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, p.depthStencilID);
     }
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         throw std::runtime_error("Cannot initialize frame buffer");
