@@ -2,6 +2,8 @@
 
 #include "engine/core/String.h"
 #include "engine/io/Cache.h"
+#include "engine/io/cineon/Cineon.h"
+#include "engine/io/dpx/DPX.h"
 #include "engine/io/ppm/PPM.h"
 #include "engine/io/sgi/SGI.h"
 
@@ -30,6 +32,14 @@ Hooks& getHooks() {
 
 PluginFactory getBuiltInFactory(PluginSlot slot) {
     switch (slot) {
+        case PluginSlot::Cineon:
+            return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
+                return cineon::Plugin::create(cache, log);
+            };
+        case PluginSlot::DPX:
+            return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
+                return dpx::Plugin::create(cache, log);
+            };
         case PluginSlot::PPM:
             return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
                 return ppm::Plugin::create(cache, log);

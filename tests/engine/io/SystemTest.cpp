@@ -58,7 +58,8 @@ TEST(System, InitAddsOneSystemAndRunsTheGLSetUpEveryTime) {
 TEST(System, PluginsTakeTheirFixedPlacesIncludingHookedOnes) {
     HookReset reset;
     auto context = system::Context::create();
-    EXPECT_EQ(std::vector<std::string>({"PPM", "SGI"}), io::System::create(context)->getNames());
+    EXPECT_EQ(std::vector<std::string>({"Cineon", "DPX", "PPM", "SGI"}),
+              io::System::create(context)->getNames());
 
     // The movie plugin comes from a module above this one and still lands fifth; a plugin
     // of a later slot follows it.
@@ -68,7 +69,7 @@ TEST(System, PluginsTakeTheirFixedPlacesIncludingHookedOnes) {
     io::setPluginFactory(io::PluginSlot::Cineon,
                          fakeFactory("Cineon", ".cin", io::FileType::Sequence));
     auto system = io::System::create(context);
-    EXPECT_EQ(std::vector<std::string>({"Cineon", "PPM", "SGI", "FFmpeg", "JPEG"}),
+    EXPECT_EQ(std::vector<std::string>({"Cineon", "DPX", "PPM", "SGI", "FFmpeg", "JPEG"}),
               system->getNames());
 
     // Without a context no plugin is made.
@@ -101,10 +102,10 @@ TEST(System, SelectsPluginsByLowerCasedExtension) {
     EXPECT_FALSE(system->write(file::Path("/tmp/render.0001.xyz"), io::Info()));
     EXPECT_TRUE(system->read(file::Path("/tmp/missing.0001.ppm")));
 
-    EXPECT_EQ(std::set<std::string>({".bw", ".ppm", ".rgb", ".rgba", ".sgi"}),
+    EXPECT_EQ(std::set<std::string>({".bw", ".cin", ".dpx", ".ppm", ".rgb", ".rgba", ".sgi"}),
               system->getExtensions(static_cast<int>(io::FileType::Sequence)));
     EXPECT_TRUE(system->getExtensions(0).empty());
-    EXPECT_EQ(7U, system->getExtensions().size());
+    EXPECT_EQ(9U, system->getExtensions().size());
 
     // Selection takes the first plugin listing an extension, the file type the last one.
     auto second = FakePlugin::create("Other", {{".ppm", io::FileType::Movie}});
@@ -119,7 +120,8 @@ TEST(System, SelectsPluginsByLowerCasedExtension) {
     EXPECT_EQ(count, system->getPlugins().size());
     system->removePlugin(system->getPlugin(file::Path("/tmp/a.sgi")));
     EXPECT_FALSE(system->getPlugin(file::Path("/tmp/a.sgi")));
-    EXPECT_EQ(std::vector<std::string>({"PPM", "SGI", "FFmpeg"}), system->getNames());
+    EXPECT_EQ(std::vector<std::string>({"Cineon", "DPX", "PPM", "SGI", "FFmpeg"}),
+              system->getNames());
 }
 
 TEST(System, WriteRefusalsPassThrough) {

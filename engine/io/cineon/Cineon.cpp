@@ -1,0 +1,427 @@
+#include "engine/io/cineon/Cineon.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Memory.h"
+#include "engine/core/Time.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <stdexcept>
+
+namespace vl {
+namespace cineon {
+
+VL_ENUM_IMPL(Orient, "LeftRightTopBottom", "LeftRightBottomTop", "RightLeftTopBottom",
+             "RightLeftBottomTop", "TopBottomLeftRight", "TopBottomRightLeft", "BottomTopLeftRight",
+             "BottomTopRightLeft");
+
+VL_ENUM_IMPL(Descriptor, "Luminance", "RedFilmPrint", "GreenFilmPrint", "BlueFilmPrint",
+             "RedCCIRXA11", "GreenCCIRXA11", "BlueCCIRXA11");
+
+static_assert(sizeof(Header::File) == 192);
+static_assert(sizeof(Header::Channel) == 28);
+static_assert(sizeof(Header::Image) == 488);
+static_assert(sizeof(Header::Data) == 32);
+static_assert(sizeof(Header::Source) == 312);
+static_assert(sizeof(Header::Film) == 1024);
+static_assert(sizeof(Header) == 2048);
+static_assert(offsetof(Header, data) == 680);
+static_assert(offsetof(Header, source) == 712);
+static_assert(offsetof(Header, film) == 1024);
+
+namespace {
+
+const uint32_t magic = 0x802A5FD7;
+const uint32_t magicSwapped = 0xD75F2A80;
+const uint32_t floatUnset = 0x7F800000;
+
+void setFloatUnset(float& value) {
+    std::memcpy(&value, &floatUnset, 4);
+}
+
+bool isSet(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    return bits != floatUnset && value > -1000000.F && value < 1000000.F;
+}
+
+void swap(void* p) {
+    memory::endian(p, 1, 4);
+}
+
+void convertEndian(Header& header) {
+    swap(&header.file.imageOffset);
+    swap(&header.file.headerSize);
+    swap(&header.file.industryHeaderSize);
+    swap(&header.file.userHeaderSize);
+    swap(&header.file.size);
+    for (auto& channel : header.image.channel) {
+        memory::endian(channel.size, 2, 4);
+        swap(&channel.lowData);
+        swap(&channel.lowQuantity);
+        swap(&channel.highData);
+        swap(&channel.highQuantity);
+    }
+    memory::endian(header.image.white, 2, 4);
+    memory::endian(header.image.red, 2, 4);
+    memory::endian(header.image.green, 2, 4);
+    memory::endian(header.image.blue, 2, 4);
+    swap(&header.data.linePadding);
+    swap(&header.data.channelPadding);
+    memory::endian(header.source.offset, 2, 4);
+    memory::endian(header.source.inputPitch, 2, 4);
+    swap(&header.source.gamma);
+    swap(&header.film.prefix);
+    swap(&header.film.count);
+    swap(&header.film.frame);
+    swap(&header.film.frameRate);
+}
+
+std::runtime_error error(const std::string& fileName, const std::string& reason) {
+    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
+}
+
+std::string floatText(float value) {
+    std::stringstream ss;
+    ss << static_cast<double>(value);
+    return ss.str();
+}
+
+template <size_t N>
+void addText(io::Info& info, const std::string& key, const char (&field)[N]) {
+    if (isValid(field, N)) {
+        info.tags[key] = toString(field, N);
+    }
+}
+
+template <size_t N>
+void setText(const image::Tags& tags, const std::string& key, char (&field)[N]) {
+    const auto i = tags.find(key);
+    if (i != tags.end()) {
+        fromString(i->second, field, N, false);
+    }
+}
+
+const std::string* findTag(const image::Tags& tags, const std::string& key) {
+    const auto i = tags.find(key);
+    return i != tags.end() ? &i->second : nullptr;
+}
+
+} // namespace
+
+Header::Header() {
+    std::memset(this, 0xFF, sizeof(Header));
+    std::memset(file.version, 0, sizeof(file.version));
+    std::memset(file.name, 0, sizeof(file.name));
+    std::memset(file.time, 0, sizeof(file.time));
+    for (auto& channel : image.channel) {
+        setFloatUnset(channel.lowData);
+        setFloatUnset(channel.lowQuantity);
+        setFloatUnset(channel.highData);
+        setFloatUnset(channel.highQuantity);
+    }
+    source.offset[0] = source.offset[1] = INT32_MIN;
+    std::memset(source.file, 0, sizeof(source.file));
+    std::memset(source.time, 0, sizeof(source.time));
+    std::memset(source.inputDevice, 0, sizeof(source.inputDevice));
+    std::memset(source.inputModel, 0, sizeof(source.inputModel));
+    std::memset(source.inputSerial, 0, sizeof(source.inputSerial));
+    setFloatUnset(source.inputPitch[0]);
+    setFloatUnset(source.inputPitch[1]);
+    setFloatUnset(source.gamma);
+    std::memset(film.format, 0, sizeof(film.format));
+    setFloatUnset(film.frameRate);
+    std::memset(film.frameID, 0, sizeof(film.frameID));
+    std::memset(film.slate, 0, sizeof(film.slate));
+}
+
+bool isValid(const char* text, size_t size) {
+    if (0 == size || 0 == text[0]) {
+        return false;
+    }
+    for (size_t i = 0; i < size && text[i] != 0; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 32 || c > 126) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string toString(const char* text, size_t size) {
+    size_t n = 0;
+    while (n < size && text[n] != 0) {
+        ++n;
+    }
+    return std::string(text, n);
+}
+
+size_t fromString(const std::string& value, char* out, size_t size, bool endNull) {
+    const size_t max = endNull ? size - 1 : size;
+    const size_t n = std::min(value.size(), max);
+    std::memcpy(out, value.data(), n);
+    if (endNull) {
+        out[n] = 0;
+        return n + 1;
+    }
+    return n;
+}
+
+bool toFrameRate(const std::string& text, float& out) {
+    std::stringstream ss(text);
+    double value = 0.0;
+    ss >> value;
+    if (ss.fail() || !std::isfinite(value) || value < 0.000001 ||
+        value > std::numeric_limits<float>::max()) {
+        return false;
+    }
+    out = static_cast<float>(value);
+    return true;
+}
+
+Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
+    Header out;
+    io->read(&out.file, sizeof(Header::File));
+    bool swapped = false;
+    if (magicSwapped == out.file.magic) {
+        swapped = true;
+    } else if (out.file.magic != magic) {
+        throw error(io->getFileName(), "Bad magic number");
+    }
+    io->read(&out.image, sizeof(Header::Image) + sizeof(Header::Data));
+    io->read(&out.source, sizeof(Header::Source));
+    io->read(&out.film, sizeof(Header::Film));
+
+    image::Info imageInfo;
+    if (swapped) {
+        io->setEndianConversion(true);
+        convertEndian(out);
+        imageInfo.layout.endian = memory::Endian::MSB;
+    }
+
+    imageInfo.size.w = static_cast<int>(out.image.channel[0].size[0]);
+    imageInfo.size.h = static_cast<int>(out.image.channel[0].size[1]);
+
+    const size_t channels = out.image.channels;
+    if (0 == channels) {
+        throw error(io->getFileName(), "No image channels");
+    }
+    for (size_t i = 1; i < channels && i < 8; ++i) {
+        const auto& a = out.image.channel[0];
+        const auto& b = out.image.channel[i];
+        if (a.size[0] != b.size[0] || a.size[1] != b.size[1] || a.bitDepth != b.bitDepth) {
+            throw error(io->getFileName(), "Unsupported image channels");
+        }
+    }
+    if (3 == channels && 10 == out.image.channel[0].bitDepth) {
+        imageInfo.pixelType = image::PixelType::RGB_U10;
+        imageInfo.layout.alignment = 4;
+    } else {
+        throw error(io->getFileName(), "Unsupported bit depth");
+    }
+    if (out.data.linePadding >= 1 && out.data.linePadding <= 999999) {
+        throw error(io->getFileName(), "Unsupported line padding");
+    }
+    if (out.data.channelPadding >= 1 && out.data.channelPadding <= 999999) {
+        throw error(io->getFileName(), "Unsupported channel padding");
+    }
+
+    // The pixel data starts at the image data offset, or right after the header when there
+    // is none; the image is refused before anything is allocated when the file is too short.
+    const uint64_t dataStart = out.file.imageOffset ? out.file.imageOffset : io->getPos();
+    const uint64_t fileSize = io->getSize();
+    io::checkImageSize(imageInfo, dataStart < fileSize ? fileSize - dataStart : 0,
+                       io->getFileName());
+
+    switch (static_cast<Orient>(out.image.orient)) {
+        case Orient::LeftRightTopBottom:
+            imageInfo.layout.mirror.y = true;
+            break;
+        case Orient::RightLeftTopBottom:
+            imageInfo.layout.mirror.x = true;
+            imageInfo.layout.mirror.y = true;
+            break;
+        case Orient::RightLeftBottomTop:
+            imageInfo.layout.mirror.x = true;
+            break;
+        default:
+            break;
+    }
+    info.video.push_back(imageInfo);
+
+    addText(info, "Time", out.file.time);
+    if (out.source.offset[0] >= -999999 && out.source.offset[0] <= 999999 &&
+        out.source.offset[1] >= -999999 && out.source.offset[1] <= 999999) {
+        std::stringstream ss;
+        ss << out.source.offset[0] << " " << out.source.offset[1];
+        info.tags["Source Offset"] = ss.str();
+    }
+    addText(info, "Source File", out.source.file);
+    addText(info, "Source Time", out.source.time);
+    addText(info, "Source Input Device", out.source.inputDevice);
+    addText(info, "Source Input Model", out.source.inputModel);
+    addText(info, "Source Input Serial", out.source.inputSerial);
+    if (isSet(out.source.inputPitch[0]) && isSet(out.source.inputPitch[1])) {
+        info.tags["Source Input Pitch"] =
+            floatText(out.source.inputPitch[0]) + " " + floatText(out.source.inputPitch[1]);
+    }
+    if (isSet(out.source.gamma)) {
+        info.tags["Source Gamma"] = floatText(out.source.gamma);
+    }
+    const uint8_t prefix = static_cast<uint8_t>(out.film.prefix & 0xFF);
+    if (out.film.id != 0xFF && out.film.type != 0xFF && out.film.offset != 0xFF && prefix != 0xFF &&
+        out.film.count <= 999999) {
+        info.tags["Keycode"] = time::keycodeToString(
+            out.film.id, out.film.type, prefix, static_cast<int>(out.film.count), out.film.offset);
+    }
+    addText(info, "Film Format", out.film.format);
+    if (out.film.frame <= 999999) {
+        info.tags["Film Frame"] = std::to_string(out.film.frame);
+    }
+    if (isSet(out.film.frameRate) && out.film.frameRate >= 0.000001F) {
+        info.tags["Film Frame Rate"] = floatText(out.film.frameRate);
+    }
+    addText(info, "Film Frame ID", out.film.frameID);
+    addText(info, "Film Slate", out.film.slate);
+
+    if (out.file.imageOffset) {
+        io->setPos(out.file.imageOffset);
+    }
+    return out;
+}
+
+void write(const std::shared_ptr<file::FileIO>& io, const io::Info& info) {
+    Header header;
+    header.file.imageOffset = 2048;
+    header.file.headerSize = 1024;
+    header.file.industryHeaderSize = 1024;
+    header.file.userHeaderSize = 0;
+    header.image.orient = static_cast<uint8_t>(Orient::LeftRightTopBottom);
+    header.image.channels = 3;
+    const auto& imageInfo = info.video.front();
+    for (uint8_t i = 0; i < 3; ++i) {
+        auto& channel = header.image.channel[i];
+        channel.descriptor[0] = 0;
+        channel.descriptor[1] = i + 1;
+        channel.bitDepth = 10;
+        channel.size[0] = static_cast<uint32_t>(imageInfo.size.w);
+        channel.size[1] = static_cast<uint32_t>(imageInfo.size.h);
+        channel.lowData = 0.F;
+        channel.highData = 1023.F;
+    }
+    header.data.interleave = 0;
+    header.data.packing = 5;
+    header.data.dataSign = 0;
+    header.data.dataSense = 0;
+    header.data.linePadding = 0;
+    header.data.channelPadding = 0;
+
+    const auto& tags = info.tags;
+    setText(tags, "Time", header.file.time);
+    if (auto value = findTag(tags, "Source Offset")) {
+        std::stringstream ss(*value);
+        ss >> header.source.offset[0] >> header.source.offset[1];
+    }
+    setText(tags, "Source File", header.source.file);
+    setText(tags, "Source Time", header.source.time);
+    setText(tags, "Source Input Device", header.source.inputDevice);
+    setText(tags, "Source Input Model", header.source.inputModel);
+    setText(tags, "Source Input Serial", header.source.inputSerial);
+    if (auto value = findTag(tags, "Source Input Pitch")) {
+        std::stringstream ss(*value);
+        ss >> header.source.inputPitch[0] >> header.source.inputPitch[1];
+    }
+    if (auto value = findTag(tags, "Source Gamma")) {
+        std::stringstream ss(*value);
+        ss >> header.source.gamma;
+    }
+    if (auto value = findTag(tags, "Keycode")) {
+        int id = 0;
+        int type = 0;
+        int prefix = 0;
+        int count = 0;
+        int offset = 0;
+        time::stringToKeycode(*value, id, type, prefix, count, offset);
+        header.film.id = static_cast<uint8_t>(id);
+        header.film.type = static_cast<uint8_t>(type);
+        header.film.offset = static_cast<uint8_t>(offset);
+        header.film.prefix = 0xFFFFFF00U | static_cast<uint8_t>(prefix);
+        header.film.count = static_cast<uint32_t>(count);
+    }
+    setText(tags, "Film Format", header.film.format);
+    if (auto value = findTag(tags, "Film Frame")) {
+        std::stringstream ss(*value);
+        ss >> header.film.frame;
+    }
+    if (auto value = findTag(tags, "Film Frame Rate")) {
+        std::stringstream ss(*value);
+        ss >> header.film.frameRate;
+    }
+    setText(tags, "Film Frame ID", header.film.frameID);
+    setText(tags, "Film Slate", header.film.slate);
+
+    io->setEndianConversion(true);
+    convertEndian(header);
+    const uint8_t magicBytes[] = {0x80, 0x2A, 0x5F, 0xD7};
+    std::memcpy(&header.file.magic, magicBytes, 4);
+    io->write(&header.file, sizeof(Header::File));
+    io->write(&header.image, sizeof(Header::Image) + sizeof(Header::Data));
+    io->write(&header.source, sizeof(Header::Source));
+    io->write(&header.film, sizeof(Header::Film));
+}
+
+void finishWrite(const std::shared_ptr<file::FileIO>& io) {
+    const uint32_t size = static_cast<uint32_t>(io->getPos());
+    io->setPos(20);
+    io->writeU32(size);
+}
+
+Plugin::Plugin() {}
+
+Plugin::~Plugin() {}
+
+void Plugin::_init(const std::shared_ptr<io::Cache>& cache,
+                   const std::weak_ptr<log::System>& logSystem) {
+    IPlugin::_init("Cineon", {{".cin", io::FileType::Sequence}}, cache, logSystem);
+}
+
+std::shared_ptr<Plugin> Plugin::create(const std::shared_ptr<io::Cache>& cache,
+                                       const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Plugin>(new Plugin);
+    out->_init(cache, logSystem);
+    return out;
+}
+
+std::shared_ptr<io::IRead> Plugin::read(const file::Path& path, const io::Options& options) {
+    return Read::create(path, options, _cache, _logSystem);
+}
+
+std::shared_ptr<io::IRead> Plugin::read(const file::Path& path,
+                                        const std::vector<file::MemoryRead>& memory,
+                                        const io::Options& options) {
+    return Read::create(path, memory, options, _cache, _logSystem);
+}
+
+image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options&) const {
+    image::Info out;
+    out.size = info.size;
+    if (image::PixelType::RGB_U10 == info.pixelType) {
+        out.pixelType = info.pixelType;
+    }
+    out.layout.mirror.y = true;
+    out.layout.alignment = 4;
+    out.layout.endian = memory::Endian::MSB;
+    return out;
+}
+
+std::shared_ptr<io::IWrite> Plugin::write(const file::Path& path, const io::Info& info,
+                                          const io::Options& options) {
+    _checkWrite(path, info, options);
+    return Write::create(path, info, options, _logSystem);
+}
+
+} // namespace cineon
+} // namespace vl

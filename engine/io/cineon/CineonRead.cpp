@@ -1,0 +1,77 @@
+#include "engine/io/cineon/Cineon.h"
+
+namespace vl {
+namespace cineon {
+
+namespace {
+
+std::shared_ptr<file::FileIO> open(const std::string& fileName, const file::MemoryRead* memory) {
+    return memory ? file::FileIO::create(fileName, *memory)
+                  : file::FileIO::create(fileName, file::Mode::Read, file::ReadType::MemoryMapped);
+}
+
+} // namespace
+
+std::shared_ptr<image::Image> readImage(const std::string& fileName,
+                                        const file::MemoryRead* memory) {
+    auto io = open(fileName, memory);
+    io::Info info;
+    read(io, info);
+    auto image = image::Image::create(info.video.front());
+    image->setTags(info.tags);
+    io->read(image->getData(), image->getDataByteCount());
+    return image;
+}
+
+Read::Read() {}
+
+Read::~Read() {
+    _finish();
+}
+
+void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
+                 const io::Options& options, const std::shared_ptr<io::Cache>& cache,
+                 const std::weak_ptr<log::System>& logSystem) {
+    ISequenceRead::_init(path, memory, options, cache, logSystem);
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path, const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    return create(path, {}, options, cache, logSystem);
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path,
+                                   const std::vector<file::MemoryRead>& memory,
+                                   const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Read>(new Read);
+    out->_init(path, memory, options, cache, logSystem);
+    return out;
+}
+
+io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
+    io::Info out;
+    read(open(fileName, memory), out);
+    float speed = _defaultSpeed;
+    const auto i = out.tags.find("Film Frame Rate");
+    if (i != out.tags.end()) {
+        toFrameRate(i->second, speed);
+    }
+    out.videoTime = opentime::TimeRange(
+        opentime::RationalTime(static_cast<double>(_startFrame), speed),
+        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), speed));
+    return out;
+}
+
+io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRead* memory,
+                               const opentime::RationalTime& time, const io::Options&) {
+    io::VideoData out;
+    out.time = time;
+    out.image = readImage(fileName, memory);
+    return out;
+}
+
+} // namespace cineon
+} // namespace vl

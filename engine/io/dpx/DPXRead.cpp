@@ -1,0 +1,99 @@
+#include "engine/io/dpx/DPX.h"
+
+#include "engine/io/cineon/Cineon.h"
+
+#include <vector>
+
+namespace vl {
+namespace dpx {
+
+namespace {
+
+std::shared_ptr<file::FileIO> open(const std::string& fileName, const file::MemoryRead* memory) {
+    return memory ? file::FileIO::create(fileName, *memory)
+                  : file::FileIO::create(fileName, file::Mode::Read, file::ReadType::MemoryMapped);
+}
+
+} // namespace
+
+std::shared_ptr<image::Image> readImage(const std::string& fileName,
+                                        const file::MemoryRead* memory) {
+    auto io = open(fileName, memory);
+    io::Info info;
+    const Header header = read(io, info);
+    const auto& imageInfo = info.video.front();
+    auto image = image::Image::create(imageInfo);
+    image->setTags(info.tags);
+    if (isPacked10(header)) {
+        const size_t byteCount = (static_cast<size_t>(imageInfo.size.w) * 30 + 31) / 32 * 4 *
+                                 static_cast<size_t>(imageInfo.size.h);
+        const uint8_t* p = io->getMemoryP();
+        std::vector<uint8_t> buffer;
+        if (!p) {
+            buffer.resize(byteCount);
+            io->read(buffer.data(), byteCount);
+            p = buffer.data();
+        }
+        unpack10(p, reinterpret_cast<uint32_t*>(image->getData()), imageInfo.size.w,
+                 imageInfo.size.h, io->hasEndianConversion());
+    } else {
+        io->read(image->getData(), image->getDataByteCount());
+    }
+    return image;
+}
+
+Read::Read() {}
+
+Read::~Read() {
+    _finish();
+}
+
+void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
+                 const io::Options& options, const std::shared_ptr<io::Cache>& cache,
+                 const std::weak_ptr<log::System>& logSystem) {
+    ISequenceRead::_init(path, memory, options, cache, logSystem);
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path, const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    return create(path, {}, options, cache, logSystem);
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path,
+                                   const std::vector<file::MemoryRead>& memory,
+                                   const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Read>(new Read);
+    out->_init(path, memory, options, cache, logSystem);
+    return out;
+}
+
+io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
+    io::Info out;
+    read(open(fileName, memory), out);
+    // The film rate, else the television rate; a rate that is no usable speed is passed over.
+    float speed = _defaultSpeed;
+    for (const auto& key : {"Film Frame Rate", "TV Frame Rate"}) {
+        const auto i = out.tags.find(key);
+        if (i != out.tags.end() && cineon::toFrameRate(i->second, speed)) {
+            break;
+        }
+    }
+    out.videoTime = opentime::TimeRange(
+        opentime::RationalTime(static_cast<double>(_startFrame), speed),
+        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), speed));
+    return out;
+}
+
+io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRead* memory,
+                               const opentime::RationalTime& time, const io::Options&) {
+    io::VideoData out;
+    out.time = time;
+    out.image = readImage(fileName, memory);
+    return out;
+}
+
+} // namespace dpx
+} // namespace vl

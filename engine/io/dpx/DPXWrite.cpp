@@ -1,0 +1,71 @@
+#include "engine/io/dpx/DPX.h"
+
+#include "engine/core/Memory.h"
+
+#include <sstream>
+#include <vector>
+
+namespace vl {
+namespace dpx {
+
+Write::Write() {}
+
+Write::~Write() {}
+
+void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
+                  const std::weak_ptr<log::System>& logSystem) {
+    ISequenceWrite::_init(path, info, options, logSystem);
+}
+
+std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,
+                                     const io::Options& options,
+                                     const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Write>(new Write);
+    out->_init(path, info, options, logSystem);
+    return out;
+}
+
+void Write::_writeVideo(const std::string& fileName, const opentime::RationalTime&,
+                        const std::shared_ptr<image::Image>& image, const io::Options&) {
+    // The options are parsed before the file is created, so a bad value leaves no file.
+    Version version = Version::_2_0;
+    auto i = _options.find("DPX/Version");
+    if (i != _options.end()) {
+        std::stringstream ss(i->second);
+        ss >> version;
+    }
+    Endian endian = Endian::Auto;
+    i = _options.find("DPX/Endian");
+    if (i != _options.end()) {
+        std::stringstream ss(i->second);
+        ss >> endian;
+    }
+
+    auto io = file::FileIO::create(fileName, file::Mode::Write, file::ReadType::MemoryMapped);
+    const auto& imageInfo = image->getInfo();
+    io::Info info;
+    info.video.push_back(imageInfo);
+    info.tags = image->getTags();
+    write(io, info, version, endian, Transfer::FilmPrint);
+
+    const size_t rowByteCount = image::getAlignedByteCount(
+        static_cast<size_t>(imageInfo.size.w) * 4, static_cast<size_t>(imageInfo.layout.alignment));
+    const uint8_t* data = image->getData();
+    std::vector<uint8_t> row;
+    if (Endian::MSB == endian) {
+        row.resize(rowByteCount);
+    }
+    for (int64_t y = static_cast<int64_t>(imageInfo.size.h) - 1; y >= 0; --y) {
+        const uint8_t* p = data + static_cast<size_t>(y) * rowByteCount;
+        if (Endian::MSB == endian) {
+            memory::endian(p, row.data(), rowByteCount / 4, 4);
+            p = row.data();
+        }
+        io->write(p, rowByteCount);
+    }
+    finishWrite(io);
+    io->close();
+}
+
+} // namespace dpx
+} // namespace vl
