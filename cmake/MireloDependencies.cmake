@@ -14,3 +14,4 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET GLOBAL
 pkg_check_modules(MINIZIP REQUIRED IMPORTED_TARGET GLOBAL minizip)
 find_package(ZLIB REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
+find_package(OpenEXR REQUIRED)

@@ -4,6 +4,7 @@
 #include "engine/io/Cache.h"
 #include "engine/io/cineon/Cineon.h"
 #include "engine/io/dpx/DPX.h"
+#include "engine/io/exr/EXR.h"
 #include "engine/io/ppm/PPM.h"
 #include "engine/io/sgi/SGI.h"
 
@@ -47,6 +48,10 @@ PluginFactory getBuiltInFactory(PluginSlot slot) {
         case PluginSlot::SGI:
             return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
                 return sgi::Plugin::create(cache, log);
+            };
+        case PluginSlot::OpenEXR:
+            return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
+                return exr::Plugin::create(cache, log);
             };
         default:
             break;

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/core/Box.h"
+#include "engine/core/Vector.h"
+#include "engine/io/exr/EXR.h"
+
+#include <OpenEXR/ImfChannelList.h>
+#include <OpenEXR/ImfHeader.h>
+#include <OpenEXR/ImfIO.h>
+#include <OpenEXR/ImfPixelType.h>
+
+#include <ImathBox.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vl {
+namespace exr {
+
+//! One channel of a layer.
+struct Channel {
+    Channel() = default;
+    Channel(const std::string& name, Imf::PixelType, const math::Vector2<int>& sampling);
+
+    std::string name; //!< the full name, with any layer prefix
+    Imf::PixelType pixelType = Imf::HALF;
+    math::Vector2<int> sampling = math::Vector2<int>(1, 1);
+
+    bool operator==(const Channel&) const;
+};
+
+//! Channels shown as one image.
+struct Layer {
+    Layer(const std::vector<Channel>& channels = {}, bool luminanceChroma = false);
+
+    std::string name;
+    std::vector<Channel> channels; //!< in the order they fill the image's components
+    //! Y at full resolution with RY and BY at half resolution (and any alpha), shown as RGB(A).
+    bool luminanceChroma = false;
+    int part = 0;
+};
+
+Channel fromImf(const std::string& name, const Imf::Channel&);
+math::Box2<int> fromImath(const Imath::Box2i&);
+
+//! The channels whose names hold no ".".
+Imf::ChannelList getDefaultLayer(const Imf::ChannelList&);
+
+//! The channel whose short name (after the last ".") equals the name ignoring case; the name
+//! becomes the channel's full name. Null when there is none.
+const Imf::Channel* find(const Imf::ChannelList&, std::string& name);
+
+//! "diffuse.R,G,B" for diffuse.R, diffuse.G and diffuse.B; the prefixes are sorted.
+std::string getLayerName(const std::vector<std::string>&);
+
+//! The layers of one part's channels.
+std::vector<Layer> getLayers(const Imf::ChannelList&, ChannelGrouping);
+
+//! Sets the tags of a header's fields and standard attributes.
+void readTags(const Imf::Header&, std::map<std::string, std::string>&);
+
+//! Adds the standard attributes of the tags to the header and sets its frame rate from the
+//! speed. Throws error::ParseError for a key code, time code or view list that cannot be read.
+void writeTags(const std::map<std::string, std::string>&, double speed, Imf::Header&);
+
+//! The pixel data a file may make the reader allocate: the larger of a fixed floor, which
+//! lets small files describe large empty images, and a multiple of the file's size that no
+//! compression method exceeds.
+uint64_t getMaxByteCount(uint64_t fileSize);
+
+//! Input over a memory-mapped file or a block of memory that the caller keeps alive.
+class IStream : public Imf::IStream {
+public:
+    explicit IStream(const std::string& fileName);
+    IStream(const std::string& fileName, const uint8_t* data, uint64_t size);
+    ~IStream() override;
+
+    uint64_t getSize() const;
+
+    bool isMemoryMapped() const override;
+    bool read(char c[], int n) override;
+    char* readMemoryMapped(int n) override;
+    uint64_t tellg() override;
+    void seekg(uint64_t) override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> _p;
+};
+
+} // namespace exr
+} // namespace vl

@@ -1,0 +1,327 @@
+#include "tests/engine/io/exr/EXRTestSupport.h"
+
+#include "engine/core/FileIO.h"
+#include "tests/support/TestSupport.h"
+
+#include <OpenEXR/ImfRgbaFile.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+using namespace vl;
+using namespace exrtest;
+
+namespace {
+
+float getFloat(const image::Image& image, int x, int y, int k) {
+    const int c = image::getChannelCount(image.getPixelType());
+    return reinterpret_cast<const float*>(image.getData())[(y * image.getWidth() + x) * c + k];
+}
+
+float getHalf(const image::Image& image, int x, int y, int k) {
+    const int c = image::getChannelCount(image.getPixelType());
+    return reinterpret_cast<const half*>(image.getData())[(y * image.getWidth() + x) * c + k];
+}
+
+std::string readBytes(const std::string& fileName) {
+    std::ifstream in(fileName, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+//! Writes RGBA halves (a smooth ramp with some detail) with OpenEXR's RGBA interface.
+std::vector<Imf::Rgba> writeRgba(const std::string& fileName, int w, int h,
+                                 Imf::Compression compression,
+                                 Imf::RgbaChannels channels = Imf::WRITE_RGBA) {
+    std::vector<Imf::Rgba> pixels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            auto& p = pixels[static_cast<size_t>(y) * w + x];
+            p.r = static_cast<float>(x) / w;
+            p.g = static_cast<float>(y) / h;
+            p.b = 0.5F + 0.25F * std::sin(static_cast<float>(x + y) * 0.2F);
+            p.a = 1.F - static_cast<float>(x) / (2.F * w);
+        }
+    }
+    Imf::Header header(w, h);
+    header.compression() = compression;
+    Imf::RgbaOutputFile out(fileName.c_str(), header, channels);
+    out.setFrameBuffer(pixels.data(), 1, w);
+    out.writePixels(h);
+    return pixels;
+}
+
+} // namespace
+
+// The reader places the data window inside the display window and fills the rest with zero.
+TEST(EXRRead, PlacesTheDataWindowInTheDisplayWindowWithZeroFill) {
+    struct Case {
+        const char* name;
+        Imath::Box2i display;
+        Imath::Box2i data;
+    };
+    const std::vector<Case> cases = {
+        {"equal", box(0, 0, 7, 5), box(0, 0, 7, 5)},
+        {"equal away from the origin", box(10, 20, 17, 25), box(10, 20, 17, 25)},
+        {"larger", box(0, 0, 7, 5), box(-3, -2, 10, 8)},
+        {"smaller", box(0, 0, 7, 5), box(2, 1, 5, 3)},
+        {"shifted", box(0, 0, 7, 5), box(4, -3, 11, 2)},
+        {"outside horizontally", box(0, 0, 7, 5), box(20, 0, 27, 5)},
+        {"outside vertically", box(0, 0, 7, 5), box(0, 9, 7, 12)},
+        {"negative display window", box(-4, -4, 3, 1), box(-2, -6, 1, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mirelo::test::TempDir dir;
+        const std::string fileName = (dir / "window.exr").string();
+        writeParts(fileName, {{c.display, c.data, {"R", "G", "B", "A"}}});
+        const auto frame = readFrame(fileName);
+        ASSERT_TRUE(frame.image);
+        const auto& image = *frame.image;
+        ASSERT_EQ(image::PixelType::RGBA_F32, image.getPixelType());
+        ASSERT_EQ(c.display.max.x - c.display.min.x + 1, image.getWidth());
+        ASSERT_EQ(c.display.max.y - c.display.min.y + 1, image.getHeight());
+        EXPECT_TRUE(image.getInfo().layout.mirror.y);
+        for (int y = 0; y < image.getHeight(); ++y) {
+            for (int x = 0; x < image.getWidth(); ++x) {
+                const int fx = c.display.min.x + x;
+                const int fy = c.display.min.y + y;
+                const bool inside = c.data.intersects(Imath::V2i(fx, fy));
+                for (int k = 0; k < 4; ++k) {
+                    // The channel list is sorted A, B, G, R; the layer is R, G, B, A.
+                    const size_t written = static_cast<size_t>(k);
+                    const float expected = inside ? sample(fx, fy, written) : 0.F;
+                    ASSERT_EQ(expected, getFloat(image, x, y, k)) << x << ", " << y << ", " << k;
+                }
+            }
+        }
+    }
+}
+
+TEST(EXRRead, ReadsEachCompressionToThePixelsWritten) {
+    struct Case {
+        Imf::Compression compression;
+        float tolerance;
+    };
+    const std::vector<Case> cases = {
+        {Imf::NO_COMPRESSION, 0.F},     {Imf::RLE_COMPRESSION, 0.F},
+        {Imf::ZIPS_COMPRESSION, 0.F},   {Imf::ZIP_COMPRESSION, 0.F},
+        {Imf::PIZ_COMPRESSION, 0.F},    {Imf::PXR24_COMPRESSION, 0.F},
+        {Imf::B44_COMPRESSION, 0.02F},  {Imf::B44A_COMPRESSION, 0.02F},
+        {Imf::DWAA_COMPRESSION, 0.05F}, {Imf::DWAB_COMPRESSION, 0.05F},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.compression));
+        mirelo::test::TempDir dir;
+        const std::string fileName = (dir / "compression.exr").string();
+        const int w = 67;
+        const int h = 45;
+        const auto pixels = writeRgba(fileName, w, h, c.compression);
+        const auto info = readInfo(fileName);
+        ASSERT_EQ(1U, info.video.size());
+        EXPECT_EQ(std::to_string(static_cast<int>(c.compression)), info.tags.at("Compression"));
+        const auto frame = readFrame(fileName);
+        ASSERT_TRUE(frame.image);
+        ASSERT_EQ(image::PixelType::RGBA_F16, frame.image->getPixelType());
+        float maxError = 0.F;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const auto& p = pixels[static_cast<size_t>(y) * w + x];
+                const float expected[] = {p.r, p.g, p.b, p.a};
+                for (int k = 0; k < 4; ++k) {
+                    maxError =
+                        std::max(maxError, std::abs(expected[k] - getHalf(*frame.image, x, y, k)));
+                }
+            }
+        }
+        EXPECT_LE(maxError, c.tolerance);
+    }
+}
+
+TEST(EXRRead, GivesOneLayerPerPartWithItsViewAndPixels) {
+    mirelo::test::TempDir dir;
+    const std::string fileName = (dir / "parts.exr").string();
+    writeParts(fileName, {{box(0, 0, 3, 2), box(0, 0, 3, 2), {"R", "G", "B", "A"}, "left"},
+                          {box(0, 0, 3, 2), box(1, 1, 3, 2), {"R", "G", "B", "A"}, "right"},
+                          {box(0, 0, 3, 2), box(0, 0, 3, 2), {"depth.Z"}}});
+    const auto info = readInfo(fileName);
+    ASSERT_EQ(3U, info.video.size());
+    EXPECT_EQ("left A,B,G,R", info.video[0].name);
+    EXPECT_EQ("right A,B,G,R", info.video[1].name);
+    EXPECT_EQ("depth.Z", info.video[2].name);
+    EXPECT_EQ(image::PixelType::L_F32, info.video[2].pixelType);
+    EXPECT_EQ("part2", info.tags.at("Name"));
+
+    const auto right = readFrame(fileName, {{"Layer", "1"}});
+    ASSERT_TRUE(right.image);
+    EXPECT_EQ(1, right.layer);
+    EXPECT_EQ(0.F, getFloat(*right.image, 0, 0, 0));
+    EXPECT_EQ(sample(2, 1, 1), getFloat(*right.image, 2, 1, 1));
+    const auto depth = readFrame(fileName, {{"Layer", "2"}});
+    ASSERT_TRUE(depth.image);
+    EXPECT_EQ(sample(3, 2, 0), getFloat(*depth.image, 3, 2, 0));
+}
+
+TEST(EXRRead, GivesTheViewsOfOnePartAsLayers) {
+    mirelo::test::TempDir dir;
+    const std::string fileName = (dir / "views.exr").string();
+    writeParts(
+        fileName,
+        {{box(0, 0, 3, 2), box(0, 0, 3, 2), {"R", "G", "B", "right.R", "right.G", "right.B"}}});
+    const auto info = readInfo(fileName);
+    ASSERT_EQ(2U, info.video.size());
+    EXPECT_EQ("B,G,R", info.video[0].name);
+    EXPECT_EQ("right.R,G,B", info.video[1].name);
+    const auto frame = readFrame(fileName, {{"Layer", "1"}});
+    ASSERT_TRUE(frame.image);
+    EXPECT_EQ(sample(1, 2, 4), getFloat(*frame.image, 1, 2, 1));
+}
+
+TEST(EXRRead, ClampsTheLayerAndReturnsTheTimeAndLayer) {
+    mirelo::test::TempDir dir;
+    const std::string fileName = (dir / "layers.exr").string();
+    writeParts(fileName, {{box(0, 0, 1, 1), box(0, 0, 1, 1), {"R", "G", "B", "depth.Z"}}});
+    auto read = exr::Read::create(file::Path(fileName), {}, nullptr, std::weak_ptr<log::System>());
+    struct Case {
+        const char* layer;
+        uint16_t expected;
+    };
+    for (const auto& c : std::vector<Case>{{"1", 1}, {"99", 1}, {"-3", 0}, {"x", 0}, {" 1st", 1}}) {
+        SCOPED_TRACE(c.layer);
+        const opentime::RationalTime time(7, 24);
+        const auto frame = wait(read->readVideo(time, {{"Layer", c.layer}}));
+        ASSERT_TRUE(frame.image);
+        EXPECT_EQ(c.expected, frame.layer);
+        EXPECT_EQ(time, frame.time);
+        EXPECT_EQ(1 == c.expected ? image::PixelType::L_F32 : image::PixelType::RGB_F32,
+                  frame.image->getPixelType());
+    }
+}
+
+TEST(EXRRead, ConvertsLuminanceChromaToColour) {
+    for (auto channels : {Imf::WRITE_YC, Imf::WRITE_YCA}) {
+        SCOPED_TRACE(static_cast<int>(channels));
+        mirelo::test::TempDir dir;
+        const std::string fileName = (dir / "yca.exr").string();
+        const int w = 32;
+        const int h = 16;
+        const auto pixels = writeRgba(fileName, w, h, Imf::ZIP_COMPRESSION, channels);
+        const auto info = readInfo(fileName);
+        ASSERT_EQ(1U, info.video.size());
+        const bool alpha = Imf::WRITE_YCA == channels;
+        EXPECT_EQ(alpha ? image::PixelType::RGBA_F16 : image::PixelType::RGB_F16,
+                  info.video[0].pixelType);
+        // What OpenEXR itself decodes.
+        std::vector<Imf::Rgba> expected(static_cast<size_t>(w) * h);
+        Imf::RgbaInputFile input(fileName.c_str());
+        input.setFrameBuffer(expected.data(), 1, w);
+        input.readPixels(0, h - 1);
+        const auto frame = readFrame(fileName);
+        ASSERT_TRUE(frame.image);
+        float maxError = 0.F;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const auto& e = expected[static_cast<size_t>(y) * w + x];
+                ASSERT_EQ(static_cast<float>(e.r), getHalf(*frame.image, x, y, 0));
+                ASSERT_EQ(static_cast<float>(e.g), getHalf(*frame.image, x, y, 1));
+                ASSERT_EQ(static_cast<float>(e.b), getHalf(*frame.image, x, y, 2));
+                if (alpha) {
+                    ASSERT_EQ(static_cast<float>(e.a), getHalf(*frame.image, x, y, 3));
+                }
+                const auto& p = pixels[static_cast<size_t>(y) * w + x];
+                maxError = std::max(maxError, std::abs(p.g - getHalf(*frame.image, x, y, 1)));
+            }
+        }
+        // Colour, not luminance and chroma: green is near what was written.
+        EXPECT_LT(maxError, 0.1F);
+    }
+}
+
+TEST(EXRRead, ReadsInMemoryBlocks) {
+    mirelo::test::TempDir dir;
+    const std::string fileName = (dir / "memory.exr").string();
+    writeParts(fileName, {{box(0, 0, 3, 2), box(1, 0, 3, 2), {"R", "G", "B"}}});
+    const std::string bytes = readBytes(fileName);
+    const std::vector<file::MemoryRead> memory = {
+        file::MemoryRead(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())};
+    auto read = exr::Read::create(file::Path("memory.exr"), memory, {}, nullptr,
+                                  std::weak_ptr<log::System>());
+    const auto info = wait(read->getInfo());
+    ASSERT_EQ(1U, info.video.size());
+    const auto frame = wait(read->readVideo(opentime::RationalTime(0, 24)));
+    ASSERT_TRUE(frame.image);
+    EXPECT_EQ(sample(3, 2, 2), getFloat(*frame.image, 3, 2, 2));
+}
+
+TEST(EXRRead, RefusesUnsupportedLayersAndWindowsTooLargeForTheFile) {
+    mirelo::test::TempDir dir;
+    auto probe = Probe::create({{"OpenEXR/ChannelGrouping", "All"}});
+
+    const std::string five = (dir / "five.exr").string();
+    writeParts(five, {{box(0, 0, 3, 2), box(0, 0, 3, 2), {"a.p", "a.q", "a.s", "a.t", "a.u"}}});
+    EXPECT_EQ(five + ": Unsupported image type", probe->getInfoError(five));
+
+    // A few hundred bytes cannot stand for 75 GB of pixels.
+    const std::string huge = (dir / "huge.exr").string();
+    writeParts(huge, {{box(0, 0, 99999, 99999), box(0, 0, 0, 0), {"R", "G", "B", "A"}}});
+    EXPECT_EQ(huge + ": Incomplete file", probe->getInfoError(huge));
+
+    const std::string truncated = (dir / "truncated.exr").string();
+    writeParts(truncated, {{box(0, 0, 3, 2), box(0, 0, 3, 2), {"R"}}});
+    std::string bytes = readBytes(truncated);
+    std::ofstream(truncated, std::ios::binary) << bytes.substr(0, 20);
+    EXPECT_FALSE(probe->getInfoError(truncated).empty());
+}
+
+TEST(EXRRead, MatchesOpenEXRDecodingOfTiledAndCroppedFilesFromOiiotool) {
+    if (!mirelo::test::haveProgram("oiiotool")) {
+        GTEST_SKIP() << "oiiotool is not installed";
+    }
+    // One run of oiiotool writes every case.
+    mirelo::test::TempDir dir;
+    ASSERT_EQ(
+        0,
+        mirelo::test::run(
+            "cd " + dir.path().string() +
+            " && oiiotool --pattern fill:topleft=0,0,0,1:topright=1,0,0,1:bottomleft=0,1,0,0.5:"
+            "bottomright=1,1,1,0 64x40 4 -d half --tile 16 16 --compression zip -o tiled.exr "
+            "--scanline --compression dwaa -o scanline.exr --fullsize 50x30+5+5 --compression rle "
+            "-o overscan.exr --fullsize 64x40+0+0 --crop 40x20+10+5 --compression piz "
+            "-o cropped.exr >/dev/null 2>&1"));
+    for (const auto* name : {"tiled.exr", "scanline.exr", "overscan.exr", "cropped.exr"}) {
+        SCOPED_TRACE(name);
+        const std::string fileName = (dir / name).string();
+        Imf::RgbaInputFile input(fileName.c_str());
+        const auto d = input.displayWindow();
+        const auto w = input.dataWindow();
+        const int dw = d.max.x - d.min.x + 1;
+        const int dh = d.max.y - d.min.y + 1;
+        const int ww = w.max.x - w.min.x + 1;
+        const int wh = w.max.y - w.min.y + 1;
+        std::vector<Imf::Rgba> pixels(static_cast<size_t>(ww) * wh);
+        input.setFrameBuffer(pixels.data() - w.min.x - static_cast<ptrdiff_t>(w.min.y) * ww, 1, ww);
+        input.readPixels(w.min.y, w.max.y);
+        const auto frame = readFrame(fileName);
+        ASSERT_TRUE(frame.image);
+        ASSERT_EQ(dw, frame.image->getWidth());
+        ASSERT_EQ(dh, frame.image->getHeight());
+        for (int y = 0; y < dh; ++y) {
+            for (int x = 0; x < dw; ++x) {
+                const Imath::V2i p(d.min.x + x, d.min.y + y);
+                Imf::Rgba e(0.F, 0.F, 0.F, 0.F);
+                if (w.intersects(p)) {
+                    e = pixels[static_cast<size_t>(p.y - w.min.y) * ww + (p.x - w.min.x)];
+                }
+                const float expected[] = {e.r, e.g, e.b, e.a};
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_EQ(expected[k], getHalf(*frame.image, x, y, k))
+                        << x << ", " << y << ", " << k;
+                }
+            }
+        }
+    }
+}
