@@ -4,8 +4,8 @@
 //     bench_exr [frame count]
 //
 // The frames are made in a temporary folder that is removed afterwards. oiiotool reads each
-// frame fully ("-i:now=1") with "--threads N"; its start-up time (one run over a single frame)
-// is taken off, so both figures count decoding only.
+// frame fully in its own pixel type ("--native -i:now=1") with "--threads N"; its start-up time
+// (one run over a single frame) is taken off, so both figures count decoding only.
 #include "engine/io/exr/EXR.h"
 
 #include <OpenEXR/ImfHeader.h>
@@ -108,8 +108,9 @@ double readSequence(const std::shared_ptr<exr::Plugin>& plugin, const std::files
 
 double runOiiotool(const std::filesystem::path& dir, int first, int last, int threads) {
     const std::string command = "oiiotool --threads " + std::to_string(threads) + " --frames " +
-                                std::to_string(first) + "-" + std::to_string(last) + " -i:now=1 " +
-                                (dir / "seq.#.exr").string() + " >/dev/null 2>&1";
+                                std::to_string(first) + "-" + std::to_string(last) +
+                                " --native -i:now=1 " + (dir / "seq.#.exr").string() +
+                                " >/dev/null 2>&1";
     const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) {
         return -1.0;
