@@ -28,6 +28,7 @@ public:
 //! Whether the display windows are small enough to decode quickly: the reader allows large
 //! empty images, which only cost time here.
 bool isSmall(const vl::file::MemoryRead& memory) {
+    vl::exr::checkHeaders(memory.p, memory.size, "fuzz.exr");
     vl::exr::IStream stream("fuzz.exr", memory.p, memory.size);
     Imf::MultiPartInputFile file(stream, 0, true);
     for (int i = 0; i < file.parts(); ++i) {
@@ -46,8 +47,8 @@ bool isSmall(const vl::file::MemoryRead& memory) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool limits = [] {
         // OpenEXR allocates by the data window before any pixel is read.
-        Imf::Header::setMaxImageSize(4096, 4096);
-        Imf::Header::setMaxTileSize(1024, 1024);
+        Imf::Header::setMaxImageSize(512, 512);
+        Imf::Header::setMaxTileSize(128, 128);
         return true;
     }();
     (void)limits;

@@ -71,6 +71,12 @@ void writeTags(const std::map<std::string, std::string>&, double speed, Imf::Hea
 //! compression method exceeds.
 uint64_t getMaxByteCount(uint64_t fileSize);
 
+//! Walks the attribute headers of a file before OpenEXR reads them, which sizes its buffers by
+//! the header alone: throws "<file>: Incomplete file" when an attribute claims more bytes than
+//! the file holds or the chunk count more offsets than fit in it. Data that is no OpenEXR file
+//! is left for OpenEXR to refuse.
+void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileName);
+
 //! Input over a memory-mapped file or a block of memory that the caller keeps alive.
 class IStream : public Imf::IStream {
 public:
@@ -79,6 +85,8 @@ public:
     ~IStream() override;
 
     uint64_t getSize() const;
+    //! The data, null for an empty file.
+    const uint8_t* getData() const;
 
     bool isMemoryMapped() const override;
     bool read(char c[], int n) override;

@@ -116,6 +116,7 @@ std::unique_ptr<File> open(const std::string& fileName, const file::MemoryRead* 
     auto out = std::make_unique<File>();
     out->stream = memory ? std::make_unique<IStream>(fileName, memory->p, memory->size)
                          : std::make_unique<IStream>(fileName);
+    checkHeaders(out->stream->getData(), out->stream->getSize(), fileName);
     out->inputFile =
         std::make_unique<Imf::MultiPartInputFile>(*out->stream, Imf::globalThreadCount(), true);
     const uint64_t maxByteCount = getMaxByteCount(out->stream->getSize());

@@ -270,6 +270,14 @@ TEST(EXRRead, RefusesUnsupportedLayersAndWindowsTooLargeForTheFile) {
     writeParts(huge, {{box(0, 0, 99999, 99999), box(0, 0, 0, 0), {"R", "G", "B", "A"}}});
     EXPECT_EQ(huge + ": Incomplete file", probe->getInfoError(huge));
 
+    // An attribute that claims 2 GB is refused before OpenEXR allocates for it.
+    const std::string claims = (dir / "claims.exr").string();
+    const char header[] = "\x76\x2f\x31\x01\x02\x00\x00\x00"
+                          "comments\0string\0\xff\xff\xff\x7f"
+                          "text";
+    std::ofstream(claims, std::ios::binary).write(header, sizeof(header) - 1);
+    EXPECT_EQ(claims + ": Incomplete file", probe->getInfoError(claims));
+
     const std::string truncated = (dir / "truncated.exr").string();
     writeParts(truncated, {{box(0, 0, 3, 2), box(0, 0, 3, 2), {"R"}}});
     std::string bytes = readBytes(truncated);

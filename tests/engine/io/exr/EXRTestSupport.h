@@ -18,6 +18,13 @@ namespace exrtest {
 
 //! One part to write: FLOAT channels whose samples are made by "value".
 struct Part {
+    Part(const Imath::Box2i& displayWindow, const Imath::Box2i& dataWindow,
+         const std::vector<std::string>& channels, const std::string& view = std::string())
+        : displayWindow(displayWindow)
+        , dataWindow(dataWindow)
+        , channels(channels)
+        , view(view) {}
+
     Imath::Box2i displayWindow;
     Imath::Box2i dataWindow;
     std::vector<std::string> channels;
