@@ -5,8 +5,11 @@
 #include "engine/io/cineon/Cineon.h"
 #include "engine/io/dpx/DPX.h"
 #include "engine/io/exr/EXR.h"
+#include "engine/io/jpeg/JPEG.h"
+#include "engine/io/png/PNG.h"
 #include "engine/io/ppm/PPM.h"
 #include "engine/io/sgi/SGI.h"
+#include "engine/io/tiff/TIFF.h"
 
 #include <array>
 #include <mutex>
@@ -52,6 +55,18 @@ PluginFactory getBuiltInFactory(PluginSlot slot) {
         case PluginSlot::OpenEXR:
             return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
                 return exr::Plugin::create(cache, log);
+            };
+        case PluginSlot::JPEG:
+            return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
+                return jpeg::Plugin::create(cache, log);
+            };
+        case PluginSlot::PNG:
+            return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
+                return png::Plugin::create(cache, log);
+            };
+        case PluginSlot::TIFF:
+            return [](const std::shared_ptr<Cache>& cache, const std::weak_ptr<log::System>& log) {
+                return tiff::Plugin::create(cache, log);
             };
         default:
             break;

@@ -58,8 +58,9 @@ TEST(System, InitAddsOneSystemAndRunsTheGLSetUpEveryTime) {
 TEST(System, PluginsTakeTheirFixedPlacesIncludingHookedOnes) {
     HookReset reset;
     auto context = system::Context::create();
-    EXPECT_EQ(std::vector<std::string>({"Cineon", "DPX", "PPM", "SGI", "OpenEXR"}),
-              io::System::create(context)->getNames());
+    EXPECT_EQ(
+        std::vector<std::string>({"Cineon", "DPX", "PPM", "SGI", "JPEG", "OpenEXR", "PNG", "TIFF"}),
+        io::System::create(context)->getNames());
 
     // The movie plugin comes from a module above this one and still lands fifth; a plugin
     // of a later slot follows it.
@@ -69,9 +70,9 @@ TEST(System, PluginsTakeTheirFixedPlacesIncludingHookedOnes) {
     io::setPluginFactory(io::PluginSlot::Cineon,
                          fakeFactory("Cineon", ".cin", io::FileType::Sequence));
     auto system = io::System::create(context);
-    EXPECT_EQ(
-        std::vector<std::string>({"Cineon", "DPX", "PPM", "SGI", "FFmpeg", "JPEG", "OpenEXR"}),
-        system->getNames());
+    EXPECT_EQ(std::vector<std::string>(
+                  {"Cineon", "DPX", "PPM", "SGI", "FFmpeg", "JPEG", "OpenEXR", "PNG", "TIFF"}),
+              system->getNames());
 
     // Without a context no plugin is made.
     EXPECT_TRUE(io::System::create(nullptr)->getNames().empty());
@@ -103,11 +104,11 @@ TEST(System, SelectsPluginsByLowerCasedExtension) {
     EXPECT_FALSE(system->write(file::Path("/tmp/render.0001.xyz"), io::Info()));
     EXPECT_TRUE(system->read(file::Path("/tmp/missing.0001.ppm")));
 
-    EXPECT_EQ(
-        std::set<std::string>({".bw", ".cin", ".dpx", ".exr", ".ppm", ".rgb", ".rgba", ".sgi"}),
-        system->getExtensions(static_cast<int>(io::FileType::Sequence)));
+    EXPECT_EQ(std::set<std::string>({".bw", ".cin", ".dpx", ".exr", ".jpeg", ".jpg", ".png", ".ppm",
+                                     ".rgb", ".rgba", ".sgi", ".tif", ".tiff"}),
+              system->getExtensions(static_cast<int>(io::FileType::Sequence)));
     EXPECT_TRUE(system->getExtensions(0).empty());
-    EXPECT_EQ(10U, system->getExtensions().size());
+    EXPECT_EQ(15U, system->getExtensions().size());
 
     // Selection takes the first plugin listing an extension, the file type the last one.
     auto second = FakePlugin::create("Other", {{".ppm", io::FileType::Movie}});
@@ -122,7 +123,8 @@ TEST(System, SelectsPluginsByLowerCasedExtension) {
     EXPECT_EQ(count, system->getPlugins().size());
     system->removePlugin(system->getPlugin(file::Path("/tmp/a.sgi")));
     EXPECT_FALSE(system->getPlugin(file::Path("/tmp/a.sgi")));
-    EXPECT_EQ(std::vector<std::string>({"Cineon", "DPX", "PPM", "SGI", "FFmpeg", "OpenEXR"}),
+    EXPECT_EQ(std::vector<std::string>(
+                  {"Cineon", "DPX", "PPM", "SGI", "FFmpeg", "JPEG", "OpenEXR", "PNG", "TIFF"}),
               system->getNames());
 }
 

@@ -1,0 +1,116 @@
+#include "engine/io/jpeg/JPEGPrivate.h"
+
+#include "engine/core/Format.h"
+
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+namespace vl {
+namespace jpeg {
+
+namespace {
+
+std::runtime_error error(const std::string& fileName, const std::string& reason) {
+    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
+}
+
+//! The encoder of one file; the library state and the file are released on every way out.
+struct WriteFile {
+    WriteFile() {
+        std::memset(&compress, 0, sizeof(compress));
+        initErrors(error);
+        compress.err = &error.pub;
+    }
+
+    ~WriteFile() {
+        error.messages.clear();
+        if (f) {
+            std::fclose(f);
+        }
+        if (created) {
+            jpeg_destroy_compress(&compress);
+        }
+    }
+
+    WriteFile(const WriteFile&) = delete;
+    WriteFile& operator=(const WriteFile&) = delete;
+
+    jpeg_compress_struct compress;
+    ErrorStruct error;
+    FILE* f = nullptr;
+    bool created = false;
+};
+
+} // namespace
+
+Write::Write() {}
+
+Write::~Write() {}
+
+void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
+                  const std::weak_ptr<log::System>& logSystem) {
+    ISequenceWrite::_init(path, info, options, logSystem);
+    const auto i = options.find("JPEG/Quality");
+    if (i != options.end()) {
+        std::stringstream ss(i->second);
+        ss >> _quality;
+    }
+}
+
+std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,
+                                     const io::Options& options,
+                                     const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Write>(new Write);
+    out->_init(path, info, options, logSystem);
+    return out;
+}
+
+void Write::_writeVideo(const std::string& fileName, const opentime::RationalTime&,
+                        const std::shared_ptr<image::Image>& image, const io::Options&) {
+    const auto& info = image->getInfo();
+    size_t channelCount = 0;
+    switch (info.pixelType) {
+        case image::PixelType::L_U8:
+            channelCount = 1;
+            break;
+        case image::PixelType::RGB_U8:
+            channelCount = 3;
+            break;
+        default:
+            throw error(fileName, "Unsupported video");
+    }
+
+    WriteFile file;
+    if (!jpegInit(&file.compress, &file.error)) {
+        throw error(fileName, "Cannot open");
+    }
+    file.created = true;
+    file.f = std::fopen(fileName.c_str(), "wb");
+    if (!file.f) {
+        throw error(fileName, "Cannot open");
+    }
+    const auto& tags = image->getTags();
+    const auto description = tags.find("Description");
+    if (!jpegOpen(&file.compress, file.f, info, _quality,
+                  description != tags.end() ? &description->second : nullptr, &file.error)) {
+        throw error(fileName, "Cannot open");
+    }
+
+    const size_t stride =
+        image::getAlignedByteCount(static_cast<size_t>(info.size.w) * channelCount,
+                                   static_cast<size_t>(info.layout.alignment));
+    const uint8_t* p = image->getData() + stride * (info.size.h - 1);
+    for (int i = 0; i < info.size.h; ++i, p -= stride) {
+        if (!jpegScanline(&file.compress, const_cast<JSAMPROW>(p), &file.error)) {
+            throw std::runtime_error(
+                string::KeyFormat("{0}: Cannot write scanline: {1}").arg(fileName).arg(i));
+        }
+    }
+    if (!jpegEnd(&file.compress, &file.error)) {
+        throw error(fileName, "Cannot close");
+    }
+}
+
+} // namespace jpeg
+} // namespace vl

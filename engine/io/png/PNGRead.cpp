@@ -1,0 +1,163 @@
+#include "engine/io/png/PNGPrivate.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
+#include <stdexcept>
+
+#include <sys/stat.h>
+
+namespace vl {
+namespace png {
+
+namespace {
+
+std::runtime_error error(const std::string& fileName, const std::string& reason) {
+    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
+}
+
+//! One file opened for decoding; the library state and the file are released on every way
+//! out.
+struct File {
+    File() = default;
+    ~File() {
+        if (f) {
+            std::fclose(f);
+        }
+        if (png) {
+            png_destroy_read_struct(&png, info ? &info : nullptr, endInfo ? &endInfo : nullptr);
+        }
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    void open(const std::string& fileName, const file::MemoryRead* block) {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errorText, errorFunc, warningFunc);
+        if (!png) {
+            throw error(fileName, "Cannot open");
+        }
+        uint64_t byteCount = 0;
+        if (block) {
+            memory.p = block->p;
+            memory.size = block->size;
+            byteCount = block->size;
+        } else {
+            f = std::fopen(fileName.c_str(), "rb");
+            if (!f) {
+                throw error(fileName, "Cannot open");
+            }
+            struct stat s;
+            if (0 == fstat(fileno(f), &s) && s.st_size > 0) {
+                byteCount = static_cast<uint64_t>(s.st_size);
+            }
+        }
+        if (!pngOpen(png, &info, &endInfo, f, &memory, &header)) {
+            throw error(fileName, "Cannot open");
+        }
+
+        image::Info imageInfo(static_cast<int>(std::min(header.width, 0x7FFFFFFFU)),
+                              static_cast<int>(std::min(header.height, 0x7FFFFFFFU)),
+                              image::getIntType(header.channels, header.bitDepth));
+        if (image::PixelType::None == imageInfo.pixelType || 0 == header.fileBitsPerPixel) {
+            throw error(fileName, "Cannot open");
+        }
+        imageInfo.layout.mirror.y = true;
+
+        // The rows inflate to at most maxCompressionRatio times the file's bytes, and the
+        // expansion to 8 or 16 bits and to alpha widens each pixel.
+        const uint64_t maxFileByteCount = byteCount * maxCompressionRatio;
+        const uint64_t bitsPerPixel = header.channels * header.bitDepth;
+        io::checkImageSize(imageInfo, maxFileByteCount / header.fileBitsPerPixel * bitsPerPixel,
+                           fileName);
+
+        scanlineSize = static_cast<size_t>(imageInfo.size.w) * bitsPerPixel / 8;
+        if (!pngStart(png, info, &header) || header.rowBytes != scanlineSize) {
+            throw error(fileName, "Cannot open");
+        }
+        this->imageInfo = imageInfo;
+    }
+
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_infop endInfo = nullptr;
+    FILE* f = nullptr;
+    MemoryCursor memory;
+    std::string errorText;
+    Header header;
+    size_t scanlineSize = 0;
+    image::Info imageInfo;
+};
+
+} // namespace
+
+Read::Read() {}
+
+Read::~Read() {
+    _finish();
+}
+
+void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
+                 const io::Options& options, const std::shared_ptr<io::Cache>& cache,
+                 const std::weak_ptr<log::System>& logSystem) {
+    ISequenceRead::_init(path, memory, options, cache, logSystem);
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path, const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    return create(path, {}, options, cache, logSystem);
+}
+
+std::shared_ptr<Read> Read::create(const file::Path& path,
+                                   const std::vector<file::MemoryRead>& memory,
+                                   const io::Options& options,
+                                   const std::shared_ptr<io::Cache>& cache,
+                                   const std::weak_ptr<log::System>& logSystem) {
+    auto out = std::shared_ptr<Read>(new Read);
+    out->_init(path, memory, options, cache, logSystem);
+    return out;
+}
+
+io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
+    File file;
+    file.open(fileName, memory);
+    io::Info out;
+    out.video.push_back(file.imageInfo);
+    out.videoTime = opentime::TimeRange(
+        opentime::RationalTime(static_cast<double>(_startFrame), _defaultSpeed),
+        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), _defaultSpeed));
+    return out;
+}
+
+io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRead* memory,
+                               const opentime::RationalTime& time, const io::Options&) {
+    io::VideoData out;
+    out.time = time;
+    File file;
+    file.open(fileName, memory);
+    out.image = image::Image::create(file.imageInfo);
+
+    uint8_t* p = out.image->getData();
+    int failedRow = -1;
+    for (int y = 0; y < file.imageInfo.size.h; ++y, p += file.scanlineSize) {
+        if (!pngScanline(file.png, p)) {
+            failedRow = y;
+            break;
+        }
+    }
+    if (failedRow < 0) {
+        pngEnd(file.png, file.endInfo);
+    } else if (auto logSystem = _logSystem.lock()) {
+        // The frame keeps the rows read; one warning tells that it is incomplete.
+        logSystem->print("vl::png::Read",
+                         string::KeyFormat("{0}: Cannot read scanline {1}: {2}")
+                             .arg(fileName)
+                             .arg(failedRow)
+                             .arg(file.errorText),
+                         log::Type::Warning);
+    }
+    return out;
+}
+
+} // namespace png
+} // namespace vl
