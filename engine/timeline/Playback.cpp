@@ -1,0 +1,9 @@
+#include "engine/timeline/Playback.h"
+
+namespace vl {
+namespace timeline {
+
+VL_ENUM_IMPL(Playback, "Stop", "Forward", "Reverse");
+
+} // namespace timeline
+} // namespace vl
