@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engine/timeline/Timeline.h"
+
+#include "engine/core/LRUCache.h"
+#include "engine/core/Log.h"
+#include "engine/otio/Clip.h"
+#include "engine/otio/Composable.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <list>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace vl {
+namespace timeline {
+
+struct Timeline::Private {
+    //! A reader of the cache with its media information, asked for once.
+    struct Read {
+        std::shared_ptr<io::IRead> read;
+        std::shared_future<io::Info> info;
+    };
+
+    Read getRead(const opentimelineio::Clip*, const io::Options&);
+    bool getVideoInfo(const opentimelineio::Composable*);
+    bool getAudioInfo(const opentimelineio::Composable*);
+    std::future<io::VideoData> readVideo(const opentimelineio::Clip*, const opentime::RationalTime&,
+                                         const io::Options&);
+    std::future<io::AudioData> readAudio(const opentimelineio::Clip*, const opentime::TimeRange&,
+                                         const io::Options&);
+    static float transitionValue(double value, double in, double out);
+    std::shared_ptr<audio::Audio> padAudioToOneSecond(const std::shared_ptr<audio::Audio>&,
+                                                      double seconds, const opentime::TimeRange&);
+
+    struct VideoLayerData {
+        std::future<io::VideoData> image;
+        std::future<io::VideoData> imageB;
+        Transition transition = Transition::None;
+        float transitionValue = 0.F;
+    };
+
+    struct VideoRequest {
+        uint64_t id = 0;
+        opentime::RationalTime time;
+        io::Options options;
+        std::promise<VideoData> promise;
+        std::vector<VideoLayerData> layerData;
+    };
+
+    struct AudioLayerData {
+        double seconds = 0.0;
+        opentime::TimeRange timeRange;
+        std::future<io::AudioData> audio;
+    };
+
+    struct AudioRequest {
+        uint64_t id = 0;
+        double seconds = 0.0;
+        io::Options options;
+        std::promise<AudioData> promise;
+        std::vector<AudioLayerData> layerData;
+    };
+
+    void startVideo(const std::shared_ptr<VideoRequest>&);
+    void startAudio(const std::shared_ptr<AudioRequest>&);
+    VideoData finishVideo(const std::shared_ptr<VideoRequest>&);
+    AudioData finishAudio(const std::shared_ptr<AudioRequest>&);
+
+    //! The result of a ready future; an error is logged (once per distinct text) and gives an
+    //! empty result.
+    io::VideoData getResult(std::future<io::VideoData>&);
+    io::AudioData getResult(std::future<io::AudioData>&);
+    void logError(const std::string&);
+
+    void tick();
+    void requests();
+    void finishRequests();
+    void logMessage(const std::string& prefix, const std::string& text,
+                    vl::log::Type = vl::log::Type::Message) const;
+
+    std::weak_ptr<system::Context> context;
+    opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline> otioTimeline;
+    std::shared_ptr<observer::Value<bool>> timelineChanges;
+    file::Path path;
+    file::Path audioPath;
+    Options options;
+    opentime::TimeRange timeRange = time::invalidTimeRange;
+    io::Info ioInfo;
+    std::atomic<uint64_t> requestId{0};
+    std::string logPrefix;
+
+    struct Mutex {
+        opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline> otioTimeline;
+        bool otioTimelineChanged = false;
+        std::list<std::shared_ptr<VideoRequest>> videoRequests;
+        std::list<std::shared_ptr<AudioRequest>> audioRequests;
+        bool stopped = false;
+        std::mutex mutex;
+    };
+    Mutex mutex;
+
+    struct Thread {
+        opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline> otioTimeline;
+        std::list<std::shared_ptr<VideoRequest>> videoRequestsInProgress;
+        std::list<std::shared_ptr<AudioRequest>> audioRequestsInProgress;
+        memory::LRUCache<std::string, Read> cache;
+        std::set<std::string> loggedErrors;
+        std::chrono::steady_clock::time_point logTimer;
+        std::condition_variable cv;
+        std::thread thread;
+        std::atomic<bool> running{false};
+    };
+    Thread thread;
+};
+
+} // namespace timeline
+} // namespace vl

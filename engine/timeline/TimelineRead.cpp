@@ -1,0 +1,356 @@
+#include "engine/timeline/TimelinePrivate.h"
+
+#include "engine/timeline/MemoryReference.h"
+#include "engine/timeline/Util.h"
+
+#include "engine/core/Context.h"
+#include "engine/core/Format.h"
+#include "engine/io/System.h"
+#include "engine/otio/Transition.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace otio = opentimelineio;
+
+namespace vl {
+namespace timeline {
+
+namespace {
+
+//! The reader options that change what a reader decodes: readers made with different values
+//! must not be shared.
+const std::vector<std::string> decodingOptions = {"FFmpeg/EncryptionCkey", "FFmpeg/EncryptionIvec",
+                                                  "FFmpeg/YUVToRGBConversion"};
+
+std::string getOption(const io::Options& options, const std::string& key) {
+    const auto i = options.find(key);
+    return i != options.end() ? i->second : std::string();
+}
+
+} // namespace
+
+Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
+                                                   const io::Options& ioOptions) {
+    Read out;
+    const file::Path path =
+        timeline::getPath(clip->media_reference(), this->path.getDirectory(), options.pathOptions);
+    string::KeyFormat keyFormat("{0};{1};{2};{3};{4}");
+    keyFormat.arg(path.get(-1, file::PathType::Full)).arg(path.getNumber());
+    for (const auto& key : decodingOptions) {
+        keyFormat.arg(getOption(ioOptions, key));
+    }
+    const std::string key = keyFormat;
+    if (thread.cache.get(key, out)) {
+        return out;
+    }
+    if (auto c = context.lock()) {
+        const auto memoryRead = getMemoryRead(clip->media_reference());
+        io::Options readOptions = ioOptions;
+        readOptions["SequenceIO/DefaultSpeed"] =
+            string::Format("{0}").arg(timeRange.duration().rate());
+        if (auto ioSystem = c->getSystem<io::System>()) {
+            out.read = ioSystem->read(path, memoryRead, readOptions);
+            if (out.read) {
+                out.info = out.read->getInfo().share();
+            }
+        }
+        thread.cache.add(key, out);
+    }
+    return out;
+}
+
+bool Timeline::Private::getVideoInfo(const otio::Composable* composable) {
+    if (auto clip = dynamic_cast<const otio::Clip*>(composable)) {
+        if (context.lock()) {
+            const Read read = getRead(clip, options.ioOptions);
+            if (read.read) {
+                const io::Info info = read.info.get();
+                ioInfo.video = info.video;
+                ioInfo.videoTime = info.videoTime;
+                for (const auto& tag : info.tags) {
+                    ioInfo.tags.insert(tag);
+                }
+                return true;
+            }
+        }
+    } else if (auto composition = dynamic_cast<const otio::Composition*>(composable)) {
+        for (const auto& child : composition->children()) {
+            if (getVideoInfo(child)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Timeline::Private::getAudioInfo(const otio::Composable* composable) {
+    if (auto clip = dynamic_cast<const otio::Clip*>(composable)) {
+        if (context.lock()) {
+            const Read read = getRead(clip, options.ioOptions);
+            if (read.read) {
+                const io::Info info = read.info.get();
+                ioInfo.audio = info.audio;
+                ioInfo.audioTime = info.audioTime;
+                for (const auto& tag : info.tags) {
+                    ioInfo.tags.insert(tag);
+                }
+                return true;
+            }
+        }
+    } else if (auto composition = dynamic_cast<const otio::Composition*>(composable)) {
+        for (const auto& child : composition->children()) {
+            if (getAudioInfo(child)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::future<io::VideoData> Timeline::Private::readVideo(const otio::Clip* clip,
+                                                        const opentime::RationalTime& time,
+                                                        const io::Options& requestOptions) {
+    std::future<io::VideoData> out;
+    io::Options ioOptions = io::merge(requestOptions, options.ioOptions);
+    ioOptions["USD/cameraName"] = clip->name();
+    const Read read = getRead(clip, ioOptions);
+    const auto trimmedRangeInParent = clip->trimmed_range_in_parent();
+    if (read.read && trimmedRangeInParent) {
+        const io::Info info = read.info.get();
+        const auto mediaTime = toVideoMediaTime(time, *trimmedRangeInParent, clip->trimmed_range(),
+                                                info.videoTime.duration().rate());
+        out = read.read->readVideo(mediaTime, ioOptions);
+    }
+    return out;
+}
+
+std::future<io::AudioData> Timeline::Private::readAudio(const otio::Clip* clip,
+                                                        const opentime::TimeRange& timeRange,
+                                                        const io::Options& requestOptions) {
+    std::future<io::AudioData> out;
+    const io::Options ioOptions = io::merge(requestOptions, options.ioOptions);
+    const Read read = getRead(clip, ioOptions);
+    const auto trimmedRangeInParent = clip->trimmed_range_in_parent();
+    if (read.read && trimmedRangeInParent) {
+        const io::Info info = read.info.get();
+        const auto mediaRange =
+            toAudioMediaTime(timeRange, *trimmedRangeInParent, clip->trimmed_range(),
+                             static_cast<double>(info.audio.sampleRate));
+        out = read.read->readAudio(mediaRange, ioOptions);
+    }
+    return out;
+}
+
+float Timeline::Private::transitionValue(double value, double in, double out) {
+    return static_cast<float>((value - in) / (out - in));
+}
+
+std::shared_ptr<audio::Audio>
+Timeline::Private::padAudioToOneSecond(const std::shared_ptr<audio::Audio>& audio, double seconds,
+                                       const opentime::TimeRange& range) {
+    const auto& info = audio->getInfo();
+    const size_t sampleRate = info.sampleRate;
+    const double x = seconds - timeRange.start_time().to_seconds();
+    std::list<std::shared_ptr<audio::Audio>> list;
+    size_t padding = 0;
+    if (range.start_time().value() > x) {
+        padding = static_cast<size_t>(std::llround(
+            (range.start_time() - opentime::RationalTime(x, 1.0)).rescaled_to(sampleRate).value()));
+        if (padding > 0) {
+            list.push_back(audio::Audio::create(info, padding));
+            list.back()->zero();
+        }
+    }
+    list.push_back(audio);
+    const size_t count = audio->getSampleCount();
+    if (padding + count < sampleRate) {
+        list.push_back(audio::Audio::create(info, sampleRate - padding - count));
+        list.back()->zero();
+    }
+    auto out = audio::Audio::create(info, sampleRate);
+    out->zero();
+    audio::move(list, out->getData(), sampleRate);
+    return out;
+}
+
+void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request) {
+    if (!thread.otioTimeline || !thread.otioTimeline->tracks()) {
+        return;
+    }
+    const opentime::RationalTime time = request->time - timeRange.start_time();
+    for (const auto& child : thread.otioTimeline->tracks()->children()) {
+        auto track = dynamic_cast<const otio::Track*>(child.value);
+        if (!track || otio::Track::Kind::video != track->kind()) {
+            continue;
+        }
+        for (const auto& trackChild : track->children()) {
+            auto item = dynamic_cast<const otio::Item*>(trackChild.value);
+            if (!item) {
+                continue;
+            }
+            VideoLayerData videoData;
+            try {
+                const auto range = item->trimmed_range_in_parent();
+                if (!range ||
+                    !(range->start_time() <= time && time < range->end_time_exclusive())) {
+                    continue;
+                }
+                if (auto clip = dynamic_cast<const otio::Clip*>(item)) {
+                    videoData.image = readVideo(clip, time, request->options);
+                }
+                const auto neighbors = track->neighbors_of(item);
+                if (auto transition =
+                        dynamic_cast<const otio::Transition*>(neighbors.second.value)) {
+                    const auto end = range->end_time_inclusive();
+                    if (time > end - transition->in_offset()) {
+                        videoData.transition = toTransition(transition->transition_type());
+                        videoData.transitionValue = transitionValue(
+                            time.value(), (end - transition->in_offset()).value(),
+                            (end + transition->out_offset() + opentime::RationalTime(1, end.rate()))
+                                .value());
+                        const auto transitionNeighbors = track->neighbors_of(transition);
+                        if (auto clipB =
+                                dynamic_cast<const otio::Clip*>(transitionNeighbors.second.value)) {
+                            videoData.imageB = readVideo(clipB, time, request->options);
+                        }
+                    }
+                }
+                if (auto transition =
+                        dynamic_cast<const otio::Transition*>(neighbors.first.value)) {
+                    const auto start = range->start_time();
+                    if (time < start + transition->out_offset()) {
+                        std::swap(videoData.image, videoData.imageB);
+                        videoData.transition = toTransition(transition->transition_type());
+                        videoData.transitionValue =
+                            transitionValue(time.value(),
+                                            (start - transition->in_offset() -
+                                             opentime::RationalTime(1, start.rate()))
+                                                .value(),
+                                            (start + transition->out_offset()).value());
+                        const auto transitionNeighbors = track->neighbors_of(transition);
+                        if (auto clipA =
+                                dynamic_cast<const otio::Clip*>(transitionNeighbors.first.value)) {
+                            videoData.image = readVideo(clipA, time, request->options);
+                        }
+                    }
+                }
+            } catch (const std::exception& e) {
+                logError(e.what());
+            }
+            request->layerData.push_back(std::move(videoData));
+        }
+    }
+}
+
+void Timeline::Private::startAudio(const std::shared_ptr<AudioRequest>& request) {
+    if (!thread.otioTimeline || !thread.otioTimeline->tracks()) {
+        return;
+    }
+    const double s = request->seconds - timeRange.start_time().to_seconds();
+    for (const auto& child : thread.otioTimeline->tracks()->children()) {
+        auto track = dynamic_cast<const otio::Track*>(child.value);
+        if (!track || otio::Track::Kind::audio != track->kind()) {
+            continue;
+        }
+        for (const auto& trackChild : track->children()) {
+            auto clip = dynamic_cast<const otio::Clip*>(trackChild.value);
+            if (!clip) {
+                continue;
+            }
+            const auto range = clip->trimmed_range_in_parent();
+            if (!range) {
+                continue;
+            }
+            const double c0 = range->start_time().to_seconds();
+            const double c1 = c0 + range->duration().to_seconds();
+            if (!(c1 - s >= opentime::DEFAULT_EPSILON_s &&
+                  (s + 1.0) - c0 >= opentime::DEFAULT_EPSILON_s)) {
+                continue;
+            }
+            AudioLayerData audioData;
+            audioData.seconds = request->seconds;
+            const double start = std::max(s, c0);
+            audioData.timeRange =
+                opentime::TimeRange(opentime::RationalTime(start, 1.0),
+                                    opentime::RationalTime(std::min(s + 1.0, c1) - start, 1.0));
+            try {
+                audioData.audio = readAudio(clip, audioData.timeRange, request->options);
+            } catch (const std::exception& e) {
+                logError(e.what());
+            }
+            request->layerData.push_back(std::move(audioData));
+        }
+    }
+}
+
+VideoData Timeline::Private::finishVideo(const std::shared_ptr<VideoRequest>& request) {
+    VideoData out;
+    out.size = !ioInfo.video.empty() ? ioInfo.video[0].size : image::Size(0, 0);
+    out.time = request->time;
+    for (auto& layerData : request->layerData) {
+        VideoLayer layer;
+        if (layerData.image.valid()) {
+            layer.image = getResult(layerData.image).image;
+        }
+        if (layerData.imageB.valid()) {
+            layer.imageB = getResult(layerData.imageB).image;
+        }
+        layer.transition = layerData.transition;
+        layer.transitionValue = layerData.transitionValue;
+        out.layers.push_back(layer);
+    }
+    return out;
+}
+
+AudioData Timeline::Private::finishAudio(const std::shared_ptr<AudioRequest>& request) {
+    AudioData out;
+    out.seconds = request->seconds;
+    for (auto& layerData : request->layerData) {
+        AudioLayer layer;
+        if (layerData.audio.valid()) {
+            const auto audioData = getResult(layerData.audio);
+            if (audioData.audio) {
+                layer.audio =
+                    padAudioToOneSecond(audioData.audio, layerData.seconds, layerData.timeRange);
+            }
+        }
+        out.layers.push_back(layer);
+    }
+    if (out.layers.empty()) {
+        AudioLayer layer;
+        layer.audio = audio::Audio::create(ioInfo.audio, ioInfo.audio.sampleRate);
+        layer.audio->zero();
+        out.layers.push_back(layer);
+    }
+    return out;
+}
+
+io::VideoData Timeline::Private::getResult(std::future<io::VideoData>& future) {
+    io::VideoData out;
+    try {
+        out = future.get();
+    } catch (const std::exception& e) {
+        logError(e.what());
+    }
+    return out;
+}
+
+io::AudioData Timeline::Private::getResult(std::future<io::AudioData>& future) {
+    io::AudioData out;
+    try {
+        out = future.get();
+    } catch (const std::exception& e) {
+        logError(e.what());
+    }
+    return out;
+}
+
+void Timeline::Private::logError(const std::string& text) {
+    if (thread.loggedErrors.insert(text).second) {
+        logMessage(logPrefix, text, vl::log::Type::Error);
+    }
+}
+
+} // namespace timeline
+} // namespace vl

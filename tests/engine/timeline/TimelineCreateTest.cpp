@@ -1,0 +1,208 @@
+#include "engine/timeline/Timeline.h"
+
+#include "FakeIO.h"
+
+#include "engine/timeline/MemoryReference.h"
+#include "engine/timeline/System.h"
+
+#include "engine/otio/Clip.h"
+#include "engine/otio/ExternalReference.h"
+#include "engine/otio/ImageSequenceReference.h"
+#include "engine/zip/Writer.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace otio = opentimelineio;
+using namespace vl;
+using namespace vl::timeline;
+using opentime::RationalTime;
+
+namespace {
+
+std::shared_ptr<system::Context> makeContext() {
+    auto context = system::Context::create();
+    timeline::init(context);
+    return context;
+}
+
+//! A two-second movie with sound, made by the ffmpeg command line.
+std::string makeMovie(const mirelo::test::TempDir& dir, const std::string& name = "movie.mov") {
+    const std::string path = (dir / name).string();
+    const int rc = mirelo::test::run(
+        "ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48:rate=24:duration=2 -f lavfi -i "
+        "sine=frequency=440:sample_rate=48000:duration=2 -c:v mpeg4 -c:a pcm_s16le -shortest '" +
+        path + "'");
+    return 0 == rc ? path : std::string();
+}
+
+} // namespace
+
+TEST(TimelineCreate, MovieGivesVideoAndAudioTracks) {
+    if (!mirelo::test::haveProgram("ffmpeg")) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    mirelo::test::TempDir dir;
+    const std::string path = makeMovie(dir);
+    ASSERT_FALSE(path.empty());
+    auto context = makeContext();
+    auto timeline = Timeline::create(path, context);
+    auto otioTimeline = timeline->getTimeline();
+    ASSERT_EQ(2U, otioTimeline->tracks()->children().size());
+    auto clips = otioTimeline->find_clips();
+    ASSERT_EQ(2U, clips.size());
+    EXPECT_EQ("movie.mov",
+              dynamic_cast<otio::ExternalReference*>(clips[0]->media_reference())->target_url());
+    EXPECT_EQ(path,
+              dynamic_cast<otio::ExternalReference*>(clips[1]->media_reference())->target_url());
+    EXPECT_EQ(path, timeline->getPath().get());
+    EXPECT_EQ(48, timeline->getTimeRange().duration().value());
+    const auto video = timeline->getVideo(RationalTime(12, 24)).future.get();
+    ASSERT_EQ(1U, video.layers.size());
+    ASSERT_TRUE(video.layers[0].image);
+    EXPECT_EQ(64, video.layers[0].image->getSize().w);
+    const auto audio = timeline->getAudio(1).future.get();
+    ASSERT_EQ(1U, audio.layers.size());
+    ASSERT_TRUE(audio.layers[0].audio);
+    EXPECT_EQ(48000U, audio.layers[0].audio->getSampleCount());
+}
+
+TEST(TimelineCreate, OneFrameOfASequenceFindsTheWholeSequenceAndItsAudio) {
+    mirelo::test::TempDir dir;
+    auto context = makeContext();
+    auto ioSystem = context->getSystem<io::System>();
+    io::Info info;
+    const file::Path first((dir / "render.0001.ppm").string());
+    const auto plugin = ioSystem->getPlugin(first);
+    ASSERT_TRUE(plugin);
+    const image::Info imageInfo = plugin->getWriteInfo(image::Info(8, 6, image::PixelType::RGB_U8));
+    info.video.push_back(imageInfo);
+    info.videoTime = opentime::TimeRange(1, 3, 24);
+    {
+        auto writer = ioSystem->write(first, info);
+        ASSERT_TRUE(writer);
+        for (int frame = 1; frame <= 3; ++frame) {
+            writer->writeVideo(RationalTime(frame, 24), image::Image::create(imageInfo));
+        }
+    }
+    bool haveAudio = false;
+    if (mirelo::test::haveProgram("ffmpeg")) {
+        haveAudio = 0 == mirelo::test::run("ffmpeg -v error -y -f lavfi -i "
+                                           "sine=frequency=440:sample_rate=48000:duration=1 '" +
+                                           (dir / "render.wav").string() + "'");
+    }
+    auto timeline = Timeline::create((dir / "render.0002.ppm").string(), context);
+    auto clips = timeline->getTimeline()->find_clips();
+    ASSERT_GE(clips.size(), 1U);
+    auto sequence = dynamic_cast<otio::ImageSequenceReference*>(clips[0]->media_reference());
+    ASSERT_TRUE(sequence);
+    EXPECT_EQ("render.", sequence->name_prefix());
+    EXPECT_EQ(".ppm", sequence->name_suffix());
+    EXPECT_EQ(4, sequence->frame_zero_padding());
+    EXPECT_EQ(3, timeline->getTimeRange().duration().value());
+    const auto video = timeline->getVideo(RationalTime(2, 24)).future.get();
+    ASSERT_EQ(1U, video.layers.size());
+    EXPECT_TRUE(video.layers[0].image);
+    if (haveAudio) {
+        ASSERT_EQ(2U, clips.size());
+        EXPECT_EQ((dir / "render.wav").string(), timeline->getAudioPath().get());
+    }
+}
+
+TEST(TimelineCreate, BundleMediaIsReadInPlace) {
+    if (!mirelo::test::haveProgram("ffmpeg")) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    mirelo::test::TempDir dir;
+    const std::string movie = makeMovie(dir);
+    ASSERT_FALSE(movie.empty());
+    auto context = makeContext();
+    auto source = timeline::create(file::Path(movie), context);
+    for (const auto& clip : source->find_clips()) {
+        auto reference = dynamic_cast<otio::ExternalReference*>(clip->media_reference());
+        reference->set_target_url("media/movie.mov");
+    }
+    const std::string content = source->to_json_string();
+    for (const auto& [name, method] : std::vector<std::pair<std::string, uint16_t>>{
+             {"good.otioz", zip::methodStored}, {"packed.otioz", zip::methodDeflated}}) {
+        auto writer = zip::Writer::create((dir / name).string());
+        zip::EntryOptions options;
+        options.method = zip::methodStored;
+        writer->addBuffer("content.otio", content.data(), content.size(), options);
+        options.method = method;
+        writer->addFile("media/movie.mov", movie, options);
+        writer->close();
+    }
+
+    auto timeline = Timeline::create((dir / "good.otioz").string(), context);
+    auto clips = timeline->getTimeline()->find_clips();
+    ASSERT_EQ(2U, clips.size());
+    auto zipReference = dynamic_cast<ZipMemoryReference*>(clips[0]->media_reference());
+    ASSERT_TRUE(zipReference);
+    EXPECT_EQ(std::filesystem::file_size(movie), zipReference->memory_size());
+    const auto video = timeline->getVideo(RationalTime(5, 24)).future.get();
+    ASSERT_EQ(1U, video.layers.size());
+    EXPECT_TRUE(video.layers[0].image);
+
+    try {
+        Timeline::create((dir / "packed.otioz").string(), context);
+        FAIL() << "a compressed media entry was accepted";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("Invalid zip entry")) << e.what();
+    }
+}
+
+TEST(TimelineCreate, SampleTimelinesPlayWithSubstitutedMedia) {
+    if (!mirelo::test::haveProgram("ffmpeg")) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    mirelo::test::TempDir dir;
+    const std::string movie = makeMovie(dir);
+    ASSERT_FALSE(movie.empty());
+    auto context = makeContext();
+    size_t count = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(mirelo::test::testDataDir() / "otio")) {
+        if (entry.path().extension() != ".otio") {
+            continue;
+        }
+        SCOPED_TRACE(entry.path().string());
+        auto otioTimeline = timeline::create(file::Path(entry.path().string()), context);
+        ASSERT_TRUE(otioTimeline);
+        for (const auto& clip : otioTimeline->find_clips()) {
+            clip->set_media_reference(new otio::ExternalReference(movie));
+        }
+        auto timeline = Timeline::create(otioTimeline, context);
+        const auto range = timeline->getTimeRange();
+        if (range.duration().value() > 0) {
+            const auto video = timeline->getVideo(range.start_time()).future.get();
+            EXPECT_TRUE(video.time == range.start_time());
+        }
+        ++count;
+    }
+    EXPECT_GT(count, 0U);
+}
+
+TEST(TimelineCreate, FailureReportsTheFirstError) {
+    auto context = makeContext();
+    auto control = std::make_shared<test::FakeControl>();
+    control->throwOnRead = true;
+    context->getSystem<io::System>()->addPlugin(std::make_shared<test::FakePlugin>(control));
+    try {
+        Timeline::create(std::string("/nowhere/clip.fake"), context);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string("/nowhere/clip.fake: Cannot read timeline: /nowhere/clip.fake: "
+                              "Cannot open fake media"),
+                  e.what());
+    }
+    try {
+        Timeline::create(std::string("/nowhere/clip.unknown"), context);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string("/nowhere/clip.unknown: Cannot read timeline"), e.what());
+    }
+}

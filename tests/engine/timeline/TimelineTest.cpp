@@ -1,0 +1,329 @@
+#include "engine/timeline/Timeline.h"
+
+#include "FakeIO.h"
+
+#include "engine/timeline/System.h"
+
+#include "engine/core/Log.h"
+#include "engine/otio/Clip.h"
+#include "engine/otio/ExternalReference.h"
+#include "engine/otio/Gap.h"
+#include "engine/otio/Transition.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace otio = opentimelineio;
+using namespace vl;
+using namespace vl::timeline;
+using opentime::RationalTime;
+using opentime::TimeRange;
+using vl::timeline::test::FakeControl;
+using vl::timeline::test::FakePlugin;
+
+namespace {
+
+using TimelineRetainer = otio::SerializableObject::Retainer<otio::Timeline>;
+
+struct Fixture {
+    Fixture() {
+        timeline::init(context);
+        context->getSystem<io::System>()->addPlugin(std::make_shared<FakePlugin>(control));
+    }
+
+    std::shared_ptr<system::Context> context = system::Context::create();
+    std::shared_ptr<FakeControl> control = std::make_shared<FakeControl>();
+};
+
+otio::Clip* clip(const std::string& url, const TimeRange& range, const std::string& name = "") {
+    return new otio::Clip(name, new otio::ExternalReference(url, TimeRange(0, 240, 24)), range);
+}
+
+TimelineRetainer oneClip(const std::string& url = "a.fake") {
+    TimelineRetainer out(new otio::Timeline("t"));
+    out->set_tracks(new otio::Stack());
+    auto track = new otio::Track();
+    track->append_child(clip(url, TimeRange(0, 100, 24)));
+    out->tracks()->append_child(track);
+    return out;
+}
+
+template <typename T>
+bool isReady(const std::future<T>& future) {
+    return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+std::vector<log::Item> collectLog(const std::shared_ptr<system::Context>& context) {
+    std::vector<log::Item> out;
+    auto logSystem = context->getSystem<log::System>();
+    auto observer = observer::ListObserver<log::Item>::create(
+        logSystem->observeLog(),
+        [&out](const std::vector<log::Item>& items) {
+            out.insert(out.end(), items.begin(), items.end());
+        },
+        observer::CallbackAction::SkipNow);
+    logSystem->tick();
+    return out;
+}
+
+} // namespace
+
+TEST(Timeline, KeepsSixteenVideoRequestsInProgressAndCancelsQueuedOnes) {
+    Fixture f;
+    auto timeline = Timeline::create(oneClip(), f.context);
+    std::vector<VideoRequest> requests;
+    for (int i = 0; i < 17; ++i) {
+        requests.push_back(timeline->getVideo(RationalTime(i, 24)));
+    }
+    ASSERT_TRUE(f.control->waitForVideo(16));
+    // Give the request thread a few passes: the seventeenth must stay queued.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        EXPECT_EQ(16U, f.control->video.size());
+    }
+    timeline->cancelRequests({requests[16].id, requests[0].id});
+    EXPECT_THROW(requests[16].future.get(), std::future_error);
+
+    // The request in progress is still answered, and a new one starts in its place.
+    auto next = timeline->getVideo(RationalTime(50, 24));
+    f.control->answer(0);
+    const auto first = requests[0].future.get();
+    ASSERT_EQ(1U, first.layers.size());
+    ASSERT_TRUE(first.layers[0].image);
+    EXPECT_EQ(image::Size(16, 16), first.size);
+    ASSERT_TRUE(f.control->waitForVideo(16));
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        EXPECT_TRUE(RationalTime(50, 24) == f.control->video.back().time);
+    }
+    while (true) {
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            if (f.control->video.empty()) {
+                break;
+            }
+        }
+        f.control->answer(0);
+    }
+    EXPECT_TRUE(next.future.get().layers[0].image);
+}
+
+TEST(Timeline, AnswersOutOfOrderWhenLaterReadsFinishFirst) {
+    Fixture f;
+    auto timeline = Timeline::create(oneClip(), f.context);
+    auto a = timeline->getVideo(RationalTime(1, 24));
+    auto b = timeline->getVideo(RationalTime(2, 24));
+    ASSERT_TRUE(f.control->waitForVideo(2));
+    f.control->answer(1);
+    EXPECT_TRUE(b.future.get().time == RationalTime(2, 24));
+    EXPECT_FALSE(isReady(a.future));
+    f.control->answer(0);
+    EXPECT_TRUE(a.future.get().layers[0].image);
+}
+
+TEST(Timeline, ShutdownAnswersQueuedAndInProgressRequests) {
+    Fixture f;
+    Options options;
+    options.videoRequestCount = 1;
+    auto timeline = Timeline::create(oneClip(), f.context, options);
+    auto inProgress = timeline->getVideo(RationalTime(1, 24));
+    auto queued = timeline->getVideo(RationalTime(2, 24));
+    ASSERT_TRUE(f.control->waitForVideo(1));
+    Timeline* raw = timeline.get();
+    std::thread destroy([&timeline] { timeline.reset(); });
+    // Once the timeline has stopped, new requests are answered at once with empty data.
+    VideoData late;
+    for (int i = 0; i < 20000; ++i) {
+        auto request = raw->getVideo(RationalTime(3, 24));
+        if (isReady(request.future)) {
+            late = request.future.get();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(late.time.strictly_equal(vl::time::invalidTime));
+    EXPECT_TRUE(late.layers.empty());
+    f.control->answer(0);
+    destroy.join();
+    const auto a = inProgress.future.get();
+    ASSERT_EQ(1U, a.layers.size());
+    EXPECT_TRUE(a.layers[0].image);
+    const auto b = queued.future.get();
+    EXPECT_TRUE(b.layers.empty());
+    EXPECT_TRUE(b.time == RationalTime(2, 24));
+}
+
+TEST(Timeline, ReadErrorGivesALayerWithoutImageAndIsLoggedOnce) {
+    Fixture f;
+    f.control->fail = true;
+    auto timeline = Timeline::create(oneClip(), f.context);
+    collectLog(f.context);
+    for (int i = 0; i < 3; ++i) {
+        const auto data = timeline->getVideo(RationalTime(i, 24)).future.get();
+        ASSERT_EQ(1U, data.layers.size());
+        EXPECT_FALSE(data.layers[0].image);
+    }
+    size_t errors = 0;
+    for (const auto& item : collectLog(f.context)) {
+        if (log::Type::Error == item.type &&
+            item.message.find("Cannot decode") != std::string::npos) {
+            ++errors;
+        }
+    }
+    EXPECT_EQ(1U, errors);
+}
+
+TEST(Timeline, DissolveGivesBothImagesOnOneScale) {
+    Fixture f;
+    f.control->autoAnswer = true;
+    TimelineRetainer otioTimeline(new otio::Timeline("t"));
+    otioTimeline->set_tracks(new otio::Stack());
+    auto track = new otio::Track();
+    track->append_child(clip("a.fake", TimeRange(0, 100, 24)));
+    track->append_child(
+        new otio::Transition("", "SMPTE_Dissolve", RationalTime(5, 24), RationalTime(5, 24)));
+    track->append_child(clip("b.fake", TimeRange(0, 100, 24)));
+    otioTimeline->tracks()->append_child(track);
+    auto timeline = Timeline::create(otioTimeline, f.context);
+
+    struct Case {
+        double frame;
+        std::string image;
+        std::string imageB;
+        Transition transition;
+    };
+    for (const auto& c : std::vector<Case>{{90, "a.fake", "", Transition::None},
+                                           {96, "a.fake", "b.fake", Transition::Dissolve},
+                                           {100, "a.fake", "b.fake", Transition::Dissolve},
+                                           {103, "a.fake", "b.fake", Transition::Dissolve},
+                                           {110, "b.fake", "", Transition::None}}) {
+        const auto data = timeline->getVideo(RationalTime(c.frame, 24)).future.get();
+        ASSERT_EQ(1U, data.layers.size()) << c.frame;
+        const auto& layer = data.layers[0];
+        ASSERT_TRUE(layer.image) << c.frame;
+        EXPECT_EQ(c.image, layer.image->getInfo().name) << c.frame;
+        EXPECT_EQ(c.imageB, layer.imageB ? layer.imageB->getInfo().name : "") << c.frame;
+        EXPECT_EQ(c.transition, layer.transition) << c.frame;
+        if (Transition::Dissolve == c.transition) {
+            EXPECT_FLOAT_EQ(static_cast<float>((c.frame - 94.0) / (105.0 - 94.0)),
+                            layer.transitionValue)
+                << c.frame;
+        }
+    }
+    // A gap time gives a layer without images; the media time follows the clip.
+    std::unique_lock<std::mutex> lock(f.control->mutex);
+    bool found = false;
+    for (const auto& i : f.control->videoTimes) {
+        found |= "b.fake" == i.first && i.second == RationalTime(10, 24);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(Timeline, AudioIsPaddedToOneSecond) {
+    Fixture f;
+    TimelineRetainer otioTimeline(new otio::Timeline("t"));
+    otioTimeline->set_tracks(new otio::Stack());
+    auto track = new otio::Track("", std::nullopt, otio::Track::Kind::audio);
+    track->append_child(new otio::Gap(TimeRange(0, 12000, 48000)));
+    track->append_child(
+        new otio::Clip("", new otio::ExternalReference("a.fake"), TimeRange(0, 96000, 48000)));
+    otioTimeline->tracks()->append_child(track);
+    auto timeline = Timeline::create(otioTimeline, f.context);
+    EXPECT_EQ("48000", timeline->getOptions().ioOptions.at("FFmpeg/AudioSampleRate"));
+    EXPECT_EQ("F32", timeline->getOptions().ioOptions.at("FFmpeg/AudioDataType"));
+
+    const auto data = timeline->getAudio(0).future.get();
+    ASSERT_EQ(1U, data.layers.size());
+    const auto& audio = data.layers[0].audio;
+    ASSERT_TRUE(audio);
+    ASSERT_EQ(48000U, audio->getSampleCount());
+    const float* p = reinterpret_cast<const float*>(audio->getData());
+    EXPECT_EQ(0.F, p[0]);
+    EXPECT_EQ(0.F, p[11999]);
+    EXPECT_EQ(1.F, p[12000]);
+    EXPECT_EQ(1.F, p[47999]);
+
+    const auto silent = timeline->getAudio(10).future.get();
+    ASSERT_EQ(1U, silent.layers.size());
+    ASSERT_TRUE(silent.layers[0].audio);
+    EXPECT_EQ(48000U, silent.layers[0].audio->getSampleCount());
+    EXPECT_EQ(0.F, reinterpret_cast<const float*>(silent.layers[0].audio->getData())[100]);
+}
+
+TEST(Timeline, ReadersWithDifferentDecryptionKeysAreNotShared) {
+    Fixture f;
+    f.control->autoAnswer = true;
+    auto timeline = Timeline::create(oneClip(), f.context);
+    timeline->getVideo(RationalTime(1, 24)).future.get();
+    const size_t before = f.control->readCount;
+    timeline->getVideo(RationalTime(1, 24), {{"FFmpeg/EncryptionCkey", "00112233"}}).future.get();
+    timeline->getVideo(RationalTime(1, 24), {{"FFmpeg/EncryptionCkey", "44556677"}}).future.get();
+    timeline->getVideo(RationalTime(2, 24), {{"FFmpeg/EncryptionCkey", "44556677"}}).future.get();
+    EXPECT_EQ(before + 2, f.control->readCount);
+    EXPECT_EQ("44556677", f.control->readOptions.back().at("FFmpeg/EncryptionCkey"));
+}
+
+TEST(Timeline, OptionLogRedactsSecrets) {
+    Fixture f;
+    collectLog(f.context);
+    Options options;
+    options.ioOptions["FFmpeg/EncryptionCkey"] = "0123456789abcdef";
+    options.ioOptions["FFmpeg/EncryptionIvec"] = "fedcba9876543210";
+    options.ioOptions["FFmpeg/ThreadCount"] = "3";
+    auto timeline = Timeline::create(oneClip(), f.context, options);
+    std::string text;
+    for (const auto& item : collectLog(f.context)) {
+        if (item.prefix.rfind("vl::timeline::Timeline", 0) == 0) {
+            text += item.message;
+        }
+    }
+    EXPECT_NE(std::string::npos, text.find("    AV I/O FFmpeg/ThreadCount: 3"));
+    EXPECT_NE(std::string::npos, text.find("    Request timeout: 5ms"));
+    EXPECT_EQ(std::string::npos, text.find("0123456789abcdef"));
+    EXPECT_EQ(std::string::npos, text.find("fedcba9876543210"));
+}
+
+TEST(Timeline, PathsComeFromMetadataWhenTheyAreStrings) {
+    Fixture f;
+    auto otioTimeline = oneClip();
+    auto timeline = Timeline::create(otioTimeline, f.context);
+    EXPECT_TRUE(timeline->getPath().get().empty());
+
+    otio::AnyDictionary bad;
+    bad["path"] = int64_t(3);
+    otioTimeline->metadata()["Velorin"] = bad;
+    EXPECT_TRUE(Timeline::create(otioTimeline, f.context)->getPath().get().empty());
+
+    otio::AnyDictionary good;
+    good["path"] = std::string("/media/a.fake");
+    good["audioPath"] = std::string("/media/a.wav");
+    otioTimeline->metadata()["Velorin"] = good;
+    auto withPaths = Timeline::create(otioTimeline, f.context);
+    EXPECT_EQ("/media/a.fake", withPaths->getPath().get());
+    EXPECT_EQ("/media/a.wav", withPaths->getAudioPath().get());
+}
+
+TEST(Timeline, TickNotifiesOnceTheThreadTookANewTimeline) {
+    Fixture f;
+    f.control->autoAnswer = true;
+    auto timeline = Timeline::create(oneClip(), f.context);
+    timeline->getVideo(RationalTime(1, 24)).future.get();
+    int changes = 0;
+    auto observer = observer::ValueObserver<bool>::create(
+        timeline->observeTimelineChanges(), [&changes](bool) { ++changes; },
+        observer::CallbackAction::SkipNow);
+    timeline->tick();
+    EXPECT_EQ(1, changes);
+    timeline->tick();
+    EXPECT_EQ(1, changes);
+    timeline->setTimeline(oneClip("b.fake"));
+    // A request answered after the hand-over proves the thread has taken the new timeline.
+    const auto data = timeline->getVideo(RationalTime(1, 24)).future.get();
+    EXPECT_EQ("b.fake", data.layers.at(0).image->getInfo().name);
+    timeline->tick();
+    EXPECT_EQ(2, changes);
+    timeline->tick();
+    EXPECT_EQ(2, changes);
+}
