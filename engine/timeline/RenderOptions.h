@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/core/Color.h"
+#include "engine/core/Image.h"
+
+#include <cstddef>
+
+namespace vl {
+namespace timeline {
+
+//! How a render pass begins.
+struct RenderOptions {
+    //! Clear the viewport at the start of the pass.
+    bool clear = true;
+    image::Color4f clearColor = image::Color4f(0.F, 0.F, 0.F, 0.F);
+    //! Pixel type of the renderer's intermediate buffers.
+    image::PixelType colorBuffer = image::PixelType::RGBA_U8;
+    //! Byte limit of the renderer's texture cache; a cache above a new limit drops textures
+    //! at once.
+    size_t textureCacheByteCount = 256 * 1024 * 1024;
+
+    bool operator==(const RenderOptions&) const = default;
+};
+
+} // namespace timeline
+} // namespace vl
