@@ -74,19 +74,24 @@ public:
                 external->set_target_url(folder + getURLFileName(url));
             } else if (auto sequence = dynamic_cast<otio::ImageSequenceReference*>(reference)) {
                 // Every image that a reader of the bundle looks for: those of the reference's
-                // available range at its frame step.
-                std::vector<std::pair<std::string, std::string>> files;
+                // available range at its frame step, each stored under the name the reader
+                // gives it once the URL base names the folder of the archive.
                 const int count = sequence->number_of_images_in_sequence();
+                std::vector<std::string> paths;
                 for (int i = 0; i < count; ++i) {
                     const std::string url = sequence->target_url_for_image_number(i);
                     if (url.empty()) {
                         throw std::runtime_error(static_cast<std::string>(
                             string::Format("Cannot get the file name of image {0}").arg(i)));
                     }
-                    files.emplace_back(_getMediaFileName(url), getURLFileName(url));
+                    paths.push_back(_getMediaFileName(url));
                 }
-                const std::string folder = _addFiles(files);
-                sequence->set_target_url_base(folder + getURLFileName(sequence->target_url_base()));
+                sequence->set_target_url_base(std::string());
+                std::vector<std::pair<std::string, std::string>> files;
+                for (int i = 0; i < count; ++i) {
+                    files.emplace_back(paths[i], sequence->target_url_for_image_number(i));
+                }
+                sequence->set_target_url_base(_addFiles(files));
             }
         }
 

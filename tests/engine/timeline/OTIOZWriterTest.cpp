@@ -149,6 +149,39 @@ TEST(OTIOZWriter, ResolvesFileURLsAndBackslashDirectories) {
     EXPECT_EQ("frame 1", readText(reader->read("media/render.0001.exr")));
 }
 
+TEST(OTIOZWriter, StoresTheImagesAReaderAsksFor) {
+    Fixture f;
+    auto timeline = TimelineRetainer(new otio::Timeline("timeline"));
+    timeline->set_tracks(new otio::Stack());
+    auto track = new otio::Track();
+    timeline->tracks()->append_child(track);
+    // Every second frame, under a URL base without a trailing separator.
+    track->append_child(new otio::Clip(
+        "",
+        new otio::ImageSequenceReference("seq", "render.", ".exr", 1, 2, 24, 4,
+                                         otio::ImageSequenceReference::MissingFramePolicy::error,
+                                         range(1, 5)),
+        range(1, 1)));
+    const std::string fileName = (f.dir / "out.otioz").string();
+    std::string error;
+    ASSERT_TRUE(writeOTIOZ(fileName, timeline, (f.dir / "proj").string(), &error)) << error;
+
+    auto reader = zip::Reader::create(fileName);
+    otio::SerializableObject::Retainer<> object(
+        otio::SerializableObject::from_json_string(readText(reader->read("content.otio"))));
+    auto content = otio::dynamic_retainer_cast<otio::Timeline>(object);
+    ASSERT_TRUE(content);
+    auto sequence =
+        dynamic_cast<otio::ImageSequenceReference*>(content->find_clips()[0]->media_reference());
+    ASSERT_TRUE(sequence);
+    ASSERT_EQ(3, sequence->number_of_images_in_sequence());
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = sequence->target_url_for_image_number(i);
+        EXPECT_EQ("frame " + std::to_string(1 + 2 * i), readText(reader->read(name)));
+    }
+    EXPECT_EQ(5u, reader->getEntries().size());
+}
+
 TEST(OTIOZWriter, FailureReportsWhyAndRemovesTheArchive) {
     Fixture f;
     std::filesystem::remove(f.dir / "proj/seq/render.0003.exr");
