@@ -1,5 +1,8 @@
 #include "engine/timeline/OTIOZWriter.h"
 
+#include "engine/timeline/MemoryReference.h"
+#include "engine/timeline/Timeline.h"
+
 #include "engine/otio/Clip.h"
 #include "engine/otio/ExternalReference.h"
 #include "engine/otio/ImageSequenceReference.h"
@@ -207,4 +210,30 @@ TEST(OTIOZWriter, FailureReportsWhyAndRemovesTheArchive) {
     EXPECT_FALSE(writeOTIOZ((f.dir / "missing/out.otioz").string(), f.timeline,
                             (f.dir / "proj").string(), &error));
     EXPECT_NE(std::string::npos, error.find("Cannot open output file")) << error;
+}
+
+TEST(OTIOZWriter, BundleReadsBackWithTheSameMedia) {
+    Fixture f;
+    const std::string fileName = (f.dir / "out.otioz").string();
+    std::string error;
+    ASSERT_TRUE(writeOTIOZ(fileName, f.timeline, (f.dir / "proj").string(), &error)) << error;
+
+    auto timeline = readOTIO(file::Path(fileName));
+    ASSERT_TRUE(timeline);
+    const auto clips = timeline->find_clips();
+    ASSERT_EQ(5u, clips.size());
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(dynamic_cast<ZipMemoryReference*>(clips[i]->media_reference()));
+        const auto blocks = getMemoryRead(clips[i]->media_reference());
+        ASSERT_EQ(1u, blocks.size());
+        EXPECT_EQ(i < 3 ? "movie a" : "another movie a",
+                  std::string(reinterpret_cast<const char*>(blocks[0].p), blocks[0].size));
+    }
+    ASSERT_TRUE(dynamic_cast<ZipMemorySequenceReference*>(clips[4]->media_reference()));
+    const auto blocks = getMemoryRead(clips[4]->media_reference());
+    ASSERT_EQ(5u, blocks.size());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ("frame " + std::to_string(i + 1),
+                  std::string(reinterpret_cast<const char*>(blocks[i].p), blocks[i].size));
+    }
 }
