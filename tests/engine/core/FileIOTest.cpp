@@ -327,11 +327,13 @@ TEST(FileIO, WritesEveryByteThroughInterruptedAndPartialWrites) {
         }
         ::close(fd);
     });
+    std::atomic<bool> opened(false);
     std::atomic<bool> done(false);
     std::string error;
     std::thread writer([&] {
         try {
             auto io = FileIO::create(fifo, Mode::Write);
+            opened = true;
             io->write(data.data(), data.size() / 4, 4);
             io->close();
         } catch (const std::exception& e) {
@@ -341,6 +343,11 @@ TEST(FileIO, WritesEveryByteThroughInterruptedAndPartialWrites) {
     });
     // A bounded, paced burst of signals: an unpaced storm can starve the writer on a loaded
     // machine, since a write interrupted before it moves a byte makes no progress.
+    // Signals start once both ends are open: an interrupted open would leave the reader
+    // waiting for a writer forever.
+    while (!opened && !done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const pthread_t handle = writer.native_handle();
     for (int i = 0; i < 5000 && !done; ++i) {
         ::pthread_kill(handle, SIGUSR1);

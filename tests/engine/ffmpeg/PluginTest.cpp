@@ -9,6 +9,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <cstring>
 
 using namespace mirelo::test;
@@ -74,6 +75,10 @@ TEST(FFmpegPlugin, RoutesFFmpegMessagesIntoTheLog) {
     const std::string longText(5000, 'x');
     av_log(nullptr, AV_LOG_ERROR, "%s", longText.c_str());
     items = flush(log);
+    // The audio device-poll thread may log its first scan at any moment; leave its lines out.
+    items.erase(std::remove_if(items.begin(), items.end(),
+                               [](const auto& item) { return item.prefix == "vl::audio::System"; }),
+                items.end());
     ASSERT_EQ(2U, items.size());
     EXPECT_EQ("a warning", items[0].message);
     EXPECT_EQ(vl::log::Type::Message, items[0].type);
