@@ -33,7 +33,7 @@ enum class Orient {
 };
 VL_ENUM_DECLARE(Orient);
 
-//! Transfer characteristic and colorimetric specification codes.
+//! Transfer characteristic and colorimetric codes.
 enum class Transfer {
     User,
     FilmPrint,
