@@ -26,34 +26,10 @@ ReadAudio::ReadAudio(const std::string& fileName, const std::vector<file::Memory
         return;
     }
     AVStream* stream = context->streams[_streamIndex];
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec) {
-        throw std::runtime_error(string::Format("{0}: No audio codec found").arg(fileName));
-    }
-    AVCodecParameters* params = avcodec_parameters_alloc();
-    if (!params) {
-        throw std::runtime_error(string::Format("{0}: Cannot allocate parameters").arg(fileName));
-    }
-    _params[_streamIndex] = params;
-    int r = avcodec_parameters_copy(params, stream->codecpar);
-    if (r < 0) {
-        throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
-    }
-    AVCodecContext* codecContext = avcodec_alloc_context3(codec);
-    if (!codecContext) {
-        throw std::runtime_error(string::Format("{0}: Cannot allocate context").arg(fileName));
-    }
-    _contexts[_streamIndex] = codecContext;
-    r = avcodec_parameters_to_context(codecContext, params);
-    if (r < 0) {
-        throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
-    }
-    codecContext->thread_count = static_cast<int>(options.threadCount);
-    codecContext->thread_type = FF_THREAD_FRAME;
-    r = avcodec_open2(codecContext, codec, nullptr);
-    if (r < 0) {
-        throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
-    }
+    openDecoder(fileName, stream, "audio", options.threadCount, _params[_streamIndex],
+                _contexts[_streamIndex]);
+    AVCodecParameters* params = _params[_streamIndex];
+    AVCodecContext* codecContext = _contexts[_streamIndex];
 
     const size_t fileChannels = static_cast<size_t>(std::max(params->ch_layout.nb_channels, 0));
     const audio::DataType fileType = toAudioType(static_cast<AVSampleFormat>(params->format));

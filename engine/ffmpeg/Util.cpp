@@ -1,5 +1,6 @@
 #include "engine/ffmpeg/Util.h"
 
+#include "engine/core/Format.h"
 #include "engine/core/String.h"
 
 extern "C" {
@@ -8,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 namespace vl {
 namespace ffmpeg {
@@ -114,6 +116,36 @@ std::string getTimecodeFromDataStream(AVFormatContext* context) {
         return std::string();
     }
     return findTimecode(context->streams[index]->metadata);
+}
+
+void openDecoder(const std::string& fileName, AVStream* stream, const std::string& kind,
+                 size_t threadCount, AVCodecParameters*& params, AVCodecContext*& context) {
+    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!codec) {
+        throw std::runtime_error(string::Format("{0}: No " + kind + " codec found").arg(fileName));
+    }
+    params = avcodec_parameters_alloc();
+    if (!params) {
+        throw std::runtime_error(string::Format("{0}: Cannot allocate parameters").arg(fileName));
+    }
+    int r = avcodec_parameters_copy(params, stream->codecpar);
+    if (r < 0) {
+        throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
+    }
+    context = avcodec_alloc_context3(codec);
+    if (!context) {
+        throw std::runtime_error(string::Format("{0}: Cannot allocate context").arg(fileName));
+    }
+    r = avcodec_parameters_to_context(context, params);
+    if (r < 0) {
+        throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
+    }
+    context->thread_count = static_cast<int>(threadCount);
+    context->thread_type = FF_THREAD_FRAME;
+    r = avcodec_open2(context, codec, nullptr);
+    if (r < 0) {
+        throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
+    }
 }
 
 int findStream(AVFormatContext* context, AVMediaType type) {

@@ -56,6 +56,13 @@ std::string getTimecodeFromDataStream(AVFormatContext*);
 //! the first stream of the type, else -1.
 int findStream(AVFormatContext*, AVMediaType);
 
+//! Opens a decoder for a stream of the file: copies the stream's parameters into `params` and
+//! opens `context` with the thread count and frame threading. Each object is stored as soon as
+//! it exists, so the caller frees whatever was made when a later step throws. `kind` names the
+//! stream in the missing-codec error ("video", "audio").
+void openDecoder(const std::string& fileName, AVStream*, const std::string& kind,
+                 size_t threadCount, AVCodecParameters*& params, AVCodecContext*& context);
+
 //! Owns one FFmpeg packet.
 class Packet {
 public:
