@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstring>
 
 using namespace vl;
@@ -84,6 +86,11 @@ struct RoundTrip {
     PixelType type;
     bool pbo;
 };
+
+// Names the case in test listings ("RGBA_U16_pbo").
+void PrintTo(const RoundTrip& value, std::ostream* os) {
+    *os << value.type << (value.pbo ? "_pbo" : "_direct");
+}
 
 } // namespace
 
