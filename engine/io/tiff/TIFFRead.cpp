@@ -3,9 +3,11 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -97,6 +99,22 @@ struct File {
             throw error(fileName, "Cannot open");
         }
         io::checkImageSize(imageInfo, getMaxByteCount(tiff, fileSize), fileName);
+        if (TIFFIsTiled(tiff)) {
+            tiled = true;
+            TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+            TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileHeight);
+            tileRowSize = TIFFTileRowSize64(tiff);
+            const uint64_t tileColumnBits =
+                static_cast<uint64_t>(tileWidth) * (separate ? 1 : samples) * bits;
+            // A tile holds whole bytes per row; its buffer is bounded by the image it covers
+            // (tiles may hang over the image's edges by less than a tile).
+            const uint64_t limit = std::max<uint64_t>(
+                uint64_t(64) << 20, uint64_t(4) * fileScanlineSize * std::max(height, 1U));
+            if (0 == tileWidth || 0 == tileHeight || tileColumnBits % 8 != 0 ||
+                tileRowSize != tileColumnBits / 8 || tileRowSize > limit / tileHeight) {
+                throw error(fileName, "Cannot open");
+            }
+        }
         scanlineSize = image::getPlanes(imageInfo)[0].rowByteCount;
         info.video.push_back(imageInfo);
 
@@ -116,7 +134,73 @@ struct File {
     uint16_t bits = 1;
     uint64_t fileScanlineSize = 0; //!< bytes of a row (of one plane) in the file
     uint64_t scanlineSize = 0;     //!< bytes of a row of the image
+    bool tiled = false;
+    uint32_t tileWidth = 0;
+    uint32_t tileHeight = 0;
+    uint64_t tileRowSize = 0; //!< bytes of a row (of one plane) of a tile
     io::Info info;
+};
+
+//! Gives the file's rows one at a time, whether it stores them in strips or in tiles. Tiles
+//! are read a band (one row of tiles) at a time and kept until a row outside it is asked for.
+class RowReader {
+public:
+    explicit RowReader(File& file)
+        : _file(file) {}
+
+    //! Reads row y of sample plane s (0 for contiguous planes) into the row, which holds one
+    //! file scanline; false when the file cannot give it.
+    bool read(uint32_t y, uint16_t s, uint8_t* row) {
+        if (!_file.tiled) {
+            return TIFFReadScanline(_file.tiff, row, y, s) != -1;
+        }
+        const uint32_t bandY = y - y % _file.tileHeight;
+        if (!_loaded || bandY != _bandY || s != _bandSample) {
+            _loadBand(bandY, s);
+        }
+        if (!_bandGood) {
+            return false;
+        }
+        const uint64_t size = _file.fileScanlineSize;
+        std::memcpy(row, _band.data() + (y - bandY) * size, size);
+        return true;
+    }
+
+private:
+    void _loadBand(uint32_t bandY, uint16_t s) {
+        _loaded = true;
+        _bandY = bandY;
+        _bandSample = s;
+        _bandGood = true;
+        const uint64_t size = _file.fileScanlineSize;
+        const uint32_t width = static_cast<uint32_t>(_file.info.video[0].size.w);
+        const uint32_t height = static_cast<uint32_t>(_file.info.video[0].size.h);
+        const uint32_t rows = std::min(_file.tileHeight, height - bandY);
+        const uint64_t pixelBits =
+            static_cast<uint64_t>(_file.separate ? 1 : _file.samples) * _file.bits;
+        _tile.resize(_file.tileRowSize * _file.tileHeight);
+        _band.assign(size * rows, 0);
+        for (uint32_t x = 0; x < width; x += _file.tileWidth) {
+            if (TIFFReadTile(_file.tiff, _tile.data(), x, bandY, 0, s) == -1) {
+                _bandGood = false;
+                return;
+            }
+            const uint64_t offset = x * pixelBits / 8;
+            const uint64_t count = std::min(_file.tileRowSize, size - offset);
+            for (uint32_t r = 0; r < rows; ++r) {
+                std::memcpy(_band.data() + r * size + offset, _tile.data() + r * _file.tileRowSize,
+                            count);
+            }
+        }
+    }
+
+    File& _file;
+    std::vector<uint8_t> _tile;
+    std::vector<uint8_t> _band;
+    bool _loaded = false;
+    bool _bandGood = false;
+    uint32_t _bandY = 0;
+    uint16_t _bandSample = 0;
 };
 
 //! Turns the min-is-white grey of a row into min-is-black.
@@ -201,12 +285,13 @@ io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRe
     const bool u10 = image::PixelType::RGB_U10 == info.pixelType;
     uint8_t* data = out.image->getData();
     std::vector<uint8_t> row(file.fileScanlineSize, 0);
+    RowReader rows(file);
     int failedRow = -1;
     if (!file.separate) {
         // Rows of 8, 16 or 32 bits are read in place; 10-bit rows are unpacked into words.
         for (int y = 0; y < info.size.h; ++y) {
             uint8_t* p = data + y * file.scanlineSize;
-            if (TIFFReadScanline(file.tiff, u10 ? row.data() : p, y, 0) == -1) {
+            if (!rows.read(static_cast<uint32_t>(y), 0, u10 ? row.data() : p)) {
                 failedRow = y;
                 break;
             }
@@ -225,7 +310,7 @@ io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRe
     } else {
         for (size_t s = 0; s < samples; ++s) {
             for (int y = 0; y < info.size.h; ++y) {
-                if (TIFFReadScanline(file.tiff, row.data(), y, static_cast<uint16_t>(s)) == -1) {
+                if (!rows.read(static_cast<uint32_t>(y), static_cast<uint16_t>(s), row.data())) {
                     if (failedRow < 0) {
                         failedRow = y;
                     }

@@ -114,6 +114,10 @@ TEST(TIFF, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
         {"-d uint8 --planarconfig separate", "separate.tif", image::PixelType::RGBA_U8},
         {"--ch 0,1,2 -d uint16 --planarconfig separate", "separatedeep.tif",
          image::PixelType::RGB_U16},
+        // Tiles that hang over the right and bottom edges.
+        {"-d uint8 --tile 16 16", "tiled.tif", image::PixelType::RGBA_U8},
+        {"--ch 0,1,2 -d uint16 --tile 16 16 --planarconfig separate --compression zip",
+         "tiledseparate.tif", image::PixelType::RGB_U16},
     };
     LogCapture capture;
     auto plugin = makePlugin(capture);
