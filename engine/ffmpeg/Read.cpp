@@ -160,23 +160,37 @@ std::shared_ptr<Read> Read::create(const file::Path& path,
     return out;
 }
 
-std::future<io::Info> Read::getInfo() {
-    auto request = std::make_shared<Private::InfoRequest>();
+namespace {
+
+//! Queues a request for a thread, or answers it at once with an empty value once that thread
+//! has stopped taking requests.
+template <typename Request, typename Value>
+std::future<Value> queueRequest(const std::shared_ptr<Request>& request, std::mutex& mutex,
+                                const bool& stopped, std::list<std::shared_ptr<Request>>& requests,
+                                std::condition_variable& condition) {
     auto future = request->promise.get_future();
-    bool stopped = false;
+    bool queued = false;
     {
-        std::unique_lock<std::mutex> lock(_p->videoMutex);
-        stopped = _p->videoStopped;
+        std::unique_lock<std::mutex> lock(mutex);
         if (!stopped) {
-            _p->infoRequests.push_back(request);
+            requests.push_back(request);
+            queued = true;
         }
     }
-    if (stopped) {
-        request->promise.set_value(io::Info());
+    if (queued) {
+        condition.notify_one();
     } else {
-        _p->videoCondition.notify_one();
+        request->promise.set_value(Value());
     }
     return future;
+}
+
+} // namespace
+
+std::future<io::Info> Read::getInfo() {
+    return queueRequest<Private::InfoRequest, io::Info>(std::make_shared<Private::InfoRequest>(),
+                                                        _p->videoMutex, _p->videoStopped,
+                                                        _p->infoRequests, _p->videoCondition);
 }
 
 std::future<io::VideoData> Read::readVideo(const opentime::RationalTime& time,
@@ -184,21 +198,8 @@ std::future<io::VideoData> Read::readVideo(const opentime::RationalTime& time,
     auto request = std::make_shared<Private::VideoRequest>();
     request->time = time;
     request->options = io::merge(options, _options);
-    auto future = request->promise.get_future();
-    bool stopped = false;
-    {
-        std::unique_lock<std::mutex> lock(_p->videoMutex);
-        stopped = _p->videoStopped;
-        if (!stopped) {
-            _p->videoRequests.push_back(request);
-        }
-    }
-    if (stopped) {
-        request->promise.set_value(io::VideoData());
-    } else {
-        _p->videoCondition.notify_one();
-    }
-    return future;
+    return queueRequest<Private::VideoRequest, io::VideoData>(
+        request, _p->videoMutex, _p->videoStopped, _p->videoRequests, _p->videoCondition);
 }
 
 std::future<io::AudioData> Read::readAudio(const opentime::TimeRange& timeRange,
@@ -206,21 +207,8 @@ std::future<io::AudioData> Read::readAudio(const opentime::TimeRange& timeRange,
     auto request = std::make_shared<Private::AudioRequest>();
     request->timeRange = timeRange;
     request->options = io::merge(options, _options);
-    auto future = request->promise.get_future();
-    bool stopped = false;
-    {
-        std::unique_lock<std::mutex> lock(_p->audioMutex);
-        stopped = _p->audioStopped;
-        if (!stopped) {
-            _p->audioRequests.push_back(request);
-        }
-    }
-    if (stopped) {
-        request->promise.set_value(io::AudioData());
-    } else {
-        _p->audioCondition.notify_one();
-    }
-    return future;
+    return queueRequest<Private::AudioRequest, io::AudioData>(
+        request, _p->audioMutex, _p->audioStopped, _p->audioRequests, _p->audioCondition);
 }
 
 void Read::cancelRequests() {

@@ -202,42 +202,12 @@ bool ReadAudio::process(const opentime::RationalTime& currentTime, size_t sample
     if (-1 == _streamIndex || !_frame || !_swr || getBufferSize() >= sampleCount) {
         return false;
     }
-    AVCodecContext* codecContext = _contexts[_streamIndex];
-    Packet packet;
-    if (!packet.p) {
-        return false;
+    const int d = decodePackets(_input->context, _streamIndex, _contexts[_streamIndex], _eof,
+                                [this, &currentTime] { return _decode(currentTime); });
+    if (AVERROR_EOF == d) {
+        _fillSilence();
     }
-    bool out = false;
-    while (true) {
-        if (!_eof) {
-            const int r = av_read_frame(_input->context, packet.p);
-            if (AVERROR_EOF == r) {
-                _eof = true;
-            } else if (r < 0) {
-                break;
-            }
-        }
-        if (!_eof && packet.p->stream_index != _streamIndex) {
-            av_packet_unref(packet.p);
-            continue;
-        }
-        const int s = avcodec_send_packet(codecContext, _eof ? nullptr : packet.p);
-        av_packet_unref(packet.p);
-        if (s < 0 && s != AVERROR_EOF) {
-            break;
-        }
-        const int d = _decode(currentTime);
-        if (AVERROR(EAGAIN) == d) {
-            continue;
-        }
-        if (AVERROR_EOF == d) {
-            _fillSilence();
-        }
-        out = 1 == d;
-        break;
-    }
-    av_packet_unref(packet.p);
-    return out;
+    return 1 == d;
 }
 
 void ReadAudio::_fillSilence() {

@@ -307,39 +307,9 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
     if (-1 == _streamIndex || !_frame || _buffer.size() >= _options.videoBufferSize) {
         return false;
     }
-    AVCodecContext* codecContext = _contexts[_streamIndex];
-    Packet packet;
-    if (!packet.p) {
-        return false;
-    }
-    bool out = false;
-    while (true) {
-        if (!_eof) {
-            const int r = av_read_frame(_input->context, packet.p);
-            if (AVERROR_EOF == r) {
-                _eof = true;
-            } else if (r < 0) {
-                break;
-            }
-        }
-        if (!_eof && packet.p->stream_index != _streamIndex) {
-            av_packet_unref(packet.p);
-            continue;
-        }
-        const int s = avcodec_send_packet(codecContext, _eof ? nullptr : packet.p);
-        av_packet_unref(packet.p);
-        if (s < 0 && s != AVERROR_EOF) {
-            break;
-        }
-        const int d = _decode(currentTime);
-        if (AVERROR(EAGAIN) == d) {
-            continue;
-        }
-        out = 1 == d;
-        break;
-    }
-    av_packet_unref(packet.p);
-    return out;
+    const int d = decodePackets(_input->context, _streamIndex, _contexts[_streamIndex], _eof,
+                                [this, &currentTime] { return _decode(currentTime); });
+    return 1 == d;
 }
 
 bool ReadVideo::isBufferEmpty() const {

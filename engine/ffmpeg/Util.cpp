@@ -171,5 +171,36 @@ Packet::~Packet() {
     av_packet_free(&p);
 }
 
+int decodePackets(AVFormatContext* input, int streamIndex, AVCodecContext* codecContext, bool& eof,
+                  const std::function<int()>& decode) {
+    Packet packet;
+    if (!packet.p) {
+        return AVERROR(ENOMEM);
+    }
+    while (true) {
+        if (!eof) {
+            const int r = av_read_frame(input, packet.p);
+            if (AVERROR_EOF == r) {
+                eof = true;
+            } else if (r < 0) {
+                return r;
+            }
+        }
+        if (!eof && packet.p->stream_index != streamIndex) {
+            av_packet_unref(packet.p);
+            continue;
+        }
+        const int s = avcodec_send_packet(codecContext, eof ? nullptr : packet.p);
+        av_packet_unref(packet.p);
+        if (s < 0 && s != AVERROR_EOF) {
+            return s;
+        }
+        const int d = decode();
+        if (d != AVERROR(EAGAIN)) {
+            return d;
+        }
+    }
+}
+
 } // namespace ffmpeg
 } // namespace vl

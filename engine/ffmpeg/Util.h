@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <functional>
 #include <string>
 
 namespace vl {
@@ -73,6 +74,13 @@ public:
 
     AVPacket* p = nullptr;
 };
+
+//! Reads the file's packets of one stream into its decoder and calls `decode` after each,
+//! until `decode` gives something other than `AVERROR(EAGAIN)`; at the end of the file (`eof`
+//! set) the decoder is drained instead. Returns what `decode` gave, or the negative error of a
+//! packet that could not be read or sent (never `AVERROR_EOF`).
+int decodePackets(AVFormatContext*, int streamIndex, AVCodecContext*, bool& eof,
+                  const std::function<int()>& decode);
 
 } // namespace ffmpeg
 } // namespace vl
