@@ -1,0 +1,267 @@
+// The player thread, tick() and the playback clocks.
+#include "engine/timeline/PlayerPrivate.h"
+
+#include "engine/timeline/Util.h"
+
+#include <cmath>
+
+namespace vl {
+namespace timeline {
+
+namespace {
+
+bool hasAudioInfo(const audio::Info& info) {
+    return info.channelCount > 0 && info.dataType != audio::DataType::None && info.sampleRate > 0;
+}
+
+} // namespace
+
+bool Player::Private::hasAudio() const {
+    return audioDeviceFound && sdlID > 0 && hasAudioInfo(ioInfo.audio);
+}
+
+void Player::Private::playbackReset(const opentime::RationalTime& time) {
+    noAudio.playbackTimer = system::Context::now();
+    noAudio.start = time;
+}
+
+void Player::Private::clockReset(const opentime::RationalTime& time) {
+    std::unique_lock<std::mutex> lock(audioMutex.mutex);
+    audioReset(time);
+    playbackReset(time);
+}
+
+opentime::RationalTime Player::Private::loopPlayback(const opentime::RationalTime& time,
+                                                     bool& looped) {
+    looped = false;
+    opentime::RationalTime out = time;
+    const opentime::TimeRange range = inOutRange->get();
+    const double seconds = time.to_seconds();
+    const opentime::RationalTime inPoint = range.start_time();
+    const opentime::RationalTime outPoint = range.end_time_inclusive();
+    switch (loop->get()) {
+        case Loop::Loop:
+            out = timeline::loop(time, range, &looped);
+            if (looped) {
+                clockReset(out);
+            }
+            break;
+        case Loop::Once: {
+            const Playback value = playback->get();
+            bool stop = false;
+            if (Playback::Reverse == value && seconds < inPoint.to_seconds()) {
+                out = inPoint;
+                stop = true;
+            } else if (Playback::Forward == value && seconds > outPoint.to_seconds()) {
+                out = outPoint;
+                stop = true;
+            }
+            if (stop) {
+                playback->setIfChanged(Playback::Stop);
+                {
+                    std::unique_lock<std::mutex> lock(mutex.mutex);
+                    mutex.playback = Playback::Stop;
+                    mutex.clearRequests = true;
+                }
+                std::unique_lock<std::mutex> lock(audioMutex.mutex);
+                audioMutex.playback = Playback::Stop;
+            }
+            break;
+        }
+        case Loop::PingPong: {
+            Playback value = playback->get();
+            bool turn = false;
+            if (Playback::Reverse == value && seconds < inPoint.to_seconds()) {
+                out = inPoint;
+                value = Playback::Forward;
+                turn = true;
+            } else if (Playback::Forward == value && seconds > outPoint.to_seconds()) {
+                out = outPoint;
+                value = Playback::Reverse;
+                turn = true;
+            }
+            if (turn) {
+                playback->setIfChanged(value);
+                {
+                    std::unique_lock<std::mutex> lock(mutex.mutex);
+                    mutex.playback = value;
+                    mutex.clearRequests = true;
+                    mutex.currentTime = out;
+                    mutex.cacheDirection = Playback::Forward == value ? CacheDirection::Forward
+                                                                      : CacheDirection::Reverse;
+                }
+                std::unique_lock<std::mutex> lock(audioMutex.mutex);
+                audioMutex.playback = value;
+                audioReset(out);
+                playbackReset(out);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return out;
+}
+
+void Player::tick() {
+    auto p = _p.get();
+    p->timeline->tick();
+
+    const double rate = p->timeRange.duration().rate();
+    const bool hasAudio = p->hasAudio();
+    if (hasAudio != p->tickHadAudio) {
+        // The other clock takes over: it starts from where the time is now.
+        p->tickHadAudio = hasAudio;
+        p->clockReset(p->currentTime->get());
+    }
+    const Playback playback = p->playback->get();
+    if (playback != Playback::Stop && rate > 0.0) {
+        opentime::RationalTime start = time::invalidTime;
+        double elapsed = 0.0;
+        {
+            std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
+            if (hasAudio) {
+                start = p->audioMutex.start;
+                elapsed = static_cast<double>(p->audioMutex.frame) /
+                          static_cast<double>(p->ioInfo.audio.sampleRate);
+            } else {
+                start = p->noAudio.start;
+                elapsed =
+                    std::chrono::duration<double>(system::Context::now() - p->noAudio.playbackTimer)
+                        .count() *
+                    p->speed->get() / rate;
+            }
+        }
+        if (Playback::Reverse == playback) {
+            elapsed = -elapsed;
+        }
+        const double offset = std::floor(elapsed * rate);
+        bool looped = false;
+        const opentime::RationalTime time =
+            p->loopPlayback(start + opentime::RationalTime(offset, rate), looped);
+        if (p->currentTime->setIfChanged(time) && looped) {
+            p->seek->setAlways(time);
+        }
+    }
+
+    std::vector<VideoData> currentVideoData;
+    std::vector<AudioData> currentAudioData;
+    PlayerCacheInfo cacheInfo;
+    {
+        std::unique_lock<std::mutex> lock(p->mutex.mutex);
+        p->mutex.currentTime = p->currentTime->get();
+        currentVideoData = p->mutex.currentVideoData;
+        currentAudioData = p->mutex.currentAudioData;
+        cacheInfo = p->mutex.cacheInfo;
+    }
+    std::vector<float> channelPeaks;
+    {
+        std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
+        channelPeaks = p->audioMutex.channelPeaks;
+    }
+    p->currentVideoData->setIfChanged(currentVideoData);
+    p->currentAudioData->setIfChanged(currentAudioData);
+    p->channelPeaks->setIfChanged(channelPeaks);
+    p->cacheInfo->setIfChanged(cacheInfo);
+}
+
+void Player::_thread() {
+    auto p = _p.get();
+    p->thread.cacheTimer = system::Context::now();
+    p->thread.logTimer = p->thread.cacheTimer;
+    while (p->running) {
+        const auto t0 = std::chrono::steady_clock::now();
+
+        std::vector<std::shared_ptr<Timeline>> compare;
+        bool clearRequests = false;
+        bool clearCache = false;
+        {
+            std::unique_lock<std::mutex> lock(p->mutex.mutex);
+            p->thread.playback = p->mutex.playback;
+            p->thread.currentTime = p->mutex.currentTime;
+            p->thread.inOutRange = p->mutex.inOutRange;
+            p->thread.compareTime = p->mutex.compareTime;
+            p->thread.ioOptions = p->mutex.ioOptions;
+            p->thread.videoLayer = p->mutex.videoLayer;
+            p->thread.compareVideoLayers = p->mutex.compareVideoLayers;
+            p->thread.audioOffset = p->mutex.audioOffset;
+            p->thread.cacheDirection = p->mutex.cacheDirection;
+            p->thread.cacheOptions = p->mutex.cacheOptions;
+            compare = p->mutex.compare;
+            clearRequests = p->mutex.clearRequests;
+            clearCache = p->mutex.clearCache;
+            p->mutex.clearRequests = false;
+            p->mutex.clearCache = false;
+        }
+        // Requests are cancelled on the timelines that were asked.
+        if (clearRequests) {
+            p->clearRequests();
+        }
+        p->thread.compare = compare;
+        if (clearCache) {
+            p->clearCache();
+        }
+        p->cacheUpdate();
+
+        const opentime::RationalTime currentTime = p->thread.currentTime;
+        if (!p->ioInfo.video.empty()) {
+            const auto i = p->thread.videoDataCache.find(currentTime);
+            if (i != p->thread.videoDataCache.end()) {
+                std::unique_lock<std::mutex> lock(p->mutex.mutex);
+                p->mutex.currentVideoData = i->second;
+            } else {
+                {
+                    const double seconds = currentTime.to_seconds();
+                    std::unique_lock<std::mutex> lock(p->mutex.mutex);
+                    if (seconds < p->timeRange.start_time().to_seconds() ||
+                        seconds >= p->timeRange.end_time_exclusive().to_seconds()) {
+                        p->mutex.currentVideoData.clear();
+                    }
+                }
+                if (p->thread.playback != Playback::Stop) {
+                    const auto now = system::Context::now();
+                    std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
+                    if (now > p->audioMutex.muteTimeout) {
+                        p->audioMutex.muteTimeout = now + p->playerOptions.muteTimeout;
+                        p->audioReset(currentTime);
+                        p->playbackReset(currentTime);
+                    }
+                }
+            }
+        }
+
+        if (hasAudioInfo(p->ioInfo.audio)) {
+            const int64_t s =
+                static_cast<int64_t>(currentTime.to_seconds() - p->thread.audioOffset -
+                                     p->timeRange.start_time().to_seconds());
+            std::vector<AudioData> audioData;
+            {
+                std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
+                for (int64_t j = s - 1; j <= s + 1; ++j) {
+                    const auto k = p->audioMutex.audioDataCache.find(j);
+                    if (k != p->audioMutex.audioDataCache.end()) {
+                        audioData.push_back(k->second);
+                    }
+                }
+            }
+            std::unique_lock<std::mutex> lock(p->mutex.mutex);
+            p->mutex.currentAudioData = audioData;
+        }
+
+        const auto now = system::Context::now();
+        if (now - p->thread.logTimer > std::chrono::seconds(10)) {
+            p->thread.logTimer = now;
+            if (auto context = p->timeline->getContext().lock()) {
+                p->log(context);
+            }
+        }
+
+        time::sleep(
+            std::chrono::duration_cast<std::chrono::microseconds>(p->playerOptions.sleepTimeout),
+            t0, std::chrono::steady_clock::now());
+    }
+    p->clearRequests();
+}
+
+} // namespace timeline
+} // namespace vl

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "engine/timeline/Player.h"
+#include "engine/timeline/Util.h"
+
+#include "engine/core/AudioResample.h"
+#include "engine/core/Context.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace vl {
+namespace timeline {
+
+//! The player's state, split by the threads that touch it.
+//!
+//! Three threads meet here: the owner thread (controls, tick(), reopening the audio device),
+//! the player thread (cache upkeep, the current frame and audio) and the audio device's
+//! callback. "mutex" guards what the owner and the player thread share, "audioMutex" (with
+//! "noAudio") what the audio callback shares; no code holds both at once. Every clock
+//! reading goes through system::Context::now(), so tests can drive the clock.
+struct Player::Private {
+    using Clock = system::Context::Clock;
+
+    // Set once in _init, read by every thread.
+    PlayerOptions playerOptions;
+    std::shared_ptr<Timeline> timeline;
+    opentime::TimeRange timeRange = time::invalidTimeRange;
+    io::Info ioInfo;
+
+    // Observables and observers, owner thread only.
+    std::shared_ptr<observer::Value<double>> speed;
+    std::shared_ptr<observer::Value<Playback>> playback;
+    std::shared_ptr<observer::Value<Loop>> loop;
+    std::shared_ptr<observer::Value<opentime::RationalTime>> currentTime;
+    std::shared_ptr<observer::Value<opentime::RationalTime>> seek;
+    std::shared_ptr<observer::Value<opentime::TimeRange>> inOutRange;
+    std::shared_ptr<observer::List<std::shared_ptr<Timeline>>> compare;
+    std::shared_ptr<observer::Value<CompareTimeMode>> compareTime;
+    std::shared_ptr<observer::Value<io::Options>> ioOptions;
+    std::shared_ptr<observer::Value<int>> videoLayer;
+    std::shared_ptr<observer::List<int>> compareVideoLayers;
+    std::shared_ptr<observer::List<VideoData>> currentVideoData;
+    std::shared_ptr<observer::Value<audio::DeviceID>> audioDevice;
+    std::shared_ptr<observer::Value<float>> volume;
+    std::shared_ptr<observer::Value<bool>> mute;
+    std::shared_ptr<observer::List<float>> channelVolume;
+    std::shared_ptr<observer::List<float>> channelPan;
+    std::shared_ptr<observer::List<float>> channelPeaks;
+    std::shared_ptr<observer::Value<double>> audioOffset;
+    std::shared_ptr<observer::List<AudioData>> currentAudioData;
+    std::shared_ptr<observer::Value<PlayerCacheOptions>> cacheOptions;
+    std::shared_ptr<observer::Value<PlayerCacheInfo>> cacheInfo;
+    std::shared_ptr<observer::ValueObserver<bool>> timelineObserver;
+    std::shared_ptr<observer::ListObserver<audio::DeviceInfo>> audioDevicesObserver;
+    std::shared_ptr<observer::ValueObserver<audio::DeviceInfo>> defaultAudioDeviceObserver;
+
+    //! False while _init runs: the device observers then leave opening the device to _init,
+    //! which opens it once.
+    bool initialized = false;
+
+    // Audio output, written by audioInit() on the owner thread.
+    //! At least one output device is known.
+    std::atomic<bool> audioDeviceFound = false;
+    //! The requested output format; after a successful open, the format the device took.
+    audio::Info audioInfo;
+    //! The device of the last open: above 0 while a device is open, 0 or below when the last
+    //! open failed, 0 before the first open and after a close.
+    std::atomic<int> sdlID = 0;
+
+    std::atomic<bool> running = false;
+
+    //! Shared by the owner thread and the player thread.
+    struct Mutex {
+        Playback playback = Playback::Stop;
+        opentime::RationalTime currentTime = time::invalidTime;
+        opentime::TimeRange inOutRange = time::invalidTimeRange;
+        std::vector<std::shared_ptr<Timeline>> compare;
+        CompareTimeMode compareTime = CompareTimeMode::Relative;
+        io::Options ioOptions;
+        int videoLayer = 0;
+        std::vector<int> compareVideoLayers;
+        std::vector<VideoData> currentVideoData;
+        double audioOffset = 0.0;
+        std::vector<AudioData> currentAudioData;
+        bool clearRequests = false;
+        bool clearCache = false;
+        CacheDirection cacheDirection = CacheDirection::Forward;
+        PlayerCacheOptions cacheOptions;
+        PlayerCacheInfo cacheInfo;
+        std::mutex mutex;
+    };
+    Mutex mutex;
+
+    //! The player thread's own state.
+    struct Thread {
+        Playback playback = Playback::Stop;
+        opentime::RationalTime currentTime = time::invalidTime;
+        opentime::TimeRange inOutRange = time::invalidTimeRange;
+        std::vector<std::shared_ptr<Timeline>> compare;
+        CompareTimeMode compareTime = CompareTimeMode::Relative;
+        io::Options ioOptions;
+        int videoLayer = 0;
+        std::vector<int> compareVideoLayers;
+        double audioOffset = 0.0;
+        CacheDirection cacheDirection = CacheDirection::Forward;
+        PlayerCacheOptions cacheOptions;
+        //! Frame requests in flight: the main timeline's first, then one per compare timeline.
+        std::map<opentime::RationalTime, std::vector<VideoRequest>> videoDataRequests;
+        //! Cached frames, in the same order as the requests.
+        std::map<opentime::RationalTime, std::vector<VideoData>> videoDataCache;
+        //! Audio requests in flight, by second index.
+        std::map<int64_t, AudioRequest> audioDataRequests;
+        //! Failed reads by time and by second index; an entry that keeps failing is given up.
+        std::map<opentime::RationalTime, int> videoErrors;
+        std::map<int64_t, int> audioErrors;
+        Clock::time_point cacheTimer;
+        Clock::time_point logTimer;
+        std::thread thread;
+    };
+    Thread thread;
+
+    //! Shared by the owner thread, the player thread and the audio callback.
+    struct AudioMutex {
+        Playback playback = Playback::Stop;
+        double speed = 0.0;
+        float volume = 1.F;
+        bool mute = false;
+        std::vector<float> channelVolume;
+        std::vector<float> channelPan;
+        std::vector<float> channelPeaks;
+        //! Audio stays muted until this time.
+        Clock::time_point muteTimeout;
+        double audioOffset = 0.0;
+        //! Cached audio seconds by second index.
+        std::map<int64_t, AudioData> audioDataCache;
+        //! The callback must restart from "start".
+        bool reset = false;
+        //! The time at which the audio clock restarted.
+        opentime::RationalTime start = time::invalidTime;
+        //! Media-rate audio frames played since "start".
+        int64_t frame = 0;
+        std::mutex mutex;
+    };
+    AudioMutex audioMutex;
+
+    //! The audio callback's own state.
+    struct AudioThread {
+        //! The format the callback produces.
+        audio::Info info;
+        //! Media-rate samples taken from the cache since the last reset.
+        int64_t inputFrame = 0;
+        //! Media-rate samples mixed since the last reset, counted after the speed change.
+        int64_t outputFrame = 0;
+        std::shared_ptr<audio::AudioResample> resample;
+        //! Audio in the device format waiting for the device.
+        std::list<std::shared_ptr<audio::Audio>> buffer;
+    };
+    AudioThread audioThread;
+
+    //! The clock used without audio output; guarded by audioMutex.mutex.
+    struct NoAudio {
+        Clock::time_point playbackTimer;
+        opentime::RationalTime start = time::invalidTime;
+    };
+    NoAudio noAudio;
+
+    //! Whether tick() read the audio clock last time; a change of clock restarts the one
+    //! taken over at the current time. Owner thread only.
+    bool tickHadAudio = false;
+
+    //! A device is open and the media has audio: the audio clock drives playback. Otherwise
+    //! the no-audio clock does, so time keeps running when no device could be opened.
+    bool hasAudio() const;
+
+    //! Restarts the audio clock at the time; audioMutex.mutex must be held.
+    void audioReset(const opentime::RationalTime&);
+    //! Restarts the no-audio clock at the time; audioMutex.mutex must be held.
+    void playbackReset(const opentime::RationalTime&);
+    //! Both of the above as one restart of the playback clock, taking audioMutex.mutex.
+    void clockReset(const opentime::RationalTime&);
+
+    //! The loop mode applied to a time newly computed by tick(); "looped" is set when the
+    //! time wrapped in Loop mode. Owner thread.
+    opentime::RationalTime loopPlayback(const opentime::RationalTime&, bool& looped);
+
+    //! One upkeep pass of the cache; player thread.
+    void cacheUpdate();
+    //! Cancels every outstanding request; player thread.
+    void clearRequests();
+    //! Drops every cached frame and audio second; player thread.
+    void clearCache();
+
+    //! Writes the state report to the context's log.
+    void log(const std::shared_ptr<system::Context>&);
+
+    //! Opens (or reopens) the audio output device; owner thread.
+    void audioInit(const std::shared_ptr<system::Context>&);
+    //! The function registered with the audio library; the user data is the Private.
+    static void sdl2Callback(void* user, uint8_t* stream, int length);
+    //! Fills one device buffer; audio thread.
+    void sdlCallback(uint8_t* stream, int length);
+};
+
+} // namespace timeline
+} // namespace vl
