@@ -230,6 +230,9 @@ private:
 
     struct Private;
     std::unique_ptr<Private> _p;
+
+    //! Gives the tests the private state.
+    friend struct PlayerTest;
 };
 
 } // namespace timeline
