@@ -1,8 +1,339 @@
-// The player's audio output: the device, the mixing callback and the audio controls.
 #include "engine/timeline/PlayerPrivate.h"
 
-namespace vl {
-namespace timeline {
+#include "engine/timeline/Util.h"
+
+#include "engine/core/AudioSystem.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/String.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vl::timeline {
+
+namespace {
+
+const std::string logPrefix = "vl::timeline::Player";
+
+// The SDL sample format the callback writes for a data type; 0 where SDL has none.
+SDL_AudioFormat toSDL(audio::DataType value) {
+    switch (value) {
+        case audio::DataType::S8:
+            return AUDIO_S8;
+        case audio::DataType::S16:
+            return AUDIO_S16LSB;
+        case audio::DataType::S32:
+            return AUDIO_S32LSB;
+        case audio::DataType::F32:
+            return AUDIO_F32LSB;
+        default:
+            return 0;
+    }
+}
+
+// The data type of an SDL sample format; formats without one of their own count as F32.
+audio::DataType fromSDL(SDL_AudioFormat value) {
+    if (SDL_AUDIO_ISSIGNED(value) && !SDL_AUDIO_ISFLOAT(value)) {
+        switch (SDL_AUDIO_BITSIZE(value)) {
+            case 8:
+                return audio::DataType::S8;
+            case 16:
+                return audio::DataType::S16;
+            case 32:
+                return audio::DataType::S32;
+            default:
+                break;
+        }
+    }
+    return audio::DataType::F32;
+}
+
+bool isUsable(const audio::Info& info) {
+    return info.channelCount > 0 && info.dataType != audio::DataType::None && info.sampleRate > 0;
+}
+
+} // namespace
+
+void Player::Private::audioInit(const std::shared_ptr<system::Context>& context) {
+    if (sdlID > 0) {
+        // SDL waits for a running callback to return before it closes the device.
+        SDL_CloseAudioDevice(static_cast<SDL_AudioDeviceID>(sdlID.load()));
+        sdlID = 0;
+    }
+
+    const audio::DeviceID device = audioDevice->get();
+    std::vector<audio::DeviceInfo> devices;
+    audio::DeviceInfo defaultDevice;
+    if (context) {
+        if (auto audioSystem = context->getSystem<audio::System>()) {
+            devices = audioSystem->getDevices();
+            defaultDevice = audioSystem->getDefaultDevice();
+        }
+    }
+    audioDeviceFound = !devices.empty();
+    audioInfo = defaultDevice.info;
+    for (const auto& i : devices) {
+        if (i.id == device) {
+            audioInfo = i.info;
+            break;
+        }
+    }
+
+    const opentime::RationalTime time = currentTime->get();
+    if (isUsable(audioInfo)) {
+        // SDL has no 64-bit float samples: the callback writes 32-bit ones instead. It counts
+        // channels in a byte.
+        if (0 == toSDL(audioInfo.dataType)) {
+            audioInfo.dataType = audio::DataType::F32;
+        }
+        audioInfo.channelCount = std::min<size_t>(audioInfo.channelCount, 255);
+        if (context) {
+            context->log(
+                logPrefix,
+                string::join({string::Format("Opening audio device: {0} {1}")
+                                  .arg(device.number)
+                                  .arg(device.name),
+                              string::Format("  buffer frames: {0}")
+                                  .arg(playerOptions.audioBufferFrameCount),
+                              string::Format("  channels: {0}").arg(audioInfo.channelCount),
+                              string::Format("  data type: {0}").arg(audioInfo.dataType),
+                              string::Format("  sample rate: {0}").arg(audioInfo.sampleRate)},
+                             "\n"),
+                log::Type::Message);
+        }
+
+        // No device is open, so the callback cannot run; the player thread may still restart
+        // the clock, hence the lock.
+        {
+            std::lock_guard<std::mutex> lock(audioMutex.mutex);
+            audioReset(time);
+        }
+        audioThread.info = audioInfo;
+        audioThread.inputFrame = 0;
+        audioThread.outputFrame = 0;
+        audioThread.resample.reset();
+        audioThread.buffer.clear();
+
+        SDL_AudioSpec desired;
+        std::memset(&desired, 0, sizeof(desired));
+        desired.freq = static_cast<int>(audioInfo.sampleRate);
+        desired.format = toSDL(audioInfo.dataType);
+        desired.channels = static_cast<Uint8>(audioInfo.channelCount);
+        desired.samples =
+            static_cast<Uint16>(std::min<uint64_t>(playerOptions.audioBufferFrameCount, 65535));
+        desired.callback = sdl2Callback;
+        desired.userdata = this;
+        SDL_AudioSpec obtained;
+        std::memset(&obtained, 0, sizeof(obtained));
+        // No changes allowed: SDL converts from the format the callback writes to whatever the
+        // hardware takes, so the callback's buffers always have the requested layout.
+        const SDL_AudioDeviceID id = SDL_OpenAudioDevice(
+            device.name.empty() ? nullptr : device.name.c_str(), 0, &desired, &obtained, 0);
+        sdlID = static_cast<int>(id);
+        if (0 == id) {
+            const char* error = SDL_GetError();
+            if (context) {
+                context->log(logPrefix,
+                             string::Format("Cannot open audio device: {0}")
+                                 .arg(std::string(error ? error : "")),
+                             log::Type::Error);
+            }
+        } else {
+            audioInfo.channelCount = obtained.channels;
+            audioInfo.dataType = fromSDL(obtained.format);
+            audioInfo.sampleRate = static_cast<size_t>(obtained.freq);
+            if (context) {
+                context->log(
+                    logPrefix,
+                    string::join({string::Format("Audio device: {0} {1}")
+                                      .arg(device.number)
+                                      .arg(device.name),
+                                  string::Format("  channels: {0}").arg(audioInfo.channelCount),
+                                  string::Format("  data type: {0}").arg(audioInfo.dataType),
+                                  string::Format("  sample rate: {0}").arg(audioInfo.sampleRate)},
+                                 "\n"),
+                    log::Type::Message);
+            }
+            SDL_PauseAudioDevice(id, 0);
+        }
+    }
+}
+
+void Player::Private::audioReset(const opentime::RationalTime& time) {
+    audioMutex.reset = true;
+    audioMutex.start = time;
+    audioMutex.frame = 0;
+}
+
+void Player::Private::sdl2Callback(void* user, uint8_t* stream, int length) {
+    if (length > 0) {
+        static_cast<Player::Private*>(user)->sdlCallback(stream, length);
+    }
+}
+
+void Player::Private::sdlCallback(uint8_t* stream, int length) {
+    Playback playback = Playback::Stop;
+    double speed = 0.0;
+    float volume = 1.F;
+    bool mute = false;
+    Clock::time_point muteTimeout;
+    double audioOffset = 0.0;
+    std::vector<float> channelVolume;
+    std::vector<float> channelPan;
+    bool reset = false;
+    opentime::RationalTime start = time::invalidTime;
+    {
+        std::lock_guard<std::mutex> lock(audioMutex.mutex);
+        playback = audioMutex.playback;
+        speed = audioMutex.speed;
+        volume = audioMutex.volume;
+        mute = audioMutex.mute;
+        muteTimeout = audioMutex.muteTimeout;
+        audioOffset = audioMutex.audioOffset;
+        channelVolume = audioMutex.channelVolume;
+        channelPan = audioMutex.channelPan;
+        reset = audioMutex.reset;
+        start = audioMutex.start;
+        audioMutex.reset = false;
+        if (reset) {
+            audioMutex.frame = 0;
+        }
+    }
+
+    std::memset(stream, 0, static_cast<size_t>(length));
+    const size_t frameBytes =
+        audioThread.info.channelCount * audio::getByteCount(audioThread.info.dataType);
+    if (0 == frameBytes) {
+        return;
+    }
+    const size_t frames = static_cast<size_t>(length) / frameBytes;
+
+    // A reset taken while stopped still empties the buffers, so that nothing from before it
+    // is played once playback starts.
+    if (reset) {
+        audioThread.inputFrame = 0;
+        audioThread.outputFrame = 0;
+        if (audioThread.resample) {
+            audioThread.resample->flush();
+        }
+        audioThread.buffer.clear();
+    }
+
+    const audio::Info& mediaInfo = ioInfo.audio;
+    if (Playback::Stop == playback || 0 == mediaInfo.sampleRate) {
+        return;
+    }
+
+    std::vector<float> peaks;
+    bool mixed = false;
+
+    const double timelineRate = timeRange.duration().rate();
+    const double mediaRate = static_cast<double>(mediaInfo.sampleRate);
+    const double deviceRate = static_cast<double>(audioThread.info.sampleRate);
+    const double speedRatio = timelineRate > 0.0 ? speed / timelineRate : 0.0;
+    const auto toMediaRate = [&](int64_t deviceSamples) {
+        return mediaRate != deviceRate && deviceRate > 0.0
+                   ? static_cast<int64_t>(static_cast<double>(deviceSamples) * mediaRate /
+                                          deviceRate)
+                   : deviceSamples;
+    };
+
+    // Nothing may escape into the audio library's thread: a block that cannot be made is
+    // dropped and the device plays silence.
+    try {
+        if (!audioThread.resample || audioThread.resample->getInputInfo() != mediaInfo) {
+            audioThread.resample = audio::AudioResample::create(
+                mediaInfo, audioThread.info, timeline ? timeline->getContext().lock() : nullptr);
+        }
+        const int64_t wanted =
+            static_cast<int64_t>(2.0 * static_cast<double>(frames) * std::max(1.0, speedRatio));
+        const int64_t buffered = static_cast<int64_t>(audio::getSampleCount(audioThread.buffer));
+        if (buffered < wanted) {
+            const opentime::RationalTime offset = start - timeRange.start_time();
+            int64_t position = static_cast<int64_t>(offset.rescaled_to(mediaRate).value() -
+                                                    audioOffset * mediaRate);
+            if (Playback::Forward == playback) {
+                position += audioThread.inputFrame;
+            } else {
+                position -= audioThread.inputFrame;
+            }
+
+            // The two seconds the window can reach: it starts at the position going forwards and
+            // ends there going backwards. The copies are keyed by their index from the timeline's
+            // start, the time base of the position.
+            const int64_t second =
+                static_cast<int64_t>(std::floor(static_cast<double>(position) / mediaRate));
+            const int64_t first = Playback::Forward == playback ? second : second - 1;
+            std::vector<AudioData> audioData;
+            {
+                std::lock_guard<std::mutex> lock(audioMutex.mutex);
+                for (int64_t s = first; s <= first + 1; ++s) {
+                    const auto i = audioMutex.audioDataCache.find(s);
+                    if (i != audioMutex.audioDataCache.end()) {
+                        audioData.push_back(i->second);
+                        audioData.back().seconds = static_cast<double>(s);
+                    }
+                }
+            }
+
+            const int64_t count = toMediaRate(wanted - buffered);
+            std::vector<std::shared_ptr<audio::Audio>> layers;
+            if (count > 0) {
+                layers = audioCopy(mediaInfo, audioData, playback, position, count);
+            }
+            if (!layers.empty()) {
+                const size_t sampleCount = layers[0]->getSampleCount();
+                auto audio = audio::Audio::create(mediaInfo, sampleCount);
+                std::vector<const uint8_t*> inputs;
+                for (const auto& layer : layers) {
+                    inputs.push_back(layer->getData());
+                }
+                // Still time has no sound, and neither has a stall within the mute time-out.
+                const bool silent = mute || speed <= 0.0 || system::Context::now() < muteTimeout;
+                audio::mix(inputs.data(), inputs.size(), audio->getData(), silent ? 0.F : volume,
+                           sampleCount, mediaInfo.channelCount, mediaInfo.dataType, peaks,
+                           channelVolume, channelPan);
+                mixed = true;
+                if (Playback::Reverse == playback) {
+                    audio = audio::reverse(audio);
+                }
+                if (speed != timelineRate && speed > 0.0 && timelineRate > 0.0) {
+                    audio = audio::changeSpeed(audio, timelineRate / speed);
+                }
+                if (auto out = audioThread.resample->process(audio)) {
+                    if (out->getSampleCount() > 0) {
+                        audioThread.buffer.push_back(out);
+                    }
+                }
+                audioThread.inputFrame += static_cast<int64_t>(sampleCount);
+                audioThread.outputFrame += static_cast<int64_t>(audio->getSampleCount());
+            } else {
+                // Missing audio plays as silence and the clock keeps running over it.
+                const int64_t skipped = toMediaRate(static_cast<int64_t>(frames));
+                audioThread.inputFrame += skipped;
+                audioThread.outputFrame += skipped;
+            }
+        }
+
+        if (audio::getSampleCount(audioThread.buffer) >= frames) {
+            audio::move(audioThread.buffer, stream, frames);
+        }
+    } catch (const std::exception&) {
+        std::memset(stream, 0, static_cast<size_t>(length));
+        audioThread.buffer.clear();
+    }
+
+    std::lock_guard<std::mutex> lock(audioMutex.mutex);
+    audioMutex.frame =
+        static_cast<int64_t>(speedRatio * static_cast<double>(audioThread.outputFrame));
+    audioMutex.channelPeaks = mixed ? peaks : std::vector<float>();
+}
+
+// Audio getters, observers and setters.
 
 const audio::DeviceID& Player::getAudioDevice() const {
     return _p->audioDevice->get();
@@ -12,7 +343,15 @@ std::shared_ptr<observer::IValue<audio::DeviceID>> Player::observeAudioDevice() 
     return _p->audioDevice;
 }
 
-void Player::setAudioDevice(const audio::DeviceID&) {}
+void Player::setAudioDevice(const audio::DeviceID& value) {
+    auto& p = *_p;
+    if (!p.audioDevice->setIfChanged(value)) {
+        return;
+    }
+    if (auto context = p.timeline->getContext().lock()) {
+        p.audioInit(context);
+    }
+}
 
 float Player::getVolume() const {
     return _p->volume->get();
@@ -22,7 +361,19 @@ std::shared_ptr<observer::IValue<float>> Player::observeVolume() const {
     return _p->volume;
 }
 
-void Player::setVolume(float) {}
+void Player::setVolume(float value) {
+    auto& p = *_p;
+    // A volume that is not a number leaves the volume as it is.
+    if (std::isnan(value)) {
+        return;
+    }
+    const float clamped = std::clamp(value, 0.F, 1.F);
+    if (!p.volume->setIfChanged(clamped)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
+    p.audioMutex.volume = clamped;
+}
 
 bool Player::isMuted() const {
     return _p->mute->get();
@@ -32,7 +383,14 @@ std::shared_ptr<observer::IValue<bool>> Player::observeMute() const {
     return _p->mute;
 }
 
-void Player::setMute(bool) {}
+void Player::setMute(bool value) {
+    auto& p = *_p;
+    if (!p.mute->setIfChanged(value)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
+    p.audioMutex.mute = value;
+}
 
 const std::vector<float>& Player::getChannelVolume() const {
     return _p->channelVolume->get();
@@ -42,7 +400,20 @@ std::shared_ptr<observer::IList<float>> Player::observeChannelVolume() const {
     return _p->channelVolume;
 }
 
-void Player::setChannelVolume(const std::vector<float>&) {}
+void Player::setChannelVolume(const std::vector<float>& value) {
+    auto& p = *_p;
+    // Channel volumes are levels like the master volume: 0 to 1, and 0 for one that is not
+    // a number.
+    std::vector<float> clamped = value;
+    for (auto& i : clamped) {
+        i = std::isnan(i) ? 0.F : std::clamp(i, 0.F, 1.F);
+    }
+    if (!p.channelVolume->setIfChanged(clamped)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
+    p.audioMutex.channelVolume = clamped;
+}
 
 const std::vector<float>& Player::getChannelPan() const {
     return _p->channelPan->get();
@@ -52,7 +423,19 @@ std::shared_ptr<observer::IList<float>> Player::observeChannelPan() const {
     return _p->channelPan;
 }
 
-void Player::setChannelPan(const std::vector<float>&) {}
+void Player::setChannelPan(const std::vector<float>& value) {
+    auto& p = *_p;
+    // Pans run from -1 (left) to 1 (right); one that is not a number is centred.
+    std::vector<float> clamped = value;
+    for (auto& i : clamped) {
+        i = std::isnan(i) ? 0.F : std::clamp(i, -1.F, 1.F);
+    }
+    if (!p.channelPan->setIfChanged(clamped)) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
+    p.audioMutex.channelPan = clamped;
+}
 
 const std::vector<float>& Player::getChannelPeaks() const {
     return _p->channelPeaks->get();
@@ -70,7 +453,22 @@ std::shared_ptr<observer::IValue<double>> Player::observeAudioOffset() const {
     return _p->audioOffset;
 }
 
-void Player::setAudioOffset(double) {}
+void Player::setAudioOffset(double value) {
+    auto& p = *_p;
+    // An offset that is not a finite number of seconds would place the audio nowhere.
+    if (!std::isfinite(value)) {
+        return;
+    }
+    if (!p.audioOffset->setIfChanged(value)) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(p.mutex.mutex);
+        p.mutex.audioOffset = value;
+    }
+    std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
+    p.audioMutex.audioOffset = value;
+}
 
 const std::vector<AudioData>& Player::getCurrentAudio() const {
     return _p->currentAudioData->get();
@@ -80,21 +478,4 @@ std::shared_ptr<observer::IList<AudioData>> Player::observeCurrentAudio() const 
     return _p->currentAudioData;
 }
 
-void Player::Private::audioInit(const std::shared_ptr<system::Context>&) {}
-
-void Player::Private::audioReset(const opentime::RationalTime& time) {
-    audioMutex.reset = true;
-    audioMutex.start = time;
-    audioMutex.frame = 0;
-}
-
-void Player::Private::sdl2Callback(void* user, uint8_t* stream, int length) {
-    if (length > 0) {
-        static_cast<Player::Private*>(user)->sdlCallback(stream, length);
-    }
-}
-
-void Player::Private::sdlCallback(uint8_t*, int) {}
-
-} // namespace timeline
-} // namespace vl
+} // namespace vl::timeline
