@@ -1,0 +1,36 @@
+#include "engine/qt/TimeObject.h"
+
+namespace vl {
+namespace qt {
+
+TimeObject::TimeObject(const std::shared_ptr<timeline::TimeUnitsModel>& model, QObject* parent)
+    : QObject(parent)
+    , _model(model) {}
+
+timeline::TimeUnits TimeObject::timeUnits() const {
+    return _model->getTimeUnits();
+}
+
+void TimeObject::setTimeUnits(timeline::TimeUnits value) {
+    const timeline::TimeUnits before = _model->getTimeUnits();
+    _model->setTimeUnits(value);
+    const timeline::TimeUnits after = _model->getTimeUnits();
+    if (after != before) {
+        Q_EMIT timeUnitsChanged(after);
+    }
+}
+
+} // namespace qt
+} // namespace vl
+
+QDataStream& operator<<(QDataStream& stream, const vl::timeline::TimeUnits& value) {
+    stream << static_cast<qint32>(value);
+    return stream;
+}
+
+QDataStream& operator>>(QDataStream& stream, vl::timeline::TimeUnits& value) {
+    qint32 tmp = 0;
+    stream >> tmp;
+    value = static_cast<vl::timeline::TimeUnits>(tmp);
+    return stream;
+}
