@@ -27,6 +27,7 @@
 #include "engine/timeline/OCIOOptions.h"
 #include "engine/timeline/Options.h"
 #include "engine/timeline/Playback.h"
+#include "engine/timeline/Player.h"
 #include "engine/timeline/System.h"
 #include "engine/timeline/Transition.h"
 #include "engine/timeline/Video.h"
@@ -92,9 +93,14 @@ void registerMetaTypes() {
     qRegisterMetaType<timeline::InputVideoLevels>("vl::timeline::InputVideoLevels");
     qRegisterMetaType<timeline::LUTOptions>("vl::timeline::LUTOptions");
     qRegisterMetaType<timeline::Levels>("vl::timeline::Levels");
+    qRegisterMetaType<timeline::Loop>("vl::timeline::Loop");
     qRegisterMetaType<timeline::OCIOOptions>("vl::timeline::OCIOOptions");
     qRegisterMetaType<timeline::Options>("vl::timeline::Options");
     qRegisterMetaType<timeline::Playback>("vl::timeline::Playback");
+    qRegisterMetaType<timeline::PlayerCacheInfo>("vl::timeline::PlayerCacheInfo");
+    qRegisterMetaType<timeline::PlayerCacheOptions>("vl::timeline::PlayerCacheOptions");
+    qRegisterMetaType<timeline::PlayerOptions>("vl::timeline::PlayerOptions");
+    qRegisterMetaType<timeline::TimeAction>("vl::timeline::TimeAction");
     qRegisterMetaType<timeline::TimeUnits>("vl::timeline::TimeUnits");
     qRegisterMetaType<timeline::Transition>("vl::timeline::Transition");
     qRegisterMetaType<timeline::VideoData>("vl::timeline::VideoData");
