@@ -109,9 +109,12 @@ private:
                     const std::shared_ptr<timeline::ImageOptions>&,
                     const timeline::DisplayOptions&);
 
-protected:
-    //! The state, reachable from derived classes so that tools and tests can inspect it.
+public:
+    //! The renderer's state (RenderPrivate.h), shared with the module's drawing helpers.
     struct Private;
+
+protected:
+    //! Reachable from derived classes so that tools and tests can inspect the state.
     std::unique_ptr<Private> _p;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/timeline_gl/RenderPrivate.h"
 
+#include "engine/gl/GL.h"
+
 namespace vl {
 namespace timeline_gl {
 
@@ -17,16 +19,93 @@ bool isPlanarYUV(image::PixelType value) {
     }
 }
 
-std::vector<std::shared_ptr<gl::Texture>> getTextures(const image::Info&,
-                                                      const timeline::ImageFilters&) {
-    return {};
+namespace {
+
+bool isYUV16(image::PixelType value) {
+    return image::PixelType::YUV_420P_U16 == value || image::PixelType::YUV_422P_U16 == value ||
+           image::PixelType::YUV_444P_U16 == value;
 }
 
-void copyTextures(const std::shared_ptr<image::Image>&,
-                  const std::vector<std::shared_ptr<gl::Texture>>&) {}
+//! The one-channel Info of a plane of a planar YUV image.
+image::Info getPlaneInfo(const image::Info& info, size_t index, const image::Plane& plane) {
+    const bool full = 0 == index || image::PixelType::YUV_444P_U8 == info.pixelType ||
+                      image::PixelType::YUV_444P_U16 == info.pixelType;
+    image::Info out;
+    out.size.w = plane.size.w;
+    out.size.h = plane.size.h;
+    out.size.pixelAspectRatio = full ? info.size.pixelAspectRatio : 1.F;
+    out.pixelType = isYUV16(info.pixelType) ? image::PixelType::L_U16 : image::PixelType::L_U8;
+    out.videoLevels = image::VideoLevels::FullRange;
+    out.yuvCoefficients = image::YUVCoefficients::REC709;
+    out.layout.mirror = image::Mirror();
+    out.layout.alignment = 1;
+    out.layout.endian = memory::Endian::LSB;
+    return out;
+}
 
-void setActiveTextures(const image::Info&, const std::vector<std::shared_ptr<gl::Texture>>&,
-                       size_t) {}
+} // namespace
+
+std::vector<std::shared_ptr<gl::Texture>> getTextures(const image::Info& info,
+                                                      const timeline::ImageFilters& filters) {
+    std::vector<std::shared_ptr<gl::Texture>> out;
+    gl::TextureOptions options;
+    options.filters = filters;
+    options.pbo = info.size.w > 1023 || info.size.h > 1023;
+    if (isPlanarYUV(info.pixelType)) {
+        const auto planes = image::getPlanes(info);
+        for (size_t i = 0; i < planes.size(); ++i) {
+            out.push_back(gl::Texture::create(getPlaneInfo(info, i, planes[i]), options));
+        }
+    } else {
+        out.push_back(gl::Texture::create(info, options));
+    }
+    return out;
+}
+
+void copyTextures(const std::shared_ptr<image::Image>& image,
+                  const std::vector<std::shared_ptr<gl::Texture>>& textures) {
+    if (!image) {
+        return;
+    }
+    const auto& info = image->getInfo();
+    if (isPlanarYUV(info.pixelType)) {
+        const auto planes = image::getPlanes(info);
+        if (3 == textures.size() && 3 == planes.size()) {
+            const uint8_t* data = image->getData();
+            for (size_t i = 0; i < 3; ++i) {
+                // The samples keep the image's byte order; the texture swaps them if need be.
+                image::Info planeInfo = textures[i]->getInfo();
+                planeInfo.layout.endian = info.layout.endian;
+                if (planeInfo.size.w == planes[i].size.w && planeInfo.size.h == planes[i].size.h &&
+                    planes[i].offset + planes[i].byteCount <= image->getDataByteCount()) {
+                    textures[i]->copy(data + planes[i].offset, planeInfo);
+                }
+            }
+        }
+    } else if (1 == textures.size()) {
+        textures[0]->copy(image);
+    }
+}
+
+void setActiveTextures(const image::Info& info,
+                       const std::vector<std::shared_ptr<gl::Texture>>& textures, size_t offset) {
+    const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(offset);
+    if (isPlanarYUV(info.pixelType)) {
+        if (3 == textures.size()) {
+            for (size_t i = 0; i < 3; ++i) {
+                glActiveTexture(unit + static_cast<GLenum>(i));
+                textures[i]->bind();
+            }
+        }
+    } else if (1 == textures.size()) {
+        glActiveTexture(unit);
+        textures[0]->bind();
+        glActiveTexture(unit + 1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(unit + 2);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
 
 } // namespace timeline_gl
 } // namespace vl

@@ -1,0 +1,507 @@
+#include "tests/engine/timeline_gl/RenderTestSupport.h"
+
+#include "engine/timeline_gl/RenderShaders.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+using namespace vl;
+using image::Color4f;
+using image::PixelType;
+using mirelo::test::expectColor;
+using mirelo::test::Pixels;
+using mirelo::test::RenderTest;
+
+namespace {
+
+const Color4f white(1.F, 1.F, 1.F, 1.F);
+
+uint16_t toHalf(float value) {
+    if (value == 0.F) {
+        return 0;
+    }
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    const uint32_t sign = (bits >> 16) & 0x8000;
+    const int exponent = static_cast<int>((bits >> 23) & 0xFF) - 127 + 15;
+    const uint32_t mantissa = (bits >> 13) & 0x3FF;
+    return static_cast<uint16_t>(sign | (static_cast<uint32_t>(exponent) << 10) | mantissa);
+}
+
+void put16(uint8_t* p, uint16_t v, memory::Endian endian) {
+    p[0] = memory::Endian::MSB == endian ? static_cast<uint8_t>(v >> 8) : static_cast<uint8_t>(v);
+    p[1] = memory::Endian::MSB == endian ? static_cast<uint8_t>(v) : static_cast<uint8_t>(v >> 8);
+}
+
+uint32_t toInt(float v, double max) {
+    return static_cast<uint32_t>(std::llround(v * max));
+}
+
+//! Writes the channels of one sample of a packed type (grey and alpha for the L types).
+void writePixel(uint8_t* p, const image::Info& info, const std::vector<float>& c) {
+    const auto type = info.pixelType;
+    const int bits = image::getBitDepth(type);
+    if (PixelType::RGB_U10 == type) {
+        const uint32_t v =
+            (toInt(c[0], 1023) << 22) | (toInt(c[1], 1023) << 12) | (toInt(c[2], 1023) << 2);
+        std::memcpy(p, &v, 4);
+        return;
+    }
+    if (PixelType::ARGB_4444_Premult == type) {
+        const uint16_t v = static_cast<uint16_t>((toInt(c[3], 15) << 12) | (toInt(c[0], 15) << 8) |
+                                                 (toInt(c[1], 15) << 4) | toInt(c[2], 15));
+        put16(p, v, info.layout.endian);
+        return;
+    }
+    const bool isFloat = PixelType::L_F16 == type || PixelType::LA_F16 == type ||
+                         PixelType::RGB_F16 == type || PixelType::RGBA_F16 == type ||
+                         PixelType::L_F32 == type || PixelType::LA_F32 == type ||
+                         PixelType::RGB_F32 == type || PixelType::RGBA_F32 == type;
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (8 == bits) {
+            p[i] = static_cast<uint8_t>(toInt(c[i], 255));
+        } else if (16 == bits && isFloat) {
+            put16(p + i * 2, toHalf(c[i]), info.layout.endian);
+        } else if (16 == bits) {
+            put16(p + i * 2, static_cast<uint16_t>(toInt(c[i], 65535)), info.layout.endian);
+        } else if (isFloat) {
+            std::memcpy(p + i * 4, &c[i], 4);
+        } else {
+            const uint32_t v = toInt(c[i], 4294967295.0);
+            std::memcpy(p + i * 4, &v, 4);
+        }
+    }
+}
+
+//! The test picture: thirds, so that every integer type holds them exactly.
+Color4f gradient(int x, int y) {
+    return Color4f(x / 3.F, (3 - x) / 3.F, (y + 1) / 3.F, 1.F - y / 3.F);
+}
+
+//! A 4x2 image of the gradient; the planar YUV types take its red as Y with neutral chroma.
+std::shared_ptr<image::Image> makeGradient(PixelType type, memory::Endian endian) {
+    image::Info info(4, 2, type);
+    info.layout.endian = endian;
+    auto image = image::Image::create(info);
+    const auto planes = image::getPlanes(info);
+    const int channels = image::getChannelCount(type);
+    const bool yuv = timeline_gl::isPlanarYUV(type);
+    const size_t sampleBytes =
+        yuv ? (image::getBitDepth(type) / 8)
+            : (PixelType::RGB_U10 == type             ? 4
+               : PixelType::ARGB_4444_Premult == type ? 2
+                                                      : channels * image::getBitDepth(type) / 8);
+    for (size_t plane = 0; plane < planes.size(); ++plane) {
+        const auto& pl = planes[plane];
+        for (int y = 0; y < pl.size.h; ++y) {
+            for (int x = 0; x < pl.size.w; ++x) {
+                uint8_t* p = image->getData() + pl.offset + y * pl.rowByteCount + x * sampleBytes;
+                const Color4f c = gradient(x, y);
+                if (yuv) {
+                    const float v = 0 == plane ? c.r : 128.F / 255.F;
+                    if (8 == image::getBitDepth(type)) {
+                        p[0] = static_cast<uint8_t>(toInt(v, 255));
+                    } else {
+                        put16(p, 0 == plane ? static_cast<uint16_t>(toInt(v, 65535)) : 32768,
+                              endian);
+                    }
+                } else if (1 == channels) {
+                    writePixel(p, info, {c.r});
+                } else if (2 == channels) {
+                    writePixel(p, info, {c.r, c.a});
+                } else if (3 == channels) {
+                    writePixel(p, info, {c.r, c.g, c.b});
+                } else {
+                    writePixel(p, info, {c.r, c.g, c.b, c.a});
+                }
+            }
+        }
+    }
+    return image;
+}
+
+Color4f expected(PixelType type, int x, int y) {
+    const Color4f c = gradient(x, y);
+    if (timeline_gl::isPlanarYUV(type)) {
+        return Color4f(c.r, c.r, c.r, 1.F);
+    }
+    switch (image::getChannelCount(type)) {
+        case 1:
+            return Color4f(c.r, c.r, c.r, 1.F);
+        case 2:
+            return Color4f(c.r, c.r, c.r, c.a);
+        case 3:
+            return Color4f(c.r, c.g, c.b, 1.F);
+        default:
+            return c;
+    }
+}
+
+timeline::ImageOptions exact() {
+    timeline::ImageOptions out;
+    out.alphaBlend = timeline::AlphaBlend::None;
+    out.imageFilters.minify = timeline::ImageFilter::Nearest;
+    out.imageFilters.magnify = timeline::ImageFilter::Nearest;
+    out.cache = false;
+    return out;
+}
+
+} // namespace
+
+TEST_F(RenderTest, ImagesOfEveryPixelTypeDrawTheirValues) {
+    struct Case {
+        PixelType type;
+        memory::Endian endian;
+    };
+    std::vector<Case> cases;
+    for (auto type : image::getPixelTypeEnums()) {
+        if (type != PixelType::None) {
+            cases.push_back({type, memory::Endian::LSB});
+        }
+    }
+    for (auto type :
+         {PixelType::L_U16, PixelType::RGBA_U16, PixelType::RGB_F16, PixelType::YUV_420P_U16}) {
+        cases.push_back({type, memory::Endian::MSB});
+    }
+    makeTarget(math::Size2<int>(4, 2));
+    for (const auto& c : cases) {
+        render->begin(math::Size2<int>(4, 2));
+        render->drawImage(makeGradient(c.type, c.endian), math::Box2<int>(0, 0, 4, 2), white,
+                          exact());
+        render->end();
+        const auto pixels = read();
+        const float tolerance = timeline_gl::isPlanarYUV(c.type) ? .01F : .002F;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 4; ++x) {
+                // Without the vertical mirror flag the first row lands at the box's bottom.
+                std::stringstream ss;
+                ss << c.type << " " << c.endian << " " << x << "," << y;
+                expectColor(expected(c.type, x, y), pixels.at(x, 1 - y), tolerance, ss.str());
+            }
+        }
+    }
+}
+
+TEST_F(RenderTest, ImageProgramAppliesVideoLevelsAndYUVCoefficients) {
+    struct Case {
+        PixelType type;
+        std::vector<uint8_t> sample; //!< Y, U, V or R, G, B
+        image::VideoLevels levels;
+        timeline::InputVideoLevels input;
+        image::YUVCoefficients coefficients;
+        Color4f expected;
+    };
+    const float cr = 191.F / 255.F - .5F;
+    const float cb = 128.F / 255.F - .5F;
+    const float y = 128.F / 255.F;
+    const std::vector<Case> cases = {
+        {PixelType::YUV_444P_U8,
+         {255, 128, 128},
+         image::VideoLevels::FullRange,
+         timeline::InputVideoLevels::FromFile,
+         image::YUVCoefficients::REC709,
+         white},
+        {PixelType::YUV_444P_U8,
+         {255, 128, 128},
+         image::VideoLevels::FullRange,
+         timeline::InputVideoLevels::FromFile,
+         image::YUVCoefficients::BT2020,
+         white},
+        {PixelType::YUV_444P_U8,
+         {16, 128, 128},
+         image::VideoLevels::LegalRange,
+         timeline::InputVideoLevels::FromFile,
+         image::YUVCoefficients::REC709,
+         Color4f(0.F, 0.F, 0.F, 1.F)},
+        {PixelType::YUV_444P_U8,
+         {235, 128, 128},
+         image::VideoLevels::LegalRange,
+         timeline::InputVideoLevels::FromFile,
+         image::YUVCoefficients::REC709,
+         white},
+        {PixelType::YUV_444P_U8,
+         {235, 128, 128},
+         image::VideoLevels::FullRange,
+         timeline::InputVideoLevels::LegalRange,
+         image::YUVCoefficients::REC709,
+         white},
+        {PixelType::YUV_444P_U8,
+         {128, 128, 191},
+         image::VideoLevels::FullRange,
+         timeline::InputVideoLevels::FromFile,
+         image::YUVCoefficients::REC709,
+         Color4f(y + 1.5748F * cr, y - .468124F * cr - .187324F * cb, y + 1.8556F * cb, 1.F)},
+        {PixelType::YUV_444P_U8,
+         {128, 128, 191},
+         image::VideoLevels::FullRange,
+         timeline::InputVideoLevels::FromFile,
+         image::YUVCoefficients::BT2020,
+         Color4f(y + 1.4746F * cr, y - .571353F * cr - .164553F * cb, y + 1.8814F * cb, 1.F)},
+        {PixelType::RGB_U8,
+         {235, 235, 235},
+         image::VideoLevels::LegalRange,
+         timeline::InputVideoLevels::FromFile,
+         image::YUVCoefficients::REC709,
+         white},
+        {PixelType::RGB_U8,
+         {16, 16, 16},
+         image::VideoLevels::LegalRange,
+         timeline::InputVideoLevels::FromFile,
+         image::YUVCoefficients::REC709,
+         Color4f(0.F, 0.F, 0.F, 1.F)},
+        // The options override what the image says.
+        {PixelType::RGB_U8,
+         {235, 235, 235},
+         image::VideoLevels::LegalRange,
+         timeline::InputVideoLevels::FullRange,
+         image::YUVCoefficients::REC709,
+         Color4f(235.F / 255.F, 235.F / 255.F, 235.F / 255.F, 1.F)},
+    };
+    makeTarget(math::Size2<int>(2, 2));
+    for (const auto& c : cases) {
+        image::Info info(2, 2, c.type);
+        info.videoLevels = c.levels;
+        info.yuvCoefficients = c.coefficients;
+        auto image = image::Image::create(info);
+        const auto planes = image::getPlanes(info);
+        for (size_t i = 0; i < 4; ++i) {
+            for (size_t channel = 0; channel < 3; ++channel) {
+                if (planes.size() == 3) {
+                    image->getData()[planes[channel].offset + i] = c.sample[channel];
+                } else {
+                    image->getData()[i * 3 + channel] = c.sample[channel];
+                }
+            }
+        }
+        auto options = exact();
+        options.videoLevels = c.input;
+        render->begin(math::Size2<int>(2, 2));
+        render->drawImage(image, math::Box2<int>(0, 0, 2, 2), white, options);
+        render->end();
+        std::stringstream ss;
+        ss << c.type << " " << c.levels << " " << c.coefficients << " "
+           << static_cast<int>(c.sample[0]);
+        expectColor(c.expected, read().at(1, 1), .01F, ss.str());
+    }
+}
+
+TEST_F(RenderTest, ImageMirrorFlagsFlipTheSampling) {
+    struct Case {
+        bool x;
+        bool y;
+        math::Vector2i firstPixel; //!< where the first stored pixel lands
+    };
+    const std::vector<Case> cases = {
+        {false, false, {0, 1}},
+        {false, true, {0, 0}},
+        {true, false, {1, 1}},
+        {true, true, {1, 0}},
+    };
+    makeTarget(math::Size2<int>(2, 2));
+    for (const auto& c : cases) {
+        image::Info info(2, 2, PixelType::L_U8);
+        info.layout.mirror.x = c.x;
+        info.layout.mirror.y = c.y;
+        auto image = image::Image::create(info);
+        image->getData()[0] = 255;
+        render->begin(math::Size2<int>(2, 2));
+        render->drawImage(image, math::Box2<int>(0, 0, 2, 2), white, exact());
+        render->end();
+        const auto pixels = read();
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < 2; ++x) {
+                const float v = x == c.firstPixel.x && y == c.firstPixel.y ? 1.F : 0.F;
+                EXPECT_FLOAT_EQ(v, pixels.at(x, y).r) << c.x << c.y << " " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(RenderTest, ImageAlphaBlendSetsHowItLiesOverTheTarget) {
+    struct Case {
+        timeline::AlphaBlend blend;
+        Color4f expected;
+    };
+    const std::vector<Case> cases = {
+        {timeline::AlphaBlend::None, Color4f(1.F, 0.F, 0.F, .5F)},
+        {timeline::AlphaBlend::Straight, Color4f(.5F, 0.F, .5F, 1.F)},
+        {timeline::AlphaBlend::Premultiplied, Color4f(1.F, 0.F, .5F, 1.F)},
+    };
+    makeTarget(math::Size2<int>(2, 2));
+    auto image = image::Image::create(1, 1, PixelType::RGBA_F32);
+    const float red[] = {1.F, 0.F, 0.F, .5F};
+    std::memcpy(image->getData(), red, sizeof(red));
+    for (const auto& c : cases) {
+        timeline::RenderOptions renderOptions;
+        renderOptions.clearColor = Color4f(0.F, 0.F, 1.F, 1.F);
+        render->begin(math::Size2<int>(2, 2), renderOptions);
+        auto options = exact();
+        options.alphaBlend = c.blend;
+        render->drawImage(image, math::Box2<int>(0, 0, 2, 2), white, options);
+        render->end();
+        expectColor(c.expected, read().at(0, 0), 1e-4F, std::to_string(static_cast<int>(c.blend)));
+    }
+}
+
+TEST_F(RenderTest, CachedImagesAreUploadedOnceAndKeyedByTheObject) {
+    makeTarget(math::Size2<int>(1, 1));
+    auto image = image::Image::create(1, 1, PixelType::L_U8);
+    image->getData()[0] = 255;
+    auto options = exact();
+    auto draw = [&](const std::shared_ptr<image::Image>& i) {
+        render->begin(math::Size2<int>(1, 1));
+        render->drawImage(i, math::Box2<int>(0, 0, 1, 1), white, options);
+        render->end();
+        return read().at(0, 0).r;
+    };
+
+    options.cache = true;
+    EXPECT_FLOAT_EQ(1.F, draw(image));
+    image->getData()[0] = 0;
+    EXPECT_FLOAT_EQ(1.F, draw(image)); // the cached textures are drawn again
+    EXPECT_EQ(image->getDataByteCount(), render->getTextureCache()->getSize());
+
+    // An image with equal pixels is an entry of its own.
+    auto copy = image::Image::create(1, 1, PixelType::L_U8);
+    EXPECT_FLOAT_EQ(0.F, draw(copy));
+    EXPECT_EQ(2 * image->getDataByteCount(), render->getTextureCache()->getSize());
+
+    options.cache = false;
+    auto uncached = image::Image::create(1, 1, PixelType::L_U8);
+    EXPECT_FLOAT_EQ(0.F, draw(uncached));
+    uncached->getData()[0] = 255;
+    EXPECT_FLOAT_EQ(1.F, draw(uncached));
+    EXPECT_FALSE(render->getTextureCache()->contains(uncached));
+}
+
+namespace {
+
+struct DisplayCase {
+    std::string what;
+    Color4f input;
+    std::function<void(gl::Shader&)> uniforms;
+    Color4f expected;
+};
+
+void setLevels(gl::Shader& shader, float inLow, float inHigh, float gamma, float outLow,
+               float outHigh) {
+    shader.setUniform("levelsEnabled", 1);
+    shader.setUniform("levels.inLow", inLow);
+    shader.setUniform("levels.inHigh", inHigh);
+    shader.setUniform("levels.gamma", gamma);
+    shader.setUniform("levels.outLow", outLow);
+    shader.setUniform("levels.outHigh", outHigh);
+}
+
+} // namespace
+
+TEST_F(RenderTest, DisplayProgramAdjustsEachChannel) {
+    const float knee = (.5F + std::log(2.F)) * std::pow(2.F, -3.5F);
+    const std::vector<DisplayCase> cases = {
+        {"nothing enabled", Color4f(.2F, .4F, .6F, .8F), [](gl::Shader&) {},
+         Color4f(.2F, .4F, .6F, .8F)},
+        {"legal range", Color4f(0.F, 1.F, .5F, 1.F),
+         [](gl::Shader& s) { s.setUniform("videoLevels", 1); },
+         Color4f(64.F / 1023.F, 940.F / 1023.F, (.5F * 876.F + 64.F) / 1023.F, 1.F)},
+        {"soft clip", Color4f(.8F, 1.F, .5F, 1.F),
+         [](gl::Shader& s) { s.setUniform("softClip", .2F); },
+         Color4f(.8F, .8F + (1.F - std::exp(-1.F)) * .2F, .5F, 1.F)},
+        {"identity levels", Color4f(.3F, .6F, .9F, 1.F),
+         [](gl::Shader& s) { setLevels(s, 0.F, 1.F, 1.F, 0.F, 1.F); }, Color4f(.3F, .6F, .9F, 1.F)},
+        {"levels input range", Color4f(1.F, .1F, .55F, 1.F),
+         [](gl::Shader& s) { setLevels(s, .1F, 1.F, 1.F, 0.F, 1.F); }, Color4f(1.F, 0.F, .5F, 1.F)},
+        {"levels output range", Color4f(1.F, 0.F, .5F, 1.F),
+         [](gl::Shader& s) { setLevels(s, 0.F, 1.F, 1.F, .2F, .6F); }, Color4f(.6F, .2F, .4F, 1.F)},
+        {"levels gamma skips negatives", Color4f(.25F, .75F, 1.F, 1.F),
+         [](gl::Shader& s) { setLevels(s, .5F, 1.F, 2.F, 0.F, 1.F); },
+         Color4f(-.5F, .25F, 1.F, 1.F)},
+        {"levels empty input range", Color4f(.4F, .6F, .5F, 1.F),
+         [](gl::Shader& s) { setLevels(s, .5F, .5F, 1.F, 0.F, 1.F); }, Color4f(0.F, 1.F, 1.F, 1.F)},
+        {"colour add keeps alpha", Color4f(.2F, .4F, .6F, .5F),
+         [](gl::Shader& s) {
+             s.setUniform("colorEnabled", 1);
+             s.setUniform("colorAdd", math::Vector3<float>(.1F, 0.F, -.1F));
+             s.setUniform("colorMatrix", math::Matrix4x4<float>());
+         },
+         Color4f(.3F, .4F, .5F, .5F)},
+        {"invert", Color4f(.2F, .4F, .6F, .5F),
+         [](gl::Shader& s) { s.setUniform("colorInvert", 1); }, Color4f(.8F, .6F, .4F, .5F)},
+        {"exr display", Color4f(.5F, 1.5F, -1.F, 1.F),
+         [](gl::Shader& s) {
+             s.setUniform("exrDisplayEnabled", 1);
+             s.setUniform("exrDisplay.v", 1.F);
+             s.setUniform("exrDisplay.d", 0.F);
+             s.setUniform("exrDisplay.k", .5F);
+             s.setUniform("exrDisplay.f", 1.F);
+             s.setUniform("exrDisplay.g", 1.F);
+         },
+         Color4f(.5F * std::pow(2.F, -3.5F), knee, 0.F, 1.F)},
+        {"red", Color4f(.2F, .4F, .6F, .8F), [](gl::Shader& s) { s.setUniform("channels", 1); },
+         Color4f(.2F, .2F, .2F, .8F)},
+        {"green", Color4f(.2F, .4F, .6F, .8F), [](gl::Shader& s) { s.setUniform("channels", 2); },
+         Color4f(.4F, .4F, .4F, .8F)},
+        {"blue", Color4f(.2F, .4F, .6F, .8F), [](gl::Shader& s) { s.setUniform("channels", 3); },
+         Color4f(.6F, .6F, .6F, .8F)},
+        {"alpha", Color4f(.2F, .4F, .6F, .8F), [](gl::Shader& s) { s.setUniform("channels", 4); },
+         Color4f(.8F, .8F, .8F, .8F)},
+    };
+    makeTarget(math::Size2<int>(1, 1));
+    auto image = image::Image::create(1, 1, PixelType::RGBA_F32);
+    auto texture = gl::Texture::create(image->getInfo());
+    for (const auto& c : cases) {
+        std::memcpy(image->getData(), &c.input.r, 16);
+        texture->copy(image);
+        auto shader = gl::Shader::create(timeline_gl::vertexSource(),
+                                         timeline_gl::displayFragmentSource(
+                                             "", "", "", "", timeline::LUTOrder::PostColorConfig));
+        render->begin(math::Size2<int>(1, 1));
+        shader->bind();
+        shader->setUniform("transform.mvp", render->getTransform());
+        shader->setUniform("textureSampler", 0);
+        c.uniforms(*shader);
+        glActiveTexture(GL_TEXTURE0);
+        texture->bind();
+        glBlendFunc(GL_ONE, GL_ZERO);
+        render->p().drawBuffer("video", geom::box(math::Box2<int>(0, 0, 1, 1), true));
+        render->end();
+        expectColor(c.expected, read().at(0, 0), 1e-4F, c.what);
+    }
+}
+
+TEST_F(RenderTest, DisplayProgramRunsTheColourFunctionsInTheLUTOrder) {
+    // Text of a generated definition is never taken for a placeholder.
+    const std::string ocioDef =
+        "// {2} {3}\nvec4 ocioFunc(vec4 c) { return vec4(c.rgb * 2.0, c.a); }\n";
+    const std::string lutDef = "vec4 lutFunc(vec4 c) { return vec4(c.rgb + 0.25, c.a); }\n";
+    struct Case {
+        timeline::LUTOrder order;
+        float expected;
+    };
+    makeTarget(math::Size2<int>(1, 1));
+    auto image = image::Image::create(1, 1, PixelType::RGBA_F32);
+    const float half[] = {.5F, .5F, .5F, 1.F};
+    std::memcpy(image->getData(), half, sizeof(half));
+    auto texture = gl::Texture::create(image->getInfo());
+    texture->copy(image);
+    for (const auto& c : {Case{timeline::LUTOrder::PostColorConfig, 1.25F},
+                          Case{timeline::LUTOrder::PreColorConfig, 1.5F}}) {
+        const auto source =
+            timeline_gl::displayFragmentSource(ocioDef, "outColor = ocioFunc(outColor);", lutDef,
+                                               "outColor = lutFunc(outColor);", c.order);
+        EXPECT_NE(std::string::npos, source.find("// {2} {3}"));
+        auto shader = gl::Shader::create(timeline_gl::vertexSource(), source);
+        render->begin(math::Size2<int>(1, 1));
+        shader->bind();
+        shader->setUniform("transform.mvp", render->getTransform());
+        shader->setUniform("textureSampler", 0);
+        glActiveTexture(GL_TEXTURE0);
+        texture->bind();
+        glBlendFunc(GL_ONE, GL_ZERO);
+        render->p().drawBuffer("video", geom::box(math::Box2<int>(0, 0, 1, 1), true));
+        render->end();
+        EXPECT_NEAR(c.expected, read().at(0, 0).r, 1e-4F) << c.order;
+    }
+}
