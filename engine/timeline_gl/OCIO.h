@@ -36,7 +36,7 @@ struct OCIOData {
 struct OCIOLUTData {
     ~OCIOLUTData();
 
-    OCIO_NAMESPACE::ConfigRcPtr config;
+    OCIO_NAMESPACE::ConstConfigRcPtr config;
     OCIO_NAMESPACE::FileTransformRcPtr fileTransform;
     OCIO_NAMESPACE::ConstProcessorRcPtr processor;
     OCIO_NAMESPACE::ConstGPUProcessorRcPtr gpuProcessor;
