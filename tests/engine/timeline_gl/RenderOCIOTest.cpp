@@ -1,0 +1,519 @@
+#include "engine/timeline_gl/RenderPrivate.h"
+
+#include "tests/engine/gl/GLTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+#include "engine/gl/Mesh.h"
+#include "engine/gl/OffscreenBuffer.h"
+#include "engine/gl/Texture.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Mesh.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace vl;
+using timeline::LUTOrder;
+
+namespace {
+
+//! Gives the tests the renderer's state.
+class TestRender : public timeline_gl::Render {
+public:
+    static std::shared_ptr<TestRender> create(const std::shared_ptr<system::Context>& context) {
+        auto out = std::shared_ptr<TestRender>(new TestRender);
+        out->_init(context, nullptr);
+        return out;
+    }
+
+    Private& p() { return *_p; }
+};
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path) << text;
+}
+
+// Two colour spaces, the second halving every value through a 3D table, and a view that adds
+// a look of its own.
+const char* const configText = R"(ocio_profile_version: 2
+search_path: "."
+roles:
+  default: linear
+  scene_linear: linear
+file_rules:
+  - !<Rule> {name: Default, colorspace: default}
+displays:
+  Test:
+    - !<View> {name: Half, colorspace: half}
+    - !<View> {name: HalfLifted, colorspace: half, looks: lift}
+looks:
+  - !<Look>
+    name: lift
+    process_space: linear
+    transform: !<CDLTransform> {offset: [0.1, 0.1, 0.1]}
+colorspaces:
+  - !<ColorSpace>
+    name: linear
+  - !<ColorSpace>
+    name: half
+    from_scene_reference: !<FileTransform> {src: half.cube, interpolation: linear}
+)";
+
+// Halves every value.
+const char* const halfCubeText = R"(LUT_3D_SIZE 2
+0.0 0.0 0.0
+0.5 0.0 0.0
+0.0 0.5 0.0
+0.5 0.5 0.0
+0.0 0.0 0.5
+0.5 0.0 0.5
+0.0 0.5 0.5
+0.5 0.5 0.5
+)";
+
+// 0.5 + 0.5 x.
+const char* const offsetText = R"(Version 1
+From 0.0 1.0
+Length 2
+Components 1
+{
+0.5
+1.0
+}
+)";
+
+// Two 1D tables around a matrix that keeps them apart.
+const char* const twoTablesText = R"(<?xml version="1.0" encoding="UTF-8"?>
+<ProcessList id="two" compCLFversion="3">
+  <LUT1D inBitDepth="32f" outBitDepth="32f">
+    <Array dim="3 1">
+0.0
+0.25
+1.0
+    </Array>
+  </LUT1D>
+  <Matrix inBitDepth="32f" outBitDepth="32f">
+    <Array dim="3 3">
+0.5 0.5 0.0
+0.0 1.0 0.0
+0.0 0.0 1.0
+    </Array>
+  </Matrix>
+  <LUT1D inBitDepth="32f" outBitDepth="32f">
+    <Array dim="3 1">
+0.0
+0.75
+1.0
+    </Array>
+  </LUT1D>
+</ProcessList>
+)";
+
+// Halves every value with more entries than one texture row holds, so the library folds the
+// table into a 2D texture.
+std::string longTableText() {
+    const int count = 10000;
+    std::stringstream ss;
+    ss << "Version 1\nFrom 0.0 1.0\nLength " << count << "\nComponents 1\n{\n";
+    for (int i = 0; i < count; ++i) {
+        ss << 0.5 * i / (count - 1) << "\n";
+    }
+    ss << "}\n";
+    return ss.str();
+}
+
+const image::Color4f input(0.2F, 0.45F, 0.8F, 1.F);
+
+class RenderOCIOTest : public mirelo::test::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        write(dir / "config.ocio", configText);
+        write(dir / "half.cube", halfCubeText);
+        write(dir / "offset.spi1d", offsetText);
+        write(dir / "two.clf", twoTablesText);
+        write(dir / "long.spi1d", longTableText());
+        render = TestRender::create(context);
+        log = context->getSystem<log::System>();
+        log->tick();
+    }
+
+    void TearDown() override {
+        render.reset();
+        GLTest::TearDown();
+    }
+
+    timeline::OCIOOptions ocio(const std::string& view, const std::string& look = {}) const {
+        timeline::OCIOOptions out;
+        out.enabled = true;
+        out.fileName = (dir / "config.ocio").string();
+        out.input = "linear";
+        out.display = "Test";
+        out.view = view;
+        out.look = look;
+        return out;
+    }
+
+    timeline::LUTOptions lut(const std::string& name,
+                             LUTOrder order = LUTOrder::PostColorConfig) const {
+        timeline::LUTOptions out;
+        out.enabled = true;
+        out.fileName = (dir / name).string();
+        out.order = order;
+        return out;
+    }
+
+    //! Draws a solid colour through the display program into a float target and reads it
+    //! back: the video on unit 0, the OCIO lookups from unit 1, the LUT lookups after them.
+    image::Color4f display(const image::Color4f& color) {
+        auto& p = render->p();
+        gl::OffscreenBufferOptions options;
+        options.colorPixelType = image::PixelType::RGBA_F32;
+        const math::Size2<int> size(2, 2);
+        auto buffer = gl::OffscreenBuffer::create(size, options);
+        auto image = image::Image::create(1, 1, image::PixelType::RGBA_F32);
+        auto* data = reinterpret_cast<float*>(image->getData());
+        data[0] = color.r;
+        data[1] = color.g;
+        data[2] = color.b;
+        data[3] = color.a;
+        auto texture = gl::Texture::create(image->getInfo());
+        texture->copy(image);
+
+        gl::OffscreenBufferBinding binding(buffer);
+        render->begin(size);
+        auto& shader = p.shaders["display"];
+        shader->bind();
+        shader->setUniform("textureSampler", 0);
+        glActiveTexture(GL_TEXTURE0);
+        texture->bind();
+        unsigned unit = 1;
+        for (const auto* textures : {p.ocioData ? &p.ocioData->textures : nullptr,
+                                     p.lutData ? &p.lutData->textures : nullptr}) {
+            if (textures) {
+                for (const auto& lookup : *textures) {
+                    glActiveTexture(GL_TEXTURE0 + unit++);
+                    glBindTexture(lookup.type, lookup.id);
+                }
+            }
+        }
+        glDisable(GL_BLEND);
+        auto vbo = gl::VBO::create(6, gl::VBOType::Pos2_F32_UV_U16);
+        vbo->copy(gl::convert(geom::box(math::Box2<int>(0, 0, size.w, size.h), true),
+                              gl::VBOType::Pos2_F32_UV_U16));
+        auto vao = gl::VAO::create(gl::VBOType::Pos2_F32_UV_U16, vbo->getID());
+        vao->bind();
+        vao->draw(GL_TRIANGLES, 0, 6);
+        render->end();
+
+        std::vector<float> pixels(size.w * size.h * 4);
+        glReadPixels(0, 0, size.w, size.h, GL_RGBA, GL_FLOAT, pixels.data());
+        return image::Color4f(pixels[0], pixels[1], pixels[2], pixels[3]);
+    }
+
+    //! How many times the display program was built since the last call.
+    size_t displayBuilds() {
+        log->tick();
+        size_t out = 0;
+        for (const auto& item : log->observeLog()->get()) {
+            out += "Creating display shader" == item.message ? 1 : 0;
+        }
+        return out;
+    }
+
+    GLint samplerUnit(const std::string& name) {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        const GLint location = glGetUniformLocation(program, name.c_str());
+        EXPECT_NE(-1, location) << name;
+        GLint out = -1;
+        glGetUniformiv(program, location, &out);
+        return out;
+    }
+
+    mirelo::test::TempDir dir;
+    std::shared_ptr<TestRender> render;
+    std::shared_ptr<log::System> log;
+};
+
+//! A step of the reference conversion: a config's display and view, or a LUT file.
+struct ToolStep {
+    std::string view; //!< empty for a LUT step
+    std::string lut;
+};
+
+struct TransformCase {
+    const char* name;
+    timeline::OCIOOptions ocio;
+    timeline::LUTOptions lut;
+    image::Color4f expected;
+    //! The same conversion with the library's command-line tools, in order; empty where the
+    //! tools cannot express it.
+    std::vector<ToolStep> tool;
+};
+
+//! The colour the command-line converter gives for the input, or nothing when the tools are
+//! missing.
+std::optional<image::Color4f> convertWithTools(const mirelo::test::TempDir& dir,
+                                               const std::vector<ToolStep>& steps) {
+    if (!mirelo::test::haveProgram("ocioconvert") || !mirelo::test::haveProgram("oiiotool")) {
+        return std::nullopt;
+    }
+    if (!std::filesystem::exists(dir / "step0.exr")) {
+        std::stringstream ss;
+        ss << "oiiotool --pattern constant:color=" << input.r << "," << input.g << "," << input.b
+           << " 1x1 3 -d float -o '" << (dir / "step0.exr").string() << "' >/dev/null 2>&1";
+        EXPECT_EQ(0, mirelo::test::run(ss.str()));
+    }
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string in = (dir / ("step" + std::to_string(i) + ".exr")).string();
+        const std::string out = (dir / ("step" + std::to_string(i + 1) + ".exr")).string();
+        std::string command;
+        if (steps[i].lut.empty()) {
+            command = "OCIO='" + (dir / "config.ocio").string() + "' ocioconvert --view '" + in +
+                      "' linear '" + out + "' Test " + steps[i].view;
+        } else {
+            command = "ocioconvert --lut '" + (dir / steps[i].lut).string() + "' '" + in + "' '" +
+                      out + "'";
+        }
+        EXPECT_EQ(0, mirelo::test::run(command + " >/dev/null 2>&1")) << command;
+    }
+    const auto dump = dir / "dump.txt";
+    EXPECT_EQ(0,
+              mirelo::test::run("oiiotool --dumpdata '" +
+                                (dir / ("step" + std::to_string(steps.size()) + ".exr")).string() +
+                                "' > '" + dump.string() + "' 2>&1"));
+    std::ifstream file(dump);
+    std::string line;
+    while (std::getline(file, line)) {
+        const auto colon = line.find("Pixel (0, 0):");
+        if (colon != std::string::npos) {
+            std::stringstream values(line.substr(colon + 13));
+            image::Color4f out(0.F, 0.F, 0.F, 1.F);
+            values >> out.r >> out.g >> out.b;
+            return out;
+        }
+    }
+    ADD_FAILURE() << "No pixel in the converter's output";
+    return std::nullopt;
+}
+
+void expectColor(const image::Color4f& expected, const image::Color4f& value,
+                 const std::string& what) {
+    const float tolerance = 0.002F;
+    EXPECT_NEAR(expected.r, value.r, tolerance) << what;
+    EXPECT_NEAR(expected.g, value.g, tolerance) << what;
+    EXPECT_NEAR(expected.b, value.b, tolerance) << what;
+    EXPECT_NEAR(expected.a, value.a, tolerance) << what;
+}
+
+} // namespace
+
+TEST_F(RenderOCIOTest, DisplaysTheTransformedColorOfASolidInput) {
+    const timeline::OCIOOptions off;
+    const timeline::LUTOptions noLUT;
+    auto disabled = ocio("Half");
+    disabled.enabled = false;
+    auto noFile = lut("");
+    noFile.fileName.clear();
+    const std::vector<TransformCase> cases = {
+        {"nothing", off, noLUT, input, {}},
+        {"disabled options", disabled, noLUT, input, {}},
+        {"LUT without a file", off, noFile, input, {}},
+        {"view through a 3D table", ocio("Half"), noLUT, {0.1F, 0.225F, 0.4F, 1.F}, {{"Half", ""}}},
+        {"look before the view", ocio("Half", "lift"), noLUT, {0.15F, 0.275F, 0.45F, 1.F}, {}},
+        {"empty look overrides the view's own",
+         ocio("HalfLifted"),
+         noLUT,
+         {0.1F, 0.225F, 0.4F, 1.F},
+         {}},
+        {"3D LUT", off, lut("half.cube"), {0.1F, 0.225F, 0.4F, 1.F}, {{"", "half.cube"}}},
+        {"1D LUT", off, lut("offset.spi1d"), {0.6F, 0.725F, 0.9F, 1.F}, {{"", "offset.spi1d"}}},
+        {"1D LUT folded into 2D",
+         off,
+         lut("long.spi1d"),
+         {0.1F, 0.225F, 0.4F, 1.F},
+         {{"", "long.spi1d"}}},
+        {"LUT after the view",
+         ocio("Half"),
+         lut("offset.spi1d", LUTOrder::PostColorConfig),
+         {0.55F, 0.6125F, 0.7F, 1.F},
+         {{"Half", ""}, {"", "offset.spi1d"}}},
+        {"LUT before the view",
+         ocio("Half"),
+         lut("offset.spi1d", LUTOrder::PreColorConfig),
+         {0.3F, 0.3625F, 0.45F, 1.F},
+         {{"", "offset.spi1d"}, {"Half", ""}}},
+        {"two 1D tables after a 3D one",
+         ocio("Half"),
+         lut("two.clf"),
+         {0.121875F, 0.16875F, 0.3F, 1.F},
+         {{"Half", ""}, {"", "two.clf"}}},
+    };
+    for (const auto& c : cases) {
+        render->setOCIOOptions(c.ocio);
+        render->setLUTOptions(c.lut);
+        const auto value = display(input);
+        expectColor(c.expected, value, c.name);
+        if (!c.tool.empty()) {
+            if (const auto reference = convertWithTools(dir, c.tool)) {
+                expectColor(*reference, value, std::string(c.name) + " against the tools");
+            }
+        }
+    }
+}
+
+TEST_F(RenderOCIOTest, BindsLookupSamplersAfterTheVideoUnit) {
+    render->setOCIOOptions(ocio("Half"));
+    render->setLUTOptions(lut("two.clf"));
+    auto& p = render->p();
+    ASSERT_EQ(1U, p.ocioData->textures.size());
+    ASSERT_EQ(2U, p.lutData->textures.size());
+    EXPECT_EQ(static_cast<unsigned>(GL_TEXTURE_3D), p.ocioData->textures[0].type);
+    EXPECT_EQ(1, samplerUnit(p.ocioData->textures[0].samplerName));
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(static_cast<unsigned>(GL_TEXTURE_1D), p.lutData->textures[i].type);
+        EXPECT_EQ(static_cast<int>(2 + i), samplerUnit(p.lutData->textures[i].samplerName));
+    }
+
+    // Without the OCIO piece the LUT follows the video directly.
+    render->setOCIOOptions(timeline::OCIOOptions());
+    EXPECT_EQ(1, samplerUnit(p.lutData->textures[0].samplerName));
+    EXPECT_EQ(2, samplerUnit(p.lutData->textures[1].samplerName));
+
+    render->setLUTOptions(lut("long.spi1d"));
+    ASSERT_EQ(1U, p.lutData->textures.size());
+    EXPECT_EQ(static_cast<unsigned>(GL_TEXTURE_2D), p.lutData->textures[0].type);
+
+    // Every lookup is filtered and clamped at its edges.
+    render->setOCIOOptions(ocio("Half"));
+    for (const auto& texture : {p.ocioData->textures[0], p.lutData->textures[0]}) {
+        glBindTexture(texture.type, texture.id);
+        for (const GLenum name : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER}) {
+            GLint value = 0;
+            glGetTexParameteriv(texture.type, name, &value);
+            EXPECT_EQ(GL_LINEAR, value);
+        }
+        for (const GLenum name : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R}) {
+            GLint value = 0;
+            glGetTexParameteriv(texture.type, name, &value);
+            EXPECT_EQ(GL_CLAMP_TO_EDGE, value);
+        }
+    }
+}
+
+TEST_F(RenderOCIOTest, BuildsNothingWithoutInputDisplayAndView) {
+    auto& p = render->p();
+    for (auto field : {&timeline::OCIOOptions::input, &timeline::OCIOOptions::display,
+                       &timeline::OCIOOptions::view}) {
+        render->setOCIOOptions(ocio("Half"));
+        ASSERT_TRUE(p.ocioData);
+        auto options = ocio("Half");
+        options.*field = std::string();
+        render->setOCIOOptions(options);
+        EXPECT_FALSE(p.ocioData);
+        EXPECT_EQ(std::string::npos,
+                  p.shaders["display"]->getFragmentSource().find("ocioFunc(outColor)"));
+    }
+}
+
+TEST_F(RenderOCIOTest, BuildsTheDisplayProgramOnlyWhenOptionsChange) {
+    auto& p = render->p();
+    render->begin(math::Size2<int>(2, 2));
+    render->end();
+    EXPECT_EQ(1U, displayBuilds());
+
+    render->setOCIOOptions(ocio("Half"));
+    render->setLUTOptions(lut("offset.spi1d"));
+    EXPECT_EQ(2U, displayBuilds());
+    const auto* ocioData = p.ocioData.get();
+    const auto* lutData = p.lutData.get();
+    const auto program = p.shaders["display"];
+
+    render->setOCIOOptions(ocio("Half"));
+    render->setLUTOptions(lut("offset.spi1d"));
+    render->begin(math::Size2<int>(2, 2));
+    render->end();
+    EXPECT_EQ(0U, displayBuilds());
+    EXPECT_EQ(ocioData, p.ocioData.get());
+    EXPECT_EQ(lutData, p.lutData.get());
+    EXPECT_EQ(program, p.shaders["display"]);
+
+    // The look and the order alone each rebuild their piece and the program.
+    render->setOCIOOptions(ocio("Half", "lift"));
+    render->setLUTOptions(lut("offset.spi1d", LUTOrder::PreColorConfig));
+    EXPECT_EQ(2U, displayBuilds());
+}
+
+TEST_F(RenderOCIOTest, PassesErrorsThroughAndDropsTheFailedPiece) {
+    auto unknownSpace = ocio("Half");
+    unknownSpace.input = "nowhere";
+    auto unknownDisplay = ocio("Half");
+    unknownDisplay.display = "Nowhere";
+    auto missingConfig = ocio("Half");
+    missingConfig.fileName = (dir / "missing.ocio").string();
+    const auto missingLUT = lut("missing.cube");
+    struct Case {
+        const char* name;
+        timeline::OCIOOptions ocio;
+        timeline::LUTOptions lut;
+        std::string message; //!< a part of the library's message
+    };
+    const std::vector<Case> cases = {
+        {"unknown colour space", unknownSpace, timeline::LUTOptions(), "nowhere"},
+        {"unknown display", unknownDisplay, timeline::LUTOptions(), "Nowhere"},
+        {"missing configuration", missingConfig, timeline::LUTOptions(), "missing.ocio"},
+        {"missing LUT file", timeline::OCIOOptions(), missingLUT, "missing.cube"},
+    };
+    auto& p = render->p();
+    for (const auto& c : cases) {
+        // A working transform first, whose textures must go with it.
+        render->setOCIOOptions(ocio("Half"));
+        render->setLUTOptions(lut("half.cube"));
+        displayBuilds();
+
+        const bool ocioFails = c.ocio.enabled;
+        std::vector<unsigned> failedIDs;
+        for (const auto& texture : ocioFails ? p.ocioData->textures : p.lutData->textures) {
+            failedIDs.push_back(texture.id);
+        }
+        try {
+            if (ocioFails) {
+                render->setOCIOOptions(c.ocio);
+            } else {
+                render->setLUTOptions(c.lut);
+            }
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find(c.message))
+                << c.name << ": " << e.what();
+        }
+        EXPECT_EQ(ocioFails, !p.ocioData) << c.name;
+        EXPECT_EQ(!ocioFails, !p.lutData) << c.name;
+        for (const auto id : failedIDs) {
+            EXPECT_FALSE(glIsTexture(id)) << c.name;
+        }
+        EXPECT_EQ(1U, displayBuilds()) << c.name;
+
+        // The same options again return at once, without an error or a new program.
+        if (ocioFails) {
+            EXPECT_NO_THROW(render->setOCIOOptions(c.ocio)) << c.name;
+        } else {
+            EXPECT_NO_THROW(render->setLUTOptions(c.lut)) << c.name;
+        }
+        EXPECT_EQ(0U, displayBuilds()) << c.name;
+
+        // The picture shows the remaining piece only.
+        expectColor({0.1F, 0.225F, 0.4F, 1.F}, display(input), c.name);
+    }
+}
