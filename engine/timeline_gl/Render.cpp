@@ -92,9 +92,10 @@ void Render::begin(const math::Size2<int>& size, const timeline::RenderOptions& 
     glBlendEquation(GL_FUNC_ADD);
 
     for (const auto& source : programSources) {
-        auto& shader = p.shaders[source.name];
-        if (!shader) {
-            shader = gl::Shader::create(source.vertex(), source.fragment());
+        const auto i = p.shaders.find(source.name);
+        if (i == p.shaders.end() || !i->second) {
+            // A program that fails leaves no entry; the next begin tries it again.
+            p.shaders[source.name] = gl::Shader::create(source.vertex(), source.fragment());
         }
     }
     _displayShader();
