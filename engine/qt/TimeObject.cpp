@@ -31,6 +31,15 @@ QDataStream& operator<<(QDataStream& stream, const vl::timeline::TimeUnits& valu
 QDataStream& operator>>(QDataStream& stream, vl::timeline::TimeUnits& value) {
     qint32 tmp = 0;
     stream >> tmp;
+    if (QDataStream::Ok != stream.status()) {
+        return stream;
+    }
+    // A number that names no units marks the stream corrupt and leaves the value alone, so no
+    // out-of-range units reach the label look-ups.
+    if (tmp < 0 || tmp >= static_cast<qint32>(vl::timeline::getTimeUnitsEnums().size())) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
     value = static_cast<vl::timeline::TimeUnits>(tmp);
     return stream;
 }

@@ -11,7 +11,8 @@ class ToolTipsFilter : public QObject {
     Q_OBJECT
 
 public:
-    ToolTipsFilter(QObject* parent = nullptr);
+    //! Also reachable through the meta-object (QMetaObject::newInstance).
+    Q_INVOKABLE ToolTipsFilter(QObject* parent = nullptr);
 
     bool eventFilter(QObject*, QEvent*) override;
 };

@@ -74,3 +74,22 @@ TEST(QtTimeObject, UnitsRoundTripThroughADataStreamInFourBytes) {
     out << TimeUnits::Timecode;
     EXPECT_EQ(QByteArray("\x00\x00\x00\x02", 4), bytes);
 }
+
+TEST(QtTimeObject, ReadingBadStreamDataLeavesTheUnitsAlone) {
+    struct Case {
+        QByteArray bytes;
+        QDataStream::Status status;
+    };
+    const std::vector<Case> cases = {
+        {QByteArray("\x00\x00\x00\x03", 4), QDataStream::ReadCorruptData},
+        {QByteArray("\xff\xff\xff\xff", 4), QDataStream::ReadCorruptData},
+        {QByteArray("\x00\x00\x01", 3), QDataStream::ReadPastEnd},
+        {QByteArray(), QDataStream::ReadPastEnd}};
+    for (const auto& c : cases) {
+        QDataStream in(c.bytes);
+        TimeUnits units = TimeUnits::Seconds;
+        in >> units;
+        EXPECT_EQ(TimeUnits::Seconds, units) << c.bytes.toHex().toStdString();
+        EXPECT_EQ(c.status, in.status()) << c.bytes.toHex().toStdString();
+    }
+}

@@ -65,3 +65,15 @@ TEST(QtToolTipsFilter, SwallowsToolTipsOnlyWhileInstalled) {
     QCoreApplication::sendEvent(&widget, &again);
     EXPECT_EQ(1, widget.toolTips);
 }
+
+TEST(QtToolTipsFilter, IsMadeThroughTheMetaObject) {
+    qt::test::app();
+    QObject parent;
+    QObject* object = qt::ToolTipsFilter::staticMetaObject.newInstance(Q_ARG(QObject*, &parent));
+    ASSERT_TRUE(qobject_cast<qt::ToolTipsFilter*>(object));
+    EXPECT_EQ(&parent, object->parent());
+    QHelpEvent toolTip(QEvent::ToolTip, QPoint(), QPoint());
+    QEvent other(QEvent::MouseMove);
+    EXPECT_TRUE(object->eventFilter(&parent, &toolTip));
+    EXPECT_FALSE(object->eventFilter(&parent, &other));
+}
