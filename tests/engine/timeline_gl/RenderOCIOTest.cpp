@@ -3,12 +3,9 @@
 #include "tests/engine/gl/GLTestSupport.h"
 #include "tests/support/TestSupport.h"
 
-#include "engine/gl/Mesh.h"
 #include "engine/gl/OffscreenBuffer.h"
-#include "engine/gl/Texture.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -173,47 +170,31 @@ protected:
         return out;
     }
 
-    //! Draws a solid colour through the display program into a float target and reads it
-    //! back: the video on unit 0, the OCIO lookups from unit 1, the LUT lookups after them.
+    //! Draws a solid float image as a timeline frame into a float target and reads it back.
     image::Color4f display(const image::Color4f& color) {
-        auto& p = render->p();
+        const math::Size2<int> size(2, 2);
+        auto image = image::Image::create(size.w, size.h, image::PixelType::RGBA_F32);
+        auto* data = reinterpret_cast<float*>(image->getData());
+        for (int i = 0; i < size.w * size.h; ++i, data += 4) {
+            data[0] = color.r;
+            data[1] = color.g;
+            data[2] = color.b;
+            data[3] = color.a;
+        }
+        timeline::VideoData video;
+        video.size = image->getInfo().size;
+        timeline::VideoLayer layer;
+        layer.image = image;
+        video.layers.push_back(layer);
+
         gl::OffscreenBufferOptions options;
         options.colorPixelType = image::PixelType::RGBA_F32;
-        const math::Size2<int> size(2, 2);
         auto buffer = gl::OffscreenBuffer::create(size, options);
-        auto image = image::Image::create(1, 1, image::PixelType::RGBA_F32);
-        auto* data = reinterpret_cast<float*>(image->getData());
-        data[0] = color.r;
-        data[1] = color.g;
-        data[2] = color.b;
-        data[3] = color.a;
-        auto texture = gl::Texture::create(image->getInfo());
-        texture->copy(image);
-
         gl::OffscreenBufferBinding binding(buffer);
-        render->begin(size);
-        auto& shader = p.shaders["display"];
-        shader->bind();
-        shader->setUniform("textureSampler", 0);
-        glActiveTexture(GL_TEXTURE0);
-        texture->bind();
-        unsigned unit = 1;
-        for (const auto* textures : {p.ocioData ? &p.ocioData->textures : nullptr,
-                                     p.lutData ? &p.lutData->textures : nullptr}) {
-            if (textures) {
-                for (const auto& lookup : *textures) {
-                    glActiveTexture(GL_TEXTURE0 + unit++);
-                    glBindTexture(lookup.type, lookup.id);
-                }
-            }
-        }
-        glDisable(GL_BLEND);
-        auto vbo = gl::VBO::create(6, gl::VBOType::Pos2_F32_UV_U16);
-        vbo->copy(gl::convert(geom::box(math::Box2<int>(0, 0, size.w, size.h), true),
-                              gl::VBOType::Pos2_F32_UV_U16));
-        auto vao = gl::VAO::create(gl::VBOType::Pos2_F32_UV_U16, vbo->getID());
-        vao->bind();
-        vao->draw(GL_TRIANGLES, 0, 6);
+        timeline::RenderOptions renderOptions;
+        renderOptions.colorBuffer = image::PixelType::RGBA_F32;
+        render->begin(size, renderOptions);
+        render->drawVideo({video}, {math::Box2<int>(0, 0, size.w, size.h)});
         render->end();
 
         std::vector<float> pixels(size.w * size.h * 4);
