@@ -21,14 +21,15 @@ void TimeObject::setTimeUnits(timeline::TimeUnits value) {
 }
 
 } // namespace qt
-} // namespace vl
 
-QDataStream& operator<<(QDataStream& stream, const vl::timeline::TimeUnits& value) {
+namespace timeline {
+
+QDataStream& operator<<(QDataStream& stream, const TimeUnits& value) {
     stream << static_cast<qint32>(value);
     return stream;
 }
 
-QDataStream& operator>>(QDataStream& stream, vl::timeline::TimeUnits& value) {
+QDataStream& operator>>(QDataStream& stream, TimeUnits& value) {
     qint32 tmp = 0;
     stream >> tmp;
     if (QDataStream::Ok != stream.status()) {
@@ -36,10 +37,13 @@ QDataStream& operator>>(QDataStream& stream, vl::timeline::TimeUnits& value) {
     }
     // A number that names no units marks the stream corrupt and leaves the value alone, so no
     // out-of-range units reach the label look-ups.
-    if (tmp < 0 || tmp >= static_cast<qint32>(vl::timeline::getTimeUnitsEnums().size())) {
+    if (tmp < 0 || tmp >= static_cast<qint32>(getTimeUnitsEnums().size())) {
         stream.setStatus(QDataStream::ReadCorruptData);
         return stream;
     }
-    value = static_cast<vl::timeline::TimeUnits>(tmp);
+    value = static_cast<TimeUnits>(tmp);
     return stream;
 }
+
+} // namespace timeline
+} // namespace vl

@@ -35,10 +35,14 @@ private:
 };
 
 } // namespace qt
-} // namespace vl
+
+namespace timeline {
 
 //! Time units travel in a data stream as one signed 32-bit integer, the enumeration's value.
 //! Reading leaves the units unchanged when the stream ends early or holds a number that names
 //! no units (the stream's status then says so).
-QDataStream& operator<<(QDataStream&, const vl::timeline::TimeUnits&);
-QDataStream& operator>>(QDataStream&, vl::timeline::TimeUnits&);
+QDataStream& operator<<(QDataStream&, const TimeUnits&);
+QDataStream& operator>>(QDataStream&, TimeUnits&);
+
+} // namespace timeline
+} // namespace vl

@@ -68,6 +68,20 @@ TEST(QtTimeObject, UnitsRoundTripThroughADataStreamInFourBytes) {
         EXPECT_EQ(units, read);
         EXPECT_EQ(QDataStream::Ok, in.status());
     }
+    // A variant holding units streams them by their registered name.
+    qt::test::app();
+    qt::init(qt::DefaultSurfaceFormat::Unset, system::Context::create());
+    QByteArray variantBytes;
+    {
+        QDataStream out(&variantBytes, QIODevice::WriteOnly);
+        out << QVariant::fromValue(TimeUnits::Seconds);
+    }
+    QDataStream variantIn(variantBytes);
+    QVariant variant;
+    variantIn >> variant;
+    EXPECT_EQ(QDataStream::Ok, variantIn.status());
+    EXPECT_EQ(TimeUnits::Seconds, variant.value<TimeUnits>());
+
     // The value is the enumeration's, as a big-endian signed 32-bit integer.
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
