@@ -8,6 +8,9 @@
 #include "engine/core/Context.h"
 #include "engine/core/Format.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace vl {
 namespace timeline_gl {
 
@@ -120,8 +123,10 @@ void Render::begin(const math::Size2<int>& size, const timeline::RenderOptions& 
 void Render::end() {
     auto& p = *_p;
     const auto now = std::chrono::steady_clock::now();
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(now - p.timer).count() / 1000000;
     p.currentStats.time = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(now - p.timer).count() / 1000000);
+        std::min<int64_t>(ms, static_cast<int64_t>(std::numeric_limits<int>::max())));
     p.stats.push_back(p.currentStats);
     p.currentStats = Stats();
     while (p.stats.size() > statsHistory) {

@@ -9,16 +9,15 @@ namespace timeline_gl {
 
 namespace {
 
-std::shared_ptr<gl::Shader> findShader(const Render::Private& p, const std::string& name) {
-    const auto i = p.shaders.find(name);
-    return i != p.shaders.end() ? i->second : nullptr;
-}
-
 template <typename T>
 std::shared_ptr<T> find(const std::map<std::string, std::shared_ptr<T>>& map,
                         const std::string& name) {
     const auto i = map.find(name);
     return i != map.end() ? i->second : nullptr;
+}
+
+std::shared_ptr<gl::Shader> findShader(const Render::Private& p, const std::string& name) {
+    return find(p.shaders, name);
 }
 
 } // namespace
