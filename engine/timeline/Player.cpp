@@ -87,9 +87,13 @@ void Player::_init(const std::shared_ptr<Timeline>& timeline,
     p->timeRange = timeline->getTimeRange();
     p->ioInfo = timeline->getIOInfo();
 
-    const opentime::RationalTime currentTime = playerOptions.currentTime != time::invalidTime
-                                                   ? playerOptions.currentTime
-                                                   : p->timeRange.start_time();
+    // A start time is taken to the frame at or before it, at the timeline rate.
+    opentime::RationalTime currentTime = p->timeRange.start_time();
+    if (playerOptions.currentTime != time::invalidTime && playerOptions.currentTime.rate() > 0.0) {
+        currentTime = p->timeRange.duration().rate() > 0.0
+                          ? floorTo(playerOptions.currentTime, p->timeRange.duration().rate())
+                          : playerOptions.currentTime;
+    }
     p->speed = observer::Value<double>::create(p->timeRange.duration().rate());
     p->playback = observer::Value<Playback>::create(Playback::Stop);
     p->loop = observer::Value<Loop>::create(Loop::Loop);

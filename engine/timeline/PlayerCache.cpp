@@ -1,14 +1,363 @@
 // The player's cache of frames and audio seconds around the current time.
 #include "engine/timeline/PlayerPrivate.h"
 
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
 namespace vl {
 namespace timeline {
 
-void Player::Private::cacheUpdate() {}
+namespace {
 
-void Player::Private::clearRequests() {}
+//! How often a frame or an audio second whose read failed is asked for again before it is
+//! cached empty, so that playback goes on past it.
+constexpr int readAttempts = 3;
 
-void Player::Private::clearCache() {}
+bool hasAudioInfo(const audio::Info& info) {
+    return info.channelCount > 0 && info.dataType != audio::DataType::None && info.sampleRate > 0;
+}
+
+//! A cache length over the parts of the window, in frames at the rate (not floored).
+double toFrames(const opentime::RationalTime& time, double parts, double rate) {
+    double value = time.value() / parts;
+    if (time.rate() != rate) {
+        value = value * rate / time.rate();
+    }
+    return value;
+}
+
+bool contains(const std::vector<opentime::TimeRange>& ranges, const opentime::RationalTime& time) {
+    const double seconds = time.to_seconds();
+    for (const auto& range : ranges) {
+        if (range.start_time().to_seconds() <= seconds &&
+            seconds < range.end_time_exclusive().to_seconds()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename T>
+bool isReady(const std::future<T>& future) {
+    return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+//! The frame times of a range in request order: from the start up for Forward, from the
+//! inclusive end down for Reverse.
+std::vector<opentime::RationalTime> getFrames(const opentime::TimeRange& range,
+                                              CacheDirection direction) {
+    std::vector<opentime::RationalTime> out;
+    const double rate = range.duration().rate();
+    const opentime::RationalTime start = range.start_time();
+    const double end = range.end_time_inclusive().value_rescaled_to(rate);
+    const double first = start.value_rescaled_to(rate);
+    if (!(rate > 0.0) || !std::isfinite(first) || !std::isfinite(end)) {
+        return out;
+    }
+    for (double value = first; value <= end; value += 1.0) {
+        out.push_back(opentime::RationalTime(value, rate));
+    }
+    if (CacheDirection::Reverse == direction) {
+        std::reverse(out.begin(), out.end());
+    }
+    return out;
+}
+
+} // namespace
+
+void Player::Private::cacheUpdate() {
+    const double rate = timeRange.duration().rate();
+    if (!(rate > 0.0)) {
+        return;
+    }
+    const opentime::RationalTime currentTime = thread.currentTime;
+    const CacheDirection direction = thread.cacheDirection;
+    const opentime::TimeRange inOutRange = thread.inOutRange;
+    const double timeRangeStart = timeRange.start_time().to_seconds();
+
+    // The window around the current time, shared by the timeline and the compare timelines.
+    const double parts = 1.0 + static_cast<double>(thread.compare.size());
+    const double readAheadFrames = toFrames(thread.cacheOptions.readAhead, parts, rate);
+    const double readBehindFrames = toFrames(thread.cacheOptions.readBehind, parts, rate);
+    const opentime::RationalTime readAhead(std::floor(readAheadFrames), rate);
+    const opentime::RationalTime readBehind(std::floor(readBehindFrames), rate);
+    const opentime::TimeRange window =
+        CacheDirection::Forward == direction
+            ? opentime::TimeRange::range_from_start_end_time_inclusive(currentTime - readBehind,
+                                                                       currentTime + readAhead)
+            : opentime::TimeRange::range_from_start_end_time_inclusive(currentTime - readAhead,
+                                                                       currentTime + readBehind);
+    std::vector<opentime::TimeRange> videoRanges = loopCache(window, inOutRange, direction);
+    videoRanges.insert(
+        videoRanges.begin(),
+        opentime::TimeRange(currentTime, opentime::RationalTime(1.0, currentTime.rate())));
+
+    // The audio window, moved earlier by the audio offset.
+    const opentime::RationalTime audioOffset(thread.audioOffset * rate, rate);
+    const opentime::TimeRange audioWindow(window.start_time() - audioOffset, window.duration());
+    const opentime::TimeRange audioInOutRange =
+        opentime::TimeRange::range_from_start_end_time_inclusive(
+            inOutRange.start_time() - audioOffset, inOutRange.end_time_inclusive() - audioOffset);
+    const std::vector<opentime::TimeRange> audioRanges =
+        loopCache(audioWindow, audioInOutRange, direction);
+
+    // Drop what left the window.
+    std::erase_if(thread.videoDataCache,
+                  [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); });
+    std::erase_if(thread.videoErrors,
+                  [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); });
+    auto secondRange = [timeRangeStart](int64_t s) {
+        return opentime::TimeRange(
+            opentime::RationalTime(static_cast<double>(s) + timeRangeStart, 1.0),
+            opentime::RationalTime(1.0, 1.0));
+    };
+    auto inAudioWindow = [&audioRanges, &secondRange](int64_t s) {
+        const opentime::TimeRange range = secondRange(s);
+        return std::any_of(audioRanges.begin(), audioRanges.end(),
+                           [&range](const opentime::TimeRange& r) { return range.intersects(r); });
+    };
+    {
+        std::unique_lock<std::mutex> lock(audioMutex.mutex);
+        std::erase_if(audioMutex.audioDataCache,
+                      [&inAudioWindow](const auto& i) { return !inAudioWindow(i.first); });
+    }
+    std::erase_if(thread.audioErrors,
+                  [&inAudioWindow](const auto& i) { return !inAudioWindow(i.first); });
+
+    // Ask for the missing frames, the current one first.
+    if (!ioInfo.video.empty()) {
+        for (const auto& range : videoRanges) {
+            for (const auto& time : getFrames(range, direction)) {
+                if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time)) {
+                    continue;
+                }
+                std::vector<VideoRequest> requests;
+                io::Options options = thread.ioOptions;
+                options["Layer"] = string::Format("{0}").arg(thread.videoLayer);
+                requests.push_back(timeline->getVideo(time, options));
+                for (size_t i = 0; i < thread.compare.size(); ++i) {
+                    const auto& compare = thread.compare[i];
+                    const opentime::RationalTime compareTime = timeline::getCompareTime(
+                        time, timeRange, compare->getTimeRange(), thread.compareTime);
+                    io::Options compareOptions = thread.ioOptions;
+                    compareOptions["Layer"] = string::Format("{0}").arg(
+                        i < thread.compareVideoLayers.size() ? thread.compareVideoLayers[i]
+                                                             : thread.videoLayer);
+                    requests.push_back(compare->getVideo(compareTime, compareOptions));
+                }
+                thread.videoDataRequests[time] = std::move(requests);
+            }
+        }
+    }
+
+    // Ask for the missing audio seconds.
+    if (hasAudioInfo(ioInfo.audio)) {
+        std::set<int64_t> wanted;
+        for (const auto& range : audioRanges) {
+            // Every second the range touches, the one holding its end included.
+            const double start = range.start_time().to_seconds() - timeRangeStart;
+            const int64_t s0 = static_cast<int64_t>(start);
+            const int64_t s1 = static_cast<int64_t>(start + range.duration().to_seconds());
+            for (int64_t s = s0; s <= s1; ++s) {
+                wanted.insert(s);
+            }
+        }
+        {
+            std::unique_lock<std::mutex> lock(audioMutex.mutex);
+            std::erase_if(wanted, [this](int64_t s) {
+                return audioMutex.audioDataCache.count(s) || thread.audioDataRequests.count(s);
+            });
+        }
+        std::vector<int64_t> seconds(wanted.begin(), wanted.end());
+        if (CacheDirection::Reverse == direction) {
+            std::reverse(seconds.begin(), seconds.end());
+        }
+        for (int64_t s : seconds) {
+            thread.audioDataRequests[s] =
+                timeline->getAudio(static_cast<double>(s) + timeRangeStart, thread.ioOptions);
+        }
+    }
+
+    // Take the finished frames. A read that failed is asked for again a few times, then the
+    // frame is cached without layers.
+    for (auto i = thread.videoDataRequests.begin(); i != thread.videoDataRequests.end();) {
+        auto& requests = i->second;
+        bool ready = true;
+        bool failed = false;
+        for (const auto& request : requests) {
+            if (!request.future.valid()) {
+                failed = true;
+            } else if (!isReady(request.future)) {
+                ready = false;
+            }
+        }
+        if (!ready && !failed) {
+            ++i;
+            continue;
+        }
+        std::vector<VideoData> frames;
+        std::string error = "The request was dropped";
+        if (!failed) {
+            try {
+                for (auto& request : requests) {
+                    frames.push_back(request.future.get());
+                }
+            } catch (const std::exception& e) {
+                failed = true;
+                error = e.what();
+            }
+        }
+        if (failed) {
+            if (++thread.videoErrors[i->first] >= readAttempts) {
+                frames = std::vector<VideoData>(requests.size());
+                for (auto& frame : frames) {
+                    frame.time = i->first;
+                }
+                thread.videoDataCache[i->first] = frames;
+                thread.videoErrors.erase(i->first);
+                if (!thread.videoErrorLogged) {
+                    thread.videoErrorLogged = true;
+                    if (auto context = timeline->getContext().lock()) {
+                        context->log(string::Format("vl::timeline::Player {0}").arg(this),
+                                     string::Format("Cannot read frame {0} of '{1}': {2}")
+                                         .arg(i->first)
+                                         .arg(timeline->getPath().get())
+                                         .arg(error),
+                                     log::Type::Error);
+                    }
+                }
+            }
+        } else {
+            thread.videoDataCache[i->first] = std::move(frames);
+            thread.videoErrors.erase(i->first);
+        }
+        i = thread.videoDataRequests.erase(i);
+    }
+
+    // Take the finished audio seconds, failed ones likewise.
+    for (auto i = thread.audioDataRequests.begin(); i != thread.audioDataRequests.end();) {
+        auto& future = i->second.future;
+        if (future.valid() && !isReady(future)) {
+            ++i;
+            continue;
+        }
+        AudioData audioData;
+        bool failed = !future.valid();
+        std::string error = "The request was dropped";
+        if (!failed) {
+            try {
+                audioData = future.get();
+            } catch (const std::exception& e) {
+                failed = true;
+                error = e.what();
+            }
+        }
+        if (failed) {
+            if (++thread.audioErrors[i->first] >= readAttempts) {
+                audioData = AudioData();
+                audioData.seconds = static_cast<double>(i->first) + timeRangeStart;
+                {
+                    std::unique_lock<std::mutex> lock(audioMutex.mutex);
+                    audioMutex.audioDataCache[i->first] = audioData;
+                }
+                thread.audioErrors.erase(i->first);
+                if (!thread.audioErrorLogged) {
+                    thread.audioErrorLogged = true;
+                    if (auto context = timeline->getContext().lock()) {
+                        context->log(
+                            string::Format("vl::timeline::Player {0}").arg(this),
+                            string::Format("Cannot read audio at {0} seconds of '{1}': {2}")
+                                .arg(audioData.seconds)
+                                .arg(timeline->getPath().get())
+                                .arg(error),
+                            log::Type::Error);
+                    }
+                }
+            }
+        } else {
+            {
+                std::unique_lock<std::mutex> lock(audioMutex.mutex);
+                audioMutex.audioDataCache[i->first] = std::move(audioData);
+            }
+            thread.audioErrors.erase(i->first);
+        }
+        i = thread.audioDataRequests.erase(i);
+    }
+
+    // The cache information, at most twice a second.
+    const auto now = system::Context::now();
+    if (std::chrono::duration<float>(now - thread.cacheTimer).count() > 0.5F) {
+        thread.cacheTimer = now;
+        std::vector<opentime::RationalTime> videoTimes;
+        for (const auto& i : thread.videoDataCache) {
+            videoTimes.push_back(i.first);
+        }
+        const float windowFrames = static_cast<float>(readAheadFrames + readBehindFrames);
+        const float count = static_cast<float>(videoTimes.size());
+        float videoPercentage = 0.F;
+        if (windowFrames > 0.F) {
+            videoPercentage = count / windowFrames * 100.F;
+        } else if (count > 0.F) {
+            videoPercentage = 100.F;
+        }
+        videoPercentage = std::min(videoPercentage, 100.F);
+        std::vector<opentime::RationalTime> audioTimes;
+        {
+            std::unique_lock<std::mutex> lock(audioMutex.mutex);
+            for (const auto& i : audioMutex.audioDataCache) {
+                audioTimes.push_back(
+                    opentime::RationalTime(static_cast<double>(i.first) + timeRangeStart, 1.0));
+            }
+        }
+        PlayerCacheInfo cacheInfo;
+        cacheInfo.videoPercentage = videoPercentage;
+        cacheInfo.videoFrames = toRanges(videoTimes);
+        for (const auto& range : toRanges(audioTimes)) {
+            cacheInfo.audioFrames.push_back(opentime::TimeRange(
+                opentime::RationalTime(std::floor(range.start_time().value_rescaled_to(rate)),
+                                       rate),
+                opentime::RationalTime(std::ceil(range.duration().value_rescaled_to(rate)), rate)));
+        }
+        std::unique_lock<std::mutex> lock(mutex.mutex);
+        mutex.cacheInfo = std::move(cacheInfo);
+    }
+}
+
+void Player::Private::clearRequests() {
+    std::vector<std::vector<uint64_t>> ids(1 + thread.compare.size());
+    for (const auto& i : thread.videoDataRequests) {
+        for (size_t j = 0; j < i.second.size() && j < ids.size(); ++j) {
+            ids[j].push_back(i.second[j].id);
+        }
+    }
+    for (const auto& i : thread.audioDataRequests) {
+        ids[0].push_back(i.second.id);
+    }
+    timeline->cancelRequests(ids[0]);
+    for (size_t i = 0; i < thread.compare.size(); ++i) {
+        thread.compare[i]->cancelRequests(ids[i + 1]);
+    }
+    thread.videoDataRequests.clear();
+    thread.audioDataRequests.clear();
+}
+
+void Player::Private::clearCache() {
+    thread.videoDataCache.clear();
+    thread.videoErrors.clear();
+    thread.audioErrors.clear();
+    thread.videoErrorLogged = false;
+    thread.audioErrorLogged = false;
+    {
+        std::unique_lock<std::mutex> lock(mutex.mutex);
+        mutex.cacheInfo = PlayerCacheInfo();
+    }
+    std::unique_lock<std::mutex> lock(audioMutex.mutex);
+    audioMutex.audioDataCache.clear();
+}
 
 } // namespace timeline
 } // namespace vl

@@ -119,6 +119,9 @@ struct Player::Private {
         //! Failed reads by time and by second index; an entry that keeps failing is given up.
         std::map<opentime::RationalTime, int> videoErrors;
         std::map<int64_t, int> audioErrors;
+        //! Whether a given-up frame or audio second was logged since the cache was cleared.
+        bool videoErrorLogged = false;
+        bool audioErrorLogged = false;
         Clock::time_point cacheTimer;
         Clock::time_point logTimer;
         std::thread thread;

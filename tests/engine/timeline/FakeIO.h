@@ -8,6 +8,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <optional>
 
 namespace vl::timeline::test {
 
@@ -21,6 +22,8 @@ struct FakeControl {
     bool fail = false;
     //! Make creating a reader throw.
     bool throwOnRead = false;
+    //! The media information readers give; fakeInfo() when not set.
+    std::optional<io::Info> info;
     size_t readCount = 0;
     std::vector<io::Options> readOptions;
     struct Video {
@@ -75,7 +78,8 @@ public:
 
     std::future<io::Info> getInfo() override {
         std::promise<io::Info> promise;
-        promise.set_value(fakeInfo());
+        std::unique_lock<std::mutex> lock(_control->mutex);
+        promise.set_value(_control->info ? *_control->info : fakeInfo());
         return promise.get_future();
     }
 

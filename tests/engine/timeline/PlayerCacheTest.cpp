@@ -1,0 +1,228 @@
+#include "engine/timeline/Player.h"
+
+#include "PlayerTestSupport.h"
+
+#include "tests/engine/core/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <set>
+
+using namespace vl;
+using namespace vl::timeline;
+using opentime::RationalTime;
+using opentime::TimeRange;
+using vl::timeline::test::PlayerFixture;
+
+namespace {
+
+//! The frame values read from a file, in the order they were read.
+std::vector<double> readFrames(const std::shared_ptr<test::FakeControl>& control,
+                               const std::string& file) {
+    std::vector<double> out;
+    std::unique_lock<std::mutex> lock(control->mutex);
+    for (const auto& i : control->videoTimes) {
+        if (i.first.find(file) != std::string::npos) {
+            out.push_back(i.second.value_rescaled_to(24.0));
+        }
+    }
+    return out;
+}
+
+//! Waits until the file was read the number of times.
+std::vector<double> waitForReads(const std::shared_ptr<test::FakeControl>& control,
+                                 const std::string& file, size_t count) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::vector<double> out;
+    while (std::chrono::steady_clock::now() < end) {
+        out = readFrames(control, file);
+        if (out.size() >= count) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return out;
+}
+
+std::vector<double> frameRange(double first, double last) {
+    std::vector<double> out;
+    const double step = first <= last ? 1.0 : -1.0;
+    for (double v = first; v != last + step; v += step) {
+        out.push_back(v);
+    }
+    return out;
+}
+
+//! Ticks, moving the clock on so that the cache information is made again, until it equals
+//! the expected one.
+bool waitForCacheInfo(const std::shared_ptr<Player>& player, mirelo::test::FakeClock& clock,
+                      const std::function<bool(const PlayerCacheInfo&)>& f) {
+    return test::tickUntil(player, [&] {
+        clock.advance(std::chrono::milliseconds(600));
+        return f(player->observeCacheInfo()->get());
+    });
+}
+
+} // namespace
+
+TEST(PlayerCache, AsksForTheCurrentFrameFirstThenTheWindowSharedWithTheCompareTimelines) {
+    const struct {
+        bool compare;
+        double first;
+        double last;
+    } cases[] = {
+        {false, 38, 98},
+        {true, 44, 74},
+    };
+    for (const auto& c : cases) {
+        PlayerFixture f;
+        f.control->autoAnswer = true;
+        PlayerOptions options;
+        options.currentTime = RationalTime(50, 24);
+        auto player = Player::create(f.makeTimeline(), f.context, options);
+        // The compare timeline's reads show the window of its own requests alone.
+        const std::string file = c.compare ? "b.fake" : "a.fake";
+        if (c.compare) {
+            player->setCompare({f.makeTimeline("b.fake")});
+        }
+        const auto expected = frameRange(c.first, c.last);
+        const auto frames = waitForReads(f.control, file, expected.size());
+        ASSERT_EQ(expected.size(), frames.size());
+        EXPECT_EQ(50.0, frames[0]);
+        EXPECT_EQ(std::set<double>(expected.begin(), expected.end()),
+                  std::set<double>(frames.begin(), frames.end()));
+    }
+}
+
+TEST(PlayerCache, AsksInReversePlaybackFromTheEndOfEachRangeWithTheWrappedPartFirst) {
+    const struct {
+        double current;
+        std::vector<double> order;
+    } cases[] = {
+        {50,
+         [] {
+             auto out = frameRange(56, 51);
+             out.insert(out.begin(), 50);
+             const auto rest = frameRange(49, 26);
+             out.insert(out.end(), rest.begin(), rest.end());
+             return out;
+         }()},
+        // The window runs past the out point: the part wrapped to the in point comes first.
+        {95,
+         [] {
+             auto out = frameRange(99, 96);
+             out.insert(out.begin(), {95, 1, 0});
+             const auto rest = frameRange(94, 71);
+             out.insert(out.end(), rest.begin(), rest.end());
+             return out;
+         }()},
+    };
+    for (const auto& c : cases) {
+        PlayerFixture f;
+        f.control->autoAnswer = true;
+        PlayerOptions options;
+        options.currentTime = RationalTime(c.current, 24);
+        auto player = Player::create(f.makeTimeline(), f.context, options);
+        player->setPlayback(Playback::Reverse);
+        player->setCompare({f.makeTimeline("b.fake")});
+        auto frames = waitForReads(f.control, "b.fake", c.order.size());
+        // The current frame is read first; the rest keep the order they were asked in.
+        EXPECT_EQ(c.order, frames) << c.current;
+    }
+}
+
+TEST(PlayerCache, ReportsWhatIsCachedAsRangesAndAPercentageOfTheWindow) {
+    mirelo::test::FakeClock clock;
+    const struct {
+        RationalTime current;
+        TimeRange inOutRange;
+        float percentage;
+        std::vector<TimeRange> video;
+        std::vector<TimeRange> audio;
+    } cases[] = {
+        // 61 frames in a window of 60: never more than 100 %.
+        {RationalTime(50, 24),
+         TimeRange(0, 100, 24),
+         100.F,
+         {TimeRange(38, 61, 24)},
+         {TimeRange(24, 96, 24)}},
+        // A short in/out range holds the whole window.
+        {RationalTime(45, 24),
+         TimeRange(40, 10, 24),
+         10.F / 60.F * 100.F,
+         {TimeRange(40, 10, 24)},
+         {TimeRange(24, 48, 24)}},
+    };
+    for (const auto& c : cases) {
+        PlayerFixture f;
+        f.control->autoAnswer = true;
+        PlayerOptions options;
+        options.currentTime = c.current;
+        auto player = Player::create(f.makeTimeline(), f.context, options);
+        player->setInOutRange(c.inOutRange);
+        EXPECT_TRUE(waitForCacheInfo(player, clock, [&](const PlayerCacheInfo& info) {
+            return info.videoFrames == c.video && info.audioFrames == c.audio;
+        }));
+        const auto& info = player->observeCacheInfo()->get();
+        EXPECT_FLOAT_EQ(c.percentage, info.videoPercentage);
+        EXPECT_EQ(c.video, info.videoFrames);
+        EXPECT_EQ(c.audio, info.audioFrames);
+    }
+}
+
+TEST(PlayerCache, ShowsNothingCachedAfterClearingUntilNewFramesArrive) {
+    mirelo::test::FakeClock clock;
+    PlayerFixture f;
+    f.control->autoAnswer = true;
+    auto player = Player::create(f.makeTimeline(), f.context);
+    ASSERT_TRUE(waitForCacheInfo(player, clock, [](const PlayerCacheInfo& info) {
+        return info.videoFrames ==
+               std::vector<TimeRange>({TimeRange(0, 49, 24), TimeRange(88, 12, 24)});
+    }));
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        f.control->autoAnswer = false;
+    }
+    test::AnswerAllAtEnd answerAll(f.control);
+    player->clearCache();
+    EXPECT_TRUE(waitForCacheInfo(
+        player, clock, [](const PlayerCacheInfo& info) { return info == PlayerCacheInfo(); }));
+    // The frames asked for again come in as they are answered, the current one first.
+    ASSERT_TRUE(f.control->waitForVideo(1));
+    f.control->answer(0);
+    EXPECT_TRUE(waitForCacheInfo(player, clock, [](const PlayerCacheInfo& info) {
+        return info.videoFrames == std::vector<TimeRange>({TimeRange(0, 1, 24)});
+    }));
+}
+
+TEST(PlayerCache, AsksAgainForAFailedFrameThenCachesItEmptyAndLogsOnce) {
+    mirelo::test::FakeClock clock;
+    PlayerFixture f;
+    f.control->info = test::videoOnlyInfo();
+    f.control->autoAnswer = false;
+    auto player = Player::create(f.makeTimeline(), f.context);
+    test::AnswerAllAtEnd answerAll(f.control);
+    // Sixteen reads are in progress and never answered; the frames queued behind them fail
+    // every time the timeline's queue is dropped.
+    ASSERT_TRUE(f.control->waitForVideo(16));
+    std::vector<uint64_t> ids(20000);
+    std::iota(ids.begin(), ids.end(), 0);
+    const std::vector<TimeRange> expected = {TimeRange(0, 49, 24), TimeRange(88, 12, 24)};
+    EXPECT_TRUE(test::tickUntil(player, [&] {
+        player->getTimeline()->cancelRequests(ids);
+        clock.advance(std::chrono::milliseconds(600));
+        return player->observeCacheInfo()->get().videoFrames == expected;
+    })) << ::testing::PrintToString(player->observeCacheInfo()->get().videoFrames);
+    // What is shown is a frame without layers.
+    ASSERT_TRUE(test::tickUntil(player, [&] { return !player->getCurrentVideo().empty(); }));
+    EXPECT_TRUE(player->getCurrentVideo()[0].layers.empty());
+    size_t errors = 0;
+    for (const auto& item : test::takeLog(f.context)) {
+        if (log::Type::Error == item.type &&
+            item.message.find("Cannot read frame") != std::string::npos) {
+            ++errors;
+        }
+    }
+    EXPECT_EQ(1U, errors);
+}

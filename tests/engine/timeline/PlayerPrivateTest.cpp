@@ -1,0 +1,186 @@
+#include "engine/timeline/Player.h"
+
+#include "PlayerTestSupport.h"
+
+#include "tests/engine/core/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+using namespace vl;
+using namespace vl::timeline;
+using opentime::RationalTime;
+using opentime::TimeRange;
+using vl::timeline::test::PlayerFixture;
+
+namespace {
+
+template <typename T>
+std::shared_ptr<void> watch(const std::shared_ptr<observer::IValue<T>>& value, int& count) {
+    return observer::ValueObserver<T>::create(
+        value, [&count](const T&) { ++count; }, observer::CallbackAction::SkipNow);
+}
+
+template <typename T>
+std::shared_ptr<void> watchList(const std::shared_ptr<observer::IList<T>>& list, int& count) {
+    return observer::ListObserver<T>::create(
+        list, [&count](const std::vector<T>&) { ++count; }, observer::CallbackAction::SkipNow);
+}
+
+//! A player of a 100-frame timeline at 24 frames per second without audio.
+struct VideoPlayer : PlayerFixture {
+    explicit VideoPlayer(const PlayerOptions& options = PlayerOptions()) {
+        control->info = test::videoOnlyInfo();
+        control->autoAnswer = true;
+        player = Player::create(makeTimeline(), context, options);
+    }
+    std::shared_ptr<Player> player;
+};
+
+} // namespace
+
+TEST(PlayerPrivate, PlaysByTheClockAtItsSpeed) {
+    mirelo::test::FakeClock clock;
+    const struct {
+        double speed;
+        Playback playback;
+        std::chrono::milliseconds elapsed;
+        RationalTime expected;
+    } cases[] = {
+        {24.0, Playback::Forward, std::chrono::milliseconds(510), RationalTime(62, 24)},
+        {48.0, Playback::Forward, std::chrono::milliseconds(510), RationalTime(74, 24)},
+        {12.0, Playback::Forward, std::chrono::milliseconds(510), RationalTime(56, 24)},
+        // Forward stays on the frame until a whole frame has passed, Reverse moves at once.
+        {24.0, Playback::Forward, std::chrono::milliseconds(1), RationalTime(50, 24)},
+        {24.0, Playback::Reverse, std::chrono::milliseconds(1), RationalTime(49, 24)},
+        {24.0, Playback::Reverse, std::chrono::milliseconds(510), RationalTime(37, 24)},
+    };
+    for (const auto& c : cases) {
+        PlayerOptions options;
+        options.currentTime = RationalTime(50, 24);
+        VideoPlayer f(options);
+        const auto& player = f.player;
+        // With every frame of the window cached no missing frame restarts the clock.
+        ASSERT_TRUE(test::tickUntil(player, [&] { return !player->getCurrentVideo().empty(); }));
+        player->setSpeed(c.speed);
+        player->setPlayback(c.playback);
+        clock.advance(c.elapsed);
+        player->tick();
+        EXPECT_EQ(c.expected, player->getCurrentTime()) << c.speed << " " << c.elapsed.count();
+    }
+}
+
+TEST(PlayerPrivate, WrapsStopsOrTurnsAtTheOutPointByLoopMode) {
+    mirelo::test::FakeClock clock;
+    const struct {
+        Loop loop;
+        RationalTime time;
+        Playback playback;
+        int seeks;
+    } cases[] = {
+        {Loop::Loop, RationalTime(10, 24), Playback::Forward, 1},
+        {Loop::Once, RationalTime(29, 24), Playback::Stop, 0},
+        {Loop::PingPong, RationalTime(29, 24), Playback::Reverse, 0},
+    };
+    for (const auto& c : cases) {
+        PlayerOptions options;
+        options.currentTime = RationalTime(28, 24);
+        VideoPlayer f(options);
+        const auto& player = f.player;
+        player->setInOutRange(TimeRange(10, 20, 24));
+        // Every frame of the range is cached first, so no missing frame restarts the clock.
+        ASSERT_TRUE(test::tickUntil(player, [&] {
+            clock.advance(std::chrono::milliseconds(600));
+            return player->observeCacheInfo()->get().videoFrames ==
+                   std::vector<TimeRange>({TimeRange(10, 20, 24)});
+        }));
+        player->setLoop(c.loop);
+        player->setPlayback(Playback::Forward);
+        int seeks = 0;
+        auto observer = watch(player->observeSeek(), seeks);
+        clock.advance(std::chrono::milliseconds(100));
+        player->tick();
+        EXPECT_EQ(c.time, player->getCurrentTime()) << getLabel(c.loop);
+        EXPECT_EQ(c.playback, player->getPlayback()) << getLabel(c.loop);
+        EXPECT_EQ(c.seeks, seeks) << getLabel(c.loop);
+
+        // The playback clock goes on from the end it reached.
+        clock.advance(std::chrono::milliseconds(100));
+        player->tick();
+        const RationalTime next = Loop::Loop == c.loop   ? RationalTime(12, 24)
+                                  : Loop::Once == c.loop ? RationalTime(29, 24)
+                                                         : RationalTime(26, 24);
+        EXPECT_EQ(next, player->getCurrentTime()) << getLabel(c.loop);
+    }
+}
+
+TEST(PlayerPrivate, KeepsTimeRunningWhenNoAudioDeviceOpens) {
+    mirelo::test::FakeClock clock;
+    PlayerFixture f;
+    f.control->autoAnswer = true;
+    PlayerOptions options;
+    options.audioDevice.number = 99;
+    options.audioDevice.name = "No such device";
+    auto player = Player::create(f.makeTimeline(), f.context, options);
+    ASSERT_TRUE(test::tickUntil(player, [&] { return !player->getCurrentVideo().empty(); }));
+    player->setPlayback(Playback::Forward);
+    clock.advance(std::chrono::milliseconds(510));
+    player->tick();
+    EXPECT_EQ(RationalTime(12, 24), player->getCurrentTime());
+}
+
+TEST(PlayerPrivate, KeepsTheLastFrameWhileTheNextIsMissing) {
+    PlayerOptions options;
+    options.currentTime = RationalTime(20, 24);
+    VideoPlayer f(options);
+    const auto& player = f.player;
+    auto shows = [&](double frame) {
+        return test::tickUntil(player, [&] {
+            const auto& video = player->getCurrentVideo();
+            return !video.empty() && video[0].time == RationalTime(frame, 24);
+        });
+    };
+    ASSERT_TRUE(shows(20));
+    test::AnswerAllAtEnd answerAll(f.control);
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        f.control->autoAnswer = false;
+    }
+    // Frame 90 lies outside the window cached around frame 20.
+    player->seek(RationalTime(90, 24));
+    ASSERT_TRUE(f.control->waitForVideo(1));
+    for (int i = 0; i < 10; ++i) {
+        player->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(1U, player->getCurrentVideo().size());
+    EXPECT_EQ(RationalTime(20, 24), player->getCurrentVideo()[0].time);
+    EXPECT_TRUE(test::tickUntil(player, [&] {
+        size_t count = 0;
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            count = f.control->video.size();
+        }
+        for (size_t i = 0; i < count; ++i) {
+            f.control->answer(0);
+        }
+        const auto& video = player->getCurrentVideo();
+        return !video.empty() && video[0].time == RationalTime(90, 24);
+    }));
+}
+
+TEST(PlayerPrivate, PublishesTheCachedAudioSecondsAroundTheCurrentTime) {
+    PlayerFixture f;
+    f.control->autoAnswer = true;
+    PlayerOptions options;
+    options.currentTime = RationalTime(48, 24);
+    auto player = Player::create(f.makeTimeline(), f.context, options);
+    std::vector<double> seconds;
+    EXPECT_TRUE(test::tickUntil(player, [&] {
+        seconds.clear();
+        for (const auto& audio : player->getCurrentAudio()) {
+            seconds.push_back(audio.seconds);
+        }
+        return seconds.size() >= 3;
+    }));
+    EXPECT_EQ(std::vector<double>({1.0, 2.0, 3.0}), seconds);
+}
