@@ -11,6 +11,12 @@
 
 using namespace vl;
 
+// Fontconfig, which Qt loads for the widget's font, keeps its caches until the process ends;
+// the leak checker of sanitizer builds leaves them out.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 //! A widget that counts the events that reach it.
