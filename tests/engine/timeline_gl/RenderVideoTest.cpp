@@ -513,3 +513,29 @@ TEST_F(RenderVideoTest, DisplayMirrorFlipsTheFrame) {
         EXPECT_TRUE(near(pixels.at(1, 1), c.first, 1e-4F));
     }
 }
+
+TEST_F(RenderVideoTest, ImageOptionsOfAVideoReplaceThoseOfItsLayers) {
+    // Each frame: a blue layer, then a half-transparent white layer whose own options replace
+    // what is below it. One image-options entry lets the first frame blend it instead; the
+    // second frame keeps its layers' own options.
+    const auto makeVideo = [] {
+        timeline::VideoData out = video(solidImage(16, 8, blue));
+        timeline::VideoLayer layer;
+        layer.image = solidImage(16, 8, Color4f(1.F, 1.F, 1.F, .5F));
+        layer.imageOptions.alphaBlend = timeline::AlphaBlend::None;
+        out.layers.push_back(layer);
+        return out;
+    };
+    const std::vector<timeline::VideoData> videos = {makeVideo(), makeVideo()};
+    timeline::CompareOptions compare;
+    compare.mode = timeline::CompareMode::Tile;
+    timeline::ImageOptions straight;
+    straight.alphaBlend = timeline::AlphaBlend::Straight;
+    const Pixels pixels = draw(math::Size2<int>(16, 16), [&] {
+        render->drawVideo(videos, timeline::getBoxes(compare.mode, videos), {straight}, {},
+                          compare);
+    });
+    EXPECT_TRUE(near(pixels.at(8, 4), Color4f(.5F, .5F, 1.F, 1.F), 1e-4F));
+    // The replacing layer leaves half alpha, laid over the opaque black background.
+    EXPECT_TRUE(near(pixels.at(8, 12), Color4f(1.F, 1.F, 1.F, 1.F), 1e-4F));
+}
