@@ -137,22 +137,34 @@ TEST(PlayerCache, ReportsWhatIsCachedAsRangesAndAPercentageOfTheWindow) {
     const struct {
         RationalTime current;
         TimeRange inOutRange;
+        double audioOffset;
         float percentage;
         std::vector<TimeRange> video;
         std::vector<TimeRange> audio;
     } cases[] = {
-        // 61 frames in a window of 60: never more than 100 %.
+        // 61 frames in a window of 60: never more than 100 %. The audio seconds cover the
+        // window to its last frame.
         {RationalTime(50, 24),
          TimeRange(0, 100, 24),
+         0.0,
          100.F,
          {TimeRange(38, 61, 24)},
          {TimeRange(24, 96, 24)}},
-        // A short in/out range holds the whole window.
+        // A short in/out range holds the whole window; the audio second its end lies in is
+        // kept too.
         {RationalTime(45, 24),
          TimeRange(40, 10, 24),
+         0.0,
          10.F / 60.F * 100.F,
          {TimeRange(40, 10, 24)},
          {TimeRange(24, 48, 24)}},
+        // An audio offset moves the audio window earlier.
+        {RationalTime(50, 24),
+         TimeRange(0, 100, 24),
+         1.0,
+         100.F,
+         {TimeRange(38, 61, 24)},
+         {TimeRange(0, 96, 24)}},
     };
     for (const auto& c : cases) {
         PlayerFixture f;
@@ -161,6 +173,7 @@ TEST(PlayerCache, ReportsWhatIsCachedAsRangesAndAPercentageOfTheWindow) {
         options.currentTime = c.current;
         auto player = Player::create(f.makeTimeline(), f.context, options);
         player->setInOutRange(c.inOutRange);
+        player->setAudioOffset(c.audioOffset);
         EXPECT_TRUE(waitForCacheInfo(player, clock, [&](const PlayerCacheInfo& info) {
             return info.videoFrames == c.video && info.audioFrames == c.audio;
         }));
