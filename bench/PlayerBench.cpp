@@ -176,6 +176,16 @@ Result play(const std::string& file, timeline::Playback playback) {
     return out;
 }
 
+// Frames per second of the ffmpeg command line decoding the whole movie, as a reference.
+double referenceFPS(const std::string& file, int frames) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string command = "ffmpeg -v error -i '" + file + "' -f null -";
+    if (std::system(command.c_str()) != 0) {
+        return 0.0;
+    }
+    return frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void print(const std::string& name, const Result& r) {
     std::printf("%-28s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
                 name.c_str(), r.frames, r.shown, r.dropped, r.firstFrame * 1000.0, r.seconds);
@@ -206,6 +216,9 @@ int main(int argc, char** argv) {
     }
     const std::string exr = frameName(exrDir, 1);
 
+    std::printf("Reference: the ffmpeg command line decodes the H.264 movie at %.0f fps and the "
+                "ProRes movie at %.0f fps\n",
+                referenceFPS(h264, 240), referenceFPS(prores, 240));
     print("H.264 1080p24 forward", play(h264, timeline::Playback::Forward));
     print("ProRes 422 HQ forward", play(prores, timeline::Playback::Forward));
     print("EXR 2048x1080 ZIP forward", play(exr, timeline::Playback::Forward));
