@@ -323,15 +323,18 @@ struct PlayerFixture {
         return log;
     }
 
-    bool logged(const std::string& start, log::Type type) {
+    int countLogged(const std::string& start, log::Type type) {
+        int out = 0;
         for (const auto& item : flushLog()) {
             if (item.prefix == "vl::timeline::Player" && item.type == type &&
                 0 == item.message.rfind(start, 0)) {
-                return true;
+                ++out;
             }
         }
-        return false;
+        return out;
     }
+
+    bool logged(const std::string& start, log::Type type) { return countLogged(start, type) > 0; }
 
     std::shared_ptr<system::Context> context = system::Context::create();
     std::shared_ptr<FakeControl> control = std::make_shared<FakeControl>();
@@ -374,7 +377,8 @@ TEST(PlayerAudio, OpensTheDefaultDeviceInTheFormatTheCallbackWrites) {
     EXPECT_EQ(p.audioThread.info.channelCount, p.audioInfo.channelCount);
     EXPECT_EQ(p.audioThread.info.dataType, p.audioInfo.dataType);
     EXPECT_EQ(p.audioThread.info.sampleRate, p.audioInfo.sampleRate);
-    EXPECT_TRUE(f.logged("Opening audio device: -1 ", log::Type::Message));
+    // Once per creation, although the device observers fire while the player is made.
+    EXPECT_EQ(1, f.countLogged("Opening audio device: -1 ", log::Type::Message));
     EXPECT_TRUE(f.logged("Audio device: -1 ", log::Type::Message));
 
     // Opening again closes the device first.
