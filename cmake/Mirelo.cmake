@@ -43,8 +43,10 @@ function(vl_add_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_compile_options(${name} PRIVATE ${MIRELO_WARNINGS})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} mirelo_test_support GTest::gmock GTest::gtest_main)
+    # Tests never play sound: SDL's dummy driver gives them one silent output device.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "MIRELO_TESTDATA_DIR=${MIRELO_TESTDATA_DIR}")
+        PROPERTIES ENVIRONMENT "MIRELO_TESTDATA_DIR=${MIRELO_TESTDATA_DIR}"
+                   ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endfunction()
 
 # vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file ...])

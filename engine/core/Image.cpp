@@ -219,6 +219,20 @@ bool Info::operator!=(const Info& other) const {
     return !(*this == other);
 }
 
+bool isPlanarYUV(PixelType value) {
+    switch (value) {
+        case PixelType::YUV_420P_U8:
+        case PixelType::YUV_422P_U8:
+        case PixelType::YUV_444P_U8:
+        case PixelType::YUV_420P_U16:
+        case PixelType::YUV_422P_U16:
+        case PixelType::YUV_444P_U16:
+            return true;
+        default:
+            return false;
+    }
+}
+
 int getChannelCount(PixelType value) {
     return pixelTypeData[static_cast<size_t>(value)].channelCount;
 }

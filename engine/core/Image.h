@@ -136,6 +136,9 @@ struct Info {
 //! Channels of a pixel type: 0 for None, 4 for ARGB_4444_Premult.
 int getChannelCount(PixelType);
 
+//! Whether the pixel type stores Y, U and V as separate planes.
+bool isPlanarYUV(PixelType);
+
 //! Bits a channel: 10 for RGB_U10, 4 for ARGB_4444_Premult.
 int getBitDepth(PixelType);
 

@@ -109,20 +109,6 @@ AVPixelFormat getEncodeFormat(const AVCodec* codec, Profile profile, image::Pixe
     return codec->pix_fmts[0];
 }
 
-bool isPlanarYUV(image::PixelType type) {
-    switch (type) {
-        case image::PixelType::YUV_420P_U8:
-        case image::PixelType::YUV_422P_U8:
-        case image::PixelType::YUV_444P_U8:
-        case image::PixelType::YUV_420P_U16:
-        case image::PixelType::YUV_422P_U16:
-        case image::PixelType::YUV_444P_U16:
-            return true;
-        default:
-            return false;
-    }
-}
-
 } // namespace
 
 Write::Write()
@@ -304,7 +290,7 @@ void Write::writeVideo(const opentime::RationalTime& time,
         throw std::runtime_error(string::Format("{0}: Cannot write frame").arg(p.fileName));
     }
     const image::Info& info = image->getInfo();
-    if (isPlanarYUV(info.pixelType) || getSourceFormat(info.pixelType) != p.sourceFormat ||
+    if (image::isPlanarYUV(info.pixelType) || getSourceFormat(info.pixelType) != p.sourceFormat ||
         info.size.w != p.codecContext->width || info.size.h != p.codecContext->height) {
         throw std::runtime_error(string::Format("{0}: Incompatible pixel type").arg(p.fileName));
     }

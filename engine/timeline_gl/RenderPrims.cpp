@@ -254,7 +254,7 @@ void Render::drawImage(const std::shared_ptr<image::Image>& image, const math::B
         shader->setUniform("imageChannels", image::getChannelCount(info.pixelType));
         shader->setUniform("mirrorX", info.layout.mirror.x ? 1 : 0);
         shader->setUniform("mirrorY", info.layout.mirror.y ? 1 : 0);
-        const bool planar = isPlanarYUV(info.pixelType);
+        const bool planar = image::isPlanarYUV(info.pixelType);
         shader->setUniform("textureSampler0", 0);
         shader->setUniform("textureSampler1", planar ? 1 : 0);
         shader->setUniform("textureSampler2", planar ? 2 : 0);

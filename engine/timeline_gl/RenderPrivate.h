@@ -91,8 +91,5 @@ void copyTextures(const std::shared_ptr<image::Image>&,
 void setActiveTextures(const image::Info&, const std::vector<std::shared_ptr<gl::Texture>>&,
                        size_t offset);
 
-//! Whether the pixel type is one of the planar YUV types.
-bool isPlanarYUV(image::PixelType);
-
 } // namespace timeline_gl
 } // namespace vl

@@ -5,20 +5,6 @@
 namespace vl {
 namespace timeline_gl {
 
-bool isPlanarYUV(image::PixelType value) {
-    switch (value) {
-        case image::PixelType::YUV_420P_U8:
-        case image::PixelType::YUV_422P_U8:
-        case image::PixelType::YUV_444P_U8:
-        case image::PixelType::YUV_420P_U16:
-        case image::PixelType::YUV_422P_U16:
-        case image::PixelType::YUV_444P_U16:
-            return true;
-        default:
-            return false;
-    }
-}
-
 namespace {
 
 bool isYUV16(image::PixelType value) {
@@ -51,7 +37,7 @@ std::vector<std::shared_ptr<gl::Texture>> getTextures(const image::Info& info,
     gl::TextureOptions options;
     options.filters = filters;
     options.pbo = info.size.w > 1023 || info.size.h > 1023;
-    if (isPlanarYUV(info.pixelType)) {
+    if (image::isPlanarYUV(info.pixelType)) {
         const auto planes = image::getPlanes(info);
         for (size_t i = 0; i < planes.size(); ++i) {
             out.push_back(gl::Texture::create(getPlaneInfo(info, i, planes[i]), options));
@@ -68,7 +54,7 @@ void copyTextures(const std::shared_ptr<image::Image>& image,
         return;
     }
     const auto& info = image->getInfo();
-    if (isPlanarYUV(info.pixelType)) {
+    if (image::isPlanarYUV(info.pixelType)) {
         const auto planes = image::getPlanes(info);
         if (3 == textures.size() && 3 == planes.size()) {
             const uint8_t* data = image->getData();
@@ -90,7 +76,7 @@ void copyTextures(const std::shared_ptr<image::Image>& image,
 void setActiveTextures(const image::Info& info,
                        const std::vector<std::shared_ptr<gl::Texture>>& textures, size_t offset) {
     const GLenum unit = GL_TEXTURE0 + static_cast<GLenum>(offset);
-    if (isPlanarYUV(info.pixelType)) {
+    if (image::isPlanarYUV(info.pixelType)) {
         if (3 == textures.size()) {
             for (size_t i = 0; i < 3; ++i) {
                 glActiveTexture(unit + static_cast<GLenum>(i));

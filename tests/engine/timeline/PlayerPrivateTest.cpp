@@ -11,32 +11,9 @@ using namespace vl::timeline;
 using opentime::RationalTime;
 using opentime::TimeRange;
 using vl::timeline::test::PlayerFixture;
-
-namespace {
-
-template <typename T>
-std::shared_ptr<void> watch(const std::shared_ptr<observer::IValue<T>>& value, int& count) {
-    return observer::ValueObserver<T>::create(
-        value, [&count](const T&) { ++count; }, observer::CallbackAction::SkipNow);
-}
-
-template <typename T>
-std::shared_ptr<void> watchList(const std::shared_ptr<observer::IList<T>>& list, int& count) {
-    return observer::ListObserver<T>::create(
-        list, [&count](const std::vector<T>&) { ++count; }, observer::CallbackAction::SkipNow);
-}
-
-//! A player of a 100-frame timeline at 24 frames per second without audio.
-struct VideoPlayer : PlayerFixture {
-    explicit VideoPlayer(const PlayerOptions& options = PlayerOptions()) {
-        control->info = test::videoOnlyInfo();
-        control->autoAnswer = true;
-        player = Player::create(makeTimeline(), context, options);
-    }
-    std::shared_ptr<Player> player;
-};
-
-} // namespace
+using vl::timeline::test::VideoPlayer;
+using vl::timeline::test::watch;
+using vl::timeline::test::watchList;
 
 TEST(PlayerPrivate, PlaysByTheClockAtItsSpeed) {
     mirelo::test::FakeClock clock;

@@ -97,4 +97,28 @@ inline std::vector<log::Item> takeLog(const std::shared_ptr<system::Context>& co
     return out;
 }
 
+//! Counts the changes of a value from now on.
+template <typename T>
+std::shared_ptr<void> watch(const std::shared_ptr<observer::IValue<T>>& value, int& count) {
+    return observer::ValueObserver<T>::create(
+        value, [&count](const T&) { ++count; }, observer::CallbackAction::SkipNow);
+}
+
+//! Counts the changes of a list from now on.
+template <typename T>
+std::shared_ptr<void> watchList(const std::shared_ptr<observer::IList<T>>& list, int& count) {
+    return observer::ListObserver<T>::create(
+        list, [&count](const std::vector<T>&) { ++count; }, observer::CallbackAction::SkipNow);
+}
+
+//! A player of a 100-frame timeline at 24 frames per second without audio.
+struct VideoPlayer : PlayerFixture {
+    explicit VideoPlayer(const PlayerOptions& options = PlayerOptions()) {
+        control->info = videoOnlyInfo();
+        control->autoAnswer = true;
+        player = Player::create(makeTimeline(), context, options);
+    }
+    std::shared_ptr<Player> player;
+};
+
 } // namespace vl::timeline::test

@@ -88,7 +88,7 @@ std::shared_ptr<image::Image> makeGradient(PixelType type, memory::Endian endian
     auto image = image::Image::create(info);
     const auto planes = image::getPlanes(info);
     const int channels = image::getChannelCount(type);
-    const bool yuv = timeline_gl::isPlanarYUV(type);
+    const bool yuv = image::isPlanarYUV(type);
     const size_t sampleBytes =
         yuv ? (image::getBitDepth(type) / 8)
             : (PixelType::RGB_U10 == type             ? 4
@@ -125,7 +125,7 @@ std::shared_ptr<image::Image> makeGradient(PixelType type, memory::Endian endian
 
 Color4f expected(PixelType type, int x, int y) {
     const Color4f c = gradient(x, y);
-    if (timeline_gl::isPlanarYUV(type)) {
+    if (image::isPlanarYUV(type)) {
         return Color4f(c.r, c.r, c.r, 1.F);
     }
     switch (image::getChannelCount(type)) {
@@ -173,7 +173,7 @@ TEST_F(RenderTest, ImagesOfEveryPixelTypeDrawTheirValues) {
                           exact());
         render->end();
         const auto pixels = read();
-        const float tolerance = timeline_gl::isPlanarYUV(c.type) ? .01F : .002F;
+        const float tolerance = image::isPlanarYUV(c.type) ? .01F : .002F;
         for (int y = 0; y < 2; ++y) {
             for (int x = 0; x < 4; ++x) {
                 // Without the vertical mirror flag the first row lands at the box's bottom.

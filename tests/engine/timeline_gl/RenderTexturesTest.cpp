@@ -62,7 +62,7 @@ TEST_F(GLTest, TexturesFollowThePlaneGeometryOfTheImage) {
             EXPECT_EQ(c.expected[i].w, t.size.w) << c.type << " " << i;
             EXPECT_EQ(c.expected[i].h, t.size.h) << c.type << " " << i;
             EXPECT_EQ(c.planeType, t.pixelType) << c.type << " " << i;
-            if (timeline_gl::isPlanarYUV(c.type)) {
+            if (image::isPlanarYUV(c.type)) {
                 const bool full = 0 == i || PixelType::YUV_444P_U16 == c.type;
                 EXPECT_FLOAT_EQ(full ? 2.F : 1.F, t.size.pixelAspectRatio) << c.type << " " << i;
                 EXPECT_EQ(image::VideoLevels::FullRange, t.videoLevels);
