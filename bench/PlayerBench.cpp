@@ -1,7 +1,9 @@
 // Real-time playback through the player with its default cache: a 10 s 1080p24 H.264 movie, a
 // 10 s 1080p ProRes 422 HQ movie and a 2048x1080 half-float ZIP OpenEXR sequence, each played
 // forwards from start to end, then the two movies backwards from end to start. The bench
-// thread ticks the context and the player every 5 ms, as the application's timer does.
+// thread ticks the context and the player every 5 ms, as the application's timer does. Each
+// run is made cold (playback starts as soon as the player exists) and warm (playback starts
+// once the player's cache holds its window).
 //
 //     bench_player [EXR frame count]
 //
@@ -120,8 +122,9 @@ struct Result {
     double seconds = 0.0;
 };
 
-// Plays the file once from one end to the other in the direction given.
-Result play(const std::string& file, timeline::Playback playback) {
+// Plays the file once from one end to the other in the direction given; when warm, playback
+// starts once the cache holds the whole window around the start (or after 10 s at most).
+Result play(const std::string& file, timeline::Playback playback, bool warm) {
     Result out;
     auto context = system::Context::create();
     timeline::init(context);
@@ -136,6 +139,16 @@ Result play(const std::string& file, timeline::Playback playback) {
     player->setLoop(timeline::Loop::Once);
     if (timeline::Playback::Reverse == playback) {
         player->seek(range.end_time_inclusive());
+    }
+
+    if (warm) {
+        const auto warmLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < warmLimit &&
+               player->observeCacheInfo()->get().videoPercentage < 100.F) {
+            context->tick();
+            player->tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     }
 
     // The frames whose picture was current while their time was.
@@ -187,7 +200,7 @@ double referenceFPS(const std::string& file, int frames) {
 }
 
 void print(const std::string& name, const Result& r) {
-    std::printf("%-28s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
+    std::printf("%-34s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
                 name.c_str(), r.frames, r.shown, r.dropped, r.firstFrame * 1000.0, r.seconds);
     std::fflush(stdout);
 }
@@ -219,10 +232,13 @@ int main(int argc, char** argv) {
     std::printf("Reference: the ffmpeg command line decodes the H.264 movie at %.0f fps and the "
                 "ProRes movie at %.0f fps\n",
                 referenceFPS(h264, 240), referenceFPS(prores, 240));
-    print("H.264 1080p24 forward", play(h264, timeline::Playback::Forward));
-    print("ProRes 422 HQ forward", play(prores, timeline::Playback::Forward));
-    print("EXR 2048x1080 ZIP forward", play(exr, timeline::Playback::Forward));
-    print("H.264 1080p24 reverse", play(h264, timeline::Playback::Reverse));
-    print("ProRes 422 HQ reverse", play(prores, timeline::Playback::Reverse));
+    for (const bool warm : {false, true}) {
+        const std::string start = warm ? ", warm" : ", cold";
+        print("H.264 1080p24 forward" + start, play(h264, timeline::Playback::Forward, warm));
+        print("ProRes 422 HQ forward" + start, play(prores, timeline::Playback::Forward, warm));
+        print("EXR 2048x1080 ZIP forward" + start, play(exr, timeline::Playback::Forward, warm));
+        print("H.264 1080p24 reverse" + start, play(h264, timeline::Playback::Reverse, warm));
+        print("ProRes 422 HQ reverse" + start, play(prores, timeline::Playback::Reverse, warm));
+    }
     return 0;
 }

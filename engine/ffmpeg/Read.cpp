@@ -8,7 +8,9 @@
 #include "engine/ffmpeg/ReadVideo.h"
 #include "engine/io/Cache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <list>
 #include <mutex>
@@ -230,6 +232,22 @@ void Read::_videoThread() {
     p.videoReader->start();
     p.videoLogTimer = std::chrono::steady_clock::now();
     const double frameRate = p.info.videoTime.duration().rate();
+    // Frames decoded on the way to a target behind the current position go to the cache,
+    // under the options of the request being read, so playing or stepping backwards decodes
+    // each run of frames from its key frame once instead of once per frame.
+    io::Options skippedOptions;
+    if (_cache && frameRate > 0.0) {
+        p.videoReader->setSkippedFrames(
+            opentime::RationalTime(std::ceil(frameRate * 3.0), frameRate),
+            [this, &skippedOptions](const opentime::RationalTime& time,
+                                    const std::shared_ptr<image::Image>& image) {
+                io::VideoData data;
+                data.time = time;
+                data.layer = 0;
+                data.image = image;
+                _cache->addVideo(io::getVideoCacheKey(_path, time, _options, skippedOptions), data);
+            });
+    }
     while (p.videoRunning) {
         std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
         std::shared_ptr<Private::VideoRequest> videoRequest;
@@ -262,9 +280,19 @@ void Read::_videoThread() {
             if (cached) {
                 videoRequest->promise.set_value(data);
             } else {
+                skippedOptions = videoRequest->options;
                 if (!sameTime(videoRequest->time, p.videoCurrentTime)) {
+                    const bool backwards = videoRequest->time < p.videoCurrentTime;
                     p.videoCurrentTime = videoRequest->time;
-                    p.videoReader->seek(p.videoCurrentTime);
+                    // Going backwards, decoding starts a second before the target, so the
+                    // frames asked for next come from the cache, whatever the key frames.
+                    opentime::RationalTime seekTime = p.videoCurrentTime;
+                    if (backwards && _cache && frameRate > 0.0) {
+                        seekTime = std::max(
+                            p.info.videoTime.start_time(),
+                            seekTime - opentime::RationalTime(std::ceil(frameRate), frameRate));
+                    }
+                    p.videoReader->seek(seekTime);
                     ++p.videoSeekCount;
                 }
                 while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&

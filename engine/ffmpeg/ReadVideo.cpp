@@ -325,6 +325,25 @@ std::shared_ptr<image::Image> ReadVideo::popBuffer() {
     return out;
 }
 
+void ReadVideo::setSkippedFrames(const opentime::RationalTime& span, const SkippedFrames& value) {
+    _skippedSpan = span;
+    _skippedFrames = value;
+}
+
+std::shared_ptr<image::Image> ReadVideo::_convert() {
+    auto image = image::Image::create(_info);
+    image::Tags tags = _tags;
+    const AVDictionaryEntry* tag = nullptr;
+    while ((tag = av_dict_get(_frame->metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) {
+        tags[tag->key] = tag->value;
+    }
+    image::HDRData hdr;
+    toHDRData(_frame->side_data, _frame->nb_side_data, hdr);
+    tags["hdr"] = nlohmann::json(hdr).dump();
+    image->setTags(tags);
+    return _copy(image) ? image : nullptr;
+}
+
 int ReadVideo::_decode(const opentime::RationalTime& currentTime) {
     AVCodecContext* codecContext = _contexts[_streamIndex];
     AVStream* stream = _input->context->streams[_streamIndex];
@@ -342,22 +361,17 @@ int ReadVideo::_decode(const opentime::RationalTime& currentTime) {
                 static_cast<double>(av_rescale_q(timestamp, stream->time_base, swap(realRate))),
             _timeRange.duration().rate());
         if (t < currentTime) {
+            if (_skippedFrames && t >= currentTime - _skippedSpan) {
+                if (auto image = _convert()) {
+                    _skippedFrames(t, image);
+                }
+            }
             av_frame_unref(_frame);
             continue;
         }
-        auto image = image::Image::create(_info);
-        image::Tags tags = _tags;
-        const AVDictionaryEntry* tag = nullptr;
-        while ((tag = av_dict_get(_frame->metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) {
-            tags[tag->key] = tag->value;
-        }
-        image::HDRData hdr;
-        toHDRData(_frame->side_data, _frame->nb_side_data, hdr);
-        tags["hdr"] = nlohmann::json(hdr).dump();
-        image->setTags(tags);
-        const bool copied = _copy(image);
+        auto image = _convert();
         av_frame_unref(_frame);
-        if (!copied) {
+        if (!image) {
             // A frame that cannot be converted to the stream's layout is dropped.
             continue;
         }

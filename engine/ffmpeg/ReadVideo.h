@@ -10,6 +10,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -39,7 +40,16 @@ public:
     bool isBufferEmpty() const;
     std::shared_ptr<image::Image> popBuffer();
 
+    //! Frames decoded on the way to a seek target, no further back from it than the span,
+    //! are given to the sink instead of being dropped: stepping or playing backwards then
+    //! finds them without decoding the same run of frames again.
+    using SkippedFrames =
+        std::function<void(const opentime::RationalTime&, const std::shared_ptr<image::Image>&)>;
+    void setSkippedFrames(const opentime::RationalTime& span, const SkippedFrames&);
+
 private:
+    std::shared_ptr<image::Image> _convert();
+
     int _decode(const opentime::RationalTime& currentTime);
     bool _copy(const std::shared_ptr<image::Image>&);
     bool _convertOther(const std::shared_ptr<image::Image>&);
@@ -62,6 +72,8 @@ private:
     SwsContext* _swsOther = nullptr; //!< for frames whose size or format changed
     std::list<std::shared_ptr<image::Image>> _buffer;
     bool _eof = false;
+    opentime::RationalTime _skippedSpan = time::invalidTime;
+    SkippedFrames _skippedFrames;
 };
 
 } // namespace ffmpeg

@@ -147,6 +147,33 @@ TEST(FFmpegRead, CacheHitsDecodeNothing) {
     EXPECT_EQ(1U, read->getVideoSeekCount());
 }
 
+TEST(FFmpegRead, ReadingBackwardsDecodesEachKeyFrameRunOnce) {
+    TempDir dir;
+    const std::string fileName = (dir / "backwards.mp4").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2 " + fileName));
+    auto cache = vl::io::Cache::create();
+    auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName), {}, cache, {});
+    for (int frame = 47; frame >= 0; --frame) {
+        const auto data = get(read->readVideo(RationalTime(frame, 24)));
+        EXPECT_EQ(RationalTime(frame, 24), data.time);
+        ASSERT_TRUE(data.image) << frame;
+        EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
+    }
+    // The jump to 47 decodes from the key frame at 36; the jump back to 35 starts a second
+    // earlier, from the key frame at 0. Every other frame was decoded on the way to a target
+    // and is found in the cache.
+    EXPECT_EQ(2U, read->getVideoSeekCount());
+
+    // Without a cache every backward step seeks.
+    auto uncached = openReader(fileName);
+    for (int frame = 47; frame >= 40; --frame) {
+        const auto data = get(uncached->readVideo(RationalTime(frame, 24)));
+        ASSERT_TRUE(data.image);
+        EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
+    }
+    EXPECT_EQ(8U, uncached->getVideoSeekCount());
+}
+
 TEST(FFmpegRead, LosslessPixelsMatchTheCommandLineDecoder) {
     TempDir dir;
     struct Case {
