@@ -83,5 +83,28 @@ protected:
                              const std::shared_ptr<image::Image>&, const Options&) = 0;
 };
 
+//! The plugin of an image-sequence format: reads and writes go to the format's reader and
+//! writer classes (`R::create` and `W::create`); the format gives its name, its extensions and
+//! the layouts it writes.
+template <typename R, typename W>
+class SequencePlugin : public IPlugin {
+public:
+    std::shared_ptr<IRead> read(const file::Path& path,
+                                const Options& options = Options()) override {
+        return R::create(path, options, _cache, _logSystem);
+    }
+
+    std::shared_ptr<IRead> read(const file::Path& path, const std::vector<file::MemoryRead>& memory,
+                                const Options& options = Options()) override {
+        return R::create(path, memory, options, _cache, _logSystem);
+    }
+
+    std::shared_ptr<IWrite> write(const file::Path& path, const Info& info,
+                                  const Options& options = Options()) override {
+        _checkWrite(path, info, options);
+        return W::create(path, info, options, _logSystem);
+    }
+};
+
 } // namespace io
 } // namespace vl

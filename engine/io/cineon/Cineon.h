@@ -197,7 +197,7 @@ protected:
 };
 
 //! The plugin, "Cineon", for ".cin".
-class Plugin : public io::IPlugin {
+class Plugin : public io::SequencePlugin<Read, Write> {
 protected:
     void _init(const std::shared_ptr<io::Cache>&, const std::weak_ptr<log::System>&);
 
@@ -209,12 +209,7 @@ public:
     static std::shared_ptr<Plugin> create(const std::shared_ptr<io::Cache>&,
                                           const std::weak_ptr<log::System>&);
 
-    std::shared_ptr<io::IRead> read(const file::Path&, const io::Options& = io::Options()) override;
-    std::shared_ptr<io::IRead> read(const file::Path&, const std::vector<file::MemoryRead>&,
-                                    const io::Options& = io::Options()) override;
     image::Info getWriteInfo(const image::Info&, const io::Options& = io::Options()) const override;
-    std::shared_ptr<io::IWrite> write(const file::Path&, const io::Info&,
-                                      const io::Options& = io::Options()) override;
 };
 
 } // namespace cineon

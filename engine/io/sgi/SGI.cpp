@@ -76,16 +76,6 @@ std::shared_ptr<Plugin> Plugin::create(const std::shared_ptr<io::Cache>& cache,
     return out;
 }
 
-std::shared_ptr<io::IRead> Plugin::read(const file::Path& path, const io::Options& options) {
-    return Read::create(path, options, _cache, _logSystem);
-}
-
-std::shared_ptr<io::IRead> Plugin::read(const file::Path& path,
-                                        const std::vector<file::MemoryRead>& memory,
-                                        const io::Options& options) {
-    return Read::create(path, memory, options, _cache, _logSystem);
-}
-
 image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options&) const {
     image::Info out;
     out.size = info.size;
@@ -96,12 +86,6 @@ image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options&) co
     // The file stores the bottom row first, so the buffer is asked for in that order.
     out.layout.mirror.y = true;
     return out;
-}
-
-std::shared_ptr<io::IWrite> Plugin::write(const file::Path& path, const io::Info& info,
-                                          const io::Options& options) {
-    _checkWrite(path, info, options);
-    return Write::create(path, info, options, _logSystem);
 }
 
 } // namespace sgi
