@@ -69,6 +69,10 @@ public:
     }
     void clearUpdates() { _updates = 0; }
 
+    void sizeHintEvent(const vl::ui::SizeHintEvent& e) override {
+        IWidget::sizeHintEvent(e);
+        _sizeHint = hint;
+    }
     void childAddedEvent(const vl::ui::ChildEvent& e) override {
         add("childAdded " + e.child->getObjectName());
     }
@@ -137,6 +141,7 @@ public:
     void add(const std::string& event) { log->push_back(getObjectName() + ":" + event); }
 
     std::shared_ptr<std::vector<std::string>> log;
+    vl::math::Size2i hint;
     bool acceptScroll = false;
     bool acceptKeys = false;
     bool acceptDrag = false;
