@@ -135,8 +135,7 @@ std::shared_ptr<GridLayout> GridLayout::create(const std::shared_ptr<system::Con
 
 void GridLayout::setGridPos(const std::shared_ptr<IWidget>& widget, int row, int column) {
     _p->gridPos[widget] = Cell{row, column};
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void GridLayout::setMarginRole(SizeRole value) {
@@ -145,8 +144,7 @@ void GridLayout::setMarginRole(SizeRole value) {
     }
     _p->marginRole = value;
     _p->sizeChanged = true;
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void GridLayout::setSpacingRole(SizeRole value) {
@@ -155,8 +153,7 @@ void GridLayout::setSpacingRole(SizeRole value) {
     }
     _p->spacingRole = value;
     _p->sizeChanged = true;
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void GridLayout::setGeometry(const math::Box2<int>& value) {
@@ -196,8 +193,7 @@ void GridLayout::childRemovedEvent(const ChildEvent& event) {
     if (i != _p->gridPos.end()) {
         _p->gridPos.erase(i);
     }
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 } // namespace ui

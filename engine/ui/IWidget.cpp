@@ -44,8 +44,7 @@ void IWidget::setParent(const std::shared_ptr<IWidget>& value) {
             const ChildEvent event(*i);
             parent->_children.erase(i);
             parent->childRemovedEvent(event);
-            parent->_addUpdate(Update::Size);
-            parent->_addUpdate(Update::Draw);
+            parent->_setSizeUpdate();
         }
     }
     _parent = value;
@@ -53,8 +52,7 @@ void IWidget::setParent(const std::shared_ptr<IWidget>& value) {
         const auto widget = shared_from_this();
         value->_children.push_back(widget);
         value->childAddedEvent(ChildEvent(widget));
-        value->_addUpdate(Update::Size);
-        value->_addUpdate(Update::Draw);
+        value->_setSizeUpdate();
     }
 }
 
@@ -64,8 +62,7 @@ void IWidget::moveToFront(const std::shared_ptr<IWidget>& value) {
         const auto child = *i;
         _children.erase(i);
         _children.push_back(child);
-        child->_addUpdate(Update::Size);
-        child->_addUpdate(Update::Draw);
+        child->_setSizeUpdate();
     }
 }
 
@@ -75,8 +72,7 @@ void IWidget::moveToBack(const std::shared_ptr<IWidget>& value) {
         const auto child = *i;
         _children.erase(i);
         _children.push_front(child);
-        child->_addUpdate(Update::Size);
-        child->_addUpdate(Update::Draw);
+        child->_setSizeUpdate();
     }
 }
 
@@ -93,7 +89,7 @@ void IWidget::setBackgroundRole(ColorRole value) {
         return;
     }
     _backgroundRole = value;
-    _addUpdate(Update::Draw);
+    _setDrawUpdate();
 }
 
 void IWidget::setHStretch(Stretch value) {
@@ -110,8 +106,7 @@ void IWidget::setStretch(Stretch h, Stretch v) {
     }
     _hStretch = h;
     _vStretch = v;
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void IWidget::setStretch(Stretch value) {
@@ -132,8 +127,7 @@ void IWidget::setAlign(HAlign h, VAlign v) {
     }
     _hAlign = h;
     _vAlign = v;
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 bool IWidget::isVisible(bool andParents) const {
@@ -175,8 +169,7 @@ void IWidget::setGeometry(const math::Box2<int>& value) {
     }
     _geometry = value;
     _childrenClipRect = value;
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void IWidget::setVisible(bool value) {
@@ -188,11 +181,9 @@ void IWidget::setVisible(bool value) {
         _releaseMouse();
         releaseKeyFocus();
     }
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
     if (auto parent = _parent.lock()) {
-        parent->_addUpdate(Update::Size);
-        parent->_addUpdate(Update::Draw);
+        parent->_setSizeUpdate();
     }
 }
 
@@ -209,8 +200,7 @@ void IWidget::setEnabled(bool value) {
             }
         }
     }
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void IWidget::takeKeyFocus() {
@@ -313,7 +303,7 @@ void IWidget::_releaseMouse() {
     if (_mouse.inside || _mouse.press) {
         _mouse.inside = false;
         _mouse.press = false;
-        _addUpdate(Update::Draw);
+        _setDrawUpdate();
     }
 }
 

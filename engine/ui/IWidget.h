@@ -158,7 +158,12 @@ protected:
     //! accepts any.
     void _setMousePress(bool, int button = -1, int modifiers = -1);
 
-    void _addUpdate(Update value) { _updates |= static_cast<int>(value); }
+    //! A change of size or layout: the Size and Draw updates.
+    void _setSizeUpdate() {
+        _updates |= static_cast<int>(Update::Size) | static_cast<int>(Update::Draw);
+    }
+    //! A visible change: the Draw update.
+    void _setDrawUpdate() { _updates |= static_cast<int>(Update::Draw); }
     void _clearUpdate(Update value) { _updates &= ~static_cast<int>(value); }
 
     std::weak_ptr<system::Context> _context;

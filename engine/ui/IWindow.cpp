@@ -51,12 +51,12 @@ void IWindow::setKeyFocus(const std::shared_ptr<IWidget>& value) {
     }
     if (current) {
         current->keyFocusEvent(false);
-        _addUpdate(Update::Draw);
+        _setDrawUpdate();
     }
     _p->keyFocus = value;
     if (value) {
         value->keyFocusEvent(true);
-        _addUpdate(Update::Draw);
+        _setDrawUpdate();
     }
 }
 
@@ -202,7 +202,7 @@ void IWindow::_cursorPos(const math::Vector2i& value) {
             }
         }
         if (p.dndCursor) {
-            _addUpdate(Update::Draw);
+            _setDrawUpdate();
         }
     } else {
         _hoverUpdate(event);
@@ -254,7 +254,7 @@ void IWindow::_mouseButton(int button, bool press, int modifiers) {
         }
         p.dndData.reset();
         p.dndCursor.reset();
-        _addUpdate(Update::Draw);
+        _setDrawUpdate();
     } else if (p.dndData) {
         // The widget that started the drag is gone: the drag ends without a drop.
         if (auto hover = p.dndHover.lock()) {
@@ -265,7 +265,7 @@ void IWindow::_mouseButton(int button, bool press, int modifiers) {
         p.dndHover.reset();
         p.dndData.reset();
         p.dndCursor.reset();
-        _addUpdate(Update::Draw);
+        _setDrawUpdate();
     }
     MouseMoveEvent event(p.cursorPos, p.cursorPosPrev);
     _hoverUpdate(event);

@@ -63,8 +63,7 @@ void Label::setText(const std::string& value) {
     p.textChanged = true;
     p.glyphs.clear();
     p.lines = string::split(p.text, {'\n', '\r'}, string::SplitOptions::KeepEmpty);
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void Label::setTextRole(ColorRole value) {
@@ -72,7 +71,7 @@ void Label::setTextRole(ColorRole value) {
         return;
     }
     _p->textRole = value;
-    _addUpdate(Update::Draw);
+    _setDrawUpdate();
 }
 
 void Label::setMarginRole(SizeRole value) {
@@ -81,8 +80,7 @@ void Label::setMarginRole(SizeRole value) {
     }
     _p->marginRole = value;
     _p->sizeChanged = true;
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void Label::setFontRole(FontRole value) {
@@ -92,8 +90,7 @@ void Label::setFontRole(FontRole value) {
     _p->fontRole = value;
     _p->textChanged = true;
     _p->glyphs.clear();
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void Label::sizeHintEvent(const SizeHintEvent& event) {

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutUtil.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vl {
@@ -51,7 +52,10 @@ std::string format(int value) {
 }
 
 std::string format(float value, int precision) {
-    return format(static_cast<int>(value));
+    // Truncation toward zero, kept inside the range of int (NaN counts as 0).
+    const float limit = 2147483520.F;
+    const float clamped = value == value ? std::max(-limit, std::min(value, limit)) : 0.F;
+    return format(static_cast<int>(clamped));
 }
 
 } // namespace ui

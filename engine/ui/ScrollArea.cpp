@@ -58,8 +58,7 @@ void ScrollArea::setScrollPos(const math::Vector2i& value, bool clamp) {
         return;
     }
     _p->scrollPos = pos;
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
     if (_p->scrollPosCallback) {
         _p->scrollPosCallback(_p->scrollPos);
     }
@@ -79,8 +78,7 @@ void ScrollArea::setBorder(bool value) {
     }
     _p->border = value;
     _p->sizeChanged = true;
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
 }
 
 void ScrollArea::setGeometry(const math::Box2<int>& value) {
@@ -115,8 +113,7 @@ void ScrollArea::setGeometry(const math::Box2<int>& value) {
     }
     if (scrollSize != p.scrollSize) {
         p.scrollSize = scrollSize;
-        _addUpdate(Update::Size);
-        _addUpdate(Update::Draw);
+        _setSizeUpdate();
         if (p.scrollSizeCallback) {
             p.scrollSizeCallback(p.scrollSize);
         }
@@ -124,8 +121,7 @@ void ScrollArea::setGeometry(const math::Box2<int>& value) {
     const math::Vector2i clamped = _clamp(p.scrollPos);
     if (clamped != p.scrollPos) {
         p.scrollPos = clamped;
-        _addUpdate(Update::Size);
-        _addUpdate(Update::Draw);
+        _setSizeUpdate();
         if (p.scrollPosCallback) {
             p.scrollPosCallback(p.scrollPos);
         }

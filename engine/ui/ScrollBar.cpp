@@ -51,7 +51,7 @@ void ScrollBar::setScrollSize(int value) {
         return;
     }
     _p->scrollSize = value;
-    _addUpdate(Update::Draw);
+    _setDrawUpdate();
 }
 
 int ScrollBar::getScrollPos() const {
@@ -63,7 +63,7 @@ void ScrollBar::setScrollPos(int value) {
         return;
     }
     _p->scrollPos = value;
-    _addUpdate(Update::Draw);
+    _setDrawUpdate();
 }
 
 void ScrollBar::setScrollPosCallback(const std::function<void(int)>& value) {
@@ -112,12 +112,12 @@ void ScrollBar::drawEvent(const math::Box2<int>& drawRect, const DrawEvent& even
 
 void ScrollBar::mouseEnterEvent() {
     IWidget::mouseEnterEvent();
-    _addUpdate(Update::Draw);
+    _setDrawUpdate();
 }
 
 void ScrollBar::mouseLeaveEvent() {
     IWidget::mouseLeaveEvent();
-    _addUpdate(Update::Draw);
+    _setDrawUpdate();
 }
 
 void ScrollBar::mouseMoveEvent(MouseMoveEvent& event) {
@@ -149,12 +149,12 @@ void ScrollBar::mousePressEvent(MouseClickEvent& event) {
         _setUserScrollPos(pos);
     }
     _p->dragStart = _p->scrollPos;
-    _addUpdate(Update::Draw);
+    _setDrawUpdate();
 }
 
 void ScrollBar::mouseReleaseEvent(MouseClickEvent& event) {
     IWidget::mouseReleaseEvent(event);
-    _addUpdate(Update::Draw);
+    _setDrawUpdate();
 }
 
 int ScrollBar::_getTrackLength() const {
@@ -206,8 +206,7 @@ void ScrollBar::_setUserScrollPos(int value) {
         return;
     }
     _p->scrollPos = pos;
-    _addUpdate(Update::Size);
-    _addUpdate(Update::Draw);
+    _setSizeUpdate();
     if (_p->scrollPosCallback) {
         _p->scrollPosCallback(pos);
     }

@@ -63,6 +63,23 @@ protected:
         return out;
     }
 
+    //! A widget that starts a drag of a text when moved while pressed.
+    std::shared_ptr<TestWidget> makeSource(const Box2<int>& box = Box2<int>(0, 0, 100, 100)) {
+        auto out = make("source", root, box);
+        out->setPress(true);
+        out->dragData = std::make_shared<TextDragAndDropData>("clip");
+        return out;
+    }
+
+    //! A drag source on the left half and a widget taking drops on the right half.
+    std::shared_ptr<TestWidget> makeSourceAndTarget() {
+        makeSource(Box2<int>(0, 0, 50, 100));
+        auto target = make("target", root, Box2<int>(50, 0, 50, 100));
+        target->acceptDrag = true;
+        settle();
+        return target;
+    }
+
     //! Lays out (the window gives its own children its box) and clips.
     void settle() {
         host.settle(100, 100);
@@ -159,12 +176,7 @@ TEST_F(IWindowTest, UnacceptedPressClosesPopupsUnderTheCursor) {
 }
 
 TEST_F(IWindowTest, DragEndsWithLeaveThenDropOnTheAcceptingWidget) {
-    auto source = make("source", root, Box2<int>(0, 0, 50, 100));
-    auto target = make("target", root, Box2<int>(50, 0, 50, 100));
-    source->setPress(true);
-    source->dragData = std::make_shared<TextDragAndDropData>("clip");
-    target->acceptDrag = true;
-    settle();
+    auto target = makeSourceAndTarget();
     host.window->cursorPos(10, 10);
     host.window->press();
     log->clear();
@@ -185,11 +197,9 @@ TEST_F(IWindowTest, DragEndsWithLeaveThenDropOnTheAcceptingWidget) {
 }
 
 TEST_F(IWindowTest, DragIsOfferedOnlyInFrontOfTheCurrentTarget) {
-    auto source = make("source", root, Box2<int>(0, 0, 10, 10));
+    makeSource(Box2<int>(0, 0, 10, 10));
     auto back = make("back", root, Box2<int>(20, 0, 80, 100));
     auto front = make("front", root, Box2<int>(20, 0, 40, 100));
-    source->setPress(true);
-    source->dragData = std::make_shared<TextDragAndDropData>("clip");
     back->acceptDrag = true;
     settle();
     host.window->cursorPos(5, 5);
@@ -214,12 +224,7 @@ TEST_F(IWindowTest, DragIsOfferedOnlyInFrontOfTheCurrentTarget) {
 }
 
 TEST_F(IWindowTest, HidingTheWindowDuringADragDiscardsIt) {
-    auto source = make("source", root, Box2<int>(0, 0, 50, 100));
-    auto target = make("target", root, Box2<int>(50, 0, 50, 100));
-    source->setPress(true);
-    source->dragData = std::make_shared<TextDragAndDropData>("clip");
-    target->acceptDrag = true;
-    settle();
+    makeSourceAndTarget();
     host.window->cursorPos(10, 10);
     host.window->press();
     host.window->cursorPos(60, 10);
@@ -371,9 +376,7 @@ TEST_F(IWindowTest, ToolTipOpensAfterRestAndClosesAfterElevenPixels) {
 }
 
 TEST_F(IWindowTest, DragCursorIsDrawnAtTheHotSpot) {
-    auto source = make("source", root);
-    source->setPress(true);
-    source->dragData = std::make_shared<TextDragAndDropData>("clip");
+    auto source = makeSource();
     source->dragCursor = vl::image::Image::create(8, 6, vl::image::PixelType::RGBA_U8);
     source->dragHotspot = Vector2i(2, 3);
     settle();
@@ -424,4 +427,25 @@ TEST_F(IWindowTest, WidgetMayRemoveItselfInItsOwnHandlers) {
     host.window->cursorPos(30, 30);
     host.window->release();
     EXPECT_TRUE(host.window->getChildren().empty());
+}
+
+TEST_F(IWindowTest, DragEndsWhenItsSourceGoesAway) {
+    auto target = makeSourceAndTarget();
+    auto source = std::dynamic_pointer_cast<TestWidget>(root->getChildren().front());
+    host.window->cursorPos(10, 10);
+    host.window->press();
+    host.window->cursorPos(60, 10);
+    host.window->cursorPos(61, 10);
+    source->setParent(nullptr);
+    source.reset();
+    log->clear();
+    host.window->release();
+    EXPECT_EQ((Log{"target:dragLeave"}), *log);
+
+    // The next press starts from a clean state: its widget gets the moves.
+    target->setPress(true);
+    host.window->press();
+    log->clear();
+    host.window->cursorPos(70, 10);
+    EXPECT_EQ((Log{"target:move"}), *log);
 }

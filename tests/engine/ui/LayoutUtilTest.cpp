@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace vl::ui;
 using vl::math::Box2;
 using vl::math::Size2i;
@@ -49,4 +51,8 @@ TEST(LayoutUtil, FormatsZerosAsWideAsTheNumber) {
     EXPECT_EQ("00000000000", format(-2147483647 - 1));
     EXPECT_EQ("0", format(-.5F, 3));
     EXPECT_EQ("000", format(123.9F, 1));
+    // Values beyond the range of int measure as the widest int.
+    EXPECT_EQ("0000000000", format(1e20F, 2));
+    EXPECT_EQ("00000000000", format(-1e20F, 2));
+    EXPECT_EQ("0", format(std::nanf(""), 2));
 }
