@@ -1,5 +1,6 @@
 #include "tests/engine/ui/UITestSupport.h"
 
+#include "engine/ui/IClipboard.h"
 #include "engine/ui/IPopup.h"
 #include "engine/ui/ToolTip.h"
 
@@ -448,4 +449,43 @@ TEST_F(IWindowTest, DragEndsWhenItsSourceGoesAway) {
     log->clear();
     host.window->cursorPos(70, 10);
     EXPECT_EQ((Log{"target:move"}), *log);
+}
+
+TEST_F(IWindowTest, CursorLeavingTheWindowEndsTheHover) {
+    auto w = make("w", root);
+    w->setHover(true);
+    settle();
+    host.window->cursorPos(10, 10);
+    host.window->cursorEnter(true);
+    log->clear();
+    host.window->cursorEnter(false);
+    EXPECT_EQ((Log{"w:leave"}), *log);
+    // Moving the cursor while hovered sends a move, without a second enter.
+    host.window->cursorPos(12, 10);
+    host.window->cursorPos(14, 10);
+    EXPECT_EQ((Log{"w:leave", "w:enter", "w:move", "w:move"}), *log);
+}
+
+TEST_F(IWindowTest, HoldsTheHostsClipboardAndMarksFocusChanges) {
+    class Clipboard : public IClipboard {
+    public:
+        Clipboard(const std::shared_ptr<vl::system::Context>& c) { _init(c); }
+        std::string getText() const override { return text; }
+        void setText(const std::string& value) override { text = value; }
+        std::string text;
+    };
+    EXPECT_FALSE(host.window->getClipboard());
+    auto clipboard = std::make_shared<Clipboard>(host.context);
+    host.window->setClipboard(clipboard);
+    host.window->getClipboard()->setText("copied");
+    EXPECT_EQ("copied", clipboard->text);
+
+    auto w = make("w", root);
+    settle();
+    EXPECT_EQ(0, host.window->getUpdates() & static_cast<int>(Update::Draw));
+    w->takeKeyFocus();
+    EXPECT_NE(0, host.window->getUpdates() & static_cast<int>(Update::Draw));
+    host.settle(100, 100);
+    w->takeKeyFocus();
+    EXPECT_EQ(0, host.window->getUpdates() & static_cast<int>(Update::Draw));
 }
