@@ -1,0 +1,218 @@
+#pragma once
+
+#include "app/core/keyboardshortcut.h"
+#include "app/core/preferencefields.h"
+
+#include <engine/core/AudioSystem.h>
+
+#include <QByteArray>
+#include <QFont>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FileTransferAccount;
+class QKeyEvent;
+class QMenu;
+class QSettings;
+class QWidget;
+
+//! One channel of the audio channel mixer.
+struct AudioChannel {
+    float volume = 1.0f;
+    float pan = 0.0f;
+    int outputChannel = 0;
+    bool solo = false;
+    bool mute = false;
+    bool invertPhase = false;
+};
+
+//! The application's one settings and state record: every user preference (each field named
+//! like its settings key), the run-time state shared by the application, and the small services
+//! built on them. GUI thread only; no locks.
+class ApplicationState : public QObject {
+    Q_OBJECT
+
+public:
+    using PackedColour = std::uint32_t;
+    using ByteCount = std::uint64_t;
+
+    ApplicationState();
+    ~ApplicationState() override;
+
+    // Persisted preferences.
+#define MIRELO_DECLARE_PREFERENCE(type, field, value) type field = value;
+    MIRELO_PREFERENCE_FIELDS(MIRELO_DECLARE_PREFERENCE)
+#undef MIRELO_DECLARE_PREFERENCE
+    std::vector<std::string> locateDirectories; //!< array "locateDirectories"
+    std::vector<std::string> recentFiles;       //!< array "recentFiles", oldest first, at most 8
+    std::vector<std::shared_ptr<FileTransferAccount>> fileTransferAccounts;
+
+    // Run-time state, never stored.
+    ByteCount cacheSizeLimit = 0;
+    int sessionFrameCountFirstFrame = 1;
+    int effectiveGuestPermissions = 3;
+    vl::audio::DeviceID audioDevice;
+    vl::audio::DeviceID audioDeviceSelection;
+    std::vector<AudioChannel> audioChannels;
+    QString audioChannelMap; //!< handed to the movie reader as "FFmpeg/AudioChannelMap"
+    int localWebServerPort = 0;
+    bool useNativeFileDialog = false;
+    bool disableSaveFrame = false;
+    bool disableBlackMagic = false;
+    bool excludeWindowsFromScreenCapture = false;
+    bool validVersion = true;
+    bool showDeveloperMenu = false;
+    bool video360Enabled = false; //!< the viewer's 360-degree view switch
+    std::string statusText;       //!< the user's status, sent to sync-session peers
+    std::string lastUsedSessionFilePath;
+    QString saveFrameFolderDate;
+    bool randomiseFlowHostId = false;
+    std::string supportContactAddress = "support@mirelo.io"; //!< named by the crash message
+    std::vector<KeyboardShortCut> currentKeyboardShortCuts;
+    std::vector<KeyboardShortCut> defaultKeyboardShortCuts;
+    //! The per-run media encryption key and IV: 32 lower-case hexadecimal characters each, or
+    //! empty when no random bytes could be had (then no media may be encrypted).
+    std::string mediaEncryptionKey;
+    std::string mediaEncryptionIV;
+
+    // Recent files and folders.
+    void AddRecentSessionFile(std::string& path);
+    void RemoveRecentSessionFile(std::string& path);
+    void ClearRecentSessionFiles();
+    std::vector<std::string>& GetRecentSessionFiles() {
+        return recentFiles;
+    }
+    void SetLastUsedSessionFilePath(const std::string& path);
+    void AddRecentScriptFile(QString& path);
+    void ClearRecentScriptFiles();
+    void AddLocateDirFromUserPreferences(std::string folder);
+    void AddCustomMask(std::string name);
+
+    // Supported media.
+    std::vector<std::string> GetSupportedVideoExt() const;
+    std::vector<std::string> GetSupportedImageExt() const;
+    std::vector<std::string> GetSupportedAudioExt() const;
+    std::vector<std::string> GetAllSupportedExt() const;
+    bool IsExtForVideo(std::string& extension) const;
+    bool FileExtensionValidForFileSuffix(QString& suffix) const;
+
+    // Paths and names.
+    QString GetDownloadFolder(bool temporary);
+    void SetupSaveFrameFolderDateStyle();
+    QString MakeStringFileSystemSafe(QString& text) const;
+
+    // Menus.
+    bool IsMenuVisible(QMenu* menu) const;
+    bool IsMenuVisibleAndEnabled(QMenu* menu) const;
+    QString GetParentMenuString(QMenu* menu) const;
+
+    // Integrations.
+    bool CheckUrlForIntegrations(QUrl& url);
+    std::string CleanUrlForIntegrations(QString& url) const;
+    std::string GetOrvaneBaseComponentNames(bool longList) const;
+    std::string GetOrvaneComponentNames() const;
+
+    // Others.
+    QByteArray SaveGeometry(QWidget* widget) const;
+    static void ShowCrashMessage(QString& folder);
+    std::string GetMacAddress() const;
+    std::uint16_t calcCRC(const char* data, int length) const;
+
+    // Guest permissions and frame numbers.
+    bool GuestCanControl() const {
+        return (effectiveGuestPermissions & 1) != 0;
+    }
+    bool GuestCanControlVolume() const {
+        return (effectiveGuestPermissions & 2) != 0;
+    }
+    bool GuestCanExportEncrpytedMedia() const {
+        return (effectiveGuestPermissions & 4) != 0;
+    }
+    void SetGuestCanControl(bool value);
+    void SetGuestCanControlVolume(bool value);
+    void SetGuestCanExportEncrpytedMedia(bool value);
+    int GetFrameCountFirstFrame() const;
+
+    // Keys and passwords.
+    void SetupEncryptionKeys();
+    //! True when the per-run media key and IV exist; nothing may be encrypted otherwise.
+    bool HasMediaEncryptionKeys() const;
+    std::string EncodePassword(std::string text);
+    std::string DecodePassword(std::string text);
+
+    // Transfer accounts.
+    bool DoesFileTransferAccountExist(QString& name) const;
+    std::shared_ptr<FileTransferAccount> GetFileTransferAccountForUrl(QUrl& url) const;
+    std::shared_ptr<FileTransferAccount>
+    CopyFileTransferAccount(std::shared_ptr<FileTransferAccount> account) const;
+    std::shared_ptr<FileTransferAccount> TransferAccountFromJsonObject(QJsonObject& record) const;
+    std::shared_ptr<FileTransferAccount> TransferAccountFromJsonString(QString& text) const;
+
+    // Audio mixer.
+    std::vector<float> GetAudioChannelVolumes() const;
+    std::vector<float> GetAudioChannelPans() const;
+
+    // Keyboard shortcuts.
+    int GetKeyboardShortCutIndex(QKeySequence& sequence) const;
+    QKeySequence GetDefaultShortCut(QString& name) const;
+    void SetShortCut(const QString& name, const QKeySequence& sequence);
+    void RebuildKeyboardShortCutLists();
+    void LoadKeyboardShortcuts();
+    void SaveKeyboardShortcuts();
+    bool CheckMenuActionsForKeyEvent(QKeyEvent* event);
+    void RestoreDefaultKeyboardShortCuts();
+
+    // Cached asset-service files.
+    void LoadCachedMireloFiles();
+    void SaveCachedMireloFiles();
+
+    // Persistence.
+    void SavePreferences();
+    void ReadPreferences(QSettings* store, bool global);
+    void LoadUserPreferences();
+    bool LoadGlobalPreferences();
+    void LoadPreferences();
+
+    //! Default cache sizes for a machine with `totalMemory` bytes (-1 when unknown).
+    struct CacheDefaults {
+        ByteCount limit = 0;
+        ByteCount frames = 0;
+        ByteCount video = 0;
+    };
+    static CacheDefaults CacheDefaultsForMemory(std::int64_t totalMemory);
+
+    //! Test only: the source of random bytes for the per-run media key and IV.
+    static void SetRandomBytesForTests(std::function<bool(unsigned char*, int)> source);
+
+    //! The single instance (see GetApplicationState).
+    static std::shared_ptr<ApplicationState> instance;
+
+private:
+    void setPermissionBit(int bit, bool value);
+    void reportStoreError(const QSettings& store);
+    void writeArrays(QSettings& store);
+    void readArrays(QSettings& store, bool global);
+    void readAccounts(QSettings& store, bool global);
+    void writeAccounts(QSettings& store);
+
+    struct Private;
+    std::unique_ptr<Private> _p;
+};
+
+//! The one application state, created on first use on the GUI thread.
+ApplicationState* GetApplicationState();
+
+//! Test only: drops the application state, so the next GetApplicationState() makes a new one.
+void ResetApplicationStateForTests();
+
+//! The engine pixel type for offscreen renders of a "colorBufferPrecision" value.
+int convertColorBufferPrecision(int precision);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/core/applicationstate.h"
+
+#include <QVariant>
+
+#include <map>
+#include <set>
+
+// What the application state keeps for itself.
+struct ApplicationState::Private {
+    // Keys whose value came from the site-wide file, with the field's value before it was
+    // read (invalid when the user store did not hold the key): the site-wide value is in force
+    // but is not written into the user's store unless the user changes it.
+    struct GlobalValue {
+        QVariant userValue;
+        QVariant globalValue;
+    };
+    std::map<QString, GlobalValue> globalValues;
+    // Array entries that came only from the site-wide file.
+    std::set<std::string> globalLocateDirectories;
+    std::set<std::string> globalRecentFiles;
+    std::set<std::string> globalCustomMasks;
+    std::set<QString> globalMountPoints;
+    std::set<QString> globalColourProfiles;
+    // The user store holds these keys (they were read from it).
+    bool storeErrorReported = false;
+};
+
+namespace mirelo::core {
+
+//! Shows a one-button message (through the installed hook, else a Qt message box).
+void showMessage(const QString& title, const QString& text);
+//! Asks a two-button question; true for the accepting button.
+bool askQuestion(const QString& title, const QString& text, const QString& acceptText,
+                 const QString& rejectText);
+//! The machine's total memory in bytes, -1 when unknown.
+std::int64_t totalMemoryBytes();
+//! Makes sure the file of a settings store exists with owner-only access before secrets are
+//! written into it, and keeps it so afterwards.
+void protectStoreFile(const QSettings& store);
+//! Every QMenu below the main window's menu bar, at any depth, in the order Qt finds them.
+QList<QMenu*> mainWindowMenus();
+
+} // namespace mirelo::core

@@ -1,0 +1,17 @@
+#include "app/core/magiclinksharetoken.h"
+
+void MagicLinkShareToken::jsonRead(const QJsonObject& record) {
+    expiresAt = static_cast<std::int64_t>(record.value("expiresAt").toDouble(0.0));
+    shareId = record.value("shareId").toString();
+    token = record.value("token").toObject();
+    type = record.value("type").toString();
+    objectId = record.value("objectId").toString();
+}
+
+void MagicLinkShareToken::jsonWrite(QJsonObject& record) const {
+    record["expiresAt"] = static_cast<qint64>(expiresAt);
+    record["shareId"] = shareId;
+    record["token"] = token;
+    record["type"] = type;
+    record["objectId"] = objectId;
+}
