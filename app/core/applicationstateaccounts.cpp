@@ -53,6 +53,7 @@ ApplicationState::CopyFileTransferAccount(std::shared_ptr<FileTransferAccount> a
 std::shared_ptr<FileTransferAccount>
 ApplicationState::TransferAccountFromJsonObject(QJsonObject& record) const {
     FileTransferAccount probe;
+    probe.scheme.clear(); // a record without a scheme names no kind
     probe.jsonRead(record);
     auto account = makeAccount(TransferAccountKindForScheme(probe.scheme), nullptr);
     if (account) {
