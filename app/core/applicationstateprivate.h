@@ -23,7 +23,7 @@ struct ApplicationState::Private {
     std::set<std::string> globalCustomMasks;
     std::set<QString> globalMountPoints;
     std::set<QString> globalColourProfiles;
-    // The user store holds these keys (they were read from it).
+    // A failed write of a settings store is reported once per run.
     bool storeErrorReported = false;
 };
 

@@ -5,6 +5,9 @@
 // few keys with their own encoding are handled by name where the store is written and read.
 // Defaults given as {} are set by the constructor (folders, memory sizes, user name, session id,
 // font) or are empty.
+//
+// "shotgunIgnoreSSLErrors" is kept because stored files carry it, but nothing may turn TLS
+// verification off because of it: extra trust comes from the certificate bundle ("CA_BUNDLE").
 #define MIRELO_PREFERENCE_FIELDS(X)                                                                \
     X(bool, loop, true)                                                                            \
     X(bool, pingPong, false)                                                                       \
