@@ -1,6 +1,7 @@
 #include "tests/app/support/apptestsupport.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -27,4 +28,10 @@ TEST(AppTestHome, UserFoldersPointIntoAFreshTemporaryFolder) {
     EXPECT_TRUE(settings.fileName().startsWith(home + "/.config/"))
         << settings.fileName().toStdString();
     EXPECT_TRUE(QFileInfo::exists(settings.fileName()));
+}
+
+// Whatever display the suite runs with, tests that need no GL draw offscreen.
+TEST(AppTestHome, RunsOnTheOffscreenPlatform) {
+    EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
+    EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), "1");
 }

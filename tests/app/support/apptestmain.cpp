@@ -34,6 +34,13 @@ void makeTestHome() {
         {"XDG_CACHE_HOME", ".cache"},
         {"TMPDIR", "tmp"},
     };
+    // The display's authority file stays where the real home has it.
+    if (const char* realHome = std::getenv("HOME"); realHome && !std::getenv("XAUTHORITY")) {
+        const std::filesystem::path authority = std::filesystem::path(realHome) / ".Xauthority";
+        if (std::filesystem::exists(authority, ec)) {
+            setenv("XAUTHORITY", authority.c_str(), 1);
+        }
+    }
     setenv("HOME", gHome.c_str(), 1);
     for (const auto& [name, sub] : folders) {
         const std::filesystem::path dir = gHome / sub;
@@ -75,9 +82,15 @@ int main(int argc, char** argv) {
         }
     }
     ::testing::InitGoogleTest(&argc, argv);
+#if defined(MIRELO_APP_TEST_GL)
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
+#else
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
+    // Qt WebEngine refuses to start as root with its sandbox on.
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     int result = 0;
     if (listOnly) {
         result = RUN_ALL_TESTS();
