@@ -99,7 +99,7 @@ void ApplicationState::SaveKeyboardShortcuts() {
     store.beginGroup("Main");
     for (auto& entry : currentKeyboardShortCuts) {
         if (entry.sequence != GetDefaultShortCut(entry.name)) {
-            store.setValue(entry.name, entry.sequence.toString(QKeySequence::NativeText));
+            store.setValue(entry.name, QVariant::fromValue(entry.sequence));
         }
     }
     store.endGroup();
