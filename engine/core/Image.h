@@ -97,10 +97,13 @@ struct Size {
     bool operator!=(const Size&) const;
 };
 
-//! Storage direction of the rows and pixels.
+//! Storage direction of the rows and pixels. Without mirroring the buffer is in OpenGL's
+//! order: the first row in memory is the bottom row of the picture, and each row runs left
+//! to right. Readers keep the rows in file order and set the flags to say which order that
+//! is; writers take the flags to find the picture's top row and left pixel.
 struct Mirror {
     bool x = false; //!< each row is stored right to left
-    bool y = false; //!< the rows are stored bottom row first
+    bool y = false; //!< the rows are stored top row first (the first row in memory is the top)
 
     bool operator==(const Mirror&) const;
     bool operator!=(const Mirror&) const;

@@ -27,6 +27,10 @@ void checkImageSize(const image::Info& info, uint64_t maxByteCount, const std::s
     }
 }
 
+int getRowFromTop(const image::Info& info, int fromTop) {
+    return info.layout.mirror.y ? fromTop : info.size.h - 1 - fromTop;
+}
+
 uint64_t getBytesLeft(const std::shared_ptr<file::FileIO>& io) {
     const uint64_t size = io->getSize();
     const uint64_t pos = io->getPos();

@@ -68,6 +68,11 @@ struct AudioData {
 //! "<file>: Incomplete file". Every reader calls it before image::Image::create().
 void checkImageSize(const image::Info&, uint64_t maxByteCount, const std::string& fileName);
 
+//! The index in the buffer of the picture's row "fromTop" (0 is the top row), by the vertical
+//! mirror flag of the layout. Writers of formats that store the top row first walk the
+//! buffer with it; those that store the bottom row first pass h - 1 - y.
+int getRowFromTop(const image::Info&, int fromTop);
+
 //! The bytes from the position to the end of a file, 0 when the position lies past the end.
 uint64_t getBytesLeft(const std::shared_ptr<file::FileIO>&);
 

@@ -31,8 +31,10 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     const size_t rowByteCount = image::getAlignedByteCount(
         static_cast<size_t>(imageInfo.size.w) * 4, static_cast<size_t>(imageInfo.layout.alignment));
     const uint8_t* data = image->getData();
-    for (int y = imageInfo.size.h - 1; y >= 0; --y) {
-        io->write(data + static_cast<size_t>(y) * rowByteCount, rowByteCount);
+    // The header says the top row comes first.
+    for (int y = 0; y < imageInfo.size.h; ++y) {
+        io->write(data + static_cast<size_t>(io::getRowFromTop(imageInfo, y)) * rowByteCount,
+                  rowByteCount);
     }
     finishWrite(io);
     io->close();

@@ -55,8 +55,10 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     if (Endian::MSB == endian) {
         row.resize(rowByteCount);
     }
-    for (int64_t y = static_cast<int64_t>(imageInfo.size.h) - 1; y >= 0; --y) {
-        const uint8_t* p = data + static_cast<size_t>(y) * rowByteCount;
+    // The header says the top row comes first.
+    for (int y = 0; y < imageInfo.size.h; ++y) {
+        const uint8_t* p =
+            data + static_cast<size_t>(io::getRowFromTop(imageInfo, y)) * rowByteCount;
         if (Endian::MSB == endian) {
             memory::endian(p, row.data(), rowByteCount / 4, 4);
             p = row.data();

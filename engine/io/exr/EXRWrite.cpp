@@ -46,9 +46,11 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     const double speed = time.rate() > 0.0 ? time.rate() : 24.0;
     writeTags(image->getTags(), speed, header);
     Imf::RgbaOutputFile output(fileName.c_str(), header, Imf::WRITE_RGBA, Imf::globalThreadCount());
-    const auto* base =
-        reinterpret_cast<const Imf::Rgba*>(image->getData()) + static_cast<int64_t>(h - 1) * w;
-    output.setFrameBuffer(base, 1, -static_cast<size_t>(w));
+    // The data window's first row is the top row of the picture.
+    const auto* base = reinterpret_cast<const Imf::Rgba*>(image->getData()) +
+                       static_cast<int64_t>(io::getRowFromTop(image->getInfo(), 0)) * w;
+    const int64_t yStride = image->getInfo().layout.mirror.y ? w : -static_cast<int64_t>(w);
+    output.setFrameBuffer(base, 1, static_cast<size_t>(yStride));
     output.writePixels(h);
 }
 

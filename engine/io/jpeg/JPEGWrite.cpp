@@ -100,8 +100,9 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     const size_t stride =
         image::getAlignedByteCount(static_cast<size_t>(info.size.w) * channelCount,
                                    static_cast<size_t>(info.layout.alignment));
-    const uint8_t* p = image->getData() + stride * (info.size.h - 1);
-    for (int i = 0; i < info.size.h; ++i, p -= stride) {
+    // The file stores the top row first.
+    for (int i = 0; i < info.size.h; ++i) {
+        const uint8_t* p = image->getData() + stride * io::getRowFromTop(info, i);
         if (!jpegScanline(&file.compress, const_cast<JSAMPROW>(p), &file.error)) {
             throw std::runtime_error(
                 string::KeyFormat("{0}: Cannot write scanline: {1}").arg(fileName).arg(i));

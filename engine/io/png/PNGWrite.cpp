@@ -97,8 +97,9 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
         static_cast<size_t>(info.size.w) * image::getChannelCount(info.pixelType) * (bitDepth / 8);
     const size_t stride =
         image::getAlignedByteCount(rowByteCount, static_cast<size_t>(info.layout.alignment));
+    // The file stores the top row first.
     for (int i = 0; i < info.size.h; ++i) {
-        const uint8_t* p = image->getData() + stride * (info.size.h - 1 - i);
+        const uint8_t* p = image->getData() + stride * io::getRowFromTop(info, i);
         if (!pngScanline(file.png, static_cast<png_const_bytep>(p))) {
             throw std::runtime_error(
                 string::KeyFormat("{0}: Cannot write scanline: {1}").arg(fileName).arg(i));

@@ -116,6 +116,8 @@ image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options& opt
         ss >> data;
     }
     out.layout.endian = Data::Binary == data ? memory::Endian::MSB : memory::Endian::LSB;
+    // The file stores the top row first.
+    out.layout.mirror.y = true;
     return out;
 }
 

@@ -46,6 +46,8 @@ File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
     }
     out.info = image::Info(w, h, pixelType);
     out.info.layout.endian = Data::Binary == out.data ? memory::Endian::MSB : memory::Endian::LSB;
+    // The rows stay in file order, top row first.
+    out.info.layout.mirror.y = true;
 
     // Raw samples must all be in the file; a text sample takes at least one byte, so text
     // can never stand for more samples than there are bytes left.

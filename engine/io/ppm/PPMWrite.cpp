@@ -55,22 +55,30 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     io->write(std::to_string(info.size.w) + " " + std::to_string(info.size.h) + "\n");
     io->write(std::to_string(8 == bitDepth ? 255 : 65535) + "\n");
 
+    // The file stores the top row first.
+    const int w = info.size.w;
+    const size_t sampleCount = static_cast<size_t>(w > 0 ? w : 0) * channelCount;
+    const size_t rowByteCount = sampleCount * (bitDepth / 8);
     switch (_data) {
         case Data::ASCII: {
-            const int w = info.size.w;
-            const size_t sampleCount = static_cast<size_t>(w > 0 ? w : 0) * channelCount;
-            const size_t rowByteCount = sampleCount * (bitDepth / 8);
             std::vector<char> row(getFileScanlineByteCount(w > 0 ? w : 0, channelCount, bitDepth),
                                   0);
-            const uint8_t* p = image->getData();
-            for (int y = 0; y < info.size.h; ++y, p += rowByteCount) {
+            for (int y = 0; y < info.size.h; ++y) {
+                const uint8_t* p = image->getData() + io::getRowFromTop(info, y) * rowByteCount;
                 const size_t size = writeASCII(p, row.data(), sampleCount, bitDepth);
                 io->write(row.data(), size);
             }
             break;
         }
         case Data::Binary:
-            io->write(image->getData(), image->getDataByteCount());
+            if (info.layout.mirror.y) {
+                io->write(image->getData(), image->getDataByteCount());
+            } else {
+                for (int y = 0; y < info.size.h; ++y) {
+                    io->write(image->getData() + io::getRowFromTop(info, y) * rowByteCount,
+                              rowByteCount);
+                }
+            }
             break;
     }
     io->close();

@@ -83,8 +83,8 @@ image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options&) co
         out.pixelType = info.pixelType;
     }
     out.layout.endian = memory::Endian::MSB;
-    // The file stores the bottom row first, so the buffer is asked for in that order.
-    out.layout.mirror.y = true;
+    // The file stores the bottom row first, so the buffer is asked for in that order: no
+    // mirroring.
     return out;
 }
 

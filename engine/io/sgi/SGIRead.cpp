@@ -72,8 +72,8 @@ File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
     out.info = image::Info(out.xSize, out.ySize,
                            image::getIntType(out.zSize, 1 == bytesPerSample ? 8 : 16));
     out.info.layout.endian = memory::Endian::MSB;
-    // The first row stored is the bottom row of the picture; the rows stay in file order.
-    out.info.layout.mirror.y = true;
+    // The first row stored is the bottom row of the picture; the rows stay in file order,
+    // which is the unmirrored order.
     if (image::PixelType::None == out.info.pixelType) {
         throw error(fileName, "Unsupported image type");
     }

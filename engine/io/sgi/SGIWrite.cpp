@@ -59,15 +59,15 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     io->write(zero.data(), zero.size());
     io->setEndianConversion(false);
 
-    // Planes of rows, the bottom row of the picture first: the buffer's rows in order when
-    // it is stored bottom row first, otherwise from its last row up.
+    // Planes of rows, the bottom row of the picture first: the buffer's rows in order unless
+    // it is stored top row first.
     auto scratch = image::Image::create(info);
     const size_t bytesPerSample = bitDepth / 8;
     const size_t rowSize = static_cast<size_t>(w) * channels * bytesPerSample;
     const size_t planeSize = static_cast<size_t>(w) * h * bytesPerSample;
     uint8_t* planes = scratch->getData();
     for (int y = 0; y < h; ++y) {
-        const uint8_t* p = image->getData() + (info.layout.mirror.y ? y : h - 1 - y) * rowSize;
+        const uint8_t* p = image->getData() + io::getRowFromTop(info, h - 1 - y) * rowSize;
         for (int x = 0; x < w; ++x) {
             for (size_t c = 0; c < channels; ++c, p += bytesPerSample) {
                 std::memcpy(planes + c * planeSize +

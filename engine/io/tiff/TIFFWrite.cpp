@@ -137,8 +137,9 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     const size_t stride =
         image::getAlignedByteCount(rowByteCount, static_cast<size_t>(info.layout.alignment));
     std::vector<uint8_t> row(rowByteCount);
+    // The file stores the top row first (the orientation tag's default).
     for (int i = 0; i < info.size.h; ++i) {
-        const uint8_t* p = image->getData() + stride * (info.size.h - 1 - i);
+        const uint8_t* p = image->getData() + stride * io::getRowFromTop(info, i);
         std::memcpy(row.data(), p, rowByteCount);
         if (TIFFWriteScanline(file.tiff, row.data(), i, 0) == -1) {
             throw std::runtime_error(

@@ -133,8 +133,8 @@ TEST(Cineon, WritesTheExactHeaderBytes) {
     EXPECT_EQ(0xFFFFFFFFU, getU32BE(bytes, 1028));
     EXPECT_EQ(0x7F800000U, getU32BE(bytes, 1072));
     EXPECT_EQ(std::string(740, '\xFF'), bytes.substr(1308, 740));
-    // The last row of the buffer comes first, each word as it is.
-    EXPECT_EQ((1U << 22) | (1023U << 2), getU32BE(bytes, 2048));
+    // The buffer's top row comes first, as the header's orientation says, each word as it is.
+    EXPECT_EQ(1023U << 2, getU32BE(bytes, 2048));
 }
 
 TEST(Cineon, WrittenImagesReadBackWithTheirTagsAndSpeed) {
@@ -157,7 +157,7 @@ TEST(Cineon, WrittenImagesReadBackWithTheirTagsAndSpeed) {
     const auto* out = reinterpret_cast<const uint32_t*>(frame.image->getData());
     for (int y = 0; y < 4; ++y) {
         for (int x = 0; x < 5; ++x) {
-            ASSERT_EQ(in[(3 - y) * 5 + x], out[y * 5 + x]);
+            ASSERT_EQ(in[y * 5 + x], out[y * 5 + x]);
         }
     }
     auto expected = tags;

@@ -167,8 +167,8 @@ TEST(DPX, WritesTheExactHeaderBytes) {
     EXPECT_EQ(std::string(44, '\xFF'), lsb.substr(1620, 44));
     EXPECT_EQ(std::string(48, '\0'), lsb.substr(1664, 48));
     EXPECT_EQ(std::string(184, '\xFF'), lsb.substr(1864, 184));
-    // The last row of the buffer comes first.
-    EXPECT_EQ((1U << 22) | (7U << 2), get<uint32_t>(lsb, 2048));
+    // The buffer's top row comes first, as the header's orientation says.
+    EXPECT_EQ(7U << 2, get<uint32_t>(lsb, 2048));
 
     EXPECT_EQ(lsb, writeImage(makeImage(3, 2), dir, {{"DPX/Endian", "LSB"}}));
 
@@ -238,14 +238,8 @@ TEST(DPX, BothByteOrdersReadBackEqual) {
         layout.layout.endian = "MSB" == endian ? memory::Endian::MSB : memory::Endian::LSB;
         EXPECT_EQ(layout, frame.image->getInfo());
         EXPECT_EQ(layout, info.video.at(0));
-        auto expected = getSamples(image);
-        // Rows come back in the opposite memory order.
-        std::vector<uint16_t> flipped;
-        for (int y = 2; y >= 0; --y) {
-            flipped.insert(flipped.end(), expected.begin() + y * 70 * 3,
-                           expected.begin() + (y + 1) * 70 * 3);
-        }
-        EXPECT_EQ(flipped, getSamples(frame.image)) << endian;
+        // Rows come back in the same memory order, top row first.
+        EXPECT_EQ(getSamples(image), getSamples(frame.image)) << endian;
         for (const auto& i : tags) {
             EXPECT_EQ(i.second, info.tags.at(i.first)) << endian << " " << i.first;
         }
@@ -407,7 +401,7 @@ TEST(DPX, WritesEveryRowOfATallImageOnce) {
     const std::string bytes = writeImage(makeImage(1, 70000), dir);
     ASSERT_EQ(2048U + 70000 * 4, bytes.size());
     for (int y : {0, 1, 1023, 1024, 69999}) {
-        EXPECT_EQ(static_cast<uint32_t>((69999 - y) & 0x3FF) << 22 | 7U << 2,
+        EXPECT_EQ(static_cast<uint32_t>(y & 0x3FF) << 22 | 7U << 2,
                   get<uint32_t>(bytes, 2048 + y * 4))
             << y;
     }

@@ -105,7 +105,7 @@ TEST(EXR, WritesTheImageWithItsAspectRateTagsAndCompression) {
     media.video.push_back(plugin->getWriteInfo(wanted));
     auto image = image::Image::create(media.video[0]);
     auto* data = reinterpret_cast<half*>(image->getData());
-    // Rows lie bottom row first in memory.
+    // Rows lie top row first in memory, as the layout asked for says.
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) {
             for (int k = 0; k < 4; ++k) {
@@ -132,7 +132,7 @@ TEST(EXR, WritesTheImageWithItsAspectRateTagsAndCompression) {
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 5; ++x) {
             for (int k = 0; k < 4; ++k) {
-                ASSERT_EQ(static_cast<float>(data[((2 - y) * 5 + x) * 4 + k]),
+                ASSERT_EQ(static_cast<float>(data[(y * 5 + x) * 4 + k]),
                           static_cast<float>(read[(y * 5 + x) * 4 + k]));
             }
         }

@@ -66,14 +66,14 @@ TEST(JPEG, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
     EXPECT_TRUE(capture.take(log::Type::Warning).empty());
 }
 
-TEST(JPEG, WritesLastBufferRowFirstWithQualityAndComment) {
+TEST(JPEG, WritesTheBufferTopRowFirstWithQualityAndComment) {
     TempDir dir;
     LogCapture capture;
     auto plugin = makePlugin(capture);
     for (auto pixelType : {image::PixelType::L_U8, image::PixelType::RGB_U8}) {
         const image::Info info = plugin->getWriteInfo(image::Info(32, 16, pixelType));
         ASSERT_EQ(pixelType, info.pixelType);
-        // The top half dark, the bottom half light: the file shows it the other way round.
+        // The top half dark, the bottom half light, in the file as in the buffer.
         auto image = image::Image::create(info);
         const size_t half = image->getDataByteCount() / 2;
         std::fill(image->getData() + half, image->getData() + 2 * half, 200);
@@ -84,8 +84,8 @@ TEST(JPEG, WritesLastBufferRowFirstWithQualityAndComment) {
         EXPECT_EQ(info, data.image->getInfo());
         EXPECT_EQ(std::string("first\0second", 12), data.image->getTags().at("Description"));
         const std::string pixels = getBytes(data.image);
-        EXPECT_NEAR(200, static_cast<unsigned char>(pixels[0]), 3);
-        EXPECT_NEAR(0, static_cast<unsigned char>(pixels.back()), 3);
+        EXPECT_NEAR(0, static_cast<unsigned char>(pixels[0]), 3);
+        EXPECT_NEAR(200, static_cast<unsigned char>(pixels.back()), 3);
     }
 
     auto image =

@@ -94,7 +94,7 @@ TEST(PNG, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
     EXPECT_TRUE(capture.take(log::Type::Warning).empty());
 }
 
-TEST(PNG, WritesLastBufferRowFirstAndReadsBack) {
+TEST(PNG, WritesTheBufferTopRowFirstAndReadsBack) {
     TempDir dir;
     LogCapture capture;
     auto plugin = makePlugin(capture);
@@ -110,11 +110,8 @@ TEST(PNG, WritesLastBufferRowFirstAndReadsBack) {
         const auto data = readFrame(plugin, path.string());
         ASSERT_TRUE(data.image);
         EXPECT_EQ(info, data.image->getInfo());
-        const std::string written = getBytes(image);
-        const size_t row = written.size() / 3;
-        EXPECT_EQ("", describeDifference(written.substr(2 * row, row) + written.substr(row, row) +
-                                             written.substr(0, row),
-                                         getBytes(data.image)))
+        // The layout asked for stores the top row first, as the file does.
+        EXPECT_EQ("", describeDifference(getBytes(image), getBytes(data.image)))
             << image::getLabel(pixelType);
         if (haveProgram("oiiotool")) {
             EXPECT_EQ("", describeDifference(

@@ -139,7 +139,8 @@ TEST(SGI, ReadsVerbatimPlanesInterleaved) {
         readBytes(header(0, 1, 2, 2, 3) + bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_EQ(image::PixelType::RGB_U8, image->getPixelType());
     EXPECT_EQ(memory::Endian::MSB, image->getInfo().layout.endian);
-    EXPECT_TRUE(image->getInfo().layout.mirror.y);
+    // The bottom row comes first, as unmirrored buffers have it.
+    EXPECT_FALSE(image->getInfo().layout.mirror.y);
     EXPECT_EQ(bytes({1, 5, 9, 2, 6, 10, 3, 7, 11, 4, 8, 12}), getBytes(image));
 
     // Any bytes-per-channel value but 1 means 16-bit samples.
@@ -229,7 +230,9 @@ TEST(SGI, WritesVerbatimPlanes) {
     EXPECT_EQ(getBytes(image), getBytes(readBytes(expected)));
 
     // An image stored top row first is written from its last row up.
-    auto topDown = image::Image::create(1, 2, image::PixelType::L_U8);
+    image::Info topDownInfo(1, 2, image::PixelType::L_U8);
+    topDownInfo.layout.mirror.y = true;
+    auto topDown = image::Image::create(topDownInfo);
     topDown->getData()[0] = 1;
     topDown->getData()[1] = 2;
     write->writeVideo(opentime::RationalTime(3, 24), topDown);
@@ -278,8 +281,8 @@ TEST(SGI, ReadsFilesWrittenByOtherTools) {
         const auto data = read->readVideo(opentime::RationalTime(1, 24)).get();
         ASSERT_TRUE(data.image) << c.second;
         EXPECT_EQ(image::PixelType::RGB_U8, data.image->getPixelType()) << c.second;
-        // The files store the bottom row first; the reader keeps that order and says so.
-        EXPECT_TRUE(data.image->getInfo().layout.mirror.y);
+        // The files store the bottom row first; the reader keeps that order, the unmirrored one.
+        EXPECT_FALSE(data.image->getInfo().layout.mirror.y);
         std::string topDown;
         const std::string buffer = getBytes(data.image);
         for (int y = 3; y >= 0; --y) {

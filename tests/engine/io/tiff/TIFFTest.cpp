@@ -188,7 +188,7 @@ TEST(TIFF, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
     EXPECT_TRUE(capture.take(log::Type::Warning).empty());
 }
 
-TEST(TIFF, WritesLastBufferRowFirstWithTags) {
+TEST(TIFF, WritesTheBufferTopRowFirstWithTags) {
     TempDir dir;
     LogCapture capture;
     auto plugin = makePlugin(capture);
@@ -212,16 +212,14 @@ TEST(TIFF, WritesLastBufferRowFirstWithTags) {
         for (const auto& tag : tags) {
             EXPECT_EQ(tag.second, data.image->getTags().at(tag.first));
         }
+        // The layout asked for stores the top row first, as the file does.
         const std::string written = getBytes(image);
-        const size_t row = written.size() / 3;
-        const std::string flipped =
-            written.substr(2 * row, row) + written.substr(row, row) + written.substr(0, row);
-        EXPECT_EQ("", describeDifference(flipped, getBytes(data.image)))
+        EXPECT_EQ("", describeDifference(written, getBytes(data.image)))
             << image::getLabel(pixelType);
         if (haveProgram("oiiotool") && pixelType != image::PixelType::RGBA_F32) {
             EXPECT_EQ("",
                       describeDifference(
-                          flipped, decodeReference(path, image::getChannelCount(pixelType),
+                          written, decodeReference(path, image::getChannelCount(pixelType),
                                                    image::getBitDepth(pixelType) / 8, dir.path())))
                 << image::getLabel(pixelType);
         }
