@@ -71,10 +71,16 @@ void writeTags(const std::map<std::string, std::string>&, double speed, Imf::Hea
 //! compression method exceeds.
 uint64_t getMaxByteCount(uint64_t fileSize);
 
-//! Walks the attribute headers of a file before OpenEXR reads them, which sizes its buffers by
-//! the header alone: throws "<file>: Incomplete file" when an attribute claims more bytes than
-//! the file holds or the chunk count more offsets than fit in it. Data that is no OpenEXR file
-//! is left for OpenEXR to refuse.
+//! How many times its stored size the pixels of a chunk may be with the compression (an
+//! OpenEXR compression code); 1 for uncompressed data.
+uint64_t getMaxRatio(int compression);
+
+//! Walks the headers of a file before OpenEXR reads them, which sizes its buffers, chunk
+//! tables and compressors by the header alone. Throws "<file>: Incomplete file" when an
+//! attribute claims more bytes than the file holds, the chunk table more offsets than fit in
+//! it, or a part's data window (or one chunk of it) more pixels than the file's bytes can
+//! stand for with the part's compression. Data that is no OpenEXR file is left for OpenEXR
+//! to refuse.
 void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileName);
 
 //! Input over a memory-mapped file or a block of memory that the caller keeps alive.
@@ -88,6 +94,8 @@ public:
     //! The data, null for an empty file.
     const uint8_t* getData() const;
 
+    //! Whether OpenEXR is offered the memory-mapped path: only with a library whose
+    //! uncompressed reads are bounded by the stored size.
     bool isMemoryMapped() const override;
     bool read(char c[], int n) override;
     char* readMemoryMapped(int n) override;

@@ -219,6 +219,8 @@ void readLines(File& file, const Layer& layer, image::Image& image, const std::s
     const int64_t r = image.getWidth() * p;
     const Imf::PixelType t = layer.channels[0].pixelType;
 
+    // The line buffer is made once OpenEXR has taken the part's header.
+    Imf::InputPart part(*file.inputFile, layer.part);
     const int lineWidth = getSize(w.min.x, w.max.x);
     io::checkImageSize(image::Info(lineWidth, 1, pixelType),
                        getMaxByteCount(file.stream->getSize()), fileName);
@@ -232,7 +234,6 @@ void readLines(File& file, const Layer& layer, image::Image& image, const std::s
         frameBuffer.insert(channel.name,
                            Imf::Slice(t, reinterpret_cast<char*>(base), p, 0, xs, ys, 0.0));
     }
-    Imf::InputPart part(*file.inputFile, layer.part);
     part.setFrameBuffer(frameBuffer);
 
     const Overlap overlap(d, w);

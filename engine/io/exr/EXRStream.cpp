@@ -2,7 +2,8 @@
 
 #include "engine/core/FileIO.h"
 #include "engine/core/Format.h"
-#include "engine/core/Memory.h"
+
+#include <OpenEXR/OpenEXRConfig.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -43,7 +44,14 @@ const uint8_t* IStream::getData() const {
 }
 
 bool IStream::isMemoryMapped() const {
+#if OPENEXR_VERSION_MAJOR > 3 || (OPENEXR_VERSION_MAJOR == 3 && OPENEXR_VERSION_MINOR >= 2)
     return _p->memory != nullptr;
+#else
+    // OpenEXR 3.1 takes an uncompressed chunk read through the mapping at the size its header
+    // promises, not the size stored, and reads past the end of the data; copied chunks are
+    // read into buffers of the full size.
+    return false;
+#endif
 }
 
 namespace {
@@ -83,76 +91,6 @@ void IStream::seekg(uint64_t position) {
     _p->position = position;
     if (_p->file && position <= _p->size) {
         _p->file->setPos(position);
-    }
-}
-
-void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileName) {
-    const uint32_t magic = 20000630;
-    if (!data || size < 8 || memory::getEndian() != memory::Endian::LSB) {
-        return;
-    }
-    uint32_t value = 0;
-    std::memcpy(&value, data, 4);
-    if (value != magic) {
-        return;
-    }
-    std::memcpy(&value, data + 4, 4);
-    const bool multiPart = value & 0x1000;
-    const auto fail = [&fileName] {
-        throw std::runtime_error(
-            string::KeyFormat("{0}: {1}").arg(fileName).arg("Incomplete file"));
-    };
-    //! A text ending in a zero byte; returns it and moves past it.
-    const auto readText = [&](uint64_t& pos) {
-        const uint64_t start = pos;
-        while (pos < size && data[pos] != 0) {
-            ++pos;
-        }
-        if (pos >= size || pos - start > 255) {
-            fail();
-        }
-        return std::string(reinterpret_cast<const char*>(data + start), pos++ - start);
-    };
-    uint64_t pos = 8;
-    while (true) {
-        if (pos >= size) {
-            fail();
-        }
-        if (multiPart && 0 == data[pos]) {
-            break;
-        }
-        // One header: attributes up to a zero byte.
-        while (true) {
-            if (pos >= size) {
-                fail();
-            }
-            if (0 == data[pos]) {
-                ++pos;
-                break;
-            }
-            const std::string name = readText(pos);
-            const std::string type = readText(pos);
-            if (size - pos < 4) {
-                fail();
-            }
-            int32_t attributeSize = 0;
-            std::memcpy(&attributeSize, data + pos, 4);
-            pos += 4;
-            if (attributeSize < 0 || static_cast<uint64_t>(attributeSize) > size - pos) {
-                fail();
-            }
-            if ("chunkCount" == name && "int" == type && 4 == attributeSize) {
-                int32_t chunkCount = 0;
-                std::memcpy(&chunkCount, data + pos, 4);
-                if (chunkCount < 0 || static_cast<uint64_t>(chunkCount) > size / 8) {
-                    fail();
-                }
-            }
-            pos += attributeSize;
-        }
-        if (!multiPart) {
-            break;
-        }
     }
 }
 

@@ -1,11 +1,15 @@
 #include "tests/engine/io/exr/EXRTestSupport.h"
 
+#include "tests/engine/io/exr/EXRDamaged.h"
+
 #include "engine/core/FileIO.h"
 #include "tests/support/TestSupport.h"
 
 #include <OpenEXR/ImfRgbaFile.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <fstream>
@@ -283,6 +287,69 @@ TEST(EXRRead, RefusesUnsupportedLayersAndWindowsTooLargeForTheFile) {
     std::string bytes = readBytes(truncated);
     std::ofstream(truncated, std::ios::binary) << bytes.substr(0, 20);
     EXPECT_FALSE(probe->getInfoError(truncated).empty());
+}
+
+//! The most memory the process has held, in bytes.
+uint64_t getPeakMemory() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
+}
+
+TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
+    mirelo::test::TempDir dir;
+    auto probe = Probe::create();
+    const uint64_t peak = getPeakMemory();
+    struct Case {
+        std::string name;
+        std::string bytes;
+    };
+    for (const auto& c : std::vector<Case>{{"wide_uncompressed", makeWideUncompressedLine()},
+                                           {"wide_zip", makeWideZipLines()},
+                                           {"wide_no_chunks", makeWideLineWithoutChunks()}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), 512U);
+        const std::string fileName = (dir / (c.name + ".exr")).string();
+        std::ofstream(fileName, std::ios::binary) << c.bytes;
+        // Through the file (memory mapped) and through a block of memory, for the media
+        // information and for a frame.
+        EXPECT_EQ(fileName + ": Incomplete file", probe->getInfoError(fileName));
+        const file::MemoryRead memory(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                      c.bytes.size());
+        EXPECT_THROW(probe->_readVideo(fileName, &memory, opentime::RationalTime(0, 24), {}),
+                     std::runtime_error);
+        EXPECT_THROW(probe->_readVideo(fileName, nullptr, opentime::RationalTime(0, 24), {}),
+                     std::runtime_error);
+    }
+    // Hundreds of megabytes were asked for before.
+    EXPECT_LT(getPeakMemory(), peak + (uint64_t(64) << 20));
+}
+
+TEST(EXRRead, KeepsReadingWindowsThatTheFileCanHold) {
+    // A wide line of one value compresses to almost nothing; the check counts what each
+    // compression can reach, so files of real programs still open.
+    mirelo::test::TempDir dir;
+    for (auto compression :
+         {Imf::NO_COMPRESSION, Imf::RLE_COMPRESSION, Imf::ZIPS_COMPRESSION, Imf::ZIP_COMPRESSION,
+          Imf::PIZ_COMPRESSION, Imf::PXR24_COMPRESSION, Imf::B44_COMPRESSION, Imf::B44A_COMPRESSION,
+          Imf::DWAA_COMPRESSION, Imf::DWAB_COMPRESSION}) {
+        SCOPED_TRACE(compression);
+        const std::string fileName = (dir / "flat.exr").string();
+        const int w = 4096;
+        const int h = 3;
+        std::vector<Imf::Rgba> pixels(static_cast<size_t>(w) * h, Imf::Rgba(0.5F, 0.5F, 0.5F, 1.F));
+        Imf::Header header(Imath::Box2i(Imath::V2i(0, 0), Imath::V2i(0, 0)),
+                           Imath::Box2i(Imath::V2i(0, 0), Imath::V2i(w - 1, h - 1)));
+        header.compression() = compression;
+        {
+            Imf::RgbaOutputFile out(fileName.c_str(), header, Imf::WRITE_RGBA);
+            out.setFrameBuffer(pixels.data(), 1, w);
+            out.writePixels(h);
+        }
+        const auto frame = readFrame(fileName);
+        ASSERT_TRUE(frame.image);
+        EXPECT_NEAR(0.5F, getHalf(*frame.image, 0, 0, 0), 0.01F);
+    }
 }
 
 TEST(EXRRead, MatchesOpenEXRDecodingOfTiledAndCroppedFilesFromOiiotool) {

@@ -2,6 +2,8 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <OpenEXR/OpenEXRConfig.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +13,10 @@ using namespace vl;
 TEST(EXRStream, ReadsUpToTheEndAndFailsBeyondIt) {
     const std::string bytes = "abcdef";
     exr::IStream stream("memory.exr", reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-    EXPECT_TRUE(stream.isMemoryMapped());
+    // OpenEXR 3.1 reads uncompressed chunks past the mapped data: mapping is offered from 3.2.
+    EXPECT_EQ(OPENEXR_VERSION_MAJOR > 3 ||
+                  (OPENEXR_VERSION_MAJOR == 3 && OPENEXR_VERSION_MINOR >= 2),
+              stream.isMemoryMapped());
     char buffer[8] = {};
     EXPECT_TRUE(stream.read(buffer, 2));
     EXPECT_EQ(bytes.data() + 2, stream.readMemoryMapped(2)) << "a pointer into the block";

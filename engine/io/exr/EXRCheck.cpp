@@ -1,0 +1,264 @@
+#include "engine/io/exr/EXRPrivate.h"
+
+#include "engine/core/Format.h"
+#include "engine/core/Memory.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <stdexcept>
+
+namespace vl {
+namespace exr {
+
+namespace {
+
+//! The fields of one header that size what OpenEXR allocates.
+struct Part {
+    struct Channel {
+        int64_t bytes = 2;
+        int64_t xSampling = 1;
+        int64_t ySampling = 1;
+    };
+    std::vector<Channel> channels;
+    bool hasChannels = false;
+    int compression = 0;
+    bool hasDataWindow = false;
+    int32_t dataWindow[4] = {0, 0, 0, 0};
+    bool tiled = false;
+    bool deep = false;
+    int64_t tileWidth = 0;
+    int64_t tileHeight = 0;
+    int64_t chunkCount = -1;
+};
+
+int32_t getI32(const uint8_t* p) {
+    int32_t out = 0;
+    std::memcpy(&out, p, 4);
+    return out;
+}
+
+uint32_t getU32(const uint8_t* p) {
+    uint32_t out = 0;
+    std::memcpy(&out, p, 4);
+    return out;
+}
+
+//! Scan lines in one chunk of a scan-line part.
+int64_t getLinesPerChunk(int compression) {
+    switch (compression) {
+        case 3: // ZIP
+        case 5: // PXR24
+            return 16;
+        case 4: // PIZ
+        case 6: // B44
+        case 7: // B44A
+        case 8: // DWAA
+            return 32;
+        case 9: // DWAB
+            return 256;
+        default:
+            break;
+    }
+    return 1;
+}
+
+//! The bytes of the channels over a box of pixels whose corner lies on the sampling grid, for
+//! boxes whose area times 16 fits 64 bits; stops growing at INT64_MAX.
+int64_t getByteCount(const Part& part, int64_t w, int64_t h) {
+    int64_t out = 0;
+    for (const auto& channel : part.channels) {
+        const int64_t bytes = std::max<int64_t>(1, w / channel.xSampling) *
+                              std::max<int64_t>(1, h / channel.ySampling) * channel.bytes;
+        if (out > INT64_MAX - bytes) {
+            return INT64_MAX;
+        }
+        out += bytes;
+    }
+    return out;
+}
+
+//! What any chunk may allocate in OpenEXR however well it compresses: a tile or a group of
+//! scan lines as large as this is far beyond what real files use.
+const int64_t chunkFloor = int64_t(64) << 20;
+
+} // namespace
+
+uint64_t getMaxRatio(int compression) {
+    // Above what each method reaches on constant pictures: deflate stays below 1:1032, the
+    // run-length methods and B44 far below, and the DCT methods compress a block to one
+    // deflated value.
+    switch (compression) {
+        case 0: // NONE
+            return 1;
+        case 1: // RLE
+            return 128;
+        case 2: // ZIPS
+        case 3: // ZIP
+        case 5: // PXR24
+            return 2048;
+        case 4: // PIZ
+            return 4096;
+        case 6: // B44
+        case 7: // B44A
+            return 64;
+        default:
+            break;
+    }
+    return uint64_t(1) << 18;
+}
+
+void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileName) {
+    const uint32_t magic = 20000630;
+    if (!data || size < 8 || memory::getEndian() != memory::Endian::LSB) {
+        return;
+    }
+    if (getU32(data) != magic) {
+        return;
+    }
+    const uint32_t version = getU32(data + 4);
+    const bool multiPart = version & 0x1000;
+    const auto fail = [&fileName] {
+        throw std::runtime_error(
+            string::KeyFormat("{0}: {1}").arg(fileName).arg("Incomplete file"));
+    };
+    //! A text ending in a zero byte; returns it and moves past it.
+    const auto readText = [&](uint64_t& pos) {
+        const uint64_t start = pos;
+        while (pos < size && data[pos] != 0) {
+            ++pos;
+        }
+        if (pos >= size || pos - start > 255) {
+            fail();
+        }
+        return std::string(reinterpret_cast<const char*>(data + start), pos++ - start);
+    };
+    std::vector<Part> parts;
+    uint64_t pos = 8;
+    while (true) {
+        if (pos >= size) {
+            fail();
+        }
+        if (multiPart && 0 == data[pos]) {
+            break;
+        }
+        // One header: attributes up to a zero byte.
+        Part part;
+        part.tiled = !multiPart && (version & 0x200);
+        part.deep = !multiPart && (version & 0x800);
+        while (true) {
+            if (pos >= size) {
+                fail();
+            }
+            if (0 == data[pos]) {
+                ++pos;
+                break;
+            }
+            const std::string name = readText(pos);
+            const std::string type = readText(pos);
+            if (size - pos < 4) {
+                fail();
+            }
+            const int32_t attributeSize = getI32(data + pos);
+            pos += 4;
+            if (attributeSize < 0 || static_cast<uint64_t>(attributeSize) > size - pos) {
+                fail();
+            }
+            const uint8_t* value = data + pos;
+            const uint64_t end = pos + attributeSize;
+            if ("chunkCount" == name && "int" == type && 4 == attributeSize) {
+                part.chunkCount = getI32(value);
+                if (part.chunkCount < 0 || static_cast<uint64_t>(part.chunkCount) > size / 8) {
+                    fail();
+                }
+            } else if ("channels" == name && "chlist" == type) {
+                part.hasChannels = true;
+                uint64_t i = pos;
+                while (i < end && data[i] != 0) {
+                    while (i < end && data[i] != 0) {
+                        ++i;
+                    }
+                    ++i;
+                    if (i > end || end - i < 16) {
+                        break;
+                    }
+                    Part::Channel channel;
+                    // UINT and FLOAT take four bytes, HALF two.
+                    channel.bytes = 1 == getI32(data + i) ? 2 : 4;
+                    channel.xSampling = std::max<int64_t>(1, getI32(data + i + 8));
+                    channel.ySampling = std::max<int64_t>(1, getI32(data + i + 12));
+                    part.channels.push_back(channel);
+                    i += 16;
+                }
+            } else if ("compression" == name && "compression" == type && 1 == attributeSize) {
+                part.compression = value[0];
+            } else if ("dataWindow" == name && "box2i" == type && 16 == attributeSize) {
+                part.hasDataWindow = true;
+                for (int k = 0; k < 4; ++k) {
+                    part.dataWindow[k] = getI32(value + k * 4);
+                }
+            } else if ("tiles" == name && "tiledesc" == type && 9 == attributeSize) {
+                part.tileWidth = getU32(value);
+                part.tileHeight = getU32(value + 4);
+            } else if ("type" == name && "string" == type) {
+                const std::string text(reinterpret_cast<const char*>(value), attributeSize);
+                part.tiled = "tiledimage" == text || "deeptile" == text;
+                part.deep = "deepscanline" == text || "deeptile" == text;
+            }
+            pos = end;
+        }
+        parts.push_back(part);
+        if (!multiPart) {
+            break;
+        }
+    }
+
+    // Every pixel of a data window is stored in the file, so its data window, and each chunk
+    // of it, can hold no more pixels than the file's bytes decompress to. Deep parts store a
+    // varying number of samples and are left to OpenEXR; so are headers it will refuse.
+    for (const auto& part : parts) {
+        if (part.deep || !part.hasChannels || part.channels.empty() || !part.hasDataWindow) {
+            continue;
+        }
+        const int64_t w = static_cast<int64_t>(part.dataWindow[2]) - part.dataWindow[0] + 1;
+        const int64_t h = static_cast<int64_t>(part.dataWindow[3]) - part.dataWindow[1] + 1;
+        if (w < 1 || h < 1) {
+            continue;
+        }
+        const uint64_t ratio = getMaxRatio(part.compression);
+        const int64_t maxBytes =
+            size > static_cast<uint64_t>(INT64_MAX) / ratio ? INT64_MAX : size * ratio;
+        // A window too large for 64-bit byte counts is refused with the rest.
+        const int64_t limit = INT64_MAX / 16;
+        if (w > limit / h) {
+            fail();
+        }
+        if (getByteCount(part, w, h) > maxBytes) {
+            fail();
+        }
+        int64_t chunkWidth = w;
+        int64_t chunkHeight = getLinesPerChunk(part.compression);
+        int64_t chunks = (h + chunkHeight - 1) / chunkHeight;
+        if (part.tiled) {
+            if (part.tileWidth < 1 || part.tileHeight < 1 || part.tileWidth > limit ||
+                part.tileHeight > limit / part.tileWidth) {
+                fail();
+            }
+            chunkWidth = part.tileWidth;
+            chunkHeight = part.tileHeight;
+            chunks = ((w + chunkWidth - 1) / chunkWidth) * ((h + chunkHeight - 1) / chunkHeight);
+        }
+        // The first chunk as stored, clipped to the window, and as OpenEXR allocates it.
+        if (getByteCount(part, std::min(chunkWidth, w), std::min(chunkHeight, h)) > maxBytes ||
+            getByteCount(part, chunkWidth, chunkHeight) > std::max(maxBytes, chunkFloor)) {
+            fail();
+        }
+        // The table of chunk offsets, eight bytes each, lies in the file.
+        if (part.chunkCount < 0 && static_cast<uint64_t>(chunks) > size / 8) {
+            fail();
+        }
+    }
+}
+
+} // namespace exr
+} // namespace vl

@@ -1,0 +1,124 @@
+#pragma once
+
+// Damaged OpenEXR files made byte by byte: a few hundred bytes whose headers promise pixels the
+// file cannot hold. The EXR fuzz target's seeds damaged_*.exr were written by these functions.
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace exrtest {
+
+//! A single-part scan-line file of HALF channels.
+struct ScanlineFile {
+    std::vector<std::string> channels = {"A", "B", "G", "R"};
+    uint8_t compression = 0;
+    int32_t dataWindow[4] = {0, 0, 0, 0};
+    int32_t displayWindow[4] = {0, 0, 0, 0};
+    //! The chunks: scan line and the bytes stored for it. With none, no offset table either.
+    std::vector<std::pair<int32_t, std::string>> chunks;
+};
+
+namespace damaged {
+
+inline void put(std::string& out, const void* p, size_t size) {
+    out.append(reinterpret_cast<const char*>(p), size);
+}
+
+inline void putI32(std::string& out, int32_t value) {
+    put(out, &value, 4);
+}
+
+inline void attribute(std::string& out, const std::string& name, const std::string& type,
+                      const std::string& value) {
+    out += name;
+    out += '\0';
+    out += type;
+    out += '\0';
+    putI32(out, static_cast<int32_t>(value.size()));
+    out += value;
+}
+
+inline std::string box(const int32_t (&values)[4]) {
+    std::string out;
+    for (int32_t value : values) {
+        putI32(out, value);
+    }
+    return out;
+}
+
+} // namespace damaged
+
+inline std::string makeFile(const ScanlineFile& file) {
+    using namespace damaged;
+    std::string out;
+    putI32(out, 20000630);
+    putI32(out, 2);
+    std::string channels;
+    for (const auto& name : file.channels) {
+        channels += name;
+        channels += '\0';
+        putI32(channels, 1); // HALF
+        channels.append(4, '\0');
+        putI32(channels, 1);
+        putI32(channels, 1);
+    }
+    channels += '\0';
+    attribute(out, "channels", "chlist", channels);
+    attribute(out, "compression", "compression",
+              std::string(1, static_cast<char>(file.compression)));
+    attribute(out, "dataWindow", "box2i", box(file.dataWindow));
+    attribute(out, "displayWindow", "box2i", box(file.displayWindow));
+    attribute(out, "lineOrder", "lineOrder", std::string(1, '\0'));
+    const float one = 1.F;
+    std::string aspect;
+    put(aspect, &one, 4);
+    attribute(out, "pixelAspectRatio", "float", aspect);
+    attribute(out, "screenWindowCenter", "v2f", std::string(8, '\0'));
+    attribute(out, "screenWindowWidth", "float", aspect);
+    out += '\0';
+    uint64_t offset = out.size() + 8 * file.chunks.size();
+    for (const auto& chunk : file.chunks) {
+        put(out, &offset, 8);
+        offset += 8 + chunk.second.size();
+    }
+    for (const auto& chunk : file.chunks) {
+        putI32(out, chunk.first);
+        putI32(out, static_cast<int32_t>(chunk.second.size()));
+        out += chunk.second;
+    }
+    return out;
+}
+
+//! An uncompressed RGBA line 100,663,297 pixels wide over a 1x1 display window, holding a few
+//! bytes: OpenEXR 3.1 reads past the data through a memory-mapped stream.
+inline std::string makeWideUncompressedLine() {
+    ScanlineFile file;
+    file.dataWindow[2] = 100663296;
+    file.chunks = {{0, std::string(16, '\x3c')}};
+    return makeFile(file);
+}
+
+//! A ZIP file whose 6,291,456-pixel lines make OpenEXR size its compressor at 1.5 GiB.
+inline std::string makeWideZipLines() {
+    ScanlineFile file;
+    file.compression = 3;
+    file.dataWindow[2] = 6291455;
+    file.dataWindow[3] = 15;
+    // A deflate stream of a few zero bytes.
+    file.chunks = {{0, std::string("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10)}};
+    return makeFile(file);
+}
+
+//! A data window of 75,497,472 pixels a line beside a 1x1 display window, and no chunk at all:
+//! a line buffer of 576 MiB before OpenEXR finds the pixels missing.
+inline std::string makeWideLineWithoutChunks() {
+    ScanlineFile file;
+    file.compression = 1;
+    file.dataWindow[0] = -1;
+    file.dataWindow[2] = 75497470;
+    return makeFile(file);
+}
+
+} // namespace exrtest
