@@ -130,6 +130,11 @@ std::unique_ptr<File> open(const std::string& fileName, const file::MemoryRead* 
         log(*out, fileName, header, logSystem);
         readTags(header, out->info.tags);
         for (auto layer : getLayers(header.channels(), grouping)) {
+            // Colour is rebuilt from luminance and chroma through OpenEXR's RGBA interface,
+            // which reads the first part only: such layers of later parts are not offered.
+            if (layer.luminanceChroma && part > 0) {
+                continue;
+            }
             layer.part = part;
             if (layer.channels[0].sampling != math::Vector2<int>(1, 1)) {
                 out->fast = false;
@@ -258,10 +263,6 @@ void readLines(File& file, const Layer& layer, image::Image& image, const std::s
 //! Luminance and chroma rebuilt as RGB(A) by OpenEXR's own filters and conversion.
 void readLuminanceChroma(File& file, const Layer& layer, image::Image& image,
                          const std::string& fileName) {
-    if (layer.part != 0) {
-        throw std::runtime_error(
-            getError(fileName, "Unsupported luminance-chroma layer outside the first part"));
-    }
     const std::string& first = layer.channels[0].name;
     const size_t dot = first.find_last_of('.');
     const std::string prefix = dot != std::string::npos ? first.substr(0, dot) : std::string();

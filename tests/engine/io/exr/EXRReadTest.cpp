@@ -245,6 +245,54 @@ TEST(EXRRead, ConvertsLuminanceChromaToColour) {
     }
 }
 
+TEST(EXRRead, OffersLuminanceChromaOnlyWhereItCanBeRead) {
+    // Colour is rebuilt from luminance and chroma for the first part only; a later part's
+    // luminance-chroma layer is not listed, so no listed layer fails to read.
+    mirelo::test::TempDir dir;
+    const std::string fileName = (dir / "parts.exr").string();
+    const int w = 8;
+    const int h = 4;
+    std::vector<Imf::Header> headers(2, Imf::Header(w, h));
+    headers[0].channels().insert("R", Imf::Channel(Imf::HALF));
+    headers[0].setName("rgb");
+    headers[1].channels().insert("Y", Imf::Channel(Imf::HALF));
+    headers[1].channels().insert("RY", Imf::Channel(Imf::HALF, 2, 2));
+    headers[1].channels().insert("BY", Imf::Channel(Imf::HALF, 2, 2));
+    headers[1].setName("yc");
+    for (auto& header : headers) {
+        header.setType(Imf::SCANLINEIMAGE);
+    }
+    {
+        Imf::MultiPartOutputFile file(fileName.c_str(), headers.data(), 2);
+        std::vector<half> full(static_cast<size_t>(w) * h, half(0.25F));
+        std::vector<half> chroma(static_cast<size_t>(w / 2) * (h / 2), half(0.F));
+        for (int part = 0; part < 2; ++part) {
+            Imf::FrameBuffer frameBuffer;
+            frameBuffer.insert(0 == part ? "R" : "Y",
+                               Imf::Slice(Imf::HALF, reinterpret_cast<char*>(full.data()),
+                                          sizeof(half), sizeof(half) * w));
+            if (1 == part) {
+                for (const char* name : {"RY", "BY"}) {
+                    frameBuffer.insert(name,
+                                       Imf::Slice(Imf::HALF, reinterpret_cast<char*>(chroma.data()),
+                                                  sizeof(half), sizeof(half) * (w / 2), 2, 2));
+                }
+            }
+            Imf::OutputPart out(file, part);
+            out.setFrameBuffer(frameBuffer);
+            out.writePixels(h);
+        }
+    }
+    const auto info = readInfo(fileName);
+    ASSERT_EQ(1U, info.video.size());
+    EXPECT_EQ(image::PixelType::L_F16, info.video[0].pixelType);
+    for (const std::string layer : {"0", "1"}) {
+        const auto frame = readFrame(fileName, {{"Layer", layer}});
+        ASSERT_TRUE(frame.image) << layer;
+        EXPECT_EQ(0.25F, getHalf(*frame.image, 7, 3, 0));
+    }
+}
+
 TEST(EXRRead, ReadsInMemoryBlocks) {
     mirelo::test::TempDir dir;
     const std::string fileName = (dir / "memory.exr").string();
