@@ -16,7 +16,8 @@ namespace io {
 //! from the cache, and decodes up to "SequenceIO/ThreadCount" (default 16) frames at once,
 //! each on a task of its own calling _readVideo(). "SequenceIO/DefaultSpeed" (default 24) is
 //! the frame rate of the sequence. A frame that cannot be read is answered with an empty
-//! VideoData and is not cached, so a later request tries again. Over in-memory blocks, a
+//! VideoData, its error is logged once for its file, and the empty frame is cached like any
+//! other, so it is not decoded again until the cache lets it go. Over in-memory blocks, a
 //! frame outside the blocks is answered empty; the file system is never used.
 //!
 //! A derived reader finishes its own set-up before it calls _init() (which starts the thread)
@@ -55,7 +56,9 @@ protected:
 
 private:
     void _run();
-    void _logError(const std::string&);
+    //! Logs an error about the file (the name given, and as it is opened) under the reader's
+    //! prefix, naming the file once.
+    void _logError(const std::string& name, const std::string& fileName, const std::string&);
     void _thread();
     void _finishRequests();
     void _cancelRequests();

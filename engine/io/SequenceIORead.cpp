@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <list>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -37,9 +38,11 @@ struct ISequenceRead::Private {
         std::promise<VideoData> promise;
         std::future<void> future;
         std::string key;
+        std::string fileName;
         // Written by the frame task under the mutex.
         bool done = false;
         bool ok = false;
+        std::string error;
         VideoData result;
     };
 
@@ -50,6 +53,8 @@ struct ISequenceRead::Private {
     size_t finishedTasks = 0;
 
     std::list<std::shared_ptr<VideoRequest>> videoRequestsInProgress;
+    //! The files whose failure has been logged.
+    std::set<std::string> failedFiles;
     std::chrono::steady_clock::time_point logTimer;
     std::condition_variable cv;
     std::thread thread;
@@ -174,9 +179,9 @@ void ISequenceRead::_run() {
         Private::addTags(_p->info);
         _thread();
     } catch (const std::exception& e) {
-        _logError(e.what());
+        _logError(_path.get(), _path.get(-1, file::PathType::NoProtocol), e.what());
     } catch (...) {
-        _logError("Unknown error");
+        _logError(_path.get(), _path.get(-1, file::PathType::NoProtocol), "Unknown error");
     }
     _finishRequests();
     {
@@ -186,11 +191,16 @@ void ISequenceRead::_run() {
     _cancelRequests();
 }
 
-void ISequenceRead::_logError(const std::string& text) {
+void ISequenceRead::_logError(const std::string& name, const std::string& fileName,
+                              const std::string& text) {
     if (auto logSystem = _logSystem.lock()) {
+        // The formats' messages mostly begin with the file name already.
+        const bool named =
+            text.find(fileName) != std::string::npos || text.find(name) != std::string::npos;
         logSystem->print(
             string::KeyFormat("vl::io::ISequenceRead ({0}: {1})").arg(__FILE__).arg(__LINE__),
-            string::KeyFormat("{0}: {1}").arg(_path.get()).arg(text), log::Type::Error);
+            named ? text : std::string(string::KeyFormat("{0}: {1}").arg(name).arg(text)),
+            log::Type::Error);
     }
 }
 
@@ -242,8 +252,10 @@ void ISequenceRead::_thread() {
                                           file::PathType::NoProtocol)
                               : _path.get(-1, file::PathType::NoProtocol);
                 Private::VideoRequest* r = request.get();
+                r->fileName = fileName;
                 request->future = std::async(std::launch::async, [this, r, hasNumber, fileName] {
                     bool ok = false;
+                    std::string error;
                     VideoData data;
                     const file::MemoryRead* block = nullptr;
                     bool read = true;
@@ -264,14 +276,19 @@ void ISequenceRead::_thread() {
                         try {
                             data = _readVideo(fileName, block, r->time, r->options);
                             ok = true;
+                        } catch (const std::exception& e) {
+                            data = VideoData();
+                            error = e.what();
                         } catch (...) {
                             data = VideoData();
+                            error = "Unknown error";
                         }
                     }
                     {
                         std::lock_guard<std::mutex> lock(_p->mutex);
                         r->result = data;
                         r->ok = ok;
+                        r->error = error;
                         r->done = true;
                         ++_p->finishedTasks;
                     }
@@ -299,9 +316,13 @@ void ISequenceRead::_thread() {
             if (done) {
                 request->future.wait();
                 request->promise.set_value(request->result);
-                // A failed read is not kept: a frame that appears later, or a passing error,
-                // is read again.
-                if (_cache && request->ok && request->result.image) {
+                // A failure is logged once for its file and kept like a frame, so the frame is
+                // not decoded again at every request until the cache lets it go.
+                if (!request->ok && !request->error.empty() &&
+                    p.failedFiles.insert(request->fileName).second) {
+                    _logError(request->fileName, request->fileName, request->error);
+                }
+                if (_cache) {
                     _cache->addVideo(request->key, request->result);
                 }
                 i = p.videoRequestsInProgress.erase(i);

@@ -20,6 +20,10 @@ struct FakeLog {
     bool failInfo = false;
     //! Frames whose next read fails (once each).
     std::set<int> failOnce;
+    //! Frames whose every read fails.
+    std::set<int> failAlways;
+    //! Whether the failure's message begins with the file name, as the formats' do.
+    bool failNamed = false;
     int active = 0;
     int maxActive = 0;
     int reads = 0;
@@ -94,11 +98,13 @@ protected:
             _log->cv.notify_all();
             _log->cv.wait(lock, [this] { return _log->gateOpen; });
             --_log->active;
-            fail = _log->failOnce.erase(static_cast<int>(time.value())) > 0;
+            fail = _log->failOnce.erase(static_cast<int>(time.value())) > 0 ||
+                   _log->failAlways.count(static_cast<int>(time.value())) > 0;
         }
         _log->cv.notify_all();
         if (fail) {
-            throw std::runtime_error("Cannot read");
+            throw std::runtime_error(_log->failNamed ? fileName + ": Incomplete file"
+                                                     : std::string("Cannot read"));
         }
         vl::io::VideoData out;
         out.time = time;

@@ -122,26 +122,65 @@ TEST(SequenceIORead, MemoryBlocksServeTheirFramesAndNothingElse) {
     EXPECT_EQ(1, log->reads);
 }
 
-TEST(SequenceIORead, FailedReadsAreAnsweredEmptyAndTriedAgain) {
+//! The error lines of the sequence reader published by the next tick.
+std::vector<std::string> takeErrors(const std::shared_ptr<log::System>& logSystem) {
+    logSystem->tick();
+    std::vector<std::string> out;
+    for (const auto& item : logSystem->observeLog()->get()) {
+        if (item.prefix.rfind("vl::io::ISequenceRead (", 0) == 0 && log::Type::Error == item.type) {
+            out.push_back(item.message);
+        }
+    }
+    return out;
+}
+
+TEST(SequenceIORead, FailedReadsAreLoggedOnceAndCachedUntilTheCacheIsCleared) {
     auto log = std::make_shared<FakeLog>();
     log->failOnce = {5};
+    auto context = system::Context::create();
+    auto logSystem = context->getSystem<log::System>();
     auto cache = io::Cache::create();
-    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, cache, log);
+    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, cache, log, logSystem);
     const auto failed = read->readVideo(opentime::RationalTime(5, 24)).get();
     EXPECT_FALSE(failed.image);
     EXPECT_EQ(time::invalidTime, failed.time);
-    EXPECT_EQ(0U, cache->getSize());
+    EXPECT_EQ(std::vector<std::string>{"/tmp/seq.0005.fake: Cannot read"}, takeErrors(logSystem));
+
+    // The failure is answered from the cache, without a new attempt or a new line.
+    EXPECT_FALSE(read->readVideo(opentime::RationalTime(5, 24)).get().image);
+    EXPECT_EQ(1, log->reads);
+    EXPECT_TRUE(takeErrors(logSystem).empty());
+
+    // Once the cache is cleared the frame is read again.
+    cache->clear();
     const auto second = read->readVideo(opentime::RationalTime(5, 24)).get();
     ASSERT_TRUE(second.image);
     EXPECT_EQ(5, second.image->getData()[0]);
     EXPECT_EQ(2, log->reads);
-
-    // A frame read once is answered from the cache after that.
     EXPECT_TRUE(read->readVideo(opentime::RationalTime(5, 24)).get().image);
     EXPECT_EQ(2, log->reads);
     // Other request options make another key.
     EXPECT_TRUE(read->readVideo(opentime::RationalTime(5, 24), {{"Layer", "1"}}).get().image);
     EXPECT_EQ(3, log->reads);
+}
+
+TEST(SequenceIORead, EachFailingFileIsLoggedOnceAndNamedOnce) {
+    auto log = std::make_shared<FakeLog>();
+    log->failAlways = {3, 4};
+    log->failNamed = true;
+    auto context = system::Context::create();
+    auto logSystem = context->getSystem<log::System>();
+    // Without a cache every request reads the file again.
+    auto read = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, nullptr, log, logSystem);
+    for (int i = 0; i < 3; ++i) {
+        for (int frame : {3, 4}) {
+            EXPECT_FALSE(read->readVideo(opentime::RationalTime(frame, 24)).get().image);
+        }
+    }
+    EXPECT_EQ(6, log->reads);
+    EXPECT_EQ((std::vector<std::string>{"/tmp/seq.0003.fake: Incomplete file",
+                                        "/tmp/seq.0004.fake: Incomplete file"}),
+              takeErrors(logSystem));
 }
 
 TEST(SequenceIORead, CancelAnswersQueuedRequestsAtOnce) {
