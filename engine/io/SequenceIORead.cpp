@@ -315,13 +315,14 @@ void ISequenceRead::_thread() {
             }
             if (done) {
                 request->future.wait();
-                request->promise.set_value(request->result);
-                // A failure is logged once for its file and kept like a frame, so the frame is
-                // not decoded again at every request until the cache lets it go.
+                // A failure is logged once for its file, before it is answered, and kept like
+                // a frame, so the frame is not decoded again at every request until the cache
+                // lets it go.
                 if (!request->ok && !request->error.empty() &&
                     p.failedFiles.insert(request->fileName).second) {
                     _logError(request->fileName, request->fileName, request->error);
                 }
+                request->promise.set_value(request->result);
                 if (_cache) {
                     _cache->addVideo(request->key, request->result);
                 }

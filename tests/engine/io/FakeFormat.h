@@ -72,9 +72,10 @@ public:
     float getDefaultSpeed() const { return _defaultSpeed; }
 
 protected:
-    vl::io::Info _getInfo(const std::string&, const vl::file::MemoryRead*) override {
+    vl::io::Info _getInfo(const std::string& fileName, const vl::file::MemoryRead*) override {
         if (_log->failInfo) {
-            throw std::runtime_error("Cannot open");
+            throw std::runtime_error(_log->failNamed ? fileName + ": Incomplete file"
+                                                     : std::string("Cannot open"));
         }
         vl::io::Info out;
         out.video.push_back(_log->imageInfo);

@@ -181,6 +181,16 @@ TEST(SequenceIORead, EachFailingFileIsLoggedOnceAndNamedOnce) {
     EXPECT_EQ((std::vector<std::string>{"/tmp/seq.0003.fake: Incomplete file",
                                         "/tmp/seq.0004.fake: Incomplete file"}),
               takeErrors(logSystem));
+
+    // The media information's failure names the file once too.
+    auto infoLog = std::make_shared<FakeLog>();
+    infoLog->failInfo = true;
+    infoLog->failNamed = true;
+    auto failed =
+        FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, nullptr, infoLog, logSystem);
+    EXPECT_TRUE(failed->getInfo().get().video.empty());
+    EXPECT_EQ(std::vector<std::string>{"/tmp/seq.0001.fake: Incomplete file"},
+              takeErrors(logSystem));
 }
 
 TEST(SequenceIORead, CancelAnswersQueuedRequestsAtOnce) {
