@@ -21,7 +21,7 @@ VL_ENUM_IMPL(PixelType, "None", "L_U8", "L_U16", "L_U32", "L_F16", "L_F32", "LA_
              "RGB_F32", "RGBA_U8", "RGBA_U16", "RGBA_U32", "RGBA_F16", "RGBA_F32", "YUV_420P_U8",
              "YUV_422P_U8", "YUV_444P_U8", "YUV_420P_U16", "YUV_422P_U16", "YUV_444P_U16",
              "ARGB_4444_Premult");
-VL_ENUM_IMPL(YUVCoefficients, "REC709", "BT2020");
+VL_ENUM_IMPL(YUVCoefficients, "REC709", "BT2020", "BT601");
 VL_ENUM_IMPL(VideoLevels, "FullRange", "LegalRange");
 
 namespace {
@@ -162,6 +162,8 @@ math::Vector4<float> getYUVCoefficients(YUVCoefficients value) {
     switch (value) {
         case YUVCoefficients::BT2020:
             return math::Vector4<float>(1.4746F, 0.57135314F, 0.16455312F, 1.8814F);
+        case YUVCoefficients::BT601:
+            return math::Vector4<float>(1.402F, 0.71413629F, 0.34413629F, 1.772F);
         case YUVCoefficients::REC709:
         default:
             return math::Vector4<float>(1.5748F, 0.46812427F, 0.18732427F, 1.8556F);

@@ -61,6 +61,7 @@ VL_ENUM_DECLARE(PixelType);
 enum class YUVCoefficients : int32_t {
     REC709,
     BT2020,
+    BT601, //!< standard definition (SMPTE 170M, BT.470 BG)
 
     Count,
     First = REC709

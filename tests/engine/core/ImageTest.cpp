@@ -92,7 +92,7 @@ TEST(PixelType, EveryEnumerationRoundTripsThroughTextAndJson) {
         nlohmann::json json = value;
         EXPECT_EQ(json.get<PixelType>(), value);
     }
-    EXPECT_EQ(getYUVCoefficientsLabels(), (std::vector<std::string>{"REC709", "BT2020"}));
+    EXPECT_EQ(getYUVCoefficientsLabels(), (std::vector<std::string>{"REC709", "BT2020", "BT601"}));
     EXPECT_EQ(getVideoLevelsLabels(), (std::vector<std::string>{"FullRange", "LegalRange"}));
     for (auto value : getYUVCoefficientsEnums()) {
         nlohmann::json json = value;
@@ -410,6 +410,8 @@ TEST(Image, YUVCoefficientsAreTheMatrixNumbers) {
               math::Vector4<float>(1.5748F, 0.46812427F, 0.18732427F, 1.8556F));
     EXPECT_EQ(getYUVCoefficients(YUVCoefficients::BT2020),
               math::Vector4<float>(1.4746F, 0.57135314F, 0.16455312F, 1.8814F));
+    EXPECT_EQ(getYUVCoefficients(YUVCoefficients::BT601),
+              math::Vector4<float>(1.402F, 0.71413629F, 0.34413629F, 1.772F));
 }
 
 TEST(Image, BoxFitsTheAspectAndCentres) {
