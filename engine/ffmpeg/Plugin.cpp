@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/String.h"
 #include "engine/ffmpeg/Read.h"
+#include "engine/ffmpeg/Util.h"
 #include "engine/ffmpeg/Write.h"
 #include "engine/io/System.h"
 
@@ -18,8 +19,6 @@ extern "C" {
 
 namespace vl {
 namespace ffmpeg {
-
-std::weak_ptr<log::System> Plugin::_logSystemWeak;
 
 Plugin::Plugin() = default;
 
@@ -37,7 +36,7 @@ void Plugin::_init(const std::shared_ptr<io::Cache>& cache,
         {".wav", io::FileType::Audio},  {".mp3", io::FileType::Audio},
         {".aiff", io::FileType::Audio}};
     IPlugin::_init("FFmpeg", extensions, cache, logSystem);
-    _logSystemWeak = logSystem;
+    setFallbackLogSystem(logSystem);
     av_log_set_level(AV_LOG_VERBOSE);
     av_log_set_callback(_logCallback);
 
@@ -96,7 +95,7 @@ std::shared_ptr<io::IWrite> Plugin::write(const file::Path& path, const io::Info
     return Write::create(path, info, options, _logSystem);
 }
 
-void Plugin::_logCallback(void*, int level, const char* format, va_list args) {
+void Plugin::_logCallback(void* avClassContext, int level, const char* format, va_list args) {
     switch (level) {
         case AV_LOG_PANIC:
         case AV_LOG_FATAL:
@@ -107,7 +106,7 @@ void Plugin::_logCallback(void*, int level, const char* format, va_list args) {
         default:
             return;
     }
-    auto logSystem = _logSystemWeak.lock();
+    auto logSystem = findLogSystem(avClassContext);
     if (!logSystem) {
         return;
     }

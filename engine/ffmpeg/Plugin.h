@@ -33,9 +33,9 @@ public:
                                       const io::Options& = io::Options()) override;
 
 private:
+    //! FFmpeg's messages go to the log system of the reader whose context wrote them, else
+    //! to the newest plugin's.
     static void _logCallback(void*, int, const char*, va_list);
-
-    static std::weak_ptr<log::System> _logSystemWeak;
 };
 
 //! Installs the plugin's factory in the I/O system's plugin order (idempotent). Call it

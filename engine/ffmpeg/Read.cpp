@@ -111,7 +111,8 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
                                          ? path.get(-1, file::PathType::NoProtocol)
                                          : path.get(-1, file::PathType::Full);
         try {
-            _p->videoReader = std::make_shared<ReadVideo>(fileName, _memory, _p->options);
+            _p->videoReader =
+                std::make_shared<ReadVideo>(fileName, _memory, _p->options, _logSystem);
             const auto& videoInfo = _p->videoReader->getInfo();
             if (videoInfo.size.w > 0 && videoInfo.size.h > 0 &&
                 videoInfo.pixelType != image::PixelType::None) {
@@ -120,7 +121,7 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
                 _p->info.tags = _p->videoReader->getTags();
             }
             _p->audioReader = std::make_shared<ReadAudio>(
-                fileName, _memory, _p->info.videoTime.duration().rate(), _p->options);
+                fileName, _memory, _p->info.videoTime.duration().rate(), _p->options, _logSystem);
             _p->info.audio = _p->audioReader->getInfo();
             _p->info.audioTime = _p->audioReader->getTimeRange();
             for (const auto& i : _p->audioReader->getTags()) {

@@ -14,11 +14,14 @@ namespace vl {
 namespace ffmpeg {
 
 ReadAudio::ReadAudio(const std::string& fileName, const std::vector<file::MemoryRead>& memory,
-                     double videoRate, const Options& options)
+                     double videoRate, const Options& options,
+                     const std::weak_ptr<log::System>& logSystem)
     : _fileName(fileName)
     , _options(options) {
+    _logRoute.logSystem = logSystem;
     _input = std::make_unique<Input>(fileName, memory, options);
     AVFormatContext* context = _input->context;
+    context->opaque = &_logRoute;
 
     _streamIndex = findStream(context, AVMEDIA_TYPE_AUDIO);
     std::string timecode = getTimecodeFromDataStream(context);
@@ -26,10 +29,10 @@ ReadAudio::ReadAudio(const std::string& fileName, const std::vector<file::Memory
         return;
     }
     AVStream* stream = context->streams[_streamIndex];
-    openDecoder(fileName, stream, "audio", options.threadCount, _params[_streamIndex],
+    openDecoder(fileName, stream, "audio", options.threadCount, &_logRoute, _params[_streamIndex],
                 _contexts[_streamIndex]);
-    AVCodecParameters* params = _params[_streamIndex];
-    AVCodecContext* codecContext = _contexts[_streamIndex];
+    const AVCodecParameters* params = _params[_streamIndex].get();
+    const AVCodecContext* codecContext = _contexts[_streamIndex].get();
 
     const size_t fileChannels = static_cast<size_t>(std::max(params->ch_layout.nb_channels, 0));
     const audio::DataType fileType = toAudioType(static_cast<AVSampleFormat>(params->format));
@@ -58,6 +61,14 @@ ReadAudio::ReadAudio(const std::string& fileName, const std::vector<file::Memory
         samples = av_rescale_q(context->duration, av_get_time_base_q(), sampleBase);
     }
 
+    // Sample times count from the stream's first timestamp (else the container's start).
+    if (stream->start_time != AV_NOPTS_VALUE) {
+        _firstTimestamp = stream->start_time;
+    } else if (context->start_time != AV_NOPTS_VALUE) {
+        _firstTimestamp =
+            av_rescale_q(context->start_time, av_get_time_base_q(), stream->time_base);
+    }
+
     std::map<std::string, std::string> tags;
     bool hasTimeReference = false;
     int64_t timeReference = 0;
@@ -74,8 +85,10 @@ ReadAudio::ReadAudio(const std::string& fileName, const std::vector<file::Memory
         }
     }
 
-    opentime::RationalTime start(0.0, rate);
+    opentime::RationalTime start(
+        static_cast<double>(av_rescale_q(_firstTimestamp, stream->time_base, sampleBase)), rate);
     if (!timecode.empty()) {
+        start = opentime::RationalTime(0.0, rate);
         opentime::ErrorStatus error;
         const auto t = opentime::RationalTime::from_timecode(timecode, videoRate, &error);
         if (!opentime::is_error(error)) {
@@ -107,12 +120,9 @@ ReadAudio::~ReadAudio() {
     swr_free(&_swr);
     av_channel_layout_uninit(&_swrLayout);
     av_frame_free(&_frame);
-    for (auto& i : _contexts) {
-        avcodec_free_context(&i.second);
-    }
-    for (auto& i : _params) {
-        avcodec_parameters_free(&i.second);
-    }
+    _packet.clear();
+    _contexts.clear();
+    _params.clear();
     _input.reset();
 }
 
@@ -140,7 +150,7 @@ void ReadAudio::start() {
     if (!_frame) {
         throw std::runtime_error(string::Format("{0}: Cannot allocate frame").arg(_fileName));
     }
-    const AVCodecParameters* params = _params[_streamIndex];
+    const AVCodecParameters* params = _params[_streamIndex].get();
     _initResampler(params->ch_layout, static_cast<AVSampleFormat>(params->format),
                    params->sample_rate);
 }
@@ -182,12 +192,28 @@ void ReadAudio::_initResampler(const AVChannelLayout& layout, AVSampleFormat for
 
 void ReadAudio::seek(const opentime::RationalTime& time) {
     if (_streamIndex != -1) {
-        avcodec_flush_buffers(_contexts[_streamIndex]);
+        AVCodecContext* codecContext = _contexts[_streamIndex].get();
+        avcodec_flush_buffers(codecContext);
+        _packet.clear();
         AVStream* stream = _input->context->streams[_streamIndex];
         const auto t = static_cast<int64_t>(time.value() - _timeRange.start_time().value());
         const AVRational sampleBase = {1, std::max(static_cast<int>(_info.sampleRate), 1)};
-        av_seek_frame(_input->context, _streamIndex, av_rescale_q(t, sampleBase, stream->time_base),
-                      AVSEEK_FLAG_BACKWARD);
+        // Decoding starts early enough that the decoder has its history (the overlap of
+        // transform codecs such as AAC, the codec's own pre-roll) by the time the target is
+        // reached; the samples before it are dropped.
+        const AVCodecParameters* params = _params[_streamIndex].get();
+        const int codecRate = std::max(params->sample_rate, 1);
+        const int64_t preroll =
+            std::max<int64_t>({static_cast<int64_t>(params->seek_preroll),
+                               static_cast<int64_t>(params->frame_size) * 3,
+                               static_cast<int64_t>(codecContext->frame_size) * 3, 4096});
+        const int64_t target = _firstTimestamp + av_rescale_q(t, sampleBase, stream->time_base) -
+                               av_rescale_q(preroll, AVRational{1, codecRate}, stream->time_base);
+        if (t <= 0 || av_seek_frame(_input->context, _streamIndex,
+                                    std::max(target, _firstTimestamp), AVSEEK_FLAG_BACKWARD) < 0) {
+            avformat_seek_file(_input->context, _streamIndex, INT64_MIN, _firstTimestamp,
+                               _firstTimestamp, 0);
+        }
     }
     if (_swr) {
         // Start the resampler afresh: nothing it held from before the seek comes out.
@@ -202,8 +228,8 @@ bool ReadAudio::process(const opentime::RationalTime& currentTime, size_t sample
     if (-1 == _streamIndex || !_frame || !_swr || getBufferSize() >= sampleCount) {
         return false;
     }
-    const int d = decodePackets(_input->context, _streamIndex, _contexts[_streamIndex], _eof,
-                                [this, &currentTime] { return _decode(currentTime); });
+    const int d = decodePackets(_input->context, _streamIndex, _contexts[_streamIndex].get(), _eof,
+                                _packet, [this, &currentTime] { return _decode(currentTime); });
     if (AVERROR_EOF == d) {
         _fillSilence();
     }
@@ -232,7 +258,7 @@ void ReadAudio::bufferCopy(uint8_t* out, size_t sampleCount) {
 }
 
 int ReadAudio::_decode(const opentime::RationalTime& currentTime) {
-    AVCodecContext* codecContext = _contexts[_streamIndex];
+    AVCodecContext* codecContext = _contexts[_streamIndex].get();
     AVStream* stream = _input->context->streams[_streamIndex];
     const double outRate = static_cast<double>(_info.sampleRate);
     const AVRational sampleBase = {1, std::max(static_cast<int>(_info.sampleRate), 1)};
@@ -253,10 +279,13 @@ int ReadAudio::_decode(const opentime::RationalTime& currentTime) {
             // The stream changed its layout: convert from what the frame holds.
             _initResampler(_frame->ch_layout, static_cast<AVSampleFormat>(_frame->format), inRate);
         }
-        const int64_t timestamp = _frame->pts != AV_NOPTS_VALUE ? _frame->pts : _frame->pkt_dts;
-        const double s =
-            _timeRange.start_time().value() +
-            static_cast<double>(av_rescale_q(timestamp, stream->time_base, sampleBase));
+        const int64_t timestamp = _frame->best_effort_timestamp != AV_NOPTS_VALUE
+                                      ? _frame->best_effort_timestamp
+                                  : _frame->pts != AV_NOPTS_VALUE ? _frame->pts
+                                                                  : _frame->pkt_dts;
+        const double s = _timeRange.start_time().value() +
+                         static_cast<double>(av_rescale_q(timestamp - _firstTimestamp,
+                                                          stream->time_base, sampleBase));
         // Positions are compared at the output rate; the skip is moved back to input samples.
         const double nOut = static_cast<double>(n) * outRate / inRate;
         const double current = currentTime.value();

@@ -3,6 +3,7 @@
 #include "engine/core/Audio.h"
 #include "engine/ffmpeg/AVIO.h"
 #include "engine/ffmpeg/Options.h"
+#include "engine/ffmpeg/Util.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -20,12 +21,12 @@ namespace vl {
 namespace ffmpeg {
 
 //! The audio half of the movie reader: one audio stream decoded and resampled to the output
-//! format into a queue of buffers. Times count samples at the output rate. Used by one thread
-//! at a time.
+//! format into a queue of buffers. Times count samples at the output rate from the stream's
+//! first timestamp. Used by one thread at a time.
 class ReadAudio {
 public:
     ReadAudio(const std::string& fileName, const std::vector<file::MemoryRead>&, double videoRate,
-              const Options&);
+              const Options&, const std::weak_ptr<log::System>& = {});
     ~ReadAudio();
     ReadAudio(const ReadAudio&) = delete;
     ReadAudio& operator=(const ReadAudio&) = delete;
@@ -48,13 +49,16 @@ private:
 
     std::string _fileName;
     Options _options;
+    LogRoute _logRoute;
     audio::Info _info;
     opentime::TimeRange _timeRange = time::invalidTimeRange;
     std::map<std::string, std::string> _tags;
     std::unique_ptr<Input> _input;
     int _streamIndex = -1;
-    std::map<int, AVCodecParameters*> _params;
-    std::map<int, AVCodecContext*> _contexts;
+    int64_t _firstTimestamp = 0;
+    std::map<int, CodecParametersPtr> _params;
+    std::map<int, CodecContextPtr> _contexts;
+    PendingPacket _packet;
     AVFrame* _frame = nullptr;
     SwrContext* _swr = nullptr;
     AVChannelLayout _swrLayout = {};

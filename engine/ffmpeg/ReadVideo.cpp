@@ -2,16 +2,17 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/String.h"
-#include "engine/ffmpeg/Util.h"
 #include "engine/otio/ErrorStatus.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
@@ -21,118 +22,165 @@ namespace ffmpeg {
 
 namespace {
 
-//! The output format and pixel type of a decoded pixel format.
-void getOutputFormat(AVPixelFormat in, bool rgb, AVPixelFormat& out, image::PixelType& type) {
+const int ignoredFlags = AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL;
+
+//! Whether the two formats store their samples in the same planes, order and subsampling, so
+//! that a row copy (8 bits, or samples of up to 16 bits widened to 16) moves one into the other.
+bool isSameLayout(AVPixelFormat in, AVPixelFormat out) {
+    const AVPixFmtDescriptor* a = av_pix_fmt_desc_get(in);
+    const AVPixFmtDescriptor* b = av_pix_fmt_desc_get(out);
+    if (!a || !b || (a->flags & (ignoredFlags | AV_PIX_FMT_FLAG_FLOAT)) ||
+        a->nb_components != b->nb_components || a->log2_chroma_w != b->log2_chroma_w ||
+        a->log2_chroma_h != b->log2_chroma_h ||
+        (a->flags & AV_PIX_FMT_FLAG_RGB) != (b->flags & AV_PIX_FMT_FLAG_RGB) ||
+        (a->flags & AV_PIX_FMT_FLAG_PLANAR) != (b->flags & AV_PIX_FMT_FLAG_PLANAR)) {
+        return false;
+    }
+    for (int i = 0; i < a->nb_components; ++i) {
+        const AVComponentDescriptor& ca = a->comp[i];
+        const AVComponentDescriptor& cb = b->comp[i];
+        if (ca.plane != cb.plane || ca.step != cb.step || ca.offset != cb.offset || ca.shift != 0 ||
+            ca.depth != a->comp[0].depth) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct PixelChoice {
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    image::PixelType type = image::PixelType::None;
+    bool rgb = false;
+};
+
+//! The engine layout for a decoded pixel format: the format itself where the engine has a
+//! pixel type for it (16-bit for samples of 9 to 16 bits), otherwise the nearest one that
+//! keeps alpha and bit depth; RGB instead of YUV when asked for.
+PixelChoice choosePixels(AVPixelFormat in, bool toRGB) {
     using image::PixelType;
-    switch (in) {
-        case AV_PIX_FMT_RGB24:
-            out = AV_PIX_FMT_RGB24;
-            type = PixelType::RGB_U8;
-            break;
-        case AV_PIX_FMT_GRAY8:
-            out = AV_PIX_FMT_GRAY8;
-            type = PixelType::L_U8;
-            break;
-        case AV_PIX_FMT_YUV422P:
-            out = rgb ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV422P;
-            type = rgb ? PixelType::RGB_U8 : PixelType::YUV_422P_U8;
-            break;
-        case AV_PIX_FMT_YUV444P:
-            out = rgb ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV444P;
-            type = rgb ? PixelType::RGB_U8 : PixelType::YUV_444P_U8;
-            break;
-        case AV_PIX_FMT_RGBA:
-        case AV_PIX_FMT_YUVA420P:
-        case AV_PIX_FMT_YUVA422P:
-        case AV_PIX_FMT_YUVA444P:
-            out = AV_PIX_FMT_RGBA;
-            type = PixelType::RGBA_U8;
-            break;
-        case AV_PIX_FMT_YUV420P16LE:
-        case AV_PIX_FMT_YUV420P16BE:
-        case AV_PIX_FMT_YUV420P10BE:
-        case AV_PIX_FMT_YUV420P10LE:
-        case AV_PIX_FMT_YUV420P12BE:
-        case AV_PIX_FMT_YUV420P12LE:
-            out = rgb ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_YUV420P16LE;
-            type = rgb ? PixelType::RGB_U16 : PixelType::YUV_420P_U16;
-            break;
-        case AV_PIX_FMT_YUV422P16LE:
-        case AV_PIX_FMT_YUV422P16BE:
-        case AV_PIX_FMT_YUV422P10BE:
-        case AV_PIX_FMT_YUV422P10LE:
-        case AV_PIX_FMT_YUV422P12BE:
-        case AV_PIX_FMT_YUV422P12LE:
-            out = rgb ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_YUV422P16LE;
-            type = rgb ? PixelType::RGB_U16 : PixelType::YUV_422P_U16;
-            break;
-        case AV_PIX_FMT_YUV444P16LE:
-        case AV_PIX_FMT_YUV444P16BE:
-        case AV_PIX_FMT_YUV444P10BE:
-        case AV_PIX_FMT_YUV444P10LE:
-        case AV_PIX_FMT_YUV444P12BE:
-        case AV_PIX_FMT_YUV444P12LE:
-            out = rgb ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_YUV444P16LE;
-            type = rgb ? PixelType::RGB_U16 : PixelType::YUV_444P_U16;
-            break;
-        case AV_PIX_FMT_YUVA444P10BE:
-        case AV_PIX_FMT_YUVA444P10LE:
-        case AV_PIX_FMT_YUVA444P16BE:
-        case AV_PIX_FMT_YUVA444P16LE:
-        case AV_PIX_FMT_YUVA444P12BE:
-        case AV_PIX_FMT_YUVA444P12LE:
-            out = AV_PIX_FMT_RGBA64LE;
-            type = PixelType::RGBA_U16;
-            break;
+    PixelChoice out;
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(in);
+    if (!d || (d->flags & ignoredFlags)) {
+        out.format = toRGB ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV420P;
+        out.type = toRGB ? PixelType::RGB_U8 : PixelType::YUV_420P_U8;
+        out.rgb = toRGB;
+        return out;
+    }
+    const bool wide = d->comp[0].depth > 8;
+    const bool alpha = (d->flags & AV_PIX_FMT_FLAG_ALPHA) != 0;
+    const bool rgb = (d->flags & AV_PIX_FMT_FLAG_RGB) != 0;
+    const bool gray = !rgb && d->nb_components <= 2;
+    if (gray) {
+        out.format = alpha ? (wide ? AV_PIX_FMT_YA16LE : AV_PIX_FMT_YA8)
+                           : (wide ? AV_PIX_FMT_GRAY16LE : AV_PIX_FMT_GRAY8);
+        out.type = alpha ? (wide ? PixelType::LA_U16 : PixelType::LA_U8)
+                         : (wide ? PixelType::L_U16 : PixelType::L_U8);
+    } else if (rgb || alpha || toRGB) {
+        // The engine has no planar YUV with alpha: such frames become RGBA.
+        out.format = alpha ? (wide ? AV_PIX_FMT_RGBA64LE : AV_PIX_FMT_RGBA)
+                           : (wide ? AV_PIX_FMT_RGB48LE : AV_PIX_FMT_RGB24);
+        out.type = alpha ? (wide ? PixelType::RGBA_U16 : PixelType::RGBA_U8)
+                         : (wide ? PixelType::RGB_U16 : PixelType::RGB_U8);
+        out.rgb = true;
+    } else if (1 == d->log2_chroma_w && 1 == d->log2_chroma_h) {
+        out.format = wide ? AV_PIX_FMT_YUV420P16LE : AV_PIX_FMT_YUV420P;
+        out.type = wide ? PixelType::YUV_420P_U16 : PixelType::YUV_420P_U8;
+    } else if (1 == d->log2_chroma_w && 0 == d->log2_chroma_h) {
+        out.format = wide ? AV_PIX_FMT_YUV422P16LE : AV_PIX_FMT_YUV422P;
+        out.type = wide ? PixelType::YUV_422P_U16 : PixelType::YUV_422P_U8;
+    } else {
+        // 4:4:4, and the subsamplings the engine has no type for, at full chroma resolution.
+        out.format = wide ? AV_PIX_FMT_YUV444P16LE : AV_PIX_FMT_YUV444P;
+        out.type = wide ? PixelType::YUV_444P_U16 : PixelType::YUV_444P_U8;
+    }
+    return out;
+}
+
+ReadVideo::Copy chooseCopy(AVPixelFormat in, AVPixelFormat out) {
+    if (!isSameLayout(in, out)) {
+        return ReadVideo::Copy::Convert;
+    }
+    const AVPixFmtDescriptor* a = av_pix_fmt_desc_get(in);
+    const int depth = a->comp[0].depth;
+    if (8 == depth) {
+        return ReadVideo::Copy::Direct;
+    }
+    if (depth > 8 && depth <= 16) {
+        return 16 == depth && !(a->flags & AV_PIX_FMT_FLAG_BE) ? ReadVideo::Copy::Direct
+                                                               : ReadVideo::Copy::Widen;
+    }
+    return ReadVideo::Copy::Convert;
+}
+
+bool isJPEGFormat(AVPixelFormat value) {
+    switch (value) {
+        case AV_PIX_FMT_YUVJ420P:
+        case AV_PIX_FMT_YUVJ422P:
+        case AV_PIX_FMT_YUVJ444P:
+        case AV_PIX_FMT_YUVJ440P:
+        case AV_PIX_FMT_YUVJ411P:
+            return true;
         default:
-            out = rgb ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV420P;
-            type = rgb ? PixelType::RGB_U8 : PixelType::YUV_420P_U8;
-            break;
+            return false;
     }
 }
 
-bool isDirectCopy(AVPixelFormat in, AVPixelFormat out) {
-    return in == out && (AV_PIX_FMT_YUV420P == in || AV_PIX_FMT_RGB24 == in ||
-                         AV_PIX_FMT_GRAY8 == in || AV_PIX_FMT_RGBA == in);
-}
-
-//! Points the frame's planes at the image's storage, with the engine's plane geometry.
-void setPlanes(AVFrame* frame, const std::shared_ptr<image::Image>& image) {
-    const auto planes = image::getPlanes(image->getInfo());
-    for (size_t i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
-        frame->data[i] = nullptr;
-        frame->linesize[i] = 0;
-    }
-    for (size_t i = 0; i < planes.size() && i < AV_NUM_DATA_POINTERS; ++i) {
-        frame->data[i] = image->getData() + planes[i].offset;
-        frame->linesize[i] = static_cast<int>(planes[i].rowByteCount);
+image::YUVCoefficients getCoefficients(int colorSpace) {
+    switch (colorSpace) {
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL:
+            return image::YUVCoefficients::BT2020;
+        case AVCOL_SPC_SMPTE170M:
+        case AVCOL_SPC_BT470BG:
+            return image::YUVCoefficients::BT601;
+        default:
+            return image::YUVCoefficients::REC709;
     }
 }
 
-void setupColorspace(SwsContext* sws, int colorspace) {
-    int* inv = nullptr;
-    int srcRange = 0;
-    int* table = nullptr;
-    int dstRange = 0;
-    int brightness = 0;
-    int contrast = 0;
-    int saturation = 0;
-    sws_getColorspaceDetails(sws, &inv, &srcRange, &table, &dstRange, &brightness, &contrast,
-                             &saturation);
-    const int space = AVCOL_SPC_UNSPECIFIED == colorspace ? AVCOL_SPC_BT709 : colorspace;
-    sws_setColorspaceDetails(sws, sws_getCoefficients(space), 1,
-                             sws_getCoefficients(AVCOL_SPC_BT709), 1, brightness, contrast,
-                             saturation);
+//! The swscale matrix of a colour space; untagged counts as BT.709.
+int getSwsColorSpace(int colorSpace) {
+    switch (colorSpace) {
+        case AVCOL_SPC_FCC:
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+        case AVCOL_SPC_SMPTE240M:
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL:
+            return colorSpace;
+        default:
+            return AVCOL_SPC_BT709;
+    }
+}
+
+//! Copies rows of 16-bit samples, widening `depth` bits to 16 the same way for every plane
+//! (the top bits repeated below) and swapping big-endian samples.
+void widenRows(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, size_t dstStride,
+               size_t samples, int rows, int depth, bool bigEndian) {
+    const int up = 16 - depth;
+    const int down = depth - up;
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* s = src + y * srcStride;
+        auto* d = reinterpret_cast<uint16_t*>(dst + y * dstStride);
+        for (size_t x = 0; x < samples; ++x) {
+            const uint16_t v = bigEndian ? static_cast<uint16_t>((s[x * 2] << 8) | s[x * 2 + 1])
+                                         : static_cast<uint16_t>(s[x * 2] | (s[x * 2 + 1] << 8));
+            d[x] = 0 == up ? v : static_cast<uint16_t>((v << up) | (v >> down));
+        }
+    }
 }
 
 } // namespace
 
 ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::MemoryRead>& memory,
-                     const Options& options)
+                     const Options& options, const std::weak_ptr<log::System>& logSystem)
     : _fileName(fileName)
-    , _options(options) {
+    , _options(options)
+    , _pool(std::max<size_t>(options.videoBufferSize, 4)) {
+    _logRoute.logSystem = logSystem;
     _input = std::make_unique<Input>(fileName, memory, options);
     AVFormatContext* context = _input->context;
+    context->opaque = &_logRoute;
 
     _streamIndex = findStream(context, AVMEDIA_TYPE_VIDEO);
     std::string timecode = getTimecodeFromDataStream(context);
@@ -140,10 +188,10 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
         return;
     }
     AVStream* stream = context->streams[_streamIndex];
-    openDecoder(fileName, stream, "video", options.threadCount, _params[_streamIndex],
+    openDecoder(fileName, stream, "video", options.threadCount, &_logRoute, _params[_streamIndex],
                 _contexts[_streamIndex]);
-    AVCodecParameters* params = _params[_streamIndex];
-    AVCodecContext* codecContext = _contexts[_streamIndex];
+    const AVCodecParameters* params = _params[_streamIndex].get();
+    const AVCodecContext* codecContext = _contexts[_streamIndex].get();
 
     _info.size.w = params->width;
     _info.size.h = params->height;
@@ -151,12 +199,21 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
         _info.size.pixelAspectRatio = static_cast<float>(av_q2d(params->sample_aspect_ratio));
     }
     _inputFormat = static_cast<AVPixelFormat>(params->format);
-    getOutputFormat(_inputFormat, options.yuvToRGBConversion, _outputFormat, _info.pixelType);
-    if (codecContext->color_range != AVCOL_RANGE_JPEG) {
+    const PixelChoice choice = choosePixels(_inputFormat, options.yuvToRGBConversion);
+    _outputFormat = choice.format;
+    _info.pixelType = choice.type;
+    _rgbOutput = choice.rgb;
+    _copyMode = chooseCopy(_inputFormat, _outputFormat);
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(_inputFormat);
+    const bool rgbInput = desc && (desc->flags & AV_PIX_FMT_FLAG_RGB);
+    _fullRange = AVCOL_RANGE_JPEG == codecContext->color_range || isJPEGFormat(_inputFormat);
+    _colorSpace = params->color_space;
+    // RGB is full range whatever the stream says; so is YUV converted to RGB.
+    if (!_rgbOutput && !rgbInput && !_fullRange) {
         _info.videoLevels = image::VideoLevels::LegalRange;
     }
-    if (AVCOL_SPC_BT2020_NCL == params->color_space) {
-        _info.yuvCoefficients = image::YUVCoefficients::BT2020;
+    if (!_rgbOutput) {
+        _info.yuvCoefficients = getCoefficients(_colorSpace);
     }
     _info.layout.mirror.y = true;
 
@@ -172,10 +229,26 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     int64_t frames = 0;
     if (stream->nb_frames > 0) {
         frames = stream->nb_frames;
+        // A variable-rate stream spans more frames at the speed than it holds: the whole span
+        // is reachable.
+        const AVRational average = stream->avg_frame_rate;
+        if (stream->duration != AV_NOPTS_VALUE && average.num > 0 && average.den > 0 &&
+            av_cmp_q(average, _speed) != 0) {
+            frames =
+                std::max(frames, av_rescale_q(stream->duration, stream->time_base, swap(_speed)));
+        }
     } else if (stream->duration != AV_NOPTS_VALUE) {
         frames = av_rescale_q(stream->duration, stream->time_base, swap(realRate));
     } else if (context->duration != AV_NOPTS_VALUE) {
         frames = av_rescale_q(context->duration, av_get_time_base_q(), swap(realRate));
+    }
+
+    // Frame times count from the stream's first timestamp (else the container's start).
+    if (stream->start_time != AV_NOPTS_VALUE) {
+        _firstTimestamp = stream->start_time;
+    } else if (context->start_time != AV_NOPTS_VALUE) {
+        _firstTimestamp =
+            av_rescale_q(context->start_time, av_get_time_base_q(), stream->time_base);
     }
 
     image::Tags tags;
@@ -189,7 +262,8 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
         }
     }
 
-    opentime::RationalTime start(0.0, speed);
+    opentime::RationalTime start(
+        static_cast<double>(_firstTimestamp) * av_q2d(stream->time_base) * speed, speed);
     if (!timecode.empty()) {
         opentime::ErrorStatus error;
         const auto t = opentime::RationalTime::from_timecode(timecode, speed, &error);
@@ -215,16 +289,14 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
 }
 
 ReadVideo::~ReadVideo() {
-    sws_freeContext(_swsOther);
     sws_freeContext(_sws);
-    av_frame_free(&_frameConvert);
+    av_frame_free(&_scratch);
+    av_frame_free(&_prev);
+    av_frame_free(&_next);
     av_frame_free(&_frame);
-    for (auto& i : _contexts) {
-        avcodec_free_context(&i.second);
-    }
-    for (auto& i : _params) {
-        avcodec_parameters_free(&i.second);
-    }
+    _packet.clear();
+    _contexts.clear();
+    _params.clear();
     _input.reset();
 }
 
@@ -249,67 +321,206 @@ void ReadVideo::start() {
         return;
     }
     _frame = av_frame_alloc();
-    if (!_frame) {
+    _prev = av_frame_alloc();
+    _next = av_frame_alloc();
+    if (!_frame || !_prev || !_next) {
         throw std::runtime_error(string::Format("{0}: Cannot allocate frame").arg(_fileName));
     }
-    if (isDirectCopy(_inputFormat, _outputFormat)) {
-        return;
-    }
-    _frameConvert = av_frame_alloc();
-    if (!_frameConvert) {
-        throw std::runtime_error(string::Format("{0}: Cannot allocate frame").arg(_fileName));
-    }
-    _frameConvert->format = _outputFormat;
-    _frameConvert->width = _info.size.w;
-    _frameConvert->height = _info.size.h;
-    // A buffer reference of its own keeps the scaler from allocating a picture: it writes into
-    // the plane pointers that _copy() sets to the image's storage.
-    _frameConvert->buf[0] = av_buffer_alloc(1);
-    if (!_frameConvert->buf[0]) {
-        throw std::runtime_error(string::Format("{0}: Cannot allocate frame").arg(_fileName));
-    }
+}
 
-    _sws = sws_alloc_context();
-    if (!_sws) {
-        throw std::runtime_error(string::Format("{0}: Cannot allocate context").arg(_fileName));
+int64_t ReadVideo::_getIndex(const opentime::RationalTime& time) const {
+    const double speed = av_q2d(_speed);
+    const double value = time.value_rescaled_to(speed) - _timeRange.start_time().value();
+    return static_cast<int64_t>(std::floor(value + 0.001));
+}
+
+int64_t ReadVideo::_getFrameIndex(const AVFrame* frame) {
+    const int64_t timestamp = frame->best_effort_timestamp != AV_NOPTS_VALUE
+                                  ? frame->best_effort_timestamp
+                              : frame->pts != AV_NOPTS_VALUE ? frame->pts
+                                                             : frame->pkt_dts;
+    int64_t out = _lastFrameIndex + 1;
+    if (timestamp != AV_NOPTS_VALUE) {
+        const AVStream* stream = _input->context->streams[_streamIndex];
+        out = av_rescale_q_rnd(timestamp - _firstTimestamp, stream->time_base, swap(_speed),
+                               static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
     }
-    const AVCodecParameters* params = _params[_streamIndex];
-    av_opt_set_defaults(_sws);
-    av_opt_set_int(_sws, "srcw", params->width, AV_OPT_SEARCH_CHILDREN);
-    av_opt_set_int(_sws, "srch", params->height, AV_OPT_SEARCH_CHILDREN);
-    av_opt_set_int(_sws, "src_format", _inputFormat, AV_OPT_SEARCH_CHILDREN);
-    av_opt_set_int(_sws, "dstw", params->width, AV_OPT_SEARCH_CHILDREN);
-    av_opt_set_int(_sws, "dsth", params->height, AV_OPT_SEARCH_CHILDREN);
-    av_opt_set_int(_sws, "dst_format", _outputFormat, AV_OPT_SEARCH_CHILDREN);
-    av_opt_set_int(_sws, "sws_flags", SWS_FAST_BILINEAR, AV_OPT_SEARCH_CHILDREN);
-    av_opt_set_int(_sws, "threads", static_cast<int64_t>(_options.threadCount),
-                   AV_OPT_SEARCH_CHILDREN);
-    if (sws_init_context(_sws, nullptr, nullptr) < 0) {
-        throw std::runtime_error(
-            string::Format("{0}: Cannot initialize sws context").arg(_fileName));
-    }
-    setupColorspace(_sws, params->color_space);
+    _lastFrameIndex = out;
+    return out;
 }
 
 void ReadVideo::seek(const opentime::RationalTime& time) {
-    if (_streamIndex != -1) {
-        avcodec_flush_buffers(_contexts[_streamIndex]);
-        AVStream* stream = _input->context->streams[_streamIndex];
-        const auto t = static_cast<int64_t>(time.value() - _timeRange.start_time().value());
-        av_seek_frame(_input->context, _streamIndex,
-                      av_rescale_q(t, swap(_speed), stream->time_base), AVSEEK_FLAG_BACKWARD);
-    }
     _buffer.clear();
     _eof = false;
+    if (_streamIndex != -1) {
+        _backoff = 0;
+        _seekTarget = _getIndex(time);
+        _seekIndex(_seekTarget);
+    }
+}
+
+void ReadVideo::_seekIndex(int64_t index) {
+    avcodec_flush_buffers(_contexts[_streamIndex].get());
+    _packet.clear();
+    _eof = false;
+    if (_prev) {
+        av_frame_unref(_prev);
+    }
+    if (_next) {
+        av_frame_unref(_next);
+    }
+    _hasPrev = false;
+    _hasNext = false;
+    _last.reset();
+    _keySeen = false;
+    _dropped = 0;
+    _lastFrameIndex = index - 1;
+    AVStream* stream = _input->context->streams[_streamIndex];
+    // Half a frame early, so a frame whose timestamp rounds up to the index is not missed.
+    const double seconds = (static_cast<double>(index) - 0.5) / av_q2d(_speed);
+    _fromStart = index <= 0;
+    if (!_fromStart) {
+        const int64_t target =
+            _firstTimestamp + static_cast<int64_t>(std::floor(seconds / av_q2d(stream->time_base)));
+        if (av_seek_frame(_input->context, _streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) {
+            return;
+        }
+        _fromStart = true;
+    }
+    // To the start: a target before the first timestamp finds the first packet where the
+    // demuxer searches by timestamp (the first decoded timestamps are earlier than the first
+    // shown one); demuxers with an index refuse it and take the first timestamp itself.
+    const int64_t early = _firstTimestamp - av_rescale_q(1, AVRational{1, 1}, stream->time_base);
+    if (av_seek_frame(_input->context, _streamIndex, early, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(_input->context, _streamIndex, _firstTimestamp, AVSEEK_FLAG_BACKWARD) < 0) {
+        avformat_seek_file(_input->context, _streamIndex, INT64_MIN, _firstTimestamp,
+                           _firstTimestamp, 0);
+    }
 }
 
 bool ReadVideo::process(const opentime::RationalTime& currentTime) {
     if (-1 == _streamIndex || !_frame || _buffer.size() >= _options.videoBufferSize) {
         return false;
     }
-    const int d = decodePackets(_input->context, _streamIndex, _contexts[_streamIndex], _eof,
-                                [this, &currentTime] { return _decode(currentTime); });
-    return 1 == d;
+    const int64_t target = _getIndex(currentTime);
+    if (_hasNext) {
+        _hasNext = false;
+        av_frame_move_ref(_frame, _next);
+        const int r = _place(target, _frame, _nextIndex);
+        av_frame_unref(_frame);
+        if (1 == r) {
+            return true;
+        }
+    }
+    while (true) {
+        const int d = decodePackets(_input->context, _streamIndex, _contexts[_streamIndex].get(),
+                                    _eof, _packet, [this, target] { return _decode(target); });
+        if (d != AVERROR_EOF) {
+            return 1 == d;
+        }
+        if (_finish(target)) {
+            return true;
+        }
+        if (_fromStart || _hasPrev || _last ||
+            target >= static_cast<int64_t>(_timeRange.duration().value())) {
+            return false;
+        }
+        // The seek landed where no key frame followed before the end.
+        _seekBack();
+    }
+}
+
+void ReadVideo::_seekBack() {
+    // A second back, then twice as far each time.
+    const int64_t back = static_cast<int64_t>(std::ceil(av_q2d(_speed))) << std::min(_backoff, 20);
+    ++_backoff;
+    _seekIndex(_seekTarget - back);
+}
+
+bool ReadVideo::_finish(int64_t target) {
+    // At the end of the stream the last frame stands until the end of the time range.
+    if (target >= static_cast<int64_t>(_timeRange.duration().value())) {
+        return false;
+    }
+    if (_hasPrev) {
+        _hasPrev = false;
+        _output(_prev, _prevIndex);
+        av_frame_unref(_prev);
+        return true;
+    }
+    if (_last && _lastIndex <= target) {
+        _buffer.push_back(_last);
+        return true;
+    }
+    return false;
+}
+
+int ReadVideo::_place(int64_t target, AVFrame* frame, int64_t index) {
+    if (index == target) {
+        if (_hasPrev) {
+            _hasPrev = false;
+            _skipped(_prev, _prevIndex, target);
+        }
+        _output(frame, index);
+        return 1;
+    }
+    if (index < target) {
+        if (_hasPrev) {
+            _skipped(_prev, _prevIndex, target);
+        }
+        av_frame_move_ref(_prev, frame);
+        _prevIndex = index;
+        _hasPrev = true;
+        return 0;
+    }
+    // Past the target: the frame waits for a later request.
+    av_frame_move_ref(_next, frame);
+    _nextIndex = index;
+    _hasNext = true;
+    if (_hasPrev) {
+        _hasPrev = false;
+        _output(_prev, _prevIndex);
+        av_frame_unref(_prev);
+        return 1;
+    }
+    if (_last && _lastIndex < target) {
+        _buffer.push_back(_last);
+        return 1;
+    }
+    if (_fromStart || target < 0) {
+        _hasNext = false;
+        _output(_next, _nextIndex);
+        av_frame_unref(_next);
+        return 1;
+    }
+    // The seek landed after the target (the key frame before it was not found, or frames
+    // shown before the key frame need the one before): start further back.
+    av_frame_unref(_next);
+    _hasNext = false;
+    _seekBack();
+    return 2;
+}
+
+void ReadVideo::_output(AVFrame* frame, int64_t index) {
+    if (auto image = _convert(frame)) {
+        _buffer.push_back(image);
+        _last = image;
+        _lastIndex = index;
+    }
+}
+
+void ReadVideo::_skipped(AVFrame* frame, int64_t index, int64_t target) {
+    if (_skippedFrames && _skippedSpan.rate() > 0.0 &&
+        static_cast<double>(index) >=
+            static_cast<double>(target) - _skippedSpan.value_rescaled_to(av_q2d(_speed))) {
+        if (auto image = _convert(frame)) {
+            _skippedFrames(
+                opentime::RationalTime(_timeRange.start_time().value() + static_cast<double>(index),
+                                       _timeRange.duration().rate()),
+                image);
+        }
+    }
+    av_frame_unref(frame);
 }
 
 bool ReadVideo::isBufferEmpty() const {
@@ -330,105 +541,170 @@ void ReadVideo::setSkippedFrames(const opentime::RationalTime& span, const Skipp
     _skippedFrames = value;
 }
 
-std::shared_ptr<image::Image> ReadVideo::_convert() {
-    auto image = image::Image::create(_info);
-    image::Tags tags = _tags;
-    const AVDictionaryEntry* tag = nullptr;
-    while ((tag = av_dict_get(_frame->metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) {
-        tags[tag->key] = tag->value;
-    }
-    image::HDRData hdr;
-    toHDRData(_frame->side_data, _frame->nb_side_data, hdr);
-    tags["hdr"] = nlohmann::json(hdr).dump();
-    image->setTags(tags);
-    return _copy(image) ? image : nullptr;
-}
-
-int ReadVideo::_decode(const opentime::RationalTime& currentTime) {
-    AVCodecContext* codecContext = _contexts[_streamIndex];
-    AVStream* stream = _input->context->streams[_streamIndex];
-    const AVRational realRate = stream->r_frame_rate.num > 0 && stream->r_frame_rate.den > 0
-                                    ? stream->r_frame_rate
-                                    : _speed;
+int ReadVideo::_decode(int64_t target) {
+    AVCodecContext* codecContext = _contexts[_streamIndex].get();
     while (true) {
         const int r = avcodec_receive_frame(codecContext, _frame);
         if (r < 0) {
             return r;
         }
-        const int64_t timestamp = _frame->pts != AV_NOPTS_VALUE ? _frame->pts : _frame->pkt_dts;
-        const opentime::RationalTime t(
-            _timeRange.start_time().value() +
-                static_cast<double>(av_rescale_q(timestamp, stream->time_base, swap(realRate))),
-            _timeRange.duration().rate());
-        if (t < currentTime) {
-            if (_skippedFrames && t >= currentTime - _skippedSpan) {
-                if (auto image = _convert()) {
-                    _skippedFrames(t, image);
-                }
-            }
+        // After a seek, frames shown before the first key frame may refer to pictures that
+        // were never decoded.
+        if (!_keySeen && !_frame->key_frame && _frame->pict_type != AV_PICTURE_TYPE_I &&
+            _dropped < 1000) {
+            ++_dropped;
             av_frame_unref(_frame);
             continue;
         }
-        auto image = _convert();
+        _keySeen = true;
+        const int64_t index = _getFrameIndex(_frame);
+        const int p = _place(target, _frame, index);
         av_frame_unref(_frame);
-        if (!image) {
-            // A frame that cannot be converted to the stream's layout is dropped.
-            continue;
+        if (1 == p) {
+            return 1;
         }
-        _buffer.push_back(image);
-        return 1;
+        if (2 == p) {
+            return AVERROR(EAGAIN);
+        }
     }
 }
 
-bool ReadVideo::_copy(const std::shared_ptr<image::Image>& image) {
-    const int w = _info.size.w;
-    const int h = _info.size.h;
-    if (_frame->width != w || _frame->height != h || _frame->format != _inputFormat) {
-        return _convertOther(image);
+std::shared_ptr<image::Image> ReadVideo::_convert(AVFrame* frame) {
+    auto image = _pool.get(_info);
+    image::Tags tags = _tags;
+    const AVDictionaryEntry* tag = nullptr;
+    while ((tag = av_dict_get(frame->metadata, "", tag, AV_DICT_IGNORE_SUFFIX))) {
+        tags[tag->key] = tag->value;
     }
-    if (_sws) {
-        setPlanes(_frameConvert, image);
-        sws_scale_frame(_sws, _frameConvert, _frame);
-        return true;
+    image::HDRData hdr;
+    toHDRData(frame->side_data, frame->nb_side_data, hdr);
+    tags["hdr"] = nlohmann::json(hdr).dump();
+    image->setTags(tags);
+    return _copy(frame, image) ? image : nullptr;
+}
+
+bool ReadVideo::_copy(const AVFrame* frame, const std::shared_ptr<image::Image>& image) {
+    if (frame->width != _info.size.w || frame->height != _info.size.h ||
+        frame->format != _inputFormat || Copy::Convert == _copyMode) {
+        return _scale(frame, image);
     }
     const auto planes = image::getPlanes(image->getInfo());
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(_inputFormat);
     uint8_t* data = image->getData();
     for (size_t i = 0; i < planes.size(); ++i) {
         const auto& plane = planes[i];
-        const uint8_t* src = _frame->data[i];
+        const uint8_t* src = frame->data[i];
         if (!src) {
             return false;
         }
         uint8_t* dst = data + plane.offset;
+        if (Copy::Widen == _copyMode) {
+            widenRows(src, frame->linesize[i], dst, plane.rowByteCount, plane.rowByteCount / 2,
+                      plane.size.h, desc->comp[0].depth, desc->flags & AV_PIX_FMT_FLAG_BE);
+            continue;
+        }
         const size_t rowBytes = plane.rowByteCount;
+        if (static_cast<size_t>(frame->linesize[i]) == rowBytes) {
+            std::memcpy(dst, src, rowBytes * plane.size.h);
+            continue;
+        }
         for (int y = 0; y < plane.size.h; ++y) {
-            std::memcpy(dst + y * rowBytes, src + static_cast<ptrdiff_t>(y) * _frame->linesize[i],
+            std::memcpy(dst + y * rowBytes, src + static_cast<ptrdiff_t>(y) * frame->linesize[i],
                         rowBytes);
         }
     }
     return true;
 }
 
-bool ReadVideo::_convertOther(const std::shared_ptr<image::Image>& image) {
-    if (_frame->width <= 0 || _frame->height <= 0 || _frame->format < 0) {
+bool ReadVideo::_scale(const AVFrame* frame, const std::shared_ptr<image::Image>& image) {
+    if (frame->width <= 0 || frame->height <= 0 || frame->format < 0) {
         return false;
     }
-    _swsOther = sws_getCachedContext(
-        _swsOther, _frame->width, _frame->height, static_cast<AVPixelFormat>(_frame->format),
-        _info.size.w, _info.size.h, _outputFormat, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (!_swsOther) {
+    const int w = _info.size.w;
+    const int h = _info.size.h;
+    if (!_sws || frame->width != _swsWidth || frame->height != _swsHeight ||
+        frame->format != _swsFormat) {
+        sws_freeContext(_sws);
+        _sws = sws_alloc_context();
+        if (!_sws) {
+            return false;
+        }
+        av_opt_set_defaults(_sws);
+        av_opt_set_int(_sws, "srcw", frame->width, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set_int(_sws, "srch", frame->height, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set_int(_sws, "src_format", frame->format, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set_int(_sws, "dstw", w, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set_int(_sws, "dsth", h, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set_int(_sws, "dst_format", _outputFormat, AV_OPT_SEARCH_CHILDREN);
+        // Fast bilinear shifts chroma (4:4:4 with alpha to RGBA comes out with wrong colours);
+        // bicubic gives what the ffmpeg command line gives.
+        av_opt_set_int(_sws, "sws_flags", SWS_BICUBIC, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set_int(_sws, "threads", static_cast<int64_t>(_options.threadCount),
+                       AV_OPT_SEARCH_CHILDREN);
+        const int range = _fullRange || AVCOL_RANGE_JPEG == frame->color_range ||
+                                  isJPEGFormat(static_cast<AVPixelFormat>(frame->format))
+                              ? 1
+                              : 0;
+        av_opt_set_int(_sws, "src_range", range, AV_OPT_SEARCH_CHILDREN);
+        av_opt_set_int(_sws, "dst_range", _rgbOutput ? 1 : range, AV_OPT_SEARCH_CHILDREN);
+        if (sws_init_context(_sws, nullptr, nullptr) < 0) {
+            sws_freeContext(_sws);
+            _sws = nullptr;
+            return false;
+        }
+        // Only what must change is converted: YUV to YUV keeps matrix and range; YUV to RGB
+        // takes the stream's matrix and range to full-range RGB.
+        int* inv = nullptr;
+        int srcRange = 0;
+        int* table = nullptr;
+        int dstRange = 0;
+        int brightness = 0;
+        int contrast = 0;
+        int saturation = 0;
+        sws_getColorspaceDetails(_sws, &inv, &srcRange, &table, &dstRange, &brightness, &contrast,
+                                 &saturation);
+        const int space =
+            frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : _colorSpace;
+        const int* coefficients = sws_getCoefficients(getSwsColorSpace(space));
+        sws_setColorspaceDetails(_sws, coefficients, range, coefficients, _rgbOutput ? 1 : range,
+                                 brightness, contrast, saturation);
+        _swsWidth = frame->width;
+        _swsHeight = frame->height;
+        _swsFormat = frame->format;
+    }
+    // The scaler writes into a picture of its own with aligned, padded rows: its threads
+    // write whole vectors, which would spill into the neighbouring rows of packed storage.
+    if (!_scratch) {
+        _scratch = av_frame_alloc();
+        if (!_scratch) {
+            return false;
+        }
+        _scratch->format = _outputFormat;
+        _scratch->width = w;
+        _scratch->height = h;
+        if (av_frame_get_buffer(_scratch, 0) < 0) {
+            av_frame_free(&_scratch);
+            return false;
+        }
+    }
+    if (sws_scale_frame(_sws, _scratch, frame) < 0) {
         return false;
     }
-    setupColorspace(_swsOther, _frame->colorspace);
-    uint8_t* data[AV_NUM_DATA_POINTERS] = {};
-    int linesize[AV_NUM_DATA_POINTERS] = {};
     const auto planes = image::getPlanes(image->getInfo());
-    for (size_t i = 0; i < planes.size() && i < AV_NUM_DATA_POINTERS; ++i) {
-        data[i] = image->getData() + planes[i].offset;
-        linesize[i] = static_cast<int>(planes[i].rowByteCount);
+    uint8_t* data = image->getData();
+    for (size_t i = 0; i < planes.size(); ++i) {
+        const auto& plane = planes[i];
+        const uint8_t* src = _scratch->data[i];
+        if (!src) {
+            return false;
+        }
+        for (int y = 0; y < plane.size.h; ++y) {
+            std::memcpy(data + plane.offset + y * plane.rowByteCount,
+                        src + static_cast<ptrdiff_t>(y) * _scratch->linesize[i],
+                        plane.rowByteCount);
+        }
     }
-    return sws_scale(_swsOther, _frame->data, _frame->linesize, 0, _frame->height, data, linesize) >
-           0;
+    return true;
 }
 
 } // namespace ffmpeg

@@ -2,7 +2,9 @@
 
 #include "engine/core/Image.h"
 #include "engine/ffmpeg/AVIO.h"
+#include "engine/ffmpeg/ImagePool.h"
 #include "engine/ffmpeg/Options.h"
+#include "engine/ffmpeg/Util.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,9 +24,15 @@ namespace ffmpeg {
 
 //! The video half of the movie reader: one video stream decoded into engine images. Used by
 //! one thread at a time.
+//!
+//! Frame times count from the stream's first timestamp: a frame's index is its presentation
+//! time since then at the speed, rounded to the nearest frame. The image for a time is the
+//! frame with that index, else the last frame before it (a variable-rate stream holds a frame
+//! until the next one is due), so reading in order and seeking give the same frame.
 class ReadVideo {
 public:
-    ReadVideo(const std::string& fileName, const std::vector<file::MemoryRead>&, const Options&);
+    ReadVideo(const std::string& fileName, const std::vector<file::MemoryRead>&, const Options&,
+              const std::weak_ptr<log::System>& = {});
     ~ReadVideo();
     ReadVideo(const ReadVideo&) = delete;
     ReadVideo& operator=(const ReadVideo&) = delete;
@@ -47,31 +55,68 @@ public:
         std::function<void(const opentime::RationalTime&, const std::shared_ptr<image::Image>&)>;
     void setSkippedFrames(const opentime::RationalTime& span, const SkippedFrames&);
 
-private:
-    std::shared_ptr<image::Image> _convert();
+    //! How the decoded pixels reach the image.
+    enum class Copy { Direct, Widen, Convert };
 
-    int _decode(const opentime::RationalTime& currentTime);
-    bool _copy(const std::shared_ptr<image::Image>&);
-    bool _convertOther(const std::shared_ptr<image::Image>&);
+private:
+    int64_t _getIndex(const opentime::RationalTime&) const;
+    int64_t _getFrameIndex(const AVFrame*);
+    void _seekIndex(int64_t);
+    void _seekBack();
+    int _place(int64_t target, AVFrame*, int64_t index);
+    void _output(AVFrame*, int64_t index);
+    void _skipped(AVFrame*, int64_t index, int64_t target);
+    bool _finish(int64_t target);
+    int _decode(int64_t target);
+    std::shared_ptr<image::Image> _convert(AVFrame*);
+    bool _copy(const AVFrame*, const std::shared_ptr<image::Image>&);
+    bool _scale(const AVFrame*, const std::shared_ptr<image::Image>&);
 
     std::string _fileName;
     Options _options;
+    LogRoute _logRoute;
     image::Info _info;
     opentime::TimeRange _timeRange = time::invalidTimeRange;
     image::Tags _tags;
     std::unique_ptr<Input> _input;
     AVRational _speed = {24, 1};
+    int64_t _firstTimestamp = 0;
     int _streamIndex = -1;
-    std::map<int, AVCodecParameters*> _params;
-    std::map<int, AVCodecContext*> _contexts;
+    std::map<int, CodecParametersPtr> _params;
+    std::map<int, CodecContextPtr> _contexts;
     AVFrame* _frame = nullptr;
-    AVFrame* _frameConvert = nullptr;
     AVPixelFormat _inputFormat = AV_PIX_FMT_NONE;
     AVPixelFormat _outputFormat = AV_PIX_FMT_NONE;
+    Copy _copyMode = Copy::Convert;
+    bool _fullRange = false;
+    bool _rgbOutput = false;
+    int _colorSpace = AVCOL_SPC_BT709;
     SwsContext* _sws = nullptr;
-    SwsContext* _swsOther = nullptr; //!< for frames whose size or format changed
+    int _swsWidth = 0;
+    int _swsHeight = 0;
+    int _swsFormat = AV_PIX_FMT_NONE;
+    AVFrame* _scratch = nullptr;
+    PendingPacket _packet;
+    ImagePool _pool;
     std::list<std::shared_ptr<image::Image>> _buffer;
     bool _eof = false;
+
+    // Decoding state between requests.
+    AVFrame* _prev = nullptr; //!< the newest frame before the target, not yet made an image
+    int64_t _prevIndex = 0;
+    bool _hasPrev = false;
+    AVFrame* _next = nullptr; //!< a frame decoded past the last target
+    int64_t _nextIndex = 0;
+    bool _hasNext = false;
+    std::shared_ptr<image::Image> _last; //!< the last image handed out, held for later times
+    int64_t _lastIndex = 0;
+    int64_t _lastFrameIndex = -1;
+    bool _fromStart = true; //!< decoding began at the start of the file: nothing lies earlier
+    bool _keySeen = false;  //!< a key frame was decoded since the last seek
+    int64_t _seekTarget = 0;
+    int _backoff = 0;
+    int _dropped = 0;
+
     opentime::RationalTime _skippedSpan = time::invalidTime;
     SkippedFrames _skippedFrames;
 };

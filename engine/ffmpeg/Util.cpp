@@ -1,6 +1,7 @@
 #include "engine/ffmpeg/Util.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 #include "engine/core/String.h"
 
 extern "C" {
@@ -9,6 +10,7 @@ extern "C" {
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <stdexcept>
 
 namespace vl {
@@ -118,31 +120,74 @@ std::string getTimecodeFromDataStream(AVFormatContext* context) {
     return findTimecode(context->streams[index]->metadata);
 }
 
+void CodecParametersDeleter::operator()(AVCodecParameters* value) const {
+    avcodec_parameters_free(&value);
+}
+
+void CodecContextDeleter::operator()(AVCodecContext* value) const {
+    avcodec_free_context(&value);
+}
+
+namespace {
+
+std::mutex fallbackMutex;
+std::weak_ptr<log::System> fallbackLogSystem;
+
+} // namespace
+
+std::shared_ptr<log::System> findLogSystem(void* avClassContext) {
+    if (avClassContext) {
+        const AVClass* avClass = *static_cast<const AVClass**>(avClassContext);
+        const LogRoute* route = nullptr;
+        if (avClass == avcodec_get_class()) {
+            route =
+                static_cast<const LogRoute*>(static_cast<AVCodecContext*>(avClassContext)->opaque);
+        } else if (avClass == avformat_get_class()) {
+            route =
+                static_cast<const LogRoute*>(static_cast<AVFormatContext*>(avClassContext)->opaque);
+        }
+        if (route) {
+            return route->logSystem.lock();
+        }
+    }
+    std::unique_lock<std::mutex> lock(fallbackMutex);
+    return fallbackLogSystem.lock();
+}
+
+void setFallbackLogSystem(const std::weak_ptr<log::System>& value) {
+    std::unique_lock<std::mutex> lock(fallbackMutex);
+    fallbackLogSystem = value;
+}
+
 void openDecoder(const std::string& fileName, AVStream* stream, const std::string& kind,
-                 size_t threadCount, AVCodecParameters*& params, AVCodecContext*& context) {
+                 size_t threadCount, LogRoute* logRoute, CodecParametersPtr& params,
+                 CodecContextPtr& context) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec) {
         throw std::runtime_error(string::Format("{0}: No " + kind + " codec found").arg(fileName));
     }
-    params = avcodec_parameters_alloc();
+    params.reset(avcodec_parameters_alloc());
     if (!params) {
         throw std::runtime_error(string::Format("{0}: Cannot allocate parameters").arg(fileName));
     }
-    int r = avcodec_parameters_copy(params, stream->codecpar);
+    int r = avcodec_parameters_copy(params.get(), stream->codecpar);
     if (r < 0) {
         throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
     }
-    context = avcodec_alloc_context3(codec);
+    context.reset(avcodec_alloc_context3(codec));
     if (!context) {
         throw std::runtime_error(string::Format("{0}: Cannot allocate context").arg(fileName));
     }
-    r = avcodec_parameters_to_context(context, params);
+    context->opaque = logRoute;
+    r = avcodec_parameters_to_context(context.get(), params.get());
     if (r < 0) {
         throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
     }
+    // The packets' timestamps are in the stream's time base; the decoder keeps them there.
+    context->pkt_timebase = stream->time_base;
     context->thread_count = static_cast<int>(threadCount);
     context->thread_type = FF_THREAD_FRAME;
-    r = avcodec_open2(context, codec, nullptr);
+    r = avcodec_open2(context.get(), codec, nullptr);
     if (r < 0) {
         throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
     }
@@ -171,29 +216,39 @@ Packet::~Packet() {
     av_packet_free(&p);
 }
 
+void PendingPacket::clear() {
+    if (packet.p) {
+        av_packet_unref(packet.p);
+    }
+    pending = false;
+}
+
 int decodePackets(AVFormatContext* input, int streamIndex, AVCodecContext* codecContext, bool& eof,
-                  const std::function<int()>& decode) {
-    Packet packet;
-    if (!packet.p) {
+                  PendingPacket& pending, const std::function<int()>& decode) {
+    AVPacket* packet = pending.packet.p;
+    if (!packet) {
         return AVERROR(ENOMEM);
     }
     while (true) {
-        if (!eof) {
-            const int r = av_read_frame(input, packet.p);
+        if (!pending.pending && !eof) {
+            const int r = av_read_frame(input, packet);
             if (AVERROR_EOF == r) {
                 eof = true;
             } else if (r < 0) {
                 return r;
+            } else if (packet->stream_index != streamIndex) {
+                av_packet_unref(packet);
+                continue;
+            } else {
+                pending.pending = true;
             }
         }
-        if (!eof && packet.p->stream_index != streamIndex) {
-            av_packet_unref(packet.p);
-            continue;
-        }
-        const int s = avcodec_send_packet(codecContext, eof ? nullptr : packet.p);
-        av_packet_unref(packet.p);
-        if (s < 0 && s != AVERROR_EOF) {
-            return s;
+        const int s = avcodec_send_packet(codecContext, pending.pending ? packet : nullptr);
+        if (s != AVERROR(EAGAIN)) {
+            pending.clear();
+            if (s < 0 && s != AVERROR_EOF) {
+                return s;
+            }
         }
         const int d = decode();
         if (d != AVERROR(EAGAIN)) {

@@ -12,7 +12,14 @@ extern "C" {
 }
 
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace vl {
+namespace log {
+class System;
+} // namespace log
+} // namespace vl
 
 namespace vl {
 namespace ffmpeg {
@@ -57,12 +64,33 @@ std::string getTimecodeFromDataStream(AVFormatContext*);
 //! the first stream of the type, else -1.
 int findStream(AVFormatContext*, AVMediaType);
 
+struct CodecParametersDeleter {
+    void operator()(AVCodecParameters*) const;
+};
+struct CodecContextDeleter {
+    void operator()(AVCodecContext*) const;
+};
+using CodecParametersPtr = std::unique_ptr<AVCodecParameters, CodecParametersDeleter>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
+
+//! Where the messages FFmpeg writes about one reader's contexts go. The reader owns it; the
+//! contexts point at it through their `opaque` field.
+struct LogRoute {
+    std::weak_ptr<log::System> logSystem;
+};
+
+//! The log system for the context FFmpeg names in a log call: the route of a reader's codec
+//! or format context, else the fallback (the log system of the newest plugin).
+std::shared_ptr<log::System> findLogSystem(void* avClassContext);
+void setFallbackLogSystem(const std::weak_ptr<log::System>&);
+
 //! Opens a decoder for a stream of the file: copies the stream's parameters into `params` and
 //! opens `context` with the thread count and frame threading. Each object is stored as soon as
-//! it exists, so the caller frees whatever was made when a later step throws. `kind` names the
-//! stream in the missing-codec error ("video", "audio").
+//! it exists and freed by its holder, also when a later step throws. `kind` names the stream
+//! in the missing-codec error ("video", "audio"). The context's messages go to the route.
 void openDecoder(const std::string& fileName, AVStream*, const std::string& kind,
-                 size_t threadCount, AVCodecParameters*& params, AVCodecContext*& context);
+                 size_t threadCount, LogRoute*, CodecParametersPtr& params,
+                 CodecContextPtr& context);
 
 //! Owns one FFmpeg packet.
 class Packet {
@@ -75,12 +103,23 @@ public:
     AVPacket* p = nullptr;
 };
 
+//! A packet read from the file and not yet taken by the decoder: a decoder whose input is
+//! full refuses a packet (EAGAIN) until frames are received, and the packet is sent again.
+struct PendingPacket {
+    Packet packet;
+    bool pending = false;
+
+    //! Drops the packet (after a seek).
+    void clear();
+};
+
 //! Reads the file's packets of one stream into its decoder and calls `decode` after each,
 //! until `decode` gives something other than `AVERROR(EAGAIN)`; at the end of the file (`eof`
-//! set) the decoder is drained instead. Returns what `decode` gave, or the negative error of a
-//! packet that could not be read or sent (never `AVERROR_EOF`).
+//! set) the decoder is drained instead. A packet the decoder refuses stays in `pending` and is
+//! sent again first. Returns what `decode` gave, or the negative error of a packet that could
+//! not be read or sent (never `AVERROR_EOF`).
 int decodePackets(AVFormatContext*, int streamIndex, AVCodecContext*, bool& eof,
-                  const std::function<int()>& decode);
+                  PendingPacket& pending, const std::function<int()>& decode);
 
 } // namespace ffmpeg
 } // namespace vl

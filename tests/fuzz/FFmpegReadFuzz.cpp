@@ -7,6 +7,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -28,8 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             video.popBuffer();
             t += opentime::RationalTime(1, video.getTimeRange().duration().rate());
         }
-        video.seek(video.getTimeRange().start_time());
-        video.process(video.getTimeRange().start_time());
+        // A seek into the middle (it may search further back for a key frame), then back to
+        // the start.
+        const auto& range = video.getTimeRange();
+        const auto middle =
+            range.start_time() + opentime::RationalTime(std::floor(range.duration().value() / 2),
+                                                        range.duration().rate());
+        video.seek(middle);
+        video.process(middle);
+        video.popBuffer();
+        video.seek(range.start_time());
+        video.process(range.start_time());
     } catch (const std::exception&) {
     }
     try {

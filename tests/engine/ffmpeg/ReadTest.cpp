@@ -78,7 +78,7 @@ TEST(FFmpegRead, DecodesEveryFormatFrameExact) {
         {"prores4444.mov",
          greyFrames(64, 48, 24, "yuva444p") +
              " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
-         PixelType::RGBA_U16, vl::image::VideoLevels::LegalRange, 64, 48},
+         PixelType::RGBA_U16, vl::image::VideoLevels::FullRange, 64, 48},
         {"yuv422p10.mov",
          greyFrames(64, 48, 24, "yuv422p") + " -c:v prores_ks -pix_fmt yuv422p10le",
          PixelType::YUV_422P_U16, vl::image::VideoLevels::LegalRange, 64, 48},
@@ -256,8 +256,14 @@ TEST(FFmpegRead, ConvertsToRGBOnRequest) {
             const auto data = get(read->readVideo(RationalTime(3, 24)));
             ASSERT_TRUE(data.image);
             EXPECT_EQ(rgb ? c.on : c.off, data.image->getPixelType());
-            // Code values keep their range through the conversion.
-            EXPECT_NEAR(16 + 4 * 3, centreValue(data.image), 2.0);
+            // YUV and grey keep their legal-range codes; RGB made from them is full range.
+            const bool expanded =
+                !vl::image::isPlanarYUV(data.image->getPixelType()) && "gray" != c.pixelFormat;
+            EXPECT_NEAR(expanded ? 4 * 3 * 255.0 / 219.0 : 16 + 4 * 3, centreValue(data.image),
+                        2.0);
+            EXPECT_EQ(expanded ? vl::image::VideoLevels::FullRange
+                               : vl::image::VideoLevels::LegalRange,
+                      data.image->getInfo().videoLevels);
         }
     }
 }

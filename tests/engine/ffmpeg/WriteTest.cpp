@@ -111,7 +111,11 @@ TEST(FFmpegWrite, EveryProfileRoundTrips) {
             const double topValue = wide ? top[1] : top[0];
             const double bottomValue = wide ? bottom[1] : bottom[0];
             EXPECT_GT(topValue, 200);
-            EXPECT_NEAR(frame, frameFromLuma((bottomValue - 16) * 255 / 219), 1);
+            // Movies hold legal-range YUV: read as YUV the codes stay legal, read as RGB they
+            // are full range again.
+            const bool yuv = vl::image::isPlanarYUV(data.image->getPixelType());
+            EXPECT_NEAR(frame, frameFromLuma(yuv ? (bottomValue - 16) * 255 / 219 : bottomValue),
+                        1);
         }
     }
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/core/Image.h"
+
+#include <list>
+#include <memory>
+
+namespace vl {
+namespace ffmpeg {
+
+//! Reuses the images a reader hands out: an image comes back to the pool when everybody else
+//! (callers, the I/O cache) has let go of it, so decoding into it touches memory that is
+//! already mapped instead of a fresh allocation. Used by one thread.
+class ImagePool {
+public:
+    //! Keeps at most `maxFree` images that nobody else holds.
+    explicit ImagePool(size_t maxFree = 4);
+
+    //! An image of the layout whose pixel data is left as its last user wrote it (a new one
+    //! is zero).
+    std::shared_ptr<image::Image> get(const image::Info&);
+
+    //! Forgets every image; those still in use live on with their holders.
+    void clear();
+
+private:
+    size_t _maxFree = 4;
+    std::list<std::shared_ptr<image::Image>> _images;
+};
+
+} // namespace ffmpeg
+} // namespace vl

@@ -1,0 +1,400 @@
+// Movies made by the ffmpeg command line, read through the reader and compared with what the
+// command line decodes from the same file: frame by frame in the same pixel format, after
+// random seeks and read backwards, with the start times ffprobe reports.
+#include "engine/core/Context.h"
+#include "engine/core/Log.h"
+#include "engine/ffmpeg/Plugin.h"
+#include "tests/engine/ffmpeg/Fixtures.h"
+
+extern "C" {
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <future>
+#include <random>
+#include <sstream>
+
+using namespace mirelo::test;
+using namespace mirelo::test::ffmpeg;
+using opentime::RationalTime;
+using opentime::TimeRange;
+using vl::image::PixelType;
+using vl::image::VideoLevels;
+using vl::image::YUVCoefficients;
+
+namespace {
+
+constexpr auto waitTime = std::chrono::seconds(60);
+
+template <typename T>
+T get(std::future<T> future) {
+    EXPECT_EQ(std::future_status::ready, future.wait_for(waitTime));
+    return future.get();
+}
+
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        std::array<char, 4096> buf;
+        size_t n = 0;
+        while ((n = fread(buf.data(), 1, buf.size(), f)) > 0) {
+            out.append(buf.data(), n);
+        }
+        pclose(f);
+    }
+    return out;
+}
+
+std::vector<double> probeNumbers(const std::string& fileName, const std::string& stream,
+                                 const std::string& entries) {
+    std::istringstream ss(capture("ffprobe -v error -select_streams " + stream + " -show_entries " +
+                                  entries + " -of csv=p=0 " + fileName));
+    std::vector<double> out;
+    std::string line;
+    // Frames without a timestamp read as NaN.
+    while (std::getline(ss, line)) {
+        const std::string field = line.substr(0, line.find(','));
+        char* end = nullptr;
+        const double value = std::strtod(field.c_str(), &end);
+        if (!field.empty() && end && '\0' == *end) {
+            out.push_back(value);
+        } else if ("N/A" == field) {
+            out.push_back(NAN);
+        }
+    }
+    return out;
+}
+
+//! The frames the command line decodes, every one as it comes, in a pixel format.
+struct Reference {
+    AVPixelFormat format = AV_PIX_FMT_NONE;
+    int w = 0;
+    int h = 0;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<double> times; //!< presentation times in seconds
+};
+
+Reference decode(const std::string& fileName, const std::string& pixelFormat, int w, int h,
+                 const std::string& filter) {
+    Reference out;
+    out.format = av_get_pix_fmt(pixelFormat.c_str());
+    out.w = w;
+    out.h = h;
+    const std::string rawName = fileName + "." + pixelFormat;
+    EXPECT_TRUE(makeMedia("-i " + fileName + " -map 0:v:0 -fps_mode passthrough " +
+                          (filter.empty() ? "" : "-vf " + filter + " ") + "-f rawvideo -pix_fmt " +
+                          pixelFormat + " " + rawName));
+    const auto raw = readBytes(rawName);
+    const size_t size = static_cast<size_t>(av_image_get_buffer_size(out.format, w, h, 1));
+    for (size_t i = 0; size > 0 && i + size <= raw.size(); i += size) {
+        out.frames.emplace_back(raw.begin() + i, raw.begin() + i + size);
+    }
+    out.times = probeNumbers(fileName, "v:0", "frame=best_effort_timestamp_time");
+    EXPECT_EQ(out.frames.size(), out.times.size());
+    return out;
+}
+
+//! The reference frame shown at a frame index: the frame whose time, counted from the start
+//! and rounded to the nearest frame, is the index, else the last one before it.
+int expectedFrame(const Reference& ref, double start, double speed, int index) {
+    int out = -1;
+    for (size_t k = 0; k < ref.times.size(); ++k) {
+        const auto frameIndex = std::lround((ref.times[k] - start) * speed);
+        if (frameIndex == index) {
+            return static_cast<int>(k);
+        }
+        if (frameIndex < index) {
+            out = static_cast<int>(k);
+        }
+    }
+    return out;
+}
+
+//! The largest difference between the image's samples and the reference frame's, in the
+//! reference's bit depth; samples are compared row by row over the visible width only.
+int compare(const std::shared_ptr<vl::image::Image>& image, const Reference& ref, size_t frame) {
+    const auto planes = vl::image::getPlanes(image->getInfo());
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(ref.format);
+    uint8_t* data[4] = {};
+    int linesize[4] = {};
+    av_image_fill_arrays(data, linesize, ref.frames[frame].data(), ref.format, ref.w, ref.h, 1);
+    const int refDepth = desc->comp[0].depth;
+    const bool refWide = refDepth > 8;
+    const bool wide = vl::image::getBitDepth(image->getPixelType()) > 8;
+    int out = 0;
+    for (size_t p = 0; p < planes.size(); ++p) {
+        const auto& plane = planes[p];
+        for (int y = 0; y < plane.size.h; ++y) {
+            const uint8_t* a = image->getData() + plane.offset + y * plane.rowByteCount;
+            const uint8_t* b = data[p] + y * linesize[p];
+            const size_t samples = plane.rowByteCount / (wide ? 2 : 1);
+            for (size_t x = 0; x < samples; ++x) {
+                int va = wide ? (a[x * 2] | (a[x * 2 + 1] << 8)) : a[x];
+                if (wide) {
+                    va >>= 16 - refDepth;
+                } else if (refWide) {
+                    va <<= refDepth - 8;
+                }
+                const int vb = refWide ? (b[x * 2] | (b[x * 2 + 1] << 8)) : b[x];
+                out = std::max(out, std::abs(va - vb));
+            }
+        }
+    }
+    return out;
+}
+
+struct Case {
+    std::string name;
+    std::string args;
+    std::string referenceFormat;
+    PixelType pixelType;
+    VideoLevels levels;
+    YUVCoefficients coefficients;
+    int tolerance = 0; //!< in the reference's code values
+    int w = 64;
+    int h = 48;
+    std::string referenceFilter;
+};
+
+std::string frames(int w, int h, int rate, int count, const std::string& filters = {}) {
+    return "-f lavfi -i \"testsrc2=s=" + std::to_string(w) + "x" + std::to_string(h) +
+           ":r=" + std::to_string(rate) + (filters.empty() ? "" : "," + filters) + "\" -frames:v " +
+           std::to_string(count);
+}
+
+} // namespace
+
+TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
+    const std::string alpha = "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='4*X'";
+    const std::vector<Case> cases = {
+        {"offset.mp4", frames(64, 48, 24, 48) + " -c:v libx264 -g 12 -bf 2 -output_ts_offset 2",
+         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        {"offset.ts", frames(64, 48, 24, 48) + " -c:v libx264 -g 12 -bf 2 -output_ts_offset 2",
+         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        {"program.mpg", frames(64, 48, 25, 50) + " -c:v mpeg2video -g 12 -bf 2 -f vob", "yuv420p",
+         PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        {"vfr.mp4",
+         frames(64, 48, 24, 48, "select='not(eq(mod(n\\,3)\\,1))'") +
+             " -fps_mode vfr -c:v libx264 -g 12 -bf 2",
+         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        {"yuvj420p.avi", frames(64, 48, 24, 12) + " -c:v mjpeg -pix_fmt yuvj420p", "yuvj420p",
+         PixelType::YUV_420P_U8, VideoLevels::FullRange, YUVCoefficients::BT601},
+        {"yuvj422p.avi", frames(64, 48, 24, 12) + " -c:v mjpeg -pix_fmt yuvj422p", "yuvj422p",
+         PixelType::YUV_422P_U8, VideoLevels::FullRange, YUVCoefficients::BT601},
+        {"qtrle.mov", frames(64, 48, 24, 12, alpha) + " -c:v qtrle -pix_fmt argb", "rgba",
+         PixelType::RGBA_U8, VideoLevels::FullRange, YUVCoefficients::REC709},
+        {"png48.mov", frames(64, 48, 24, 12, "format=rgb48be") + " -c:v png", "rgb48le",
+         PixelType::RGB_U16, VideoLevels::FullRange, YUVCoefficients::REC709},
+        {"ffv1rgb.mkv", frames(64, 48, 24, 12) + " -c:v ffv1 -pix_fmt gbrp16le", "rgb48le",
+         PixelType::RGB_U16, VideoLevels::FullRange, YUVCoefficients::REC709},
+        {"sd422.mp4",
+         frames(720, 480, 24, 24) + " -c:v libx264 -pix_fmt yuv422p -colorspace smpte170m " +
+             "-color_primaries smpte170m -color_trc smpte170m",
+         "yuv422p", PixelType::YUV_422P_U8, VideoLevels::LegalRange, YUVCoefficients::BT601, 0, 720,
+         480},
+        {"h264_10.mp4", frames(64, 48, 24, 24) + " -c:v libx264 -bf 2 -pix_fmt yuv420p10le",
+         "yuv420p10le", PixelType::YUV_420P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        {"prores4444.mov",
+         frames(64, 48, 24, 12, alpha) + " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
+         "rgba64le", PixelType::RGBA_U16, VideoLevels::FullRange, YUVCoefficients::REC709, 2 * 257,
+         64, 48,
+         // Untagged YUV is BT.709 here; the command line would take BT.601.
+         "scale=in_color_matrix=bt709"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string fileName = (dir / c.name).string();
+        ASSERT_TRUE(makeMedia(c.args + " " + fileName));
+        const auto reference = decode(fileName, c.referenceFormat, c.w, c.h, c.referenceFilter);
+        ASSERT_FALSE(reference.frames.empty());
+        const auto starts = probeNumbers(fileName, "v:0", "stream=start_time");
+        // A transport stream lists its streams again under its program.
+        ASSERT_FALSE(starts.empty());
+
+        auto read = openReader(fileName);
+        const auto info = get(read->getInfo());
+        ASSERT_EQ(1U, info.video.size());
+        EXPECT_EQ(c.pixelType, info.video[0].pixelType);
+        EXPECT_EQ(c.levels, info.video[0].videoLevels);
+        EXPECT_EQ(c.coefficients, info.video[0].yuvCoefficients);
+        const auto start = info.videoTime.start_time();
+        const double speed = start.rate();
+        EXPECT_NEAR(starts[0], start.to_seconds(), 1e-6);
+        const int count = static_cast<int>(info.videoTime.duration().value());
+        auto ref = reference;
+        for (size_t k = 1; k < ref.times.size(); ++k) {
+            if (std::isnan(ref.times[k])) {
+                // A frame without a timestamp follows the one before it.
+                ref.times[k] = ref.times[k - 1] + 1.0 / speed;
+            }
+        }
+        // Every frame of the file is reachable.
+        std::vector<bool> reached(ref.frames.size(), false);
+
+        auto check = [&](const std::shared_ptr<vl::ffmpeg::Read>& reader, int index,
+                         const std::string& how) {
+            const auto data = get(reader->readVideo(start + RationalTime(index, speed)));
+            const int frame = expectedFrame(ref, starts[0], speed, index);
+            ASSERT_GE(frame, 0);
+            ASSERT_TRUE(data.image) << how << " " << index;
+            if (compare(data.image, ref, frame) > c.tolerance) {
+                int match = -1;
+                for (size_t k = 0; k < ref.frames.size() && match < 0; ++k) {
+                    if (compare(data.image, ref, k) <= c.tolerance) {
+                        match = static_cast<int>(k);
+                    }
+                }
+                ADD_FAILURE() << how << " " << index << ": frame " << match << " instead of "
+                              << frame;
+            }
+            reached[frame] = true;
+        };
+        for (int i = 0; i < count; ++i) {
+            check(read, i, "in order");
+        }
+        // Every frame within the duration is reachable (a program stream's duration is the
+        // demuxer's estimate and may end a few frames early).
+        reached.resize(std::min(reached.size(), static_cast<size_t>(count)));
+        EXPECT_EQ(std::vector<bool>(reached.size(), true), reached);
+        EXPECT_EQ(0U, read->getVideoSeekCount());
+
+        std::mt19937 random(static_cast<unsigned>(count));
+        std::uniform_int_distribution<int> pick(0, count - 1);
+        auto seeking = openReader(fileName);
+        for (int i = 0; i < 20; ++i) {
+            check(seeking, pick(random), "random");
+        }
+        auto backwards = openReader(fileName);
+        for (int i = count - 1; i >= 0; --i) {
+            check(backwards, i, "backwards");
+        }
+        EXPECT_FALSE(get(backwards->readVideo(start + RationalTime(count, speed))).image);
+    }
+}
+
+TEST(FFmpegReadCompare, ThreadedConversionEqualsOneThread) {
+    // 4:2:2 H.264 converted to RGB by a scaler on several threads gives what one thread gives.
+    TempDir dir;
+    const std::string fileName = (dir / "sd422.mp4").string();
+    ASSERT_TRUE(makeMedia(frames(720, 480, 24, 24) + " -c:v libx264 -pix_fmt yuv422p " +
+                          "-colorspace smpte170m " + fileName));
+    auto threaded = openReader(fileName, {{"FFmpeg/YUVToRGBConversion", "1"}});
+    auto single =
+        openReader(fileName, {{"FFmpeg/YUVToRGBConversion", "1"}, {"FFmpeg/ThreadCount", "1"}});
+    for (int i = 0; i < 24; ++i) {
+        const auto a = get(threaded->readVideo(RationalTime(i, 24)));
+        const auto b = get(single->readVideo(RationalTime(i, 24)));
+        ASSERT_TRUE(a.image && b.image);
+        ASSERT_EQ(PixelType::RGB_U8, a.image->getPixelType());
+        EXPECT_EQ(VideoLevels::FullRange, a.image->getInfo().videoLevels);
+        EXPECT_EQ(0,
+                  std::memcmp(a.image->getData(), b.image->getData(), a.image->getDataByteCount()))
+            << i;
+    }
+}
+
+TEST(FFmpegReadCompare, AudioAfterASeekEqualsAnInOrderRead) {
+    struct AudioCase {
+        std::string name;
+        std::string args;
+    };
+    const std::vector<AudioCase> cases = {
+        {"offset.ts", "-f lavfi -i testsrc2=s=64x48:r=24:d=3 -f lavfi -i sine=f=440:r=48000:d=3 " +
+                          std::string("-c:v libx264 -c:a aac -output_ts_offset 2")},
+        {"aac.mp4", "-f lavfi -i sine=f=440:r=48000:d=3 -c:a aac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string fileName = (dir / c.name).string();
+        ASSERT_TRUE(makeMedia(c.args + " " + fileName));
+        const auto starts = probeNumbers(fileName, "a:0", "stream=start_time");
+        // A transport stream lists its streams again under its program.
+        ASSERT_FALSE(starts.empty());
+        auto read = openReader(fileName);
+        const auto info = get(read->getInfo());
+        ASSERT_EQ(vl::audio::DataType::F32, info.audio.dataType);
+        const double rate = static_cast<double>(info.audio.sampleRate);
+        EXPECT_NEAR(starts[0], info.audioTime.start_time().to_seconds(), 1.0 / rate);
+
+        // Blocks of a quarter second, read in order, then in a shuffled order.
+        const auto start = info.audioTime.start_time();
+        const int block = static_cast<int>(rate / 4);
+        const int blocks = static_cast<int>(info.audioTime.duration().value()) / block - 1;
+        ASSERT_GT(blocks, 4);
+        auto range = [&](int i) {
+            return TimeRange(start + RationalTime(static_cast<double>(i) * block, rate),
+                             RationalTime(block, rate));
+        };
+        std::vector<std::shared_ptr<vl::audio::Audio>> inOrder;
+        for (int i = 0; i < blocks; ++i) {
+            inOrder.push_back(get(read->readAudio(range(i))).audio);
+            ASSERT_TRUE(inOrder.back());
+        }
+        std::vector<int> order;
+        for (int i = blocks - 1; i >= 1; i -= 2) {
+            order.push_back(i);
+        }
+        auto seeking = openReader(fileName);
+        for (int i : order) {
+            const auto data = get(seeking->readAudio(range(i)));
+            ASSERT_TRUE(data.audio);
+            const auto* a = reinterpret_cast<const float*>(data.audio->getData());
+            const auto* b = reinterpret_cast<const float*>(inOrder[i]->getData());
+            float diff = 0.F;
+            for (size_t s = 0; s < data.audio->getSampleCount() * info.audio.channelCount; ++s) {
+                diff = std::max(diff, std::abs(a[s] - b[s]));
+            }
+            EXPECT_LT(diff, 1e-4F) << "block " << i;
+        }
+        EXPECT_EQ(order.size(), seeking->getAudioSeekCount());
+    }
+}
+
+TEST(FFmpegReadCompare, FFmpegMessagesGoToTheReadersOwnLog) {
+    // Damaged H.264 makes the decoder complain; the complaints belong to the reader's log,
+    // not to the log of the newest plugin.
+    TempDir dir;
+    const std::string fileName = (dir / "damaged.mkv").string();
+    ASSERT_TRUE(makeMedia(frames(320, 240, 24, 48) + " -c:v libx264 -g 48 " + fileName));
+    auto bytes = readBytes(fileName);
+    for (size_t i = bytes.size() / 3; i < bytes.size() / 3 + 4096 && i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(i * 7);
+    }
+    {
+        std::ofstream f(fileName, std::ios::binary);
+        f.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    auto pluginContext = vl::system::Context::create();
+    auto pluginLog = vl::log::System::create(pluginContext);
+    auto plugin = vl::ffmpeg::Plugin::create(nullptr, pluginLog);
+    auto readerContext = vl::system::Context::create();
+    auto readerLog = vl::log::System::create(readerContext);
+    {
+        auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName), {}, nullptr, readerLog);
+        for (int i = 0; i < 48; ++i) {
+            get(read->readVideo(RationalTime(i, 24)));
+        }
+    }
+    auto count = [](const std::shared_ptr<vl::log::System>& log) {
+        log->tick();
+        int out = 0;
+        for (const auto& item : log->observeLog()->get()) {
+            out += "vl::io::ffmpeg::Plugin" == item.prefix &&
+                   item.message.find("Codecs:") == std::string::npos;
+        }
+        return out;
+    };
+    EXPECT_GT(count(readerLog), 0);
+    EXPECT_EQ(0, count(pluginLog));
+}
