@@ -26,14 +26,31 @@ std::shared_ptr<image::Image> ImagePool::get(const image::Info& info) {
         ++i;
     }
     if (!out) {
-        out = image::Image::create(info);
+        if (_next.valid()) {
+            out = _next.get();
+            if (out && out->getInfo() != info) {
+                out.reset();
+            }
+        }
+        if (!out) {
+            out = image::Image::create(info);
+        }
         _images.push_back(out);
+        _next = std::async(std::launch::async, [info] { return image::Image::create(info); });
     }
     return out;
 }
 
 void ImagePool::clear() {
+    if (_next.valid()) {
+        _next.wait();
+    }
+    _next = {};
     _images.clear();
+}
+
+ImagePool::~ImagePool() {
+    clear();
 }
 
 } // namespace ffmpeg

@@ -2,6 +2,7 @@
 
 #include "engine/core/Image.h"
 
+#include <future>
 #include <list>
 #include <memory>
 
@@ -10,7 +11,9 @@ namespace ffmpeg {
 
 //! Reuses the images a reader hands out: an image comes back to the pool when everybody else
 //! (callers, the I/O cache) has let go of it, so decoding into it touches memory that is
-//! already mapped instead of a fresh allocation. Used by one thread.
+//! already mapped instead of a fresh allocation. While the pool grows (the I/O cache keeps
+//! what it was given), the next new image is made ahead on another thread, so its pages are
+//! mapped by the time the decoder needs it. Used by one thread.
 class ImagePool {
 public:
     //! Keeps at most `maxFree` images that nobody else holds.
@@ -23,9 +26,14 @@ public:
     //! Forgets every image; those still in use live on with their holders.
     void clear();
 
+    ~ImagePool();
+    ImagePool(const ImagePool&) = delete;
+    ImagePool& operator=(const ImagePool&) = delete;
+
 private:
     size_t _maxFree = 4;
     std::list<std::shared_ptr<image::Image>> _images;
+    std::future<std::shared_ptr<image::Image>> _next;
 };
 
 } // namespace ffmpeg

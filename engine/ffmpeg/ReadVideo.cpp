@@ -15,7 +15,9 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <stdexcept>
+#include <thread>
 
 namespace vl {
 namespace ffmpeg {
@@ -156,17 +158,61 @@ int getSwsColorSpace(int colorSpace) {
 //! Copies rows of 16-bit samples, widening `depth` bits to 16 the same way for every plane
 //! (the top bits repeated below) and swapping big-endian samples.
 void widenRows(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, size_t dstStride,
-               size_t samples, int rows, int depth, bool bigEndian) {
-    const int up = 16 - depth;
-    const int down = depth - up;
-    for (int y = 0; y < rows; ++y) {
+               size_t samples, int y0, int y1, int depth, bool bigEndian) {
+    const unsigned up = static_cast<unsigned>(16 - depth);
+    const unsigned down = static_cast<unsigned>(depth) - up;
+    for (int y = y0; y < y1; ++y) {
         const uint8_t* s = src + y * srcStride;
         auto* d = reinterpret_cast<uint16_t*>(dst + y * dstStride);
-        for (size_t x = 0; x < samples; ++x) {
-            const uint16_t v = bigEndian ? static_cast<uint16_t>((s[x * 2] << 8) | s[x * 2 + 1])
-                                         : static_cast<uint16_t>(s[x * 2] | (s[x * 2 + 1] << 8));
-            d[x] = 0 == up ? v : static_cast<uint16_t>((v << up) | (v >> down));
+        if (bigEndian) {
+            for (size_t x = 0; x < samples; ++x) {
+                d[x] = static_cast<uint16_t>((s[x * 2] << 8) | s[x * 2 + 1]);
+            }
+        } else {
+            std::memcpy(d, s, samples * 2);
         }
+        if (up > 0) {
+            // A plain loop over the destination, which the compiler turns into vector code.
+            for (size_t x = 0; x < samples; ++x) {
+                const unsigned v = d[x];
+                d[x] = static_cast<uint16_t>((v << up) | (v >> down));
+            }
+        }
+    }
+}
+
+//! Runs the row copy of every plane in bands on several threads when the picture is large
+//! (a 1080p 4:2:2 picture of 16-bit samples, not an 8-bit 4:2:0 one, which one memcpy a row
+//! moves faster than threads start): the decoder's threads wait while the reader's thread
+//! copies, so spreading the copy shortens the wait.
+void copyPlanes(const std::vector<image::Plane>& planes, size_t threads,
+                const std::function<void(size_t plane, int y0, int y1)>& copy) {
+    uint64_t bytes = 0;
+    for (const auto& plane : planes) {
+        bytes += plane.byteCount;
+    }
+    size_t bands = 1;
+    if (bytes >= 4 * 1024 * 1024) {
+        const size_t hardware = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+        bands = std::min<size_t>(0 == threads ? hardware : threads, 4);
+    }
+    auto band = [&planes, &copy, bands](size_t b) {
+        for (size_t i = 0; i < planes.size(); ++i) {
+            const int h = planes[i].size.h;
+            const int y0 = static_cast<int>(h * b / bands);
+            const int y1 = static_cast<int>(h * (b + 1) / bands);
+            if (y1 > y0) {
+                copy(i, y0, y1);
+            }
+        }
+    };
+    std::vector<std::future<void>> futures;
+    for (size_t b = 1; b < bands; ++b) {
+        futures.push_back(std::async(std::launch::async, band, b));
+    }
+    band(0);
+    for (auto& future : futures) {
+        future.get();
     }
 }
 
@@ -589,30 +635,31 @@ bool ReadVideo::_copy(const AVFrame* frame, const std::shared_ptr<image::Image>&
         return _scale(frame, image);
     }
     const auto planes = image::getPlanes(image->getInfo());
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(_inputFormat);
-    uint8_t* data = image->getData();
     for (size_t i = 0; i < planes.size(); ++i) {
-        const auto& plane = planes[i];
-        const uint8_t* src = frame->data[i];
-        if (!src) {
+        if (!frame->data[i]) {
             return false;
         }
-        uint8_t* dst = data + plane.offset;
-        if (Copy::Widen == _copyMode) {
-            widenRows(src, frame->linesize[i], dst, plane.rowByteCount, plane.rowByteCount / 2,
-                      plane.size.h, desc->comp[0].depth, desc->flags & AV_PIX_FMT_FLAG_BE);
-            continue;
-        }
-        const size_t rowBytes = plane.rowByteCount;
-        if (static_cast<size_t>(frame->linesize[i]) == rowBytes) {
-            std::memcpy(dst, src, rowBytes * plane.size.h);
-            continue;
-        }
-        for (int y = 0; y < plane.size.h; ++y) {
-            std::memcpy(dst + y * rowBytes, src + static_cast<ptrdiff_t>(y) * frame->linesize[i],
-                        rowBytes);
-        }
     }
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(_inputFormat);
+    const int depth = desc->comp[0].depth;
+    const bool bigEndian = desc->flags & AV_PIX_FMT_FLAG_BE;
+    uint8_t* data = image->getData();
+    copyPlanes(planes, _options.threadCount, [&](size_t i, int y0, int y1) {
+        const auto& plane = planes[i];
+        const uint8_t* src = frame->data[i];
+        const ptrdiff_t stride = frame->linesize[i];
+        uint8_t* dst = data + plane.offset;
+        const size_t rowBytes = plane.rowByteCount;
+        if (Copy::Widen == _copyMode) {
+            widenRows(src, stride, dst, rowBytes, rowBytes / 2, y0, y1, depth, bigEndian);
+        } else if (static_cast<size_t>(stride) == rowBytes) {
+            std::memcpy(dst + y0 * rowBytes, src + y0 * stride, rowBytes * (y1 - y0));
+        } else {
+            for (int y = y0; y < y1; ++y) {
+                std::memcpy(dst + y * rowBytes, src + y * stride, rowBytes);
+            }
+        }
+    });
     return true;
 }
 
@@ -691,19 +738,20 @@ bool ReadVideo::_scale(const AVFrame* frame, const std::shared_ptr<image::Image>
         return false;
     }
     const auto planes = image::getPlanes(image->getInfo());
-    uint8_t* data = image->getData();
     for (size_t i = 0; i < planes.size(); ++i) {
-        const auto& plane = planes[i];
-        const uint8_t* src = _scratch->data[i];
-        if (!src) {
+        if (!_scratch->data[i]) {
             return false;
         }
-        for (int y = 0; y < plane.size.h; ++y) {
+    }
+    uint8_t* data = image->getData();
+    copyPlanes(planes, _options.threadCount, [&](size_t i, int y0, int y1) {
+        const auto& plane = planes[i];
+        for (int y = y0; y < y1; ++y) {
             std::memcpy(data + plane.offset + y * plane.rowByteCount,
-                        src + static_cast<ptrdiff_t>(y) * _scratch->linesize[i],
+                        _scratch->data[i] + static_cast<ptrdiff_t>(y) * _scratch->linesize[i],
                         plane.rowByteCount);
         }
-    }
+    });
     return true;
 }
 
