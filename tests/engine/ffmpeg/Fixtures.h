@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -61,6 +63,13 @@ inline double centreValue(const std::shared_ptr<vl::image::Image>& image) {
         return (p[0] | (p[1] << 8)) / 257.0;
     }
     return p[0];
+}
+
+//! The value of a reader's future, which must be ready within a minute.
+template <typename T>
+T get(std::future<T> future) {
+    EXPECT_EQ(std::future_status::ready, future.wait_for(std::chrono::seconds(60)));
+    return future.get();
 }
 
 //! A reader without cache or log.

@@ -33,14 +33,6 @@ using vl::image::YUVCoefficients;
 
 namespace {
 
-constexpr auto waitTime = std::chrono::seconds(60);
-
-template <typename T>
-T get(std::future<T> future) {
-    EXPECT_EQ(std::future_status::ready, future.wait_for(waitTime));
-    return future.get();
-}
-
 std::string capture(const std::string& command) {
     std::string out;
     if (FILE* f = popen(command.c_str(), "r")) {

@@ -20,14 +20,6 @@ using vl::image::PixelType;
 
 namespace {
 
-constexpr auto waitTime = std::chrono::seconds(60);
-
-template <typename T>
-T get(std::future<T> future) {
-    EXPECT_EQ(std::future_status::ready, future.wait_for(waitTime));
-    return future.get();
-}
-
 struct Movie {
     TempDir dir;
     std::string fileName;
