@@ -316,8 +316,10 @@ int ReadAudio::_decode(const opentime::RationalTime& currentTime) {
         av_frame_unref(_frame);
         const size_t count = static_cast<size_t>(std::max(got, 0));
         auto audio = audio::Audio::create(_info, count);
-        std::memcpy(audio->getData(), scratch->getData(),
-                    count * _info.channelCount * audio::getByteCount(_info.dataType));
+        if (count > 0) {
+            std::memcpy(audio->getData(), scratch->getData(),
+                        count * _info.channelCount * audio::getByteCount(_info.dataType));
+        }
         _buffer.push_back(audio);
         return 1;
     }

@@ -154,7 +154,7 @@ struct Case {
     int tolerance = 0; //!< in the reference's code values
     int w = 64;
     int h = 48;
-    std::string referenceFilter;
+    std::string referenceFilter = {};
 };
 
 std::string frames(int w, int h, int rate, int count, const std::string& filters = {}) {
