@@ -72,6 +72,9 @@ std::string type_label(any const& a) {
     if (t == typeid(V2d)) {
         return "V2d";
     }
+    if (t == typeid(Color)) {
+        return "Color";
+    }
     if (auto const* r = std::any_cast<SerializableObject::Retainer<>>(&a)) {
         return r->value ? r->value->schema_name() : "null";
     }
@@ -165,6 +168,14 @@ bool decode_value_schema(std::string const& name, AnyDictionary& dict, any* out,
             return false;
         }
         *out = Box2d(min, max);
+    } else if (name == "Color") {
+        Color color;
+        if (!fields.number("r", &color.r) || !fields.number("g", &color.g) ||
+            !fields.number("b", &color.b) || !fields.number("a", &color.a) ||
+            !fields.value("name", &color.name, "string")) {
+            return false;
+        }
+        *out = std::move(color);
     } else {
         *handled = false;
     }
@@ -469,6 +480,7 @@ VL_OTIO_READ_PLAIN(TimeRange, "TimeRange")
 VL_OTIO_READ_PLAIN(TimeTransform, "TimeTransform")
 VL_OTIO_READ_PLAIN(Box2d, "Box2d")
 VL_OTIO_READ_PLAIN(V2d, "V2d")
+VL_OTIO_READ_PLAIN(Color, "Color")
 VL_OTIO_READ_PLAIN(AnyDictionary, "dictionary")
 VL_OTIO_READ_PLAIN(AnyVector, "list")
 

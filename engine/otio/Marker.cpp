@@ -2,8 +2,9 @@
 
 namespace opentimelineio {
 
-Marker::Marker(std::string const& name, TimeRange const& marked_range, std::string const& color,
-               AnyDictionary const& metadata, std::string const& comment)
+Marker::Marker(std::string const& name, TimeRange const& marked_range,
+               opentimelineio::Color const& color, AnyDictionary const& metadata,
+               std::string const& comment)
     : Parent(name, metadata)
     , _color(color)
     , _marked_range(marked_range)

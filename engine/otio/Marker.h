@@ -1,12 +1,16 @@
 #pragma once
 
+#include "engine/otio/Color.h"
 #include "engine/otio/SerializableObjectWithMetadata.h"
 
 namespace opentimelineio {
 
-//! A named, coloured range of an item's time with a comment.
+//! A named, coloured range of an item's time with a comment. The colour is a value with a
+//! name; markers written before colours were values held only a name (one of those below),
+//! which reads as that colour and is written again when an older version is asked for.
 class Marker : public SerializableObjectWithMetadata {
 public:
+    //! The marker colour names.
     struct Color {
         static auto constexpr pink = "PINK";
         static auto constexpr red = "RED";
@@ -23,16 +27,17 @@ public:
 
     struct Schema {
         static auto constexpr name = "Marker";
-        static int constexpr version = 2;
+        static int constexpr version = 3;
     };
     using Parent = SerializableObjectWithMetadata;
 
     Marker(std::string const& name = std::string(), TimeRange const& marked_range = TimeRange(),
-           std::string const& color = Color::green, AnyDictionary const& metadata = AnyDictionary(),
+           opentimelineio::Color const& color = opentimelineio::Color::from_name(Color::green),
+           AnyDictionary const& metadata = AnyDictionary(),
            std::string const& comment = std::string());
 
-    std::string const& color() const noexcept { return _color; }
-    void set_color(std::string const& color) { _color = color; }
+    opentimelineio::Color const& color() const noexcept { return _color; }
+    void set_color(opentimelineio::Color const& color) { _color = color; }
 
     TimeRange marked_range() const noexcept { return _marked_range; }
     void set_marked_range(TimeRange const& marked_range) { _marked_range = marked_range; }
@@ -47,7 +52,7 @@ protected:
     ~Marker() override;
 
 private:
-    std::string _color;
+    opentimelineio::Color _color;
     TimeRange _marked_range;
     std::string _comment;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/otio/AnyDictionary.h"
 #include "engine/otio/AnyVector.h"
+#include "engine/otio/Color.h"
 #include "engine/otio/OTIOErrorStatus.h"
 #include "engine/otio/RationalTime.h"
 #include "engine/otio/TimeRange.h"
@@ -184,6 +185,7 @@ public:
     bool read(std::string const& key, TimeTransform* value);
     bool read(std::string const& key, Box2d* value);
     bool read(std::string const& key, V2d* value);
+    bool read(std::string const& key, Color* value);
     bool read(std::string const& key, std::optional<double>* value);
     bool read(std::string const& key, std::optional<RationalTime>* value);
     bool read(std::string const& key, std::optional<TimeRange>* value);
@@ -311,6 +313,7 @@ public:
     void write(std::string const& key, TimeTransform const& value);
     void write(std::string const& key, Box2d const& value);
     void write(std::string const& key, V2d const& value);
+    void write(std::string const& key, Color const& value);
     void write(std::string const& key, std::optional<double> const& value);
     void write(std::string const& key, std::optional<RationalTime> const& value);
     void write(std::string const& key, std::optional<TimeRange> const& value);

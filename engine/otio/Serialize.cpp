@@ -294,6 +294,11 @@ void SerializableObject::Writer::write(std::string const& key, V2d const& value)
     write_value(any(value));
 }
 
+void SerializableObject::Writer::write(std::string const& key, Color const& value) {
+    _key(key);
+    write_value(any(value));
+}
+
 void SerializableObject::Writer::write(std::string const& key, std::optional<double> const& value) {
     _key(key);
     if (value) {
@@ -522,6 +527,22 @@ void SerializableObject::Writer::write_value(any const& value) {
         write_value(any(b.min));
         _encoder.key("max");
         write_value(any(b.max));
+        _end_object();
+    } else if (type == typeid(Color)) {
+        auto const& c = std::any_cast<Color const&>(value);
+        _start_object();
+        _encoder.key("OTIO_SCHEMA");
+        _encoder.string("Color.1");
+        _encoder.key("r");
+        _encoder.number(c.r);
+        _encoder.key("g");
+        _encoder.number(c.g);
+        _encoder.key("b");
+        _encoder.number(c.b);
+        _encoder.key("a");
+        _encoder.number(c.a);
+        _encoder.key("name");
+        _encoder.string(c.name);
         _end_object();
     } else {
         if (!is_error(_error_status)) {

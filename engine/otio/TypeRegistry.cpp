@@ -24,6 +24,37 @@
 
 namespace opentimelineio {
 
+namespace {
+
+// A colour value as a writer gives it to downgrade functions: a dictionary of its fields.
+Color color_of(AnyDictionary const& fields) {
+    Color out;
+    auto number = [&fields](char const* key, double* value) {
+        auto const i = fields.find(key);
+        if (i == fields.end()) {
+            return;
+        }
+        if (auto const* d = std::any_cast<double>(&i->second)) {
+            *value = *d;
+        } else if (auto const* n = std::any_cast<int64_t>(&i->second)) {
+            *value = static_cast<double>(*n);
+        }
+    };
+    number("r", &out.r);
+    number("g", &out.g);
+    number("b", &out.b);
+    number("a", &out.a);
+    auto const name = fields.find("name");
+    if (name != fields.end()) {
+        if (auto const* text = std::any_cast<std::string>(&name->second)) {
+            out.name = *text;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 TypeRegistry& TypeRegistry::instance() {
     static TypeRegistry registry;
     return registry;
@@ -71,6 +102,23 @@ TypeRegistry::TypeRegistry() {
         if (i != d->end()) {
             (*d)["marked_range"] = std::move(i->second);
             d->erase("range");
+        }
+    });
+    // Marker.2 held the name of its colour; Marker.3 holds a colour value.
+    register_upgrade_function(Marker::Schema::name, 3, [](AnyDictionary* d) {
+        auto const i = d->find("color");
+        if (i != d->end()) {
+            if (auto const* name = std::any_cast<std::string>(&i->second)) {
+                i->second = Color::from_name(*name);
+            }
+        }
+    });
+    register_downgrade_function(Marker::Schema::name, 3, [](AnyDictionary* d) {
+        auto const i = d->find("color");
+        if (i != d->end()) {
+            if (auto const* fields = std::any_cast<AnyDictionary>(&i->second)) {
+                i->second = color_of(*fields).to_marker_name();
+            }
         }
     });
     register_downgrade_function(Clip::Schema::name, 2, [](AnyDictionary* d) {

@@ -84,12 +84,12 @@ TEST(TypeRegistry, UpgradesOldClipsAndMarkers) {
     EXPECT_EQ(external->target_url(), "a.mov");
     ASSERT_EQ(clip->markers().size(), 1u);
     EXPECT_EQ(clip->markers()[0]->marked_range().start_time(), otio::RationalTime(5, 24));
-    EXPECT_EQ(clip->markers()[0]->color(), otio::Marker::Color::red);
+    EXPECT_EQ(clip->markers()[0]->color(), otio::Color(1, 0, 0, 1, otio::Marker::Color::red));
     EXPECT_TRUE(clip->markers()[0]->dynamic_fields().empty());
 
     std::string const written = clip->to_json_string();
     EXPECT_NE(written.find("\"OTIO_SCHEMA\": \"Clip.2\""), std::string::npos);
-    EXPECT_NE(written.find("\"OTIO_SCHEMA\": \"Marker.2\""), std::string::npos);
+    EXPECT_NE(written.find("\"OTIO_SCHEMA\": \"Marker.3\""), std::string::npos);
     EXPECT_NE(written.find("\"marked_range\""), std::string::npos);
     EXPECT_EQ(written.find("\"media_reference\""), std::string::npos);
 }
