@@ -32,6 +32,12 @@ constexpr std::array<double, 18> validTimecodeRates = {1.0,
                                                        60000.0 / 1001.0,
                                                        60.0};
 
+// The rates a time code is counted at. The rounded forms above (23.976 for 24000/1001) are
+// accepted as names of these but are no rates of their own.
+constexpr std::array<double, 12> smpteTimecodeRates = {
+    1.0,  12.0, 24000.0 / 1001.0, 24.0, 25.0, 30000.0 / 1001.0, 30.0, 48000.0 / 1001.0,
+    48.0, 50.0, 60000.0 / 1001.0, 60.0};
+
 constexpr std::array<double, 4> dropFrameRates = {29.97, 30000.0 / 1001.0, 59.94, 60000.0 / 1001.0};
 
 // The largest frame count written as a time code and the largest time written as a time
@@ -121,9 +127,9 @@ bool RationalTime::is_valid_timecode_rate(double rate) {
 }
 
 double RationalTime::nearest_valid_timecode_rate(double rate) {
-    double nearest = validTimecodeRates.front();
+    double nearest = smpteTimecodeRates.front();
     double nearestDistance = std::numeric_limits<double>::infinity();
-    for (const double valid : validTimecodeRates) {
+    for (const double valid : smpteTimecodeRates) {
         const double distance = std::fabs(valid - rate);
         if (distance < nearestDistance) {
             nearest = valid;
@@ -225,9 +231,17 @@ std::string RationalTime::to_time_string() const {
         return std::string();
     }
     const bool negative = seconds < 0;
-    const int64_t micro = std::llround(std::fabs(seconds) * 1e6);
-    const int64_t wholeSeconds = micro / 1000000;
-    const int64_t fraction = micro % 1000000;
+    // Microseconds are cut, not rounded: 3297.9166666 s is written as 57.916666 seconds. A
+    // fraction a rounding error below a whole microsecond still counts as that microsecond.
+    const double magnitude = std::fabs(seconds);
+    int64_t wholeSeconds = static_cast<int64_t>(std::floor(magnitude));
+    const double microseconds = (magnitude - std::floor(magnitude)) * 1e6;
+    int64_t fraction = static_cast<int64_t>(std::floor(microseconds + 1e-3));
+    if (fraction >= 1000000) {
+        ++wholeSeconds;
+        fraction -= 1000000;
+    }
+    const int64_t micro = wholeSeconds * 1000000 + fraction;
 
     char fractionText[8];
     std::snprintf(fractionText, sizeof(fractionText), "%06" PRId64, fraction);

@@ -29,7 +29,7 @@ public:
     }
     bool is_valid_time() const noexcept { return !is_invalid_time(); }
 
-    //! The same time counted at another rate.
+    //! The same time counted at another rate (value 0 for a time of rate 0).
     constexpr RationalTime rescaled_to(double new_rate) const noexcept {
         return RationalTime{value_rescaled_to(new_rate), new_rate};
     }
@@ -37,9 +37,10 @@ public:
         return rescaled_to(rt._rate);
     }
 
-    //! The value of this time counted at another rate.
+    //! The value of this time counted at another rate; 0 for a time of rate 0.
     constexpr double value_rescaled_to(double new_rate) const noexcept {
-        return new_rate == _rate ? _value : (_value * new_rate) / _rate;
+        // A time without a rate counts nothing at any rate.
+        return new_rate == _rate ? _value : 0 == _rate ? 0 : (_value * new_rate) / _rate;
     }
     constexpr double value_rescaled_to(RationalTime rt) const noexcept {
         return value_rescaled_to(rt._rate);
@@ -82,9 +83,11 @@ public:
                                   start_time._rate};
     }
 
-    //! Whether `rate` is one of the rates time codes are written at (an exact match).
+    //! Whether `rate` is one of the rates time codes are written at (an exact match), or one
+    //! of the rounded names of such a rate (23.97, 23.976, 23.98, 29.97, 47.95, 59.94).
     static bool is_valid_timecode_rate(double rate);
-    //! The time-code rate closest to `rate`.
+    //! The time-code rate closest to `rate`; a rounded name gives the exact rate it names
+    //! (23.976 gives 24000/1001).
     static double nearest_valid_timecode_rate(double rate);
     //! Whether time codes at `rate` count drop frame by default (29.97 and 59.94).
     static bool is_drop_frame_rate(double rate);
@@ -119,8 +122,9 @@ public:
         return to_nearest_timecode(_rate, IsDropFrameRate::InferFromRate, error_status);
     }
 
-    //! The time in seconds as "HH:MM:SS.micro", with trailing zeros of the fraction dropped
-    //! (at least one digit kept) and "-" before a negative time; empty for an invalid time.
+    //! The time in seconds as "HH:MM:SS.micro", the microseconds cut (not rounded) and the
+    //! trailing zeros of the fraction dropped (at least one digit kept) and "-" before a negative
+    //! time; empty for an invalid time.
     std::string to_time_string() const;
 
     //! Reads a time code ("HH:MM:SS:FF"; a ";" anywhere marks drop-frame counting) at `rate`.

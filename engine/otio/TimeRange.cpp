@@ -56,7 +56,7 @@ TimeRange TimeRange::clamped(TimeRange other) const noexcept {
 bool TimeRange::contains(TimeRange other, double epsilon_s) const noexcept {
     const Ends a = ends(*this);
     const Ends b = ends(other);
-    return a.start - b.start <= epsilon_s && b.end - a.end <= epsilon_s;
+    return greaterThan(b.start, a.start, epsilon_s) && lessThan(b.end, a.end, epsilon_s);
 }
 
 bool TimeRange::overlaps(TimeRange other, double epsilon_s) const noexcept {

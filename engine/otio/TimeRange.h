@@ -55,8 +55,9 @@ public:
     constexpr bool contains(RationalTime other) const noexcept {
         return _start_time <= other && other < end_time_exclusive();
     }
-    //! Whether the other range lies within this one: its start is not before this start and
-    //! its end not after this end, either by more than `epsilon_s`. A range contains itself.
+    //! Whether the other range lies strictly inside this one: it starts after this start and
+    //! ends before this end, both by at least `epsilon_s`: [ this [ other ] ]. A range does
+    //! not contain itself, nor a range that shares its start or its end.
     bool contains(TimeRange other, double epsilon_s = DEFAULT_EPSILON_s) const noexcept;
 
     //! The same as `contains(RationalTime)`.

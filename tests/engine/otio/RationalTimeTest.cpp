@@ -1,14 +1,17 @@
 #include "engine/otio/RationalTime.h"
+#include "engine/otio/TimeRange.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
 using opentime::ErrorStatus;
 using opentime::IsDropFrameRate;
 using opentime::RationalTime;
+using opentime::TimeRange;
 
 namespace {
 
@@ -114,14 +117,17 @@ TEST(RationalTime, ValidTimecodeRatesAreTheTable) {
          {1.0, 12.0, 23.97, 23.976, 23.98, 24.0, 25.0, 29.97, 30.0, 47.95, 48.0, 50.0, 59.94, 60.0,
           24000.0 / 1001.0, 30000.0 / 1001.0, 48000.0 / 1001.0, 60000.0 / 1001.0}) {
         EXPECT_TRUE(RationalTime::is_valid_timecode_rate(rate)) << rate;
+    }
+    for (const double rate : {1.0, 12.0, 24.0, 25.0, 30.0, 48.0, 50.0, 60.0, 24000.0 / 1001.0,
+                              30000.0 / 1001.0, 48000.0 / 1001.0, 60000.0 / 1001.0}) {
         EXPECT_EQ(RationalTime::nearest_valid_timecode_rate(rate), rate);
     }
     for (const double rate : {0.0, -24.0, 23.5, 29.96, 119.88, 120.0}) {
         EXPECT_FALSE(RationalTime::is_valid_timecode_rate(rate)) << rate;
     }
-    EXPECT_EQ(RationalTime::nearest_valid_timecode_rate(23.9), 23.97);
+    EXPECT_EQ(RationalTime::nearest_valid_timecode_rate(23.9), 24000.0 / 1001.0);
     EXPECT_EQ(RationalTime::nearest_valid_timecode_rate(24.1), 24.0);
-    EXPECT_EQ(RationalTime::nearest_valid_timecode_rate(29.9), 29.97);
+    EXPECT_EQ(RationalTime::nearest_valid_timecode_rate(29.9), 30000.0 / 1001.0);
     EXPECT_EQ(RationalTime::nearest_valid_timecode_rate(23.976023), 24000.0 / 1001.0);
     EXPECT_EQ(RationalTime::nearest_valid_timecode_rate(119.88), 60.0);
     EXPECT_EQ(RationalTime::nearest_valid_timecode_rate(0.0), 1.0);
@@ -315,7 +321,7 @@ TEST(RationalTime, WritesAndReadsTimeStrings) {
     };
     const Case cases[] = {
         {RationalTime(0, 24), "00:00:00.0"},
-        {RationalTime(1, 24), "00:00:00.041667"},
+        {RationalTime(1, 24), "00:00:00.041666"},
         {RationalTime(36, 24), "00:00:01.5"},
         {RationalTime(-36, 24), "-00:00:01.5"},
         {RationalTime(86412, 24), "01:00:00.5"},
@@ -353,4 +359,51 @@ TEST(RationalTime, WritesAndReadsTimeStrings) {
     ErrorStatus status;
     RationalTime::from_time_string("00:00:01.0", 0, &status);
     EXPECT_EQ(status.outcome, ErrorStatus::INVALID_TIME_STRING);
+}
+
+// Results that timelines written elsewhere rely on, each as the timeline library computes it.
+TEST(RationalTime, AgreesWithTheTimelineLibrarysArithmetic) {
+    auto number = [](double value) {
+        std::ostringstream ss;
+        ss.precision(17);
+        ss << value;
+        return ss.str();
+    };
+    const double ntsc24 = 24000.0 / 1001.0;
+    const double ntsc30 = 30000.0 / 1001.0;
+    const double ntsc60 = 60000.0 / 1001.0;
+    const TimeRange range(RationalTime(10, 24), RationalTime(20, 24));
+    struct Fact {
+        const char* what;
+        std::string actual;
+        std::string expected;
+    };
+    const Fact facts[] = {
+        {"nearest rate to 23.97", number(RationalTime::nearest_valid_timecode_rate(23.97)),
+         number(ntsc24)},
+        {"nearest rate to 23.976", number(RationalTime::nearest_valid_timecode_rate(23.976)),
+         number(ntsc24)},
+        {"nearest rate to 23.98", number(RationalTime::nearest_valid_timecode_rate(23.98)),
+         number(ntsc24)},
+        {"nearest rate to 29.97", number(RationalTime::nearest_valid_timecode_rate(29.97)),
+         number(ntsc30)},
+        {"nearest rate to 59.94", number(RationalTime::nearest_valid_timecode_rate(59.94)),
+         number(ntsc60)},
+        {"time string of 1978750/600", RationalTime(1978750, 600).to_time_string(),
+         "00:54:57.916666"},
+        {"time string of 2/3 s", RationalTime(2, 3).to_time_string(), "00:00:00.666666"},
+        {"a range contains itself", range.contains(range) ? "yes" : "no", "no"},
+        {"a range contains its first half",
+         range.contains(TimeRange(RationalTime(10, 24), RationalTime(10, 24))) ? "yes" : "no",
+         "no"},
+        {"a range contains its middle",
+         range.contains(TimeRange(RationalTime(11, 24), RationalTime(18, 24))) ? "yes" : "no",
+         "yes"},
+        {"1 at rate 0 rescaled to 24", number(RationalTime(1, 0).rescaled_to(24).value()), "0"},
+        {"1 at rate 0 rescaled to 24, rate", number(RationalTime(1, 0).rescaled_to(24).rate()),
+         "24"},
+    };
+    for (const Fact& fact : facts) {
+        EXPECT_EQ(fact.actual, fact.expected) << fact.what;
+    }
 }

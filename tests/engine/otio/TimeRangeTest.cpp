@@ -105,18 +105,20 @@ TEST(TimeRange, ContainsTimesWithAnExclusiveEnd) {
     EXPECT_FALSE(r.overlaps(RationalTime(20, 24)));
 }
 
-TEST(TimeRange, ContainsRangesWithinEpsilon) {
+TEST(TimeRange, ContainsRangesStrictlyInsideByEpsilon) {
     const TimeRange a = seconds(0, 1);
-    EXPECT_TRUE(a.contains(a));
+    EXPECT_FALSE(a.contains(a));
     EXPECT_TRUE(a.contains(seconds(0.25, 0.5)));
-    EXPECT_TRUE(a.contains(seconds(-tiny, 1)));
-    EXPECT_TRUE(a.contains(seconds(0, 1 + tiny)));
+    EXPECT_TRUE(a.contains(seconds(small, 1 - 2 * small)));
+    EXPECT_FALSE(a.contains(seconds(tiny, 1 - 2 * tiny)));
+    EXPECT_FALSE(a.contains(seconds(0, 0.5)));   // shares the start
+    EXPECT_FALSE(a.contains(seconds(0.5, 0.5))); // shares the end
     EXPECT_FALSE(a.contains(seconds(-small, 1)));
-    EXPECT_FALSE(a.contains(seconds(0, 1 + small)));
     EXPECT_FALSE(seconds(0.25, 0.5).contains(a));
-    EXPECT_TRUE(a.contains(seconds(0, 1 + small), 1e-4));
-    // The same hour at 23.976 and at 24000/1001 differs by far more than the epsilon.
-    EXPECT_TRUE(TimeRange(0, 24, 24).contains(TimeRange(0, 48, 48)));
+    EXPECT_TRUE(a.contains(seconds(tiny, 1 - 2 * tiny), 1e-8));
+    // The same second at two rates is the same range, which is not inside itself.
+    EXPECT_FALSE(TimeRange(0, 24, 24).contains(TimeRange(0, 48, 48)));
+    EXPECT_TRUE(TimeRange(0, 24, 24).contains(TimeRange(1, 46, 48)));
 }
 
 TEST(TimeRange, OverlapsWhenThisStartsFirstAndEndsInsideTheOther) {
