@@ -243,7 +243,7 @@ std::string RationalTime::to_time_string() const {
     }
     const int64_t micro = wholeSeconds * 1000000 + fraction;
 
-    char fractionText[8];
+    char fractionText[24];
     std::snprintf(fractionText, sizeof(fractionText), "%06" PRId64, fraction);
     std::string fractionDigits(fractionText);
     while (fractionDigits.size() > 1 && fractionDigits.back() == '0') {
