@@ -153,6 +153,8 @@ std::shared_ptr<observer::IValue<DeviceInfo>> System::observeDefaultDevice() con
 }
 
 void System::tick() {
+    // An observer may drop the last reference to the context and with it this system.
+    const auto self = weak_from_this().lock();
     auto& p = *_p;
     Private::Record record;
     {

@@ -82,6 +82,9 @@ void Context::log(const std::string& prefix, const std::string& value, log::Type
 }
 
 void Context::tick() {
+    // A callback run by a system's tick (a timer, a log observer) may drop the last reference
+    // to the context; it goes away once this tick has ended.
+    const auto self = weak_from_this().lock();
     const auto time = now();
     for (auto& [system, last] : _tickTimes) {
         const auto interval = system->getTickTime();

@@ -12,8 +12,11 @@ template <typename T>
 class ListObserver;
 
 //! The read-only interface of an observable list.
+//!
+//! A list lives in shared ownership; it keeps itself alive while it notifies, so a callback
+//! may drop the last reference to it.
 template <typename T>
-class IList {
+class IList : public std::enable_shared_from_this<IList<T>> {
 public:
     virtual ~IList() = 0;
 
@@ -148,6 +151,7 @@ inline IList<T>::~IList() {}
 
 template <typename T>
 inline void List<T>::_notify() {
+    const auto self = this->weak_from_this().lock();
     this->_observers.notify([this](ListObserver<T>& observer) { observer.doCallback(_items); });
 }
 

@@ -11,8 +11,11 @@ template <typename T>
 class ValueObserver;
 
 //! The read-only interface of an observable value.
+//!
+//! A value lives in shared ownership; it keeps itself alive while it notifies, so a callback
+//! may drop the last reference to it.
 template <typename T>
-class IValue {
+class IValue : public std::enable_shared_from_this<IValue<T>> {
 public:
     virtual ~IValue() = 0;
 
@@ -116,6 +119,7 @@ inline IValue<T>::~IValue() {}
 
 template <typename T>
 inline void Value<T>::_notify() {
+    const auto self = this->weak_from_this().lock();
     this->_observers.notify([this](ValueObserver<T>& observer) { observer.doCallback(_value); });
 }
 

@@ -34,6 +34,8 @@ void TimerSystem::addTimer(const std::shared_ptr<Timer>& timer) {
 }
 
 void TimerSystem::tick() {
+    // A callback may drop the last reference to the context and with it this system.
+    const auto self = weak_from_this().lock();
     // The size is read again on every step: a callback may register new timers, which are
     // reached in the same pass.
     for (std::size_t i = 0; i < _p->timers.size();) {

@@ -234,3 +234,37 @@ TEST(Context, LogPrintsToTheLogSystem) {
     EXPECT_EQ(items[0].message, "Text");
     EXPECT_EQ(items[0].type, vl::log::Type::Warning);
 }
+
+TEST(Context, ATimerCallbackMayDestroyTheContext) {
+    mirelo::test::FakeClock clock;
+    auto context = Context::create();
+    const std::weak_ptr<Context> weak = context;
+    Context* const raw = context.get();
+    auto first = vl::time::Timer::create(context);
+    auto second = vl::time::Timer::create(context);
+    int calls = 0;
+    first->start(0us, [&] {
+        ++calls;
+        context.reset();
+    });
+    second->start(0us, [&] { ++calls; });
+    clock.advance(5ms);
+    // The context stays until its tick has ended, so the second timer still fires.
+    raw->tick();
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST(Context, ALogObserverMayDestroyTheContext) {
+    mirelo::test::FakeClock clock;
+    auto context = Context::create();
+    const std::weak_ptr<Context> weak = context;
+    Context* const raw = context.get();
+    auto observer = vl::observer::ListObserver<vl::log::Item>::create(
+        context->getSystem<vl::log::System>()->observeLog(),
+        [&](const std::vector<vl::log::Item>&) { context.reset(); },
+        vl::observer::CallbackAction::SkipNow);
+    clock.advance(1s);
+    raw->tick();
+    EXPECT_TRUE(weak.expired());
+}

@@ -79,3 +79,23 @@ TEST(ObserverList, ObserversReceiveTheWholeStoredList) {
     list->setAlways({6});
     EXPECT_EQ(seen.size(), 3U);
 }
+
+TEST(ObserverList, ACallbackMayDestroyTheListItObserves) {
+    auto list = List<int>::create();
+    const std::weak_ptr<List<int>> weak = list;
+    List<int>* const raw = list.get();
+    std::vector<std::size_t> sizes;
+    auto a = ListObserver<int>::create(
+        list,
+        [&](const std::vector<int>& items) {
+            sizes.push_back(items.size());
+            list.reset();
+        },
+        CallbackAction::SkipNow);
+    auto b = ListObserver<int>::create(
+        list, [&](const std::vector<int>& items) { sizes.push_back(items.size() + 10); },
+        CallbackAction::SkipNow);
+    EXPECT_TRUE(raw->setIfChanged({1, 2, 3}));
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{3, 13}));
+    EXPECT_TRUE(weak.expired());
+}

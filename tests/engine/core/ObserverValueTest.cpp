@@ -173,3 +173,25 @@ TEST(ObserverValue, ThrowingOrEmptyCallbackLeavesTheSetterWithTheValueStored) {
     value->setAlways(4);
     EXPECT_EQ(laterCalls, 1);
 }
+
+TEST(ObserverValue, ACallbackMayDestroyTheValueItObserves) {
+    auto value = Value<int>::create(0);
+    const std::weak_ptr<Value<int>> weak = value;
+    Value<int>* const raw = value.get();
+    std::vector<int> seen;
+    auto a = ValueObserver<int>::create(
+        value,
+        [&](const int& v) {
+            seen.push_back(v);
+            value.reset();
+        },
+        CallbackAction::SkipNow);
+    auto b = ValueObserver<int>::create(
+        value, [&](const int& v) { seen.push_back(10 + v); }, CallbackAction::SkipNow);
+    // The value outlives its notification: the later observer still sees the new content.
+    raw->setAlways(1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 11}));
+    EXPECT_TRUE(weak.expired());
+    a.reset();
+    b.reset();
+}
