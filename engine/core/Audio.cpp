@@ -4,6 +4,8 @@
 #include "engine/core/Format.h"
 
 #include <algorithm>
+#include <limits>
+#include <new>
 #include <stdexcept>
 
 namespace vl::audio {
@@ -67,9 +69,18 @@ bool Info::operator!=(const Info& other) const {
 }
 
 void Audio::_init(const Info& info, std::size_t sampleCount) {
+    // A size that does not fit is as impossible to allocate as one that is too large.
+    std::size_t frameByteCount = 0;
+    std::size_t byteCount = 0;
+    if (__builtin_mul_overflow(info.channelCount, audio::getByteCount(info.dataType),
+                               &frameByteCount) ||
+        __builtin_mul_overflow(frameByteCount, sampleCount, &byteCount) ||
+        byteCount > _data.max_size()) {
+        throw std::bad_alloc();
+    }
     _info = info;
     _sampleCount = sampleCount;
-    _data.resize(info.channelCount * audio::getByteCount(info.dataType) * sampleCount, 0);
+    _data.resize(byteCount, 0);
 }
 
 Audio::~Audio() = default;
@@ -87,8 +98,9 @@ void Audio::zero() {
 std::size_t getSampleCount(const std::list<std::shared_ptr<Audio>>& list) {
     std::size_t out = 0;
     for (const auto& audio : list) {
-        if (audio) {
-            out += audio->getSampleCount();
+        // The total saturates rather than wrapping round to a small count.
+        if (audio && __builtin_add_overflow(out, audio->getSampleCount(), &out)) {
+            return std::numeric_limits<std::size_t>::max();
         }
     }
     return out;

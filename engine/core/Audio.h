@@ -49,7 +49,8 @@ public:
     Audio& operator=(const Audio&) = delete;
     ~Audio();
 
-    //! A silent buffer of the given format and length.
+    //! A silent buffer of the given format and length. Throws std::bad_alloc when the byte
+    //! count does not fit in memory, also when channels x sample size x frames overflows.
     static std::shared_ptr<Audio> create(const Info&, std::size_t sampleCount);
 
     const Info& getInfo() const { return _info; }
@@ -70,7 +71,7 @@ private:
     std::vector<std::uint8_t> _data;
 };
 
-//! The total frames of the non-null buffers of the list.
+//! The total frames of the non-null buffers of the list (the largest size when it overflows).
 std::size_t getSampleCount(const std::list<std::shared_ptr<Audio>>&);
 
 //! Joins the buffers of the list into one, or returns null when they hold no frames. Throws

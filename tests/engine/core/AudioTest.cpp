@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+#include <new>
 #include <sstream>
 
 using namespace vl::audio;
@@ -109,6 +111,30 @@ TEST(Audio, CreatesSilentBuffersSizedByFormat) {
 TEST(Audio, SampleCountOfListSkipsNullEntries) {
     EXPECT_EQ(getSampleCount(List{nullptr, ramp(10, 0), ramp(5, 0)}), 15u);
     EXPECT_EQ(getSampleCount(List{}), 0u);
+}
+
+TEST(Audio, SizesThatOverflowAreRefusedBeforeAnyAllocation) {
+    constexpr std::size_t max = std::numeric_limits<std::size_t>::max();
+    struct Case {
+        std::size_t channels;
+        DataType type;
+        std::size_t samples;
+    };
+    // Each product wraps round to a small number of bytes.
+    const Case cases[] = {
+        {max / 4 + 1, DataType::F32, 1},
+        {2, DataType::S16, max / 4 + 1},
+        {3, DataType::F64, max / 24 + 1},
+        {max / 2 + 1, DataType::S16, max / 2 + 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(Audio::create(Info(c.channels, c.type, 48000), c.samples), std::bad_alloc)
+            << c.channels << " " << getLabel(c.type) << " " << c.samples;
+    }
+    // Buffers without bytes may count any number of frames; their total saturates.
+    auto silent = Audio::create(Info(max, DataType::None, 48000), max);
+    EXPECT_EQ(silent->getByteCount(), 0u);
+    EXPECT_EQ(getSampleCount(List{silent, silent}), max);
 }
 
 TEST(Audio, CombineJoinsBuffersInOrder) {
