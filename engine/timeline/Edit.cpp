@@ -5,6 +5,7 @@
 #include "engine/core/Format.h"
 #include "engine/otio/Clip.h"
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -126,16 +127,17 @@ move(const otio::SerializableObject::Retainer<otio::Timeline>& timeline,
                                              .arg(move.fromTrack)
                                              .arg(fromCount)));
         }
-        const int toCount = static_cast<int>(toTrack->children().size());
-        if (move.toIndex < 0 || move.toIndex > toCount) {
+        if (move.toIndex < 0) {
             throw std::out_of_range(
                 static_cast<std::string>(string::Format("Cannot move an item to position {0} of "
-                                                        "track {1}: the track has {2} items")
+                                                        "track {1}")
                                              .arg(move.toIndex)
-                                             .arg(move.toTrack)
-                                             .arg(toCount)));
+                                             .arg(move.toTrack)));
         }
-        int index = move.toIndex;
+        // A position at or past the end of the destination appends (a drag may end beyond the
+        // last item).
+        const int toCount = static_cast<int>(toTrack->children().size());
+        int index = std::min(move.toIndex, toCount);
         if (move.fromTrack == move.toTrack && move.fromIndex < move.toIndex) {
             // Taking the item out first moves the later items of the track down by one.
             --index;

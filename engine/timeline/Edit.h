@@ -29,8 +29,9 @@ opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline>
 copy(const opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline>&);
 
 //! A copy of a timeline with the moves applied in order. A move whose tracks are out of range
-//! or are not tracks is skipped and moves nothing. A move whose item index or destination
-//! index is out of range throws std::out_of_range; the source timeline is unchanged.
+//! or are not tracks is skipped and moves nothing. A destination index at or past the end of
+//! the destination track appends. A move whose item index is out of range, or whose
+//! destination index is negative, throws std::out_of_range; the source timeline is unchanged.
 opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline>
 move(const opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline>&,
      const std::vector<MoveData>&);

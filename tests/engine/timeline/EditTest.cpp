@@ -83,6 +83,10 @@ TEST_F(EditTest, MoveGivesTheNewOrder) {
         {{{"A", "B"}, {"X"}}, {{0, 0, 1, 1}}, {{"B"}, {"X", "A"}}},
         // Entries act one after the other.
         {{{"A", "B", "C"}}, {{0, 0, 0, 3}, {0, 0, 0, 3}}, {{"C", "A", "B"}}},
+        // A position past the end of the destination appends.
+        {{{"A", "B", "C"}}, {{0, 0, 0, 10}}, {{"B", "C", "A"}}},
+        {{{"A", "B"}, {"X"}}, {{0, 0, 1, 2}}, {{"B"}, {"X", "A"}}},
+        {{{"A", "B"}, {"X"}}, {{1, 0, 0, 3}}, {{"A", "B", "X"}, {}}},
         // Track indexes out of range: skipped, nothing removed.
         {{{"A", "B"}, {"X"}}, {{0, 0, 2, 0}}, {{"A", "B"}, {"X"}}},
         {{{"A", "B"}, {"X"}}, {{-1, 0, 0, 0}}, {{"A", "B"}, {"X"}}},
@@ -98,8 +102,8 @@ TEST_F(EditTest, MoveGivesTheNewOrder) {
 
 TEST_F(EditTest, MoveRejectsItemIndexesOutOfRange) {
     auto timeline = makeTimeline({{"A", "B"}, {"X"}});
-    for (const MoveData& m : std::vector<MoveData>{
-             {0, 2, 0, 0}, {0, -1, 0, 0}, {0, 0, 1, 2}, {0, 0, 0, -1}, {1, 0, 0, 3}}) {
+    for (const MoveData& m :
+         std::vector<MoveData>{{0, 2, 0, 0}, {0, -1, 0, 0}, {1, 1, 0, 0}, {0, 0, 0, -1}}) {
         EXPECT_THROW(move(timeline, {m}), std::out_of_range)
             << m.fromTrack << " " << m.fromIndex << " " << m.toTrack << " " << m.toIndex;
     }

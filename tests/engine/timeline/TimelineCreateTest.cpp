@@ -8,6 +8,8 @@
 #include "engine/otio/Clip.h"
 #include "engine/otio/ExternalReference.h"
 #include "engine/otio/ImageSequenceReference.h"
+#include "engine/otio/Marker.h"
+#include "engine/otio/Track.h"
 #include "engine/zip/Writer.h"
 
 #include "tests/support/TestSupport.h"
@@ -184,6 +186,20 @@ TEST(TimelineCreate, SampleTimelinesPlayWithSubstitutedMedia) {
         ++count;
     }
     EXPECT_GT(count, 0U);
+}
+
+TEST(TimelineCreate, TimelinesWithCurrentMarkersLoad) {
+    auto context = makeContext();
+    const auto path = mirelo::test::testDataDir() / "otio-current" / "marker3_color1.otio";
+    auto timeline = Timeline::create(file::Path(path.string()), context);
+    ASSERT_TRUE(timeline);
+    EXPECT_EQ(timeline->getTimeRange().duration(), RationalTime(48, 24));
+    const auto& tracks = timeline->getTimeline()->tracks()->children();
+    ASSERT_EQ(tracks.size(), 1u);
+    auto* track = dynamic_cast<otio::Track*>(tracks[0].value);
+    ASSERT_NE(track, nullptr);
+    ASSERT_EQ(track->markers().size(), 1u);
+    EXPECT_EQ(track->markers()[0]->color(), otio::Color(1, 0, 0, 1, "Red"));
 }
 
 TEST(TimelineCreate, FailureReportsTheFirstError) {
