@@ -59,3 +59,15 @@ TEST(TimelineSystem, InitInstallsTheMoviePlugin) {
     timeline::init(context);
     EXPECT_EQ(io::FileType::Movie, context->getSystem<io::System>()->getFileType(".mov"));
 }
+
+TEST(TimelineSystem, IOInitAloneGivesEveryPluginOfTheProgram) {
+    // Nothing here installs a plugin: the movie plugin registers itself when the program
+    // starts, so the I/O layer's own init gives the full set.
+    auto context = system::Context::create();
+    io::init(context);
+    auto io = context->getSystem<io::System>();
+    ASSERT_TRUE(io);
+    EXPECT_EQ(io->getNames(), (std::vector<std::string>{"Cineon", "DPX", "PPM", "SGI", "FFmpeg",
+                                                        "JPEG", "OpenEXR", "PNG", "TIFF"}));
+    EXPECT_EQ(io::FileType::Movie, io->getFileType(".mov"));
+}
