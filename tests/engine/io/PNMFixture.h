@@ -29,12 +29,13 @@ inline PNM readPNM(const std::string& fileName) {
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
                                      std::istreambuf_iterator<char>());
     const size_t sampleSize = maxValue > 255 ? 2 : 1;
-    if (bytes.size() < count * sampleSize) {
+    if (maxValue < 1 || maxValue > 65535 || bytes.size() < count * sampleSize) {
         return PNM();
     }
     out.samples.resize(count);
     for (size_t i = 0; i < count; ++i) {
-        const int value = 2 == sampleSize ? (bytes[i * 2] << 8 | bytes[i * 2 + 1]) : bytes[i];
+        const int64_t value = 2 == sampleSize ? (bytes[i * 2] << 8 | bytes[i * 2 + 1]) : bytes[i];
+        // 65535 times a 16-bit sample does not fit in an int.
         out.samples[i] = static_cast<uint16_t>((value * 65535 + maxValue / 2) / maxValue);
     }
     return out;
