@@ -2,11 +2,19 @@
 # Installs what is missing, builds, then either runs the player or runs the test suite.
 #   ./mirelo.sh run [file ...]   start Mirelo Player (the built-in demo when no file is given)
 #   ./mirelo.sh test [ctest args] run every test
+#   ./mirelo.sh test --sanitize [ctest args]
+#                                 run every test built with AddressSanitizer, LeakSanitizer and
+#                                 UndefinedBehaviorSanitizer, in build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 mode=${1:-run}
 shift || true
+sanitize=""
+if [ "$mode" = test ] && [ "${1:-}" = --sanitize ]; then
+  sanitize=address,undefined
+  shift
+fi
 
 bash "$ROOT/scripts/install-deps.sh"
 
@@ -21,8 +29,22 @@ fi
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 BUILD=${MIRELO_BUILD_DIR:-$ROOT/build}
 JOBS=${MIRELO_JOBS:-$(nproc)}
+sanitize_args=()
+if [ -n "$sanitize" ]; then
+  BUILD=${MIRELO_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}
+  sanitize_args=(-DMIRELO_SANITIZE="$sanitize")
+  # Also for the test discovery that runs the test programs while building. Leaks inside
+  # third-party libraries that the engine cannot free are suppressed by name
+  # (scripts/sanitize/lsan.supp); any other leak and any undefined behaviour fails the test.
+  # The GL driver is unloaded before the leak check, so its allocations are named only by a
+  # full unwind of their stacks (fast_unwind_on_malloc=0).
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/sanitize/lsan.supp:print_suppressions=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+fi
 
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DPython_EXECUTABLE=/usr/bin/python3 ${MIRELO_CMAKE_ARGS:-}
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DPython_EXECUTABLE=/usr/bin/python3 "${sanitize_args[@]}" \
+  ${MIRELO_CMAKE_ARGS:-}
 cmake --build "$BUILD" -j "$JOBS"
 
 # Start a virtual display when there is none: the GL and window tests and a headless run need one.
@@ -49,10 +71,10 @@ case "$mode" in
     export QTWEBENGINE_DISABLE_SANDBOX=1
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
-    ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS" --timeout 900 "$@"
+    ctest --test-dir "$BUILD" --output-on-failure -j "${MIRELO_TEST_JOBS:-$JOBS}" --timeout 900 "$@"
     ;;
   *)
-    echo "usage: $0 run [file ...] | test [ctest args]" >&2
+    echo "usage: $0 run [file ...] | test [--sanitize] [ctest args]" >&2
     exit 2
     ;;
 esac

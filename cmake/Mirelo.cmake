@@ -24,6 +24,11 @@ function(vl_add_engine_module name)
         $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>
         $<INSTALL_INTERFACE:include/mirelo>)
     target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    if(MIRELO_SANITIZE)
+        # Code built with the sanitizers links only with their run-time libraries, also in a
+        # program built elsewhere against the installed engine.
+        target_link_options(${target} INTERFACE -fsanitize=${MIRELO_SANITIZE})
+    endif()
     file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
     install(TARGETS ${target} EXPORT MireloEngineTargets
         ARCHIVE DESTINATION lib LIBRARY DESTINATION lib RUNTIME DESTINATION bin)
