@@ -36,9 +36,7 @@ if [ -n "$sanitize" ]; then
   # Also for the test discovery that runs the test programs while building. Leaks inside
   # third-party libraries that the engine cannot free are suppressed by name
   # (scripts/sanitize/lsan.supp); any other leak and any undefined behaviour fails the test.
-  # The GL driver is unloaded before the leak check, so its allocations are named only by a
-  # full unwind of their stacks (fast_unwind_on_malloc=0).
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/sanitize/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 fi
