@@ -391,13 +391,3 @@ void GLFWWindow::setDropCallback(const std::function<void(int, const char**)>& v
 
 } // namespace gl
 } // namespace vl
-
-#if defined(VL_SANITIZE_FULL_UNWIND)
-// In a sanitizer build: the GL driver that glfwCreateWindow loads is unloaded again before the
-// leak check, so the leaks it keeps for the life of the process are named (and suppressed, by
-// glfwCreateWindow) only when their stacks are unwound in full. Programs that make windows ask
-// for that; the environment's ASAN_OPTIONS still win.
-extern "C" const char* __asan_default_options() {
-    return "fast_unwind_on_malloc=0";
-}
-#endif
