@@ -116,6 +116,37 @@ struct Worker {
         }
     }
 
+    //! Runs passes while the running flag is set. A pass takes one record and answers it from
+    //! the cache or with a value made from the media (an exception gives the empty value),
+    //! then hands the answer on, with whether it is good, to be stored.
+    template <typename Key, typename Get, typename Make, typename Done>
+    void serve(const std::weak_ptr<system::Context>& contextWeak, Key key, Get get, Make make,
+               Done done) {
+        while (running) {
+            const auto record = take();
+            if (!record) {
+                continue;
+            }
+            const std::string recordKey = key(*record);
+            T value = T();
+            bool good = get(recordKey, value);
+            if (!good) {
+                if (auto context = contextWeak.lock()) {
+                    try {
+                        if (auto io = context->getSystem<io::System>()) {
+                            good = make(*record, context, io, value);
+                        }
+                    } catch (const std::exception&) {
+                        value = T();
+                        good = false;
+                    }
+                }
+            }
+            record->promise.set_value(value);
+            done(*record, recordKey, value, good);
+        }
+    }
+
     void start(std::function<void()> run) {
         running = true;
         thread = std::thread([this, run] {
@@ -353,35 +384,25 @@ bool ThumbnailGenerator::isFinished() const {
 
 void ThumbnailGenerator::_infoRun() {
     auto& p = *_p;
-    while (p.info.running) {
-        const auto record = p.info.take();
-        if (!record) {
-            continue;
-        }
-        const std::string key = ThumbnailCache::getInfoKey(record->path, record->options);
-        io::Info info;
-        bool found = p.cache->getInfo(key, info);
-        if (!found) {
-            if (auto context = p.context.lock()) {
-                try {
-                    if (auto io = context->getSystem<io::System>()) {
-                        if (auto reader =
-                                io->read(record->path, record->memoryRead, record->options)) {
-                            info = reader->getInfo().get();
-                            // Information without video or audio is a failed read.
-                            found = !info.video.empty() || info.audio.sampleRate > 0;
-                        }
-                    }
-                } catch (const std::exception&) {
-                    info = io::Info();
-                }
+    p.info.serve(
+        p.context,
+        [](const Record<io::Info>& record) {
+            return ThumbnailCache::getInfoKey(record.path, record.options);
+        },
+        [&p](const std::string& key, io::Info& value) { return p.cache->getInfo(key, value); },
+        [](const Record<io::Info>& record, const std::shared_ptr<system::Context>&,
+           const std::shared_ptr<io::System>& io, io::Info& value) {
+            if (auto reader = io->read(record.path, record.memoryRead, record.options)) {
+                value = reader->getInfo().get();
             }
-        }
-        record->promise.set_value(info);
-        if (found) {
-            p.cache->addInfo(key, info);
-        }
-    }
+            // Information without video or audio is a failed read.
+            return !value.video.empty() || value.audio.sampleRate > 0;
+        },
+        [&p](const Record<io::Info>&, const std::string& key, const io::Info& value, bool good) {
+            if (good) {
+                p.cache->addInfo(key, value);
+            }
+        });
     p.info.drain();
 }
 
@@ -396,32 +417,29 @@ void ThumbnailGenerator::_thumbnailRun() {
             context->log("vl::ui::ThumbnailGenerator", e.what(), log::Type::Error);
         }
     }
-    while (p.thumbnail.running) {
-        const auto record = p.thumbnail.take();
-        if (!record) {
-            continue;
-        }
-        const std::string key = ThumbnailCache::getThumbnailKey(record->height, record->path,
-                                                                record->time, record->options);
-        std::shared_ptr<image::Image> image;
-        if (!p.cache->getThumbnail(key, image)) {
-            if (auto context = p.context.lock()) {
-                try {
-                    if (auto io = context->getSystem<io::System>()) {
-                        image = p.makeThumbnail(*record, context, io);
-                    }
-                } catch (const std::exception&) {
-                    image.reset();
-                }
+    typedef Record<std::shared_ptr<image::Image>> ImageRecord;
+    p.thumbnail.serve(
+        p.context,
+        [](const ImageRecord& record) {
+            return ThumbnailCache::getThumbnailKey(record.height, record.path, record.time,
+                                                   record.options);
+        },
+        [&p](const std::string& key, std::shared_ptr<image::Image>& value) {
+            return p.cache->getThumbnail(key, value);
+        },
+        [&p](const ImageRecord& record, const std::shared_ptr<system::Context>& context,
+             const std::shared_ptr<io::System>& io, std::shared_ptr<image::Image>& value) {
+            value = p.makeThumbnail(record, context, io);
+            return value != nullptr;
+        },
+        [&p](const ImageRecord& record, const std::string& key,
+             const std::shared_ptr<image::Image>& value, bool good) {
+            if (good) {
+                p.cache->addThumbnail(key, value);
+            } else {
+                dropReader(p.thumbnailIOCache, record.path);
             }
-        }
-        record->promise.set_value(image);
-        if (image) {
-            p.cache->addThumbnail(key, image);
-        } else {
-            dropReader(p.thumbnailIOCache, record->path);
-        }
-    }
+        });
     p.thumbnail.setStopped();
     p.buffer.reset();
     p.render.reset();
@@ -431,32 +449,29 @@ void ThumbnailGenerator::_thumbnailRun() {
 
 void ThumbnailGenerator::_waveformRun() {
     auto& p = *_p;
-    while (p.waveform.running) {
-        const auto record = p.waveform.take();
-        if (!record) {
-            continue;
-        }
-        const std::string key = ThumbnailCache::getWaveformKey(record->size, record->path,
-                                                               record->timeRange, record->options);
-        std::shared_ptr<geom::TriangleMesh2> mesh;
-        if (!p.cache->getWaveform(key, mesh)) {
-            if (auto context = p.context.lock()) {
-                try {
-                    if (auto io = context->getSystem<io::System>()) {
-                        mesh = p.makeWaveform(*record, context, io);
-                    }
-                } catch (const std::exception&) {
-                    mesh.reset();
-                }
+    typedef Record<std::shared_ptr<geom::TriangleMesh2>> MeshRecord;
+    p.waveform.serve(
+        p.context,
+        [](const MeshRecord& record) {
+            return ThumbnailCache::getWaveformKey(record.size, record.path, record.timeRange,
+                                                  record.options);
+        },
+        [&p](const std::string& key, std::shared_ptr<geom::TriangleMesh2>& value) {
+            return p.cache->getWaveform(key, value);
+        },
+        [&p](const MeshRecord& record, const std::shared_ptr<system::Context>& context,
+             const std::shared_ptr<io::System>& io, std::shared_ptr<geom::TriangleMesh2>& value) {
+            value = p.makeWaveform(record, context, io);
+            return value != nullptr;
+        },
+        [&p](const MeshRecord& record, const std::string& key,
+             const std::shared_ptr<geom::TriangleMesh2>& value, bool good) {
+            if (good) {
+                p.cache->addWaveform(key, value);
+            } else {
+                dropReader(p.waveformIOCache, record.path);
             }
-        }
-        record->promise.set_value(mesh);
-        if (mesh) {
-            p.cache->addWaveform(key, mesh);
-        } else {
-            dropReader(p.waveformIOCache, record->path);
-        }
-    }
+        });
     p.waveform.drain();
 }
 
