@@ -5,6 +5,9 @@ Every icon is described below as a list of shapes in a square of 20 units (10 fo
 icons). Each icon is drawn twice, at 96 dpi (one pixel per unit) and at 192 dpi (two pixels per
 unit), with 4x4 samples per pixel, and stored as an 8-bit RGBA PNG with the chunks IHDR, pHYs,
 tEXt, IDAT and IEND. Usage: MakeIcons.py <output.cpp>
+
+With --svg the same shapes are written as SVG files instead, one per named icon, into a folder:
+MakeIcons.py --svg <folder> <name>...
 """
 
 import math
@@ -17,18 +20,54 @@ DARK = (90, 90, 90)
 BLACK = (0, 0, 0)
 
 
-# Shapes: each is (inside(x, y) -> bool, colour or None to cut out).
+# Shapes: each is (inside(x, y) -> bool, colour or None to cut out); the inside test carries
+# the same shape as an SVG element in its "svg" attribute ("{fill}" stands for the colour).
+def svg(inside, text, path=None):
+    inside.svg = text
+    inside.path = path
+    return inside
+
+
+def num(v):
+    return ("%.3f" % v).rstrip("0").rstrip(".")
+
+
 def rect(x0, y0, x1, y1):
-    return lambda x, y: x0 <= x < x1 and y0 <= y < y1
+    return svg(lambda x, y: x0 <= x < x1 and y0 <= y < y1,
+               '<rect x="%s" y="%s" width="%s" height="%s" fill="{fill}"/>' %
+               (num(x0), num(y0), num(x1 - x0), num(y1 - y0)),
+               "M%s %sH%sV%sH%sZ" % (num(x0), num(y0), num(x1), num(y1), num(x0)))
 
 
 def frame(x0, y0, x1, y1, w=1.5):
-    return lambda x, y: (x0 <= x < x1 and y0 <= y < y1) and not (
-        x0 + w <= x < x1 - w and y0 + w <= y < y1 - w)
+    return svg(lambda x, y: (x0 <= x < x1 and y0 <= y < y1) and not (
+        x0 + w <= x < x1 - w and y0 + w <= y < y1 - w),
+        '<path fill-rule="evenodd" fill="{fill}" d="M%s %sH%sV%sH%sZM%s %sH%sV%sH%sZ"/>' %
+        (num(x0), num(y0), num(x1), num(y1), num(x0),
+         num(x0 + w), num(y0 + w), num(x1 - w), num(y1 - w), num(x0 + w)))
 
 
 def circle(cx, cy, r):
-    return lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 < r * r
+    return svg(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 < r * r,
+               '<circle cx="%s" cy="%s" r="%s" fill="{fill}"/>' % (num(cx), num(cy), num(r)),
+               "M%s %sa%s %s 0 1 0 %s 0a%s %s 0 1 0 %s 0Z" %
+               (num(cx - r), num(cy), num(r), num(r), num(2 * r), num(r), num(r), num(-2 * r)))
+
+
+def arc_path(cx, cy, r0, r1, a0, a1):
+    if a1 < a0:
+        a1 += 360.0
+    if a1 - a0 >= 360.0:
+        return ('<path fill-rule="evenodd" fill="{fill}" d="M%s %sa%s %s 0 1 0 %s 0a%s %s 0 1 0 %s 0Z'
+                'M%s %sa%s %s 0 1 0 %s 0a%s %s 0 1 0 %s 0Z"/>' %
+                (num(cx - r1), num(cy), num(r1), num(r1), num(2 * r1), num(r1), num(r1), num(-2 * r1),
+                 num(cx - r0), num(cy), num(r0), num(r0), num(2 * r0), num(r0), num(r0), num(-2 * r0)))
+    large = 1 if a1 - a0 > 180.0 else 0
+    p = lambda r, a: (num(cx + r * math.cos(math.radians(a))), num(cy + r * math.sin(math.radians(a))))
+    o0, o1, i1, i0 = p(r1, a0), p(r1, a1), p(r0, a1), p(r0, a0)
+    return ('<path fill="{fill}" d="M%s %sA%s %s 0 %d 1 %s %sL%s %sA%s %s 0 %d 0 %s %sZ"/>' %
+            (o0[0], o0[1], num(r1), num(r1), large, o1[0], o1[1], i1[0], i1[1], num(r0), num(r0),
+             large, i0[0], i0[1]))
 
 
 def ring(cx, cy, r0, r1, a0=0.0, a1=360.0):
@@ -38,7 +77,8 @@ def ring(cx, cy, r0, r1, a0=0.0, a1=360.0):
             return False
         a = math.degrees(math.atan2(y - cy, x - cx)) % 360.0
         return a0 <= a <= a1 if a0 <= a1 else (a >= a0 or a <= a1)
-    return inside
+    element = arc_path(cx, cy, r0, r1, a0, a1)
+    return svg(inside, element, element.split(' d="')[1].split('"')[0])
 
 
 def poly(*pts):
@@ -50,7 +90,9 @@ def poly(*pts):
             if (ya > y) != (yb > y) and x < (xb - xa) * (y - ya) / (yb - ya) + xa:
                 c = not c
         return c
-    return inside
+    return svg(inside, '<polygon fill="{fill}" points="%s"/>' %
+               " ".join("%s,%s" % (num(px), num(py)) for px, py in pts),
+               "M" + "L".join("%s %s" % (num(px), num(py)) for px, py in pts) + "Z")
 
 
 def line(xa, ya, xb, yb, w=1.6):
@@ -60,7 +102,8 @@ def line(xa, ya, xb, yb, w=1.6):
         t = max(0.0, min(1.0, t))
         px, py = xa + t * dx - x, ya + t * dy - y
         return px * px + py * py < (w / 2.0) ** 2
-    return inside
+    return svg(inside, '<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="{fill}" stroke-width="%s" '
+                       'stroke-linecap="round"/>' % (num(xa), num(ya), num(xb), num(yb), num(w)))
 
 
 def add(shape, colour=LIGHT):
@@ -78,7 +121,7 @@ def gear():
         c, s = math.cos(a), math.sin(a)
         pts = [(-1.5, 5.0), (1.5, 5.0), (1.5, 8.5), (-1.5, 8.5)]
         teeth.append(add(poly(*[(10 + px * c - py * s, 10 + px * s + py * c) for px, py in pts])))
-    return [add(circle(10, 10, 6))] + teeth + [cut(circle(10, 10, 2.5))]
+    return teeth + [add(circle(10, 10, 6)), cut(circle(10, 10, 2.5))]
 
 
 def page(x0=5, y0=3, x1=15, y1=17):
@@ -100,7 +143,10 @@ ICONS = [
                    add(poly((8.3, 3.5), (15, 5.5), (15, 8.5), (9.9, 6.8)))]),
     ("BellowsClosed", 20, [add(poly((7, 5), (14, 10), (7, 15)))]),
     ("BellowsOpen", 20, [add(poly((5, 7), (15, 7), (10, 14)))]),
-    ("Clear", 20, [add(circle(10, 10, 7.5)), cut(line(7, 7, 13, 13, 2)), cut(line(13, 7, 7, 13, 2))]),
+    ("Clear", 20, [add(circle(10, 10, 7.5)),
+                   cut(poly((6.3, 7.7), (7.7, 6.3), (10, 8.6), (12.3, 6.3), (13.7, 7.7), (11.4, 10),
+                            (13.7, 12.3), (12.3, 13.7), (10, 11.4), (7.7, 13.7), (6.3, 12.3),
+                            (8.6, 10)))]),
     ("Close", 20, [add(line(5, 5, 15, 15, 2)), add(line(15, 5, 5, 15, 2))]),
     ("CloseSmall", 10, [add(line(2.5, 2.5, 7.5, 7.5, 1.5)), add(line(7.5, 2.5, 2.5, 7.5, 1.5))]),
     ("Color", 20, [add(ring(10, 10, 4.5, 7.5)), add(circle(10, 10, 2.5))]),
@@ -222,7 +268,41 @@ def png(n, pixels, dpi):
             chunk(b"IEND", b""))
 
 
+def to_svg(units, shapes):
+    """Later shapes paint over earlier ones. A cut-out lies inside the last filled shape before
+    it and becomes a hole of that shape (an even-odd sub-path), as SVG Tiny has no masks."""
+    elements = []
+    for inside, colour in shapes:
+        if colour is None:
+            for element in reversed(elements):
+                if element[0].path is not None:
+                    element[2].append(inside.path)
+                    break
+        else:
+            elements.append((inside, colour, []))
+    body = ""
+    for inside, colour, holes in elements:
+        fill = "#%02x%02x%02x" % colour
+        if holes:
+            body += '<path fill-rule="evenodd" fill="%s" d="%s%s"/>' % (fill, inside.path, "".join(holes))
+        else:
+            body += inside.svg.format(fill=fill)
+    return ('<svg xmlns="http://www.w3.org/2000/svg" version="1.2" baseProfile="tiny" width="%d" '
+            'height="%d" viewBox="0 0 %d %d">%s</svg>\n' % (units, units, units, units, body))
+
+
+def write_svgs(folder, names):
+    icons = dict((name, (units, shapes)) for name, units, shapes in ICONS)
+    for name in names:
+        units, shapes = icons[name]
+        with open("%s/%s.svg" % (folder, name), "w") as f:
+            f.write(to_svg(units, shapes))
+
+
 def main():
+    if len(sys.argv) > 2 and sys.argv[1] == "--svg":
+        write_svgs(sys.argv[2], sys.argv[3:])
+        return
     out = []
     out.append("// Generated by engine/ui/MakeIcons.py; do not edit.\n")
     out.append('#include "engine/ui/IconData.h"\n\nnamespace vl {\nnamespace ui {\nnamespace {\n\n')
