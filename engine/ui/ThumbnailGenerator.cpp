@@ -117,11 +117,11 @@ struct Worker {
     }
 
     //! Runs passes while the running flag is set. A pass takes one record and answers it from
-    //! the cache or with a value made from the media (an exception gives the empty value),
-    //! then hands the answer on, with whether it is good, to be stored.
+    //! the cache or with a value made from the media while the context exists (an exception
+    //! gives the empty value), then hands the answer on, with whether it is good, to be stored.
     template <typename Key, typename Get, typename Make, typename Done>
-    void serve(const std::weak_ptr<system::Context>& contextWeak, Key key, Get get, Make make,
-               Done done) {
+    void serve(const std::weak_ptr<system::Context>& context, const std::shared_ptr<io::System>& io,
+               Key key, Get get, Make make, Done done) {
         while (running) {
             const auto record = take();
             if (!record) {
@@ -130,16 +130,12 @@ struct Worker {
             const std::string recordKey = key(*record);
             T value = T();
             bool good = get(recordKey, value);
-            if (!good) {
-                if (auto context = contextWeak.lock()) {
-                    try {
-                        if (auto io = context->getSystem<io::System>()) {
-                            good = make(*record, context, io, value);
-                        }
-                    } catch (const std::exception&) {
-                        value = T();
-                        good = false;
-                    }
+            if (!good && io && !context.expired()) {
+                try {
+                    good = make(*record, io, value);
+                } catch (const std::exception&) {
+                    value = T();
+                    good = false;
                 }
             }
             record->promise.set_value(value);
@@ -166,6 +162,30 @@ struct Worker {
             thread.join();
         }
     }
+};
+
+//! A worker's strong reference to the context for the length of a scope (only timeline
+//! thumbnails need one). When it is the last one at the end of the scope, the context (which
+//! owns generators through its thumbnail system) is released on a short-lived thread of its
+//! own: released on the worker, it would make the worker wait for itself.
+class ContextLock {
+public:
+    explicit ContextLock(const std::weak_ptr<system::Context>& context)
+        : _context(context.lock()) {}
+
+    ~ContextLock() {
+        if (_context && 1 == _context.use_count()) {
+            std::thread([context = std::move(_context)]() mutable { context.reset(); }).detach();
+        }
+    }
+
+    ContextLock(const ContextLock&) = delete;
+    ContextLock& operator=(const ContextLock&) = delete;
+
+    const std::shared_ptr<system::Context>& get() const { return _context; }
+
+private:
+    std::shared_ptr<system::Context> _context;
 };
 
 typedef memory::LRUCache<std::string, std::shared_ptr<io::IRead>> IOCache;
@@ -231,6 +251,11 @@ struct ThumbnailGenerator::Private {
     std::weak_ptr<system::Context> context;
     std::shared_ptr<ThumbnailCache> cache;
     std::shared_ptr<gl::GLFWWindow> window;
+    //! The context's I/O system, held so that the workers need not hold the context.
+    std::shared_ptr<io::System> io;
+    //! The context while the thumbnail thread makes its renderer.
+    std::shared_ptr<system::Context> startContext;
+    std::promise<void> renderReady;
     std::atomic<uint64_t> requestId = 0;
 
     Worker<io::Info> info;
@@ -243,17 +268,15 @@ struct ThumbnailGenerator::Private {
     IOCache waveformIOCache;
 
     std::shared_ptr<image::Image> makeThumbnail(const Record<std::shared_ptr<image::Image>>&,
-                                                const std::shared_ptr<system::Context>&,
                                                 const std::shared_ptr<io::System>&);
     std::shared_ptr<image::Image> renderImage(const math::Size2<int>&,
                                               const std::shared_ptr<image::Image>&);
-    std::shared_ptr<image::Image> renderTimeline(const file::Path&, int height, const io::Options&,
-                                                 const std::shared_ptr<system::Context>&);
+    std::shared_ptr<image::Image> renderTimeline(const file::Path&, int height, const io::Options&);
     //! Makes the buffer anew when the size or the options changed.
     void makeBuffer(const math::Size2<int>&);
     std::shared_ptr<geom::TriangleMesh2>
     makeWaveform(const Record<std::shared_ptr<geom::TriangleMesh2>>&,
-                 const std::shared_ptr<system::Context>&, const std::shared_ptr<io::System>&);
+                 const std::shared_ptr<io::System>&);
 };
 
 ThumbnailGenerator::ThumbnailGenerator()
@@ -266,13 +289,18 @@ void ThumbnailGenerator::_init(const std::shared_ptr<ThumbnailCache>& cache,
     p.context = context;
     p.cache = cache;
     p.window = window;
+    p.io = io::System::create(context);
     if (!p.window) {
         p.window = gl::GLFWWindow::create("vl::ui::ThumbnailGenerator", math::Size2<int>(1, 1),
                                           context, 0);
     }
     p.info.start([this] { _infoRun(); });
     p.thumbnailIOCache.setMax(16);
+    p.startContext = context;
+    auto renderReady = p.renderReady.get_future();
     p.thumbnail.start([this] { _thumbnailRun(); });
+    renderReady.wait();
+    p.startContext.reset();
     p.waveformIOCache.setMax(16);
     p.waveform.start([this] { _waveformRun(); });
 }
@@ -385,13 +413,12 @@ bool ThumbnailGenerator::isFinished() const {
 void ThumbnailGenerator::_infoRun() {
     auto& p = *_p;
     p.info.serve(
-        p.context,
+        p.context, p.io,
         [](const Record<io::Info>& record) {
             return ThumbnailCache::getInfoKey(record.path, record.options);
         },
         [&p](const std::string& key, io::Info& value) { return p.cache->getInfo(key, value); },
-        [](const Record<io::Info>& record, const std::shared_ptr<system::Context>&,
-           const std::shared_ptr<io::System>& io, io::Info& value) {
+        [](const Record<io::Info>& record, const std::shared_ptr<io::System>& io, io::Info& value) {
             if (auto reader = io->read(record.path, record.memoryRead, record.options)) {
                 value = reader->getInfo().get();
             }
@@ -409,17 +436,20 @@ void ThumbnailGenerator::_infoRun() {
 void ThumbnailGenerator::_thumbnailRun() {
     auto& p = *_p;
     p.window->makeCurrent();
-    if (auto context = p.context.lock()) {
-        try {
-            p.render = timeline_gl::Render::create(context);
-        } catch (const std::exception& e) {
-            // Without a renderer every thumbnail comes back null.
-            context->log("vl::ui::ThumbnailGenerator", e.what(), log::Type::Error);
+    // The renderer is made while _init() waits and holds the context, so that this thread
+    // never owns the context.
+    try {
+        if (p.startContext) {
+            p.render = timeline_gl::Render::create(p.startContext);
         }
+    } catch (const std::exception& e) {
+        // Without a renderer every thumbnail comes back null.
+        p.startContext->log("vl::ui::ThumbnailGenerator", e.what(), log::Type::Error);
     }
+    p.renderReady.set_value();
     typedef Record<std::shared_ptr<image::Image>> ImageRecord;
     p.thumbnail.serve(
-        p.context,
+        p.context, p.io,
         [](const ImageRecord& record) {
             return ThumbnailCache::getThumbnailKey(record.height, record.path, record.time,
                                                    record.options);
@@ -427,9 +457,9 @@ void ThumbnailGenerator::_thumbnailRun() {
         [&p](const std::string& key, std::shared_ptr<image::Image>& value) {
             return p.cache->getThumbnail(key, value);
         },
-        [&p](const ImageRecord& record, const std::shared_ptr<system::Context>& context,
-             const std::shared_ptr<io::System>& io, std::shared_ptr<image::Image>& value) {
-            value = p.makeThumbnail(record, context, io);
+        [&p](const ImageRecord& record, const std::shared_ptr<io::System>& io,
+             std::shared_ptr<image::Image>& value) {
+            value = p.makeThumbnail(record, io);
             return value != nullptr;
         },
         [&p](const ImageRecord& record, const std::string& key,
@@ -451,7 +481,7 @@ void ThumbnailGenerator::_waveformRun() {
     auto& p = *_p;
     typedef Record<std::shared_ptr<geom::TriangleMesh2>> MeshRecord;
     p.waveform.serve(
-        p.context,
+        p.context, p.io,
         [](const MeshRecord& record) {
             return ThumbnailCache::getWaveformKey(record.size, record.path, record.timeRange,
                                                   record.options);
@@ -459,9 +489,9 @@ void ThumbnailGenerator::_waveformRun() {
         [&p](const std::string& key, std::shared_ptr<geom::TriangleMesh2>& value) {
             return p.cache->getWaveform(key, value);
         },
-        [&p](const MeshRecord& record, const std::shared_ptr<system::Context>& context,
-             const std::shared_ptr<io::System>& io, std::shared_ptr<geom::TriangleMesh2>& value) {
-            value = p.makeWaveform(record, context, io);
+        [&p](const MeshRecord& record, const std::shared_ptr<io::System>& io,
+             std::shared_ptr<geom::TriangleMesh2>& value) {
+            value = p.makeWaveform(record, io);
             return value != nullptr;
         },
         [&p](const MeshRecord& record, const std::string& key,
@@ -477,7 +507,6 @@ void ThumbnailGenerator::_waveformRun() {
 
 std::shared_ptr<image::Image>
 ThumbnailGenerator::Private::makeThumbnail(const Record<std::shared_ptr<image::Image>>& record,
-                                           const std::shared_ptr<system::Context>& context,
                                            const std::shared_ptr<io::System>& io) {
     std::shared_ptr<image::Image> out;
     if (auto reader =
@@ -493,7 +522,7 @@ ThumbnailGenerator::Private::makeThumbnail(const Record<std::shared_ptr<image::I
     } else {
         const std::string extension = string::toLower(record.path.getExtension());
         if (".otio" == extension || ".otioz" == extension) {
-            out = renderTimeline(record.path, record.height, record.options, context);
+            out = renderTimeline(record.path, record.height, record.options);
         }
     }
     return out;
@@ -525,12 +554,15 @@ ThumbnailGenerator::Private::renderImage(const math::Size2<int>& size,
 
 std::shared_ptr<image::Image>
 ThumbnailGenerator::Private::renderTimeline(const file::Path& path, int height,
-                                            const io::Options& ioOptions,
-                                            const std::shared_ptr<system::Context>& context) {
+                                            const io::Options& ioOptions) {
     std::shared_ptr<image::Image> out;
+    const ContextLock context(this->context);
+    if (!context.get()) {
+        return out;
+    }
     timeline::Options options;
     options.ioOptions = ioOptions;
-    auto timeline = timeline::Timeline::create(path, context, options);
+    auto timeline = timeline::Timeline::create(path, context.get(), options);
     const io::Info info = timeline->getIOInfo();
     const timeline::VideoData videoData =
         timeline->getVideo(timeline->getTimeRange().start_time()).future.get();
@@ -548,7 +580,7 @@ ThumbnailGenerator::Private::renderTimeline(const file::Path& path, int height,
 
 std::shared_ptr<geom::TriangleMesh2> ThumbnailGenerator::Private::makeWaveform(
     const Record<std::shared_ptr<geom::TriangleMesh2>>& record,
-    const std::shared_ptr<system::Context>& context, const std::shared_ptr<io::System>& io) {
+    const std::shared_ptr<io::System>& io) {
     std::shared_ptr<geom::TriangleMesh2> out;
     if (auto reader =
             getReader(waveformIOCache, io, record.path, record.memoryRead, record.options)) {
@@ -567,7 +599,7 @@ std::shared_ptr<geom::TriangleMesh2> ThumbnailGenerator::Private::makeWaveform(
         if (audioData.audio) {
             const auto& info = audioData.audio->getInfo();
             auto resample = audio::AudioResample::create(
-                info, audio::Info(1, audio::DataType::F32, info.sampleRate), context);
+                info, audio::Info(1, audio::DataType::F32, info.sampleRate));
             out = waveformMesh(resample->process(audioData.audio), record.size);
         }
     }

@@ -143,10 +143,9 @@ TEST_F(ThumbnailGeneratorTest, ThumbnailIsScaledToTheHeightAndUpright) {
     EXPECT_NEAR(255, bottom[2], 2);
 
     // The same request again is answered from the cache with the same image.
-    const std::string key =
-        ui::ThumbnailCache::getThumbnailKey(40, file::Path(media->png), time::invalidTime, {});
-    EXPECT_TRUE(cache->containsThumbnail(key));
     EXPECT_EQ(image, thumbnail(media->png, 40));
+    EXPECT_TRUE(cache->containsThumbnail(
+        ui::ThumbnailCache::getThumbnailKey(40, file::Path(media->png), time::invalidTime, {})));
 }
 
 TEST_F(ThumbnailGeneratorTest, ThumbnailAtOneSecondIsNotTheFirstFrame) {
@@ -319,4 +318,30 @@ TEST_F(ThumbnailGeneratorTest, InitRegistersEachSystemOnce) {
     ASSERT_EQ(1U, info.video.size());
     EXPECT_EQ(64, info.video[0].size.w);
     EXPECT_EQ(48, info.videoTime.duration().value());
+}
+
+// GLFW is one per process: these contexts come one after the other, with no fixture's.
+TEST(ThumbnailSystem, ReleasingTheContextWhileWorkersRunIsSafe) {
+    if (!media) {
+        media = new Media;
+    }
+    if (!media->ok) {
+        GTEST_SKIP() << "ffmpeg or ImageMagick cannot make the test media";
+    }
+    // The context goes while the system's generator is starting and working: it must be torn
+    // down where its last outside reference goes, never on a worker of its own generator.
+    for (int i = 0; i < 5; ++i) {
+        auto context = system::Context::create();
+        try {
+            ui::init(context);
+        } catch (const std::exception& e) {
+            GTEST_SKIP() << "No hidden GL window: " << e.what();
+        }
+        auto request = context->getSystem<ui::ThumbnailSystem>()->getThumbnail(
+            file::Path(media->movie), 20 + i);
+        std::weak_ptr<system::Context> weak = context;
+        context.reset();
+        EXPECT_TRUE(weak.expired());
+        EXPECT_NO_THROW(request.future.get());
+    }
 }
