@@ -48,6 +48,12 @@ public:
     void drawEvent(const math::Box2<int>& drawRect, const ui::DrawEvent& event) override {
         IWidget::drawEvent(drawRect, event);
         event.render->drawRect(getGeometry(), color);
+        if (bottom.a > 0.F) {
+            const auto& g = getGeometry();
+            event.render->drawRect(
+                math::Box2<int>(math::Vector2i(g.min.x, (g.min.y + g.max.y + 1) / 2), g.max),
+                bottom);
+        }
         ++draws;
     }
 
@@ -68,6 +74,8 @@ public:
     }
 
     image::Color4f color;
+    //! Fills the lower half when not transparent.
+    image::Color4f bottom = image::Color4f(0.F, 0.F, 0.F, 0.F);
     int draws = 0;
     int presses = 0;
     int lastButton = -2;
@@ -147,11 +155,17 @@ TEST_F(ContainerWidgetTest, ShowsTheHostedTreeFromItsTopLeftCorner) {
     const int draws = widget->draws;
     settle();
     EXPECT_EQ(draws, widget->draws);
-    widget->color = image::Color4f(0.F, 0.F, 1.F, 1.F);
+    // The picture is upright: the toolkit's top rows are the widget's top rows.
+    widget->bottom = image::Color4f(0.F, 0.F, 1.F, 1.F);
     widget->setBackgroundRole(ui::ColorRole::Window);
     settle();
     EXPECT_GT(widget->draws, draws);
-    EXPECT_EQ(QColor(0, 0, 255), container->grabFramebuffer().pixelColor(150, 20));
+    const QImage halves = container->grabFramebuffer();
+    EXPECT_EQ(QColor(255, 0, 0), halves.pixelColor(150, 0));
+    EXPECT_EQ(QColor(255, 0, 0), halves.pixelColor(150, 19));
+    EXPECT_EQ(QColor(0, 0, 255), halves.pixelColor(150, 20));
+    EXPECT_EQ(QColor(0, 0, 255), halves.pixelColor(150, 39));
+    halves.save(QString(MIRELO_TEST_OUTPUT) + "/container_halves.png");
 }
 
 TEST_F(ContainerWidgetTest, SizeHintsComeFromTheHostedWidget) {
