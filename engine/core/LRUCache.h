@@ -64,6 +64,12 @@ public:
         _maxUpdate();
     }
 
+    //! Drops one entry; nothing happens when there is none.
+    void remove(const T& key) {
+        _cache.erase(key);
+        _ticks.erase(key);
+    }
+
     void clear() {
         _cache.clear();
         _ticks.clear();

@@ -101,3 +101,20 @@ TEST(LRUCache, ReportsZeroPercentWithAZeroMaximum) {
     cache.add("A", 1, 0);
     EXPECT_EQ(cache.getPercentage(), 0.F);
 }
+
+TEST(LRUCache, RemovesOneEntry) {
+    Cache cache;
+    cache.setMax(2);
+    cache.add("A", 1);
+    cache.add("B", 2);
+    cache.remove("A");
+    cache.remove("missing");
+    EXPECT_FALSE(cache.contains("A"));
+    EXPECT_EQ(cache.getSize(), 1U);
+    // The removed entry no longer takes part in the eviction order.
+    cache.add("C", 3);
+    cache.add("D", 4);
+    EXPECT_FALSE(cache.contains("B"));
+    EXPECT_TRUE(cache.contains("C"));
+    EXPECT_TRUE(cache.contains("D"));
+}

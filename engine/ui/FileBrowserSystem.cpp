@@ -1,0 +1,22 @@
+#include "engine/ui/FileBrowserSystem.h"
+
+namespace vl {
+namespace ui {
+
+FileBrowserSystem::FileBrowserSystem() = default;
+
+FileBrowserSystem::~FileBrowserSystem() = default;
+
+void FileBrowserSystem::_init(const std::shared_ptr<system::Context>& context) {
+    ISystem::_init("vl::ui::FileBrowserSystem", context);
+}
+
+std::shared_ptr<FileBrowserSystem>
+FileBrowserSystem::create(const std::shared_ptr<system::Context>& context) {
+    auto out = std::shared_ptr<FileBrowserSystem>(new FileBrowserSystem);
+    out->_init(context);
+    return out;
+}
+
+} // namespace ui
+} // namespace vl

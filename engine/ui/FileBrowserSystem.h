@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/ISystem.h"
+
+namespace vl {
+namespace ui {
+
+//! The context system behind the toolkit's file browser. It is registered at start-up and holds
+//! nothing yet: nothing in the program opens the toolkit's file browser.
+class FileBrowserSystem : public system::ISystem {
+protected:
+    void _init(const std::shared_ptr<system::Context>&);
+
+    FileBrowserSystem();
+
+public:
+    ~FileBrowserSystem() override;
+
+    static std::shared_ptr<FileBrowserSystem> create(const std::shared_ptr<system::Context>&);
+};
+
+} // namespace ui
+} // namespace vl

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Context.h"
+#include "engine/core/Log.h"
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mirelo::test::qtwidget {
+
+//! The process's application object, made on first use on the platform the environment names
+//! (the GL tests run on Xvfb's "xcb", the others choose "offscreen").
+inline QApplication* app() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "test_engine_qtwidget";
+        static char* argv[] = {name, nullptr};
+        if (qgetenv("QT_QPA_PLATFORM").isEmpty()) {
+            qputenv("QT_QPA_PLATFORM", qgetenv("DISPLAY").isEmpty() ? "offscreen" : "xcb");
+        }
+        static QApplication* application = new QApplication(argc, argv);
+        (void)application;
+    }
+    return qApp;
+}
+
+//! The log items since the log system's last tick.
+inline std::vector<vl::log::Item> logItems(const std::shared_ptr<vl::system::Context>& context) {
+    std::vector<vl::log::Item> out;
+    auto logSystem = context->getSystem<vl::log::System>();
+    auto observer = vl::observer::ListObserver<vl::log::Item>::create(
+        logSystem->observeLog(),
+        [&out](const std::vector<vl::log::Item>& items) {
+            out.insert(out.end(), items.begin(), items.end());
+        },
+        vl::observer::CallbackAction::SkipNow);
+    logSystem->tick();
+    return out;
+}
+
+} // namespace mirelo::test::qtwidget
