@@ -2,12 +2,9 @@
 
 #include "app/core/applicationstate.h"
 #include "app/media/mediabase.h"
+#include "app/media/mediacontrollertimeline.h"
 #include "app/media/movie.h"
-#include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
-
-#include <engine/core/Path.h>
-#include <engine/io/System.h>
 
 #include <cmath>
 #include <cstdio>
@@ -38,16 +35,7 @@ bool MediaController::AudioOnly() {
 }
 
 bool MediaController::IsFrameSequence() {
-    if (!currentMedia) {
-        return false;
-    }
-    vl::file::PathOptions options;
-    options.maxNumberDigits = 9;
-    const vl::file::Path path(currentMediaPath, options);
-    auto context = GetVlrController()->GetContext();
-    auto io = context ? context->getSystem<vl::io::System>() : nullptr;
-    return io && vl::io::FileType::Sequence == io->getFileType(path.getExtension()) &&
-           !path.getNumber().empty();
+    return currentMedia && mediatimeline::isImageSequence(currentMediaPath);
 }
 
 int MediaController::GetGlobalStartFrame(bool force) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/media/mediacontroller.h"
+
 #include <engine/otio/Stack.h>
 #include <engine/otio/TimeRange.h>
 #include <engine/otio/Timeline.h>
 #include <engine/otio/Track.h>
 
 #include <string>
+#include <utility>
 
 class Movie;
 

@@ -1,11 +1,8 @@
 #include "app/media/movie.h"
 
 #include "app/core/applicationstate.h"
-#include "app/media/vlrcontroller.h"
+#include "app/media/mediacontrollertimeline.h"
 #include "app/playlist/playlistcontroller.h"
-
-#include <engine/core/Path.h>
-#include <engine/io/System.h>
 
 #include <QFileInfo>
 
@@ -98,16 +95,7 @@ void Movie::SetSequenceMembersFromHashes() {
 }
 
 bool Movie::IsFrameSequence() {
-    vl::file::PathOptions options;
-    options.maxNumberDigits = 9;
-    const vl::file::Path path(filePath, options);
-    auto context = GetVlrController()->GetContext();
-    auto io = context ? context->getSystem<vl::io::System>() : nullptr;
-    if (!io) {
-        return false;
-    }
-    return vl::io::FileType::Sequence == io->getFileType(path.getExtension()) &&
-           !path.getNumber().empty();
+    return mediatimeline::isImageSequence(filePath);
 }
 
 bool Movie::ContainsEncryptedMedia() {
