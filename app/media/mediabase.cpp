@@ -1,0 +1,94 @@
+#include "app/media/mediabase.h"
+
+QImage MediaBase::audioOnlyBackground;
+
+MediaBase::MediaBase() = default;
+
+MediaBase::~MediaBase() {
+    isOpen = false;
+    metaData.clear();
+    sphereBuffer.reset();
+    sphereShader.reset();
+    sphereVAO.reset();
+    sphereVBO.reset();
+    sphereMesh.reset();
+}
+
+std::string MediaBase::Media_GetType() {
+    return "MediaBase";
+}
+
+void MediaBase::Media_SetAudioDevice(vl::audio::DeviceID) {}
+
+void MediaBase::Media_SetCacheSize(size_t, int) {}
+
+std::vector<opentime::TimeRange> MediaBase::Media_GetCachedFrames() {
+    return {};
+}
+
+std::vector<std::string> MediaBase::Media_GetLayerNames() {
+    return {};
+}
+
+int MediaBase::Media_GetActiveLayer() {
+    return -1;
+}
+
+void MediaBase::Media_SetLayer(int) {}
+
+void MediaBase::Media_SetCompare(MediaBase*) {}
+
+opentime::RationalTime MediaBase::Media_GetPreviewTimelineTime() const {
+    return InvalidTime();
+}
+
+void MediaBase::Media_SetPreviewTimelineTime(const opentime::RationalTime&) {}
+
+vl::timeline::VideoData MediaBase::Media_GetPreviewTimeline() const {
+    return EmptyVideo();
+}
+
+opentime::RationalTime MediaBase::Media_GetPreviewSeekTime() const {
+    return InvalidTime();
+}
+
+void MediaBase::Media_ClearFrameCache() {}
+
+void MediaBase::Media_SetPreviewSeekTime(const opentime::RationalTime&) {}
+
+vl::timeline::VideoData MediaBase::Media_GetPreviewSeek() const {
+    return EmptyVideo();
+}
+
+void MediaBase::Media_ClearPreviewSeek() {}
+
+int MediaBase::Media_GetAudioChannelCount() {
+    return 0;
+}
+
+void MediaBase::Media_SetVolumeAudioChannels(const std::vector<float>&) {}
+
+void MediaBase::Media_SetPanAudioChannels(const std::vector<float>&) {}
+
+std::vector<float> MediaBase::Media_GetAudioPeaks() {
+    return {};
+}
+
+int MediaBase::GetPowerOfTwoForValue(int n) {
+    int out = 1;
+    while (out < n && out < (1 << 30)) {
+        out *= 2;
+    }
+    return out;
+}
+
+opentime::RationalTime MediaBase::InvalidTime() {
+    return opentime::RationalTime(-1.0, -1.0);
+}
+
+vl::timeline::VideoData MediaBase::EmptyVideo() {
+    vl::timeline::VideoData out;
+    out.size = vl::image::Size(0, 0, 1.0F);
+    out.time = InvalidTime();
+    return out;
+}

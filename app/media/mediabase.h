@@ -1,0 +1,144 @@
+#pragma once
+
+#include <engine/core/AudioSystem.h>
+#include <engine/otio/RationalTime.h>
+#include <engine/otio/TimeRange.h>
+#include <engine/timeline/Video.h>
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vl {
+namespace geom {
+struct TriangleMesh3;
+}
+namespace gl {
+class VBO;
+class VAO;
+class Shader;
+class OffscreenBuffer;
+} // namespace gl
+} // namespace vl
+
+//! Facts about a media file returned with a thumbnail. The caller sets the initial values.
+struct MediaMetaData {
+    float fps = 0.0F;
+    int frameCount = -1;
+    bool hasAudio = false;
+    bool hasVideo = false;
+    double audioSampleRate = 0.0;
+    double startValue = 0.0;
+    double startRate = 1.0;
+    int width = 0;
+    int height = 0;
+    float pixelAspectRatio = 1.0F;
+};
+
+//! The media back-end interface: everything the application does with the media of the current
+//! playlist item goes through it. Back ends are made with new, used through this class and
+//! destroyed through the virtual destructor, all on the GUI thread.
+class MediaBase {
+public:
+    //! The arguments of Media_Open and Make_Thumbnail, filled from the item.
+    struct Media_Open_Args {
+        std::string path;
+        std::string audioPath;
+        unsigned int movieId = 0;
+        int startFrame = 0;
+        float defaultSpeed = 24.0F;
+    };
+
+    MediaBase();
+    virtual ~MediaBase();
+
+    MediaBase(const MediaBase&) = delete;
+    MediaBase& operator=(const MediaBase&) = delete;
+
+    virtual std::string Media_GetType();
+    virtual bool Media_Open(const Media_Open_Args& args) = 0;
+    virtual QImage Make_Thumbnail(const Media_Open_Args& args, int width, int height,
+                                  MediaMetaData& metaData) = 0;
+    virtual void Media_Close() = 0;
+    virtual int Media_GetNumberOfFrames() = 0;
+    virtual int Media_GetGlobalStartFrame() = 0;
+    virtual double Media_GetTimeScale() = 0;
+    virtual const std::vector<int> Media_GetInterestingTimes() const = 0;
+    virtual double Media_GetTargetFramesPerSecond() = 0;
+    virtual void Media_SetPlayState(double speed, int frame) = 0;
+    virtual int Media_GetCurrentFrameIndex() = 0;
+    virtual void Media_SetCurrentFrameIndex(int frame) = 0;
+    virtual double Media_GetPlaySpeed() = 0;
+    virtual void Media_SetPlaySpeed(double speed) = 0;
+    virtual bool Media_IsPingPonging() = 0;
+    virtual bool Media_SetPingPong(bool value) = 0;
+    virtual bool Media_IsLooping() = 0;
+    virtual bool Media_SetLooping(bool value) = 0;
+    virtual std::vector<opentime::TimeRange> GetCuts() = 0;
+    virtual void Media_SetAudioDevice(vl::audio::DeviceID device);
+    virtual void Media_SetVolume(int volume) = 0;
+    virtual double Media_GetAudioOffset() const = 0;
+    virtual void Media_SetAudioOffset(double seconds) = 0;
+    virtual bool Media_HasAudioTrack() = 0;
+    virtual bool Media_HasVideoTrack() = 0;
+    virtual int Media_GetMovieTrack() = 0;
+    virtual float Media_GetPixelAspectRatio() = 0;
+    virtual int Media_GetHeight() = 0;
+    virtual int Media_GetWidth() = 0;
+    virtual int Media_GetPitch() = 0;
+    //! 0, 0, height, width.
+    virtual std::array<int, 4> Media_GetRect() = 0;
+    virtual std::vector<vl::timeline::VideoData> Media_GetVideo(bool value) = 0;
+    virtual void Media_SetInPoint() = 0;
+    virtual void Media_SetOutPoint() = 0;
+    virtual void Media_SetInOutPoint(int in, int out) = 0;
+    virtual int Media_GetInPoint() = 0;
+    virtual int Media_GetOutPoint() = 0;
+    virtual void Media_ClearInOutPoints() = 0;
+    virtual void Media_SetCacheSize(size_t bytes, int readBehindFrames);
+    virtual std::vector<opentime::TimeRange> Media_GetCachedFrames();
+    virtual std::vector<std::string> Media_GetLayerNames();
+    virtual int Media_GetActiveLayer();
+    virtual void Media_SetLayer(int layer);
+    virtual void Media_SetCompare(MediaBase* other);
+    virtual opentime::RationalTime Media_GetPreviewTimelineTime() const;
+    virtual void Media_SetPreviewTimelineTime(const opentime::RationalTime& time);
+    virtual vl::timeline::VideoData Media_GetPreviewTimeline() const;
+    virtual opentime::RationalTime Media_GetPreviewSeekTime() const;
+    virtual void Media_ClearFrameCache();
+    virtual void Media_SetPreviewSeekTime(const opentime::RationalTime& time);
+    virtual vl::timeline::VideoData Media_GetPreviewSeek() const;
+    virtual void Media_ClearPreviewSeek();
+    virtual int Media_GetAudioChannelCount();
+    virtual void Media_SetVolumeAudioChannels(const std::vector<float>& volumes);
+    virtual void Media_SetPanAudioChannels(const std::vector<float>& pans);
+    virtual std::vector<float> Media_GetAudioPeaks();
+
+    //! The smallest power of two that is at least n, counting up from 1 by doubling.
+    static int GetPowerOfTwoForValue(int n);
+
+    //! The invalid engine time: value -1 at rate -1.
+    static opentime::RationalTime InvalidTime();
+    //! The empty frame: size 0 x 0, pixel aspect 1, the invalid time, no layers.
+    static vl::timeline::VideoData EmptyVideo();
+
+    bool isOpen = false;
+    unsigned int movieId = 0;
+    //! Media tags for the media inspector, in the order they were found.
+    std::vector<std::pair<QString, QString>> metaData;
+
+    // Resources of the 360-degree frame grab.
+    std::shared_ptr<vl::geom::TriangleMesh3> sphereMesh;
+    std::shared_ptr<vl::gl::VBO> sphereVBO;
+    std::shared_ptr<vl::gl::VAO> sphereVAO;
+    std::shared_ptr<vl::gl::Shader> sphereShader;
+    std::shared_ptr<vl::gl::OffscreenBuffer> sphereBuffer;
+
+    //! The picture behind audio-only media, shared by every back end.
+    static QImage audioOnlyBackground;
+};

@@ -1,0 +1,143 @@
+#include "app/media/mediacontroller.h"
+
+#include "app/core/applicationstate.h"
+#include "app/media/mediabase.h"
+#include "app/media/mediacontrollertimeline.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::unique_ptr<MediaController> MediaController::instance;
+
+MediaController::MediaController() = default;
+
+MediaController::~MediaController() {
+    if (currentMedia) {
+        delete currentMedia;
+        currentMedia = nullptr;
+    }
+}
+
+bool MediaController::HasMedia() {
+    if (!currentMedia) {
+        return false;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    return !playlist->GetMovie(currentMovieId)->downloading;
+}
+
+bool MediaController::AudioOnly() {
+    return currentMedia && currentMedia->Media_HasAudioTrack() &&
+           !currentMedia->Media_HasVideoTrack();
+}
+
+bool MediaController::IsFrameSequence() {
+    return currentMedia && mediatimeline::isImageSequence(currentMediaPath);
+}
+
+int MediaController::GetGlobalStartFrame(bool force) {
+    if (!currentMedia) {
+        return -1;
+    }
+    if (!GetApplicationState()->readTimeCodeFromFile && !force) {
+        return 0;
+    }
+    return currentMedia->Media_GetGlobalStartFrame();
+}
+
+namespace {
+
+int decimalDigits(long value) {
+    if (0 == value) {
+        return 0;
+    }
+    return static_cast<int>(QString::number(std::labs(value)).size());
+}
+
+} // namespace
+
+QString MediaController::GetFrameTimeStringFromFrame(int frame, unsigned int movieId, double fps,
+                                                     int style) {
+    const int start = currentMedia ? GetGlobalStartFrame(false) : 0;
+    Movie* movie = GetPlaylistController()->GetMovie(movieId);
+    if (1 == movie->type && AudioOnly()) {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%08.3f",
+                      movie->nativeRate != 0.0 ? frame / movie->nativeRate : 0.0);
+        return QString::fromLatin1(text);
+    }
+    ApplicationState* state = GetApplicationState();
+    const int first =
+        (state->readTimeCodeFromFile && IsFrameSequence()) ? 0 : state->GetFrameCountFirstFrame();
+    const long shown = static_cast<long>(frame) + start + first;
+    switch (style) {
+        case 0: {
+            long total = movie->totalNumberFrames;
+            if ("SUBCLIP" == movie->mireloType) {
+                total -= movie->inHandle + movie->outHandle;
+            }
+            return QString("%1 / %2").arg(shown, decimalDigits(total), 10, QChar('0')).arg(total);
+        }
+        case 1:
+        case 2: {
+            long hh = 0;
+            long mm = 0;
+            long ss = 0;
+            long ff = 0;
+            const char* sign = "";
+            if (movie->type != 2 && std::round(fps) > 0) {
+                const long r = static_cast<long>(std::round(fps));
+                const TimeCodeOffset& offset = movie->timecodeOffset;
+                const long u =
+                    static_cast<long>((offset.hours * 3600 + offset.mins * 60 + offset.seconds) *
+                                          std::round(fps) +
+                                      offset.frames) +
+                    frame + start;
+                ff = u % r;
+                ss = static_cast<long>(std::floor(static_cast<double>(u) / r)) % 60;
+                mm = static_cast<long>(std::floor(static_cast<double>(u) / (60 * r))) % 60;
+                hh = static_cast<long>(std::floor(static_cast<double>(u) / (3600 * r))) % 24;
+                if (u < 0) {
+                    sign = "-";
+                    ff = ff != 0 ? ff + r : ff;
+                    ss = ss != 0 ? ss + 60 : ss;
+                    mm = mm != 0 ? mm + 60 : mm;
+                    hh = hh != 0 ? hh + 24 : hh;
+                }
+            }
+            char text[64];
+            if (1 == style) {
+                std::snprintf(text, sizeof(text), "%s%02ld:%02ld:%02ld", sign, hh, mm, ss);
+            } else {
+                std::snprintf(text, sizeof(text), "%s%02ld:%02ld:%02ld:%02ld", sign, hh, mm, ss,
+                              ff);
+            }
+            return QString::fromLatin1(text);
+        }
+        case 3: {
+            const long total = movie->totalNumberFrames;
+            const int feetWidth = std::max(2, decimalDigits(total / 16));
+            return QString("%1'+ %2")
+                .arg(shown / 16, feetWidth, 10, QChar('0'))
+                .arg(shown % 16, 2, 10, QChar('0'));
+        }
+        case 5:
+            return QString::number(shown);
+        default:
+            return QString();
+    }
+}
+
+MediaController* GetMediaController() {
+    if (!MediaController::instance) {
+        MediaController::instance = std::make_unique<MediaController>();
+    }
+    return MediaController::instance.get();
+}
+
+void ResetMediaControllerForTests() {
+    MediaController::instance.reset();
+}

@@ -1,0 +1,120 @@
+#include "app/media/mediacontroller.h"
+
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <cmath>
+
+namespace {
+
+//! A member without a file is not placed in the sequence's timeline, and one without a rate
+//! cannot be converted: neither takes frames of the sequence.
+bool takesFrames(const Movie& member) {
+    return !member.filePath.empty() && member.fps > 0.0F;
+}
+
+int memberLength(const Movie& member) {
+    return member.totalNumberFrames - member.inHandle - member.outHandle;
+}
+
+//! Frames of one rate as frames of another: add one half, then truncate.
+int convert(double frames, double from, double to) {
+    return static_cast<int>(frames / from * to + 0.5);
+}
+
+} // namespace
+
+void MediaController::SeqeunceFrameToSourceMovieAndFrame(int frame, unsigned int& item,
+                                                         int& itemFrame) {
+    item = static_cast<unsigned int>(-1);
+    itemFrame = -1;
+    if (MovieIndex_Invalid == currentMovieId) {
+        return;
+    }
+    item = currentMovieId;
+    itemFrame = frame;
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* sequence = playlist->GetMovie(currentMovieId);
+    const double c = sequence->fps;
+    if (!(c > 0.0)) {
+        // Without the sequence's own rate no member frame can be told.
+        return;
+    }
+    const std::vector<unsigned int> members = sequence->sequenceMembers;
+    double remaining = frame;
+    for (const unsigned int id : members) {
+        Movie* member = playlist->GetMovie(id);
+        if (!takesFrames(*member)) {
+            continue;
+        }
+        const double d = member->fps;
+        const int length = memberLength(*member);
+        if (c == d || std::fabs(d - c) < 0.001) {
+            if (remaining >= length) {
+                remaining -= length;
+                continue;
+            }
+            item = member->id;
+            itemFrame = static_cast<int>(remaining) + member->inHandle;
+            return;
+        }
+        const int g = convert(remaining, c, d);
+        if (g >= length) {
+            remaining -= convert(length, d, c);
+            continue;
+        }
+        item = member->id;
+        itemFrame = g + member->inHandle;
+        return;
+    }
+}
+
+Movie* MediaController::SequenceFrameToSourceMovie(int frame) {
+    static Movie empty;
+    if (MovieIndex_Invalid == currentMovieId) {
+        return &empty;
+    }
+    unsigned int item = 0;
+    int itemFrame = 0;
+    SeqeunceFrameToSourceMovieAndFrame(frame, item, itemFrame);
+    return GetPlaylistController()->GetMovie(item);
+}
+
+int MediaController::SourceMovieAndFrameToSeqeunceFrame(unsigned int sequenceItem,
+                                                        unsigned int memberId, int memberFrame) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* sequence = playlist->GetMovie(sequenceItem);
+    if (sequence->sequenceMembers.empty()) {
+        return sequence->sequenceMembersHashes.empty() ? memberFrame : -1;
+    }
+    const double c = sequence->fps;
+    const std::vector<unsigned int> members = sequence->sequenceMembers;
+    int total = 0;
+    for (const unsigned int id : members) {
+        Movie* member = playlist->GetMovie(id);
+        if (!takesFrames(*member)) {
+            if (id == memberId) {
+                return -1;
+            }
+            continue;
+        }
+        const double d = member->fps;
+        const bool differ = c != d && std::fabs(d - c) >= 0.001;
+        if (id == memberId) {
+            int frame = memberFrame - member->inHandle;
+            if (differ) {
+                frame = convert(frame, d, c);
+            }
+            return total + frame;
+        }
+        const int length = memberLength(*member);
+        total += differ ? convert(length, d, c) : length;
+    }
+    return -1;
+}
+
+int MediaController::SourceMovieAndFrameToSeqeunceFrame(unsigned int memberId, int memberFrame) {
+    return SourceMovieAndFrameToSeqeunceFrame(currentMovieId, memberId, memberFrame);
+}

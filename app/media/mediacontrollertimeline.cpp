@@ -1,0 +1,121 @@
+#include "app/media/mediacontrollertimeline.h"
+
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <engine/core/Path.h>
+#include <engine/io/System.h>
+#include <engine/otio/Clip.h>
+#include <engine/otio/ExternalReference.h>
+#include <engine/otio/Gap.h>
+#include <engine/otio/ImageSequenceReference.h>
+
+#include <cmath>
+
+namespace otio = opentimelineio;
+using opentime::RationalTime;
+using opentime::TimeRange;
+
+namespace mediatimeline {
+
+ClipFacts factsOf(const Movie& movie, bool roundRate) {
+    ClipFacts out;
+    out.rate = roundRate ? std::round(static_cast<double>(movie.fps) * 1000.0) / 1000.0
+                         : static_cast<double>(movie.fps);
+    out.inHandle = movie.inHandle;
+    out.outHandle = movie.outHandle;
+    out.totalFrames = movie.totalNumberFrames;
+    out.startValue = movie.mediaStartTime;
+    out.startRate = movie.mediaStartRate;
+    out.hasAudio = movie.nativeRateKnown;
+    out.audioRate = movie.nativeRate;
+    return out;
+}
+
+TimeRange videoRange(const ClipFacts& f) {
+    const double duration = f.totalFrames - f.inHandle - f.outHandle;
+    RationalTime start;
+    if (f.startRate > f.rate) {
+        start = RationalTime(f.inHandle * f.startRate / f.rate + f.startValue, f.startRate);
+    } else {
+        const double startValue =
+            f.startRate == f.rate ? f.startValue : f.startValue * f.rate / f.startRate;
+        start = RationalTime(f.inHandle + startValue, f.rate);
+    }
+    return TimeRange(start, RationalTime(duration, f.rate));
+}
+
+TimeRange audioRange(const ClipFacts& f) {
+    const double duration = f.totalFrames - f.inHandle - f.outHandle;
+    const double a = f.audioRate;
+    return TimeRange(RationalTime(f.inHandle / f.rate * a + f.startValue / f.startRate * a, a),
+                     RationalTime(duration / f.rate * a, a));
+}
+
+otio::Timeline* newTimeline(Tracks& tracks) {
+    auto* timeline = new otio::Timeline("mirelo Desktop timeline");
+    tracks.video = new otio::Track("Video", std::nullopt, otio::Track::Kind::video);
+    tracks.audio = new otio::Track("Audio", std::nullopt, otio::Track::Kind::audio);
+    return timeline;
+}
+
+void finishTimeline(otio::Timeline* timeline, const Tracks& tracks) {
+    auto* stack = new otio::Stack();
+    stack->append_child(tracks.video);
+    stack->append_child(tracks.audio);
+    timeline->set_tracks(stack);
+}
+
+bool isImageSequence(const std::string& text) {
+    vl::file::PathOptions options;
+    options.maxNumberDigits = 9;
+    const vl::file::Path path(text, options);
+    auto context = GetVlrController()->GetContext();
+    auto io = context ? context->getSystem<vl::io::System>() : nullptr;
+    return io && vl::io::FileType::Sequence == io->getFileType(path.getExtension()) &&
+           !path.getNumber().empty();
+}
+
+} // namespace mediatimeline
+
+MediaController::ClipPair MediaController::GetOTIOClipForDiskMovie(unsigned int item, int index) {
+    using namespace mediatimeline;
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* movie = playlist->GetMovie(item);
+    ClipPair out;
+    if (movie->filePath.empty()) {
+        return out;
+    }
+    const ClipFacts facts = factsOf(*movie, true);
+    const double duration = facts.totalFrames - facts.inHandle - facts.outHandle;
+    if (isImageSequence(movie->filePath)) {
+        vl::file::PathOptions options;
+        options.maxNumberDigits = 9;
+        const vl::file::Path path(movie->filePath, options);
+        auto* reference = new otio::ImageSequenceReference(
+            path.getDirectory(), path.getBaseName(), path.getExtension(),
+            path.getFrame() + facts.inHandle, 1, facts.rate, static_cast<int>(path.getPadding()),
+            otio::ImageSequenceReference::MissingFramePolicy::error);
+        const TimeRange range(RationalTime(path.getFrame() + facts.inHandle, facts.rate),
+                              RationalTime(duration, facts.rate));
+        out.first = otio::SerializableObject::Retainer<otio::Item>(
+            new otio::Clip(movie->name, reference, range));
+        return out;
+    }
+    const TimeRange range = videoRange(facts);
+    out.first = otio::SerializableObject::Retainer<otio::Item>(
+        new otio::Clip(movie->name, new otio::ExternalReference(movie->filePath), range));
+    const std::string number = std::to_string(index);
+    if (facts.hasAudio && facts.rate > 0.0) {
+        out.second = otio::SerializableObject::Retainer<otio::Item>(
+            new otio::Clip("audio_clip" + number, new otio::ExternalReference(movie->filePath),
+                           audioRange(facts)));
+    } else {
+        out.second = otio::SerializableObject::Retainer<otio::Item>(
+            new otio::Gap(range, "audio_gap" + number));
+    }
+    return out;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/media/mediacontroller.h"
+
+#include <engine/otio/Stack.h>
+#include <engine/otio/TimeRange.h>
+#include <engine/otio/Timeline.h>
+#include <engine/otio/Track.h>
+
+#include <string>
+#include <utility>
+
+class Movie;
+
+//! Shared pieces of the timelines the media controller builds for sequences and sub-clips.
+namespace mediatimeline {
+
+//! The facts of an item that its clips are built from. `rate` is the frame rate as the clip
+//! uses it (rounded to three decimals for files on disk).
+struct ClipFacts {
+    double rate = 0.0;
+    int inHandle = 0;
+    int outHandle = 0;
+    int totalFrames = -1;
+    double startValue = 0.0;
+    double startRate = 1.0;
+    bool hasAudio = false;
+    double audioRate = 0.0;
+};
+
+//! The facts of an item; with `roundRate` the rate is rounded to three decimals.
+ClipFacts factsOf(const Movie& movie, bool roundRate);
+
+//! The source range of a movie item's video (and of its gaps).
+opentime::TimeRange videoRange(const ClipFacts&);
+//! The source range of a movie item's audio.
+opentime::TimeRange audioRange(const ClipFacts&);
+
+//! An empty timeline named "mirelo Desktop timeline" and its two tracks.
+struct Tracks {
+    opentimelineio::Track* video = nullptr;
+    opentimelineio::Track* audio = nullptr;
+};
+opentimelineio::Timeline* newTimeline(Tracks& tracks);
+//! Puts the tracks, video first, into a stack that becomes the timeline's tracks.
+void finishTimeline(opentimelineio::Timeline* timeline, const Tracks& tracks);
+
+//! Whether the path names a frame of an image sequence, by the engine's file types.
+bool isImageSequence(const std::string& path);
+
+} // namespace mediatimeline

@@ -1,0 +1,112 @@
+#include "app/media/movie.h"
+
+#include "app/core/applicationstate.h"
+#include "app/media/mediacontrollertimeline.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+void Movie::UnlocateMovie() {
+    if (hash.empty()) {
+        return;
+    }
+    if (!HashPreviouslyLocated(hash)) {
+        hashesAlreadyTried.push_back(hash);
+    }
+    const std::string itemLongHash = GetLongHash();
+    if (!itemLongHash.empty() && !HashPreviouslyLocated(itemLongHash)) {
+        hashesAlreadyTried.push_back(itemLongHash);
+    }
+    thumbnail = QImage();
+    filePath.clear();
+    transferStatusText.clear();
+    encryptionStatus = 0;
+}
+
+bool Movie::HashPreviouslyLocated(std::string value) {
+    return std::find(hashesAlreadyTried.begin(), hashesAlreadyTried.end(), value) !=
+           hashesAlreadyTried.end();
+}
+
+void Movie::SetLocalFilePathIfValid(std::string& path) {
+    if (!path.empty() && QFileInfo::exists(QString::fromStdString(path))) {
+        filePath = path;
+    }
+}
+
+std::string Movie::GetLongHash() {
+    return GetApplicationState()->disableLongHash ? std::string() : longHash;
+}
+
+bool Movie::MovieInSequence(unsigned int member) {
+    return std::find(sequenceMembers.begin(), sequenceMembers.end(), member) !=
+           sequenceMembers.end();
+}
+
+void Movie::RemoveMediaFromSequence(unsigned int member) {
+    const auto i = std::find(sequenceMembers.begin(), sequenceMembers.end(), member);
+    if (i == sequenceMembers.end()) {
+        return;
+    }
+    sequenceMembers.erase(i);
+    if (sequenceMembers.empty()) {
+        thumbnail = QImage();
+        filePath.clear();
+        hash.clear();
+    }
+}
+
+bool Movie::SequenceIsDownloading() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    for (const unsigned int member : sequenceMembers) {
+        if (playlist->GetMovie(member)->downloading) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Movie::HasAllSequenceMembers() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    for (const unsigned int member : sequenceMembers) {
+        if (playlist->GetMovie(member)->filePath.empty()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Movie::SetSequenceMembersFromHashes() {
+    if (-1 == shotgunSequence.id) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        std::string noLongHash;
+        for (auto& memberHash : sequenceMembersHashes) {
+            sequenceMembers.push_back(playlist->GetMovieForHash(memberHash, noLongHash)->id);
+        }
+    } else {
+        sequenceMembers.push_back(MovieIndex_SeqPlaceholder);
+    }
+    sequenceMembersHashes.clear();
+}
+
+bool Movie::IsFrameSequence() {
+    return mediatimeline::isImageSequence(filePath);
+}
+
+bool Movie::ContainsEncryptedMedia() {
+    if (!sequenceMembers.empty()) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        for (const unsigned int member : sequenceMembers) {
+            if (1 == playlist->GetMovie(member)->encryptionStatus) {
+                return true;
+            }
+        }
+    }
+    return 1 == encryptionStatus;
+}

@@ -1,0 +1,126 @@
+#include "app/media/vlrcontroller.h"
+
+#include "app/media/vlrtimeunitsmodel.h"
+
+#include <engine/core/FontSystem.h>
+#include <engine/io/Cache.h>
+#include <engine/io/Redact.h>
+#include <engine/io/System.h>
+
+#include <QTimerEvent>
+
+#include <cctype>
+#include <exception>
+
+std::shared_ptr<VlrController> VlrController::instance;
+
+namespace {
+
+constexpr uint64_t ioCacheBytes = 104857600;
+
+bool isKeyCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || '_' == c;
+}
+
+//! Replaces the value after every secret option name in a text ("FFmpeg/EncryptionCkey: ...",
+//! "...=...", quoted or not) with the engine's redaction text. The engine redacts options where
+//! it logs them; this keeps any other text that names them out of the log file as well.
+std::string redactSecrets(std::string text) {
+    size_t position = 0;
+    while ((position = text.find('/', position)) != std::string::npos) {
+        size_t begin = position;
+        while (begin > 0 && isKeyCharacter(text[begin - 1])) {
+            --begin;
+        }
+        size_t end = position + 1;
+        while (end < text.size() && isKeyCharacter(text[end])) {
+            ++end;
+        }
+        if (begin == position || end == position + 1 ||
+            !vl::io::isSecretOption(text.substr(begin, end - begin))) {
+            position = end;
+            continue;
+        }
+        size_t valueBegin = end;
+        while (valueBegin < text.size() &&
+               (':' == text[valueBegin] || '=' == text[valueBegin] || ' ' == text[valueBegin] ||
+                '"' == text[valueBegin] || '\'' == text[valueBegin])) {
+            ++valueBegin;
+        }
+        size_t valueEnd = valueBegin;
+        while (valueEnd < text.size() && text[valueEnd] != ',' && text[valueEnd] != ';' &&
+               text[valueEnd] != '"' && text[valueEnd] != '\'' && text[valueEnd] != ' ' &&
+               text[valueEnd] != '\n' && text[valueEnd] != '}' && text[valueEnd] != ')') {
+            ++valueEnd;
+        }
+        if (valueEnd > valueBegin) {
+            text.replace(valueBegin, valueEnd - valueBegin, vl::io::redactedValue);
+            valueEnd = valueBegin + vl::io::redactedValue.size();
+        }
+        position = valueEnd;
+    }
+    return text;
+}
+
+} // namespace
+
+VlrController::VlrController() {
+    timerId = startTimer(5, Qt::PreciseTimer);
+}
+
+VlrController::~VlrController() {
+    if (timerId != 0) {
+        killTimer(timerId);
+    }
+    timeUnitsModel.reset();
+    context.reset();
+}
+
+std::string VlrController::LogLine(const vl::log::Item& item) {
+    vl::log::Item redacted = item;
+    redacted.message = redactSecrets(item.message);
+    redacted.prefix = redactSecrets(item.prefix);
+    return "[VLR] " + vl::log::toString(redacted, vl::log::timeFlag | vl::log::prefixFlag);
+}
+
+void VlrController::SetContext(std::shared_ptr<vl::system::Context> const& value) {
+    context = value;
+    if (!context) {
+        return;
+    }
+    timeUnitsModel = VlrTimeUnitsModel::create(context);
+    if (auto io = context->getSystem<vl::io::System>()) {
+        io->getCache()->setMax(ioCacheBytes);
+    }
+    QFile font(":/Resources/Roboto-Regular.ttf");
+    if (!font.open(QIODevice::ReadOnly)) {
+        context->log("VlrController", "Cannot open font", vl::log::Type::Error);
+        return;
+    }
+    const QByteArray data = font.readAll();
+    if (auto fontSystem = context->getSystem<vl::image::FontSystem>()) {
+        try {
+            fontSystem->addFont("Roboto-Regular", reinterpret_cast<const uint8_t*>(data.data()),
+                                static_cast<size_t>(data.size()));
+        } catch (const std::exception& error) {
+            context->log("VlrController", error.what(), vl::log::Type::Error);
+        }
+    }
+}
+
+void VlrController::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == timerId && context) {
+        context->tick();
+    }
+}
+
+VlrController* GetVlrController() {
+    if (!VlrController::instance) {
+        VlrController::instance = std::make_shared<VlrController>();
+    }
+    return VlrController::instance.get();
+}
+
+void ResetVlrControllerForTests() {
+    VlrController::instance.reset();
+}

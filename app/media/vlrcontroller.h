@@ -1,0 +1,49 @@
+#pragma once
+
+#include <engine/core/Log.h>
+
+#include <QObject>
+
+#include <memory>
+#include <string>
+
+class VlrTimeUnitsModel;
+class QTimerEvent;
+
+//! Holds the engine context for the application: ticks it every 5 ms and owns the time-units
+//! model of the engine's timeline widget.
+class VlrController : public QObject {
+    Q_OBJECT
+
+public:
+    //! Starts the tick.
+    VlrController();
+    ~VlrController() override;
+
+    //! Adopts the context: makes the time-units model, sets the shared I/O cache to 100 MiB and
+    //! registers the user-interface font. Called once.
+    void SetContext(std::shared_ptr<vl::system::Context> const& context);
+
+    std::shared_ptr<vl::system::Context> GetContext() const { return context; }
+    std::shared_ptr<VlrTimeUnitsModel> GetTimeUnitsModel() const { return timeUnitsModel; }
+
+    //! The text of one engine log line (without the line end): "[VLR] ", the item's time,
+    //! prefix and message, with the values of secret options redacted.
+    static std::string LogLine(const vl::log::Item& item);
+
+    static std::shared_ptr<VlrController> instance;
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    std::shared_ptr<vl::system::Context> context;
+    std::shared_ptr<VlrTimeUnitsModel> timeUnitsModel;
+    int timerId = 0;
+};
+
+//! The engine context holder, created on first use.
+VlrController* GetVlrController();
+
+//! Test only: releases the holder, so the next GetVlrController() makes a new one.
+void ResetVlrControllerForTests();

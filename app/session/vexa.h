@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class ColourSettings;
+class MovieMask;
+struct TimeCodeOffset;
+
+//! The product's own sync-session client. Until the session client exists its senders record
+//! the commands they would send, and only while the session is active, as the real ones do.
+class Vexa {
+public:
+    void SendPlayState(double speed, int frame, unsigned int id);
+    void SendInOutPoint(unsigned int id, int in, int out);
+    void SendPremultiplied(unsigned int id, bool value);
+    void Send360Camera(unsigned int id, float x, float y);
+    void SendFlipFlop(unsigned int id, bool flipped, bool flopped);
+    void SendColourCommand(unsigned int id, ColourSettings& colour);
+    void SendMaskCommand(unsigned int id, MovieMask& mask);
+    void SendTimeCodeOffset(unsigned int id, TimeCodeOffset& offset);
+    void SendAudioOffset(unsigned int id, double offset);
+    void SendLayer(unsigned int id, int layer);
+    void SendArbitraryPlaySpeed(unsigned int id, float rate);
+    void SendTracingOpacityAndColour(unsigned int id, int opacity, int r, int g, int b);
+
+    //! True while this program takes part in a sync session.
+    bool inSession = false;
+    //! True when the local user hosts the session.
+    bool host = false;
+
+    //! The sync commands sent, by name, in order.
+    std::vector<std::string> sent;
+
+private:
+    void record(const char* command);
+};
+
+//! The sync-session client, created on first use.
+Vexa* GetVexa();
+
+//! Test only: drops the instance, so the next GetVexa() makes a new one.
+void ResetVexaForTests();

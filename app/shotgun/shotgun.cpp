@@ -1,0 +1,29 @@
+#include "app/shotgun/shotgun.h"
+
+#include <memory>
+
+bool Shotgun::PendingSequenceIsDownloading(int) const {
+    // No Flow sequence is loaded until the Flow client exists.
+    return false;
+}
+
+namespace {
+
+std::unique_ptr<Shotgun>& instanceShotgun() {
+    static std::unique_ptr<Shotgun> instance;
+    return instance;
+}
+
+} // namespace
+
+Shotgun* ShotgunInstance() {
+    auto& instance = instanceShotgun();
+    if (!instance) {
+        instance = std::make_unique<Shotgun>();
+    }
+    return instance.get();
+}
+
+void ResetShotgunForTests() {
+    instanceShotgun().reset();
+}

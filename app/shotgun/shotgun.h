@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+//! The Flow service client.
+class Shotgun {
+public:
+    //! Non-empty while signed in.
+    std::string sessionToken;
+
+    bool HasSession() const { return !sessionToken.empty(); }
+    //! The host id of the signed-in Flow site.
+    std::string GetShotgunHostId() const { return hostId; }
+    //! Whether members of a pending Flow sequence are still downloading.
+    bool PendingSequenceIsDownloading(int sequenceId) const;
+
+    std::string hostId;
+};
+
+//! The Flow client, created on first use.
+Shotgun* ShotgunInstance();
+
+//! Test only: drops the instance, so the next ShotgunInstance() makes a new one.
+void ResetShotgunForTests();

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QJsonObject>
+
+#include <mutex>
+
+//! The aspect-ratio mask of a media item. Every accessor takes the mask's own recursive mutex;
+//! a copy is made value by value under the source's mutex.
+class MovieMask {
+public:
+    MovieMask() = default;
+    MovieMask(const MovieMask& other) { *this = other; }
+    MovieMask& operator=(const MovieMask& other) {
+        if (this != &other) {
+            std::scoped_lock lock(other._mutex, _mutex);
+            _enabled = other._enabled;
+            _movingMode = other._movingMode;
+        }
+        return *this;
+    }
+
+    bool IsEnabled() const {
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        return _enabled;
+    }
+    void SetEnabled(bool value) {
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        _enabled = value;
+    }
+    void Reset() {
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        _enabled = false;
+        _movingMode = false;
+    }
+    void SetMovingMode(bool value) {
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        _movingMode = value;
+    }
+    //! The mask's session object; its keys belong to the viewer.
+    void saveSessionWrite(QJsonObject&) const {}
+    void saveSessionRead(QJsonObject const&) {}
+
+private:
+    mutable std::recursive_mutex _mutex;
+    bool _enabled = false;
+    bool _movingMode = false;
+};
