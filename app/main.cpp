@@ -1,63 +1,84 @@
+#include "app/core/commandlinecontoller.h"
+#include "app/core/messagereceiver.h"
+#include "app/core/platform.h"
+#include "app/core/singleapplication.h"
+#include "app/core/startup.h"
+#include "app/mainwindow/mainwindow.h"
+
 #include <engine/core/Context.h>
 #include <engine/core/Log.h>
+#include <engine/qt/System.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDebug>
+#include <QSettings>
+#include <QSurfaceFormat>
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <execinfo.h>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 
-void sigIntHandler(int) {
-    std::_Exit(-1);
-}
-
-// Writes a short backtrace to stderr, then lets the signal take its default course.
-void crashHandler(int sig) {
-    static const char header[] = "Mirelo Player crashed; backtrace:\n";
-    (void)!::write(STDERR_FILENO, header, sizeof(header) - 1);
-    void* frames[64];
-    const int count = ::backtrace(frames, 64);
-    ::backtrace_symbols_fd(frames, count, STDERR_FILENO);
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-
-void installSignalHandlers() {
-    // The first call of backtrace() loads its support library; do it now rather than while
-    // crashing.
-    void* frames[1];
-    ::backtrace(frames, 1);
-
+void installSigInt() {
     struct sigaction action = {};
     sigemptyset(&action.sa_mask);
-    action.sa_handler = sigIntHandler;
+    action.sa_handler = sig_handler;
     if (sigaction(SIGINT, &action, nullptr) != 0) {
-        std::cerr << "Could not install sig int handler" << std::endl;
+        qDebug("Could not install sig int handler");
     }
+}
 
-    struct sigaction crash = {};
-    sigemptyset(&crash.sa_mask);
-    crash.sa_handler = crashHandler;
-    crash.sa_flags = SA_RESETHAND;
-    for (const int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGILL}) {
-        sigaction(sig, &crash, nullptr);
-    }
+void setDefaultSurfaceFormat() {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "orvane", "vadidozAvar");
+    const bool vsync = settings.value("Main/enableVSync", true).toBool();
+    QSurfaceFormat format;
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSwapInterval(vsync ? 1 : 0);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setSamples(0);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
 }
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    installSignalHandlers();
+    installSigInt();
+    InstallExceptionHandler();
 
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     QCoreApplication::setApplicationName("Mirelo Player");
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    setDefaultSurfaceFormat();
+    CheckForAndInstallSelfSignedCerts();
 
+    QApplication app(argc, argv);
+    SingleApplication single(app.arguments(), 1000);
+    if (SingleApplicationHandleStartUpArgs(single)) {
+        return 0;
+    }
+    app.setWindowIcon(QIcon(":/Resources/appIcon.png"));
+
+    std::vector<std::string> args;
+    for (const QString& arg : app.arguments()) {
+        args.push_back(arg.toStdString());
+        if ("--debugwebengine" == arg) {
+            // Remote debugging of the embedded pages: reachable from this machine only.
+            qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:53682");
+            std::cout << "Web engine remote debugging on 127.0.0.1:53682" << std::endl;
+            std::cerr << "Warning: the embedded web pages can be inspected and controlled by "
+                         "any local user through this port"
+                      << std::endl;
+        }
+    }
+    if (!GetCommandLineContoller()->SetCommandLineArgs(args)) {
+        GetCommandLineContoller()->DisplayHelp();
+    }
+
+    // The engine: its log goes to standard output until the engine controller takes it.
     auto context = vl::system::Context::create();
+    vl::qt::init(vl::qt::DefaultSurfaceFormat::Unset, context);
     auto logSystem = context->getSystem<vl::log::System>();
     auto logObserver = vl::observer::ListObserver<vl::log::Item>::create(
         logSystem->observeLog(),
@@ -69,7 +90,20 @@ int main(int argc, char* argv[]) {
         },
         vl::observer::CallbackAction::SkipNow);
 
-    // Publish what is still queued before leaving.
+    setColourStyle();
+    QByteArray geometry;
+    QByteArray state;
+    LoadLanguageAndMainWindowGeo(app, geometry, state);
+
+    int result = 0;
+    {
+        MainWindow window;
+        window.restoreGeometry(geometry);
+        window.restoreState(state);
+        ShowCrashMessageIfNewDump();
+        window.show();
+        result = app.exec();
+    }
     logSystem->tick();
-    return 0;
+    return result;
 }

@@ -161,6 +161,18 @@ public:
     std::vector<float> GetAudioChannelVolumes() const;
     std::vector<float> GetAudioChannelPans() const;
 
+    // Locating missing media and the compare menu items.
+    void LocateMovie(unsigned int movieId, std::string& path);
+    void LocateCurrentMovie(std::string& path);
+    //! Puts a folder at the front of the location folders (at most 10, no duplicates, never
+    //! the run's temporary folder); from another thread the call is carried to the GUI thread.
+    void AddLocationDirectory(std::string& path);
+    //! Searches a folder tree on a thread of its own for the files of all unlocated items.
+    void LocateAllMissingMoviesInFolder(std::string& folder);
+    void LocateAllMissingMoviesInFolderOnThread(QString& folder, int depth);
+    bool IsFolderSearchRunning() const;
+    void SetCompareDropdownMenuItems(bool compareEnabled, bool useAColourSettingsOnB);
+
     // Keyboard shortcuts.
     int GetKeyboardShortCutIndex(QKeySequence& sequence) const;
     QKeySequence GetDefaultShortCut(QString& name) const;

@@ -1,0 +1,329 @@
+#include "app/core/applicationcontroller.h"
+
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
+#include "app/core/platform.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QNetworkAccessManager>
+#include <QRegularExpression>
+#include <QTabletEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::shared_ptr<ApplicationController> ApplicationController::instance;
+
+ApplicationController* GetApplicationController() {
+    if (!ApplicationController::instance) {
+        ApplicationController::instance = std::make_shared<ApplicationController>();
+    }
+    return ApplicationController::instance.get();
+}
+
+void ResetApplicationControllerForTests() {
+    ApplicationController::instance.reset();
+}
+
+ApplicationController::ApplicationController()
+    : QObject(nullptr)
+    , _network(new QNetworkAccessManager(this)) {}
+
+ApplicationController::~ApplicationController() {
+    delete _network;
+}
+
+namespace {
+
+const char* const tempFolderMark = "rovevuvad";
+
+bool isOwnRealFolder(const QString& path) {
+    struct stat st = {};
+    return 0 == ::lstat(QFile::encodeName(path).constData(), &st) && S_ISDIR(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
+// The host of the asset service as configured.
+bool isAssetServiceHost(const QString& host) {
+    const QUrl base(QString::fromStdString(GetApplicationState()->mireloBaseUrl),
+                    QUrl::TolerantMode);
+    return !host.isEmpty() && !base.host().isEmpty() &&
+           0 == host.compare(base.host(), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+QStringList ApplicationController::ParseAssetIds(const QString& text) {
+    static const QRegularExpression pattern("^[A-Za-z0-9_-]{1,128}$");
+    QStringList ids;
+    for (const QString& id : text.split(',')) {
+        if (!pattern.match(id).hasMatch()) {
+            return {};
+        }
+        ids.append(QString::fromLatin1(QUrl::toPercentEncoding(id)));
+    }
+    return ids;
+}
+
+void ApplicationController::HandleUrl(QString& url) {
+    const QUrl parsed(url, QUrl::TolerantMode);
+    const QString path = parsed.path(QUrl::FullyDecoded);
+    if (path.startsWith("/u/") || url.contains("/review/magic_link/share/") ||
+        url.contains("/review/share/")) {
+        if (!isAssetServiceHost(parsed.host(QUrl::FullyDecoded))) {
+            // Someone else's page must not sign the user in or out of anything.
+            return;
+        }
+        const QString copy = url;
+        QTimer::singleShot(0, QCoreApplication::instance(), [this, copy] { _openShareLink(copy); });
+        return;
+    }
+    if (path != "/addasset" && path != "/addcollection") {
+        return;
+    }
+    if (parsed.host(QUrl::FullyDecoded) != "mirelo") {
+        return;
+    }
+    if ("/addasset" == path) {
+        const QStringList ids = ParseAssetIds(QUrlQuery(parsed).queryItemValue("asset_ids"));
+        if (ids.isEmpty()) {
+            return;
+        }
+        const QString text = ids.join(',');
+        auto& hooks = GetServiceHooks();
+        if (hooks.assetServiceSignedIn && hooks.assetServiceSignedIn()) {
+            if (hooks.addAssets) {
+                hooks.addAssets(text);
+            }
+        } else if (hooks.addAssetsAfterLogin) {
+            hooks.addAssetsAfterLogin(text);
+        }
+    }
+    // "/addcollection" is accepted and has no effect.
+}
+
+void ApplicationController::_openShareLink(const QString& url) {
+    QUrl link(url, QUrl::TolerantMode);
+    link.setScheme("https");
+    auto& hooks = GetServiceHooks();
+    if (hooks.openShareLink) {
+        hooks.openShareLink(link.toString(), QString(), true);
+    }
+}
+
+QString ApplicationController::ConvertPathViaEnvironmentVariables(QString& path) {
+    auto read = [](const char* name) {
+        return QString::fromUtf8(qgetenv(name)).replace('\\', '/');
+    };
+    QString osx = read("KV_OS_PATH_OSX");
+    QString linuxPrefix = read("KV_OS_PATH_LINUX");
+    const QString windows = read("KV_OS_PATH_WINDOWS");
+    if (!osx.isEmpty() && !osx.startsWith('/')) {
+        osx.prepend('/');
+    }
+    if (!linuxPrefix.isEmpty() && !linuxPrefix.startsWith('/')) {
+        linuxPrefix.prepend('/');
+    }
+    path.replace('\\', '/');
+    QString result = path;
+    if (linuxPrefix.isEmpty()) {
+        return result;
+    }
+    // Only the root prefix is a path of the other system; a later match is part of the name.
+    for (const QString& prefix : {osx, windows}) {
+        if (!prefix.isEmpty() && result.startsWith(prefix, Qt::CaseInsensitive)) {
+            result.replace(0, prefix.size(), linuxPrefix);
+            return result;
+        }
+    }
+    return result;
+}
+
+QString ApplicationController::CheckAndResolveSymLinks(QString& path) {
+    const QFileInfo info(path);
+    return info.isSymLink() ? info.symLinkTarget() : path;
+}
+
+QString ApplicationController::CheckAndResolveSymLinks(QString& path, QFileInfo& info) {
+    info = QFileInfo(path);
+    if (info.isSymLink()) {
+        const QString target = info.symLinkTarget();
+        info = QFileInfo(target);
+        return target;
+    }
+    return path;
+}
+
+QString ApplicationController::CheckAndResolveHomeDirectory(QString& path) {
+    if (path.startsWith("~/")) {
+        path.replace(0, 1, QDir::homePath());
+    }
+    return path;
+}
+
+void ApplicationController::CheckAndMakeTempFolder() {
+    if (!_tempPath.isEmpty() && isOwnRealFolder(_tempPath)) {
+        return;
+    }
+    if (!_tempPath.isEmpty()) {
+        // Gone since: make it again, but only as a new folder of our own.
+        const QByteArray p = QFile::encodeName(_tempPath);
+        if (0 == ::mkdir(p.constData(), 0700) || isOwnRealFolder(_tempPath)) {
+            return;
+        }
+    }
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + "/" + tempFolderMark + "XXXXXX");
+    if (::mkdtemp(pattern.data())) {
+        _tempPath = QFile::decodeName(pattern);
+    } else if (_tempPath.isEmpty()) {
+        // Callers fail on their own file operations.
+        _tempPath = QFile::decodeName(pattern);
+    }
+}
+
+QString ApplicationController::GetKorvalaTempPath() {
+    CheckAndMakeTempFolder();
+    return _tempPath;
+}
+
+bool ApplicationController::FilePathContainsKorvalaTempPath(const QString& file) {
+    CheckAndMakeTempFolder();
+    const QString folder = QFileInfo(file).dir().canonicalPath();
+    const QString temp = QFileInfo(_tempPath).canonicalFilePath();
+    if (folder.isEmpty() || temp.isEmpty()) {
+        return false;
+    }
+    return folder == temp || folder.startsWith(temp + "/");
+}
+
+void ApplicationController::RemoveKorvalaTempFolder() {
+    if (!_tempPath.isEmpty() && isOwnRealFolder(_tempPath)) {
+        QDir(_tempPath).removeRecursively();
+    }
+}
+
+int ApplicationController::PurgeKorvalaTempFolders() {
+    int removed = 0;
+    const QDir temp(QDir::tempPath());
+    const QStringList names =
+        temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        if (!name.contains(tempFolderMark)) {
+            continue;
+        }
+        const QString path = temp.filePath(name);
+        if (path == _tempPath) {
+            continue;
+        }
+        // lstat: a link is never followed, whatever it points to.
+        if (isOwnRealFolder(path) && QDir(path).removeRecursively()) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+bool ApplicationController::CheckUserCanControl(bool onScreen) {
+    const auto& session = GetApplicationHooks();
+    const bool inSession = session.inSession && session.inSession();
+    const bool host = session.isSessionHost && session.isSessionHost();
+    if (!inSession || host || GetApplicationState()->GuestCanControl()) {
+        return true;
+    }
+    if (!_warnWhenControlRefused) {
+        return false;
+    }
+    auto& hooks = GetServiceHooks();
+    const bool fullScreen = hooks.mainWindowFullScreen && hooks.mainWindowFullScreen();
+    if (onScreen || fullScreen) {
+        if (hooks.showOnScreenMessage) {
+            hooks.showOnScreenMessage(tr("Control disabled by the host."), 2);
+        }
+    } else if (hooks.messageBoxWithCheckBox &&
+               hooks.messageBoxWithCheckBox(
+                   tr("Control Disabled By Host"),
+                   tr("The host of this session has not given you permission to control this "
+                      "session."),
+                   tr("Do not show again"), true)) {
+        _warnWhenControlRefused = false;
+    }
+    return false;
+}
+
+void ApplicationController::UpdateStatus() {
+    std::string empty;
+    UpdateStatus(empty);
+}
+
+void ApplicationController::UpdateStatus(std::string& text) {
+    std::string& status = GetApplicationState()->statusText;
+    auto& hooks = GetServiceHooks();
+    std::string next = text;
+    if (next.empty()) {
+        bool downloading = false;
+        bool hasLocalFile = false;
+        const unsigned int id = hooks.currentMovieId ? hooks.currentMovieId() : 0xffffffffu;
+        if (!hooks.movieStatus || !hooks.movieStatus(id, downloading, hasLocalFile)) {
+            next.clear();
+        } else if (downloading) {
+            next = "Downloading media";
+        } else {
+            next = hasLocalFile ? "Located media" : "Unlocated media";
+        }
+    }
+    if (next == status) {
+        return;
+    }
+    status = next;
+    if (hooks.refreshParticipants) {
+        hooks.refreshParticipants();
+    }
+    const auto& session = GetApplicationHooks();
+    if (session.inSession && session.inSession() && hooks.sendUserData) {
+        hooks.sendUserData();
+    }
+}
+
+QString ApplicationController::FullPathForScript(const char* name) {
+    return QString(":/scripts/v2/") + QString::fromUtf8(name);
+}
+
+QPoint ApplicationController::EventGetPos(QEvent* event) {
+    QPointF p;
+    if (!event) {
+        return {};
+    }
+    if (auto* gesture = dynamic_cast<QNativeGestureEvent*>(event)) {
+        p = gesture->position();
+    } else if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
+        p = mouse->position();
+    } else if (auto* tablet = dynamic_cast<QTabletEvent*>(event)) {
+        p = tablet->position();
+    } else if (auto* drop = dynamic_cast<QDropEvent*>(event)) {
+        p = drop->position();
+    } else {
+        return {};
+    }
+    return QPoint(static_cast<int>(std::round(p.x())), static_cast<int>(std::round(p.y())));
+}
+
+void startProtocolHandler() {
+    const QStringList args = QCoreApplication::arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i].startsWith("duruvadezira://")) {
+            QString url = args[i];
+            GetApplicationController()->HandleUrl(url);
+        }
+    }
+}

@@ -1,0 +1,247 @@
+#include "app/core/commandlinecontoller.h"
+
+#include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+std::shared_ptr<CommandLineContoller> CommandLineContoller::instance;
+
+CommandLineContoller* GetCommandLineContoller() {
+    if (!CommandLineContoller::instance) {
+        CommandLineContoller::instance = std::make_shared<CommandLineContoller>();
+    }
+    return CommandLineContoller::instance.get();
+}
+
+void ResetCommandLineContollerForTests() {
+    CommandLineContoller::instance.reset();
+}
+
+CommandLineContoller::CommandLineContoller() {
+    // hidden, short, long, takes value, parameter text, repeatable, run first
+    _definitions = {
+        {false, "a", "addfile", true, "<filename>", true, false},
+        {false, "f", "addfolder", true, "<foldername>", true, false},
+        {false, "o", "open", true, "<sessionfile>", false, false},
+        {true, "s", "showdev", false, "", false, false},
+        {true, "l", "logpython", false, "", false, false},
+        {true, "j", "logjavascript", false, "", false, false},
+        {false, "c", "clearplaylist", false, "", false, true},
+        {true, "r", "run", true, "<python file>", false, false},
+    };
+}
+
+std::string CommandLineContoller::StripLeadingChars(const std::string& arg) {
+    if (arg.empty() || arg[0] != '-') {
+        return arg;
+    }
+    if (arg.size() > 1 && '-' == arg[1]) {
+        return arg.substr(2);
+    }
+    return arg.substr(1);
+}
+
+std::optional<ArgumentDefinition>
+CommandLineContoller::GetArgumentDefinition(const std::string& arg) const {
+    if (arg.empty() || arg[0] != '-') {
+        return std::nullopt;
+    }
+    const std::string name = StripLeadingChars(arg);
+    for (const auto& definition : _definitions) {
+        if (definition.shortName == name || definition.longName == name) {
+            return definition;
+        }
+    }
+    return std::nullopt;
+}
+
+void CommandLineContoller::ClearArguments() {
+    _arguments.clear();
+}
+
+bool CommandLineContoller::IsDuplicate(const std::string& name) const {
+    return std::any_of(_arguments.begin(), _arguments.end(),
+                       [&](const auto& a) { return a->name == name; });
+}
+
+void CommandLineContoller::AddArgument(const std::string& name, const std::string& value,
+                                       bool runFirst) {
+    auto argument = std::make_unique<CommandLineArgument>();
+    argument->name = name;
+    argument->value = value;
+    argument->runFirst = runFirst;
+    _arguments.push_back(std::move(argument));
+}
+
+void CommandLineContoller::AddArgument(const std::string& name, bool runFirst) {
+    AddArgument(name, std::string(), runFirst);
+}
+
+namespace {
+
+bool startsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+// A bare argument names a media or session file when it is an existing regular file of a
+// supported type; returns "o", "a" or empty.
+std::string bareFileName(const std::string& arg) {
+    const QFileInfo info(QString::fromStdString(arg));
+    if (!info.exists() || !info.isFile()) {
+        return {};
+    }
+    const std::string suffix = info.suffix().toLower().toStdString();
+    if ("mvs" == suffix) {
+        return "o";
+    }
+    for (const auto& ext : GetApplicationState()->GetAllSupportedExt()) {
+        if (ext == suffix) {
+            return "a";
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+bool CommandLineContoller::SetCommandLineArgs(std::vector<std::string> args) {
+    if (args.size() < 2) {
+        return true;
+    }
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (startsWith(arg, "--debugwebengine") || startsWith(arg, "-qmljsdebugger")) {
+            continue;
+        }
+        if (const auto definition = GetArgumentDefinition(arg)) {
+            const std::string name = StripLeadingChars(arg);
+            if (IsDuplicate(name) && !definition->repeatable) {
+                ClearArguments();
+                return false;
+            }
+            if (definition->takesValue) {
+                if (i + 1 >= args.size() || startsWith(args[i + 1], "-")) {
+                    ClearArguments();
+                    return false;
+                }
+                AddArgument(name, args[i + 1], definition->runFirst);
+                ++i;
+            } else {
+                AddArgument(name, definition->runFirst);
+            }
+            continue;
+        }
+        const std::string bare = bareFileName(arg);
+        if (!bare.empty()) {
+            AddArgument(bare, arg, false);
+            continue;
+        }
+        ClearArguments();
+        return startsWith(arg, "duruvadezira://");
+    }
+    return true;
+}
+
+std::string CommandLineContoller::HelpText() const {
+    std::string text = "\nMirelo Player [options]\n\n";
+    text += "Options:\n\n";
+    for (const auto& d : _definitions) {
+        if (d.hidden) {
+            continue;
+        }
+        char line[1024];
+        if (!d.shortName.empty() && !d.longName.empty()) {
+            std::snprintf(line, sizeof(line), "-%s --%s %s\n", d.shortName.c_str(),
+                          d.longName.c_str(), d.parameterText.c_str());
+        } else if (!d.longName.empty()) {
+            std::snprintf(line, sizeof(line), "--%s %s\n", d.longName.c_str(),
+                          d.parameterText.c_str());
+        } else {
+            std::snprintf(line, sizeof(line), "-%s %s\n", d.shortName.c_str(),
+                          d.parameterText.c_str());
+        }
+        text += line;
+    }
+    text += "\n";
+    return text;
+}
+
+void CommandLineContoller::DisplayHelp() {
+    QTextStream out(stdout);
+    out << QString::fromStdString(HelpText());
+    out.flush();
+    std::exit(-1);
+}
+
+void CommandLineContoller::RunCommandLineArgs() {
+    ApplicationState* state = GetApplicationState();
+    bool makeActive = state->makeNewMediaActive;
+    auto& hooks = GetServiceHooks();
+    for (const bool firstPass : {true, false}) {
+        for (size_t i = 0; i < _arguments.size(); ++i) {
+            CommandLineArgument argument = *_arguments[i];
+            if (argument.runFirst != firstPass) {
+                continue;
+            }
+            const std::string& n = argument.name;
+            if ("open" == n || "o" == n || "addfile" == n || "a" == n) {
+                LoadFile(argument.value, makeActive);
+                makeActive = false;
+            } else if ("clearplaylist" == n || "c" == n) {
+                if (hooks.clearPlaylist) {
+                    hooks.clearPlaylist();
+                }
+            } else if ("showdev" == n || "s" == n) {
+                state->showDeveloperMenu = true;
+            } else if ("logpython" == n || "l" == n) {
+                state->logPython = true;
+            } else if ("logjavascript" == n || "j" == n) {
+                state->logJavaScript = true;
+            } else if ("run" == n || "r" == n) {
+                if (hooks.runScriptFile) {
+                    hooks.runScriptFile(QString::fromStdString(argument.value));
+                }
+            } else if ("addfolder" == n || "f" == n) {
+                std::string name =
+                    QFileInfo(QString::fromStdString(argument.value)).fileName().toStdString();
+                if (name.empty()) {
+                    // A folder given with a trailing slash is named by its last component.
+                    name = QFileInfo(QString::fromStdString(argument.value) + ".")
+                               .absoluteDir()
+                               .dirName()
+                               .toStdString();
+                }
+                if (hooks.addFolder) {
+                    hooks.addFolder(argument.value, name, makeActive, 0);
+                }
+            }
+        }
+    }
+    ClearArguments();
+}
+
+void CommandLineContoller::LoadFile(std::string& path, bool makeActive) {
+    const QString p = QString::fromStdString(path);
+    const int dot = p.lastIndexOf('.');
+    const QString suffix = dot >= 0 ? p.mid(dot + 1).toLower() : QString();
+    auto& hooks = GetServiceHooks();
+    if ("mvs" == suffix) {
+        if (hooks.loadSession) {
+            hooks.loadSession(path);
+        }
+        GetApplicationState()->SetLastUsedSessionFilePath(path);
+        return;
+    }
+    const std::string first =
+        hooks.checkForFileSequenceInPath ? hooks.checkForFileSequenceInPath(path) : path;
+    if (hooks.addMovie) {
+        hooks.addMovie(first, makeActive, GetApplicationState()->maxNumberFileNameDigits);
+    }
+}

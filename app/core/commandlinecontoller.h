@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+//! One entry of the option table.
+struct ArgumentDefinition {
+    bool hidden = false;
+    std::string shortName;
+    std::string longName;
+    bool takesValue = false;
+    std::string parameterText;
+    bool repeatable = false;
+    bool runFirst = false;
+};
+
+//! One recorded argument: the option name as typed (without dashes), its value and whether it
+//! runs before the others.
+struct CommandLineArgument {
+    std::string name;
+    std::string value;
+    bool runFirst = false;
+};
+
+//! Checks the program's arguments against the option table, records the valid ones and carries
+//! them out once the main window exists; also takes the lists that a second instance forwards.
+class CommandLineContoller {
+public:
+    CommandLineContoller();
+
+    static std::shared_ptr<CommandLineContoller> instance;
+
+    //! Parses a whole argument list, the program path first. False: invalid, nothing recorded.
+    bool SetCommandLineArgs(std::vector<std::string> args);
+    //! The help text printed by DisplayHelp.
+    std::string HelpText() const;
+    //! Prints the help text and ends the process with exit code -1.
+    [[noreturn]] void DisplayHelp();
+    //! Carries out the recorded arguments (those that run first before the others), then
+    //! clears them.
+    void RunCommandLineArgs();
+    void LoadFile(std::string& path, bool makeActive);
+
+    void ClearArguments();
+    bool IsDuplicate(const std::string& name) const;
+    void AddArgument(const std::string& name, const std::string& value, bool runFirst);
+    void AddArgument(const std::string& name, bool runFirst);
+    static std::string StripLeadingChars(const std::string& arg);
+    std::optional<ArgumentDefinition> GetArgumentDefinition(const std::string& arg) const;
+
+    const std::vector<std::unique_ptr<CommandLineArgument>>& arguments() const {
+        return _arguments;
+    }
+
+private:
+    std::vector<ArgumentDefinition> _definitions;
+    std::vector<std::unique_ptr<CommandLineArgument>> _arguments;
+};
+
+CommandLineContoller* GetCommandLineContoller();
+//! Test-only: drops the controller so the next call makes a fresh one.
+void ResetCommandLineContollerForTests();

@@ -1,0 +1,4 @@
+#include "app/core/customstyle.h"
+
+CustomStyle::CustomStyle(QStyle* style)
+    : QProxyStyle(style) {}

@@ -1,0 +1,314 @@
+#include "app/core/filehash.h"
+
+#include "app/core/applicationstate.h"
+#include "app/core/platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+inline uint32_t rotl(int bits, uint32_t word) {
+    return (word << bits) | (word >> (32 - bits));
+}
+
+constexpr long long shortHashSize = 2048;
+constexpr long long longHashWholeLimit = 0xF00000;
+constexpr long long wholeFilePiece = 10485760;
+constexpr long long samplesPerFile = 5000;
+
+long long fileSize(FILE* file) {
+    if (fseeko(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const long long size = ftello(file);
+    fseeko(file, 0, SEEK_SET);
+    return size;
+}
+
+// The file opened for reading with its size; null when it cannot be opened or is empty.
+FILE* openNonEmpty(const char* path, long long& size) {
+    FILE* file = fileOpen(path, "rb");
+    if (!file) {
+        return nullptr;
+    }
+    size = fileSize(file);
+    if (size <= 0) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+void inputSize(SHA1Context& context, long long size) {
+    const auto low = static_cast<uint32_t>(size);
+    const uint8_t bytes[4] = {static_cast<uint8_t>(low), static_cast<uint8_t>(low >> 8),
+                              static_cast<uint8_t>(low >> 16), static_cast<uint8_t>(low >> 24)};
+    SHA1Input(&context, bytes, 4);
+}
+
+void wholeFileHash(FILE* file, long long size, char* out) {
+    SHA1Context context;
+    SHA1Reset(&context);
+    inputSize(context, size);
+    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(size, wholeFilePiece)));
+    long long left = size;
+    while (left > 0) {
+        const size_t want = static_cast<size_t>(std::min(left, wholeFilePiece));
+        const size_t got = std::fread(buffer.data(), 1, want, file);
+        if (0 == got) {
+            // The file shrank while it was read: hash what was there.
+            break;
+        }
+        SHA1Input(&context, buffer.data(), static_cast<unsigned int>(got));
+        left -= static_cast<long long>(got);
+    }
+    SHA1HexResult(&context, out);
+}
+
+} // namespace
+
+int SHA1Reset(SHA1Context* context) {
+    if (!context) {
+        return shaNull;
+    }
+    context->Length_Low = 0;
+    context->Length_High = 0;
+    context->Message_Block_Index = 0;
+    context->Intermediate_Hash[0] = 0x67452301;
+    context->Intermediate_Hash[1] = 0xEFCDAB89;
+    context->Intermediate_Hash[2] = 0x98BADCFE;
+    context->Intermediate_Hash[3] = 0x10325476;
+    context->Intermediate_Hash[4] = 0xC3D2E1F0;
+    context->Computed = 0;
+    context->Corrupted = 0;
+    return shaSuccess;
+}
+
+int SHA1Result(SHA1Context* context, uint8_t digest[SHA1HashSize]) {
+    if (!context || !digest) {
+        return shaNull;
+    }
+    if (context->Corrupted) {
+        return context->Corrupted;
+    }
+    if (!context->Computed) {
+        SHA1PadMessage(context);
+        std::memset(context->Message_Block, 0, sizeof(context->Message_Block));
+        context->Length_Low = 0;
+        context->Length_High = 0;
+        context->Computed = 1;
+    }
+    for (int i = 0; i < SHA1HashSize; ++i) {
+        digest[i] =
+            static_cast<uint8_t>(context->Intermediate_Hash[i >> 2] >> 8 * (3 - (i & 0x03)));
+    }
+    return shaSuccess;
+}
+
+int SHA1Input(SHA1Context* context, const uint8_t* message, unsigned int length) {
+    if (0 == length) {
+        return shaSuccess;
+    }
+    if (!context || !message) {
+        return shaNull;
+    }
+    if (context->Computed) {
+        context->Corrupted = shaStateError;
+        return shaStateError;
+    }
+    if (context->Corrupted) {
+        return context->Corrupted;
+    }
+    while (length-- && !context->Corrupted) {
+        context->Message_Block[context->Message_Block_Index++] = *message & 0xFF;
+        context->Length_Low += 8;
+        if (0 == context->Length_Low) {
+            context->Length_High++;
+            if (0 == context->Length_High) {
+                context->Corrupted = 1;
+            }
+        }
+        if (64 == context->Message_Block_Index) {
+            SHA1ProcessMessageBlock(context);
+        }
+        ++message;
+    }
+    return shaSuccess;
+}
+
+void SHA1ProcessMessageBlock(SHA1Context* context) {
+    static const uint32_t K[] = {0x5A827999, 0x6ED9EBA1, 0x8F1BBCDC, 0xCA62C1D6};
+    uint32_t W[80];
+    for (int t = 0; t < 16; ++t) {
+        W[t] = static_cast<uint32_t>(context->Message_Block[t * 4]) << 24;
+        W[t] |= static_cast<uint32_t>(context->Message_Block[t * 4 + 1]) << 16;
+        W[t] |= static_cast<uint32_t>(context->Message_Block[t * 4 + 2]) << 8;
+        W[t] |= static_cast<uint32_t>(context->Message_Block[t * 4 + 3]);
+    }
+    for (int t = 16; t < 80; ++t) {
+        W[t] = rotl(1, W[t - 3] ^ W[t - 8] ^ W[t - 14] ^ W[t - 16]);
+    }
+    uint32_t A = context->Intermediate_Hash[0];
+    uint32_t B = context->Intermediate_Hash[1];
+    uint32_t C = context->Intermediate_Hash[2];
+    uint32_t D = context->Intermediate_Hash[3];
+    uint32_t E = context->Intermediate_Hash[4];
+    for (int t = 0; t < 80; ++t) {
+        uint32_t f = 0;
+        if (t < 20) {
+            f = (B & C) | ((~B) & D);
+        } else if (t < 40 || t >= 60) {
+            f = B ^ C ^ D;
+        } else {
+            f = (B & C) | (B & D) | (C & D);
+        }
+        const uint32_t temp = rotl(5, A) + f + E + W[t] + K[t / 20];
+        E = D;
+        D = C;
+        C = rotl(30, B);
+        B = A;
+        A = temp;
+    }
+    context->Intermediate_Hash[0] += A;
+    context->Intermediate_Hash[1] += B;
+    context->Intermediate_Hash[2] += C;
+    context->Intermediate_Hash[3] += D;
+    context->Intermediate_Hash[4] += E;
+    context->Message_Block_Index = 0;
+}
+
+void SHA1PadMessage(SHA1Context* context) {
+    if (context->Message_Block_Index > 55) {
+        context->Message_Block[context->Message_Block_Index++] = 0x80;
+        while (context->Message_Block_Index < 64) {
+            context->Message_Block[context->Message_Block_Index++] = 0;
+        }
+        SHA1ProcessMessageBlock(context);
+        while (context->Message_Block_Index < 56) {
+            context->Message_Block[context->Message_Block_Index++] = 0;
+        }
+    } else {
+        context->Message_Block[context->Message_Block_Index++] = 0x80;
+        while (context->Message_Block_Index < 56) {
+            context->Message_Block[context->Message_Block_Index++] = 0;
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        context->Message_Block[56 + i] = static_cast<uint8_t>(context->Length_High >> (24 - 8 * i));
+        context->Message_Block[60 + i] = static_cast<uint8_t>(context->Length_Low >> (24 - 8 * i));
+    }
+    SHA1ProcessMessageBlock(context);
+}
+
+int SHA1HexResult(SHA1Context* context, char* out) {
+    uint8_t digest[SHA1HashSize];
+    const int r = SHA1Result(context, digest);
+    if (r != shaSuccess) {
+        out[0] = 0;
+        return r;
+    }
+    static const char hex[] = "0123456789abcdef";
+    for (int i = 0; i < SHA1HashSize; ++i) {
+        out[i * 2] = hex[digest[i] >> 4];
+        out[i * 2 + 1] = hex[digest[i] & 0xf];
+    }
+    out[SHA1HashSize * 2] = 0;
+    return shaSuccess;
+}
+
+void GetShortHashForFile(const char* path, char* out) {
+    out[0] = 0;
+    long long size = 0;
+    FILE* file = openNonEmpty(path, size);
+    if (!file) {
+        return;
+    }
+    uint8_t buffer[shortHashSize] = {};
+    if (size > shortHashSize) {
+        const size_t half = shortHashSize / 2;
+        (void)std::fread(buffer, 1, half, file);
+        fseeko(file, size - static_cast<long long>(half), SEEK_SET);
+        (void)std::fread(buffer + half, 1, half, file);
+    } else {
+        (void)std::fread(buffer, 1, static_cast<size_t>(size), file);
+    }
+    std::fclose(file);
+    SHA1Context context;
+    SHA1Reset(&context);
+    inputSize(context, size);
+    SHA1Input(&context, buffer, shortHashSize);
+    SHA1HexResult(&context, out);
+}
+
+void GetHashForWholeFile(const char* path, char* out) {
+    out[0] = 0;
+    long long size = 0;
+    if (FILE* file = openNonEmpty(path, size)) {
+        wholeFileHash(file, size, out);
+        std::fclose(file);
+    }
+}
+
+void GetLongHashForFileAlways(const char* path, char* out) {
+    out[0] = 0;
+    long long size = 0;
+    FILE* file = openNonEmpty(path, size);
+    if (!file) {
+        return;
+    }
+    if (size < longHashWholeLimit) {
+        wholeFileHash(file, size, out);
+        std::fclose(file);
+        return;
+    }
+    const long long step = size / samplesPerFile;
+    SHA1Context context;
+    SHA1Reset(&context);
+    inputSize(context, size);
+    uint8_t buffer[shortHashSize];
+    long long remaining = size;
+    while (remaining > 0) {
+        const size_t want = static_cast<size_t>(std::min(shortHashSize, remaining));
+        const size_t got = std::fread(buffer, 1, want, file);
+        SHA1Input(&context, buffer, static_cast<unsigned int>(got));
+        remaining -= static_cast<long long>(got) + step;
+        if (0 == got || fseeko(file, step, SEEK_CUR) != 0) {
+            break;
+        }
+    }
+    std::fclose(file);
+    SHA1HexResult(&context, out);
+}
+
+void GetLongHashForFile(const char* path, char* out) {
+    out[0] = 0;
+    if (GetApplicationState()->disableLongHash) {
+        return;
+    }
+    GetLongHashForFileAlways(path, out);
+}
+
+char* ReadMalloc(const char* path, long long& length) {
+    length = 0;
+    long long size = 0;
+    FILE* file = openNonEmpty(path, size);
+    if (!file) {
+        return nullptr;
+    }
+    char* data = static_cast<char*>(std::malloc(static_cast<size_t>(size)));
+    if (!data) {
+        std::fclose(file);
+        return nullptr;
+    }
+    const size_t got = std::fread(data, 1, static_cast<size_t>(size), file);
+    std::fclose(file);
+    if (got != static_cast<size_t>(size)) {
+        std::free(data);
+        return nullptr;
+    }
+    length = size;
+    return data;
+}

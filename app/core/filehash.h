@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+
+// Identity hashes of media files: SHA-1 (the reference interface of RFC 3174) over the low 32
+// bits of the file size and the file's bytes, written as 40 lower-case hexadecimal digits into
+// a buffer of at least 41 bytes. The empty text stands for no hash.
+
+enum { shaSuccess = 0, shaNull = 1, shaInputTooLong = 2, shaStateError = 3 };
+constexpr int SHA1HashSize = 20;
+
+struct SHA1Context {
+    uint32_t Intermediate_Hash[SHA1HashSize / 4];
+    uint32_t Length_Low;
+    uint32_t Length_High;
+    int_least16_t Message_Block_Index;
+    uint8_t Message_Block[64];
+    int Computed;
+    int Corrupted;
+};
+
+int SHA1Reset(SHA1Context* context);
+int SHA1Input(SHA1Context* context, const uint8_t* message, unsigned int length);
+int SHA1Result(SHA1Context* context, uint8_t digest[SHA1HashSize]);
+void SHA1PadMessage(SHA1Context* context);
+void SHA1ProcessMessageBlock(SHA1Context* context);
+//! Takes the result and writes it as hash text (41 bytes with the terminating zero).
+int SHA1HexResult(SHA1Context* context, char* out);
+
+//! Size and at most the first and last KiB of the file (2048 bytes, zero padded).
+void GetShortHashForFile(const char* path, char* out);
+//! Small files whole, files of 15 MiB or more sampled; empty while long hashes are switched off
+//! in the application state.
+void GetLongHashForFile(const char* path, char* out);
+//! The long hash, whatever the application state says.
+void GetLongHashForFileAlways(const char* path, char* out);
+void GetHashForWholeFile(const char* path, char* out);
+
+//! The whole file in a buffer from malloc (the caller frees it); null for an unreadable or
+//! empty file.
+char* ReadMalloc(const char* path, long long& length);

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <csignal>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+class QWidget;
+
+// Everything that differs between operating systems goes through these functions; the rest of
+// the program never calls the system directly for signals, the clock, sleeping, thread ids or
+// C-level file access.
+
+//! Ends the process with exit code -1 (installed for SIGINT by the entry point).
+void sig_handler(int signal);
+
+//! Installs the crash handler for SIGSEGV, SIGABRT, SIGBUS and SIGILL. Everything the handler
+//! needs (the dump folder, an alternate signal stack, the loaded modules, a pipe for the symbol
+//! texts) is prepared here, so the handler itself only formats into a fixed buffer and writes
+//! with system calls.
+void InstallExceptionHandler();
+
+//! Same, with the documents folder given (tests point it into a temporary folder).
+void InstallExceptionHandler(const std::string& documentsFolder);
+
+//! The crash handler: writes the dump, marks it for the next start, restores the default
+//! actions and re-raises the signal.
+void crashHandler(int signal, siginfo_t* info, void* context);
+
+//! The folder the dumps are written to: documents folder, "Mirelo Player", "CrashDumps".
+std::string crashDumpFolder(const std::string& documentsFolder);
+
+//! Formats a crash dump text into "buffer" (size bytes, at most size - 1 characters of text)
+//! for the given stack frames; the symbol texts are read back through "symbolPipe" (a pair of
+//! non-blocking pipe descriptors) or left out when it is null. Returns the text length.
+//! Used by the crash handler; safe inside a signal handler.
+size_t formatCrashDump(char* buffer, size_t size, int signal, void* programCounter,
+                       void* const* frames, int frameCount, const int* symbolPipe);
+
+//! True when a crash was recorded since the last call: the crash handler leaves a marker
+//! beside the dump; this removes it. The start-up then shows the crash message.
+bool takePendingCrashDump(const std::string& documentsFolder);
+
+//! The URLs of the program's scheme among the application's arguments go to the URL handler.
+void startProtocolHandler();
+
+unsigned long currentThreadId();
+FILE* fileOpen(const char* path, const char* mode);
+size_t fileWrite(const void* data, size_t size, size_t count, FILE* file);
+
+//! The machine's total memory in bytes ("MemTotal" of /proc/meminfo); -1 when unknown.
+long GetAvailableRam();
+long GetAvailableRam(const char* meminfoPath);
+
+//! Seconds since the epoch with the microseconds as fraction.
+double timeOfDayInSeconds();
+//! Milliseconds since the epoch, despite the name.
+long timeOfDayInMicroseconds();
+long timeOfDayInMicroseconds(long seconds, long microseconds);
+void sleepUSecs(unsigned int usecs);
+
+// Hooks that other platforms answer; trivial on Linux.
+void setWindowExcludedForScreenCapture(QWidget* widget, bool excluded);
+std::string secureKeyStoreRead(std::string& key);
+int secureKeyStoreWrite(std::string& key, std::string& value);
+void DisableScreenSaveAndSleep(bool disable);
+void orderFront(long windowId);
+void disableGLHiDPI(long windowId);
+void registerProtocolHandler();
+void releaseProtocolHandler();
+bool isOrvaneConnectRunning();
+bool isDarkModeForMenus();
+bool isDarkMode();

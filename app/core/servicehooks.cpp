@@ -1,0 +1,6 @@
+#include "app/core/servicehooks.h"
+
+ServiceHooks& GetServiceHooks() {
+    static ServiceHooks hooks;
+    return hooks;
+}

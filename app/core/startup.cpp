@@ -1,0 +1,184 @@
+#include "app/core/startup.h"
+
+#include "app/core/applicationstate.h"
+#include "app/core/customstyle.h"
+#include "app/core/filelog.h"
+#include "app/core/platform.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QPalette>
+#include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QTranslator* loadTranslator(const QString& file, const QString& folder = QString()) {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    const bool loaded = folder.isEmpty() ? translator->load(file) : translator->load(file, folder);
+    if (!loaded) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
+}
+
+} // namespace
+
+QString applicationStyleSheet() {
+    return "QMenu { background-color: #242424 }"
+           "QCheckBox::indicator::unchecked { margin-left: 2px; height: 14px; width: 14px; "
+           "image: url(:/Resources/checkbox_unchecked.svg) }"
+           "QCheckBox::indicator::checked { margin-left: 2px; height: 14px; width: 14px; "
+           "image: url(:/Resources/checkbox_checked.svg) }"
+           "QMenu::item::selected { background-color: #2F353B }"
+           "QLineEdit { background-color: #2d2d2d; selection-background-color: rgb(72, 77, 83) }"
+           "QSpinBox { background-color: #2d2d2d }"
+           "QComboBox QAbstractItemView { background-color: #242424 }"
+           "QTreeView { background-color: #2a2a2a }"
+           "QTreeWidget { background-color: #2a2a2a }"
+           "QTableWidget { background-color: #2a2a2a }"
+           "QStackedWidget { background-color: #2f2f2f }"
+           "QTableWidget::item:selected { background-color: #424242 }"
+           "QToolTip { color: #ffffff; background-color: #000000; border-width:1px; "
+           "border-radius:2px; border-style:solid; border-color:rgba(54,59,65,255) }"
+           "QMenu::separator { background-color: rgba(41,41,41,255) }";
+}
+
+void setColourStyle() {
+    QApplication::setStyle(new CustomStyle(QStyleFactory::create("Fusion")));
+    QPalette palette;
+    const QColor text("#e2e3e3");
+    const QColor disabled("#7f7f7f");
+    palette.setBrush(QPalette::Window, QColor("#242424"));
+    palette.setBrush(QPalette::WindowText, text);
+    palette.setBrush(QPalette::Base, QColor("#121212"));
+    palette.setBrush(QPalette::AlternateBase, QColor("#242424"));
+    palette.setBrush(QPalette::ToolTipBase, Qt::white);
+    palette.setBrush(QPalette::ToolTipText, Qt::white);
+    palette.setBrush(QPalette::Text, text);
+    palette.setBrush(QPalette::Disabled, QPalette::Light, Qt::black);
+    palette.setBrush(QPalette::Disabled, QPalette::Text, disabled);
+    palette.setBrush(QPalette::Button, QColor("#242424"));
+    palette.setBrush(QPalette::ButtonText, text);
+    palette.setBrush(QPalette::Disabled, QPalette::ButtonText, disabled);
+    palette.setBrush(QPalette::BrightText, Qt::red);
+    palette.setBrush(QPalette::Link, QColor("#2a82da"));
+    palette.setBrush(QPalette::HighlightedText, Qt::white);
+    palette.setBrush(QPalette::Disabled, QPalette::HighlightedText, disabled);
+    palette.setBrush(QPalette::PlaceholderText, Qt::gray);
+    palette.setBrush(QPalette::Highlight, QColor("#2F353B"));
+    QApplication::setPalette(palette);
+    qApp->setStyleSheet(applicationStyleSheet());
+}
+
+void LoadLanguageAndMainWindowGeo(QApplication&, QByteArray& geometry, QByteArray& state) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    settings.beginGroup("Main");
+    geometry = settings.value("main_windowgeometry").toByteArray();
+    state = settings.value("main_windowState").toByteArray();
+    int language = settings.value("language", 9999).toInt();
+    settings.endGroup();
+    if (9999 == language) {
+        language = 0;
+    }
+    GetApplicationState()->language = language;
+    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (1 == language) {
+        loadTranslator(":/translations/chinese.qm");
+        loadTranslator("qt_zh_CN.qm", qtFolder);
+    } else if (2 == language) {
+        loadTranslator(":/translations/japanese.qm");
+        loadTranslator("qt_ja.qm", qtFolder);
+    } else {
+        loadTranslator("qt_en.qm", qtFolder);
+    }
+}
+
+void SetDefaultSSLConfig() {
+    qInstallMessageHandler(NullMessageHandler);
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setCaCertificates(QSslConfiguration::systemCaCertificates());
+    QSslConfiguration::setDefaultConfiguration(config);
+    qInstallMessageHandler(nullptr);
+}
+
+void CheckForAndInstallSelfSignedCerts() {
+    QString bundle = QString::fromLocal8Bit(qgetenv("CA_BUNDLE"));
+    if (bundle.isEmpty()) {
+        bundle = QString::fromLocal8Bit(qgetenv("REQUESTS_CA_BUNDLE"));
+    }
+    if (bundle.isEmpty()) {
+        SetDefaultSSLConfig();
+        return;
+    }
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    const bool logging = settings.value("Main/logNetworkErrors", false).toBool();
+    if (logging) {
+        FileLog::Get()->LogToNamedFile("network.txt", "Adding certificate file " + bundle);
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    if (config.addCaCertificates(bundle, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString)) {
+        QSslConfiguration::setDefaultConfiguration(config);
+        return;
+    }
+    if (logging) {
+        FileLog::Get()->LogToNamedFile("network.txt", "Could not load certificate file " + bundle);
+    }
+    SetDefaultSSLConfig();
+}
+
+void NullMessageHandler(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+void setupLogging() {
+    qInstallMessageHandler(NullMessageHandler);
+}
+
+void FileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const QByteArray local = message.toLocal8Bit();
+    const char* kind = "Debug";
+    switch (type) {
+        case QtDebugMsg:
+            kind = "Debug";
+            break;
+        case QtInfoMsg:
+            kind = "Info";
+            break;
+        case QtWarningMsg:
+            kind = "Warning";
+            break;
+        case QtCriticalMsg:
+            kind = "Critical";
+            break;
+        case QtFatalMsg:
+            kind = "Fatal";
+            break;
+    }
+    char line[4096];
+    std::snprintf(line, sizeof(line), "%s: %s (%s:%u, %s)\n", kind, local.constData(),
+                  context.file ? context.file : "", static_cast<unsigned>(context.line),
+                  context.function ? context.function : "");
+    FileLog::Get()->LogToFile(line);
+    if (QtFatalMsg == type) {
+        std::abort();
+    }
+}
+
+void ShowCrashMessageIfNewDump() {
+    const std::string documents =
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    if (!takePendingCrashDump(documents)) {
+        return;
+    }
+    const QString folder = QString::fromStdString(crashDumpFolder(documents));
+    QString shown = folder;
+    ApplicationState::ShowCrashMessage(shown);
+}

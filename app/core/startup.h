@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+class QApplication;
+
+// Steps of the start-up before the main window exists.
+
+//! The "Fusion" style with the dark palette and the style sheet.
+void setColourStyle();
+//! The application palette and style sheet that setColourStyle installs.
+QString applicationStyleSheet();
+
+//! Reads the saved main-window geometry and state and the interface language, stores the
+//! language in the application state and installs its translators.
+void LoadLanguageAndMainWindowGeo(QApplication& app, QByteArray& geometry, QByteArray& state);
+
+//! Trusts the certificates of the bundle named by "CA_BUNDLE" (else "REQUESTS_CA_BUNDLE") in
+//! addition to the system's; the system's alone when neither is set or the bundle holds none.
+void CheckForAndInstallSelfSignedCerts();
+//! The system's certificate authorities as the default TLS trust.
+void SetDefaultSSLConfig();
+
+void NullMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+//! Discards Qt's messages from now on.
+void setupLogging();
+//! Writes Qt's messages to the general log file (not installed by the program).
+void FileMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+//! Shows the crash message at start when the last run left a new crash dump.
+void ShowCrashMessageIfNewDump();

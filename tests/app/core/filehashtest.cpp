@@ -1,0 +1,149 @@
+#include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+namespace {
+
+using mirelo::test::TempDir;
+
+void writeRandomFile(const std::filesystem::path& path, size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<char> bytes(size);
+    for (auto& b : bytes) {
+        b = static_cast<char>(random());
+    }
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+}
+
+std::string shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof(buffer), pipe)) {
+            out += buffer;
+        }
+        ::pclose(pipe);
+    }
+    return out.substr(0, out.find(' '));
+}
+
+// printf escapes for the 4 size bytes, least significant first.
+std::string sizeField(size_t size) {
+    char text[64];
+    std::snprintf(text, sizeof(text), "printf '\\%03o\\%03o\\%03o\\%03o'",
+                  static_cast<unsigned>(size & 0xff), static_cast<unsigned>((size >> 8) & 0xff),
+                  static_cast<unsigned>((size >> 16) & 0xff),
+                  static_cast<unsigned>((size >> 24) & 0xff));
+    return text;
+}
+
+std::string shortHash(const std::filesystem::path& path) {
+    char out[41];
+    GetShortHashForFile(path.c_str(), out);
+    return out;
+}
+
+} // namespace
+
+TEST(FileHash, ShortHashMatchesSha1sumOfTheSampledBytes) {
+    TempDir dir;
+    for (const size_t size : {size_t(1), size_t(100), size_t(2048), size_t(2049), size_t(70001)}) {
+        const auto path = dir / ("f" + std::to_string(size));
+        writeRandomFile(path, size, static_cast<unsigned>(size));
+        std::string stream;
+        if (size > 2048) {
+            stream = "{ " + sizeField(size) + "; head -c 1024 '" + path.string() +
+                     "'; tail -c 1024 '" + path.string() + "'; }";
+        } else {
+            stream = "{ " + sizeField(size) + "; cat '" + path.string() + "'; head -c " +
+                     std::to_string(2048 - size) + " /dev/zero; }";
+        }
+        EXPECT_EQ(shell(stream + " | sha1sum"), shortHash(path)) << size;
+    }
+}
+
+TEST(FileHash, ShortHashIgnoresTheMiddleButNotTheSize) {
+    TempDir dir;
+    writeRandomFile(dir / "a", 2049, 7);
+    std::string bytes;
+    {
+        std::ifstream in(dir / "a", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    bytes[1024] ^= 0x5a;
+    std::ofstream(dir / "b", std::ios::binary) << bytes;
+    EXPECT_EQ(shortHash(dir / "a"), shortHash(dir / "b"));
+    // Same first and last KiB, one byte longer.
+    bytes.insert(1500, "x");
+    std::ofstream(dir / "c", std::ios::binary) << bytes;
+    EXPECT_NE(shortHash(dir / "a"), shortHash(dir / "c"));
+
+    std::ofstream(dir / "empty").close();
+    EXPECT_EQ("", shortHash(dir / "empty"));
+    EXPECT_EQ("", shortHash(dir / "missing"));
+    EXPECT_EQ(40u, shortHash(dir / "a").size());
+}
+
+TEST(FileHash, LongHashIsWholeBelowFifteenMiBAndSampledFromThere) {
+    TempDir dir;
+    const size_t whole = 15728639;
+    const size_t sampled = 15728640 + 777;
+    writeRandomFile(dir / "whole", whole, 1);
+    writeRandomFile(dir / "sampled", sampled, 2);
+    char out[41];
+    GetLongHashForFileAlways((dir / "whole").c_str(), out);
+    EXPECT_EQ(
+        shell("{ " + sizeField(whole) + "; cat '" + (dir / "whole").string() + "'; } | sha1sum"),
+        out);
+    char wholeOut[41];
+    GetHashForWholeFile((dir / "whole").c_str(), wholeOut);
+    EXPECT_STREQ(out, wholeOut);
+
+    // The sampled bytes, picked by a second implementation.
+    const std::string script =
+        "import hashlib,struct,sys\n"
+        "p=sys.argv[1]; d=open(p,'rb').read(); n=len(d); step=n//5000\n"
+        "h=hashlib.sha1(struct.pack('<I', n & 0xffffffff)); pos=0; left=n; count=0\n"
+        "while left>0:\n"
+        "  k=min(2048,left); h.update(d[pos:pos+k]); pos+=k+step; left-=k+step; count+=1\n"
+        "print(h.hexdigest(), count)\n";
+    std::ofstream(dir / "sample.py") << script;
+    const std::string expected = shell("python3 '" + (dir / "sample.py").string() + "' '" +
+                                       (dir / "sampled").string() + "'");
+    GetLongHashForFileAlways((dir / "sampled").c_str(), out);
+    EXPECT_EQ(expected, out);
+}
+
+TEST(FileHash, LongHashFollowsTheSwitch) {
+    TempDir dir;
+    writeRandomFile(dir / "a", 5000, 3);
+    char out[41];
+    GetLongHashForFile((dir / "a").c_str(), out);
+    EXPECT_EQ(40u, std::string(out).size());
+    GetApplicationState()->disableLongHash = true;
+    GetLongHashForFile((dir / "a").c_str(), out);
+    EXPECT_STREQ("", out);
+    GetLongHashForFile((dir / "unreadable").c_str(), out);
+    EXPECT_STREQ("", out);
+    GetApplicationState()->disableLongHash = false;
+}
+
+TEST(FileHash, ReadMallocReadsWholeFiles) {
+    TempDir dir;
+    writeRandomFile(dir / "a", 3000, 4);
+    long long length = 0;
+    char* data = ReadMalloc((dir / "a").c_str(), length);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(3000, length);
+    std::free(data);
+    std::ofstream(dir / "empty").close();
+    EXPECT_EQ(nullptr, ReadMalloc((dir / "empty").c_str(), length));
+    EXPECT_EQ(nullptr, ReadMalloc((dir / "missing").c_str(), length));
+}

@@ -1,0 +1,118 @@
+#include "app/core/applicationstate.h"
+#include "app/core/filelog.h"
+#include "app/core/startup.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QSettings>
+#include <QSslConfiguration>
+#include <QStyle>
+
+#include <fstream>
+
+namespace {
+
+using mirelo::test::TempDir;
+
+QSslCertificate makeCertificate(const TempDir& dir) {
+    const std::string pem = (dir / "ca.pem").string();
+    mirelo::test::run("openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=MireloTestCA -days 1 "
+                      "-keyout '" +
+                      (dir / "key.pem").string() + "' -out '" + pem + "' 2>/dev/null");
+    const auto list = QSslCertificate::fromPath(QString::fromStdString(pem));
+    return list.isEmpty() ? QSslCertificate() : list[0];
+}
+
+bool trusted(const QSslCertificate& certificate) {
+    return QSslConfiguration::defaultConfiguration().caCertificates().contains(certificate);
+}
+
+QString networkLog() {
+    QFile file(FileLog::GetLogFolder() + "/Mirelo Player/network.txt");
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(Startup, TrustsTheBundleNamedByTheEnvironment) {
+    TempDir dir;
+    const QSslCertificate certificate = makeCertificate(dir);
+    ASSERT_FALSE(certificate.isNull());
+    qputenv("CA_BUNDLE", "");
+    qputenv("REQUESTS_CA_BUNDLE", QByteArray::fromStdString((dir / "ca.pem").string()));
+    CheckForAndInstallSelfSignedCerts();
+    EXPECT_TRUE(trusted(certificate));
+
+    // A bundle without certificates: logged, and the system's authorities only.
+    std::ofstream(dir / "empty.pem") << "nothing here\n";
+    qputenv("CA_BUNDLE", QByteArray::fromStdString((dir / "empty.pem").string()));
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+        settings.setValue("Main/logNetworkErrors", true);
+    }
+    CheckForAndInstallSelfSignedCerts();
+    EXPECT_FALSE(trusted(certificate));
+    const QString log = networkLog();
+    const QString empty = QString::fromStdString((dir / "empty.pem").string());
+    EXPECT_TRUE(log.contains("] Adding certificate file " + empty + "\n"));
+    EXPECT_TRUE(log.contains("] Could not load certificate file " + empty + "\n"));
+    qunsetenv("CA_BUNDLE");
+    qunsetenv("REQUESTS_CA_BUNDLE");
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira").clear();
+}
+
+TEST(Startup, LanguageAndGeometry) {
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    settings.clear();
+    settings.sync();
+    QByteArray geometry("x");
+    QByteArray state("y");
+    LoadLanguageAndMainWindowGeo(*qApp, geometry, state);
+    EXPECT_EQ(0, GetApplicationState()->language);
+    EXPECT_TRUE(geometry.isEmpty());
+    settings.setValue("Main/language", 5);
+    settings.setValue("Main/main_windowgeometry", QByteArray("geo"));
+    settings.setValue("Main/main_windowState", QByteArray("st"));
+    settings.sync();
+    LoadLanguageAndMainWindowGeo(*qApp, geometry, state);
+    EXPECT_EQ(5, GetApplicationState()->language);
+    EXPECT_EQ(QByteArray("geo"), geometry);
+    EXPECT_EQ(QByteArray("st"), state);
+    settings.clear();
+}
+
+TEST(Startup, StyleAndPalette) {
+    setColourStyle();
+    const QPalette palette = QApplication::palette();
+    EXPECT_EQ(QColor("#e2e3e3"), palette.color(QPalette::Active, QPalette::Text));
+    EXPECT_EQ(QColor("#7f7f7f"), palette.color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(QColor("#7f7f7f"), palette.color(QPalette::Disabled, QPalette::ButtonText));
+    EXPECT_EQ(QColor("#242424"), palette.color(QPalette::Active, QPalette::Window));
+    EXPECT_EQ(applicationStyleSheet(), qApp->styleSheet());
+    EXPECT_TRUE(qApp->styleSheet().startsWith("QMenu { background-color: #242424 }"));
+}
+
+TEST(Startup, InvalidCommandLinePrintsTheHelpAndExits) {
+    struct Case {
+        QStringList args;
+        int exitCode;
+    };
+    for (const Case& c :
+         {Case{{"--nosuch"}, 255}, Case{{"-a"}, 255}, Case{{"-o", "a", "-o", "b"}, 255}}) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        process.setProcessEnvironment(env);
+        process.start(MIRELO_PLAYER_EXE, c.args);
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(c.exitCode, process.exitCode()) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(process.readAllStandardOutput().startsWith(
+            "\nMirelo Player [options]\n\nOptions:\n\n-a --addfile <filename>\n"));
+    }
+}
