@@ -78,6 +78,17 @@ bool isImageSequence(const std::string& text) {
            !path.getNumber().empty();
 }
 
+bool appendPair(const Tracks& tracks, const MediaController::ClipPair& pair) {
+    if (pair.second) {
+        tracks.audio->append_child(pair.second.value);
+    }
+    if (!pair.first) {
+        return false;
+    }
+    tracks.video->append_child(pair.first.value);
+    return true;
+}
+
 } // namespace mediatimeline
 
 MediaController::ClipPair MediaController::GetOTIOClipForDiskMovie(unsigned int item, int index) {

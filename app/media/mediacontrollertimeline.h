@@ -48,4 +48,8 @@ void finishTimeline(opentimelineio::Timeline* timeline, const Tracks& tracks);
 //! Whether the path names a frame of an image sequence, by the engine's file types.
 bool isImageSequence(const std::string& path);
 
+//! Appends an item's video and audio items (either may be null) to the tracks; true when it
+//! gave a video item.
+bool appendPair(const Tracks& tracks, const MediaController::ClipPair& pair);
+
 } // namespace mediatimeline

@@ -1,5 +1,6 @@
 #include "app/media/vlrcontroller.h"
 
+#include "app/core/filelog.h"
 #include "app/media/vlrtimeunitsmodel.h"
 
 #include <engine/core/FontSystem.h>
@@ -7,6 +8,7 @@
 #include <engine/io/Redact.h>
 #include <engine/io/System.h>
 
+#include <QDir>
 #include <QTimerEvent>
 
 #include <cctype>
@@ -65,6 +67,15 @@ std::string redactSecrets(std::string text) {
 } // namespace
 
 VlrController::VlrController() {
+    const QString folder = FileLog::GetLogFolder() + "/" + "Mirelo Player";
+    QDir dir(folder);
+    if (!dir.exists()) {
+        QDir().mkdir(folder);
+    }
+    logFile.setFileName(folder + "/log.txt");
+    if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        // The program runs without an engine log.
+    }
     timerId = startTimer(5, Qt::PreciseTimer);
 }
 
@@ -73,6 +84,8 @@ VlrController::~VlrController() {
         killTimer(timerId);
     }
     timeUnitsModel.reset();
+    logObserver.reset();
+    logFile.close();
     context.reset();
 }
 
@@ -87,6 +100,21 @@ void VlrController::SetContext(std::shared_ptr<vl::system::Context> const& value
     context = value;
     if (!context) {
         return;
+    }
+    if (logFile.isOpen()) {
+        if (auto logSystem = context->getSystem<vl::log::System>()) {
+            logObserver = vl::observer::ListObserver<vl::log::Item>::create(
+                logSystem->observeLog(), [this](const std::vector<vl::log::Item>& items) {
+                    if (!logFile.isOpen()) {
+                        return;
+                    }
+                    for (const auto& item : items) {
+                        const std::string line = LogLine(item) + "\n";
+                        logFile.write(line.data(), static_cast<qint64>(line.size()));
+                    }
+                    logFile.flush();
+                });
+        }
     }
     timeUnitsModel = VlrTimeUnitsModel::create(context);
     if (auto io = context->getSystem<vl::io::System>()) {

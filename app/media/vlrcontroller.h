@@ -2,6 +2,7 @@
 
 #include <engine/core/Log.h>
 
+#include <QFile>
 #include <QObject>
 
 #include <memory>
@@ -10,18 +11,19 @@
 class VlrTimeUnitsModel;
 class QTimerEvent;
 
-//! Holds the engine context for the application: ticks it every 5 ms and owns the time-units
-//! model of the engine's timeline widget.
+//! Holds the engine context for the application: ticks it every 5 ms, writes every engine log
+//! item to "log.txt" in the "Mirelo Player" documents folder, and owns the time-units model of
+//! the engine's timeline widget.
 class VlrController : public QObject {
     Q_OBJECT
 
 public:
-    //! Starts the tick.
+    //! Opens the engine log (truncating it) and starts the tick.
     VlrController();
     ~VlrController() override;
 
-    //! Adopts the context: makes the time-units model, sets the shared I/O cache to 100 MiB and
-    //! registers the user-interface font. Called once.
+    //! Adopts the context: logs its items, makes the time-units model, sets the shared I/O cache
+    //! to 100 MiB and registers the user-interface font. Called once.
     void SetContext(std::shared_ptr<vl::system::Context> const& context);
 
     std::shared_ptr<vl::system::Context> GetContext() const { return context; }
@@ -38,6 +40,8 @@ protected:
 
 private:
     std::shared_ptr<vl::system::Context> context;
+    QFile logFile;
+    std::shared_ptr<vl::observer::ListObserver<vl::log::Item>> logObserver;
     std::shared_ptr<VlrTimeUnitsModel> timeUnitsModel;
     int timerId = 0;
 };

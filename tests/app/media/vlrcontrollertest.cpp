@@ -4,53 +4,113 @@
 
 #include "app/media/vlrtimeunitsmodel.h"
 
+#include "tests/app/support/apptestsupport.h"
+
 #include <engine/core/Context.h>
 #include <engine/io/Cache.h>
 #include <engine/io/System.h>
 #include <engine/timeline/System.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
-using VlrControllerTest = MediaTest;
+namespace {
 
-TEST_F(VlrControllerTest, TicksTheContextFromTheEventLoop) {
-    VlrController* controller = GetVlrController();
-    // Without a context the ticks do nothing.
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(controller->GetContext());
+std::chrono::steady_clock::time_point clockBase;
+std::chrono::milliseconds clockOffset{0};
+
+std::chrono::steady_clock::time_point testClock() {
+    return clockBase + clockOffset;
+}
+
+QString logPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           "/Mirelo Player/log.txt";
+}
+
+class VlrControllerTest : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        // A user's documents folder exists; the holder makes only its own folder inside it.
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    }
+    void TearDown() override {
+        MediaTest::TearDown();
+        vl::system::Context::setClock(nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(VlrControllerTest, EngineLogLinesHaveThePrefixTimeAndType) {
+    clockBase = std::chrono::steady_clock::now();
+    clockOffset = std::chrono::milliseconds(0);
+    vl::system::Context::setClock(&testClock);
     auto context = vl::system::Context::create();
     vl::timeline::init(context);
+
+    VlrController* controller = GetVlrController();
+    EXPECT_FALSE(controller->GetContext());
     controller->SetContext(context);
     EXPECT_EQ(context, controller->GetContext());
     ASSERT_TRUE(controller->GetTimeUnitsModel());
     EXPECT_EQ(104857600U, context->getSystem<vl::io::System>()->getCache()->getMax());
 
-    // The log system publishes only from its tick, which the holder's timer drives.
-    std::vector<std::string> messages;
-    auto observer = vl::observer::ListObserver<vl::log::Item>::create(
-        context->getSystem<vl::log::System>()->observeLog(),
-        [&messages](const std::vector<vl::log::Item>& items) {
-            for (const auto& item : items) {
-                messages.push_back(item.prefix + ": " + item.message);
-            }
-        },
-        vl::observer::CallbackAction::SkipNow);
+    clockOffset = std::chrono::milliseconds(12345);
+    context->log("vl::test", "a warning", vl::log::Type::Warning);
+    context->log("vl::test", "an error", vl::log::Type::Error);
+    context->log("vl::test", "a message", vl::log::Type::Message);
+    context->log("vl::ffmpeg::Read",
+                 "Options: FFmpeg/EncryptionCkey: 00112233445566778899aabbccddeeff, "
+                 "FFmpeg/EncryptionIvec=0011223344556677 FFmpeg/ThreadCount: 4",
+                 vl::log::Type::Message);
+    context->getSystem<vl::log::System>()->tick();
+
+    const QStringList lines = mirelo::apptest::readTextFile(logPath()).split('\n');
+    EXPECT_TRUE(lines.contains("[VLR] 12.35 vl::test: Warning: a warning"));
+    EXPECT_TRUE(lines.contains("[VLR] 12.35 vl::test: ERROR: an error"));
+    EXPECT_TRUE(lines.contains("[VLR] 12.35 vl::test: a message"));
+    EXPECT_TRUE(lines.contains("[VLR] 12.35 vl::ffmpeg::Read: Options: FFmpeg/EncryptionCkey: "
+                               "(redacted), FFmpeg/EncryptionIvec=(redacted) "
+                               "FFmpeg/ThreadCount: 4"))
+        << lines.join("\n").toStdString();
+    const QRegularExpression format("^\\[VLR\\] \\d+\\.\\d\\d \\S+: .*$");
+    // An item whose message holds line breaks goes on over several lines; each item starts
+    // with the prefix.
+    EXPECT_TRUE(lines.first().startsWith("[VLR] "));
+    for (const QString& line : lines) {
+        if (line.startsWith("[VLR]")) {
+            EXPECT_TRUE(format.match(line).hasMatch()) << line.toStdString();
+        }
+    }
+    // The missing font resource is reported once, under the holder's own prefix.
+    EXPECT_EQ(1, lines.filter("VlrController: ERROR: Cannot open font").size());
+    EXPECT_FALSE(mirelo::apptest::readTextFile(logPath()).contains("00112233"));
+
+    // The next run starts an empty log.
+    ResetVlrControllerForTests();
+    GetVlrController();
+    EXPECT_TRUE(mirelo::apptest::readTextFile(logPath()).isEmpty());
+}
+
+TEST_F(VlrControllerTest, TicksTheContextFromTheEventLoop) {
+    VlrController* controller = GetVlrController();
+    // Without a context the ticks do nothing.
+    QCoreApplication::processEvents();
+    auto context = vl::system::Context::create();
+    controller->SetContext(context);
     context->log("vl::test", "ticked", vl::log::Type::Message);
-    const auto seen = [&messages] {
-        return std::find(messages.begin(), messages.end(), "vl::test: ticked") != messages.end();
-    };
-    for (int i = 0; i < 100 && !seen(); ++i) {
+    for (int i = 0; i < 100 && !mirelo::apptest::readTextFile(logPath()).contains("ticked"); ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(seen());
-    // The missing font resource is reported under the holder's own prefix.
-    EXPECT_NE(messages.end(),
-              std::find(messages.begin(), messages.end(), "VlrController: Cannot open font"));
+    EXPECT_TRUE(mirelo::apptest::readTextFile(logPath()).contains("vl::test: ticked"));
 }
 
 TEST_F(VlrControllerTest, LineRedactsSecretsWhereverTheyStand) {

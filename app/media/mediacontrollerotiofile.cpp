@@ -1,0 +1,47 @@
+#include "app/media/mediacontroller.h"
+
+#include "app/core/applicationcontroller.h"
+#include "app/core/stringutilities.h"
+#include "app/media/mediacontrollertimeline.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <engine/otio/OTIOErrorStatus.h>
+
+#include <QDateTime>
+#include <QDebug>
+
+namespace otio = opentimelineio;
+
+QString MediaController::CreateOTIOFile(std::vector<unsigned int> items,
+                                        std::vector<unsigned int>& usedItems) {
+    using namespace mediatimeline;
+    Tracks tracks;
+    otio::SerializableObject::Retainer<otio::Timeline> timeline(newTimeline(tracks));
+    timeline->metadata()["Id"] = StringUtilities::GetRandomString(16);
+    timeline->metadata()["CreationDate"] =
+        QDateTime::currentDateTime().toString("dd_MM_yyyy_hh_mm_ss").toStdString();
+    {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (items.empty()) {
+            // The tracks were never given to the timeline.
+            otio::SerializableObject::Retainer<otio::Track> video(tracks.video);
+            otio::SerializableObject::Retainer<otio::Track> audio(tracks.audio);
+            return QString();
+        }
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (appendPair(tracks, GetOTIOClipForDiskMovie(items[i], static_cast<int>(i)))) {
+                usedItems.push_back(items[i]);
+            }
+        }
+        finishTimeline(timeline.value, tracks);
+    }
+    const QString path = GetApplicationController()->GetKorvalaTempPath() + "/mirelo-media-" +
+                         QString::fromStdString(StringUtilities::GetRandomString(16)) + ".otio";
+    otio::ErrorStatus error;
+    if (!timeline->to_json_file(path.toStdString(), &error, nullptr, 4)) {
+        qDebug() << QString::fromStdString(error.full_description);
+        return QString();
+    }
+    return path;
+}

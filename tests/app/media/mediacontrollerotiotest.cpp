@@ -1,0 +1,166 @@
+#include "app/media/mediacontroller.h"
+
+#include "mediatestsupport.h"
+
+#include "app/core/encrypter.h"
+#include "app/media/movie.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <engine/core/Context.h>
+#include <engine/otio/Clip.h>
+#include <engine/otio/Gap.h>
+#include <engine/timeline/MemoryReference.h>
+#include <engine/timeline/System.h>
+#include <engine/timeline/Timeline.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <fstream>
+
+namespace otio = opentimelineio;
+using opentime::RationalTime;
+
+namespace {
+
+class SequenceTimelines : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        if (!mirelo::test::haveProgram("ffmpeg")) {
+            GTEST_SKIP() << "ffmpeg is not installed";
+        }
+        context = vl::system::Context::create();
+        vl::timeline::init(context);
+        GetVlrController()->SetContext(context);
+    }
+
+    //! A movie of `seconds` at `rate` with sound, and its item.
+    Movie* movie(const std::string& name, int rate, double seconds) {
+        const std::string path = (dir / name).string();
+        const std::string duration = std::to_string(seconds);
+        EXPECT_EQ(0, mirelo::test::run("ffmpeg -v error -y -f lavfi -i testsrc2=size=64x48:rate=" +
+                                       std::to_string(rate) + ":duration=" + duration +
+                                       " -f lavfi -i sine=sample_rate=48000:duration=" + duration +
+                                       " -c:v mpeg4 -c:a pcm_s16le -shortest '" + path + "'"));
+        Movie* out = GetPlaylistController()->NewMovie(path);
+        out->filePath = path;
+        out->fps = static_cast<float>(rate);
+        out->totalNumberFrames = static_cast<int>(seconds * rate + 0.5);
+        out->inHandle = 0;
+        out->outHandle = 0;
+        out->nativeRateKnown = true;
+        out->nativeRate = 48000;
+        return out;
+    }
+
+    mirelo::test::TempDir dir;
+    std::shared_ptr<vl::system::Context> context;
+};
+
+} // namespace
+
+TEST_F(SequenceTimelines, OtioFileOfASequenceLoadsAndMapsFramesToItsMembers) {
+    Movie* a = movie("a.mov", 24, 2.0); // 48 frames, 4 of them handles
+    a->inHandle = 1;
+    a->outHandle = 3;
+    Movie* missing = GetPlaylistController()->NewMovie("/elsewhere/gone.mov");
+    Movie* b = movie("b.mov", 24, 1.0);
+    Movie* sequence = GetPlaylistController()->NewMovie("");
+    sequence->fps = 24.0F;
+    sequence->sequenceMembers = {a->id, missing->id, b->id};
+
+    MediaController* controller = GetMediaController();
+    std::vector<unsigned int> used;
+    const QString path = controller->CreateOTIOFile(sequence->sequenceMembers, used);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).fileName().startsWith("mirelo-media-"));
+    EXPECT_TRUE(path.endsWith(".otio"));
+    EXPECT_EQ((std::vector<unsigned int>{a->id, b->id}), used);
+
+    // The engine's own loader reads it: two clips on the video track, 44 + 24 frames.
+    auto timeline = vl::timeline::Timeline::create(path.toStdString(), context);
+    auto otioTimeline = timeline->getTimeline();
+    EXPECT_EQ("mirelo Desktop timeline", otioTimeline->name());
+    const auto& tracks = otioTimeline->tracks()->children();
+    ASSERT_EQ(2U, tracks.size());
+    auto* video = dynamic_cast<otio::Track*>(tracks[0].value);
+    ASSERT_TRUE(video);
+    EXPECT_EQ("Video", video->name());
+    ASSERT_EQ(2U, video->children().size());
+    EXPECT_EQ(68.0, timeline->getTimeRange().duration().rescaled_to(24).value());
+    auto* audio = dynamic_cast<otio::Track*>(tracks[1].value);
+    ASSERT_TRUE(audio);
+    ASSERT_EQ(2U, audio->children().size());
+    EXPECT_EQ("audio_clip0", audio->children()[0]->name());
+    // Names count positions in the list given, the member without a file included.
+    EXPECT_EQ("audio_clip2", audio->children()[1]->name());
+
+    // Frame 50 of the sequence is frame 6 of the second member; frame 10 is frame 11 of the
+    // first (behind its head handle).
+    controller->currentMovieId = sequence->id;
+    unsigned int item = 0;
+    int frame = 0;
+    controller->SeqeunceFrameToSourceMovieAndFrame(50, item, frame);
+    EXPECT_EQ(b->id, item);
+    EXPECT_EQ(6, frame);
+    EXPECT_EQ(50, controller->SourceMovieAndFrameToSeqeunceFrame(b->id, 6));
+    controller->SeqeunceFrameToSourceMovieAndFrame(10, item, frame);
+    EXPECT_EQ(a->id, item);
+    EXPECT_EQ(11, frame);
+    EXPECT_EQ(10, controller->SourceMovieAndFrameToSeqeunceFrame(a->id, 11));
+
+    // Nothing to write for an empty list.
+    used.clear();
+    EXPECT_TRUE(controller->CreateOTIOFile({}, used).isEmpty());
+}
+
+TEST_F(SequenceTimelines, EncryptedMovieIsReadFromMemory) {
+    Movie* plain = movie("plain.mov", 25, 1.0);
+    const std::string path = (dir / "stored.mov").string();
+    const QByteArray bytes = encryptFileTo(plain->filePath, path);
+    ASSERT_FALSE(bytes.isEmpty());
+
+    Movie* item = GetPlaylistController()->NewMovie(path);
+    item->filePath = path;
+    item->encryptionStatus = 1;
+    item->inHandle = 5;
+    item->outHandle = 5;
+    std::vector<unsigned int> used;
+    otio::SerializableObject::Retainer<otio::Timeline> timeline(
+        GetMediaController()->CreateOTIOMemory(item->id, used));
+    ASSERT_TRUE(timeline);
+    EXPECT_TRUE(used.empty());
+    // The facts were learned from the decrypted bytes.
+    EXPECT_EQ(25.0F, item->fps);
+    EXPECT_EQ(25, item->totalNumberFrames);
+    EXPECT_TRUE(item->nativeRateKnown);
+    EXPECT_EQ(64, item->width);
+    auto clips = timeline->find_clips();
+    ASSERT_EQ(2U, clips.size());
+    auto* reference =
+        dynamic_cast<vl::timeline::SharedMemoryReference*>(clips[0]->media_reference());
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(bytes.size(), static_cast<qsizetype>(reference->memory()->size()));
+    EXPECT_EQ(0, std::memcmp(bytes.data(), reference->memory()->data(), bytes.size()));
+    // One copy of the bytes serves video and audio; the item's own handles are not applied.
+    EXPECT_EQ(
+        reference->memory(),
+        dynamic_cast<vl::timeline::SharedMemoryReference*>(clips[1]->media_reference())->memory());
+    EXPECT_EQ(25.0, clips[0]->source_range()->duration().value());
+
+    // The engine plays the in-memory timeline.
+    auto engineTimeline = vl::timeline::Timeline::create(timeline, context);
+    EXPECT_EQ(25.0, engineTimeline->getTimeRange().duration().value());
+
+    // A sub-clip keeps its handles.
+    otio::SerializableObject::Retainer<otio::Timeline> subclip(
+        GetMediaController()->CreateOTIOSubclipMemory(item->id));
+    auto subclipClips = subclip->find_clips();
+    ASSERT_FALSE(subclipClips.empty());
+    EXPECT_EQ(15.0, subclipClips[0]->source_range()->duration().value());
+    EXPECT_EQ(5.0, subclipClips[0]->source_range()->start_time().value());
+    ASSERT_TRUE(subclip->global_start_time());
+    EXPECT_EQ(5.0, subclip->global_start_time()->value());
+}

@@ -1,0 +1,179 @@
+#include "app/media/movie.h"
+
+#include "mediatestsupport.h"
+
+#include "app/core/encrypter.h"
+#include "app/core/filehash.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <fstream>
+#include <random>
+
+namespace {
+
+std::string shortHash(const std::string& path) {
+    char out[64] = {};
+    GetShortHashForFile(path.c_str(), out);
+    return out;
+}
+
+std::string longHash(const std::string& path) {
+    char out[64] = {};
+    GetLongHashForFile(path.c_str(), out);
+    return out;
+}
+
+void writeBytes(const std::string& path, const std::vector<char>& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
+}
+
+std::vector<char> randomBytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<char> out(size);
+    for (auto& b : out) {
+        b = static_cast<char>(random());
+    }
+    return out;
+}
+
+//! A small movie made by the ffmpeg command line.
+std::string makeMovie(const std::string& path) {
+    return 0 == mirelo::test::run("ffmpeg -v error -y -f lavfi -i "
+                                  "testsrc2=size=64x48:rate=24:duration=0.5 -c:v mpeg4 '" +
+                                  path + "'")
+               ? path
+               : std::string();
+}
+
+class MovieLocate : public MediaTest {
+protected:
+    mirelo::test::TempDir dir;
+
+    std::string folder(const std::string& name) {
+        const std::string out = (dir / name).string();
+        QDir().mkpath(QString::fromStdString(out));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(MovieLocate, MovedFileIsFoundByItsHashInALocationFolder) {
+    const std::string original = (dir / "shot.mov").string();
+    writeBytes(original, randomBytes(5000, 1));
+    Movie* movie = GetPlaylistController()->NewMovie(original);
+    movie->hash = shortHash(original);
+    movie->longHash = longHash(original);
+    ASSERT_FALSE(movie->hash.empty());
+
+    // The file moves under another name into a location folder; a look-alike with another
+    // long hash and a text file sit beside it, and a copy hides in a subfolder.
+    const std::string moved = folder("moved") + "/renamed.mov";
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(original), QString::fromStdString(moved)));
+    std::vector<char> lookAlike = randomBytes(5000, 1);
+    lookAlike[2500] ^= 1; // same first and last KiB: same short hash, another long one
+    writeBytes(folder("other") + "/a.mov", lookAlike);
+    writeBytes(folder("moved") + "/notes.txt", randomBytes(100, 3));
+    GetApplicationState()->locateDirectories = {folder("other"), folder("empty"), folder("moved")};
+    movie->LocateMovie();
+    EXPECT_EQ(moved, movie->filePath);
+    EXPECT_EQ(2, movie->encryptionStatus);
+    EXPECT_EQ(std::vector<unsigned int>{movie->id}, GetPlaylistController()->GetThumbnailTasks());
+
+    // Given up, the same file is never taken again for this item, under any name.
+    movie->UnlocateMovie();
+    EXPECT_TRUE(movie->filePath.empty());
+    EXPECT_EQ(0, movie->encryptionStatus);
+    EXPECT_TRUE(movie->HashPreviouslyLocated(movie->hash));
+    const std::string copy = folder("third") + "/again.mov";
+    QFile::copy(QString::fromStdString(moved), QString::fromStdString(copy));
+    GetApplicationState()->locateDirectories = {folder("third"), folder("moved")};
+    movie->LocateMovie();
+    EXPECT_TRUE(movie->filePath.empty());
+}
+
+TEST_F(MovieLocate, LongHashesDecideUnlessSwitchedOff) {
+    const std::string file = (dir / "a.mov").string();
+    std::vector<char> bytes = randomBytes(6000, 5);
+    writeBytes(file, bytes);
+    Movie movie(1, file);
+    movie.hash = shortHash(file);
+    bytes[3000] ^= 1;
+    const std::string other = (dir / "b.mov").string();
+    writeBytes(other, bytes);
+    movie.longHash = longHash(other);
+    std::string path = file;
+    EXPECT_EQ("", movie.getLocalFileForTestFilePath(path));
+    GetApplicationState()->disableLongHash = true;
+    EXPECT_EQ(file, movie.getLocalFileForTestFilePath(path));
+
+    // An item without a hash is never located.
+    Movie none(2, file);
+    none.LocateMovie();
+    EXPECT_TRUE(none.filePath.empty());
+}
+
+TEST_F(MovieLocate, EncryptionStatusFromTheFirstBytes) {
+    if (!mirelo::test::haveProgram("ffmpeg")) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string plain = makeMovie((dir / "plain.mov").string());
+    ASSERT_FALSE(plain.empty());
+    Movie movie(1, plain);
+    movie.filePath = plain;
+    EXPECT_EQ(2, movie.CheckEncryptionStatus());
+
+    // The same movie stored encrypted is recognised only through its decrypted bytes.
+    const std::string encrypted = (dir / "stored.kv5tmp").string();
+    ASSERT_FALSE(encryptFileTo(plain, encrypted).isEmpty());
+    Movie secret(2, encrypted);
+    secret.filePath = encrypted;
+    EXPECT_EQ(1, secret.CheckEncryptionStatus());
+    EXPECT_TRUE(secret.ContainsEncryptedMedia());
+
+    // A short file and an unknown kind of file are plain; so is one whose bytes, decrypted,
+    // only begin with a two-byte signature.
+    const std::string small = (dir / "small.bin").string();
+    writeBytes(small, randomBytes(100, 9));
+    Movie shortFile(3, small);
+    shortFile.filePath = small;
+    EXPECT_EQ(2, shortFile.CheckEncryptionStatus());
+    std::vector<char> header(128, 0x11);
+    header[0] = 'B';
+    header[1] = 'M';
+    std::vector<char> disguised(128);
+    Encrypter again;
+    again.EncryptBufferSequential(header.data(), 128, disguised.data());
+    const std::string chance = (dir / "chance.bin").string();
+    writeBytes(chance, disguised);
+    Movie chanceFile(4, chance);
+    chanceFile.filePath = chance;
+    EXPECT_EQ(2, chanceFile.CheckEncryptionStatus());
+}
+
+TEST_F(MovieLocate, DownloadedFileTakesTheExtensionOfItsContent) {
+    if (!mirelo::test::haveProgram("ffmpeg")) {
+        GTEST_SKIP() << "ffmpeg is not installed";
+    }
+    const std::string made = makeMovie((dir / "made.mp4").string());
+    ASSERT_FALSE(made.empty());
+    const std::string download = (dir / "clip.kv5tmp").string();
+    QFile::copy(QString::fromStdString(made), QString::fromStdString(download));
+    writeBytes((dir / "clip.mp4").string(), randomBytes(10, 1)); // the plain name is taken
+    Movie movie(1, download);
+    movie.filePath = download;
+    movie.CheckFileType();
+    EXPECT_EQ((dir / "clip(1).mp4").string(), movie.filePath);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(movie.filePath)));
+
+    const std::string unknown = (dir / "other").string();
+    writeBytes(unknown, std::vector<char>(200, 'z'));
+    Movie other(2, unknown);
+    other.filePath = unknown;
+    other.CheckFileType();
+    EXPECT_EQ((dir / "other.mp4").string(), other.filePath);
+}
