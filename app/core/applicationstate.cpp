@@ -3,6 +3,7 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstateprivate.h"
 #include "app/core/korvalakeychain.h"
+#include "app/core/platform.h"
 #include "app/core/stringutilities.h"
 
 #include <engine/core/Image.h>
@@ -29,8 +30,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -66,21 +65,6 @@ bool askQuestion(const QString& title, const QString& text, const QString& accep
     box.addButton(rejectText, QMessageBox::RejectRole);
     box.exec();
     return box.clickedButton() == accept;
-}
-
-std::int64_t totalMemoryBytes() {
-    std::ifstream file("/proc/meminfo");
-    std::string line;
-    while (file && std::getline(file, line)) {
-        if (line.rfind("MemTotal:", 0) == 0) {
-            std::istringstream in(line.substr(9));
-            std::int64_t kb = -1;
-            if (in >> kb && kb >= 0) {
-                return kb * 1024;
-            }
-        }
-    }
-    return -1;
 }
 
 void protectStoreFile(const QSettings& store) {
@@ -147,7 +131,7 @@ ApplicationState::ApplicationState()
     saveFrameFolder = autoSaveFolder;
     downloadFolder = standardFolder(QStandardPaths::DownloadLocation).toStdString();
 
-    const CacheDefaults caches = CacheDefaultsForMemory(mirelo::core::totalMemoryBytes());
+    const CacheDefaults caches = CacheDefaultsForMemory(GetAvailableRam());
     cacheSizeLimit = caches.limit;
     framePlaybackCacheSizeV2 = caches.frames;
     videoPlaybackCacheSize = caches.video;

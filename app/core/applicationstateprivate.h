@@ -34,8 +34,6 @@ void showMessage(const QString& title, const QString& text);
 //! Asks a two-button question; true for the accepting button.
 bool askQuestion(const QString& title, const QString& text, const QString& acceptText,
                  const QString& rejectText);
-//! The machine's total memory in bytes, -1 when unknown.
-std::int64_t totalMemoryBytes();
 //! Makes sure the file of a settings store exists with owner-only access before secrets are
 //! written into it, and keeps it so afterwards.
 void protectStoreFile(const QSettings& store);
