@@ -51,9 +51,10 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName("Mirelo Player");
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     setDefaultSurfaceFormat();
-    CheckForAndInstallSelfSignedCerts();
 
+    // Qt's TLS back ends are plugins that need the application object.
     QApplication app(argc, argv);
+    CheckForAndInstallSelfSignedCerts();
     SingleApplication single(app.arguments(), 1000);
     if (SingleApplicationHandleStartUpArgs(single)) {
         return 0;
