@@ -86,6 +86,9 @@ void System::_init(const std::shared_ptr<system::Context>& context) {
     ISystem::_init("vl::audio::System", context);
     auto& p = *_p;
 
+    // SDL's event layer, which its audio starts, would otherwise catch SIGINT and SIGTERM and
+    // turn them into quit events that nobody reads, so the program could not be ended by them.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     p.initialised = SDL_Init(SDL_INIT_AUDIO) >= 0;
     if (!p.initialised) {
         _log("Cannot initialize SDL2", log::Type::Error);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <csignal>
 #include <future>
 #include <thread>
 
@@ -189,6 +190,20 @@ TEST_F(AudioSystemTest, ShutdownEndsThePollThreadWait) {
     auto done = std::async(std::launch::async, [c = std::move(context)]() mutable { c.reset(); });
     ASSERT_EQ(done.wait_for(30s), std::future_status::ready);
     EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(AudioSystemTest, LeavesTheTerminationSignalsToTheProgram) {
+    struct sigaction before = {};
+    ASSERT_EQ(0, ::sigaction(SIGTERM, nullptr, &before));
+    start();
+    ASSERT_TRUE(waitFor("Default device: "));
+    for (const int sig : {SIGTERM, SIGINT}) {
+        struct sigaction now = {};
+        ASSERT_EQ(0, ::sigaction(sig, nullptr, &now));
+        EXPECT_TRUE(now.sa_handler == SIG_DFL || now.sa_handler == SIG_IGN ||
+                    (sig == SIGTERM && now.sa_handler == before.sa_handler))
+            << "signal " << sig;
+    }
 }
 
 TEST_F(AudioSystemTest, RepeatedStartAndShutdownJoinEveryTime) {
