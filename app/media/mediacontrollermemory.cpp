@@ -25,12 +25,6 @@ namespace {
 
 using Bytes = std::shared_ptr<std::vector<uint8_t>>;
 
-vl::file::Path splitPath(const std::string& text) {
-    vl::file::PathOptions options;
-    options.maxNumberDigits = 9;
-    return vl::file::Path(text, options);
-}
-
 //! Learns the rate, length, audio and picture facts of a movie in memory when the item does
 //! not know them yet.
 void learnFacts(Movie& movie, const Bytes& bytes) {
@@ -75,13 +69,13 @@ MediaController::ClipPair MediaController::GetOTIOClipForMemoryMovie(unsigned in
         return out;
     }
     if (isImageSequence(movie->filePath)) {
-        const vl::file::Path path = splitPath(movie->filePath);
+        const vl::file::Path path = sequencePath(movie->filePath);
         std::vector<std::string> files;
         const QString folder = QString::fromStdString(path.getDirectory());
         const QFileInfoList entries =
             QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QFileInfo& entry : entries) {
-            const vl::file::Path candidate = splitPath(entry.absoluteFilePath().toStdString());
+            const vl::file::Path candidate = sequencePath(entry.absoluteFilePath().toStdString());
             if (!candidate.getNumber().empty() && PlaylistController::pathsEqual(candidate, path)) {
                 files.push_back(entry.absoluteFilePath().toStdString());
             }

@@ -68,10 +68,14 @@ void finishTimeline(otio::Timeline* timeline, const Tracks& tracks) {
     timeline->set_tracks(stack);
 }
 
-bool isImageSequence(const std::string& text) {
+vl::file::Path sequencePath(const std::string& text) {
     vl::file::PathOptions options;
     options.maxNumberDigits = 9;
-    const vl::file::Path path(text, options);
+    return vl::file::Path(text, options);
+}
+
+bool isImageSequence(const std::string& text) {
+    const vl::file::Path path = sequencePath(text);
     auto context = GetVlrController()->GetContext();
     auto io = context ? context->getSystem<vl::io::System>() : nullptr;
     return io && vl::io::FileType::Sequence == io->getFileType(path.getExtension()) &&
@@ -103,9 +107,7 @@ MediaController::ClipPair MediaController::GetOTIOClipForDiskMovie(unsigned int 
     const ClipFacts facts = factsOf(*movie, true);
     const double duration = facts.totalFrames - facts.inHandle - facts.outHandle;
     if (isImageSequence(movie->filePath)) {
-        vl::file::PathOptions options;
-        options.maxNumberDigits = 9;
-        const vl::file::Path path(movie->filePath, options);
+        const vl::file::Path path = sequencePath(movie->filePath);
         auto* reference = new otio::ImageSequenceReference(
             path.getDirectory(), path.getBaseName(), path.getExtension(),
             path.getFrame() + facts.inHandle, 1, facts.rate, static_cast<int>(path.getPadding()),

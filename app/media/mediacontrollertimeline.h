@@ -7,6 +7,8 @@
 #include <engine/otio/Timeline.h>
 #include <engine/otio/Track.h>
 
+#include <engine/core/Path.h>
+
 #include <string>
 #include <utility>
 
@@ -44,6 +46,10 @@ struct Tracks {
 opentimelineio::Timeline* newTimeline(Tracks& tracks);
 //! Puts the tracks, video first, into a stack that becomes the timeline's tracks.
 void finishTimeline(opentimelineio::Timeline* timeline, const Tracks& tracks);
+
+//! The path split into folder, base name, frame number and extension, with frame numbers of up
+//! to nine digits.
+vl::file::Path sequencePath(const std::string& path);
 
 //! Whether the path names a frame of an image sequence, by the engine's file types.
 bool isImageSequence(const std::string& path);
