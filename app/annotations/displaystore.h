@@ -1,30 +1,177 @@
 #pragma once
 
+#include "app/annotations/displaystoreentry.h"
+
+#include <QImage>
 #include <QJsonArray>
+#include <QObject>
+#include <QPointF>
+#include <QRecursiveMutex>
 
-#include <map>
-#include <mutex>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-//! The store of annotations, frame notes and markers per media item. Until the annotation
-//! model exists it keeps, per item, the session arrays handed to its readers and gives them
-//! back to its writers. Every call takes the store's recursive lock.
-class DisplayStore {
+class QPainter;
+
+//! The one annotation store: every annotation entry of every media item, the entries being
+//! drawn or edited, the frame notes and the frame markers. The store owns what it holds and
+//! deletes it when it removes it. Everything runs on the GUI thread; multi-step changes are
+//! bracketed by the store's recursive lock, which is taken before the playlist's lock, never
+//! after it.
+class DisplayStore : public QObject {
 public:
-    void saveSessionMarkersWrite(QJsonArray& out, unsigned int itemId);
-    void saveSessionNoteWrite(QJsonArray& out, unsigned int itemId);
-    void saveSessionMarkersRead(QJsonArray const& in, unsigned int itemId);
-    void saveSessionNoteRead(QJsonArray const& in, unsigned int itemId);
-    //! Annotations of older session documents.
-    void saveSessionRead(QJsonArray const& in, unsigned int itemId);
+    DisplayStore();
+    ~DisplayStore() override;
+
+    void Lock();
+    void UnLock();
+
+    // Entries.
+    //! Takes the entry on top unless an entry of the same id is held; a refused entry is
+    //! deleted. True when the store took it.
+    bool AddDisplayEntry(DisplayStoreEntryBase* entry, bool makeActive);
+    void RemoveDisplayEntry(std::string id);
+    bool DisplayStoreEntryExists(std::string id);
+    DisplayStoreEntryBase* GetDisplayEntry(std::string id);
+    std::vector<DisplayStoreEntryBase*> Annotations();
+    int64_t GetMoviesLastModifiedTime(unsigned int movieId);
+    void ClearCachedPaths();
+    void RaiseAnnotationToTop(std::string& id);
+    void PushAnnotationToBottom(std::string& id);
+    //! A deep copy owned by the caller, or null for what has no copy.
+    DisplayStoreEntryBase* CopyDisplayObject(DisplayStoreEntryBase* entry);
+
+    // Active entries (not owned; entries of the list being drawn or edited).
+    void SetActiveEntry(DisplayStoreEntryBase* entry);
+    bool IsEntryActive(DisplayStoreEntryBase* entry);
+    void RemoveActiveEntry(DisplayStoreEntryBase* entry);
+    void ClearAllActiveEntries();
+    const std::vector<DisplayStoreEntryBase*>& ActiveEntries() const { return activeEntries; }
+
+    // Pointer and lasers.
+    DisplayStoreEntryBase* GetAnnotationAtPoint(unsigned int movieId, int frame, QPointF point,
+                                                bool flip, bool flop);
+    //! Fades the ended lasers and deletes those that faded out or left the displayed frame.
+    bool UpdateLasers(unsigned int movieId, int frame);
+    //! Deletes every laser.
+    void ClearLasers();
+
+    // Frame notes.
+    //! Places the note (a reply after its parent, any other note by frame). A reply whose
+    //! parent is not held is deleted; true when the store took the note.
+    bool AddNote(DisplayStoreEntryNote* note);
+    void AddOrderedNote(DisplayStoreEntryNote* note);
+    void RemoveNote(QString& id);
+    DisplayStoreEntryNote* GetNote(QString& id);
+    DisplayStoreEntryNote* GetNote(unsigned int movieId, int frame);
+    int NumberOfNotes();
+    int GetMovieForNoteId(QString& id);
+    int GetFrameForNoteId(QString& id);
+    void GetMovieAndFrameForNoteId(QString& id, unsigned int& movieOut, int& frameOut,
+                                   unsigned int defaultMovie, int defaultFrame);
+    std::vector<DisplayStoreEntryNote*> GetNotes(unsigned int movieId);
+    std::vector<DisplayStoreEntryNote*> GetNotesByFrame(unsigned int movieId);
+    std::vector<DisplayStoreEntryNote*> GetNotesByCreationTime(unsigned int movieId);
+    void SetImageForNote(unsigned int movieId, int frame, QImage& image);
+    //! The drawings of a comment: on its item and frame, of its asset-service comment, or for
+    //! a local comment the local drawings of its frame unless another local comment shares it.
+    std::vector<DisplayStoreEntryBase*> DrawingsOfNote(QString& noteId);
+    //! Deletes a comment and only its own drawings; the ids of the drawings removed.
+    std::vector<std::string> RemoveNoteAndItsDrawings(QString& noteId);
+    std::vector<DisplayStoreEntryBase*>
+    AnnotationsOnMovieFrameAndSegmentId(unsigned int movieId, int frame, std::string& segmentId);
+
+    // Frame markers.
+    void AddMarker(unsigned int movieId, int frame);
+    void RemoveMarker(unsigned int movieId, int frame);
+    void RemoveAllMarkersOnMovie(unsigned int movieId);
+    void RemoveAllMarkers();
+    bool HasMarkers();
+    bool HasMarkers(unsigned int movieId);
+    bool HasMarker(unsigned int movieId, int frame);
+
+    // Queries.
+    std::vector<DisplayStoreEntryBase*> AnnotationsOnMovie(unsigned int movieId);
+    std::vector<DisplayStoreEntryBase*> AnnotationsOnMovieAndFrame(unsigned int movieId, int frame);
+    std::vector<DisplayStoreEntryBase*> Annotations360OnMovie(unsigned int movieId);
+    bool FrameIsAnnotated(unsigned int movieId, int frame, bool includeNotes);
+    std::vector<int> GetNotatedFrames(unsigned int movieId);
+    std::vector<int> GetAnnotated360FramesOnMovie(unsigned int movieId);
+    std::vector<int> GetAnnotatedNormalFramesOnMovie(unsigned int movieId, bool includeNotes);
+    std::vector<unsigned int> GetAnnotatedMovies(bool includeNotes);
+    std::vector<int> GetAnnotatedLayersOnFrame(unsigned int movieId, int frame);
+    std::vector<Drawing360Camera> GetUniqueCameraSettingsOnFrame(unsigned int movieId, int frame);
+    int NumberOfAnnotedFrames();
+    unsigned int NumberOfAnnotedFramesOnMovie(unsigned int movieId);
+    std::vector<int> GetAnnotatedFramesOnMovie(unsigned int movieId, bool includeNotes,
+                                               bool includeMarkers);
+    std::vector<int> GetAnnotatedFramesOnMovieForFrame(unsigned int movieId, int frame,
+                                                       bool includeNotes);
+    int GetNextAnnotatedFrame(unsigned int movieId, int frame);
+    int GetPreviousAnnotatedFrame(unsigned int movieId, int frame);
+    bool FrameIsAnnotatedForRender(unsigned int movieId, int frame);
+
+    // Whole store.
+    void Clear();
+    void RemoveDisplayEntryForMovie(unsigned int movieId);
+    void DisplayStoreChange();
+
+    // Drawing.
+    void RenderDrawListToPainter(QPainter* painter, unsigned int movieId, int frame, int ghostFrame,
+                                 int layer, std::vector<DisplayStoreEntryBase*>& list,
+                                 bool deferTextAnnotations, float scale, float opacity);
+    void RenderDrawList(QPainter* painter, QImage* scratch, unsigned int movieId, int frame,
+                        bool ghosting, int layer, std::vector<DisplayStoreEntryBase*>& list,
+                        bool deferTextAnnotations, float scale);
+    void Render(std::vector<DisplayStoreEntryBase*> list, QPainter* painter, QImage* scratch,
+                unsigned int movieId, int frame, bool ghosting, int layer, float scale);
+    void Render(QPainter* painter, QImage* scratch, unsigned int movieId, int frame, bool ghosting,
+                int layer, float scale);
+    //! The viewer's cached overlay: every entry that is not active.
+    void DrawInActiveEntries(QPainter* painter, QImage* scratch, unsigned int movieId, int frame,
+                             float scale);
+    //! The viewer's every-frame pass: the active entries, then the text annotations on top.
+    void DrawActiveEntries(QPainter* painter, QImage* scratch, unsigned int movieId, int frame,
+                           float scale);
+    //! True when a text annotation was deleted through its close box; else *out is the text
+    //! annotation under the point, or null.
+    bool CheckScreenNoteAtPoint(unsigned int movieId, int frame, LinePoint& point,
+                                DisplayStoreEntryScreenNote** out);
+
+    // Session files.
+    void saveSessionWrite(QJsonArray& array, unsigned int movieId);
+    void saveSessionRead(QJsonArray const& array, unsigned int movieId);
+    void saveSessionNoteWrite(QJsonArray& array, unsigned int movieId);
+    void saveSessionNoteRead(QJsonArray const& array, unsigned int movieId);
+    void saveSessionMarkersWrite(QJsonArray& array, unsigned int movieId);
+    void saveSessionMarkersRead(QJsonArray const& array, unsigned int movieId);
+    std::string GetTypeFromJSON(std::string& text);
+
+    QRecursiveMutex mutex;
+    std::vector<DisplayStoreEntryBase*> entries;
+    std::vector<DisplayStoreEntryBase*> activeEntries;
+    std::vector<DisplayStoreEntryBase*> deferredTextAnnotations;
+    std::vector<DisplayStoreEntryNote*> notes;
+    std::vector<DisplayStoreEntryMarkers*> markers;
+    //! Set whenever the settled drawings may look different; the viewer clears it.
+    bool changed = false;
+    int lockCount = 0;
+    //! Colour percentage for drawing (100 but while rendering for the output device).
+    int annotationBrightness = 100;
+    bool hasMireloAnnotationsToSave = false;
+    bool showAll = false;
+
+    static DisplayStore* instance;
 
 private:
-    std::recursive_mutex _mutex;
-    std::map<unsigned int, QJsonArray> _markers;
-    std::map<unsigned int, QJsonArray> _notes;
+    //! Frames of the item's asset-service comments.
+    std::vector<int> mireloNoteFrames(unsigned int movieId);
+    void deleteEntryAt(size_t index);
 };
 
-//! The annotation store, created on first use.
+//! The annotation store, created on first use on the GUI thread.
 DisplayStore* GetDisplayStore();
 
-//! Test only: drops the instance, so the next GetDisplayStore() makes a new one.
+//! Test only: deletes the store, so the next GetDisplayStore() makes a new one.
 void ResetDisplayStoreForTests();

@@ -170,9 +170,9 @@ TEST_F(MovieSession, RoundTripKeepsEveryValue) {
     account->url = QUrl("https://bucket.example.test/shot.mov?X-Amz-Signature=abc");
     account->secret = "do-not-share";
     movie.fileTransferAccount = account;
-    QJsonArray markers = {QJsonObject{{"frame", 3}}};
+    QJsonArray markers = {QJsonObject{{"frameNumber", 3}, {"movieId", 3}}};
     GetDisplayStore()->saveSessionMarkersRead(markers, 3);
-    QJsonArray notes = {QJsonObject{{"text", "fix"}}};
+    QJsonArray notes = {QJsonObject{{"note2", "fix"}, {"frameNumber", 5}, {"id", "{n-1}"}}};
     GetDisplayStore()->saveSessionNoteRead(notes, 3);
 
     QJsonObject object;
@@ -246,12 +246,17 @@ TEST_F(MovieSession, RoundTripKeepsEveryValue) {
     EXPECT_TRUE(back.sequenceMembersHashes.empty());
     ASSERT_TRUE(back.fileTransferAccount);
     EXPECT_EQ(QUrl("https://bucket.example.test/shot.mov"), back.fileTransferAccount->url);
+    // The item's markers and notes come back as the read item's own.
     QJsonArray markersBack;
     GetDisplayStore()->saveSessionMarkersWrite(markersBack, 9);
-    EXPECT_EQ(markers, markersBack);
+    EXPECT_EQ((QJsonArray{QJsonObject{{"frameNumber", 3}, {"movieId", 9}}}), markersBack);
     QJsonArray notesBack;
     GetDisplayStore()->saveSessionNoteWrite(notesBack, 9);
-    EXPECT_EQ(notes, notesBack);
+    ASSERT_EQ(1, notesBack.size());
+    EXPECT_EQ("fix", notesBack[0].toObject().value("note2").toString());
+    EXPECT_EQ(5, notesBack[0].toObject().value("frameNumber").toInt());
+    EXPECT_EQ(9, notesBack[0].toObject().value("movieId").toInt());
+    EXPECT_EQ("{n-1}", notesBack[0].toObject().value("id").toString());
 
     // A second trip through the form gives the same object but for the id.
     QJsonObject again;

@@ -1,0 +1,38 @@
+#include "app/reviewsync/reviziz.h"
+
+#include "app/annotations/displaystoreentry.h"
+
+#include <memory>
+
+void Reviziz::SendDisplayEntry(DisplayStoreEntryBase* entry, bool finished) {
+    if (connected && entry) {
+        sent.push_back((finished ? "finished " : "draft ") + entry->id);
+    }
+}
+
+void Reviziz::SendClearAnnotation(DisplayStoreEntryBase* entry) {
+    if (connected && entry) {
+        sent.push_back("clear " + entry->id);
+    }
+}
+
+namespace {
+
+std::unique_ptr<Reviziz>& revizizInstance() {
+    static std::unique_ptr<Reviziz> instance;
+    return instance;
+}
+
+} // namespace
+
+Reviziz* GetReviziz() {
+    auto& instance = revizizInstance();
+    if (!instance) {
+        instance = std::make_unique<Reviziz>();
+    }
+    return instance.get();
+}
+
+void ResetRevizizForTests() {
+    revizizInstance().reset();
+}
