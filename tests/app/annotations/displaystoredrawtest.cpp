@@ -1,5 +1,7 @@
 #include "tests/app/annotations/annotationtestsupport.h"
 
+#include "app/media/movie.h"
+
 #include <QDir>
 #include <QPainter>
 
@@ -247,4 +249,47 @@ TEST_F(Drawing, ViewerPassesDrawActiveEntriesAndTextOnTop) {
     }
     EXPECT_GT(yellow, 20);
     EXPECT_GT(box, 200);
+}
+
+TEST_F(Drawing, SequenceFramesShowTheirSourceItemsDrawings) {
+    PlaylistController* playlist = GetPlaylistController();
+    auto member = [&](const std::string& path) {
+        Movie* movie = playlist->NewMovie(path);
+        movie->filePath = path;
+        movie->fps = 24.0F;
+        movie->totalNumberFrames = 48;
+        return movie;
+    };
+    Movie* a = member("/a.mov");
+    Movie* b = member("/b.mov");
+    b->flopped = true;
+    Movie* sequence = playlist->NewMovie("");
+    sequence->fps = 24.0F;
+    sequence->sequenceMembers = {a->id, b->id};
+    GetMediaController()->currentMovieId = sequence->id;
+
+    // A short stroke at the left of frame 5 of the second member: sequence frame 53.
+    DisplayStoreEntryLine* stroke = line("s", 0, {{0.1, 0.5}, {0.3, 0.5}}, 6, Qt::red, 5);
+    stroke->movieId = b->id;
+    store()->AddDisplayEntry(stroke, false);
+    EXPECT_EQ((std::vector<int>{53}),
+              store()->GetAnnotatedFramesOnMovie(sequence->id, false, false));
+    EXPECT_TRUE(store()->FrameIsAnnotatedForRender(sequence->id, 53));
+
+    QPainter painter(&image);
+    store()->Render(&painter, nullptr, sequence->id, 53, false, 0, 1.0F);
+    painter.end();
+    EXPECT_EQ(QColor(Qt::red), at(160, 100)) << "mirrored as its source item is";
+    EXPECT_EQ(0, at(40, 100).alpha());
+    EXPECT_FLOAT_EQ(0.1F, stroke->points[0].x) << "and mirrored back";
+
+    // The ghost of the frame before shows it too, behind sequence frame 54.
+    GetApplicationState()->preNumGhostFrames = 1;
+    GetApplicationState()->postNumGhostFrames = 0;
+    image.fill(Qt::transparent);
+    QImage scratch(image.size(), QImage::Format_ARGB32);
+    QPainter ghost(&image);
+    store()->Render(&ghost, &scratch, sequence->id, 54, true, 0, 1.0F);
+    ghost.end();
+    EXPECT_NEAR(127, at(160, 100).alpha(), 2);
 }
