@@ -909,15 +909,19 @@ std::vector<int> DisplayStore::GetAnnotatedFramesOnMovieForFrame(unsigned int mo
     return {};
 }
 
-int DisplayStore::GetNextAnnotatedFrame(unsigned int movieId, int frame) {
+std::vector<int> DisplayStore::steppingFrames(unsigned int movieId) {
     std::vector<int> frames;
     if (GetApplicationState()->video360Enabled) {
         for (DisplayStoreEntryBase* entry : Annotations360OnMovie(movieId)) {
             frames.push_back(entry->frameNumber);
         }
-    } else {
-        frames = GetAnnotatedFramesOnMovie(movieId, false, true);
+        return frames;
     }
+    return GetAnnotatedFramesOnMovie(movieId, false, true);
+}
+
+int DisplayStore::GetNextAnnotatedFrame(unsigned int movieId, int frame) {
+    const std::vector<int> frames = steppingFrames(movieId);
     if (frames.empty()) {
         return -1;
     }
@@ -930,14 +934,7 @@ int DisplayStore::GetNextAnnotatedFrame(unsigned int movieId, int frame) {
 }
 
 int DisplayStore::GetPreviousAnnotatedFrame(unsigned int movieId, int frame) {
-    std::vector<int> frames;
-    if (GetApplicationState()->video360Enabled) {
-        for (DisplayStoreEntryBase* entry : Annotations360OnMovie(movieId)) {
-            frames.push_back(entry->frameNumber);
-        }
-    } else {
-        frames = GetAnnotatedFramesOnMovie(movieId, false, true);
-    }
+    const std::vector<int> frames = steppingFrames(movieId);
     if (frames.empty()) {
         return -1;
     }

@@ -167,6 +167,9 @@ public:
 private:
     //! Frames of the item's asset-service comments.
     std::vector<int> mireloNoteFrames(unsigned int movieId);
+    //! The frames that next and previous step through: of the 360-degree drawings in the
+    //! 360-degree view, else of the drawings, comments and markers.
+    std::vector<int> steppingFrames(unsigned int movieId);
     void deleteEntryAt(size_t index);
 };
 

@@ -207,6 +207,15 @@ void DisplayStoreEntryQuad::viewCorners(float& x1, float& y1, float& x2, float& 
     annotationview::UnNormaliseOnMovie(x2, y2);
 }
 
+void DisplayStoreEntryQuad::truncatedViewCorners(double& x1, double& y1, double& x2, double& y2) {
+    float fx1 = 0.0F, fy1 = 0.0F, fx2 = 0.0F, fy2 = 0.0F;
+    viewCorners(fx1, fy1, fx2, fy2);
+    x1 = static_cast<int>(fx1);
+    y1 = static_cast<int>(fy1);
+    x2 = static_cast<int>(fx2);
+    y2 = static_cast<int>(fy2);
+}
+
 // Strokes
 
 DisplayStoreEntryLine::DisplayStoreEntryLine(int lineKind)

@@ -148,6 +148,8 @@ protected:
     void readQuadRecord(const QJsonObject&);
     //! The two corners in view pixels.
     void viewCorners(float& x1, float& y1, float& x2, float& y2);
+    //! The two corners in view pixels, cast to integers toward zero.
+    void truncatedViewCorners(double& x1, double& y1, double& x2, double& y2);
 };
 
 class DisplayStoreEntryStraightLine : public DisplayStoreEntryQuad {

@@ -74,27 +74,25 @@ void DisplayStoreEntryEllipse::Draw(QPainter* painter, float opacity, float scal
 
 void DisplayStoreEntryCross::Draw(QPainter* painter, float opacity, float scale) {
     if (cachedPath.isEmpty()) {
-        float x1 = 0.0F, y1 = 0.0F, x2 = 0.0F, y2 = 0.0F;
-        viewCorners(x1, y1, x2, y2);
-        const auto t = [](float v) { return static_cast<double>(static_cast<int>(v)); };
-        cachedPath.moveTo(t(x1), t(y1));
-        cachedPath.lineTo(t(x2), t(y2));
-        cachedPath.moveTo(t(x2), t(y1));
-        cachedPath.lineTo(t(x1), t(y2));
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+        truncatedViewCorners(x1, y1, x2, y2);
+        cachedPath.moveTo(x1, y1);
+        cachedPath.lineTo(x2, y2);
+        cachedPath.moveTo(x2, y1);
+        cachedPath.lineTo(x1, y2);
     }
     DrawPainter(painter, opacity, 1.0F, scale, Qt::RoundCap, Qt::MiterJoin);
 }
 
 void DisplayStoreEntrySquare::Draw(QPainter* painter, float opacity, float scale) {
     if (cachedPath.isEmpty()) {
-        float x1 = 0.0F, y1 = 0.0F, x2 = 0.0F, y2 = 0.0F;
-        viewCorners(x1, y1, x2, y2);
-        const auto t = [](float v) { return static_cast<double>(static_cast<int>(v)); };
-        cachedPath.moveTo(t(x1), t(y1));
-        cachedPath.lineTo(t(x2), t(y1));
-        cachedPath.lineTo(t(x2), t(y2));
-        cachedPath.lineTo(t(x1), t(y2));
-        cachedPath.lineTo(t(x1), t(y1));
+        double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+        truncatedViewCorners(x1, y1, x2, y2);
+        cachedPath.moveTo(x1, y1);
+        cachedPath.lineTo(x2, y1);
+        cachedPath.lineTo(x2, y2);
+        cachedPath.lineTo(x1, y2);
+        cachedPath.lineTo(x1, y1);
     }
     DrawPainter(painter, opacity, 1.0F, scale, Qt::RoundCap, Qt::MiterJoin);
 }

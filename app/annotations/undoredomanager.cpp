@@ -92,46 +92,41 @@ void UndoRedoManager::refreshShownFrame(bool touched, unsigned int movieId, int 
     annotationview::RefreshNotesViews();
 }
 
-void UndoRedoManager::performRemoveTask(std::vector<DisplayStoreEntryBase*>& copies) {
-    MediaController* media = GetMediaController();
-    const unsigned int shownMovie = media->currentMovieId;
+void UndoRedoManager::applyCopies(std::vector<DisplayStoreEntryBase*>& copies, bool add) {
+    const unsigned int shownMovie = GetMediaController()->currentMovieId;
     const int shownFrame = annotationview::CurrentFrame();
     DisplayStore* store = GetDisplayStore();
+    // One step is one change: no draw or query sees half of it.
     store->Lock();
     Reviziz* review = GetReviziz();
     bool touched = false;
     for (DisplayStoreEntryBase* copy : copies) {
-        if (review->connected) {
-            review->SendClearAnnotation(copy);
-        }
-        store->RemoveDisplayEntry(copy->id);
         touched = touched || (copy->movieId == shownMovie && copy->frameNumber == shownFrame);
+        if (!add) {
+            if (review->connected) {
+                review->SendClearAnnotation(copy);
+            }
+            store->RemoveDisplayEntry(copy->id);
+            continue;
+        }
+        // The task keeps its own copies, so the step can be applied again and again.
+        if (DisplayStoreEntryBase* fresh = store->CopyDisplayObject(copy)) {
+            store->AddDisplayEntry(fresh, true);
+            if (review->connected) {
+                review->SendDisplayEntry(copy, true);
+            }
+        }
     }
     refreshShownFrame(touched, shownMovie, shownFrame);
     store->UnLock();
 }
 
+void UndoRedoManager::performRemoveTask(std::vector<DisplayStoreEntryBase*>& copies) {
+    applyCopies(copies, false);
+}
+
 void UndoRedoManager::performAddTask(std::vector<DisplayStoreEntryBase*>& copies) {
-    MediaController* media = GetMediaController();
-    const unsigned int shownMovie = media->currentMovieId;
-    const int shownFrame = annotationview::CurrentFrame();
-    DisplayStore* store = GetDisplayStore();
-    store->Lock();
-    Reviziz* review = GetReviziz();
-    bool touched = false;
-    for (DisplayStoreEntryBase* copy : copies) {
-        DisplayStoreEntryBase* fresh = store->CopyDisplayObject(copy);
-        if (!fresh) {
-            continue;
-        }
-        touched = touched || (fresh->movieId == shownMovie && fresh->frameNumber == shownFrame);
-        store->AddDisplayEntry(fresh, true);
-        if (review->connected) {
-            review->SendDisplayEntry(copy, true);
-        }
-    }
-    refreshShownFrame(touched, shownMovie, shownFrame);
-    store->UnLock();
+    applyCopies(copies, true);
 }
 
 void UndoRedoManager::clear() {

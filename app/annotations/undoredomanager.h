@@ -42,6 +42,8 @@ public:
 
 private:
     void apply(UndoRedoTask* task);
+    //! Removes the entries of the copies from the store, or adds fresh copies of them.
+    void applyCopies(std::vector<DisplayStoreEntryBase*>& copies, bool add);
     void afterStep();
     //! Renders the note thumbnail of the shown frame when a copy was on it, and refreshes the
     //! comments views.
