@@ -6,6 +6,7 @@
 #include "app/core/platform.h"
 #include "app/reviewsync/reviziz.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QUuid>
@@ -342,13 +343,16 @@ DisplayStoreEntryScreenNote::DisplayStoreEntryScreenNote() {
     fontSize = state->screenNoteFontSize;
     fontFamily = state->screenNoteFont;
     if (closeImage.isNull()) {
-        initAnnotationResources();
         QImage image(20, 20, QImage::Format_ARGB32);
         image.fill(0);
-        QSvgRenderer renderer(QStringLiteral(":/Resources/noteclose.svg"));
-        QPainter painter(&image);
-        renderer.render(&painter);
-        painter.end();
+        // Rendering needs the GUI application; a program without one keeps a clear box.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            initAnnotationResources();
+            QSvgRenderer renderer(QStringLiteral(":/Resources/noteclose.svg"));
+            QPainter painter(&image);
+            renderer.render(&painter);
+            painter.end();
+        }
         closeImage = image;
     }
 }

@@ -293,3 +293,43 @@ TEST_F(Drawing, SequenceFramesShowTheirSourceItemsDrawings) {
     ghost.end();
     EXPECT_NEAR(127, at(160, 100).alpha(), 2);
 }
+
+TEST_F(Drawing, EditedTextShowsItsCloseBoxAndCaretInItsOwnColour) {
+    store()->annotationBrightness = 50;
+    auto* text = new DisplayStoreEntryScreenNote;
+    text->id = "text";
+    text->movieId = 1;
+    text->frameNumber = 10;
+    text->r = 200;
+    text->g = 101;
+    text->b = 0;
+    text->fontSize = 40;
+    QString words = "Ink";
+    text->SetNote(words);
+    text->anchor = {1.0F, 0.3F, 0.3F};
+    store()->AddDisplayEntry(text, false);
+    GetAnnotationHooks()->activeEntryId = [] { return std::string("text"); };
+    ASSERT_EQ(QSize(20, 20), DisplayStoreEntryScreenNote::closeImage.size());
+    EXPECT_GT(DisplayStoreEntryScreenNote::closeImage.pixelColor(10, 10).alpha(), 0);
+
+    render();
+    save("text-edited");
+    int scaled = 0;
+    int caret = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = at(x, y);
+            scaled += c == QColor(100, 50, 0) ? 1 : 0;
+            caret += c == QColor(200, 101, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(scaled, 10) << "the letters in the output brightness";
+    EXPECT_GT(caret, 10) << "the caret in the annotation's own colour";
+    // The close box sits at the top left corner of the text box, at half opacity.
+    float x = text->anchor.x;
+    float y = text->anchor.y;
+    text->SetUpPos(x, y);
+    const QColor close =
+        at(static_cast<int>(x - text->wWidth / 2 - 8) + 10, static_cast<int>(y - 8) + 3);
+    EXPECT_GT(close.alpha(), 0);
+}
