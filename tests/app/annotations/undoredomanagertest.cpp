@@ -1,5 +1,7 @@
 #include "tests/app/annotations/annotationtestsupport.h"
 
+#include "app/media/movie.h"
+
 using UndoRedo = AnnotationTest;
 
 namespace {
@@ -171,4 +173,39 @@ TEST_F(UndoRedo, ATextAnnotationClosedThroughItsBoxComesBack) {
     active = "another";
     EXPECT_FALSE(store()->CheckScreenNoteAtPoint(1, 10, close, &hit));
     EXPECT_TRUE(store()->DisplayStoreEntryExists("text"));
+}
+
+TEST_F(UndoRedo, ATextAnnotationClosedOnAFlippedItemComesBackWhereItWasDrawn) {
+    Movie* movie = GetPlaylistController()->NewMovie("/shot.mov");
+    movie->flipped = true;
+    auto* text = new DisplayStoreEntryScreenNote;
+    text->id = "text";
+    text->movieId = movie->id;
+    text->frameNumber = 10;
+    QString words = "Hi";
+    text->SetNote(words);
+    text->anchor = {1.0F, 0.25F, 0.25F};
+    store()->AddDisplayEntry(text, false);
+    GetAnnotationHooks()->activeEntryId = [] { return std::string("text"); };
+    GetReviziz()->connected = true;
+
+    // On the flipped view the annotation shows at y = 1 - 0.25: its close box is there.
+    text->flip();
+    float x = text->anchor.x;
+    float y = text->anchor.y;
+    text->SetUpPos(x, y);
+    text->flip();
+    LinePoint close{1.0F, (x - text->wWidth / 2 - 8 + 10) / 1000.0F, (y - 8 + 10) / 1000.0F};
+    DisplayStoreEntryScreenNote* hit = nullptr;
+    ASSERT_TRUE(store()->CheckScreenNoteAtPoint(movie->id, 10, close, &hit));
+    EXPECT_EQ((std::vector<std::string>{"clear text"}), GetReviziz()->sent);
+    GetUndoRedoManager()->undo();
+    auto* back = dynamic_cast<DisplayStoreEntryScreenNote*>(store()->GetDisplayEntry("text"));
+    ASSERT_TRUE(back);
+    EXPECT_FLOAT_EQ(0.25F, back->anchor.y);
+    EXPECT_FALSE(back->verticalMirror);
+
+    // Typing in it sends the text as an unfinished draft while the review is connected.
+    back->UpdateObjectText();
+    EXPECT_EQ("draft text", GetReviziz()->sent.back());
 }
