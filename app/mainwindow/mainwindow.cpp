@@ -5,23 +5,34 @@
 #include "app/core/platform.h"
 #include "app/core/startup.h"
 
+#include "ui_mainwindow.h"
+
+#include <QApplication>
 #include <QTimer>
 
 namespace {
 
-MainWindow* mainWindow = nullptr;
+MainWindow* cachedMainWindow = nullptr;
 
 } // namespace
 
 MainWindow* getMainWindow() {
-    return mainWindow;
+    if (!cachedMainWindow) {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("MainWindow")) {
+                if (auto* window = qobject_cast<MainWindow*>(widget)) {
+                    cachedMainWindow = window;
+                }
+            }
+        }
+    }
+    return cachedMainWindow;
 }
 
 MainWindow::MainWindow(QWidget* parent)
-    : QMainWindow(parent) {
-    mainWindow = this;
-    setWindowTitle("Mirelo Player");
-    resize(1280, 720);
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui_MainWindow>()) {
+    ui->setupUi(this);
     setupLogging();
     startProtocolHandler();
     QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
@@ -30,7 +41,8 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow() {
     GetApplicationController()->RemoveKorvalaTempFolder();
     releaseProtocolHandler();
-    if (this == mainWindow) {
-        mainWindow = nullptr;
+    // Services released after the window is gone must not reach it through the cache.
+    if (cachedMainWindow == this) {
+        cachedMainWindow = nullptr;
     }
 }

@@ -1,0 +1,4 @@
+#include "app/annotations/screennotestextedit.h"
+
+ScreenNotesTextEdit::ScreenNotesTextEdit(QWidget* parent)
+    : QTextEdit(parent) {}

@@ -1,0 +1,4 @@
+#include "app/playlist/playlistcombobox.h"
+
+PlaylistComboBox::PlaylistComboBox(QWidget* parent)
+    : QComboBox(parent) {}

@@ -1,0 +1,4 @@
+#include "app/sidepanel/sidebar.h"
+
+Sidebar::Sidebar(QWidget* parent)
+    : QWidget(parent) {}

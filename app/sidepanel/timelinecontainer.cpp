@@ -1,0 +1,4 @@
+#include "app/sidepanel/timelinecontainer.h"
+
+TimelineContainer::TimelineContainer(QWidget* parent)
+    : QWidget(parent) {}

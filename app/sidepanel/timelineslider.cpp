@@ -1,0 +1,4 @@
+#include "app/sidepanel/timelineslider.h"
+
+TimelineSlider::TimelineSlider(QWidget* parent)
+    : QSlider(parent) {}

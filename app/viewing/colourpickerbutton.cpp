@@ -1,0 +1,4 @@
+#include "app/viewing/colourpickerbutton.h"
+
+ColourPickerButton::ColourPickerButton(QWidget* parent)
+    : QToolButton(parent) {}
