@@ -2,9 +2,21 @@
 
 #include <QMainWindow>
 
+#include <QString>
+
 #include <memory>
+#include <vector>
 
 class Ui_MainWindow;
+
+//! One action of the menus that the refresh enables and disables: by whether the user may
+//! control playback and whether a media item is current (both when both are set, neither:
+//! always enabled).
+struct ActionContext {
+    QString actionName;
+    bool needsControl = false;
+    bool needsMedia = false;
+};
 
 //! The main window. Built so far: the form with its widget tree, menus and actions, the URL
 //! hand-over and the command-line run from the event loop, and the clean-up of the run's
@@ -16,8 +28,13 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    //! Replaces the action-context list with its fixed records (70, in the menu refresh's order).
+    void BuildActionContextList();
+
     //! The form: every action, menu and widget under its object name.
     std::unique_ptr<Ui_MainWindow> ui;
+    //! Empty until the first menu refresh builds it.
+    std::vector<ActionContext> actionContextList;
 };
 
 //! The main window: the top-level widget named "MainWindow", found on first use and cached

@@ -179,6 +179,27 @@ TEST_F(MainWindowForm, BuildsTheWindowAndItsWidgetTree) {
     EXPECT_FALSE(window->ui->playButton->icon().pixmap(24, 24).isNull());
 }
 
+TEST_F(MainWindowForm, ActionContextsNameActionsOfTheForm) {
+    EXPECT_TRUE(window->actionContextList.empty());
+    window->BuildActionContextList();
+    ASSERT_EQ(window->actionContextList.size(), 70u);
+    for (const ActionContext& context : window->actionContextList) {
+        EXPECT_NE(window->findChild<QAction*>(context.actionName), nullptr)
+            << context.actionName.toStdString();
+    }
+    const auto& first = window->actionContextList.front();
+    EXPECT_EQ(first.actionName, "actionAdd_Media");
+    EXPECT_TRUE(first.needsControl);
+    EXPECT_FALSE(first.needsMedia);
+    const auto& last = window->actionContextList.back();
+    EXPECT_EQ(last.actionName, "actionRender_non_scaled_1_1");
+    EXPECT_FALSE(last.needsControl);
+    EXPECT_TRUE(last.needsMedia);
+    // Rebuilding replaces the records.
+    window->BuildActionContextList();
+    EXPECT_EQ(window->actionContextList.size(), 70u);
+}
+
 TEST(MainWindowAccessor, FindsTheWindowByItsNameAndForgetsItWhenItIsGone) {
     EXPECT_EQ(getMainWindow(), nullptr);
     auto window = std::make_unique<MainWindow>();
