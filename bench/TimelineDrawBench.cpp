@@ -1,7 +1,8 @@
 // The Qt timeline widget's draw time per frame for a timeline of 20 one-second clips in a
 // 1200 x 240 widget: each iteration asks the toolkit tree for a redraw (a changed frame
-// marker), repaints the container (the whole tree drawn into its offscreen buffer, then the
-// blit) and waits for the GL work to finish. The thumbnails and waveforms have all arrived
+// marker) and grabs the container's frame buffer, which draws the whole tree into the
+// offscreen buffer, blits it and reads the 1200 x 240 pixels back (the read-back is part of
+// the figure). The thumbnails and waveforms have all arrived
 // before the timing starts. Needs a display (Xvfb is enough).
 #include "engine/qtwidget/Init.h"
 #include "engine/qtwidget/TimelineWidget.h"
@@ -25,8 +26,7 @@
 #include "engine/otio/Track.h"
 
 #include <QApplication>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include <QImage>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -111,8 +111,13 @@ struct Fixture {
     }
 };
 
-void drawFrame(benchmark::State& state) {
+Fixture& getFixture() {
     static Fixture fixture;
+    return fixture;
+}
+
+void drawFrame(benchmark::State& state) {
+    static Fixture& fixture = getFixture();
     if (!fixture.ok) {
         state.SkipWithError("No display or no ffmpeg");
         return;
@@ -121,13 +126,24 @@ void drawFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
         widget.setFrameMarkers({frame++ % 480});
-        widget.repaint();
-        widget.makeCurrent();
-        QOpenGLContext::currentContext()->functions()->glFinish();
-        widget.doneCurrent();
+        benchmark::DoNotOptimize(widget.grabFramebuffer());
     }
 }
 BENCHMARK(drawFrame)->Unit(benchmark::kMillisecond);
+
+// The reference: the same grab without a redraw of the tree (only the blit of the kept
+// buffer and the read-back).
+void presentFrame(benchmark::State& state) {
+    static Fixture& fixture = getFixture();
+    if (!fixture.ok) {
+        state.SkipWithError("No display or no ffmpeg");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(fixture.widget->grabFramebuffer());
+    }
+}
+BENCHMARK(presentFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
