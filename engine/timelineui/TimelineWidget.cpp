@@ -488,7 +488,7 @@ void TimelineWidget::_timelineUpdate() {
 void TimelineWidget::_scrollUpdate() {
     auto& p = *_p;
     if (!p.timelineItem || !p.scrollToCurrentFrame->get() || p.scrub->get() ||
-        MouseMode::Scroll == p.mouseMode) {
+        MouseMode::Scroll == p.mouseMode || !(p.currentTime.rate() > 0.0)) {
         return;
     }
     const int x = p.timelineItem->timeToPos(p.currentTime);
@@ -516,9 +516,12 @@ double TimelineWidget::_getTimelineScale() const {
     double out = 1.0;
     if (p.player) {
         const double duration = toSeconds(p.player->getTimeRange().duration());
-        if (duration > 0.0) {
-            const math::Box2<int> viewport = p.scrollWidget->getViewport();
-            out = (viewport.max.x - viewport.min.x + 1) / duration;
+        const math::Box2<int> viewport = p.scrollWidget->getViewport();
+        const int width = viewport.max.x - viewport.min.x + 1;
+        // Before the first layout the viewport is empty; a scale of 0 would map every pixel
+        // to no time at all.
+        if (duration > 0.0 && width > 0) {
+            out = width / duration;
         }
     }
     return out;
@@ -529,7 +532,7 @@ double TimelineWidget::_getTimelineScaleMax() const {
     double out = 1.0;
     if (p.player) {
         const math::Box2<int> viewport = p.scrollWidget->getViewport();
-        const double width = viewport.max.x - viewport.min.x + 1;
+        const double width = std::max(1, viewport.max.x - viewport.min.x + 1);
         const double duration = toSeconds(p.player->getTimeRange().duration());
         if (duration < 1.0) {
             out = duration > 0.0 ? width / duration : 1.0;

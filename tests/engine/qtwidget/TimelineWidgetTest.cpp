@@ -117,6 +117,7 @@ protected:
             GTEST_SKIP() << "ffmpeg cannot make the test media";
         }
         app();
+        QDir().mkpath(QString::fromUtf8(MIRELO_TEST_OUTPUT));
         context = system::Context::create();
         gl::init(context);
         auto glfw = context->getSystem<gl::GLFWSystem>();
@@ -282,7 +283,6 @@ TEST_F(TimelineWidgetTest, ThumbnailsArriveInTheBackgroundAndShowInTheStrip) {
 
     const QImage image = widget->grabFramebuffer();
     const QString dir = QString::fromUtf8(MIRELO_TEST_OUTPUT);
-    QDir().mkpath(dir);
     EXPECT_TRUE(image.save(dir + "/timeline-strip.png"));
 
     // Each clip's strip starts with a thumbnail of its colour.
@@ -345,6 +345,12 @@ TEST_F(TimelineWidgetTest, AssociatedClipLandsAtTheSameTimeInItsOwnTrack) {
     toolkitWidget()->setEditable(true);
     ASSERT_TRUE(item());
     ASSERT_EQ(2U, item()->getRowItems().size());
+    // The tones' waveforms arrive as the thumbnails do.
+    const auto data = toolkitWidget()->getItemData();
+    EXPECT_TRUE(waitFor([&data] { return data->waveformMeshes.size() >= 3; }));
+    settle();
+    EXPECT_TRUE(widget->grabFramebuffer().save(QString::fromUtf8(MIRELO_TEST_OUTPUT) +
+                                               "/timeline-strip-audio.png"));
 
     // V1 to the end of its row: A1 goes with it to the end of its own row, 2 s to 3 s, not
     // to the third position of its row.
