@@ -333,6 +333,8 @@ void ContainerWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
+    // The button goes where Qt says it went, also when a move before it was not delivered.
+    _p->window->_cursorPos(_toUI(event->position()));
     _p->window->_mouseButton(Qt::LeftButton == event->button() ? 0 : -1, true,
                              fromQtModifiers(event->modifiers()));
 }
@@ -342,6 +344,7 @@ void ContainerWidget::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
+    _p->window->_cursorPos(_toUI(event->position()));
     _p->window->_mouseButton(Qt::LeftButton == event->button() ? 0 : -1, false,
                              fromQtModifiers(event->modifiers()));
 }
@@ -351,9 +354,7 @@ void ContainerWidget::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     event->accept();
-    const QPointF pos = event->position();
-    _p->window->_cursorPos(_toUI(math::Vector2<int>(static_cast<int>(std::round(pos.x())),
-                                                    static_cast<int>(std::round(pos.y())))));
+    _p->window->_cursorPos(_toUI(event->position()));
 }
 
 void ContainerWidget::wheelEvent(QWheelEvent* event) {
@@ -491,6 +492,12 @@ int ContainerWidget::_toUI(int value) const {
 
 math::Vector2<int> ContainerWidget::_toUI(const math::Vector2<int>& value) const {
     return math::Vector2<int>(_toUI(value.x), _toUI(value.y));
+}
+
+math::Vector2<int> ContainerWidget::_toUI(const QPointF& value) const {
+    // Each coordinate rounded to the nearest pixel, halves away from zero.
+    return _toUI(math::Vector2<int>(static_cast<int>(std::round(value.x())),
+                                    static_cast<int>(std::round(value.y()))));
 }
 
 int ContainerWidget::_fromUI(int value) const {

@@ -66,6 +66,8 @@ protected:
 
     int _toUI(int) const;
     math::Vector2<int> _toUI(const math::Vector2<int>&) const;
+    //! A Qt event position in UI pixels.
+    math::Vector2<int> _toUI(const QPointF&) const;
     int _fromUI(int) const;
     math::Vector2<int> _fromUI(const math::Vector2<int>&) const;
 

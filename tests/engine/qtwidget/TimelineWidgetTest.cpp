@@ -191,18 +191,39 @@ protected:
         return QPoint((g.min.x + g.max.x) / 2, (g.min.y + g.max.y) / 2);
     }
 
+    //! Mouse events sent straight to the widget, so that the pointer of the shared display
+    //! (and other test programs' windows on it) play no part.
+    void mouse(QEvent::Type type, const QPoint& pos, Qt::MouseButton button,
+               Qt::KeyboardModifiers modifiers) {
+        if (QEvent::MouseButtonPress == type) {
+            buttons |= button;
+        } else if (QEvent::MouseButtonRelease == type) {
+            buttons &= ~button;
+        }
+        QMouseEvent event(type, QPointF(pos), QPointF(widget->mapToGlobal(pos)), button, buttons,
+                          modifiers);
+        QCoreApplication::sendEvent(widget.get(), &event);
+    }
+    void move(const QPoint& pos) { mouse(QEvent::MouseMove, pos, Qt::NoButton, Qt::NoModifier); }
+    void press(const QPoint& pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        mouse(QEvent::MouseButtonPress, pos, Qt::LeftButton, modifiers);
+    }
+    void release(const QPoint& pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        mouse(QEvent::MouseButtonRelease, pos, Qt::LeftButton, modifiers);
+    }
+
     //! Without settling the release is handled and nothing more has run.
     void drag(const QPoint& from, const QPoint& to, bool settleAfter = true) {
-        QTest::mouseMove(widget.get(), from);
+        move(from);
         settle(2);
-        QTest::mousePress(widget.get(), Qt::LeftButton, Qt::NoModifier, from);
+        press(from);
         settle(2);
         const QPoint mid((from.x() + to.x()) / 2, (from.y() + to.y()) / 2);
-        QTest::mouseMove(widget.get(), mid);
+        move(mid);
         settle(2);
-        QTest::mouseMove(widget.get(), to);
+        move(to);
         settle(2);
-        QTest::mouseRelease(widget.get(), Qt::LeftButton, Qt::NoModifier, to);
+        release(to);
         if (settleAfter) {
             settle();
         }
@@ -223,6 +244,7 @@ protected:
     std::shared_ptr<ui::Style> style;
     std::unique_ptr<qtwidget::TimelineWidget> widget;
     std::shared_ptr<timeline::Player> player;
+    Qt::MouseButtons buttons;
 };
 
 } // namespace
@@ -245,28 +267,28 @@ TEST_F(TimelineWidgetTest, ScrubbingAtAPixelSeeksToTheTimeUnderIt) {
         [&scrubbed](const opentime::RationalTime& value) { scrubbed.push_back(value); });
 
     // On the ruler above the clips.
-    QTest::mouseMove(widget.get(), QPoint(300, 5));
+    move(QPoint(300, 5));
     settle(2);
-    QTest::mousePress(widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(300, 5));
+    press(QPoint(300, 5));
     settle(2);
     EXPECT_TRUE(scrubbing);
     EXPECT_EQ(frameAt(300), player->observeCurrentTime()->get());
 
     // Moving while pressed keeps seeking.
-    QTest::mouseMove(widget.get(), QPoint(500, 5));
+    move(QPoint(500, 5));
     settle(2);
     EXPECT_EQ(frameAt(500), player->observeCurrentTime()->get());
-    QTest::mouseRelease(widget.get(), Qt::LeftButton, Qt::NoModifier, QPoint(500, 5));
+    release(QPoint(500, 5));
     settle(2);
     EXPECT_FALSE(scrubbing);
     ASSERT_FALSE(scrubbed.empty());
     EXPECT_EQ(frameAt(500), scrubbed.back());
 
     // A press with a modifier neither scrubs nor seeks.
-    QTest::mouseMove(widget.get(), QPoint(100, 5));
+    move(QPoint(100, 5));
     settle(2);
-    QTest::mousePress(widget.get(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 5));
-    QTest::mouseRelease(widget.get(), Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 5));
+    press(QPoint(100, 5), Qt::ShiftModifier);
+    release(QPoint(100, 5), Qt::ShiftModifier);
     settle(2);
     EXPECT_EQ(frameAt(500), player->observeCurrentTime()->get());
 }
@@ -385,26 +407,24 @@ TEST_F(TimelineWidgetTest, PressWithExtraModifiersDoesNotScrollFromAnEarlierPres
     ASSERT_EQ(0, scrollWidget->getScrollPos().x);
 
     // A Control drag scrolls.
-    QTest::mouseMove(widget.get(), QPoint(300, 100));
+    move(QPoint(300, 100));
     settle(2);
-    QTest::mousePress(widget.get(), Qt::LeftButton, Qt::ControlModifier, QPoint(300, 100));
-    QTest::mouseMove(widget.get(), QPoint(200, 100));
+    press(QPoint(300, 100), Qt::ControlModifier);
+    move(QPoint(200, 100));
     settle(2);
-    QTest::mouseRelease(widget.get(), Qt::LeftButton, Qt::ControlModifier, QPoint(200, 100));
+    release(QPoint(200, 100), Qt::ControlModifier);
     settle(2);
     EXPECT_EQ(100, scrollWidget->getScrollPos().x);
 
     // Control with Shift is no scroll press: moving afterwards, pressed or not, keeps the
     // view where it is, and the view still follows the current frame afterwards.
-    QTest::mouseMove(widget.get(), QPoint(500, 100));
+    move(QPoint(500, 100));
     settle(2);
-    QTest::mousePress(widget.get(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
-                      QPoint(500, 100));
-    QTest::mouseMove(widget.get(), QPoint(450, 100));
+    press(QPoint(500, 100), Qt::ControlModifier | Qt::ShiftModifier);
+    move(QPoint(450, 100));
     settle(2);
-    QTest::mouseRelease(widget.get(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier,
-                        QPoint(450, 100));
-    QTest::mouseMove(widget.get(), QPoint(350, 100));
+    release(QPoint(450, 100), Qt::ControlModifier | Qt::ShiftModifier);
+    move(QPoint(350, 100));
     settle(2);
     EXPECT_EQ(100, scrollWidget->getScrollPos().x);
 
