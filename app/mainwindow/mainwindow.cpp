@@ -4,6 +4,9 @@
 #include "app/core/commandlinecontoller.h"
 #include "app/core/platform.h"
 #include "app/core/startup.h"
+#include "app/media/vlrcontroller.h"
+
+#include <engine/core/Context.h>
 
 #include "ui_mainwindow.h"
 
@@ -44,5 +47,11 @@ MainWindow::~MainWindow() {
     // Services released after the window is gone must not reach it through the cache.
     if (cachedMainWindow == this) {
         cachedMainWindow = nullptr;
+    }
+}
+
+void MainWindow::vlrLogMessage(std::string message) {
+    if (auto context = GetVlrController()->GetContext()) {
+        context->log("Mirelo Player", message, vl::log::Type::Message);
     }
 }

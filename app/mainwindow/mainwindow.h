@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class Ui_MainWindow;
@@ -35,6 +36,11 @@ public:
     std::unique_ptr<Ui_MainWindow> ui;
     //! Empty until the first menu refresh builds it.
     std::vector<ActionContext> actionContextList;
+
+    //! Writes a message to the engine log through the engine context, under the prefix
+    //! "Mirelo Player". It needs no window, so back ends log the same way before the window
+    //! exists and in tests.
+    static void vlrLogMessage(std::string message);
 };
 
 //! The main window: the top-level widget named "MainWindow", found on first use and cached

@@ -4,6 +4,7 @@
 #include <engine/otio/SerializableObject.h>
 #include <engine/otio/Timeline.h>
 
+#include <QImage>
 #include <QString>
 
 #include <memory>
@@ -37,6 +38,10 @@ public:
     //! header's fixed fields hold values such a file can have. Used where a chance match of
     //! random bytes would be taken for a file (the test for encrypted media).
     static std::string GetFileTypeStrict(unsigned char* header);
+
+    //! The thumbnail of an item rendered by a short-lived back end, null when there is none;
+    //! stores what the render learned about the media in the item.
+    static QImage GenerateThumbnail(unsigned int movieId, int frame, int width, int height);
 
     // Current media.
     bool HasMedia();

@@ -114,6 +114,14 @@ public:
     bool ContainsEncryptedMedia();
     void CheckFileType();
 
+    // Thumbnails.
+    //! Renders the item's thumbnail (256 x 144) when its file exists; a sequence item takes
+    //! its first member's. A failed render keeps the thumbnail it had.
+    void GenerateThumbnail();
+    //! The thumbnail scaled to fit width x height (aspect kept), made once per size; valid
+    //! until the next size is added or the thumbnail changes.
+    const QImage& GetThumbnail(int width, int height);
+
     // Subtitles.
     bool ParseSubtitleFile(QString const& path, QString label, bool stripTags);
     bool ParseSubtitleString(QString text, QString label, bool stripTags);

@@ -13,6 +13,9 @@ public:
     std::string GetShotgunHostId() const { return hostId; }
     //! Whether members of a pending Flow sequence are still downloading.
     bool PendingSequenceIsDownloading(int sequenceId) const;
+    //! Goes on loading Flow sequences whose member files were waiting; called after each
+    //! engine thumbnail. No sequence waits before the client signs in.
+    void CheckPendingSequenceFiles() {}
 
     std::string hostId;
 };

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+//! Translated texts that several parts of the program show.
+class TranslationStrings {
+public:
+    //! The label of a media tag key for the media inspector.
+    static QString GetVelorinMetaDataString(QString key);
+};

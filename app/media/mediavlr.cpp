@@ -1,0 +1,373 @@
+#include "app/media/mediavlr.h"
+
+#include "app/core/applicationstate.h"
+#include "app/dialogs/translationstrings.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <engine/core/Context.h>
+#include <engine/otio/Clip.h>
+#include <engine/otio/Stack.h>
+#include <engine/otio/Gap.h>
+#include <engine/otio/Timeline.h>
+#include <engine/otio/Track.h>
+#include <engine/otio/Transition.h>
+#include <engine/qt/TimelinePlayer.h>
+#include <engine/timeline/Player.h>
+
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+namespace otio = opentimelineio;
+using opentime::RationalTime;
+using opentime::TimeRange;
+
+// Outside every namespace, as the resource initialiser asks.
+static void initMediaResources() {
+    Q_INIT_RESOURCE(media);
+}
+
+namespace mediavlroptions {
+
+std::string speedText(float speed) {
+    std::ostringstream text;
+    text << speed;
+    return text.str();
+}
+
+void addEncryptionOptions(vl::io::Options& options) {
+    ApplicationState* state = GetApplicationState();
+    options["FFmpeg/EncryptionCkey"] = state->mediaEncryptionKey;
+    options["FFmpeg/EncryptionIvec"] = state->mediaEncryptionIV;
+}
+
+bool useRandomAccessCipher(const Movie& movie) {
+    if (movie.IsMirelo() && "SUBCLIP" == movie.mireloType) {
+        return false;
+    }
+    return !GetApplicationState()->disableRandomAccessEncryptionCipher && movie.isMovieFile;
+}
+
+bool audioValid(const vl::audio::Info& info) {
+    return info.channelCount != 0 && info.dataType != vl::audio::DataType::None &&
+           info.sampleRate != 0;
+}
+
+void logException(const std::exception& error) {
+    MainWindow::vlrLogMessage(std::string("Exception thrown: ") + error.what());
+}
+
+vl::timeline::VideoData waitForVideo(vl::timeline::VideoRequest& request) {
+    if (!request.future.valid()) {
+        return MediaBase::EmptyVideo();
+    }
+    try {
+        return request.future.get();
+    } catch (const std::exception& error) {
+        logException(error);
+    }
+    return MediaBase::EmptyVideo();
+}
+
+} // namespace mediavlroptions
+
+namespace {
+
+//! Video requests and sequence reader threads of a usage level.
+struct Usage {
+    size_t videoRequests = 16;
+    int sequenceThreads = 16;
+};
+
+Usage usageForLevel(int level) {
+    switch (level) {
+        case 0:
+            return {4, 4};
+        case 1:
+            return {8, 8};
+        default:
+            return {16, 16};
+    }
+}
+
+//! Takes the item's timeline out of the controller's raw pointer, so it is released with the
+//! engine timelines made from it.
+otio::SerializableObject::Retainer<otio::Timeline> retain(otio::Timeline* timeline) {
+    return otio::SerializableObject::Retainer<otio::Timeline>(timeline);
+}
+
+//! The ranges of the clips that the video tracks show when flattened into one track: the
+//! upper track wins, and its gaps show the tracks below. Ranges are in the tracks' time, one
+//! per visible clip piece, in time order.
+void flattenedClipRanges(const std::vector<otio::Track*>& tracks, int index,
+                         const std::optional<TimeRange>& window, std::vector<TimeRange>& out) {
+    if (index < 0) {
+        return;
+    }
+    const otio::Track* track = tracks[static_cast<size_t>(index)];
+    const auto& children = track->children();
+    for (size_t i = 0; i < children.size(); ++i) {
+        const otio::Composable* child = children[i].value;
+        if (dynamic_cast<const otio::Transition*>(child)) {
+            continue;
+        }
+        otio::ErrorStatus error;
+        TimeRange range = track->range_of_child_at_index(static_cast<int>(i), &error);
+        if (window) {
+            const RationalTime start = std::max(range.start_time(), window->start_time());
+            const RationalTime end =
+                std::min(range.end_time_exclusive(), window->end_time_exclusive());
+            if (end <= start) {
+                continue;
+            }
+            range = TimeRange::range_from_start_end_time(start, end);
+        }
+        if (dynamic_cast<const otio::Clip*>(child)) {
+            out.push_back(range);
+        } else if (dynamic_cast<const otio::Gap*>(child)) {
+            flattenedClipRanges(tracks, index - 1, range, out);
+        }
+    }
+}
+
+bool isSequence(const Movie& movie) {
+    return !movie.sequenceMembers.empty() || !movie.sequenceMembersHashes.empty();
+}
+
+} // namespace
+
+namespace {
+
+//! The pictures of the media back ends live in the static application library: register them
+//! before the first one is loaded.
+void initResources() {
+    static const bool done = [] {
+        initMediaResources();
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
+MediaVlr::MediaVlr() {
+    GetVlrController();
+    initResources();
+}
+
+MediaVlr::~MediaVlr() {
+    previewTickTimer.reset();
+    previewSource.reset();
+    timelinePreview = PreviewChannel();
+    scrubPreview = PreviewChannel();
+    interestingTimes.clear();
+    player.reset();
+}
+
+std::string MediaVlr::Media_GetType() {
+    return "MediaVLR";
+}
+
+MediaVlr::TimelineOptions MediaVlr::BuildTimelineOptions(const Movie& movie, float defaultSpeed) {
+    ApplicationState* state = GetApplicationState();
+    const Usage usage = usageForLevel(movie.isMovieFile ? state->ffmpegPlaybackThreadUsage
+                                                        : state->framePlaybackThreadUsage);
+    TimelineOptions out;
+    vl::timeline::Options& main = out.main;
+    main.fileSequenceAudio = static_cast<vl::timeline::FileSequenceAudio>(state->fileSequenceAudio);
+    main.fileSequenceAudioFileName = state->fileSequenceAudioFileName;
+    main.fileSequenceAudioDirectory = state->fileSequenceAudioDirectory;
+    main.videoRequestCount = usage.videoRequests;
+    main.audioRequestCount = 1;
+    main.ioOptions["FFmpeg/ThreadCount"] = "0";
+    main.ioOptions["FFmpeg/YUVToRGBConversion"] = state->softwareYUVtoRGB ? "1" : "0";
+    main.ioOptions["SequenceIO/DefaultSpeed"] = mediavlroptions::speedText(defaultSpeed);
+    main.ioOptions["SequenceIO/ThreadCount"] = std::to_string(usage.sequenceThreads);
+    main.ioOptions["FFmpeg/AudioChannelMap"] = state->audioChannelMap.toStdString();
+
+    out.preview = main;
+    out.preview.videoRequestCount = 1;
+    out.preview.audioRequestCount = 0;
+    out.preview.ioOptions["FFmpeg/ThreadCount"] = "1";
+
+    main.pathOptions.maxNumberDigits =
+        static_cast<size_t>(std::max(0, movie.maxNumberFileNameDigits));
+    return out;
+}
+
+bool MediaVlr::Media_Open(const Media_Open_Args& args) {
+    try {
+        std::shared_ptr<vl::system::Context> context = GetVlrController()->GetContext();
+        PlaylistController* playlist = GetPlaylistController();
+        MediaController* controller = GetMediaController();
+        std::shared_ptr<vl::timeline::Timeline> timeline;
+        {
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            Movie* movie = playlist->GetMovie(args.movieId);
+            TimelineOptions options = BuildTimelineOptions(*movie, args.defaultSpeed);
+            if (movie->IsMirelo() && "SUBCLIP" == movie->mireloType) {
+                const float fps = movie->fps;
+                const float startSeconds =
+                    static_cast<float>(movie->mireloSubClipStartMilliSeconds) / 1000.0F;
+                const float endSeconds =
+                    static_cast<float>(movie->mireloSubClipEndMilliSeconds) / 1000.0F;
+                movie->inHandle =
+                    std::max(0, static_cast<int>(std::trunc(startSeconds * fps + 0.5F)));
+                movie->outHandle =
+                    std::max(0, movie->totalNumberFrames -
+                                    static_cast<int>(std::trunc(endSeconds * fps + 0.5F)));
+                otio::Timeline* subclip = controller->CreateOTIOSubclipMemory(args.movieId);
+                if (!subclip) {
+                    return false;
+                }
+                const auto retained = retain(subclip);
+                timeline = vl::timeline::Timeline::create(retained, context, options.main);
+                previewSource = vl::timeline::Timeline::create(retained, context, options.preview);
+            } else if (movie->ContainsEncryptedMedia() && !Media_UseRandomAccessCipher(*movie)) {
+                std::vector<unsigned int> usedItems;
+                otio::Timeline* memory = controller->CreateOTIOMemory(args.movieId, usedItems);
+                if (!memory) {
+                    return false;
+                }
+                const auto retained = retain(memory);
+                if (isSequence(*movie) && usedItems.size() != movie->sequenceMembers.size()) {
+                    return false;
+                }
+                timeline = vl::timeline::Timeline::create(retained, context, options.main);
+                previewSource = vl::timeline::Timeline::create(retained, context, options.preview);
+            } else if (isSequence(*movie)) {
+                std::vector<unsigned int> usedItems;
+                const QString file = controller->CreateOTIOFile(movie->sequenceMembers, usedItems);
+                if (file.isEmpty() || usedItems.size() != movie->sequenceMembers.size()) {
+                    return false;
+                }
+                movie->filePath = file.toStdString();
+                movie->sequenceMembers = usedItems;
+                const vl::file::Path path(movie->filePath, options.main.pathOptions);
+                timeline = vl::timeline::Timeline::create(path, context, options.main);
+                previewSource = vl::timeline::Timeline::create(path, context, options.preview);
+            } else {
+                if (movie->ContainsEncryptedMedia()) {
+                    mediavlroptions::addEncryptionOptions(options.main.ioOptions);
+                    mediavlroptions::addEncryptionOptions(options.preview.ioOptions);
+                }
+                const vl::file::Path path(args.path, options.main.pathOptions);
+                if (!args.audioPath.empty()) {
+                    const vl::file::Path audio(args.audioPath, options.main.pathOptions);
+                    timeline = vl::timeline::Timeline::create(path, audio, context, options.main);
+                } else {
+                    timeline = vl::timeline::Timeline::create(path, context, options.main);
+                }
+                previewSource = vl::timeline::Timeline::create(path, context, options.preview);
+            }
+        }
+
+        vl::timeline::PlayerOptions playerOptions;
+        playerOptions.audioDevice = audioDevice;
+        playerOptions.cache.readAhead = RationalTime(2.0, 1.0);
+        playerOptions.cache.readBehind = RationalTime(0.5, 1.0);
+        playerOptions.audioBufferFrameCount = 500;
+        playerOptions.muteTimeout = std::chrono::milliseconds(500);
+        playerOptions.sleepTimeout = std::chrono::milliseconds(5);
+        playerOptions.currentTime = InvalidTime();
+        auto enginePlayer = vl::timeline::Player::create(timeline, context, playerOptions);
+        player = QSharedPointer<vl::qt::TimelinePlayer>(
+            new vl::qt::TimelinePlayer(enginePlayer, context, nullptr));
+
+        const vl::io::Info info = player->ioInfo();
+        if (info.video.empty() && !mediavlroptions::audioValid(info.audio)) {
+            throw std::runtime_error("ioInfo.video is empty and ioInfo.audio is not valid");
+        }
+        player->seek(frameTime(args.startFrame));
+        SetupMetaData(info);
+    } catch (const std::exception& error) {
+        mediavlroptions::logException(error);
+        return false;
+    }
+
+    interestingTimes.push_back(0);
+    isOpen = true;
+    movieId = args.movieId;
+    previewTickTimer = std::make_unique<QTimer>();
+    QObject::connect(previewTickTimer.get(), &QTimer::timeout, previewTickTimer.get(),
+                     [this] { previewTick(); });
+    previewTickTimer->start(20);
+    return true;
+}
+
+void MediaVlr::SetupMetaData(const vl::io::Info& info) {
+    for (const auto& [key, value] : info.tags) {
+        if ("Audio Channels" == key) {
+            size_t used = 0;
+            const int count = std::stoi(value, &used);
+            if (used != value.size()) {
+                throw std::invalid_argument("stoi");
+            }
+            audioChannelCount = count;
+        }
+        metaData.emplace_back(
+            TranslationStrings::GetVelorinMetaDataString(QString::fromStdString(key)),
+            QString::fromStdString(value));
+    }
+}
+
+std::vector<TimeRange> MediaVlr::GetCuts() {
+    if (!player) {
+        return {};
+    }
+    return GetCuts(player->timeline()->getTimeline().value);
+}
+
+std::vector<TimeRange> MediaVlr::GetCuts(otio::Timeline* timeline) {
+    std::vector<TimeRange> out;
+    if (!timeline || !timeline->tracks()) {
+        return out;
+    }
+    std::vector<otio::Track*> tracks;
+    for (const auto& track : timeline->tracks()->find_children<otio::Track>()) {
+        if (otio::Track::Kind::video == track->kind()) {
+            tracks.push_back(track.value);
+        }
+    }
+    flattenedClipRanges(tracks, static_cast<int>(tracks.size()) - 1, std::nullopt, out);
+    return out;
+}
+
+bool MediaVlr::Media_UseRandomAccessCipher(Movie& movie) {
+    return mediavlroptions::useRandomAccessCipher(movie);
+}
+
+QString MediaVlr::FormatAudioTime(QString& text) {
+    const QStringList parts = text.split(QRegularExpression("([-|/|])"));
+    if (parts.size() != 3) {
+        return text;
+    }
+    return QString("%1-%2/%3 KHz")
+        .arg(static_cast<long long>(parts[0].toDouble()))
+        .arg(static_cast<long long>(parts[1].toDouble()))
+        .arg(static_cast<long long>(parts[2].toDouble() / 1000.0));
+}
+
+QString MediaVlr::FormatVideoTime(QString& text) {
+    const QStringList parts = text.split(QRegularExpression("([-|/|])"));
+    if (parts.size() != 3) {
+        return text;
+    }
+    if (Media_GetNumberOfFrames() < 2) {
+        return "0-0/0 Fps";
+    }
+    return QString("%1-%2/%3 Fps")
+        .arg(parts[0].toDouble(), 0, 'g')
+        .arg(parts[1].toDouble(), 0, 'g')
+        .arg(parts[2].toDouble(), 0, 'g');
+}

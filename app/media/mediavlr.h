@@ -1,0 +1,179 @@
+#pragma once
+
+#include "app/media/mediabase.h"
+
+#include <engine/io/IO.h>
+#include <engine/timeline/Options.h>
+#include <engine/timeline/Timeline.h>
+
+#include <QSharedPointer>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class Movie;
+class QTimer;
+
+namespace opentimelineio {
+class Timeline;
+}
+
+namespace vl {
+namespace qt {
+class TimelinePlayer;
+}
+} // namespace vl
+
+//! Pieces of the engine option sets that every engine back end builds the same way.
+namespace mediavlroptions {
+
+//! The "SequenceIO/DefaultSpeed" text of a frame rate: the stream's default float format (up
+//! to six significant digits, no trailing zeros).
+std::string speedText(float speed);
+
+//! Adds the media-encryption key and IV of this run, for a movie file decrypted as it is read.
+void addEncryptionOptions(vl::io::Options& options);
+
+//! Whether an item's encrypted media is decrypted while it is read (true) or decrypted into
+//! memory first (false): sub-clips and image sequences always go through memory, and every item
+//! does while "disableRandomAccessEncryptionCipher" is on.
+bool useRandomAccessCipher(const Movie& movie);
+
+//! Whether the audio information describes audio: channel count, data type and sample rate
+//! all set.
+bool audioValid(const vl::audio::Info& info);
+
+//! The engine's message of an exception, logged as "Exception thrown: " and the text.
+void logException(const std::exception& error);
+
+//! Waits for a frame request; a request whose future carries an error (or was dropped) answers
+//! the empty frame and logs the error.
+vl::timeline::VideoData waitForVideo(vl::timeline::VideoRequest& request);
+
+} // namespace mediavlroptions
+
+//! The engine media back end: movies, image sequences, audio files, timeline files, sequence
+//! items and sub-clips, played by the engine player through its Qt wrapper. A second timeline
+//! of the same media (one decoder thread, one video request) serves the scrub and timeline
+//! previews, polled from a 20 ms timer so the GUI thread never waits for a preview.
+class MediaVlr : public MediaBase {
+public:
+    //! A preview frame request with at most one request in flight and one time waiting.
+    struct PreviewChannel {
+        opentime::RationalTime requestedTime = MediaBase::InvalidTime();
+        opentime::RationalTime shownTime = MediaBase::InvalidTime();
+        vl::timeline::VideoData previewFrame = MediaBase::EmptyVideo();
+        vl::timeline::VideoRequest pendingRequest;
+    };
+
+    MediaVlr();
+    ~MediaVlr() override;
+
+    std::string Media_GetType() override;
+    bool Media_Open(const Media_Open_Args& args) override;
+    QImage Make_Thumbnail(const Media_Open_Args& args, int width, int height,
+                          MediaMetaData& metaData) override;
+    void Media_Close() override;
+    int Media_GetNumberOfFrames() override;
+    int Media_GetGlobalStartFrame() override;
+    double Media_GetTimeScale() override;
+    const std::vector<int> Media_GetInterestingTimes() const override;
+    double Media_GetTargetFramesPerSecond() override;
+    void Media_SetPlayState(double speed, int frame) override;
+    int Media_GetCurrentFrameIndex() override;
+    void Media_SetCurrentFrameIndex(int frame) override;
+    double Media_GetPlaySpeed() override;
+    void Media_SetPlaySpeed(double speed) override;
+    bool Media_IsPingPonging() override;
+    bool Media_SetPingPong(bool value) override;
+    bool Media_IsLooping() override;
+    bool Media_SetLooping(bool value) override;
+    std::vector<opentime::TimeRange> GetCuts() override;
+    void Media_SetAudioDevice(vl::audio::DeviceID device) override;
+    void Media_SetVolume(int volume) override;
+    double Media_GetAudioOffset() const override;
+    void Media_SetAudioOffset(double seconds) override;
+    bool Media_HasAudioTrack() override;
+    bool Media_HasVideoTrack() override;
+    int Media_GetMovieTrack() override;
+    float Media_GetPixelAspectRatio() override;
+    int Media_GetHeight() override;
+    int Media_GetWidth() override;
+    int Media_GetPitch() override;
+    std::array<int, 4> Media_GetRect() override;
+    std::vector<vl::timeline::VideoData> Media_GetVideo(bool value) override;
+    void Media_SetInPoint() override;
+    void Media_SetOutPoint() override;
+    void Media_SetInOutPoint(int in, int out) override;
+    int Media_GetInPoint() override;
+    int Media_GetOutPoint() override;
+    void Media_ClearInOutPoints() override;
+    void Media_SetCacheSize(size_t bytes, int readBehindFrames) override;
+    std::vector<opentime::TimeRange> Media_GetCachedFrames() override;
+    std::vector<std::string> Media_GetLayerNames() override;
+    int Media_GetActiveLayer() override;
+    void Media_SetLayer(int layer) override;
+    void Media_SetCompare(MediaBase* other) override;
+    opentime::RationalTime Media_GetPreviewTimelineTime() const override;
+    void Media_SetPreviewTimelineTime(const opentime::RationalTime& time) override;
+    vl::timeline::VideoData Media_GetPreviewTimeline() const override;
+    opentime::RationalTime Media_GetPreviewSeekTime() const override;
+    void Media_ClearFrameCache() override;
+    void Media_SetPreviewSeekTime(const opentime::RationalTime& time) override;
+    vl::timeline::VideoData Media_GetPreviewSeek() const override;
+    void Media_ClearPreviewSeek() override;
+    int Media_GetAudioChannelCount() override;
+    void Media_SetVolumeAudioChannels(const std::vector<float>& volumes) override;
+    void Media_SetPanAudioChannels(const std::vector<float>& pans) override;
+    std::vector<float> Media_GetAudioPeaks() override;
+
+    //! The frame index of a time: its value less the start value of the player's range.
+    int Media_ConvertRationalToFrame(const opentime::RationalTime& time);
+    //! Fills the media tags and the audio channel count from the media information; a
+    //! non-numeric "Audio Channels" tag throws.
+    void SetupMetaData(const vl::io::Info& info);
+    //! One range per clip of the timeline's video tracks flattened into one, in track order.
+    std::vector<opentime::TimeRange> GetCuts(opentimelineio::Timeline* timeline);
+    //! Whether the item's encrypted media is decrypted while it is read.
+    bool Media_UseRandomAccessCipher(Movie& movie);
+    //! Hands the stored audio device to the player.
+    void UpdateAudioDevice();
+    //! "0-480000/48000" becomes "0-480000/48 KHz"; other texts come back unchanged.
+    QString FormatAudioTime(QString& text);
+    //! "a-b/c" becomes "a-b/c Fps" ("0-0/0 Fps" below two frames); other texts unchanged.
+    QString FormatVideoTime(QString& text);
+
+    //! The option sets of the playing timeline and of the preview timeline, as an open builds
+    //! them for an item.
+    struct TimelineOptions {
+        vl::timeline::Options main;
+        vl::timeline::Options preview;
+    };
+    static TimelineOptions BuildTimelineOptions(const Movie& movie, float defaultSpeed);
+
+    //! Test only: runs one pass of the preview timer at once.
+    void TickPreviewsForTests() { previewTick(); }
+
+    QSharedPointer<vl::qt::TimelinePlayer> player;
+    std::vector<int> interestingTimes;
+    int inPoint = -1;
+    int outPoint = -1;
+    int audioChannelCount = 0;
+    PreviewChannel scrubPreview;
+    PreviewChannel timelinePreview;
+    std::shared_ptr<vl::timeline::Timeline> previewSource;
+    std::unique_ptr<QTimer> previewTickTimer;
+    vl::audio::DeviceID audioDevice;
+
+private:
+    opentime::RationalTime frameTime(int frame) const;
+    bool audioOnly();
+    void SaveInPoint();
+    void SaveOutPoint();
+    void askPreview(PreviewChannel& channel, const opentime::RationalTime& time);
+    //! True when the channel's request finished (its frame taken, the next one issued).
+    bool pollPreview(PreviewChannel& channel);
+    void previewTick();
+};

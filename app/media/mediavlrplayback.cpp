@@ -1,0 +1,478 @@
+#include "app/media/mediavlr.h"
+
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <engine/core/Image.h>
+#include <engine/qt/TimelinePlayer.h>
+#include <engine/timeline/Player.h>
+
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+
+using opentime::RationalTime;
+using opentime::TimeRange;
+
+namespace {
+
+bool sameTime(const RationalTime& a, const RationalTime& b) {
+    return a.value() == b.value() && a.rate() == b.rate();
+}
+
+bool futureReady(const vl::timeline::VideoRequest& request) {
+    return request.future.valid() &&
+           std::future_status::ready == request.future.wait_for(std::chrono::seconds(0));
+}
+
+} // namespace
+
+RationalTime MediaVlr::frameTime(int frame) const {
+    const TimeRange& range = player->timeRange();
+    return RationalTime(frame, range.duration().rate()) + range.start_time();
+}
+
+bool MediaVlr::audioOnly() {
+    return Media_HasAudioTrack() && !Media_HasVideoTrack();
+}
+
+void MediaVlr::Media_Close() {
+    player.reset();
+    previewSource.reset();
+    previewTickTimer.reset();
+    isOpen = false;
+}
+
+int MediaVlr::Media_GetNumberOfFrames() {
+    if (!player) {
+        return 0;
+    }
+    return static_cast<int>(player->timeRange().duration().value());
+}
+
+int MediaVlr::Media_GetGlobalStartFrame() {
+    if (!player) {
+        return 0;
+    }
+    return static_cast<int>(player->timeRange().start_time().value());
+}
+
+double MediaVlr::Media_GetTimeScale() {
+    if (!player) {
+        return 0.0;
+    }
+    return player->timeRange().duration().rate();
+}
+
+const std::vector<int> MediaVlr::Media_GetInterestingTimes() const {
+    return interestingTimes;
+}
+
+double MediaVlr::Media_GetTargetFramesPerSecond() {
+    if (!player) {
+        return 0.0;
+    }
+    if (audioOnly()) {
+        return 1.0;
+    }
+    return player->defaultSpeed();
+}
+
+void MediaVlr::Media_SetPlayState(double speed, int frame) {
+    if (!player) {
+        return;
+    }
+    Media_SetPlaySpeed(speed);
+    player->seek(frameTime(frame));
+}
+
+void MediaVlr::Media_SetPlaySpeed(double speed) {
+    if (!player) {
+        return;
+    }
+    player->setSpeed(player->defaultSpeed() * std::abs(speed));
+    if (speed > 0.0) {
+        player->setPlayback(vl::timeline::Playback::Forward);
+    } else if (speed < 0.0) {
+        player->setPlayback(vl::timeline::Playback::Reverse);
+    } else {
+        player->setPlayback(vl::timeline::Playback::Stop);
+    }
+}
+
+double MediaVlr::Media_GetPlaySpeed() {
+    if (!player || vl::timeline::Playback::Stop == player->playback()) {
+        return 0.0;
+    }
+    const double defaultSpeed = player->defaultSpeed();
+    const double speed = defaultSpeed > 0.0 ? player->speed() / defaultSpeed : 1.0;
+    return vl::timeline::Playback::Reverse == player->playback() ? -speed : speed;
+}
+
+void MediaVlr::Media_SetCurrentFrameIndex(int frame) {
+    if (player) {
+        player->seek(frameTime(frame));
+    }
+}
+
+int MediaVlr::Media_GetCurrentFrameIndex() {
+    if (!player) {
+        return 0;
+    }
+    return Media_ConvertRationalToFrame(player->currentTime());
+}
+
+int MediaVlr::Media_ConvertRationalToFrame(const RationalTime& time) {
+    if (!player) {
+        return 0;
+    }
+    return static_cast<int>(std::trunc(time.value() - player->timeRange().start_time().value()));
+}
+
+bool MediaVlr::Media_IsLooping() {
+    return player && vl::timeline::Loop::Loop == player->loop();
+}
+
+bool MediaVlr::Media_IsPingPonging() {
+    return player && vl::timeline::Loop::PingPong == player->loop();
+}
+
+bool MediaVlr::Media_SetLooping(bool value) {
+    if (!player) {
+        return false;
+    }
+    player->setLoop(value ? vl::timeline::Loop::Loop : vl::timeline::Loop::Once);
+    return true;
+}
+
+bool MediaVlr::Media_SetPingPong(bool value) {
+    if (!player) {
+        return false;
+    }
+    player->setLoop(value ? vl::timeline::Loop::PingPong : vl::timeline::Loop::Once);
+    return true;
+}
+
+void MediaVlr::Media_SetVolume(int volume) {
+    if (player) {
+        player->setVolume(static_cast<float>(volume) / 128.0F);
+    }
+}
+
+double MediaVlr::Media_GetAudioOffset() const {
+    return player ? player->audioOffset() : 0.0;
+}
+
+void MediaVlr::Media_SetAudioOffset(double seconds) {
+    if (player) {
+        player->setAudioOffset(seconds);
+    }
+}
+
+void MediaVlr::Media_SetAudioDevice(vl::audio::DeviceID device) {
+    audioDevice = device;
+    UpdateAudioDevice();
+}
+
+void MediaVlr::UpdateAudioDevice() {
+    if (player) {
+        player->setAudioDevice(audioDevice);
+    }
+}
+
+void MediaVlr::Media_SetVolumeAudioChannels(const std::vector<float>& volumes) {
+    if (player) {
+        player->setChannelVolume(volumes);
+    }
+}
+
+void MediaVlr::Media_SetPanAudioChannels(const std::vector<float>& pans) {
+    if (player) {
+        player->setChannelPan(pans);
+    }
+}
+
+std::vector<float> MediaVlr::Media_GetAudioPeaks() {
+    if (!player) {
+        return {};
+    }
+    return player->getChannelPeaks();
+}
+
+int MediaVlr::Media_GetAudioChannelCount() {
+    return audioChannelCount;
+}
+
+bool MediaVlr::Media_HasAudioTrack() {
+    return player && player->ioInfo().audio.dataType != vl::audio::DataType::None;
+}
+
+bool MediaVlr::Media_HasVideoTrack() {
+    return player && !player->ioInfo().video.empty();
+}
+
+int MediaVlr::Media_GetWidth() {
+    if (!player) {
+        return 0;
+    }
+    if (audioOnly()) {
+        return 1920;
+    }
+    const auto& video = player->ioInfo().video;
+    if (video.empty()) {
+        return 0;
+    }
+    return static_cast<int>(static_cast<float>(video[0].size.w) * video[0].size.pixelAspectRatio);
+}
+
+int MediaVlr::Media_GetHeight() {
+    if (!player) {
+        return 0;
+    }
+    if (audioOnly()) {
+        return 1080;
+    }
+    const auto& video = player->ioInfo().video;
+    return video.empty() ? 0 : video[0].size.h;
+}
+
+float MediaVlr::Media_GetPixelAspectRatio() {
+    if (!player || audioOnly()) {
+        return 1.0F;
+    }
+    const auto& video = player->ioInfo().video;
+    return video.empty() ? 1.0F : video[0].size.pixelAspectRatio;
+}
+
+std::array<int, 4> MediaVlr::Media_GetRect() {
+    if (!player || player->ioInfo().video.empty()) {
+        return {0, 0, 0, 0};
+    }
+    const auto& size = player->ioInfo().video[0].size;
+    return {0, 0, size.h, size.w};
+}
+
+int MediaVlr::Media_GetMovieTrack() {
+    return 0;
+}
+
+int MediaVlr::Media_GetPitch() {
+    return 0;
+}
+
+std::vector<vl::timeline::VideoData> MediaVlr::Media_GetVideo(bool) {
+    if (!player) {
+        return {};
+    }
+    return player->currentVideo();
+}
+
+std::vector<std::string> MediaVlr::Media_GetLayerNames() {
+    std::vector<std::string> out;
+    if (player) {
+        for (const auto& video : player->ioInfo().video) {
+            out.push_back(video.name);
+        }
+    }
+    return out;
+}
+
+int MediaVlr::Media_GetActiveLayer() {
+    return player ? player->videoLayer() : -1;
+}
+
+void MediaVlr::Media_SetLayer(int layer) {
+    if (player) {
+        player->setVideoLayer(layer);
+    }
+}
+
+std::vector<TimeRange> MediaVlr::Media_GetCachedFrames() {
+    if (!player) {
+        return {};
+    }
+    return player->cacheInfo().videoFrames;
+}
+
+void MediaVlr::Media_ClearFrameCache() {
+    if (player) {
+        player->player()->clearCache();
+    }
+}
+
+void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
+    if (!player || player->ioInfo().video.empty()) {
+        return;
+    }
+    vl::timeline::PlayerCacheOptions options = player->cacheOptions();
+    if (0 == bytes && 0 == readBehindFrames) {
+        options.readAhead = RationalTime(0.0, 1.0);
+        options.readBehind = RationalTime(0.0, 1.0);
+    } else {
+        const uint64_t frameBytes = vl::image::getDataByteCount(player->ioInfo().video[0]);
+        const double rate = player->timeRange().duration().rate();
+        // A first video stream of no size holds no frames to count the cache in, and a range
+        // without a rate has no seconds: both read ahead by the read-behind count alone.
+        const uint64_t byBytes = frameBytes > 0 ? bytes / frameBytes : 0;
+        const uint64_t ahead =
+            std::max<uint64_t>(byBytes, static_cast<uint64_t>(std::max(0, readBehindFrames)));
+        const double seconds = rate > 0.0 ? 1.0 / rate : 0.0;
+        options.readAhead = RationalTime(static_cast<double>(ahead) * seconds, 1.0);
+        options.readBehind = RationalTime(static_cast<double>(readBehindFrames) * seconds, 1.0);
+    }
+    player->setCacheOptions(options);
+}
+
+void MediaVlr::Media_SetInPoint() {
+    if (!player) {
+        return;
+    }
+    player->setInPoint();
+    inPoint = Media_GetCurrentFrameIndex();
+    SaveInPoint();
+}
+
+void MediaVlr::Media_SetOutPoint() {
+    if (!player) {
+        return;
+    }
+    player->setOutPoint();
+    outPoint = Media_GetCurrentFrameIndex();
+    SaveOutPoint();
+}
+
+void MediaVlr::Media_SetInOutPoint(int in, int out) {
+    if (!player) {
+        return;
+    }
+    inPoint = -1 == in ? 0 : in;
+    // An open end is the last frame: the range below includes its end.
+    outPoint = -1 == out ? std::max(0, Media_GetNumberOfFrames() - 1) : out;
+    const double rate = Media_GetTargetFramesPerSecond();
+    const RationalTime start = player->timeRange().start_time();
+    const RationalTime first = RationalTime(inPoint, rate) + start;
+    const RationalTime last = RationalTime(outPoint, rate) + start;
+    player->setInOutRange(
+        TimeRange(first, RationalTime(last.value() - first.value() + 1.0, first.rate())));
+    SaveInPoint();
+    SaveOutPoint();
+}
+
+void MediaVlr::Media_ClearInOutPoints() {
+    if (!player) {
+        return;
+    }
+    player->resetInPoint();
+    player->resetOutPoint();
+    inPoint = -1;
+    outPoint = -1;
+    SaveInPoint();
+    SaveOutPoint();
+}
+
+int MediaVlr::Media_GetInPoint() {
+    return inPoint;
+}
+
+int MediaVlr::Media_GetOutPoint() {
+    return outPoint;
+}
+
+// The points go to this back end's own item: a compare back end shows another item than the
+// current one, and must never write its range into it.
+void MediaVlr::SaveInPoint() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* movie = playlist->GetMovie(movieId);
+    if (movie->id == MovieIndex_Invalid) {
+        return;
+    }
+    movie->inPoint = inPoint;
+    movie->pendingInSeconds = MovieUnsetValue;
+}
+
+void MediaVlr::SaveOutPoint() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* movie = playlist->GetMovie(movieId);
+    if (movie->id == MovieIndex_Invalid) {
+        return;
+    }
+    movie->outPoint = outPoint;
+    movie->pendingOutSeconds = MovieUnsetValue;
+}
+
+void MediaVlr::Media_SetCompare(MediaBase* other) {
+    if (!player) {
+        return;
+    }
+    auto* engine = dynamic_cast<MediaVlr*>(other);
+    if (engine && engine->player) {
+        player->setCompare({engine->player->timeline()});
+    } else {
+        player->setCompare({});
+    }
+}
+
+void MediaVlr::askPreview(PreviewChannel& channel, const RationalTime& time) {
+    if (!previewSource) {
+        return;
+    }
+    if (channel.pendingRequest.future.valid()) {
+        channel.requestedTime = time;
+        return;
+    }
+    channel.shownTime = time;
+    channel.pendingRequest = previewSource->getVideo(time);
+}
+
+bool MediaVlr::pollPreview(PreviewChannel& channel) {
+    if (!futureReady(channel.pendingRequest)) {
+        return false;
+    }
+    channel.previewFrame = mediavlroptions::waitForVideo(channel.pendingRequest);
+    channel.pendingRequest = vl::timeline::VideoRequest();
+    if (!sameTime(channel.requestedTime, InvalidTime()) && previewSource) {
+        channel.shownTime = channel.requestedTime;
+        channel.pendingRequest = previewSource->getVideo(channel.requestedTime);
+        channel.requestedTime = InvalidTime();
+    }
+    return true;
+}
+
+void MediaVlr::previewTick() {
+    if (previewSource) {
+        previewSource->tick();
+    }
+    pollPreview(timelinePreview);
+    pollPreview(scrubPreview);
+}
+
+void MediaVlr::Media_SetPreviewSeekTime(const RationalTime& time) {
+    askPreview(scrubPreview, time);
+}
+
+void MediaVlr::Media_SetPreviewTimelineTime(const RationalTime& time) {
+    askPreview(timelinePreview, time);
+}
+
+vl::timeline::VideoData MediaVlr::Media_GetPreviewSeek() const {
+    return scrubPreview.previewFrame;
+}
+
+vl::timeline::VideoData MediaVlr::Media_GetPreviewTimeline() const {
+    return timelinePreview.previewFrame;
+}
+
+RationalTime MediaVlr::Media_GetPreviewSeekTime() const {
+    return scrubPreview.shownTime;
+}
+
+RationalTime MediaVlr::Media_GetPreviewTimelineTime() const {
+    return timelinePreview.shownTime;
+}
+
+void MediaVlr::Media_ClearPreviewSeek() {
+    scrubPreview.previewFrame = EmptyVideo();
+}

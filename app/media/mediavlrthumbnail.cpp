@@ -1,0 +1,130 @@
+#include "app/media/mediavlr.h"
+
+#include "app/core/applicationstate.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/media/offscreengl.h"
+#include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <engine/gl/GL.h>
+#include <engine/timeline/Timeline.h>
+#include <engine/timeline_gl/Render.h>
+
+#include <QOpenGLFramebufferObject>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+namespace otio = opentimelineio;
+using opentime::RationalTime;
+using opentime::TimeRange;
+
+QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int height,
+                                MediaMetaData& meta) {
+    try {
+        std::shared_ptr<vl::system::Context> context = GetVlrController()->GetContext();
+        ApplicationState* state = GetApplicationState();
+        PlaylistController* playlist = GetPlaylistController();
+        vl::timeline::Options options;
+        options.fileSequenceAudio =
+            static_cast<vl::timeline::FileSequenceAudio>(state->fileSequenceAudio);
+        options.fileSequenceAudioFileName = state->fileSequenceAudioFileName;
+        options.fileSequenceAudioDirectory = state->fileSequenceAudioDirectory;
+        options.ioOptions["SequenceIO/DefaultSpeed"] =
+            mediavlroptions::speedText(args.defaultSpeed);
+
+        std::shared_ptr<vl::timeline::Timeline> timeline;
+        {
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            Movie* movie = playlist->GetMovie(args.movieId);
+            options.pathOptions.maxNumberDigits =
+                static_cast<size_t>(std::max(0, movie->maxNumberFileNameDigits));
+            const bool encrypted = movie->ContainsEncryptedMedia();
+            if (encrypted && !mediavlroptions::useRandomAccessCipher(*movie)) {
+                std::vector<unsigned int> usedItems;
+                otio::Timeline* memory =
+                    GetMediaController()->CreateOTIOMemory(args.movieId, usedItems);
+                if (!memory) {
+                    return QImage();
+                }
+                timeline = vl::timeline::Timeline::create(
+                    otio::SerializableObject::Retainer<otio::Timeline>(memory), context, options);
+            } else {
+                // An encrypted movie file is decrypted as it is read, never copied into memory
+                // whole just for one frame.
+                if (encrypted) {
+                    mediavlroptions::addEncryptionOptions(options.ioOptions);
+                }
+                const vl::file::Path path(args.path, options.pathOptions);
+                if (!args.audioPath.empty()) {
+                    timeline = vl::timeline::Timeline::create(
+                        path, vl::file::Path(args.audioPath, options.pathOptions), context,
+                        options);
+                } else {
+                    timeline = vl::timeline::Timeline::create(path, context, options);
+                }
+            }
+        }
+
+        const vl::io::Info info = timeline->getIOInfo();
+        const TimeRange range = timeline->getTimeRange();
+        const int frameCount = static_cast<int>(range.duration().value());
+        int frame = args.startFrame;
+        if (-1 == frame) {
+            frame = state->thumbnailFrameIndex < frameCount ? state->thumbnailFrameIndex : 0;
+        }
+        const RationalTime time = RationalTime(frame, range.duration().rate()) + range.start_time();
+        // A request that failed throws here, and a frame that could not be read has no image:
+        // neither may become a blank thumbnail that the item keeps as its picture.
+        vl::timeline::VideoData video = timeline->getVideo(time).future.get();
+        const bool hasImage = std::any_of(video.layers.begin(), video.layers.end(),
+                                          [](const auto& layer) { return layer.image != nullptr; });
+
+        meta.fps = static_cast<float>(range.duration().rate());
+        meta.frameCount = frameCount;
+        meta.startValue = info.videoTime.start_time().value();
+        meta.startRate = info.videoTime.start_time().rate();
+        meta.hasVideo = !info.video.empty();
+        meta.hasAudio = mediavlroptions::audioValid(info.audio);
+        meta.audioSampleRate = meta.hasAudio ? static_cast<double>(info.audio.sampleRate) : 0.0;
+
+        if (!meta.hasVideo) {
+            meta.startValue = 0.0;
+            meta.startRate = meta.hasAudio ? static_cast<double>(info.audio.sampleRate) : 0.0;
+            if (info.audio.dataType != vl::audio::DataType::None) {
+                return QImage(":/Resources/music_note.svg");
+            }
+            return QImage();
+        }
+
+        if (!hasImage) {
+            throw std::runtime_error(args.path + ": Cannot read frame " + std::to_string(frame));
+        }
+        meta.width = info.video[0].size.w;
+        meta.height = info.video[0].size.h;
+        meta.pixelAspectRatio = info.video[0].size.pixelAspectRatio;
+        if (width <= 0 || height <= 0) {
+            return QImage();
+        }
+
+        OffscreenGL gl;
+        QOpenGLFramebufferObject framebuffer(width, height, GL_TEXTURE_2D);
+        framebuffer.bind();
+        QImage image;
+        {
+            auto render = vl::timeline_gl::Render::create(context);
+            const vl::math::Size2<int> size(width, height);
+            render->begin(size, vl::timeline::RenderOptions());
+            render->drawVideo({video}, {vl::math::Box2<int>(0, 0, width, height)});
+            render->end();
+            image = readFramebufferRGBA(width, height);
+        }
+        framebuffer.release();
+        return image;
+    } catch (const std::exception& error) {
+        mediavlroptions::logException(error);
+    }
+    return QImage();
+}

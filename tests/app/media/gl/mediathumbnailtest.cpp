@@ -1,0 +1,194 @@
+#include "app/media/mediavlr.h"
+
+#include "app/media/mediacontroller.h"
+#include "tests/app/media/enginemediatestsupport.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+using namespace enginemedia;
+
+namespace {
+
+//! Thumbnails render through the engine's OpenGL renderer in a context of their own.
+class Thumbnails : public EngineMediaTest {
+protected:
+    void SetUp() override {
+        QSurfaceFormat format;
+        format.setVersion(4, 1);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        QSurfaceFormat::setDefaultFormat(format);
+        QOpenGLContext probe;
+        if (QGuiApplication::platformName() == "offscreen" || !probe.create()) {
+            GTEST_SKIP() << "no OpenGL display";
+        }
+        EngineMediaTest::SetUp();
+    }
+
+    QImage thumbnail(Movie* movie, int frame, int width = 256, int height = 144) {
+        MediaVlr media;
+        MediaBase::Media_Open_Args args;
+        args.path = movie->filePath;
+        args.movieId = movie->id;
+        args.startFrame = frame;
+        meta = MediaMetaData();
+        return media.Make_Thumbnail(args, width, height, meta);
+    }
+
+    static void save(const QImage& image, const QString& name) {
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        image.save(QString(MIRELO_TEST_OUTPUT) + "/" + name + ".png");
+    }
+
+    MediaMetaData meta;
+};
+
+//! Whether a pixel is near a colour (the movie went through 8-bit YUV).
+bool near(QRgb pixel, QColor colour) {
+    return std::abs(qRed(pixel) - colour.red()) < 40 &&
+           std::abs(qGreen(pixel) - colour.green()) < 40 &&
+           std::abs(qBlue(pixel) - colour.blue()) < 40 && qAlpha(pixel) == 255;
+}
+
+} // namespace
+
+TEST_F(Thumbnails, RenderTheChosenFrameOverTheWholePicture) {
+    Movie* movie = item(fixtures().colours);
+    struct Case {
+        int startFrame;
+        int preference;
+        QColor colour;
+    };
+    // Frames 0-11 are red, 12-47 blue. -1 takes the "thumbnailFrameIndex" preference when the
+    // movie has that many frames, else the first frame.
+    const std::vector<Case> cases = {
+        {0, 24, Qt::red},   {20, 24, Qt::blue}, {-1, 24, Qt::blue},
+        {-1, 100, Qt::red}, {-1, 5, Qt::red},
+    };
+    for (const Case& test : cases) {
+        GetApplicationState()->thumbnailFrameIndex = test.preference;
+        const QImage image = thumbnail(movie, test.startFrame);
+        ASSERT_FALSE(image.isNull()) << engineLog().toStdString();
+        EXPECT_EQ(QSize(256, 144), image.size());
+        for (const QPoint& at : {QPoint(128, 72), QPoint(0, 0), QPoint(255, 143), QPoint(3, 140)}) {
+            EXPECT_TRUE(near(image.pixel(at), test.colour))
+                << test.startFrame << "/" << test.preference << " at " << at.x() << "," << at.y()
+                << ": " << QColor(image.pixel(at)).name().toStdString();
+        }
+        if (20 == test.startFrame) {
+            save(image, "thumbnail_blue");
+        }
+    }
+    EXPECT_FLOAT_EQ(24.0F, meta.fps);
+    EXPECT_EQ(48, meta.frameCount);
+    EXPECT_EQ(64, meta.width);
+    EXPECT_EQ(36, meta.height);
+    EXPECT_FLOAT_EQ(1.0F, meta.pixelAspectRatio);
+    EXPECT_TRUE(meta.hasVideo);
+    EXPECT_FALSE(meta.hasAudio);
+    EXPECT_DOUBLE_EQ(0.0, meta.audioSampleRate);
+    // The top row of the movie is the top row of the picture.
+    const QImage first = thumbnail(item(fixtures().movie), 0);
+    save(first, "thumbnail_testsrc2");
+}
+
+TEST_F(Thumbnails, ItemsKeepTheirThumbnailAndScaledCopies) {
+    Movie* movie = item(fixtures().colours, false);
+    movie->GenerateThumbnail();
+    ASSERT_FALSE(movie->thumbnail.isNull()) << engineLog().toStdString();
+    EXPECT_EQ(QSize(256, 144), movie->thumbnail.size());
+    EXPECT_EQ(1, movie->type);
+    EXPECT_FLOAT_EQ(24.0F, movie->fps);
+    EXPECT_EQ(48, movie->totalNumberFrames);
+    EXPECT_TRUE(movie->isMovieFile);
+    EXPECT_FALSE(movie->audioOnly);
+    EXPECT_EQ(64, movie->width);
+    EXPECT_EQ(36, movie->height);
+
+    EXPECT_EQ(&movie->thumbnail, &movie->GetThumbnail(256, 144));
+    EXPECT_TRUE(movie->cachedThumbnails.empty());
+    EXPECT_EQ(QSize(128, 72), movie->GetThumbnail(128, 128).size());
+    EXPECT_EQ(1U, movie->cachedThumbnails.size());
+    EXPECT_EQ(&movie->cachedThumbnails[0].image, &movie->GetThumbnail(128, 128));
+    EXPECT_EQ(1U, movie->cachedThumbnails.size());
+
+    // A sequence item shows its first member's picture.
+    Movie* sequence = GetPlaylistController()->NewMovie("");
+    sequence->filePath = "/tmp/mirelo-media-x.otio";
+    sequence->sequenceMembers = {movie->id};
+    sequence->GenerateThumbnail();
+    EXPECT_EQ(movie->thumbnail, sequence->thumbnail);
+    EXPECT_TRUE(GetPlaylistController()->NewMovie("")->GetThumbnail(10, 10).isNull());
+}
+
+TEST_F(Thumbnails, FailedRendersKeepTheItemAsItWas) {
+    struct Case {
+        std::string path;
+        int frame;
+        QString logged; //!< the back end's log line, empty for none
+    };
+    // A file that is not there; one the engine finds no media in; one whose frame cannot be
+    // read, which must not become a blank picture.
+    const std::vector<Case> cases = {
+        {(fixtures().folder / "none.mp4").string(), 0, ""},
+        {fixtures().truncated, 0, ""},
+        {fixtures().damaged, 40, "Exception thrown: "},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.path);
+        Movie* movie = item(test.path, false);
+        const QImage before(8, 8, QImage::Format_RGBA8888);
+        movie->thumbnail = before;
+        movie->cachedThumbnails.push_back({4, 4, QImage(4, 4, QImage::Format_RGBA8888)});
+        GetApplicationState()->thumbnailFrameIndex = test.frame;
+        movie->GenerateThumbnail();
+        EXPECT_EQ(before, movie->thumbnail);
+        EXPECT_EQ(1U, movie->cachedThumbnails.size());
+        EXPECT_EQ(0, movie->type);
+        EXPECT_FALSE(movie->isMovieFile);
+        EXPECT_TRUE(MediaController::GenerateThumbnail(movie->id, test.frame, 256, 144).isNull());
+        if (!test.logged.isEmpty()) {
+            const QStringList lines =
+                engineLog().split('\n').filter("Mirelo Player: " + test.logged);
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(lines.last().contains("damaged.mp4: Cannot read frame 40"))
+                << lines.last().toStdString();
+        }
+    }
+}
+
+TEST_F(Thumbnails, AudioOnlyFilesShowTheMusicNote) {
+    Movie* movie = item(fixtures().audio, false);
+    const QImage image = MediaController::GenerateThumbnail(movie->id, -1, 256, 144);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(movie->audioOnly);
+    EXPECT_TRUE(movie->nativeRateKnown);
+    EXPECT_DOUBLE_EQ(48000.0, movie->nativeRate);
+    EXPECT_DOUBLE_EQ(48000.0, movie->mediaStartRate);
+    EXPECT_DOUBLE_EQ(0.0, movie->mediaStartTime);
+}
+
+TEST_F(Thumbnails, EncryptedMovieFilesAreReadInPlace) {
+    const std::string stored =
+        (std::filesystem::path(mirelo::apptest::testHome().toStdString()) / "stored.mp4").string();
+    ASSERT_FALSE(encryptFileTo(fixtures().colours, stored).isEmpty());
+    Movie* movie = item(stored);
+    movie->encryptionStatus = 1;
+    const QImage image = thumbnail(movie, 20);
+    ASSERT_FALSE(image.isNull()) << engineLog().toStdString();
+    EXPECT_TRUE(near(image.pixel(128, 72), Qt::blue));
+    save(image, "thumbnail_encrypted");
+    // Read through the decrypting reader: the whole file was never decrypted into memory,
+    // which would have taught the item its facts on the way.
+    EXPECT_FLOAT_EQ(0.0F, movie->fps);
+    EXPECT_EQ(-1, movie->totalNumberFrames);
+
+    // With random access off the file is decrypted into memory, and the picture is the same.
+    GetApplicationState()->disableRandomAccessEncryptionCipher = true;
+    const QImage memory = thumbnail(movie, 20);
+    ASSERT_FALSE(memory.isNull()) << engineLog().toStdString();
+    EXPECT_TRUE(near(memory.pixel(128, 72), Qt::blue));
+    EXPECT_FLOAT_EQ(24.0F, movie->fps);
+}
