@@ -58,6 +58,14 @@ bool useRandomAccessCipher(const Movie& movie) {
     return !GetApplicationState()->disableRandomAccessEncryptionCipher && movie.isMovieFile;
 }
 
+std::shared_ptr<vl::system::Context> engineContext() {
+    std::shared_ptr<vl::system::Context> context = GetVlrController()->GetContext();
+    if (!context) {
+        throw std::runtime_error("No engine context");
+    }
+    return context;
+}
+
 bool audioValid(const vl::audio::Info& info) {
     return info.channelCount != 0 && info.dataType != vl::audio::DataType::None &&
            info.sampleRate != 0;
@@ -207,7 +215,7 @@ MediaVlr::TimelineOptions MediaVlr::BuildTimelineOptions(const Movie& movie, flo
 
 bool MediaVlr::Media_Open(const Media_Open_Args& args) {
     try {
-        std::shared_ptr<vl::system::Context> context = GetVlrController()->GetContext();
+        std::shared_ptr<vl::system::Context> context = mediavlroptions::engineContext();
         PlaylistController* playlist = GetPlaylistController();
         MediaController* controller = GetMediaController();
         std::shared_ptr<vl::timeline::Timeline> timeline;

@@ -24,6 +24,9 @@ namespace vl {
 namespace qt {
 class TimelinePlayer;
 }
+namespace system {
+class Context;
+}
 } // namespace vl
 
 //! Pieces of the engine option sets that every engine back end builds the same way.
@@ -40,6 +43,10 @@ void addEncryptionOptions(vl::io::Options& options);
 //! memory first (false): sub-clips and image sequences always go through memory, and every item
 //! does while "disableRandomAccessEncryptionCipher" is on.
 bool useRandomAccessCipher(const Movie& movie);
+
+//! The engine context of the context holder; throws std::runtime_error while there is none, so
+//! an open before the engine exists fails instead of reaching the engine without one.
+std::shared_ptr<vl::system::Context> engineContext();
 
 //! Whether the audio information describes audio: channel count, data type and sample rate
 //! all set.

@@ -24,7 +24,7 @@ using opentime::TimeRange;
 QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int height,
                                 MediaMetaData& meta) {
     try {
-        std::shared_ptr<vl::system::Context> context = GetVlrController()->GetContext();
+        std::shared_ptr<vl::system::Context> context = mediavlroptions::engineContext();
         ApplicationState* state = GetApplicationState();
         PlaylistController* playlist = GetPlaylistController();
         vl::timeline::Options options;
