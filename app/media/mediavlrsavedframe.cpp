@@ -25,7 +25,7 @@ bool MediaVlrSavedFrame::Media_Open(const Media_Open_Args& args) {
     vl::timeline::Options options;
     options.ioOptions["SequenceIO/DefaultSpeed"] = mediavlroptions::speedText(args.defaultSpeed);
     options.ioOptions["FFmpeg/YUVToRGBConversion"] =
-        GetApplicationState()->softwareYUVtoRGB ? "1" : "0";
+        std::to_string(GetApplicationState()->softwareYUVtoRGB ? 1 : 0);
     try {
         std::shared_ptr<vl::system::Context> context = mediavlroptions::engineContext();
         PlaylistController* playlist = GetPlaylistController();
