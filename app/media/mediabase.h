@@ -3,6 +3,8 @@
 #include <engine/core/AudioSystem.h>
 #include <engine/otio/RationalTime.h>
 #include <engine/otio/TimeRange.h>
+#include <engine/timeline/DisplayOptions.h>
+#include <engine/timeline/ImageOptions.h>
 #include <engine/timeline/Video.h>
 
 #include <QImage>
@@ -121,6 +123,13 @@ public:
 
     //! The smallest power of two that is at least n, counting up from 1 by doubling.
     static int GetPowerOfTwoForValue(int n);
+
+    //! Fills the engine image and display options of an item (for a sequence item, of the
+    //! member shown at the current frame): alpha blend, filters, mirrors, the colour grading
+    //! when it applies (else the "colourRange" preference) and the channel view. Only those
+    //! fields change, so callers pass engine defaults.
+    void Media_SetupOptions(unsigned int movieId, vl::timeline::ImageOptions& imageOptions,
+                            vl::timeline::DisplayOptions& displayOptions);
 
     //! The invalid engine time: value -1 at rate -1.
     static opentime::RationalTime InvalidTime();
