@@ -3,8 +3,12 @@
 #include <engine/core/AudioSystem.h>
 #include <engine/otio/RationalTime.h>
 #include <engine/otio/TimeRange.h>
+#include <engine/core/Size.h>
+#include <engine/timeline/CompareOptions.h>
 #include <engine/timeline/DisplayOptions.h>
 #include <engine/timeline/ImageOptions.h>
+#include <engine/timeline/LUTOptions.h>
+#include <engine/timeline/OCIOOptions.h>
 #include <engine/timeline/Video.h>
 
 #include <QImage>
@@ -19,6 +23,9 @@
 namespace vl {
 namespace geom {
 struct TriangleMesh3;
+}
+namespace timeline_gl {
+class Render;
 }
 namespace gl {
 class VBO;
@@ -130,6 +137,24 @@ public:
     //! fields change, so callers pass engine defaults.
     void Media_SetupOptions(unsigned int movieId, vl::timeline::ImageOptions& imageOptions,
                             vl::timeline::DisplayOptions& displayOptions);
+
+    // Frame grabs for saving.
+    //! The size of a frame grab: the render size times the scale, kept within the maximum
+    //! texture size (the scale lowered to fit; `scale` is updated), then shaped by the
+    //! "saveFrameSizeModifier" value (1 even, 2 multiples of 4, 3 powers of two).
+    static vl::math::Size2<int> SaveFrameSize(const vl::math::Size2<int>& renderSize, double& scale,
+                                              int maxTextureSize, int modifier);
+    //! Draws the videos into the bound framebuffer at `size`, each box scaled, over the
+    //! background of the checkerboard preference. False, with the engine's message logged,
+    //! when the renderer failed: the framebuffer then holds no valid frame.
+    bool renderNormalForSaveFrame(const std::shared_ptr<vl::timeline_gl::Render>& render,
+                                  const vl::math::Size2<int>& size,
+                                  const vl::timeline::OCIOOptions& ocioOptions,
+                                  const vl::timeline::LUTOptions& lutOptions,
+                                  const std::vector<vl::timeline::VideoData>& videoData,
+                                  const std::vector<vl::timeline::ImageOptions>& imageOptions,
+                                  const std::vector<vl::timeline::DisplayOptions>& displayOptions,
+                                  const vl::timeline::CompareOptions& compareOptions, double scale);
 
     //! The invalid engine time: value -1 at rate -1.
     static opentime::RationalTime InvalidTime();

@@ -1,9 +1,15 @@
 #include "app/media/mediavlr.h"
 
 #include "app/media/mediacontroller.h"
+#include "app/media/mediavlrsavedframe.h"
+#include "app/media/offscreengl.h"
 #include "tests/app/media/enginemediatestsupport.h"
 
+#include <engine/timeline/CompareOptions.h>
+#include <engine/timeline_gl/Render.h>
+
 #include <QGuiApplication>
+#include <QOpenGLFramebufferObject>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -191,4 +197,54 @@ TEST_F(Thumbnails, EncryptedMovieFilesAreReadInPlace) {
     ASSERT_FALSE(memory.isNull()) << engineLog().toStdString();
     EXPECT_TRUE(near(memory.pixel(128, 72), Qt::blue));
     EXPECT_FLOAT_EQ(24.0F, movie->fps);
+}
+
+TEST_F(Thumbnails, FrameGrabsDrawAKnownFrameAtTheSaveScale) {
+    auto media = std::make_unique<MediaVlrSavedFrame>();
+    Movie* movie = item(fixtures().colours);
+    MediaBase::Media_Open_Args args;
+    args.path = movie->filePath;
+    args.movieId = movie->id;
+    args.startFrame = 20;
+    ASSERT_TRUE(media->Media_Open(args)) << engineLog().toStdString();
+    const auto videos = media->Media_GetVideo(false);
+    ASSERT_EQ(1U, videos.size());
+
+    struct Case {
+        double scale;
+        bool checkers;
+        QSize size;
+    };
+    for (const Case& test : std::vector<Case>{{2.0, false, {128, 72}}, {0.5, true, {32, 18}}}) {
+        GetApplicationState()->renderBackgroundCheckerBoard = test.checkers;
+        OffscreenGL gl;
+        double scale = test.scale;
+        const vl::math::Size2<int> size = MediaBase::SaveFrameSize(
+            vl::timeline::getRenderSize(vl::timeline::CompareMode::A, videos), scale, 16384, 0);
+        ASSERT_EQ(test.size, QSize(size.w, size.h));
+        QOpenGLFramebufferObject framebuffer(size.w, size.h);
+        framebuffer.bind();
+        QImage image;
+        {
+            auto render = vl::timeline_gl::Render::create(context);
+            vl::timeline::ImageOptions imageOptions;
+            vl::timeline::DisplayOptions displayOptions;
+            media->Media_SetupOptions(movie->id, imageOptions, displayOptions);
+            ASSERT_TRUE(media->renderNormalForSaveFrame(
+                render, size, vl::timeline::OCIOOptions(), vl::timeline::LUTOptions(), videos,
+                {imageOptions}, {displayOptions}, vl::timeline::CompareOptions(), scale));
+            image = readFramebufferRGBA(size.w, size.h);
+        }
+        framebuffer.release();
+        ASSERT_EQ(test.size, image.size());
+        // The frame covers the whole grab, so no checker shows.
+        for (const QPoint& at :
+             {QPoint(0, 0), QPoint(size.w / 2, size.h / 2), QPoint(size.w - 1, size.h - 1)}) {
+            EXPECT_TRUE(near(image.pixel(at), Qt::blue))
+                << test.scale << ": " << QColor(image.pixel(at)).name().toStdString();
+        }
+        if (2.0 == test.scale) {
+            save(image, "frame_grab_blue");
+        }
+    }
 }
