@@ -139,11 +139,6 @@ public:
                             vl::timeline::DisplayOptions& displayOptions);
 
     // Frame grabs for saving.
-    //! The size of a frame grab: the render size times the scale, kept within the maximum
-    //! texture size (the scale lowered to fit; `scale` is updated), then shaped by the
-    //! "saveFrameSizeModifier" value (1 even, 2 multiples of 4, 3 powers of two).
-    static vl::math::Size2<int> SaveFrameSize(const vl::math::Size2<int>& renderSize, double& scale,
-                                              int maxTextureSize, int modifier);
     //! Draws the videos into the bound framebuffer at `size`, each box scaled, over the
     //! background of the checkerboard preference. False, with the engine's message logged,
     //! when the renderer failed: the framebuffer then holds no valid frame.

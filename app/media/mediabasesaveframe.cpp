@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/media/mediavlr.h"
+#include "app/media/saveframerender.h"
 
 #include <engine/timeline/BackgroundOptions.h>
 #include <engine/timeline/RenderOptions.h>
@@ -43,56 +44,28 @@ std::vector<vl::math::Box2<int>> scaledBoxes(vl::timeline::CompareMode mode,
 
 } // namespace
 
-vl::math::Size2<int> MediaBase::SaveFrameSize(const vl::math::Size2<int>& renderSize, double& scale,
-                                              int maxTextureSize, int modifier) {
-    vl::math::Size2<int> size(static_cast<int>(renderSize.w * scale),
-                              static_cast<int>(renderSize.h * scale));
-    if (maxTextureSize > 0 && (size.w > maxTextureSize || size.h > maxTextureSize)) {
-        scale = static_cast<double>(maxTextureSize) / std::max(renderSize.w, renderSize.h);
-        size = vl::math::Size2<int>(static_cast<int>(renderSize.w * scale),
-                                    static_cast<int>(renderSize.h * scale));
-    }
-    switch (modifier) {
-        case 1:
-            size = vl::math::Size2<int>(size.w - size.w % 2, size.h - size.h % 2);
-            break;
-        case 2:
-            size = vl::math::Size2<int>(size.w - size.w % 4, size.h - size.h % 4);
-            break;
-        case 3:
-            size =
-                vl::math::Size2<int>(GetPowerOfTwoForValue(size.w), GetPowerOfTwoForValue(size.h));
-            break;
-        default:
-            break;
-    }
-    return size;
+namespace saveframe {
+
+vl::timeline::BackgroundOptions solidBlackBackground() {
+    vl::timeline::BackgroundOptions out;
+    out.type = vl::timeline::BackgroundType::Solid;
+    out.color0 = vl::image::Color4f(0.F, 0.F, 0.F, 1.F);
+    out.color1 = vl::image::Color4f(0.F, 0.F, 0.F, 1.F);
+    out.checkersSize = vl::math::Size2<int>(100, 100);
+    return out;
 }
 
-bool MediaBase::renderNormalForSaveFrame(
-    const std::shared_ptr<vl::timeline_gl::Render>& render, const vl::math::Size2<int>& size,
-    const vl::timeline::OCIOOptions& ocioOptions, const vl::timeline::LUTOptions& lutOptions,
-    const std::vector<vl::timeline::VideoData>& videoData,
-    const std::vector<vl::timeline::ImageOptions>& imageOptions,
-    const std::vector<vl::timeline::DisplayOptions>& displayOptions,
-    const vl::timeline::CompareOptions& compareOptions, double scale) {
+bool draw(const std::shared_ptr<vl::timeline_gl::Render>& render, const vl::math::Size2<int>& size,
+          const vl::timeline::OCIOOptions& ocioOptions, const vl::timeline::LUTOptions& lutOptions,
+          const std::vector<vl::timeline::VideoData>& videoData,
+          const std::vector<vl::timeline::ImageOptions>& imageOptions,
+          const std::vector<vl::timeline::DisplayOptions>& displayOptions,
+          const vl::timeline::CompareOptions& compareOptions,
+          const vl::timeline::BackgroundOptions& background, double scale) {
     try {
         render->begin(size, saveFrameRenderOptions());
         render->setOCIOOptions(ocioOptions);
         render->setLUTOptions(lutOptions);
-        ApplicationState* state = GetApplicationState();
-        vl::timeline::BackgroundOptions background;
-        background.type = vl::timeline::BackgroundType::Solid;
-        background.color0 = vl::image::Color4f(0.F, 0.F, 0.F, 1.F);
-        background.color1 = vl::image::Color4f(0.F, 0.F, 0.F, 1.F);
-        background.checkersSize = vl::math::Size2<int>(100, 100);
-        if (state->renderBackgroundCheckerBoard) {
-            const int side = 25 * (state->checkerBoardGridSize + 1);
-            background.type = vl::timeline::BackgroundType::Checkers;
-            background.color0 = vl::image::Color4f(0.5F, 0.5F, 0.5F, 1.F);
-            background.color1 = vl::image::Color4f(1.F, 1.F, 1.F, 1.F);
-            background.checkersSize = vl::math::Size2<int>(side, side);
-        }
         render->drawVideo(videoData, scaledBoxes(compareOptions.mode, videoData, scale),
                           imageOptions, displayOptions, compareOptions, background);
         render->end();
@@ -101,4 +74,52 @@ bool MediaBase::renderNormalForSaveFrame(
         return false;
     }
     return true;
+}
+
+vl::math::Size2<int> size(const vl::math::Size2<int>& renderSize, double& scale, int maxTextureSize,
+                          int modifier) {
+    vl::math::Size2<int> out(static_cast<int>(renderSize.w * scale),
+                             static_cast<int>(renderSize.h * scale));
+    if (maxTextureSize > 0 && (out.w > maxTextureSize || out.h > maxTextureSize)) {
+        scale = static_cast<double>(maxTextureSize) / std::max(renderSize.w, renderSize.h);
+        out = vl::math::Size2<int>(static_cast<int>(renderSize.w * scale),
+                                   static_cast<int>(renderSize.h * scale));
+    }
+    switch (modifier) {
+        case 1:
+            out = vl::math::Size2<int>(out.w - out.w % 2, out.h - out.h % 2);
+            break;
+        case 2:
+            out = vl::math::Size2<int>(out.w - out.w % 4, out.h - out.h % 4);
+            break;
+        case 3:
+            out = vl::math::Size2<int>(MediaBase::GetPowerOfTwoForValue(out.w),
+                                       MediaBase::GetPowerOfTwoForValue(out.h));
+            break;
+        default:
+            break;
+    }
+    return out;
+}
+
+} // namespace saveframe
+
+bool MediaBase::renderNormalForSaveFrame(
+    const std::shared_ptr<vl::timeline_gl::Render>& render, const vl::math::Size2<int>& size,
+    const vl::timeline::OCIOOptions& ocioOptions, const vl::timeline::LUTOptions& lutOptions,
+    const std::vector<vl::timeline::VideoData>& videoData,
+    const std::vector<vl::timeline::ImageOptions>& imageOptions,
+    const std::vector<vl::timeline::DisplayOptions>& displayOptions,
+    const vl::timeline::CompareOptions& compareOptions, double scale) {
+    ApplicationState* state = GetApplicationState();
+    vl::timeline::BackgroundOptions background = saveframe::solidBlackBackground();
+    if (state->renderBackgroundCheckerBoard) {
+        const int side = 25 * (state->checkerBoardGridSize + 1);
+        background.type = vl::timeline::BackgroundType::Checkers;
+        background.color0 = vl::image::Color4f(0.5F, 0.5F, 0.5F, 1.F);
+        background.color1 = vl::image::Color4f(1.F, 1.F, 1.F, 1.F);
+        background.checkersSize = vl::math::Size2<int>(side, side);
+    }
+    return saveframe::draw(render, size, ocioOptions, lutOptions, videoData, imageOptions,
+                           displayOptions, compareOptions, background, scale);
 }

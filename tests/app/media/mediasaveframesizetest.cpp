@@ -1,4 +1,5 @@
 #include "app/media/mediabase.h"
+#include "app/media/saveframerender.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +28,7 @@ TEST(SaveFrameSize, ScaleLimitAndModifier) {
     };
     for (const Case& test : cases) {
         double scale = test.scale;
-        const Size size =
-            MediaBase::SaveFrameSize(test.render, scale, test.maxTexture, test.modifier);
+        const Size size = saveframe::size(test.render, scale, test.maxTexture, test.modifier);
         EXPECT_EQ(test.size, size)
             << test.render.w << "x" << test.render.h << " " << test.scale << " " << test.modifier;
         EXPECT_DOUBLE_EQ(test.scaleAfter, scale);

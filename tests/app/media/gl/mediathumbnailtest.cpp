@@ -3,6 +3,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/mediavlrsavedframe.h"
 #include "app/media/offscreengl.h"
+#include "app/media/saveframerender.h"
 #include "tests/app/media/enginemediatestsupport.h"
 
 #include <engine/timeline/CompareOptions.h>
@@ -219,7 +220,7 @@ TEST_F(Thumbnails, FrameGrabsDrawAKnownFrameAtTheSaveScale) {
         GetApplicationState()->renderBackgroundCheckerBoard = test.checkers;
         OffscreenGL gl;
         double scale = test.scale;
-        const vl::math::Size2<int> size = MediaBase::SaveFrameSize(
+        const vl::math::Size2<int> size = saveframe::size(
             vl::timeline::getRenderSize(vl::timeline::CompareMode::A, videos), scale, 16384, 0);
         ASSERT_EQ(test.size, QSize(size.w, size.h));
         QOpenGLFramebufferObject framebuffer(size.w, size.h);
