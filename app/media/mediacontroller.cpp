@@ -1,6 +1,7 @@
 #include "app/media/mediacontroller.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontrollertimeline.h"
 #include "app/media/movie.h"
@@ -131,9 +132,33 @@ QString MediaController::GetFrameTimeStringFromFrame(int frame, unsigned int mov
     }
 }
 
+namespace {
+
+int lastDisplayedFrame(unsigned int id) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    return playlist->GetMovie(id)->lastDisplayedFrame;
+}
+
+//! The core's calls into the media controller: the current item, and an item that was just
+//! located made current with fresh media facts.
+void installServiceHooks() {
+    ServiceHooks& hooks = GetServiceHooks();
+    hooks.currentMovieId = [] { return GetMediaController()->currentMovieId; };
+    hooks.refreshMovieMediaInfo = [](unsigned int id) {
+        MediaController::GenerateThumbnail(id, lastDisplayedFrame(id), 256, 144);
+    };
+    hooks.loadMovie = [](unsigned int id) {
+        GetMediaController()->LoadMedia(id, lastDisplayedFrame(id));
+    };
+}
+
+} // namespace
+
 MediaController* GetMediaController() {
     if (!MediaController::instance) {
         MediaController::instance = std::make_unique<MediaController>();
+        installServiceHooks();
     }
     return MediaController::instance.get();
 }

@@ -1,19 +1,30 @@
 #pragma once
 
+#include "app/media/mediabase.h"
+#include "app/media/mediacontrollerhooks.h"
+
 #include <engine/otio/Item.h>
 #include <engine/otio/SerializableObject.h>
 #include <engine/otio/Timeline.h>
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 class MediaBase;
 class Movie;
+class QObject;
+class QThread;
+
+namespace vl::timeline {
+class Player;
+}
 
 //! The media controller: the current media of the playlist and the services around it (file
 //! types, in-memory timelines of sequences and sub-clips, frame mapping of sequences, time
@@ -43,15 +54,107 @@ public:
     //! stores what the render learned about the media in the item.
     static QImage GenerateThumbnail(unsigned int movieId, int frame, int width, int height);
 
+    // Loading and unloading.
+    //! Makes an item current at a frame; false when it has no file, the file is missing or no
+    //! back end opens it (the status then reads "Loading Error").
+    bool LoadMedia(unsigned int movieId, int frame);
+    //! Closes the current back end. Flag 1 rebuilds the menus and redraws; flag 2 marks an
+    //! unload for frame export.
+    void UnloadMedia(int flags);
+    bool LoadMediaImpl(unsigned int movieId, int frame);
+    //! Opens the back end already stored in currentMedia; on failure it is deleted.
+    bool TryMedia(MediaBase::Media_Open_Args const& args);
+    void CommonMediaSetup(unsigned int movieId);
+    //! Opens an item for the frame grabs: its PDF back end for a PDF, else the saved-frame
+    //! back end.
+    bool LoadMediaForSavedFrame(unsigned int movieId, int frame);
+    void CommonMediaSetupSavedFrame(unsigned int movieId);
+    //! Unloads and forgets the current item's local file; the item stays current.
+    void UnlocateMedia();
+    void SetLayer(int layer);
+    //! The cache size of the back end, halved while A/B compare holds a second back end.
+    void SetCacheSize(unsigned long bytes, int readBehindFrames);
+    void UpdateNotesWindowAndSidebarForLoad();
+    void UpdateNotesWindowAndSidebarForUnload(int flags);
+
     // Current media.
     bool HasMedia();
+    bool IsDownloading();
+    int GetTransferPercentage();
+    std::string GetShortHashCurrentMedia();
+    QString GetCurrentMovieName();
+    bool IsEncodedMovie();
     bool AudioOnly();
     bool IsFrameSequence();
+    //! The engine player of the current back end; null without one or for other back ends.
+    std::shared_ptr<vl::timeline::Player> GetEnginePlayer();
+
+    // Back-end accessors: the values of the current back end, defaults without one.
+    int GetCurrentFrame();
+    int GetNumberOfFrames();
+    int GetInPoint();
+    int GetOutPoint();
+    void SetInPoint();
+    void SetOutPoint();
+    void ClearInOutPoints();
+    double GetPlaySpeed();
+    bool IsMediaPlaying();
+    double GetTimeScale();
+    double GetTargetFramesPerSecond();
+    void SetLoopModeEnabled(bool value);
+    bool IsLoopModeEnabled();
+    void SetPingPongEnabled(bool value);
+    bool IsPingPongModeEnabled();
+    std::vector<opentime::TimeRange> GetCuts();
+    std::vector<opentime::TimeRange> GetCachedFrames();
+    std::vector<std::string> GetLayers();
+    int GetActiveLayer();
+    int GetMediaWidth();
+    int GetMediaHeight();
+    bool AudioDeviceIsValid(vl::audio::DeviceID device);
+    void SetAudioDevice(vl::audio::DeviceID device);
+
+    // Play state.
+    //! The one implementation of a play-state change: control check, clamping to the in/out
+    //! range (wrapping while playing), the item's last frame, the back end and the review sync.
+    void SetPlayStateImpl(double speed, int frame, bool applyToMedia, bool sendToSession);
+    //! A received session play state: applied, not sent.
+    void SetPlayState(double speed, int frame);
+    //! A local play state: sent to the review sync, applied when asked.
+    void SendSetPlayState(double speed, int frame, bool applyToMedia);
+    void SendPlayStateForVLRRenderTimeline(double speed, int frame);
+    void TogglePlay();
+    //! Jumps to the frame at `position` of `range`.
+    void UpdateTimeline(int position, int range);
+    //! Shows a comment's frame, or its frame range when duration is not 0.
+    void SetFrameAndDuration(unsigned int movieId, int frame, int duration);
+    void SetInOutPoint(int in, int out);
+    bool IsTimeCached(opentime::RationalTime& time);
+
+    // Speed, audio and the comment views.
+    double GetUnmodifiedPlaySpeed();
+    void SendSetArbitrarySpeed(float rate);
+    void SendSetArbitrarySpeedToAllFiles(float rate);
+    void SetVolume(int value);
+    void SetAudioOffset(double seconds);
+    void SetOutputDeviceActive(bool value);
+    void SetOutputDeviceDelayInFrames(int frames);
+    void AudioUpdate();
+    bool IsDesktopAudioMuted();
+    double GetAdjustedAudioOffset();
+    void CheckAndSubmitMireloNoteForPlayStateChange(double speed, int frame);
+    void SubmitMireloNoteIfEditInProgress();
+    void UpdateNotesWindowAndSidebarForSpeedChange(float speed);
+    void UpdateOrvaneForPlayListChange(std::string& assetVersionId, unsigned int movieId,
+                                       int frame);
+    void UpdateOrvaneForPlayStateChange(std::string& assetVersionId);
     //! The first frame number of the current media; 0 when "readTimeCodeFromFile" is off and
     //! `force` is not set; -1 without a back end.
     int GetGlobalStartFrame(bool force);
     //! The text of a frame of an item in a time style.
     QString GetFrameTimeStringFromFrame(int frame, unsigned int movieId, double fps, int style);
+    //! The text of the current frame in the "timeCodeStyle" style (page numbers for PDFs).
+    QString GetFrameTimeString();
 
     // Timelines of sequences and sub-clips.
     ClipPair GetOTIOClipForDiskMovie(unsigned int item, int index);
@@ -72,11 +175,32 @@ public:
 
     //! The open back end of the current item, owned; null when nothing is loaded.
     MediaBase* currentMedia = nullptr;
+    //! The path the back end was opened with: the key of the current item's record.
     std::string currentMediaPath;
+    //! The last load found the file but no back end opened it.
     bool loadFailed = false;
     unsigned int currentMovieId = 4294967295U;
+    int volume = 128;
+    double audioOffset = 0.0;
+    bool outputDeviceActive = false;
+    QList<QThread*> waveformThreads;
+    std::recursive_mutex waveformThreadsLock; //!< guards waveformThreads only
+    int outputDeviceDelayInFrames = 3;
+    bool speedChangeRefreshPending = false;
+    //! The user's speed multiplier; every successful load resets it to 1.
+    float playbackRate = 1.0F;
 
     static std::unique_ptr<MediaController> instance;
+
+private:
+    MediaBase::Media_Open_Args openArgs(Movie* movie, int frame) const;
+    void applyColourProfile(Movie* movie, const std::string& path);
+    void storeThumbnail(Movie* movie, int frame);
+    MediaCommentViewHooks& commentViewInUse();
+    int clampToRange(double speed, int frame);
+
+    //! Context of the controller's timers: they end with it.
+    std::unique_ptr<QObject> _timerContext;
 };
 
 //! The media controller, created on first use on the GUI thread.

@@ -1,5 +1,6 @@
 #include "app/playlist/playlistcontroller.h"
 
+#include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 
 #include <engine/core/String.h>
@@ -54,6 +55,26 @@ Movie* PlaylistController::GetMovieForHash(std::string& shortHash, std::string& 
 bool PlaylistController::MovieIndexIsValid(unsigned int id) {
     std::lock_guard<std::recursive_mutex> lock(_mutex);
     return _movies.count(id) != 0;
+}
+
+Movie* PlaylistController::GetMoviePlaylistPosition(int position) {
+    std::lock_guard<std::recursive_mutex> lock(_mutex);
+    if (position < 0 || position >= static_cast<int>(_order.size())) {
+        return Movie::EmptyMovie();
+    }
+    return _movies[_order[static_cast<size_t>(position)]].get();
+}
+
+void PlaylistController::ChangeToMovie(unsigned int id) {
+    int frame = 0;
+    {
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        if (!_movies.count(id)) {
+            return;
+        }
+        frame = _movies[id]->GetLastDisplayedFrame();
+    }
+    GetMediaController()->LoadMedia(id, frame);
 }
 
 void PlaylistController::AddThumbnailTask(unsigned int id) {

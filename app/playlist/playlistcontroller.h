@@ -29,6 +29,10 @@ public:
     //! record.
     Movie* GetMovieForHash(std::string& shortHash, std::string& longHash);
     bool MovieIndexIsValid(unsigned int id);
+    //! The item at a 0-based playlist position, or the shared empty record.
+    Movie* GetMoviePlaylistPosition(int position);
+    //! Makes the item current: loads it at its last displayed frame.
+    void ChangeToMovie(unsigned int id);
 
     //! Queues a thumbnail for the item.
     void AddThumbnailTask(unsigned int id);

@@ -3,6 +3,7 @@
 #include "app/annotations/displaystoreentry.h"
 
 #include <memory>
+#include <sstream>
 
 void Reviziz::SendDisplayEntry(DisplayStoreEntryBase* entry, bool finished) {
     if (connected && entry) {
@@ -13,6 +14,26 @@ void Reviziz::SendDisplayEntry(DisplayStoreEntryBase* entry, bool finished) {
 void Reviziz::SendClearAnnotation(DisplayStoreEntryBase* entry) {
     if (connected && entry) {
         sent.push_back("clear " + entry->id);
+    }
+}
+
+void Reviziz::SendPlayState(double speed, int frame) {
+    if (connected && inReview) {
+        std::ostringstream text;
+        text << "shouldBePlaying " << speed << " " << frame;
+        sent.push_back(text.str());
+    }
+}
+
+void Reviziz::SendClearSelectedSegments() {
+    if (connected) {
+        sent.emplace_back("clearSelectedSegments");
+    }
+}
+
+void Reviziz::ReplayPendingAnnotationObject() {
+    if (connected) {
+        sent.emplace_back("replayPendingAnnotations");
     }
 }
 

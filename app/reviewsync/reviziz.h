@@ -18,11 +18,18 @@ public:
     void SendDisplayEntry(DisplayStoreEntryBase* entry, bool finished);
     //! Tells the review that a drawing was removed.
     void SendClearAnnotation(DisplayStoreEntryBase* entry);
+    //! "shouldBePlaying" with the speed and the target frame, only while joined to a review.
+    void SendPlayState(double speed, int frame);
+    void SendClearSelectedSegments();
+    void ReplayPendingAnnotationObject();
 
     //! True while the websocket to the review-sync server stands.
     bool connected = false;
+    //! Joined to a review's sync.
+    bool inReview = false;
 
-    //! What was sent, in order: "draft <id>", "finished <id>" or "clear <id>".
+    //! What was sent, in order: "draft <id>", "finished <id>", "clear <id>",
+    //! "shouldBePlaying <speed> <frame>", "clearSelectedSegments" or "replayPendingAnnotations".
     std::vector<std::string> sent;
 };
 

@@ -1,0 +1,630 @@
+// Loading and unloading of the current media.
+
+#include "app/media/mediacontroller.h"
+
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/mediacontrollertimeline.h"
+#include "app/media/mediavlr.h"
+#include "app/media/mediavlrsavedframe.h"
+#include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/reviewsync/reviziz.h"
+
+#include <engine/io/System.h>
+#include <engine/qt/TimelinePlayer.h>
+
+#include <QFileInfo>
+#include <QPainter>
+
+#include <malloc.h>
+
+namespace {
+
+MediaControllerHooks& hooks() {
+    return GetMediaControllerHooks();
+}
+
+void viewUpdated() {
+    if (hooks().viewUpdated) {
+        hooks().viewUpdated(true);
+    }
+}
+
+void setVetoRender(bool veto) {
+    if (hooks().setVetoRender) {
+        hooks().setVetoRender(veto);
+    }
+}
+
+void setMediaLoading(bool loading) {
+    if (hooks().setMediaLoading) {
+        hooks().setMediaLoading(loading);
+    }
+}
+
+void setPlayers(const std::shared_ptr<vl::timeline::Player>& player, bool output, bool timeline) {
+    if (output && hooks().setOutputDevicePlayer) {
+        hooks().setOutputDevicePlayer(player);
+    }
+    if (timeline && hooks().setTimelinePlayer) {
+        hooks().setTimelinePlayer(player);
+    }
+}
+
+//! The compare controller's B back end, null when none.
+MediaBase* compareMedia() {
+    return hooks().compareMedia ? hooks().compareMedia() : nullptr;
+}
+
+QString lowerSuffix(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).suffix().toLower();
+}
+
+bool isSequenceItem(const Movie* movie) {
+    return !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty();
+}
+
+bool isMovieFileType(const std::string& path) {
+    const vl::file::Path enginePath = mediatimeline::sequencePath(path);
+    auto context = GetVlrController()->GetContext();
+    auto io = context ? context->getSystem<vl::io::System>() : nullptr;
+    return io && vl::io::FileType::Movie == io->getFileType(enginePath.getExtension());
+}
+
+} // namespace
+
+MediaBase::Media_Open_Args MediaController::openArgs(Movie* movie, int frame) const {
+    MediaBase::Media_Open_Args args;
+    args.path = movie->filePath;
+    args.audioPath = movie->audioFilePath;
+    args.movieId = movie->id;
+    args.startFrame = frame;
+    args.defaultSpeed = !MovieValueIsUnset(movie->sequenceFrameRate)
+                            ? movie->sequenceFrameRate
+                            : static_cast<float>(GetApplicationState()->framePlaybackSequenceSpeed);
+    return args;
+}
+
+bool MediaController::LoadMedia(unsigned int movieId, int frame) {
+    setMediaLoading(true);
+    setVetoRender(true);
+    PlaylistController* playlist = GetPlaylistController();
+    if (currentMovieId != MovieIndex_Invalid && movieId != MovieIndex_Invalid) {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId);
+        if (movieId != currentMovieId && movie->pdfPasswordProtected) {
+            // The password is asked again on every switch to a protected document.
+            movie->pdfPassword.clear();
+        }
+    }
+    UnloadMedia(0);
+
+    // The undo history belongs to the item that was current; the user's drawings, markers and
+    // notes stay with their items.
+    if (hooks().clearSelectDisplayStoreEntry) {
+        hooks().clearSelectDisplayStoreEntry();
+    }
+    if (hooks().clearUndoHistory) {
+        hooks().clearUndoHistory();
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId);
+        if (movie->id != MovieIndex_Invalid && movie->thumbnail.isNull()) {
+            movie->GenerateThumbnail();
+        }
+    }
+
+    const bool loaded = LoadMediaImpl(movieId, frame);
+    if (loaded) {
+        bool pdf = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            Movie* movie = playlist->GetMovie(movieId);
+            pdf = 2 == movie->type;
+            if (isSequenceItem(movie) && currentMedia) {
+                movie->fps = static_cast<float>(currentMedia->Media_GetTargetFramesPerSecond());
+                movie->totalNumberFrames = currentMedia->Media_GetNumberOfFrames();
+                Movie* member = SequenceFrameToSourceMovie(frame);
+                std::string assetVersionId = member->orvaneAssetVersionId;
+                const unsigned int memberId = member->id;
+                const int memberFrame = member->lastDisplayedFrame;
+                UpdateOrvaneForPlayListChange(assetVersionId, memberId, memberFrame);
+            }
+        }
+        if (!pdf) {
+            RefreshForMedia("preferencesDialog");
+            RefreshForMedia("audioChannelsDialog");
+        }
+        GetApplicationController()->UpdateStatus();
+    } else {
+        std::string text;
+        {
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            if (!playlist->GetMovie(movieId)->filePath.empty()) {
+                text = "Loading Error";
+            }
+        }
+        GetApplicationController()->UpdateStatus(text);
+    }
+    setVetoRender(false);
+    RefreshForMedia("timeline");
+    RefreshForMedia("bannerText");
+    setMediaLoading(false);
+    return loaded;
+}
+
+bool MediaController::LoadMediaImpl(unsigned int movieId, int frame) {
+    currentMovieId = movieId;
+    PlaylistController* playlist = GetPlaylistController();
+    MediaBase::Media_Open_Args args;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId);
+        args = openArgs(movie, frame);
+        loadFailed = false;
+        if (movie->filePath.empty()) {
+            movie->LocateMovie();
+            args = openArgs(movie, frame);
+        }
+    }
+    if (args.path.empty()) {
+        RefreshForMedia("playlistDialog");
+        RefreshForMedia("allMenus");
+        return false;
+    }
+    if (hooks().setRenderTarget) {
+        hooks().setRenderTarget(1);
+    }
+    if (!QFileInfo::exists(QString::fromStdString(args.path))) {
+        currentMedia = nullptr;
+        RefreshForMedia("allMenus");
+        viewUpdated();
+        return false;
+    }
+    if ("pdf" == lowerSuffix(args.path)) {
+        currentMedia = hooks().makePdfMedia ? hooks().makePdfMedia() : nullptr;
+    } else {
+        currentMedia = new MediaVlr();
+    }
+    if (currentMedia && TryMedia(args)) {
+        CommonMediaSetup(movieId);
+        return true;
+    }
+    delete currentMedia;
+    currentMedia = nullptr;
+    loadFailed = true;
+    RefreshForMedia("allMenus");
+    viewUpdated();
+    return false;
+}
+
+bool MediaController::TryMedia(MediaBase::Media_Open_Args const& args) {
+    if (!currentMedia->Media_Open(args)) {
+        delete currentMedia;
+        currentMedia = nullptr;
+        return false;
+    }
+    viewUpdated();
+    setPlayers(GetEnginePlayer(), true, false);
+    currentMediaPath = args.path;
+    currentMedia->Media_SetCurrentFrameIndex(args.startFrame);
+    return true;
+}
+
+std::shared_ptr<vl::timeline::Player> MediaController::GetEnginePlayer() {
+    if (!currentMedia || currentMedia->Media_GetType() != "MediaVLR") {
+        return nullptr;
+    }
+    auto* media = static_cast<MediaVlr*>(currentMedia);
+    return media->player ? media->player->player() : nullptr;
+}
+
+void MediaController::CommonMediaSetup(unsigned int movieId) {
+    PlaylistController* playlist = GetPlaylistController();
+    ApplicationState* state = GetApplicationState();
+    std::string trackingId;
+    std::string path;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId);
+        path = movie->filePath;
+        movie->GetMovieMask().SetMovingMode(false);
+        const int in = movie->GetInPoint();
+        const int out = movie->GetOutPoint();
+        if (in != -1 && out != -1) {
+            currentMedia->Media_SetInOutPoint(in, out);
+            const int current = currentMedia->Media_GetCurrentFrameIndex();
+            if (current < in || current > out) {
+                currentMedia->Media_SetCurrentFrameIndex(in + (out - in) / 2);
+            }
+        }
+        trackingId = movie->orvaneAssetVersionId;
+        if (isSequenceItem(movie)) {
+            unsigned int member = MovieIndex_Invalid;
+            int memberFrame = 0;
+            SeqeunceFrameToSourceMovieAndFrame(currentMedia->Media_GetCurrentFrameIndex(), member,
+                                               memberFrame);
+            trackingId = playlist->GetMovie(member)->orvaneAssetVersionId;
+        }
+    }
+
+    if (hooks().initializeForNewMedia) {
+        hooks().initializeForNewMedia();
+    }
+    float pendingStart = -1.0F;
+    float pendingSpeed = MovieUnsetValue;
+    bool pdf = false;
+    bool audioOnlyItem = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId);
+        movie->viewed = true;
+        pendingStart = movie->pendingStartSeconds;
+        pendingSpeed = movie->pendingPlaySpeed;
+        pdf = 2 == movie->type;
+        audioOnlyItem = movie->audioOnly;
+    }
+    if (pendingStart != -1.0F) {
+        // A play state that the review sync received before the item was loaded. An unset
+        // speed means paused.
+        if (pdf) {
+            SetPlayState(0.0, static_cast<int>(1000.0F * pendingStart));
+        } else {
+            const double speed = MovieValueIsUnset(pendingSpeed) ? 0.0 : pendingSpeed;
+            const float rate = static_cast<float>(currentMedia->Media_GetTargetFramesPerSecond());
+            SetPlayState(speed, audioOnlyItem ? static_cast<int>(pendingStart)
+                                              : Reviziz::timeToFrame(pendingStart, rate));
+        }
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId);
+        movie->pendingStartSeconds = -1.0F;
+        movie->pendingPlaySpeed = MovieUnsetValue;
+    }
+
+    currentMedia->Media_SetLooping(state->loop);
+    if (state->pingPong) {
+        currentMedia->Media_SetPingPong(true);
+    }
+    currentMedia->Media_SetVolume(IsDesktopAudioMuted() ? 0 : state->volume);
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        audioOffset = playlist->GetMovie(movieId)->audioOffset;
+    }
+    currentMedia->Media_SetAudioOffset(GetAdjustedAudioOffset());
+    playbackRate = 1.0F;
+
+    std::string suffix = lowerSuffix(path).toStdString();
+    unsigned long cacheSize = state->framePlaybackCacheSizeV2;
+    if (state->IsExtForVideo(suffix)) {
+        cacheSize = state->videoPlaybackCacheSize;
+    } else if ("otio" == suffix) {
+        cacheSize = state->otioPlaybackCacheSize;
+    }
+    MediaBase* compare = compareMedia();
+    if (compare) {
+        cacheSize >>= 1;
+    }
+    currentMedia->Media_SetCacheSize(cacheSize, state->readBehindSizeFrames);
+    if (compare) {
+        currentMedia->Media_SetCompare(compare);
+    }
+
+    for (const char* what :
+         {"mainWindow", "playlistDialog", "audioSyncDialog", "maskingDialog", "colourDialog",
+          "audioSyncDialog", "compareDialog", "timecodeDialog"}) {
+        RefreshForMedia(what);
+    }
+    UpdateNotesWindowAndSidebarForLoad();
+    RefreshForMedia("frameRateDialog");
+    RefreshForMedia("mediaInspectorDialog");
+    setPlayers(GetEnginePlayer(), false, true);
+
+    if (state->enableAudioChannelMixer) {
+        currentMedia->Media_SetPanAudioChannels(state->GetAudioChannelPans());
+        currentMedia->Media_SetVolumeAudioChannels(state->GetAudioChannelVolumes());
+    } else {
+        currentMedia->Media_SetPanAudioChannels({});
+        currentMedia->Media_SetVolumeAudioChannels({});
+    }
+
+    int layer = 0;
+    std::string assetId;
+    std::string versionId;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId);
+        applyColourProfile(movie, path);
+        layer = movie->layer;
+        assetId = movie->mireloAssetId;
+        versionId = movie->mireloVersionId;
+    }
+    RefreshForMedia("colourDialog");
+    RefreshForMedia("timelineWidgetVisibility");
+    SetLayer(layer);
+    RefreshForMedia("allMenus");
+    if (!trackingId.empty()) {
+        UpdateOrvaneForPlayStateChange(trackingId);
+    }
+
+    // The asset service's comments are imported again below, so only its own frame notes are
+    // dropped; nothing the user drew, marked or wrote on the item is deleted by a load.
+    if (!assetId.empty() && hooks().clearMireloNotes) {
+        hooks().clearMireloNotes();
+    }
+    for (MediaCommentViewHooks* view : {&hooks().sidebar, &hooks().notesWindow}) {
+        if (view->resetFrameNoteUI) {
+            view->resetFrameNoteUI();
+        }
+        if (view->clearFrameNotesTable) {
+            view->clearFrameNotesTable();
+        }
+        if (view->updateUserInterface) {
+            view->updateUserInterface();
+        }
+    }
+    RefreshForMedia("subtitleButton");
+
+    if (!assetId.empty()) {
+        if (hooks().assetServiceLoad) {
+            hooks().assetServiceLoad(movieId, assetId, versionId);
+        }
+        Reviziz* reviziz = GetReviziz();
+        if (reviziz->inReview) {
+            reviziz->ReplayPendingAnnotationObject();
+        }
+    }
+}
+
+void MediaController::applyColourProfile(Movie* movie, const std::string& path) {
+    if (!hooks().hasColourProfile || !hooks().loadColourProfile) {
+        return;
+    }
+    QString name = QString::fromStdString(movie->colour.colourProfileName);
+    if (!hooks().hasColourProfile(name)) {
+        name = "Default";
+        movie->colour.colourProfileName = "Default";
+    }
+    hooks().loadColourProfile(name, path);
+    if (path.empty() || lowerSuffix(path) != "exr" ||
+        movie->colour.colourProfileName != "Default") {
+        return;
+    }
+    const std::string active =
+        hooks().activeInputColourSpace ? hooks().activeInputColourSpace() : std::string();
+    if (active.empty() && hooks().setInputColourSpace) {
+        hooks().setInputColourSpace(GetApplicationState()->defaultExrColourSpace);
+    }
+}
+
+bool MediaController::LoadMediaForSavedFrame(unsigned int movieId, int frame) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::string path;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        path = playlist->GetMovie(movieId)->filePath;
+    }
+    UnloadMedia(2);
+    currentMovieId = movieId;
+    MediaBase::Media_Open_Args args;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        args = openArgs(playlist->GetMovie(movieId), frame);
+    }
+    args.path = path;
+    if ("pdf" == lowerSuffix(path) && hooks().makePdfMedia) {
+        currentMedia = hooks().makePdfMedia();
+        if (currentMedia && TryMedia(args)) {
+            CommonMediaSetupSavedFrame(movieId);
+            return true;
+        }
+    }
+    currentMedia = new MediaVlrSavedFrame();
+    if (TryMedia(args)) {
+        CommonMediaSetupSavedFrame(movieId);
+        return true;
+    }
+    currentMedia = nullptr;
+    viewUpdated();
+    return false;
+}
+
+void MediaController::CommonMediaSetupSavedFrame(unsigned int movieId) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    applyColourProfile(playlist->GetMovie(movieId), std::string());
+}
+
+void MediaController::storeThumbnail(Movie* movie, int frame) {
+    QImage image =
+        hooks().frameNoteImage ? hooks().frameNoteImage(currentMovieId, frame) : QImage();
+    if (image.isNull() && hooks().saveCurrentFrameForNoteThumbnail) {
+        image = hooks().saveCurrentFrameForNoteThumbnail(currentMovieId, frame);
+    }
+    if (image.isNull()) {
+        return;
+    }
+    QImage thumbnail(256, 144, QImage::Format_RGB888);
+    thumbnail.fill(Qt::black);
+    {
+        QPainter painter(&thumbnail);
+        painter.drawImage((256 - image.width()) / 2, (144 - image.height()) / 2, image);
+    }
+    movie->thumbnail = thumbnail;
+    movie->cachedThumbnails.clear();
+    movie->thumbnailIcon = QIcon();
+}
+
+void MediaController::UnloadMedia(int flags) {
+    SubmitMireloNoteIfEditInProgress();
+    PlaylistController* playlist = GetPlaylistController();
+    if (currentMedia) {
+        ClearInOutPoints();
+        const int frame = currentMedia->Media_GetCurrentFrameIndex();
+        if (hooks().activeDisplayEntryId && !hooks().activeDisplayEntryId().empty() &&
+            hooks().updateNoteAndThumbnailForFrame) {
+            hooks().updateNoteAndThumbnailForFrame(currentMovieId, frame);
+        }
+        setPlayers(nullptr, true, false);
+        bool unsubscribe = false;
+        {
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            Movie* movie = playlist->GetMovie(currentMediaPath);
+            if (movie->id != MovieIndex_Invalid) {
+                movie->SetLastDisplayedFrame(frame);
+                movie->GetMovieMask().SetMovingMode(false);
+                unsubscribe =
+                    !movie->mireloAssetId.empty() &&
+                    0 != movie->mireloAssetId.rfind("MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_", 0);
+                if (GetApplicationState()->updatePlaylistThumbnails) {
+                    storeThumbnail(movie, frame);
+                }
+            }
+        }
+        if (unsubscribe && hooks().assetServiceUnsubscribe) {
+            hooks().assetServiceUnsubscribe();
+        }
+        currentMedia->Media_Close();
+        delete currentMedia;
+        currentMedia = nullptr;
+        loadFailed = false;
+
+        const ApplicationHooks& compare = GetApplicationHooks();
+        if (compare.setCompareOptions) {
+            compare.setCompareOptions(
+                false, compare.compareApplyAColourToB && compare.compareApplyAColourToB(),
+                compare.compareMode ? compare.compareMode() : 0);
+        }
+        currentMovieId = MovieIndex_Invalid;
+        if (flags & 1) {
+            RefreshForMedia("allMenus");
+            viewUpdated();
+        }
+        RefreshForMedia("mediaInspectorDialog");
+        setPlayers(nullptr, false, true);
+        UpdateNotesWindowAndSidebarForUnload(flags);
+        RefreshForMedia("timecodeDialog");
+        RefreshForMedia("frameRateDialog");
+    } else {
+        currentMovieId = MovieIndex_Invalid;
+    }
+    if (hooks().clearSubtitleTracks) {
+        hooks().clearSubtitleTracks();
+    }
+    RefreshForMedia("subtitleButton");
+    if (hooks().clearActiveDisplayEntryId) {
+        hooks().clearActiveDisplayEntryId();
+    }
+    GetApplicationController()->UpdateStatus();
+    RefreshForMedia("timeline");
+    RefreshForMedia("mireloApproval");
+    RefreshForMedia("preferencesDialog");
+    RefreshForMedia("audioChannelsDialog");
+    if (hooks().hideScrubPreview) {
+        hooks().hideScrubPreview();
+    }
+    RefreshForMedia("bannerText");
+    malloc_trim(0);
+}
+
+void MediaController::UnlocateMedia() {
+    const unsigned int id = currentMovieId;
+    UnloadMedia(1);
+    currentMovieId = id;
+    PlaylistController* playlist = GetPlaylistController();
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        playlist->GetMovie(id)->UnlocateMovie();
+    }
+    RefreshForMedia("timeline");
+    GetApplicationController()->UpdateStatus();
+}
+
+void MediaController::SetLayer(int layer) {
+    if (!currentMedia) {
+        return;
+    }
+    currentMedia->Media_SetLayer(layer);
+    RefreshForMedia("layersMenu");
+    viewUpdated();
+    if (hooks().requestFullRepaint) {
+        hooks().requestFullRepaint();
+    }
+    if (hooks().clearAllActiveEntries) {
+        hooks().clearAllActiveEntries();
+    }
+}
+
+void MediaController::SetCacheSize(unsigned long bytes, int readBehindFrames) {
+    if (currentMedia) {
+        currentMedia->Media_SetCacheSize(compareMedia() ? bytes / 2 : bytes, readBehindFrames);
+    }
+}
+
+void MediaController::UpdateNotesWindowAndSidebarForLoad() {
+    MediaCommentViewHooks& notes = hooks().notesWindow;
+    if (notes.visible && notes.visible() && notes.updateUserInterface) {
+        notes.updateUserInterface();
+    }
+    if (!hooks().sidebarVisible || !hooks().sidebarVisible()) {
+        return;
+    }
+    MediaCommentViewHooks& sidebar = hooks().sidebar;
+    if (sidebar.visible && sidebar.visible()) {
+        if (sidebar.updateUserInterface) {
+            sidebar.updateUserInterface();
+        }
+    } else if (hooks().sidebarView && 5 == hooks().sidebarView() &&
+               hooks().updateDisplayStoreInspector) {
+        hooks().updateDisplayStoreInspector();
+    }
+}
+
+void MediaController::UpdateNotesWindowAndSidebarForUnload(int flags) {
+    if (hooks().mainWindowClosing && hooks().mainWindowClosing()) {
+        return;
+    }
+    if (0 == (flags & 2)) {
+        UpdateNotesWindowAndSidebarForLoad();
+        return;
+    }
+    if (hooks().sidebarVisible && hooks().sidebarVisible() && hooks().sidebarView &&
+        5 == hooks().sidebarView() && hooks().updateDisplayStoreInspector) {
+        hooks().updateDisplayStoreInspector();
+    }
+}
+
+bool MediaController::IsDownloading() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    return playlist->GetMovie(currentMovieId)->downloading;
+}
+
+int MediaController::GetTransferPercentage() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    return playlist->GetMovie(currentMovieId)->transferProgress;
+}
+
+std::string MediaController::GetShortHashCurrentMedia() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    return playlist->GetMovie(currentMovieId)->hash;
+}
+
+QString MediaController::GetCurrentMovieName() {
+    if (!currentMedia) {
+        return QString();
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    return QString::fromStdString(playlist->GetMovie(currentMediaPath)->name);
+}
+
+bool MediaController::IsEncodedMovie() {
+    return currentMedia && isMovieFileType(currentMediaPath);
+}

@@ -1,0 +1,604 @@
+// Play state, audio and the session updates of the current media.
+
+#include "app/media/mediacontroller.h"
+
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/reviewsync/reviziz.h"
+#include "app/session/vexa.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+MediaControllerHooks& hooks() {
+    return GetMediaControllerHooks();
+}
+
+bool isSequenceItem(const Movie* movie) {
+    return !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty();
+}
+
+bool call(const std::function<bool()>& hook) {
+    return hook && hook();
+}
+
+//! The text escaped for a string literal quoted by `quote` in JSON or JavaScript: ids come from
+//! the services and session files, and must never end the literal they are put in.
+std::string escapeLiteral(const std::string& text, char quote) {
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ('\\' == c || quote == c) {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || '<' == c || '>' == c) {
+            char code[8];
+            std::snprintf(code, sizeof(code), "\\u%04x", u);
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+// Back-end accessors.
+
+int MediaController::GetCurrentFrame() {
+    return currentMedia ? currentMedia->Media_GetCurrentFrameIndex() : -1;
+}
+
+int MediaController::GetNumberOfFrames() {
+    return currentMedia ? currentMedia->Media_GetNumberOfFrames() : -1;
+}
+
+int MediaController::GetInPoint() {
+    return currentMedia ? currentMedia->Media_GetInPoint() : -1;
+}
+
+int MediaController::GetOutPoint() {
+    return currentMedia ? currentMedia->Media_GetOutPoint() : -1;
+}
+
+void MediaController::SetInPoint() {
+    if (currentMedia) {
+        currentMedia->Media_SetInPoint();
+    }
+}
+
+void MediaController::SetOutPoint() {
+    if (currentMedia) {
+        currentMedia->Media_SetOutPoint();
+    }
+}
+
+void MediaController::ClearInOutPoints() {
+    if (currentMedia) {
+        currentMedia->Media_ClearInOutPoints();
+    }
+}
+
+double MediaController::GetPlaySpeed() {
+    return currentMedia ? currentMedia->Media_GetPlaySpeed() : 0.0;
+}
+
+bool MediaController::IsMediaPlaying() {
+    // A NaN speed is not 0, so it counts as playing.
+    return currentMedia && currentMedia->Media_GetPlaySpeed() != 0.0;
+}
+
+double MediaController::GetTimeScale() {
+    return currentMedia ? currentMedia->Media_GetTimeScale() : -1.0;
+}
+
+double MediaController::GetTargetFramesPerSecond() {
+    return currentMedia ? currentMedia->Media_GetTargetFramesPerSecond() : 0.0;
+}
+
+void MediaController::SetLoopModeEnabled(bool value) {
+    if (currentMedia) {
+        currentMedia->Media_SetLooping(value);
+    }
+}
+
+bool MediaController::IsLoopModeEnabled() {
+    return currentMedia && currentMedia->Media_IsLooping();
+}
+
+void MediaController::SetPingPongEnabled(bool value) {
+    if (currentMedia) {
+        currentMedia->Media_SetPingPong(value);
+    }
+}
+
+bool MediaController::IsPingPongModeEnabled() {
+    return currentMedia && currentMedia->Media_IsPingPonging();
+}
+
+std::vector<opentime::TimeRange> MediaController::GetCuts() {
+    return currentMedia ? currentMedia->GetCuts() : std::vector<opentime::TimeRange>();
+}
+
+std::vector<opentime::TimeRange> MediaController::GetCachedFrames() {
+    return currentMedia ? currentMedia->Media_GetCachedFrames()
+                        : std::vector<opentime::TimeRange>();
+}
+
+std::vector<std::string> MediaController::GetLayers() {
+    return currentMedia ? currentMedia->Media_GetLayerNames() : std::vector<std::string>();
+}
+
+int MediaController::GetActiveLayer() {
+    return currentMedia ? currentMedia->Media_GetActiveLayer() : -1;
+}
+
+int MediaController::GetMediaWidth() {
+    return currentMedia ? currentMedia->Media_GetWidth() : 0;
+}
+
+int MediaController::GetMediaHeight() {
+    return currentMedia ? currentMedia->Media_GetHeight() : 0;
+}
+
+// The back end keeps the system's default audio device.
+bool MediaController::AudioDeviceIsValid(vl::audio::DeviceID) {
+    return false;
+}
+
+void MediaController::SetAudioDevice(vl::audio::DeviceID) {}
+
+// Play state.
+
+MediaCommentViewHooks& MediaController::commentViewInUse() {
+    return 1 == GetApplicationState()->preferredNoteUI ? hooks().notesWindow : hooks().sidebar;
+}
+
+int MediaController::clampToRange(double speed, int frame) {
+    // Paused, the frame is held inside the in/out range. Playing, a frame past one end starts
+    // from the other end in the direction of play: a forward play at the out point restarts at
+    // the in point, a reverse play before the in point restarts at the out point. Without
+    // media there is no range to hold the frame in.
+    if (!currentMedia || GetNumberOfFrames() <= 0) {
+        return frame;
+    }
+    const int in = std::max(0, GetInPoint());
+    const int out = -1 == GetOutPoint() ? GetNumberOfFrames() - 1 : GetOutPoint();
+    const bool playing = speed != 0.0;
+    const bool reverse = speed < 0.0;
+    if (frame >= out) {
+        return (playing && !reverse) ? in : out;
+    }
+    if (frame < in) {
+        return (playing && reverse) ? out : in;
+    }
+    return frame;
+}
+
+void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedia,
+                                       bool sendToSession) {
+    if (!GetApplicationController()->CheckUserCanControl(true)) {
+        return;
+    }
+    // A paused change that leaves a comment's range ends it before the frame is held inside
+    // the range, so a seek out of the range goes where it was asked to; while playing, the
+    // frame wraps inside the range first and playback stays in it.
+    MediaCommentViewHooks& view = commentViewInUse();
+    const int selected = view.selectedCount ? view.selectedCount() : 0;
+    const bool playing = speed != 0.0;
+    if (playing) {
+        frame = clampToRange(speed, frame);
+        CheckAndSubmitMireloNoteForPlayStateChange(speed, frame);
+    } else {
+        CheckAndSubmitMireloNoteForPlayStateChange(speed, frame);
+        frame = clampToRange(speed, frame);
+    }
+
+    PlaylistController* playlist = GetPlaylistController();
+    if (currentMovieId != MovieIndex_Invalid) {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(currentMovieId);
+        if (movie->id != MovieIndex_Invalid) {
+            movie->SetLastDisplayedFrame(frame);
+        }
+    }
+    if (hooks().activeDisplayEntryId && !hooks().activeDisplayEntryId().empty() &&
+        hooks().updateNoteAndThumbnailForFrame) {
+        hooks().updateNoteAndThumbnailForFrame(currentMovieId, GetCurrentFrame());
+    }
+    if (hooks().clearActiveDisplayEntryId) {
+        hooks().clearActiveDisplayEntryId();
+    }
+
+    const double rateSpeed = playbackRate * speed;
+    if (currentMedia) {
+        if (applyToMedia) {
+            currentMedia->Media_SetPlayState(rateSpeed, frame);
+        }
+        Reviziz* reviziz = GetReviziz();
+        if (reviziz->connected && sendToSession) {
+            if (selected > 0) {
+                reviziz->SendClearSelectedSegments();
+            }
+            reviziz->SendPlayState(rateSpeed, frame);
+        }
+    }
+    RefreshForMedia("mediaInspectorPlaySpeed");
+    UpdateNotesWindowAndSidebarForSpeedChange(static_cast<float>(speed));
+    if (hooks().displayLinkStart) {
+        hooks().displayLinkStart();
+    }
+}
+
+void MediaController::SetPlayState(double speed, int frame) {
+    SetPlayStateImpl(speed, frame, true, false);
+}
+
+void MediaController::SendSetPlayState(double speed, int frame, bool applyToMedia) {
+    SetPlayStateImpl(speed, frame, applyToMedia, true);
+}
+
+void MediaController::SendPlayStateForVLRRenderTimeline(double speed, int frame) {
+    if (GetVexa()->inSession) {
+        SendSetPlayState(speed, frame, false);
+    }
+}
+
+void MediaController::TogglePlay() {
+    if (!GetApplicationController()->CheckUserCanControl(true)) {
+        return;
+    }
+    if (currentMedia && currentMedia->Media_GetNumberOfFrames() > 1) {
+        if (IsMediaPlaying()) {
+            SendSetPlayState(0.0, GetCurrentFrame(), true);
+        } else {
+            SendSetPlayState(1.0, GetCurrentFrame() + 1, true);
+        }
+    }
+    if (hooks().hideScrubPreview) {
+        hooks().hideScrubPreview();
+    }
+}
+
+void MediaController::UpdateTimeline(int position, int range) {
+    if (!currentMedia || range <= 0) {
+        return;
+    }
+    const int frame = static_cast<int>(static_cast<float>(GetNumberOfFrames()) /
+                                       static_cast<float>(range) * static_cast<float>(position));
+    SendSetPlayState(GetPlaySpeed(), frame, true);
+}
+
+void MediaController::SetInOutPoint(int in, int out) {
+    if (!currentMedia) {
+        return;
+    }
+    currentMedia->Media_SetInOutPoint(in, out);
+    const int current = currentMedia->Media_GetCurrentFrameIndex();
+    if (current < in || current > out) {
+        currentMedia->Media_SetCurrentFrameIndex(in + (out - in) / 2);
+    }
+}
+
+void MediaController::SetFrameAndDuration(unsigned int movieId, int frame, int duration) {
+    if (MovieIndex_Invalid == movieId || -1 == frame) {
+        return;
+    }
+    if (movieId != currentMovieId) {
+        PlaylistController* playlist = GetPlaylistController();
+        {
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            Movie* movie = playlist->GetMovie(movieId);
+            movie->lastDisplayedFrame = frame;
+            movie->inPoint = duration != 0 ? frame : -1;
+            movie->outPoint = duration != 0 ? frame + duration : -1;
+            movie->pendingInSeconds = MovieUnsetValue;
+            movie->pendingOutSeconds = MovieUnsetValue;
+        }
+        playlist->ChangeToMovie(movieId);
+        return;
+    }
+    MediaCommentViewHooks& view = commentViewInUse();
+    if (duration != 0) {
+        SetInOutPoint(frame, frame + duration);
+        if (view.setRangeMode) {
+            view.setRangeMode(3);
+        }
+    } else {
+        if (view.setRangeMode) {
+            view.setRangeMode(0);
+        }
+        ClearInOutPoints();
+    }
+    if (frame != GetCurrentFrame()) {
+        SendSetPlayState(0.0, frame, true);
+    }
+}
+
+bool MediaController::IsTimeCached(opentime::RationalTime& time) {
+    const double t = time.value() / time.rate();
+    for (const opentime::TimeRange& range : GetCachedFrames()) {
+        const opentime::RationalTime duration = range.duration();
+        const opentime::RationalTime start = range.start_time().rescaled_to(duration.rate());
+        const double startSeconds = start.value() / start.rate();
+        const double endSeconds = (start.value() + duration.value()) / duration.rate();
+        if (startSeconds <= t && t < endSeconds) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Comments whose range the play state leaves.
+
+void MediaController::CheckAndSubmitMireloNoteForPlayStateChange(double, int frame) {
+    int in = GetInPoint();
+    int out = GetOutPoint();
+    bool hasRange = true;
+    if (-1 == in && -1 == out) {
+        hasRange = false;
+    } else if (-1 == in) {
+        in = 0;
+    } else if (-1 == out) {
+        const int frames = GetNumberOfFrames();
+        hasRange = frames > 0;
+        out = frames - 1;
+    }
+    if (hasRange && in <= frame && frame <= out) {
+        return;
+    }
+    MediaCommentViewHooks& view = commentViewInUse();
+    const bool editing = call(view.editInProgress);
+    const int selected = view.selectedCount ? view.selectedCount() : 0;
+    SubmitMireloNoteIfEditInProgress();
+    ClearInOutPoints();
+    if (view.setRangeMode) {
+        view.setRangeMode(0);
+    }
+    if (call(view.visible) && (selected > 0 || editing) && view.updateFrameNotesCells) {
+        view.updateFrameNotesCells();
+    }
+}
+
+void MediaController::SubmitMireloNoteIfEditInProgress() {
+    if (call(hooks().mainWindowClosing)) {
+        return;
+    }
+    if (call(hooks().notesWindow.editInProgress)) {
+        if (hooks().notesWindow.submitEdit) {
+            hooks().notesWindow.submitEdit();
+        }
+    } else if (call(hooks().sidebar.editInProgress) && hooks().sidebar.submitEdit) {
+        hooks().sidebar.submitEdit();
+    }
+    // The submitted comment carries its drawings; the item's own drawings, markers and notes
+    // are left as they are.
+    if (hooks().setHasMireloAnnotationsToSave) {
+        hooks().setHasMireloAnnotationsToSave(false);
+    }
+    if (hooks().resetAllMireloAnnotationVisibilityFlags) {
+        hooks().resetAllMireloAnnotationVisibilityFlags(0);
+    }
+    MediaCommentViewHooks& view = commentViewInUse();
+    if (view.clearSelection) {
+        view.clearSelection();
+    }
+}
+
+void MediaController::UpdateNotesWindowAndSidebarForSpeedChange(float) {
+    if (speedChangeRefreshPending) {
+        return;
+    }
+    speedChangeRefreshPending = true;
+    if (!_timerContext) {
+        _timerContext = std::make_unique<QObject>();
+    }
+    QTimer::singleShot(500, Qt::PreciseTimer, _timerContext.get(), [this] {
+        speedChangeRefreshPending = false;
+        if (call(hooks().sidebarVisible) && hooks().sidebarView && 5 == hooks().sidebarView() &&
+            hooks().sidebarAnnotationsFilter && 2 == hooks().sidebarAnnotationsFilter() &&
+            hooks().updateDisplayStoreInspector) {
+            hooks().updateDisplayStoreInspector();
+        }
+    });
+}
+
+// Per-item frame rate.
+
+double MediaController::GetUnmodifiedPlaySpeed() {
+    if (MovieIndex_Invalid == currentMovieId) {
+        return 0.0;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    float rate = MovieUnsetValue;
+    float fps = 0.0F;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(currentMovieId);
+        rate = movie->arbitraryPlaySpeed;
+        fps = movie->fps;
+    }
+    if (MovieValueIsUnset(rate)) {
+        return GetPlaySpeed();
+    }
+    return GetPlaySpeed() / static_cast<double>(rate / fps);
+}
+
+namespace {
+
+void showSpeedMessage(float rate) {
+    ServiceHooks& service = GetServiceHooks();
+    if (service.showOnScreenMessage) {
+        service.showOnScreenMessage(
+            QObject::tr("Playspeed changed to %1 fps").arg(static_cast<double>(rate)), 1);
+    }
+}
+
+} // namespace
+
+void MediaController::SendSetArbitrarySpeed(float rate) {
+    if (MovieIndex_Invalid == currentMovieId) {
+        return;
+    }
+    const double unmodified = GetUnmodifiedPlaySpeed();
+    PlaylistController* playlist = GetPlaylistController();
+    float fps = 0.0F;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* target = playlist->GetMovie(currentMovieId);
+        if (isSequenceItem(target)) {
+            target = SequenceFrameToSourceMovie(GetCurrentFrame());
+        }
+        target->arbitraryPlaySpeed = rate;
+        fps = target->fps;
+    }
+    if (GetVexa()->inSession) {
+        GetVexa()->SendArbitraryPlaySpeed(currentMovieId, rate);
+    }
+    SendSetPlayState(unmodified, GetCurrentFrame(), true);
+    showSpeedMessage(MovieValueIsUnset(rate) ? fps : rate);
+}
+
+void MediaController::SendSetArbitrarySpeedToAllFiles(float rate) {
+    const double unmodified = GetUnmodifiedPlaySpeed();
+    PlaylistController* playlist = GetPlaylistController();
+    bool currentChanged = false;
+    float currentFps = 0.0F;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        for (int position = 0;; ++position) {
+            Movie* movie = playlist->GetMoviePlaylistPosition(position);
+            if (MovieIndex_Invalid == movie->id) {
+                break;
+            }
+            if (movie->arbitraryPlaySpeed == rate || movie->audioOnly) {
+                continue;
+            }
+            movie->arbitraryPlaySpeed = rate;
+            if (GetVexa()->inSession) {
+                GetVexa()->SendArbitraryPlaySpeed(movie->id, rate);
+            }
+            if (movie->id == currentMovieId) {
+                currentChanged = true;
+                currentFps = movie->fps;
+            }
+        }
+    }
+    if (currentChanged) {
+        SendSetPlayState(unmodified, GetCurrentFrame(), true);
+        showSpeedMessage(MovieValueIsUnset(rate) ? currentFps : rate);
+    }
+}
+
+// Audio.
+
+bool MediaController::IsDesktopAudioMuted() {
+    return outputDeviceActive && 0 == GetApplicationState()->outputDeviceAudioOutput;
+}
+
+double MediaController::GetAdjustedAudioOffset() {
+    double offset = audioOffset;
+    const double timeScale = GetTimeScale();
+    if (outputDeviceActive && 3 == GetApplicationState()->outputDeviceAudioOutput &&
+        timeScale > 0.0) {
+        offset += outputDeviceDelayInFrames / timeScale;
+    }
+    return offset;
+}
+
+void MediaController::AudioUpdate() {
+    if (currentMedia) {
+        currentMedia->Media_SetVolume(IsDesktopAudioMuted() ? 0 : volume);
+        currentMedia->Media_SetAudioOffset(GetAdjustedAudioOffset());
+    }
+    GetApplicationState()->volume = volume;
+}
+
+void MediaController::SetVolume(int value) {
+    volume = std::clamp(value, 0, 128);
+    AudioUpdate();
+}
+
+void MediaController::SetAudioOffset(double seconds) {
+    audioOffset = seconds;
+    AudioUpdate();
+}
+
+void MediaController::SetOutputDeviceActive(bool value) {
+    outputDeviceActive = value;
+    AudioUpdate();
+}
+
+void MediaController::SetOutputDeviceDelayInFrames(int frames) {
+    outputDeviceDelayInFrames = frames;
+    AudioUpdate();
+}
+
+// The current time as text.
+
+QString MediaController::GetFrameTimeString() {
+    const int style = GetApplicationState()->timeCodeStyle;
+    if (!currentMedia) {
+        return GetFrameTimeStringFromFrame(0, MovieIndex_Invalid, 0.0, style);
+    }
+    return GetFrameTimeStringFromFrame(GetCurrentFrame(), currentMovieId,
+                                       GetTargetFramesPerSecond(),
+                                       "MediaPDF" == currentMedia->Media_GetType() ? 0 : style);
+}
+
+// The tracking service's embedded pages.
+
+void MediaController::UpdateOrvaneForPlayListChange(std::string& assetVersionId,
+                                                    unsigned int movieId, int frame) {
+    if (movieId != MovieIndex_Invalid) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (isSequenceItem(playlist->GetMovie(movieId))) {
+            assetVersionId = SequenceFrameToSourceMovie(frame)->orvaneAssetVersionId;
+        }
+    }
+    std::string script = "playlistChange(\"" + escapeLiteral(assetVersionId, '"') + "\")";
+    if (hooks().runOrvaneJavaScript) {
+        hooks().runOrvaneJavaScript(script);
+    }
+}
+
+void MediaController::UpdateOrvaneForPlayStateChange(std::string& assetVersionId) {
+    if (!currentMedia) {
+        return;
+    }
+    int number = std::max(0, GetCurrentFrame());
+    {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (isSequenceItem(playlist->GetMovie(currentMedia->movieId))) {
+            unsigned int member = MovieIndex_Invalid;
+            int memberFrame = 0;
+            SeqeunceFrameToSourceMovieAndFrame(number, member, memberFrame);
+            assetVersionId = playlist->GetMovie(member)->orvaneAssetVersionId;
+            number = memberFrame;
+        }
+    }
+    const int rate = std::max(1, static_cast<int>(GetTargetFramesPerSecond()));
+    char state[4096];
+    std::snprintf(state, sizeof(state),
+                  "{\"assetId\": \"%s\", \"number\": %d, \"time\": %f, \"type\": \"video\", "
+                  "\"frameRate\": %d}",
+                  escapeLiteral(assetVersionId, '"').c_str(), number,
+                  static_cast<double>(static_cast<float>(number) / static_cast<float>(rate)), rate);
+    std::string script = "playStateChanged('" + escapeLiteral(state, '\'') + "')";
+    if (hooks().runOrvaneJavaScript) {
+        hooks().runOrvaneJavaScript(script);
+    }
+}

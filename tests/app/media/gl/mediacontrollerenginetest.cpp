@@ -1,0 +1,291 @@
+// Loading real media through the media controller, and playing it through its entry points.
+
+#include "app/media/mediacontroller.h"
+
+#include "tests/app/media/enginemediatestsupport.h"
+
+#include "app/core/applicationstate.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/movie.h"
+#include "app/reviewsync/reviziz.h"
+
+#include <engine/timeline/Player.h>
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace enginemedia;
+
+namespace {
+
+class MediaControllerEngineTest : public EngineMediaTest {
+protected:
+    void SetUp() override {
+        EngineMediaTest::SetUp();
+        ResetMediaControllerHooksForTests();
+        ResetRevizizForTests();
+        // Frames as 8-bit RGB, so they compare with what the ffmpeg command line decodes.
+        GetApplicationState()->softwareYUVtoRGB = true;
+        GetApplicationState()->updatePlaylistThumbnails = false;
+    }
+    void TearDown() override {
+        // The hooks refer to the test's own variables, which are gone by now.
+        ResetMediaControllerHooksForTests();
+        if (MediaController::instance) {
+            GetMediaController()->UnloadMedia(0);
+        }
+        ResetRevizizForTests();
+        EngineMediaTest::TearDown();
+    }
+
+    //! The first image of the current video once the player shows the frame.
+    std::shared_ptr<vl::image::Image> shownImage(int frame) {
+        std::shared_ptr<vl::image::Image> image;
+        MediaController* controller = GetMediaController();
+        waitFor([&] {
+            if (!controller->currentMedia) {
+                return false;
+            }
+            const auto videos = controller->currentMedia->Media_GetVideo(false);
+            // The picture of that frame, not the one shown before it.
+            if (videos.empty() || videos[0].layers.empty() || !videos[0].layers[0].image ||
+                controller->GetCurrentFrame() != frame ||
+                videos[0].time.value() !=
+                    static_cast<double>(frame + controller->GetGlobalStartFrame(true))) {
+                return false;
+            }
+            image = videos[0].layers[0].image;
+            return true;
+        });
+        return image;
+    }
+
+    //! Waits until the current frame satisfies the test.
+    bool frameBecomes(const std::function<bool(int)>& test, int milliseconds = 10000) {
+        MediaController* controller = GetMediaController();
+        return waitFor([&] { return test(controller->GetCurrentFrame()); }, milliseconds);
+    }
+};
+
+} // namespace
+
+TEST_F(MediaControllerEngineTest, OpensMoviesSequencesAndTimelines) {
+    struct Case {
+        std::string path;
+        bool movieFile;
+        int frames;
+        int width, height;
+        std::string reference; //!< the file whose frame 0 is the first frame shown
+        std::string filter;    //!< how the command line converts it to RGB
+        double meanTolerance;
+        int tolerance;
+    };
+    const Fixtures& f = fixtures();
+    // The engine takes untagged video as BT.709; decoders differ in how they upsample chroma at
+    // the pattern's sharp edges.
+    const std::string bt709 = ",scale=in_color_matrix=bt709";
+    const std::vector<Case> cases = {
+        {f.movie, true, 48, 160, 90, f.movie, bt709, 3.0, 64},
+        {f.sequence, false, 10, 160, 90, f.sequence, "", 0.0, 0},
+        {f.timeline, false, 24, 160, 90, f.movie, bt709, 3.0, 64},
+    };
+    MediaController* controller = GetMediaController();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Movie* movie = item(c.path, c.movieFile);
+        ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
+        EXPECT_TRUE(controller->HasMedia());
+        EXPECT_EQ(movie->id, controller->currentMovieId);
+        EXPECT_EQ(c.path, controller->currentMediaPath);
+        EXPECT_EQ("MediaVLR", controller->currentMedia->Media_GetType());
+        EXPECT_EQ(c.frames, controller->GetNumberOfFrames());
+        EXPECT_DOUBLE_EQ(24.0, controller->GetTargetFramesPerSecond());
+        EXPECT_EQ(c.width, controller->GetMediaWidth());
+        EXPECT_EQ(c.height, controller->GetMediaHeight());
+        EXPECT_TRUE(movie->viewed);
+        EXPECT_NE(nullptr, controller->GetEnginePlayer());
+
+        auto image = shownImage(0);
+        ASSERT_TRUE(image);
+        const Difference d = difference(*image, ffmpegRGB(c.reference, 0, c.filter));
+        EXPECT_GE(c.meanTolerance, d.mean);
+        EXPECT_GE(c.tolerance, d.largest);
+        EXPECT_FALSE(movie->thumbnail.isNull());
+        EXPECT_EQ(c.movieFile, controller->IsEncodedMovie());
+        EXPECT_EQ(c.path == f.sequence, controller->IsFrameSequence());
+    }
+}
+
+TEST_F(MediaControllerEngineTest, PlaysPausesStepsSeeksLoopsAndPingPongs) {
+    MediaController* controller = GetMediaController();
+    Movie* movie = item(fixtures().movie);
+    ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
+    EXPECT_TRUE(controller->IsLoopModeEnabled());
+    EXPECT_FALSE(controller->IsPingPongModeEnabled());
+
+    controller->TogglePlay();
+    EXPECT_TRUE(controller->IsMediaPlaying());
+    EXPECT_TRUE(frameBecomes([](int frame) { return frame >= 6; }));
+    controller->TogglePlay();
+    EXPECT_FALSE(controller->IsMediaPlaying());
+    const int paused = controller->GetCurrentFrame();
+    QElapsedTimer timer;
+    timer.start();
+    waitFor([&] { return timer.elapsed() > 200; });
+    EXPECT_EQ(paused, controller->GetCurrentFrame());
+
+    // Step and seek.
+    controller->SendSetPlayState(0.0, paused + 1, true);
+    EXPECT_EQ(paused + 1, controller->GetCurrentFrame());
+    controller->SendSetPlayState(0.0, 30, true);
+    EXPECT_EQ(30, controller->GetCurrentFrame());
+    EXPECT_EQ(30, movie->lastDisplayedFrame);
+    auto image = shownImage(30);
+    ASSERT_TRUE(image);
+    EXPECT_GE(
+        3.0,
+        difference(*image, ffmpegRGB(fixtures().movie, 30, ",scale=in_color_matrix=bt709")).mean);
+
+    // Looping past the end comes round to the start.
+    controller->SendSetPlayState(1.0, 44, true);
+    EXPECT_TRUE(frameBecomes([](int frame) { return frame < 10; }));
+
+    // Ping-pong turns round at the end and plays backwards.
+    controller->SetPingPongEnabled(true);
+    EXPECT_TRUE(controller->IsPingPongModeEnabled());
+    controller->SendSetPlayState(1.0, 42, true);
+    EXPECT_TRUE(waitFor([&] { return controller->GetPlaySpeed() < 0.0; }));
+    const int turned = controller->GetCurrentFrame();
+    EXPECT_TRUE(frameBecomes([&](int frame) { return frame < turned - 2; }));
+    EXPECT_GT(controller->GetCurrentFrame(), 20);
+    controller->SendSetPlayState(0.0, controller->GetCurrentFrame(), true);
+}
+
+TEST_F(MediaControllerEngineTest, InAndOutPointsAndAPendingPlayStateSetTheFirstFrame) {
+    MediaController* controller = GetMediaController();
+    Movie* ranged = item(fixtures().movie);
+    ranged->inPoint = 10;
+    ranged->outPoint = 20;
+    ASSERT_TRUE(controller->LoadMedia(ranged->id, 40));
+    EXPECT_EQ(15, controller->GetCurrentFrame());
+    EXPECT_EQ(10, controller->GetInPoint());
+    EXPECT_EQ(20, controller->GetOutPoint());
+    // Playing from the out point starts again at the in point.
+    controller->SendSetPlayState(1.0, 20, true);
+    EXPECT_EQ(10, ranged->lastDisplayedFrame);
+    // A paused seek out of the range ends the range and goes where it was asked to.
+    controller->SendSetPlayState(0.0, 30, true);
+    EXPECT_EQ(30, controller->GetCurrentFrame());
+    EXPECT_EQ(-1, controller->GetInPoint());
+    EXPECT_EQ(-1, ranged->outPoint);
+
+    // A play state the review sync received before the load, with no speed: paused at 1.5 s.
+    Movie* pending = item(fixtures().colours);
+    pending->pendingStartSeconds = 1.5F;
+    pending->pendingPlaySpeed = MovieUnsetValue;
+    ASSERT_TRUE(controller->LoadMedia(pending->id, 0));
+    EXPECT_EQ(36, controller->GetCurrentFrame());
+    EXPECT_FALSE(controller->IsMediaPlaying());
+    EXPECT_EQ(-1.0F, pending->pendingStartSeconds);
+    EXPECT_TRUE(MovieValueIsUnset(pending->pendingPlaySpeed));
+}
+
+TEST_F(MediaControllerEngineTest, AFailedOpenShowsLoadingErrorAndTheNextItemLoads) {
+    MediaController* controller = GetMediaController();
+    ApplicationState* state = GetApplicationState();
+    Movie* broken = item(fixtures().truncated);
+    EXPECT_FALSE(controller->LoadMedia(broken->id, 0));
+    EXPECT_EQ("Loading Error", state->statusText);
+    EXPECT_TRUE(controller->loadFailed);
+    EXPECT_EQ(nullptr, controller->currentMedia);
+    EXPECT_EQ(broken->id, controller->currentMovieId);
+    EXPECT_FALSE(controller->HasMedia());
+    EXPECT_TRUE(engineLog().contains("Exception thrown: ")) << engineLog().toStdString();
+
+    // A file that is gone is an error too, but the back end was never asked.
+    Movie* gone = item((fixtures().folder / "gone.mp4").string());
+    EXPECT_FALSE(controller->LoadMedia(gone->id, 0));
+    EXPECT_EQ("Loading Error", state->statusText);
+    EXPECT_FALSE(controller->loadFailed);
+    EXPECT_EQ(gone->id, controller->currentMovieId);
+
+    Movie* good = item(fixtures().movie);
+    ASSERT_TRUE(controller->LoadMedia(good->id, 5));
+    EXPECT_FALSE(controller->loadFailed);
+    EXPECT_NE("Loading Error", state->statusText);
+    EXPECT_EQ(5, controller->GetCurrentFrame());
+    ASSERT_TRUE(shownImage(5));
+}
+
+TEST_F(MediaControllerEngineTest, DrawingsMarkersAndNotesSurviveSwitchingAwayAndBack) {
+    MediaController* controller = GetMediaController();
+    DisplayStore* store = GetDisplayStore();
+    Movie* a = item(fixtures().movie);
+    Movie* b = item(fixtures().colours);
+    QJsonArray markers{QJsonObject{{"frame", 12}, {"text", "flash"}}};
+    QJsonArray notes{QJsonObject{{"frame", 3}, {"note", "too dark"}}};
+    store->saveSessionMarkersRead(markers, a->id);
+    store->saveSessionNoteRead(notes, a->id);
+    int undoClears = 0;
+    int mireloNotesClears = 0;
+    GetMediaControllerHooks().clearUndoHistory = [&] { ++undoClears; };
+    GetMediaControllerHooks().clearMireloNotes = [&] { ++mireloNotesClears; };
+
+    ASSERT_TRUE(controller->LoadMedia(a->id, 0));
+    controller->SendSetPlayState(0.0, 30, true);
+    ASSERT_TRUE(controller->LoadMedia(b->id, 0));
+    ASSERT_TRUE(controller->LoadMedia(a->id, a->lastDisplayedFrame));
+    EXPECT_EQ(30, controller->GetCurrentFrame());
+
+    QJsonArray markersBack;
+    QJsonArray notesBack;
+    store->saveSessionMarkersWrite(markersBack, a->id);
+    store->saveSessionNoteWrite(notesBack, a->id);
+    EXPECT_EQ(markers, markersBack);
+    EXPECT_EQ(notes, notesBack);
+    // Each load drops the undo history; asset-service notes are only re-imported for items of
+    // the asset service.
+    EXPECT_EQ(3, undoClears);
+    EXPECT_EQ(0, mireloNotesClears);
+    a->mireloAssetId = "asset-1";
+    ASSERT_TRUE(controller->LoadMedia(a->id, 0));
+    EXPECT_EQ(1, mireloNotesClears);
+}
+
+TEST_F(MediaControllerEngineTest, UnloadingKeepsTheLastFrameAndACentredThumbnail) {
+    MediaController* controller = GetMediaController();
+    GetApplicationState()->updatePlaylistThumbnails = true;
+    GetMediaControllerHooks().saveCurrentFrameForNoteThumbnail = [](unsigned int, int) {
+        QImage frame(100, 50, QImage::Format_RGB888);
+        frame.fill(Qt::white);
+        return frame;
+    };
+    Movie* movie = item(fixtures().movie);
+    ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
+    controller->SendSetPlayState(0.0, 21, true);
+    controller->UnloadMedia(0);
+    EXPECT_EQ(nullptr, controller->currentMedia);
+    EXPECT_EQ(MovieIndex_Invalid, controller->currentMovieId);
+    EXPECT_EQ(21, movie->lastDisplayedFrame);
+    ASSERT_EQ(QSize(256, 144), movie->thumbnail.size());
+    EXPECT_EQ(QColor(Qt::black), movie->thumbnail.pixelColor(77, 71));
+    EXPECT_EQ(QColor(Qt::white), movie->thumbnail.pixelColor(78, 47));
+    EXPECT_EQ(QColor(Qt::white), movie->thumbnail.pixelColor(177, 96));
+    EXPECT_EQ(QColor(Qt::black), movie->thumbnail.pixelColor(178, 96));
+    EXPECT_EQ(QColor(Qt::black), movie->thumbnail.pixelColor(100, 46));
+}
+
+TEST_F(MediaControllerEngineTest, UnlocatingKeepsTheItemCurrentWithoutMedia) {
+    MediaController* controller = GetMediaController();
+    Movie* movie = item(fixtures().movie);
+    movie->hash = "0123456789abcdef";
+    ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
+    controller->UnlocateMedia();
+    EXPECT_EQ(movie->id, controller->currentMovieId);
+    EXPECT_FALSE(controller->HasMedia());
+    EXPECT_TRUE(movie->filePath.empty());
+}

@@ -1,0 +1,377 @@
+#include "app/media/mediacontroller.h"
+
+#include "mediatestsupport.h"
+
+#include "app/core/servicehooks.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/medianull.h"
+#include "app/media/movie.h"
+#include "app/reviewsync/reviziz.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+//! A back end that plays nothing but keeps the play state the controller gives it.
+class RecordingMedia : public MediaNULL {
+public:
+    explicit RecordingMedia(int frames)
+        : frames(frames) {}
+
+    int Media_GetNumberOfFrames() override { return frames; }
+    double Media_GetTargetFramesPerSecond() override { return 24.0; }
+    double Media_GetTimeScale() override { return 24.0; }
+    void Media_SetPlayState(double value, int index) override {
+        speed = value;
+        frame = index;
+        playStates.emplace_back(value, index);
+    }
+    int Media_GetCurrentFrameIndex() override { return frame; }
+    void Media_SetCurrentFrameIndex(int index) override { frame = index; }
+    double Media_GetPlaySpeed() override { return speed; }
+    void Media_SetInOutPoint(int a, int b) override {
+        in = a;
+        out = b;
+    }
+    int Media_GetInPoint() override { return in; }
+    int Media_GetOutPoint() override { return out; }
+    void Media_ClearInOutPoints() override { in = out = -1; }
+    void Media_SetVolume(int value) override { volume = value; }
+    void Media_SetAudioOffset(double seconds) override { audioOffset = seconds; }
+
+    int frames = 0;
+    int frame = 0;
+    double speed = 0.0;
+    int in = -1;
+    int out = -1;
+    int volume = -1;
+    double audioOffset = 0.0;
+    std::vector<std::pair<double, int>> playStates;
+};
+
+class MediaControllerPlayTest : public MediaTest {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        ResetMediaControllerHooksForTests();
+        ResetRevizizForTests();
+    }
+    void TearDown() override {
+        MediaTest::TearDown();
+        ResetMediaControllerHooksForTests();
+        ResetRevizizForTests();
+    }
+
+    //! Makes a playlist item current on a recording back end of that many frames.
+    RecordingMedia* current(int frames) {
+        Movie* movie = GetPlaylistController()->NewMovie("/media/shot.mov");
+        movie->fps = 24.0F;
+        auto* media = new RecordingMedia(frames);
+        media->movieId = movie->id;
+        MediaController* controller = GetMediaController();
+        controller->currentMedia = media;
+        controller->currentMovieId = movie->id;
+        controller->currentMediaPath = movie->filePath;
+        return media;
+    }
+};
+
+} // namespace
+
+TEST_F(MediaControllerPlayTest, FramesAreHeldInTheRangeWhilePausedAndWrapWhilePlaying) {
+    struct Case {
+        int in, out;
+        double speed;
+        int frame;
+        int shown;
+    };
+    const std::vector<Case> cases = {
+        // A 100-frame media without in and out points.
+        {-1, -1, 0.0, 150, 99},
+        {-1, -1, 0.0, -3, 0},
+        {-1, -1, 0.0, 42, 42},
+        {-1, -1, 1.0, 99, 0},
+        {-1, -1, 1.0, 120, 0},
+        {-1, -1, -1.0, -5, 99},
+        {-1, -1, -1.0, 50, 50},
+        // Playing inside a range: only an in point, only an out point, both.
+        {10, -1, 1.0, 99, 10},
+        {10, -1, 1.0, 3, 10},
+        {-1, 20, -1.0, 25, 20},
+        {10, 20, 1.0, 30, 10},
+        {10, 20, 1.0, 20, 10},
+        {10, 20, -1.0, 5, 20},
+        {10, 20, 2.0, 15, 15},
+        // Playing towards a range from outside it starts at its near end.
+        {10, 20, 1.0, 5, 10},
+        {10, 20, -1.0, 30, 20},
+    };
+    MediaController* controller = GetMediaController();
+    RecordingMedia* media = current(100);
+    for (const Case& c : cases) {
+        media->in = c.in;
+        media->out = c.out;
+        controller->SendSetPlayState(c.speed, c.frame, true);
+        EXPECT_EQ(c.shown, media->frame)
+            << c.in << " " << c.out << " " << c.speed << " " << c.frame;
+        EXPECT_EQ(c.speed, media->speed);
+        EXPECT_EQ(c.in, media->in);
+        EXPECT_EQ(
+            c.shown,
+            GetPlaylistController()->GetMovie(controller->currentMovieId)->lastDisplayedFrame);
+    }
+}
+
+TEST_F(MediaControllerPlayTest, TheBackEndGetsTheRateTimesTheSpeedAndThenTheFrame) {
+    MediaController* controller = GetMediaController();
+    RecordingMedia* media = current(100);
+    controller->playbackRate = 2.0F;
+    controller->SendSetPlayState(-1.5, 40, true);
+    ASSERT_EQ(1U, media->playStates.size());
+    EXPECT_EQ(-3.0, media->playStates[0].first);
+    EXPECT_EQ(40, media->playStates[0].second);
+
+    // A change that is only sent leaves the back end alone.
+    controller->SendSetPlayState(1.0, 10, false);
+    EXPECT_EQ(1U, media->playStates.size());
+    EXPECT_EQ(10,
+              GetPlaylistController()->GetMovie(controller->currentMovieId)->lastDisplayedFrame);
+}
+
+TEST_F(MediaControllerPlayTest, TogglePlayPlaysFromTheNextFrameAndPausesWhereItIs) {
+    MediaController* controller = GetMediaController();
+    int previewsHidden = 0;
+    GetMediaControllerHooks().hideScrubPreview = [&] { ++previewsHidden; };
+    RecordingMedia* media = current(100);
+    media->frame = 10;
+    controller->TogglePlay();
+    EXPECT_EQ(1.0, media->speed);
+    EXPECT_EQ(11, media->frame);
+    EXPECT_TRUE(controller->IsMediaPlaying());
+    media->frame = 37;
+    controller->TogglePlay();
+    EXPECT_EQ(0.0, media->speed);
+    EXPECT_EQ(37, media->frame);
+    EXPECT_EQ(2, previewsHidden);
+
+    // A NaN speed counts as playing.
+    media->speed = std::nan("");
+    controller->TogglePlay();
+    EXPECT_EQ(0.0, media->speed);
+
+    // A single frame does not play; the preview is hidden all the same.
+    ResetMediaControllerForTests();
+    controller = GetMediaController();
+    RecordingMedia* still = current(1);
+    controller->TogglePlay();
+    EXPECT_TRUE(still->playStates.empty());
+    EXPECT_EQ(4, previewsHidden);
+}
+
+TEST_F(MediaControllerPlayTest, ReviewSyncHearsLocalChangesOnly) {
+    MediaController* controller = GetMediaController();
+    current(100);
+    Reviziz* reviziz = GetReviziz();
+    reviziz->connected = true;
+    reviziz->inReview = true;
+    int selected = 2;
+    GetMediaControllerHooks().sidebar.selectedCount = [&] { return selected; };
+    controller->playbackRate = 2.0F;
+
+    controller->SendSetPlayState(1.0, 11, true);
+    EXPECT_EQ((std::vector<std::string>{"clearSelectedSegments", "shouldBePlaying 2 11"}),
+              reviziz->sent);
+
+    // A received play state is applied, never echoed.
+    reviziz->sent.clear();
+    controller->SetPlayState(0.0, 20);
+    EXPECT_TRUE(reviziz->sent.empty());
+
+    selected = 0;
+    controller->SendSetPlayState(0.0, 30, false);
+    EXPECT_EQ((std::vector<std::string>{"shouldBePlaying 0 30"}), reviziz->sent);
+}
+
+TEST_F(MediaControllerPlayTest, AGuestWithoutControlChangesNothing) {
+    MediaController* controller = GetMediaController();
+    RecordingMedia* media = current(100);
+    media->frame = 10;
+    GetApplicationHooks().inSession = [] { return true; };
+    GetApplicationHooks().isSessionHost = [] { return false; };
+    // The host gave guests no control.
+    GetApplicationState()->effectiveGuestPermissions = 0;
+    QString message;
+    GetServiceHooks().showOnScreenMessage = [&](const QString& text, int) { message = text; };
+
+    controller->TogglePlay();
+    controller->SendSetPlayState(1.0, 50, true);
+    EXPECT_TRUE(media->playStates.empty());
+    EXPECT_EQ(10, media->frame);
+    EXPECT_EQ(0, GetPlaylistController()->GetMovie(controller->currentMovieId)->lastDisplayedFrame);
+    EXPECT_EQ("Control disabled by the host.", message);
+    GetServiceHooks().showOnScreenMessage = nullptr;
+}
+
+TEST_F(MediaControllerPlayTest, LeavingACommentsRangeSubmitsTheEditAndClearsTheRange) {
+    MediaController* controller = GetMediaController();
+    RecordingMedia* media = current(100);
+    MediaCommentViewHooks& view = GetMediaControllerHooks().sidebar;
+    int submitted = 0;
+    int cellRefreshes = 0;
+    view.editInProgress = [] { return true; };
+    view.submitEdit = [&] { ++submitted; };
+    view.visible = [] { return true; };
+    view.updateFrameNotesCells = [&] { ++cellRefreshes; };
+
+    controller->SetInOutPoint(10, 20);
+    controller->SendSetPlayState(0.0, 15, true);
+    EXPECT_EQ(0, submitted);
+    EXPECT_EQ(10, media->in);
+
+    // Playing wraps inside the range and stays in it.
+    controller->SendSetPlayState(1.0, 21, true);
+    EXPECT_EQ(0, submitted);
+    EXPECT_EQ(10, media->frame);
+
+    // A seek out of the range ends it and goes where it was asked to.
+    controller->SendSetPlayState(0.0, 30, true);
+    EXPECT_EQ(1, submitted);
+    EXPECT_EQ(1, cellRefreshes);
+    EXPECT_EQ(-1, media->in);
+    EXPECT_EQ(-1, media->out);
+    EXPECT_EQ(30, media->frame);
+
+    // Without any range every change submits.
+    controller->SendSetPlayState(0.0, 40, true);
+    EXPECT_EQ(2, submitted);
+}
+
+TEST_F(MediaControllerPlayTest, SpeedChangesRefreshTheAnnotationsViewOnce) {
+    MediaController* controller = GetMediaController();
+    current(100);
+    MediaControllerHooks& hooks = GetMediaControllerHooks();
+    int refreshes = 0;
+    hooks.sidebarVisible = [] { return true; };
+    hooks.sidebarView = [] { return 5; };
+    hooks.sidebarAnnotationsFilter = [] { return 2; };
+    hooks.updateDisplayStoreInspector = [&] { ++refreshes; };
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 5; ++i) {
+        controller->SendSetPlayState(i % 2, 10 + i, true);
+    }
+    EXPECT_TRUE(controller->speedChangeRefreshPending);
+    while (timer.elapsed() < 900) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(1, refreshes);
+    EXPECT_FALSE(controller->speedChangeRefreshPending);
+}
+
+TEST_F(MediaControllerPlayTest, VolumeAndAudioOffsetFollowTheOutputDevice) {
+    MediaController* controller = GetMediaController();
+    RecordingMedia* media = current(100);
+    ApplicationState* state = GetApplicationState();
+
+    controller->SetVolume(300);
+    EXPECT_EQ(128, media->volume);
+    controller->SetVolume(-4);
+    EXPECT_EQ(0, media->volume);
+    EXPECT_EQ(0, state->volume);
+
+    controller->SetVolume(90);
+    state->outputDeviceAudioOutput = 0;
+    controller->SetOutputDeviceActive(true);
+    EXPECT_TRUE(controller->IsDesktopAudioMuted());
+    EXPECT_EQ(0, media->volume);
+    EXPECT_EQ(90, state->volume);
+
+    state->outputDeviceAudioOutput = 3;
+    controller->SetOutputDeviceDelayInFrames(3);
+    controller->SetAudioOffset(0.5);
+    EXPECT_EQ(90, media->volume);
+    EXPECT_DOUBLE_EQ(0.625, media->audioOffset);
+    controller->SetOutputDeviceActive(false);
+    EXPECT_DOUBLE_EQ(0.5, media->audioOffset);
+}
+
+TEST_F(MediaControllerPlayTest, AnArbitraryRateKeepsTheUnmodifiedSpeedAndSaysSo) {
+    MediaController* controller = GetMediaController();
+    RecordingMedia* media = current(100);
+    QString message;
+    GetServiceHooks().showOnScreenMessage = [&](const QString& text, int) { message = text; };
+    controller->SendSetPlayState(1.0, 10, true);
+
+    controller->SendSetArbitrarySpeed(12.0F);
+    EXPECT_EQ(12.0F,
+              GetPlaylistController()->GetMovie(controller->currentMovieId)->arbitraryPlaySpeed);
+    EXPECT_EQ("Playspeed changed to 12 fps", message);
+    // The play state is applied again with the speed the user had before the change.
+    ASSERT_EQ(2U, media->playStates.size());
+    EXPECT_EQ(1.0, media->playStates[1].first);
+    EXPECT_EQ(10, media->playStates[1].second);
+    GetServiceHooks().showOnScreenMessage = nullptr;
+}
+
+TEST_F(MediaControllerPlayTest, TrackingPagesGetThePlayStateAsOneJsonLine) {
+    MediaController* controller = GetMediaController();
+    RecordingMedia* media = current(100);
+    std::vector<std::string> scripts;
+    GetMediaControllerHooks().runOrvaneJavaScript = [&](std::string& script) {
+        scripts.push_back(script);
+    };
+    media->frame = 36;
+    std::string id = "ver-42";
+    controller->UpdateOrvaneForPlayStateChange(id);
+    controller->UpdateOrvaneForPlayListChange(id, MovieIndex_Invalid, 0);
+    ASSERT_EQ(2U, scripts.size());
+    EXPECT_EQ("playStateChanged('{\"assetId\": \"ver-42\", \"number\": 36, \"time\": 1.500000, "
+              "\"type\": \"video\", \"frameRate\": 24}')",
+              scripts[0]);
+    EXPECT_EQ("playlistChange(\"ver-42\")", scripts[1]);
+
+    // An id from outside stays inside its literal, and the state still reads as JSON.
+    scripts.clear();
+    std::string hostile = "x'); alert(1); ('\"\\";
+    controller->UpdateOrvaneForPlayStateChange(hostile);
+    controller->UpdateOrvaneForPlayListChange(hostile, MovieIndex_Invalid, 0);
+    const std::string& state = scripts[0];
+    ASSERT_EQ(0U, state.rfind("playStateChanged('", 0));
+    std::string literal = state.substr(18, state.size() - 20);
+    std::string json;
+    for (size_t i = 0; i < literal.size(); ++i) {
+        ASSERT_NE('\'', literal[i]) << "unescaped quote ends the literal";
+        if ('\\' == literal[i]) {
+            ++i;
+        }
+        json += literal[i];
+    }
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(json)).object();
+    EXPECT_EQ(QString::fromStdString(hostile), object["assetId"].toString());
+    EXPECT_EQ("playlistChange(\"x'); alert(1); ('\\\"\\\\\")", scripts[1]);
+}
+
+TEST_F(MediaControllerPlayTest, WithoutABackEndTheAccessorsAnswerDefaults) {
+    MediaController* controller = GetMediaController();
+    EXPECT_EQ(-1, controller->GetCurrentFrame());
+    EXPECT_EQ(-1, controller->GetNumberOfFrames());
+    EXPECT_EQ(-1, controller->GetInPoint());
+    EXPECT_EQ(0.0, controller->GetPlaySpeed());
+    EXPECT_FALSE(controller->IsMediaPlaying());
+    EXPECT_EQ(-1.0, controller->GetTimeScale());
+    EXPECT_EQ(0, controller->GetMediaWidth());
+    EXPECT_EQ(-1, controller->GetActiveLayer());
+
+    // The current item still records the frame it was asked for.
+    Movie* movie = GetPlaylistController()->NewMovie("/media/gone.mov");
+    controller->currentMovieId = movie->id;
+    controller->SendSetPlayState(0.0, 17, true);
+    EXPECT_EQ(17, movie->lastDisplayedFrame);
+}
