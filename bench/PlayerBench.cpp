@@ -13,221 +13,22 @@
 // The media are made once with the ffmpeg command line and OpenEXR into a folder under the
 // system's temporary folder and kept for later runs.
 
-#include "engine/timeline/Player.h"
-#include "engine/timeline/System.h"
-#include "engine/timeline/Timeline.h"
+#include "PlayerBenchSupport.h"
 
-#include "engine/core/Context.h"
-
-#include <OpenEXR/ImfHeader.h>
-#include <OpenEXR/ImfRgbaFile.h>
-
-#include <algorithm>
-#include <chrono>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
-#include <set>
-#include <string>
-#include <thread>
-#include <vector>
-
-using namespace vl;
-
-namespace {
-
-const std::filesystem::path& mediaDir() {
-    static const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / "mirelo-player-bench";
-    return dir;
-}
-
-bool makeMovie(const std::string& file, const std::string& codec) {
-    if (std::filesystem::exists(file)) {
-        return true;
-    }
-    const std::string tmp = file + ".tmp" + std::filesystem::path(file).extension().string();
-    const std::string command =
-        "ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=24:duration=10 "
-        "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=10 " +
-        codec + " -shortest '" + tmp + "'";
-    if (std::system(command.c_str()) != 0) {
-        return false;
-    }
-    std::filesystem::rename(tmp, file);
-    return true;
-}
-
-std::string frameName(const std::filesystem::path& dir, int frame) {
-    char name[32];
-    std::snprintf(name, sizeof(name), "exr.%04d.exr", frame);
-    return (dir / name).string();
-}
-
-// A smooth picture with a little grain that moves from frame to frame.
-void writeFrame(const std::string& fileName, int frame, int width, int height) {
-    std::vector<Imf::Rgba> pixels(static_cast<size_t>(width) * height);
-    uint32_t seed = 12345U + static_cast<uint32_t>(frame);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            seed = seed * 1664525U + 1013904223U;
-            const float grain = (static_cast<float>(seed >> 16) / 65536.F - 0.5F) * 0.02F;
-            const float fx = static_cast<float>(x + frame * 8) / static_cast<float>(width);
-            const float fy = static_cast<float>(y) / static_cast<float>(height);
-            auto& p = pixels[static_cast<size_t>(y) * width + x];
-            p.r = fx + grain;
-            p.g = fy + grain;
-            p.b = 0.5F + 0.4F * std::sin(fx * 12.F) * std::cos(fy * 9.F) + grain;
-            p.a = 1.F;
-        }
-    }
-    Imf::Header header(width, height);
-    header.compression() = Imf::ZIP_COMPRESSION;
-    const std::string tmp = fileName + ".tmp";
-    {
-        Imf::RgbaOutputFile out(tmp.c_str(), header, Imf::WRITE_RGB, 1);
-        out.setFrameBuffer(pixels.data(), 1, width);
-        out.writePixels(height);
-    }
-    std::filesystem::rename(tmp, fileName);
-}
-
-bool makeSequence(const std::filesystem::path& dir, int frames) {
-    std::filesystem::create_directories(dir);
-    std::vector<std::thread> threads;
-    const int count = static_cast<int>(std::max(1U, std::thread::hardware_concurrency() / 2));
-    for (int t = 0; t < count; ++t) {
-        threads.emplace_back([=] {
-            for (int frame = 1 + t; frame <= frames; frame += count) {
-                const auto name = frameName(dir, frame);
-                if (!std::filesystem::exists(name)) {
-                    writeFrame(name, frame, 2048, 1080);
-                }
-            }
-        });
-    }
-    for (auto& thread : threads) {
-        thread.join();
-    }
-    return std::filesystem::exists(frameName(dir, frames));
-}
-
-struct Result {
-    int frames = 0;
-    int shown = 0;
-    int dropped = 0;
-    double firstFrame = -1.0;
-    double seconds = 0.0;
-};
-
-// Plays the file once from one end to the other in the direction given; when warm, playback
-// starts once the cache holds the whole window around the start (or after 10 s at most).
-Result play(const std::string& file, timeline::Playback playback, bool warm) {
-    Result out;
-    auto context = system::Context::create();
-    timeline::init(context);
-    auto timelineObject = timeline::Timeline::create(file, context);
-    const auto range = timelineObject->getTimeRange();
-    out.frames = static_cast<int>(range.duration().value());
-    // SDL's dummy driver waits whole milliseconds per buffer: 480 frames at 48 kHz is 10 ms
-    // exactly, so the audio clock keeps real time.
-    timeline::PlayerOptions options;
-    options.audioBufferFrameCount = 480;
-    auto player = timeline::Player::create(timelineObject, context, options);
-    player->setLoop(timeline::Loop::Once);
-    if (timeline::Playback::Reverse == playback) {
-        player->seek(range.end_time_inclusive());
-    }
-
-    if (warm) {
-        const auto warmLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < warmLimit &&
-               player->observeCacheInfo()->get().videoPercentage < 100.F) {
-            context->tick();
-            player->tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-
-    // The frames whose picture was current while their time was.
-    std::set<double> shown;
-    const auto t0 = std::chrono::steady_clock::now();
-    player->setPlayback(playback);
-    const auto limit = t0 + std::chrono::duration<double>(range.duration().to_seconds() + 10.0);
-    std::chrono::steady_clock::time_point stopped;
-    auto next = t0;
-    while (std::chrono::steady_clock::now() < limit) {
-        context->tick();
-        player->tick();
-        const auto now = std::chrono::steady_clock::now();
-        const auto time = player->getCurrentTime();
-        const auto& video = player->getCurrentVideo();
-        if (!video.empty() && video[0].time.rescaled_to(time.rate()).value() == time.value()) {
-            if (shown.insert(time.value()).second && out.firstFrame < 0.0) {
-                out.firstFrame = std::chrono::duration<double>(now - t0).count();
-            }
-        }
-        // Playback stops on the last frame; give its picture a moment to arrive.
-        if (timeline::Playback::Stop == player->getPlayback()) {
-            if (stopped == std::chrono::steady_clock::time_point()) {
-                stopped = now;
-                out.seconds = std::chrono::duration<double>(now - t0).count();
-            } else if (now - stopped > std::chrono::milliseconds(100)) {
-                break;
-            }
-        }
-        next += std::chrono::milliseconds(5);
-        std::this_thread::sleep_until(next);
-    }
-    if (stopped == std::chrono::steady_clock::time_point()) {
-        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    }
-    out.shown = static_cast<int>(shown.size());
-    out.dropped = out.frames - out.shown;
-    return out;
-}
-
-// Frames per second of the ffmpeg command line decoding the whole movie, as a reference.
-double referenceFPS(const std::string& file, int frames) {
-    const auto t0 = std::chrono::steady_clock::now();
-    const std::string command = "ffmpeg -v error -i '" + file + "' -f null -";
-    if (std::system(command.c_str()) != 0) {
-        return 0.0;
-    }
-    return frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
-void print(const std::string& name, const Result& r) {
-    std::printf("%-34s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
-                name.c_str(), r.frames, r.shown, r.dropped, r.firstFrame * 1000.0, r.seconds);
-    std::fflush(stdout);
-}
-
-} // namespace
+using namespace playerbench;
 
 int main(int argc, char** argv) {
     // The player opens an audio device; without sound hardware SDL's dummy driver stands in.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const int exrFrames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 240;
 
-    std::filesystem::create_directories(mediaDir());
-    const std::string h264 = (mediaDir() / "h264_1080p24.mp4").string();
-    const std::string prores = (mediaDir() / "prores422hq_1080p24.mov").string();
-    const auto exrDir = mediaDir() / ("exr_" + std::to_string(exrFrames));
-    std::printf("Making the media in %s\n", mediaDir().string().c_str());
-    std::fflush(stdout);
-    if (!makeMovie(h264, "-c:v libx264 -pix_fmt yuv420p -g 24 -c:a aac") ||
-        !makeMovie(prores, "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le -c:a pcm_s16le")) {
-        std::fprintf(stderr, "ffmpeg could not make the movies\n");
+    Media media;
+    if (!makeMedia(exrFrames, media)) {
         return 1;
     }
-    if (!makeSequence(exrDir, exrFrames)) {
-        std::fprintf(stderr, "Cannot write the OpenEXR sequence\n");
-        return 1;
-    }
-    const std::string exr = frameName(exrDir, 1);
+    const std::string& h264 = media.h264;
+    const std::string& prores = media.prores;
+    const std::string& exr = media.exr;
 
     std::printf("Reference: the ffmpeg command line decodes the H.264 movie at %.0f fps and the "
                 "ProRes movie at %.0f fps\n",
