@@ -1,5 +1,6 @@
 #include "app/media/mediacontroller.h"
 
+#include "app/annotations/annotationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
 #include "app/media/mediabase.h"
@@ -140,8 +141,8 @@ int lastDisplayedFrame(unsigned int id) {
     return playlist->GetMovie(id)->lastDisplayedFrame;
 }
 
-//! The core's calls into the media controller: the current item, and an item that was just
-//! located made current with fresh media facts.
+//! The core's calls into the media controller (the current item, and an item that was just
+//! located made current with fresh media facts) and the annotations' current frame.
 void installServiceHooks() {
     ServiceHooks& hooks = GetServiceHooks();
     hooks.currentMovieId = [] { return GetMediaController()->currentMovieId; };
@@ -150,6 +151,9 @@ void installServiceHooks() {
     };
     hooks.loadMovie = [](unsigned int id) {
         GetMediaController()->LoadMedia(id, lastDisplayedFrame(id));
+    };
+    GetAnnotationHooks()->currentFrame = [] {
+        return std::max(0, GetMediaController()->GetCurrentFrame());
     };
 }
 

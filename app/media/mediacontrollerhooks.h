@@ -61,14 +61,10 @@ struct MediaControllerHooks {
     std::function<void()> displayLinkStart;
     std::function<void()> hideScrubPreview; //!< position back to -1, -1
 
-    // Annotations.
-    std::function<void()> clearUndoHistory;
-    //! The image of the frame note at the item frame; null when there is none.
-    std::function<QImage(unsigned int movieId, int frame)> frameNoteImage;
+    // Annotation store members still to come.
     std::function<void()> clearMireloNotes; //!< frame notes that came from the asset service
     std::function<void(bool value)> setHasMireloAnnotationsToSave;
     std::function<void(int value)> resetAllMireloAnnotationVisibilityFlags;
-    std::function<void()> clearAllActiveEntries;
     std::function<void()> requestFullRepaint;
 
     // Comment views, and the side panel's annotations view (view 5) with its filter (2 = the

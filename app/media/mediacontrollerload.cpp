@@ -2,6 +2,9 @@
 
 #include "app/media/mediacontroller.h"
 
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/annotations/undoredomanager.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
@@ -108,9 +111,7 @@ bool MediaController::LoadMedia(unsigned int movieId, int frame) {
     if (hooks().clearSelectDisplayStoreEntry) {
         hooks().clearSelectDisplayStoreEntry();
     }
-    if (hooks().clearUndoHistory) {
-        hooks().clearUndoHistory();
-    }
+    GetUndoRedoManager()->clear();
     {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         Movie* movie = playlist->GetMovie(movieId);
@@ -440,8 +441,10 @@ void MediaController::CommonMediaSetupSavedFrame(unsigned int movieId) {
 }
 
 void MediaController::storeThumbnail(Movie* movie, int frame) {
-    QImage image =
-        hooks().frameNoteImage ? hooks().frameNoteImage(currentMovieId, frame) : QImage();
+    QImage image;
+    if (DisplayStoreEntryNote* note = GetDisplayStore()->GetNote(currentMovieId, frame)) {
+        image = note->thumbnail;
+    }
     if (image.isNull() && hooks().saveCurrentFrameForNoteThumbnail) {
         image = hooks().saveCurrentFrameForNoteThumbnail(currentMovieId, frame);
     }
@@ -554,9 +557,7 @@ void MediaController::SetLayer(int layer) {
     if (hooks().requestFullRepaint) {
         hooks().requestFullRepaint();
     }
-    if (hooks().clearAllActiveEntries) {
-        hooks().clearAllActiveEntries();
-    }
+    GetDisplayStore()->ClearAllActiveEntries();
 }
 
 void MediaController::SetCacheSize(unsigned long bytes, int readBehindFrames) {

@@ -124,12 +124,10 @@ TEST_F(MediaControllerLoadTest, PaintingIsVetoedForTheWholeLoad) {
     MediaControllerHooks& hooks = GetMediaControllerHooks();
     hooks.setMediaLoading = [&](bool on) { calls.push_back(on ? "loading" : "loaded"); };
     hooks.setVetoRender = [&](bool on) { calls.push_back(on ? "veto" : "paint"); };
-    hooks.clearUndoHistory = [&] { calls.emplace_back("undo cleared"); };
     hooks.initializeForNewMedia = [&] { calls.emplace_back("viewer ready"); };
     Movie* movie = document("a.pdf");
     ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
-    EXPECT_EQ((std::vector<std::string>{"loading", "veto", "undo cleared", "viewer ready", "paint",
-                                        "loaded"}),
+    EXPECT_EQ((std::vector<std::string>{"loading", "veto", "viewer ready", "paint", "loaded"}),
               calls);
 }
 

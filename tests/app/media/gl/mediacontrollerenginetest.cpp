@@ -226,13 +226,17 @@ TEST_F(MediaControllerEngineTest, DrawingsMarkersAndNotesSurviveSwitchingAwayAnd
     DisplayStore* store = GetDisplayStore();
     Movie* a = item(fixtures().movie);
     Movie* b = item(fixtures().colours);
-    QJsonArray markers{QJsonObject{{"frame", 12}, {"text", "flash"}}};
+    QJsonArray markers{QJsonObject{{"frameNumber", 12}}};
     QJsonArray notes{QJsonObject{{"frame", 3}, {"note", "too dark"}}};
     store->saveSessionMarkersRead(markers, a->id);
     store->saveSessionNoteRead(notes, a->id);
-    int undoClears = 0;
+    QJsonArray markersBefore;
+    QJsonArray notesBefore;
+    store->saveSessionMarkersWrite(markersBefore, a->id);
+    store->saveSessionNoteWrite(notesBefore, a->id);
+    ASSERT_EQ(1, markersBefore.size());
+    ASSERT_EQ(1, notesBefore.size());
     int mireloNotesClears = 0;
-    GetMediaControllerHooks().clearUndoHistory = [&] { ++undoClears; };
     GetMediaControllerHooks().clearMireloNotes = [&] { ++mireloNotesClears; };
 
     ASSERT_TRUE(controller->LoadMedia(a->id, 0));
@@ -245,11 +249,10 @@ TEST_F(MediaControllerEngineTest, DrawingsMarkersAndNotesSurviveSwitchingAwayAnd
     QJsonArray notesBack;
     store->saveSessionMarkersWrite(markersBack, a->id);
     store->saveSessionNoteWrite(notesBack, a->id);
-    EXPECT_EQ(markers, markersBack);
-    EXPECT_EQ(notes, notesBack);
-    // Each load drops the undo history; asset-service notes are only re-imported for items of
-    // the asset service.
-    EXPECT_EQ(3, undoClears);
+    EXPECT_EQ(markersBefore, markersBack);
+    EXPECT_EQ(notesBefore, notesBack);
+    // Asset-service notes are only dropped for items of the asset service, which import them
+    // again.
     EXPECT_EQ(0, mireloNotesClears);
     a->mireloAssetId = "asset-1";
     ASSERT_TRUE(controller->LoadMedia(a->id, 0));
