@@ -44,4 +44,12 @@ public:
     //! Read from the site-wide settings file; never written back to the user's store. Not part
     //! of the record.
     bool globalAccount = false;
+
+    // Run-time state, not part of the record and never copied from another account.
+    //! How often a refused transfer was answered with the credentials typed during the run.
+    int authenticationAttempts = 0;
+    //! Those credentials, used when connecting. They are kept beside `url`, never in it, so no
+    //! record, log line or session message that carries the URL carries them.
+    QString sessionUserName;
+    QString sessionPassword;
 };

@@ -7,3 +7,7 @@ QString TranslationStrings::GetVelorinMetaDataString(QString key) {
     const QByteArray text = key.toUtf8();
     return QCoreApplication::translate("TranslationStrings", text.constData());
 }
+
+QString TranslationStrings::GetAllFilesString() {
+    return QCoreApplication::translate("TranslationStrings", "All Files");
+}

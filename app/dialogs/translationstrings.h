@@ -7,4 +7,7 @@ class TranslationStrings {
 public:
     //! The label of a media tag key for the media inspector.
     static QString GetVelorinMetaDataString(QString key);
+
+    //! The name of the group that stands for the whole playlist.
+    static QString GetAllFilesString();
 };

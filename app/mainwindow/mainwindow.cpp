@@ -7,6 +7,7 @@
 #include "app/media/vlrcontroller.h"
 
 #include <engine/core/Context.h>
+#include "app/playlist/playlistcontroller.h"
 
 #include "ui_mainwindow.h"
 
@@ -38,6 +39,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->setupUi(this);
     setupLogging();
     startProtocolHandler();
+    GetPlaylistController()->UpdateAutoSaveTimer();
     QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
 }
 

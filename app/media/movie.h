@@ -230,6 +230,9 @@ public:
     //! The item's account came from a session file: it is used for this item's downloads only,
     //! never takes over local accounts' secrets and never carries uploads.
     bool fileTransferAccountFromSession = false;
+    //! The local file is being (or has been) published to the asset service: the item keeps
+    //! its asset id but is never removed as an asset-service item.
+    bool mireloPublishing = false;
 
 private:
     void nameFromPath(std::string const& path);

@@ -1,106 +1,746 @@
 #include "app/playlist/playlistcontroller.h"
 
+#include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/playlist/playlistcontrollerprivate.h"
+#include "app/playlist/playlisthooks.h"
 
-#include <engine/core/String.h>
+#include <QDebug>
+#include <QTimer>
 
-std::unique_ptr<PlaylistController> PlaylistController::instance;
+#include <algorithm>
 
-PlaylistController::PlaylistController() = default;
+std::shared_ptr<PlaylistController> PlaylistController::instance;
 
-PlaylistController::~PlaylistController() = default;
+namespace {
+
+unsigned int currentMovieId() {
+    return GetMediaController()->currentMovieId;
+}
+
+//! The calls of the application core into the playlist.
+void installServiceHooks() {
+    ServiceHooks& hooks = GetServiceHooks();
+    hooks.clearPlaylist = [] { GetPlaylistController()->ClearPlaylist(); };
+    hooks.checkForFileSequenceInPath = [](const std::string& path) {
+        std::string text = path;
+        return PlaylistController::CheckForFileSequenceInPath(text);
+    };
+    hooks.addMovie = [](const std::string& path, bool makeActive, int digits) {
+        PlaylistController::AddMovieArgs args(path);
+        args.makeCurrent = makeActive;
+        args.maxNumberFileNameDigits = digits;
+        GetPlaylistController()->AddMovie(args);
+    };
+    hooks.addFolder = [](const std::string& folder, std::string& groupName, bool& makeActive,
+                         int depth) {
+        GetPlaylistController()->AddFolder(folder, groupName, makeActive, depth);
+    };
+    hooks.lockPlaylist = [] { GetPlaylistController()->Lock(); };
+    hooks.unlockPlaylist = [] { GetPlaylistController()->UnLock(); };
+    hooks.movieRecord = [](unsigned int id, std::string& filePath, std::string& hash) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMoviePtr(id);
+        if (!movie) {
+            return false;
+        }
+        filePath = movie->filePath;
+        hash = movie->hash;
+        return true;
+    };
+    hooks.setMovieLocalFile = [](unsigned int id, const std::string& path) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (Movie* movie = playlist->GetMoviePtr(id)) {
+            std::string text = path;
+            movie->SetLocalFilePathIfValid(text);
+            movie->encryptionStatus = 0;
+            movie->CheckEncryptionStatus();
+            movie->maxNumberFileNameDigits = 9;
+        }
+    };
+    hooks.locateMissingMoviesForHash = [](std::string& hash, std::string& longHash,
+                                          std::string& path, bool skipTriedHashes) {
+        return GetPlaylistController()->LocateMissingMoviesForHash(hash, longHash, path,
+                                                                   skipTriedHashes);
+    };
+    hooks.movieStatus = [](unsigned int id, bool& downloading, bool& hasLocalFile) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMoviePtr(id);
+        if (!movie) {
+            return false;
+        }
+        downloading = movie->downloading;
+        hasLocalFile = !movie->filePath.empty();
+        return true;
+    };
+}
+
+} // namespace
+
+PlaylistController::PlaylistController() {
+    integrationTimer = new QTimer(this);
+    connect(integrationTimer, &QTimer::timeout, this,
+            &PlaylistController::IntegrationTimeoutUpdate);
+    integrationTimer->start(30000);
+    thumbnailTimer = new QTimer(this);
+    connect(thumbnailTimer, &QTimer::timeout, this, &PlaylistController::ThumbnailGenTimeOut);
+    thumbnailTimer->start(50);
+    installServiceHooks();
+}
+
+PlaylistController::~PlaylistController() {
+    qDebug() << "Killing PlaylistController with lockcount " << lockCount.load();
+    delete integrationTimer;
+    delete thumbnailTimer;
+    delete autoSaveTimer;
+    for (Movie* movie : movies) {
+        delete movie;
+    }
+    for (Movie* movie : removedMovies) {
+        delete movie;
+    }
+}
+
+void PlaylistController::Lock() {
+    mutex.lock();
+    ++lockCount;
+}
+
+void PlaylistController::UnLock() {
+    --lockCount;
+    mutex.unlock();
+}
+
+void PlaylistController::UnloadCurrentMovie() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    callHook(GetPlaylistHooks().unloadMedia, true);
+}
+
+// Movie list and playlist order.
+
+unsigned int PlaylistController::NextValidMovie() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    unsigned int next = nextMovieId;
+    for (const Movie* movie : movies) {
+        if (movie->id < MovieIndex_SeqPlaceholder && movie->id >= next) {
+            next = movie->id + 1;
+        }
+    }
+    return next;
+}
+
+void PlaylistController::AddMovie(Movie* movie, bool addToPlaylist) {
+    movies.push_back(movie);
+    if (movie->id < MovieIndex_SeqPlaceholder && movie->id >= nextMovieId) {
+        nextMovieId = movie->id + 1;
+    }
+    if (addToPlaylist) {
+        playlist.push_back(movie->id);
+    }
+    callHook(GetPlaylistHooks().updatePlaylistPanel);
+}
 
 Movie* PlaylistController::NewMovie(const std::string& path, const std::string& name) {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    const unsigned int id = _nextId++;
-    auto movie = std::make_unique<Movie>(id, path, name);
-    Movie* out = movie.get();
-    _movies[id] = std::move(movie);
-    _order.push_back(id);
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    Movie* movie = new Movie(NextValidMovie(), path, name);
+    AddMovie(movie, true);
+    return movie;
+}
+
+void PlaylistController::RemoveMovieFromMovielist(unsigned int id) {
+    auto found = std::find_if(movies.begin(), movies.end(),
+                              [id](const Movie* movie) { return movie->id == id; });
+    if (found != movies.end()) {
+        delete *found;
+        movies.erase(found);
+    }
+}
+
+void PlaylistController::RemoveMovieFromPlaylist(unsigned int id) {
+    playlist.erase(std::remove(playlist.begin(), playlist.end(), id), playlist.end());
+    for (const unsigned int other : playlist) {
+        Movie* movie = findMovie(other);
+        if (movie && playlistdetail::isSequenceItem(*movie)) {
+            movie->RemoveMediaFromSequence(id);
+        }
+    }
+}
+
+void PlaylistController::SetPlaylist(std::vector<unsigned int>& newOrder) {
+    std::vector<unsigned int> order = newOrder;
+    for (const unsigned int id : playlist) {
+        if (std::find(newOrder.begin(), newOrder.end(), id) == newOrder.end()) {
+            order.push_back(id);
+        }
+    }
+    playlist = std::move(order);
+}
+
+void PlaylistController::SetOriginalPlaylistOrder() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    playlist.clear();
+    for (const Movie* movie : movies) {
+        playlist.push_back(movie->id);
+    }
+}
+
+void PlaylistController::ValidatePlaylist() {
+    playlist.erase(std::remove_if(playlist.begin(), playlist.end(),
+                                  [this](unsigned int id) { return !findMovie(id); }),
+                   playlist.end());
+}
+
+std::vector<unsigned int> PlaylistController::GetPlaylistOrder() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return playlist;
+}
+
+size_t PlaylistController::GetNumberOfMovies() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return movies.size();
+}
+
+std::vector<unsigned int> PlaylistController::GetMovieIds() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    std::vector<unsigned int> out;
+    for (const Movie* movie : movies) {
+        out.push_back(movie->id);
+    }
     return out;
 }
 
-Movie* PlaylistController::GetMovie(unsigned int id) {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    const auto i = _movies.find(id);
-    return i != _movies.end() ? i->second.get() : Movie::EmptyMovie();
+// Access by id and position.
+
+Movie* PlaylistController::findMovie(unsigned int id) {
+    for (Movie* movie : movies) {
+        if (movie->id == id) {
+            return movie;
+        }
+    }
+    return nullptr;
 }
 
-Movie* PlaylistController::GetMovie(std::string& path) {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    for (const unsigned int id : _order) {
-        Movie* movie = _movies[id].get();
-        if (movie->filePath == path) {
+template <typename Pred>
+Movie* PlaylistController::firstMovie(Pred pred) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    for (Movie* movie : movies) {
+        if (pred(*movie)) {
             return movie;
         }
     }
     return Movie::EmptyMovie();
 }
 
-Movie* PlaylistController::GetMovieForHash(std::string& shortHash, std::string& longHash) {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    if (!shortHash.empty()) {
-        for (const unsigned int id : _order) {
-            Movie* movie = _movies[id].get();
-            if (movie->hash == shortHash &&
-                (longHash.empty() || movie->longHash.empty() || movie->longHash == longHash)) {
-                return movie;
-            }
-        }
-    }
-    return Movie::EmptyMovie();
+Movie* PlaylistController::GetMovie(unsigned int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    Movie* movie = findMovie(id);
+    return movie ? movie : Movie::EmptyMovie();
 }
 
-bool PlaylistController::MovieIndexIsValid(unsigned int id) {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    return _movies.count(id) != 0;
+Movie* PlaylistController::GetMoviePtr(unsigned int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return findMovie(id);
 }
 
 Movie* PlaylistController::GetMoviePlaylistPosition(int position) {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    if (position < 0 || position >= static_cast<int>(_order.size())) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (position < 0 || position >= static_cast<int>(playlist.size())) {
         return Movie::EmptyMovie();
     }
-    return _movies[_order[static_cast<size_t>(position)]].get();
+    return GetMovie(playlist[position]);
 }
 
-void PlaylistController::ChangeToMovie(unsigned int id) {
-    int frame = 0;
-    {
-        std::lock_guard<std::recursive_mutex> lock(_mutex);
-        if (!_movies.count(id)) {
-            return;
+bool PlaylistController::MovieIndexIsValid(unsigned int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return findMovie(id) != nullptr;
+}
+
+bool PlaylistController::MovieIndexInPlaylist(unsigned int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    for (const unsigned int entry : playlist) {
+        Movie* movie = findMovie(entry);
+        if (movie && movie->id == id) {
+            return true;
         }
-        frame = _movies[id]->GetLastDisplayedFrame();
     }
-    GetMediaController()->LoadMedia(id, frame);
+    return false;
 }
 
-void PlaylistController::AddThumbnailTask(unsigned int id) {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    _thumbnailTasks.push_back(id);
+bool PlaylistController::NameInPlaylist(std::string& name) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    for (const unsigned int entry : playlist) {
+        Movie* movie = findMovie(entry);
+        if (movie && movie->name == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
-void PlaylistController::Lock() {
-    _mutex.lock();
+unsigned int PlaylistController::GetPlayListPositionForMovieIndex(const unsigned int& id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    const auto found = std::find(playlist.begin(), playlist.end(), id);
+    return found == playlist.end() ? MovieIndex_Invalid
+                                   : static_cast<unsigned int>(found - playlist.begin());
 }
 
-void PlaylistController::UnLock() {
-    _mutex.unlock();
+unsigned int PlaylistController::GetCurrentPlaylistPosition() {
+    const unsigned int current = currentMovieId();
+    const auto found = std::find(playlist.begin(), playlist.end(), current);
+    return found == playlist.end() ? MovieIndex_Invalid
+                                   : static_cast<unsigned int>(found - playlist.begin());
 }
 
-bool PlaylistController::pathsEqual(const vl::file::Path& a, const vl::file::Path& b) {
-    using vl::string::Compare;
-    return !a.getNumber().empty() && !b.getNumber().empty() &&
-           vl::string::compare(a.getDirectory(), b.getDirectory(), Compare::CaseInsensitive) &&
-           vl::string::compare(a.getBaseName(), b.getBaseName(), Compare::CaseInsensitive) &&
-           vl::string::compare(a.getExtension(), b.getExtension(), Compare::CaseInsensitive);
+// Look-ups by key.
+
+Movie* PlaylistController::GetMovie(std::string& path) {
+    return firstMovie([&path](const Movie& movie) { return movie.filePath == path; });
+}
+
+Movie* PlaylistController::GetMovieFromSourceFilePath(std::string& path) {
+    return firstMovie([&path](const Movie& movie) { return movie.sourceFilePath == path; });
+}
+
+Movie* PlaylistController::GetMovieForGroupUUID(std::string& uuid) {
+    if (uuid.empty()) {
+        return Movie::EmptyMovie();
+    }
+    return firstMovie([&uuid](const Movie& movie) { return movie.groupUUID == uuid; });
+}
+
+Movie* PlaylistController::GetMovieForMireloAssetId(std::string id) {
+    if (id.empty()) {
+        return Movie::EmptyMovie();
+    }
+    return firstMovie([&id](const Movie& movie) { return movie.mireloAssetId == id; });
+}
+
+Movie* PlaylistController::GetMovieForMireloVersionId(std::string id) {
+    if (id.empty()) {
+        return Movie::EmptyMovie();
+    }
+    return firstMovie([&id](const Movie& movie) { return movie.mireloVersionId == id; });
+}
+
+Movie* PlaylistController::GetMovieForMireloAgentUploadId(std::string id) {
+    if (id.empty()) {
+        return Movie::EmptyMovie();
+    }
+    return firstMovie([&id](const Movie& movie) { return movie.mireloAgentUploadId == id; });
+}
+
+Movie* PlaylistController::GetMovieForShotgunVersionId(int id) {
+    if (-1 == id) {
+        return Movie::EmptyMovie();
+    }
+    return firstMovie([id](const Movie& movie) { return movie.shotgunVersionId == id; });
+}
+
+Movie* PlaylistController::GetMovieForShotgunSequenceId(int id) {
+    if (-1 == id) {
+        return Movie::EmptyMovie();
+    }
+    return firstMovie([id](const Movie& movie) { return movie.shotgunSequence.id == id; });
+}
+
+unsigned int PlaylistController::MovieForMireloAssetId(std::string& id) {
+    if (id.empty()) {
+        return MovieIndex_Invalid;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    for (const Movie* movie : movies) {
+        if (movie->mireloAssetId == id) {
+            return movie->id;
+        }
+    }
+    return MovieIndex_Invalid;
+}
+
+bool PlaylistController::MovieExistForMireloAssetId(std::string& id) {
+    if (id.empty()) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return std::any_of(movies.begin(), movies.end(),
+                       [&id](const Movie* movie) { return movie->mireloAssetId == id; }) ||
+           std::any_of(pendingMovies.begin(), pendingMovies.end(),
+                       [&id](const AddMovieArgs& args) { return args.mireloAssetId == id; });
+}
+
+bool PlaylistController::MovieExistForOrvaneAssetVersionId(std::string& id) {
+    if (id.empty()) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return std::any_of(movies.begin(), movies.end(),
+                       [&id](const Movie* movie) { return movie->orvaneAssetVersionId == id; }) ||
+           std::any_of(pendingMovies.begin(), pendingMovies.end(),
+                       [&id](const AddMovieArgs& a) { return a.orvaneAssetVersionId == id; });
+}
+
+bool PlaylistController::MovieExistForShotgunVersion(int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return HasMovieForShotgunVersionId(id);
+}
+
+bool PlaylistController::MovieExistForShotgunSequenceVersion(int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return HasMovieForShotgunSequenceId(id);
+}
+
+bool PlaylistController::HasMovieForShotgunVersionId(int id) {
+    if (-1 == id) {
+        return false;
+    }
+    return std::any_of(movies.begin(), movies.end(),
+                       [id](const Movie* movie) { return movie->shotgunVersionId == id; }) ||
+           std::any_of(pendingMovies.begin(), pendingMovies.end(),
+                       [id](const AddMovieArgs& args) { return args.shotgunVersionId == id; });
+}
+
+bool PlaylistController::HasMovieForShotgunSequenceId(int id) {
+    if (-1 == id) {
+        return false;
+    }
+    return std::any_of(movies.begin(), movies.end(),
+                       [id](const Movie* movie) { return movie->shotgunSequence.id == id; }) ||
+           std::any_of(pendingMovies.begin(), pendingMovies.end(),
+                       [id](const AddMovieArgs& args) { return args.shotgunSequence.id == id; });
+}
+
+bool PlaylistController::MovieDidExistForMireloAssetId(std::string& id) {
+    if (id.empty()) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return std::any_of(removedMovies.begin(), removedMovies.end(),
+                       [&id](const Movie* movie) { return movie->mireloAssetId == id; });
+}
+
+bool PlaylistController::MovieDidExistForOrvaneAssetVersionId(std::string& id) {
+    if (id.empty()) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return std::any_of(removedMovies.begin(), removedMovies.end(),
+                       [&id](const Movie* movie) { return movie->orvaneAssetVersionId == id; });
+}
+
+bool PlaylistController::MovieDidExistForShotgunVersion(int id) {
+    if (-1 == id) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return std::any_of(removedMovies.begin(), removedMovies.end(),
+                       [id](const Movie* movie) { return movie->shotgunVersionId == id; });
+}
+
+// Flow sequences and shots.
+
+namespace {
+
+ShotgunSequence* defaultSequence() {
+    static ShotgunSequence sequence;
+    sequence = ShotgunSequence();
+    return &sequence;
+}
+
+ShotgunShot* defaultShot() {
+    static ShotgunShot shot;
+    shot = ShotgunShot();
+    return &shot;
+}
+
+ShotgunShot* findShot(ShotgunSequence& sequence, int shotId) {
+    for (ShotgunShot& shot : sequence.shots) {
+        if (shot.id == shotId) {
+            return &shot;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ShotgunSequence* PlaylistController::GetShotgunSequence(int sequenceId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (sequenceId != -1) {
+        for (Movie* movie : movies) {
+            if (movie->shotgunSequence.id == sequenceId) {
+                return &movie->shotgunSequence;
+            }
+        }
+    }
+    return defaultSequence();
+}
+
+ShotgunSequence* PlaylistController::GetShotgunSequenceForShotId(int shotId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (shotId != -1) {
+        for (Movie* movie : movies) {
+            if (findShot(movie->shotgunSequence, shotId)) {
+                return &movie->shotgunSequence;
+            }
+        }
+    }
+    return defaultSequence();
+}
+
+bool PlaylistController::ShotgunShotInPlaylist(int sequenceId, int shotId) {
+    if (-1 == shotId) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (-1 == sequenceId) {
+        return std::any_of(movies.begin(), movies.end(), [shotId](Movie* movie) {
+            return findShot(movie->shotgunSequence, shotId) != nullptr;
+        });
+    }
+    return findShot(*GetShotgunSequence(sequenceId), shotId) != nullptr;
+}
+
+ShotgunShot* PlaylistController::GetShotgunShotForShotId(int sequenceId, int shotId) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (shotId != -1) {
+        if (-1 == sequenceId) {
+            for (Movie* movie : movies) {
+                if (ShotgunShot* shot = findShot(movie->shotgunSequence, shotId)) {
+                    return shot;
+                }
+            }
+        } else if (ShotgunShot* shot = findShot(*GetShotgunSequence(sequenceId), shotId)) {
+            return shot;
+        }
+    }
+    return defaultShot();
+}
+
+std::vector<ShotgunPlayListAndProject> PlaylistController::GetShotgunPlayLists() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    std::vector<ShotgunPlayListAndProject> out;
+    for (size_t i = 0; i < movies.size(); ++i) {
+        Movie* movie = GetMoviePlaylistPosition(static_cast<int>(i));
+        const int playlistId = movie->shotgunPlaylistId;
+        const int projectId = movie->shotgunProjectId;
+        if (-1 == playlistId || -1 == projectId ||
+            std::any_of(out.begin(), out.end(), [playlistId](const auto& record) {
+                return record.playlistId == playlistId;
+            })) {
+            continue;
+        }
+        out.push_back({projectId, playlistId});
+    }
+    return out;
+}
+
+// Navigation, search and order.
+
+bool PlaylistController::navigationList(unsigned int id, std::vector<unsigned int>& list,
+                                        unsigned int& answer) {
+    if (activeGroup.isEmpty()) {
+        list = playlist;
+        return true;
+    }
+    if (IsMovieInGroup(activeGroup, id)) {
+        list = GetGroup(activeGroup)->movieIds;
+        return true;
+    }
+    // An item outside the active group steps into the group, whatever the direction.
+    Group* group = findGroup(activeGroup);
+    answer = group && !group->movieIds.empty() ? group->movieIds.front() : MovieIndex_Invalid;
+    return false;
+}
+
+unsigned int PlaylistController::GetNextMovieIndexInPlayList(unsigned int id, bool wrap) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    std::vector<unsigned int> list;
+    unsigned int answer = MovieIndex_Invalid;
+    if (!navigationList(id, list, answer)) {
+        return answer;
+    }
+    const auto found = std::find(list.begin(), list.end(), id);
+    if (found == list.end()) {
+        return MovieIndex_Invalid;
+    }
+    if (found + 1 != list.end()) {
+        return *(found + 1);
+    }
+    return wrap && list.front() != id ? list.front() : MovieIndex_Invalid;
+}
+
+unsigned int PlaylistController::GetPreviousMovieIndexInPlayList(unsigned int id, bool wrap) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    std::vector<unsigned int> list;
+    unsigned int answer = MovieIndex_Invalid;
+    if (!navigationList(id, list, answer)) {
+        return answer;
+    }
+    const auto found = std::find(list.begin(), list.end(), id);
+    if (found == list.end()) {
+        return MovieIndex_Invalid;
+    }
+    if (found != list.begin()) {
+        return *(found - 1);
+    }
+    return wrap ? list.back() : MovieIndex_Invalid;
+}
+
+std::vector<unsigned int> PlaylistController::GetPlaylist(QList<QString>& terms,
+                                                          bool hideServiceAssets) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    auto eligible = [hideServiceAssets](const Movie& movie) {
+        return !hideServiceAssets || movie.mireloAssetId.empty() || movie.mireloPublishing;
+    };
+    std::vector<unsigned int> out;
+    if (terms.isEmpty()) {
+        for (const unsigned int id : playlist) {
+            Movie* movie = GetMovie(id);
+            if (!hideServiceAssets || eligible(*movie)) {
+                out.push_back(id);
+            }
+        }
+        return out;
+    }
+    for (const QString& term : terms) {
+        const std::string key = playlistdetail::asciiLower(term.toStdString());
+        for (const unsigned int id : playlist) {
+            Movie* movie = GetMovie(id);
+            if (eligible(*movie) &&
+                playlistdetail::asciiLower(movie->name).find(key) != std::string::npos &&
+                std::find(out.begin(), out.end(), id) == out.end()) {
+                out.push_back(id);
+            }
+        }
+    }
+    return out;
+}
+
+bool PlaylistController::HasLocalFiles() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return std::any_of(movies.begin(), movies.end(),
+                       [](const Movie* movie) { return movie->mireloAssetId.empty(); });
+}
+
+std::vector<unsigned int> PlaylistController::GetPlaylistWithFileTransfers() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    std::vector<unsigned int> out;
+    for (const Movie* movie : movies) {
+        if ((movie->transferProgress >= 1 && movie->transferProgress <= 99) ||
+            !movie->transferStatusText.isEmpty()) {
+            out.push_back(movie->id);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+//! Orders item ids by a key of their records; the records are looked up on every comparison.
+template <typename Key>
+struct MovieSorter {
+    PlaylistController* playlist;
+    bool ascending;
+    Key key;
+    bool operator()(unsigned int a, unsigned int b) const {
+        const auto ka = key(*playlist->GetMovie(a));
+        const auto kb = key(*playlist->GetMovie(b));
+        return ascending ? ka < kb : kb < ka;
+    }
+};
+
+struct NameKey {
+    std::string operator()(const Movie& movie) const { return movie.name; }
+};
+struct StatusKey {
+    int operator()(Movie& movie) const { return movie.GetStatus(); }
+};
+
+} // namespace
+
+void PlaylistController::sortPlaylist(bool byStatus) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    std::vector<unsigned int> ids;
+    Group* group = nullptr;
+    if (!activeGroup.isEmpty()) {
+        group = findGroup(activeGroup);
+        if (group) {
+            ids = group->movieIds;
+        }
+    } else {
+        for (const Movie* movie : movies) {
+            ids.push_back(movie->id);
+        }
+    }
+    // Status keys are read once per item: the status asks the media controller each time.
+    if (byStatus) {
+        std::map<unsigned int, int> status;
+        for (const unsigned int id : ids) {
+            status[id] = GetMovie(id)->GetStatus();
+        }
+        std::sort(ids.begin(), ids.end(), [&status, this](unsigned int a, unsigned int b) {
+            return sortAscending ? status[a] < status[b] : status[b] < status[a];
+        });
+    } else {
+        std::sort(ids.begin(), ids.end(), MovieSorter<NameKey>{this, sortAscending, NameKey()});
+    }
+    if (group) {
+        group->movieIds = ids;
+    } else if (activeGroup.isEmpty()) {
+        playlist = ids;
+    }
+    sortAscending = !sortAscending;
+}
+
+void PlaylistController::SortOnName() {
+    sortPlaylist(false);
+}
+
+void PlaylistController::SortOnStatus() {
+    sortPlaylist(true);
+}
+
+void PlaylistController::ValidateOcioProfiles() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    PlaylistHooks& hooks = GetPlaylistHooks();
+    MediaController* media = GetMediaController();
+    for (const unsigned int id : playlist) {
+        Movie* movie = findMovie(id);
+        if (!movie || callHook(hooks.ocioProfileExists, true, movie->colour.colourProfileName)) {
+            continue;
+        }
+        movie->colour.colourProfileName = "Default";
+        bool reload = media->currentMovieId == id;
+        Movie* current = findMovie(media->currentMovieId);
+        if (!reload && current && playlistdetail::isSequenceItem(*current)) {
+            reload = media->SequenceFrameToSourceMovie(callHook(hooks.currentFrame, 0))->id == id;
+        }
+        if (reload) {
+            callHook(hooks.loadOcioProfile, std::string("Default"));
+        }
+    }
+}
+
+void PlaylistController::RefreshPlaylistViews() {
+    PlaylistHooks& hooks = GetPlaylistHooks();
+    callHook(hooks.updateMainWindow);
+    callHook(hooks.updatePlaylistPanel);
+    callHook(hooks.updateFlowBrowser);
+    callHook(hooks.updateOrvaneBrowser);
+    if (GetApplicationState()->preferredMireloBrowserUI != 0) {
+        callHook(hooks.updateMireloBrowser);
+    } else {
+        callHook(hooks.updateSidebar);
+    }
 }
 
 PlaylistController* GetPlaylistController() {
     if (!PlaylistController::instance) {
-        PlaylistController::instance = std::make_unique<PlaylistController>();
+        PlaylistController::instance = std::make_shared<PlaylistController>();
     }
     return PlaylistController::instance.get();
 }

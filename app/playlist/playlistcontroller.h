@@ -1,60 +1,318 @@
 #pragma once
 
+#include "app/playlist/framecache.h"
+#include "app/playlist/group.h"
+#include "app/playlist/usernamepasswordrecord.h"
+#include "app/shotgun/shotgunsequence.h"
+
 #include <engine/core/Path.h>
 
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
+class FileTransferAccount;
 class Movie;
+class QTimer;
+class TransferAuthPrompt;
+struct OrvaneMetaData;
 
-//! The owner of the playlist's media item records, by id, and of the recursive lock around
-//! every access to them. Look-ups never answer null: a missing item answers the shared empty
-//! record (Movie::EmptyMovie()).
-class PlaylistController {
+//! The Flow project and playlist of playlist items.
+struct ShotgunPlayListAndProject {
+    int projectId = -1;
+    int playlistId = -1;
+};
+
+//! The owner of every media item of the run (`Movie` records, by id), of the playlist order,
+//! the groups, the adds waiting for the sync session, the thumbnail queue, the frame cache and
+//! the credentials typed during the run. Every thread takes the recursive lock (`Lock()` /
+//! `UnLock()`) before it touches a `Movie`. Look-ups that find nothing answer the shared empty
+//! record (`Movie::EmptyMovie()`, id -1), except `GetMoviePtr`, which answers null.
+class PlaylistController : public QObject {
+    Q_OBJECT
+
 public:
+    //! One request to put media into the playlist.
+    struct AddMovieArgs {
+        AddMovieArgs();
+        explicit AddMovieArgs(const std::string& filePath);
+        AddMovieArgs(const AddMovieArgs& other);
+        AddMovieArgs(AddMovieArgs&& other) noexcept;
+        AddMovieArgs& operator=(const AddMovieArgs& other);
+        AddMovieArgs& operator=(AddMovieArgs&& other) noexcept;
+        ~AddMovieArgs();
+
+        std::string filePath;
+        std::string audioFilePath;
+        std::string name;
+        std::string orvaneAssetVersionId;
+        std::string orvaneListId;
+        std::string orvaneReviewId;
+        std::string orvaneUrl;
+        std::string mireloAssetId;
+        std::string mireloFileId;
+        std::string mireloVersionId;
+        std::string mireloCollectionId;
+        std::string mireloStorageId;
+        int mireloProxyWidth = 0;
+        int mireloProxyHeight = 0;
+        float mireloProxyPixelAspect = 1.0F;
+        std::string mireloType;
+        int mireloSubClipStartMilliSeconds = -1;
+        int mireloSubClipEndMilliSeconds = -1;
+        std::string extraText;
+        std::string groupName;
+        std::string hash;
+        std::string longHash;
+        std::shared_ptr<FileTransferAccount> fileTransferAccount;
+        std::shared_ptr<FileTransferAccount> alternateFileTransferAccount;
+        bool allowDuplicate = false;
+        bool makeCurrent = false;
+        bool pendingInSession = false;
+        QJsonObject movieJson;
+        int shotgunFirstFrame = -1;
+        ShotgunSequence shotgunSequence;
+        int shotgunVersionId = -1;
+        int shotgunProjectId = -1;
+        int shotgunPlaylistId = -1;
+        std::string shotgunHostId;
+        std::string addedByUserId;
+        int maxNumberFileNameDigits = 9;
+        float frameRate = -999999.0F;
+        std::vector<unsigned int> sequenceMembers;
+        int movieId = -1;
+        int lastDisplayedFrame = -1;
+        float fps = 0.0F;
+    };
+
     PlaylistController();
-    ~PlaylistController();
+    ~PlaylistController() override;
 
-    //! Creates a record for the path under the next free id and keeps it.
-    Movie* NewMovie(const std::string& path, const std::string& name = std::string());
-
-    //! The item with that id, or the shared empty record.
-    Movie* GetMovie(unsigned int id);
-    //! The item whose file path equals the text exactly, or the shared empty record.
-    Movie* GetMovie(std::string& path);
-    //! The item with this short hash (and this long hash when both are set), or the shared empty
-    //! record.
-    Movie* GetMovieForHash(std::string& shortHash, std::string& longHash);
-    bool MovieIndexIsValid(unsigned int id);
-    //! The item at a 0-based playlist position, or the shared empty record.
-    Movie* GetMoviePlaylistPosition(int position);
-    //! Makes the item current: loads it at its last displayed frame.
-    void ChangeToMovie(unsigned int id);
-
-    //! Queues a thumbnail for the item.
-    void AddThumbnailTask(unsigned int id);
-    //! The items queued for a thumbnail, in order.
-    const std::vector<unsigned int>& GetThumbnailTasks() const { return _thumbnailTasks; }
-
+    // Lock.
     void Lock();
     void UnLock();
-    std::recursive_mutex& GetMutex() { return _mutex; }
+    std::recursive_mutex& GetMutex() { return mutex; }
+    int GetLockCount() const { return lockCount.load(); }
+    void UnloadCurrentMovie();
 
-    //! True when both paths have a frame number and their directories, base names and
-    //! extensions are equal ignoring letter case.
+    // Movie list and playlist order.
+    unsigned int NextValidMovie();
+    void AddMovie(Movie* movie, bool addToPlaylist);
+    //! Makes a record for the path under the next id and appends it to the list and the order.
+    Movie* NewMovie(const std::string& path, const std::string& name = std::string());
+    void RemoveMovieFromMovielist(unsigned int id);
+    void RemoveMovieFromPlaylist(unsigned int id);
+    void SetPlaylist(std::vector<unsigned int>& newOrder);
+    void SetOriginalPlaylistOrder();
+    void ValidatePlaylist();
+    std::vector<unsigned int> GetPlaylistOrder();
+    size_t GetNumberOfMovies();
+    std::vector<unsigned int> GetMovieIds();
+
+    // Access by id and position.
+    Movie* GetMovie(unsigned int id);
+    Movie* GetMoviePtr(unsigned int id);
+    Movie* GetMoviePlaylistPosition(int position);
+    bool MovieIndexIsValid(unsigned int id);
+    bool MovieIndexInPlaylist(unsigned int id);
+    bool NameInPlaylist(std::string& name);
+    unsigned int GetPlayListPositionForMovieIndex(const unsigned int& id);
+    unsigned int GetCurrentPlaylistPosition();
+
+    // Look-ups by key.
+    Movie* GetMovie(std::string& path);
+    Movie* GetMovieFromSourceFilePath(std::string& path);
+    Movie* GetMovieForGroupUUID(std::string& uuid);
+    Movie* GetMovieForMireloAssetId(std::string id);
+    Movie* GetMovieForMireloVersionId(std::string id);
+    Movie* GetMovieForMireloAgentUploadId(std::string id);
+    Movie* GetMovieForShotgunVersionId(int id);
+    Movie* GetMovieForShotgunSequenceId(int id);
+    unsigned int MovieForMireloAssetId(std::string& id);
+    bool MovieExistForMireloAssetId(std::string& id);
+    bool MovieExistForOrvaneAssetVersionId(std::string& id);
+    bool MovieExistForShotgunVersion(int id);
+    bool MovieExistForShotgunSequenceVersion(int id);
+    bool HasMovieForShotgunVersionId(int id);
+    bool HasMovieForShotgunSequenceId(int id);
+    bool MovieDidExistForMireloAssetId(std::string& id);
+    bool MovieDidExistForOrvaneAssetVersionId(std::string& id);
+    bool MovieDidExistForShotgunVersion(int id);
+
+    // Flow sequences and shots.
+    ShotgunSequence* GetShotgunSequence(int sequenceId);
+    ShotgunSequence* GetShotgunSequenceForShotId(int shotId);
+    bool ShotgunShotInPlaylist(int sequenceId, int shotId);
+    ShotgunShot* GetShotgunShotForShotId(int sequenceId, int shotId);
+    std::vector<ShotgunPlayListAndProject> GetShotgunPlayLists();
+
+    // Navigation, views and order.
+    unsigned int GetNextMovieIndexInPlayList(unsigned int id, bool wrap);
+    unsigned int GetPreviousMovieIndexInPlayList(unsigned int id, bool wrap);
+    std::vector<unsigned int> GetPlaylist(QList<QString>& terms, bool hideServiceAssets);
+    bool HasLocalFiles();
+    std::vector<unsigned int> GetPlaylistWithFileTransfers();
+    void SortOnName();
+    void SortOnStatus();
+    void ValidateOcioProfiles();
+
+    // Identity and path checks of adds.
+    AddMovieArgs* GetPendingMovie(std::string key);
+    void RemovePendingMovie(std::string key);
+    const std::vector<AddMovieArgs>& GetPendingMovies() const { return pendingMovies; }
+    bool IsHashInPendingList(std::string& hash, std::string& longHash);
+    bool IsHashAndFileInPlaylist(std::string& hash, std::string& longHash);
+    bool HaveMovieForHash(std::string& hash, std::string& longHash);
+    Movie* GetMovieForHash(std::string& hash, std::string& longHash);
+    void LogExistingMovieForConflict(Movie& movie);
+    bool LocateMissingMoviesForHash(std::string& hash, std::string& longHash, std::string& filePath,
+                                    bool skipTriedHashes);
+    static bool PathContainsFileSequenceTokens(std::string& path, std::string& resolvedPath);
+    static std::string CheckForFileSequenceInPath(std::string& path);
     static bool pathsEqual(const vl::file::Path& a, const vl::file::Path& b);
+    void ShowNoComponentsFoundMessage(std::string& fileName);
 
-    static std::unique_ptr<PlaylistController> instance;
+    // Groups.
+    bool AddGroup(const QString& name);
+    void AddGroup(const Group& group);
+    void RemoveGroup(const QString& name);
+    void RemoveAllGroups();
+    bool RenameGroup(const QString& oldName, const QString& newName);
+    void SetGroupOrder(std::vector<std::string> names);
+    void SortGroups(bool ascending);
+    Group* GetGroup(const QString& name);
+    bool IsGroupValid(const QString& name);
+    //! Whether the name is that of the group standing for the whole playlist.
+    bool IsBuiltInGroup(const QString& name);
+    std::vector<Group>* GetGroups();
+    unsigned int GetNumberOfGroups();
+    std::vector<std::string> GetGroupNames();
+    void SetActiveGroup(QString& name);
+    QString GetActiveGroup();
+    QString GetNextGroupNameInPlaylist(const QString& name);
+    QString GetPreviousGroupNameInPlaylist(const QString& name);
+    bool IsMovieInGroup(QString& name, unsigned int id);
+    bool AddMovieToGroup(QString& name, unsigned int id);
+    bool RemoveMovieFromGroup(QString& name, unsigned int id);
+    std::vector<QString> RemoveMovieFromAllGroups(unsigned int id);
+    std::vector<QString> GetGroupsForMovie(unsigned int id);
+    bool SetNewMovieListForGroup(const QString& name, const std::vector<unsigned int>& newList);
+    bool UpdateMovieListOrderForGroup(const QString& name,
+                                      const std::vector<unsigned int>& newOrder);
+    std::vector<unsigned int> GetPlayListForGroup(QString& name, bool inPlaylistOnly);
+    std::vector<unsigned int> GetPlayListForGroup(QString& name, QList<QString>& terms,
+                                                  bool inPlaylistOnly);
+    std::vector<int> GetPlayListPostionsForGroup(QString& name, bool inPlaylistOnly);
+
+    // Adding media.
+    int AddMovie(AddMovieArgs& args);
+    void AddFolder(std::string folderPath, std::string groupName, bool& makeCurrent, int depth);
+    void AddMovieForShotgun(std::string& path, std::string& name, std::string& groupName,
+                            int versionId, int projectId, int playlistId, int firstFrame);
+    void AddMovieForOrvane(std::string& path, std::string& name, std::string& assetVersionId,
+                           std::string& reviewId, std::string& listId, std::string& extraText,
+                           bool makeActive, OrvaneMetaData& metaData);
+    void AddLocalMovieForOrvane(std::string& componentId, std::string& assetVersionId,
+                                std::string& reviewId, std::string& listId, std::string& resourceId,
+                                std::string& shortName, bool makeActive);
+
+    // Background work.
+    void UpdateIntegrationFiles(bool);
+    void UpdateAutoSaveTimer();
+    QTimer* GetAutoSaveTimer() const { return autoSaveTimer; }
+    QTimer* GetIntegrationTimer() const { return integrationTimer; }
+    QTimer* GetThumbnailTimer() const { return thumbnailTimer; }
+    void AddThumbnailTask(unsigned int id);
+    //! The items queued for a thumbnail, oldest first.
+    std::vector<unsigned int> GetThumbnailTasks();
+    bool RenderThumbnailForMovie(unsigned int id);
+    FrameCache& GetFrameCache() { return frameCache; }
+    //! Keeps the credentials for the account URL's scheme, host, port and user for this run.
+    void AddPasswordAndUserNameToTempStore(const UserNamePasswordRecord& record, const QUrl& url);
+    //! The credentials kept for the URL's scheme, host and port (and its user when it names
+    //! one); false when there are none.
+    bool GetPasswordAndUserNameFromTempStore(UserNamePasswordRecord& record, const QUrl& url);
+    int AuthenticateDownloadTransfer(unsigned int movieId,
+                                     std::shared_ptr<FileTransferAccount> account);
+    int AuthenticateUploadTransfer(unsigned int movieId,
+                                   std::shared_ptr<FileTransferAccount> account);
+    int AuthenticateRemoveBrowser();
+    void RelocateMovie(Movie& movie, std::string& url);
+
+    // Switching and removing media.
+    void ChangeToMovie(unsigned int id);
+    void RemoveMovie(unsigned int id, bool refreshViews);
+    void ClearPlaylist();
+    void RemoveAllMireloMovies();
+    void ChangeToMovieAndRemoveOtherMireloMovies(unsigned int id);
+    void DeleteMoviesForIntegrationsUpdate(std::vector<unsigned int> ids);
+    void ResetEncryptionPermissions();
+    const std::vector<Movie*>& GetRemovedMovies() const { return removedMovies; }
+
+    // Sequence items.
+    void AddSeqeuenceFile(std::vector<unsigned int> members, std::string& name, bool makeCurrent,
+                          ShotgunSequence* sequence);
+
+    //! Refreshes the windows, panels and browsers that show the playlist, in their order.
+    void RefreshPlaylistViews();
+
+    static std::shared_ptr<PlaylistController> instance;
+
+public slots:
+    void ThumbnailGenTimeOut();
+    void IntegrationTimeoutUpdate();
+    void AutoSaveTimeout();
 
 private:
-    std::recursive_mutex _mutex;
-    unsigned int _nextId = 0;
-    std::map<unsigned int, std::unique_ptr<Movie>> _movies;
-    std::vector<unsigned int> _order;
-    std::vector<unsigned int> _thumbnailTasks;
+    using CredentialKey = std::tuple<QString, QString, int, QString>;
+
+    Movie* findMovie(unsigned int id);
+    template <typename Pred>
+    Movie* firstMovie(Pred pred);
+    void sortPlaylist(bool byStatus);
+    //! The list that next and previous step through for `id`; false with the answer set when
+    //! the item is outside the active group.
+    bool navigationList(unsigned int id, std::vector<unsigned int>& list, unsigned int& answer);
+    Group* findGroup(const QString& name);
+    bool refusedForGroup(Group* group);
+    void writeConflictLine(const char* format, ...);
+    int authenticate(unsigned int movieId, std::shared_ptr<FileTransferAccount> account,
+                     TransferAuthPrompt* prompt);
+    bool applyStoredCredentials(const std::shared_ptr<FileTransferAccount>& account);
+
+    FrameCache frameCache{20};
+    std::recursive_mutex mutex;
+    std::vector<Movie*> movies;
+    std::vector<unsigned int> playlist;
+    std::vector<AddMovieArgs> pendingMovies;
+    std::vector<Movie*> removedMovies;
+    std::deque<unsigned int> thumbnailTasks;
+    bool thumbnailRefreshPending = false;
+    QTimer* integrationTimer = nullptr;
+    QTimer* thumbnailTimer = nullptr;
+    QTimer* autoSaveTimer = nullptr;
+    //! MD5 of the session text the last successful auto-save wrote.
+    QByteArray lastAutoSaveDigest;
+    std::atomic<int> lockCount{0};
+    bool sortAscending = true;
+    std::vector<Group> groups;
+    QString activeGroup;
+    std::map<CredentialKey, UserNamePasswordRecord> tempCredentials;
+    //! The next id to hand out: ids only grow within a run, so a new item never takes the id
+    //! (and with it the cached stills or annotations) of a removed one.
+    unsigned int nextMovieId = 1;
 };
 
 //! The playlist controller, created on first use on the GUI thread.

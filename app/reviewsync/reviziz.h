@@ -25,8 +25,8 @@ public:
 
     //! True while the websocket to the review-sync server stands.
     bool connected = false;
-    //! Joined to a review's sync.
-    bool inReview = false;
+    //! True while the review sync is active.
+    bool inSync = false;
 
     //! What was sent, in order: "draft <id>", "finished <id>", "clear <id>",
     //! "shouldBePlaying <speed> <frame>", "clearSelectedSegments" or "replayPendingAnnotations".

@@ -1,11 +1,55 @@
 #include "app/session/vexa.h"
 
+#include <QRandomGenerator>
+
 #include <memory>
+
+Vexa::Vexa()
+    : clientId(std::to_string(QRandomGenerator::global()->bounded(999999))) {}
 
 void Vexa::record(const char* command) {
     if (inSession) {
         sent.emplace_back(command);
+        sentArguments.emplace_back();
     }
+}
+
+void Vexa::record(const char* command, const std::string& argument) {
+    if (inSession) {
+        sent.emplace_back(command);
+        sentArguments.push_back(argument);
+    }
+}
+
+void Vexa::AddSyncObject(const std::string& path, const std::string&, const std::string&,
+                         const std::string&, bool makeActive, int) {
+    record(makeActive ? "SvrAddSyncObjectMakeActive" : "SvrAddSyncObject", path);
+}
+
+void Vexa::AddSyncSeqObject(std::string& path, std::string&, std::vector<unsigned>&,
+                            bool makeActive) {
+    record(makeActive ? "SvrAddSyncSeqObjectMakeActive" : "SvrAddSyncSeqObject", path);
+}
+
+void Vexa::SetActiveSyncObject(unsigned int id) {
+    record("SvrSetActiveSyncObjectById", std::to_string(id));
+}
+
+void Vexa::RemoveSyncObjectById(unsigned int id) {
+    record("SvrRemoveSyncObjectById", std::to_string(id));
+}
+
+void Vexa::RemoveAllGroups() {
+    record("SvrRemoveAllPlaylistGroups");
+}
+
+void Vexa::SendFileTransferAccount(unsigned int id, std::shared_ptr<FileTransferAccount>) {
+    record("SetFileTransferAccount", std::to_string(id));
+}
+
+void Vexa::SendFileTransferAccountRelocateLegacyV2(unsigned int id,
+                                                   std::shared_ptr<FileTransferAccount>) {
+    record("SetFileTransferAccountRelocate", std::to_string(id));
 }
 
 void Vexa::SendPlayState(double speed, int, unsigned int) {

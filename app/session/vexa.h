@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class ColourSettings;
+class FileTransferAccount;
 class MovieMask;
 struct TimeCodeOffset;
 
@@ -24,16 +26,39 @@ public:
     void SendArbitraryPlaySpeed(unsigned int id, float rate);
     void SendTracingOpacityAndColour(unsigned int id, int opacity, int r, int g, int b);
 
+    // Playlist.
+    void AddSyncObject(const std::string& path, const std::string& shortHash,
+                       const std::string& longHash, const std::string& name, bool makeActive,
+                       int maxNumberFileNameDigits);
+    void AddSyncSeqObject(std::string& path, std::string& name, std::vector<unsigned>& members,
+                          bool makeActive);
+    void SetActiveSyncObject(unsigned int id);
+    void RemoveSyncObjectById(unsigned int id);
+    void RemoveAllGroups();
+    void SendFileTransferAccount(unsigned int id, std::shared_ptr<FileTransferAccount> account);
+    void SendFileTransferAccountRelocateLegacyV2(unsigned int id,
+                                                 std::shared_ptr<FileTransferAccount> account);
+
+    //! This client's id in the session: a random number below 999999, as text.
+    std::string clientId;
+
     //! True while this program takes part in a sync session.
     bool inSession = false;
     //! True when the local user hosts the session.
     bool host = false;
+    //! True when the session was joined in synchronised mode.
+    bool synchronised = false;
 
     //! The sync commands sent, by name, in order.
     std::vector<std::string> sent;
+    //! The path or item id each playlist command was sent for, beside its name in `sent`.
+    std::vector<std::string> sentArguments;
+
+    Vexa();
 
 private:
     void record(const char* command);
+    void record(const char* command, const std::string& argument);
 };
 
 //! The sync-session client, created on first use.

@@ -1,7 +1,17 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+//! A Flow shot; every id -1 and every text empty by default.
+struct ShotgunShot {
+    int id = -1;
+    std::string name;
+};
+
 //! A Flow sequence that a media item plays; id -1 means none.
 struct ShotgunSequence {
     int id = -1;
     int projectId = -1;
+    std::vector<ShotgunShot> shots;
 };

@@ -15,6 +15,7 @@ public:
             std::scoped_lock lock(other._mutex, _mutex);
             _enabled = other._enabled;
             _movingMode = other._movingMode;
+            _applyToAll = other._applyToAll;
         }
         return *this;
     }
@@ -32,6 +33,19 @@ public:
         _enabled = false;
         _movingMode = false;
     }
+    //! Whether the mask is to be given to every item.
+    bool IsApplyToAll() const {
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        return _applyToAll;
+    }
+    void SetApplyToAll(bool value) {
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        _applyToAll = value;
+    }
+    bool IsMovingMode() const {
+        std::lock_guard<std::recursive_mutex> lock(_mutex);
+        return _movingMode;
+    }
     void SetMovingMode(bool value) {
         std::lock_guard<std::recursive_mutex> lock(_mutex);
         _movingMode = value;
@@ -44,4 +58,5 @@ private:
     mutable std::recursive_mutex _mutex;
     bool _enabled = false;
     bool _movingMode = false;
+    bool _applyToAll = false;
 };

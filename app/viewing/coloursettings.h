@@ -8,6 +8,8 @@
 class ColourSettings {
 public:
     std::string colourProfileName = "Default";
+    //! The grading is given to every item added while this one is current.
+    bool applyColourGradingChangesToAllMovies = false;
 
     // The grading, in the order of the record.
     int colourRange = 0;

@@ -1,0 +1,417 @@
+#include "app/playlist/playlistcontroller.h"
+
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
+#include "app/core/filelog.h"
+#include "app/core/filetransferaccount.h"
+#include "app/core/stringutilities.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/orvane/orvanemetadata.h"
+#include "app/playlist/playlistcontrollerprivate.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/scripting/scriptdialog.h"
+#include "app/session/vexa.h"
+#include "app/shotgun/shotgun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QUrl>
+
+#include <algorithm>
+
+using playlistdetail::loggablePath;
+
+namespace {
+
+std::string fileNameOf(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+}
+
+//! The transfer account of media a tracking service hosts on a web server.
+struct HostedMediaOptions {
+    bool encrypt = false;
+    bool autoDelete = false;
+    bool watermark = false;
+    std::string watermarkMessage;
+    unsigned int watermarkRgba = 0;
+};
+
+void prepareHostedMedia(PlaylistController::AddMovieArgs& args, const std::string& path,
+                        const HostedMediaOptions& options) {
+    QUrl url = QUrl::fromUserInput(QString::fromStdString(path));
+    if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) {
+        return;
+    }
+    if (options.encrypt) {
+        QUrl stored = url;
+        stored.setQuery(
+            QString("key=%1").arg(QString::fromStdString(StringUtilities::GetRandomString(8))));
+        args.filePath = stored.toString().toStdString();
+    }
+    QUrl accountUrl = QUrl::fromUserInput(QString::fromStdString(path));
+    std::shared_ptr<FileTransferAccount> account =
+        GetApplicationState()->GetFileTransferAccountForUrl(accountUrl);
+    if (!account) {
+        return;
+    }
+    account->autoDelete = options.autoDelete;
+    account->encryptFileOnSave = options.encrypt;
+    account->watermarkEnabled = options.encrypt && options.watermark;
+    if (account->watermarkEnabled) {
+        account->watermarkMessage = QString::fromStdString(options.watermarkMessage);
+        account->watermarkRGBA = options.watermarkRgba;
+    }
+    account->whocansave = options.autoDelete || options.encrypt ? 1 : 0;
+    args.fileTransferAccount = account;
+}
+
+} // namespace
+
+int PlaylistController::AddMovie(AddMovieArgs& args) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    ApplicationState* state = GetApplicationState();
+    PlaylistHooks& hooks = GetPlaylistHooks();
+
+    QString resolved = QString::fromStdString(args.filePath);
+    resolved = GetApplicationController()->CheckAndResolveSymLinks(resolved);
+    resolved = GetApplicationController()->ConvertPathViaEnvironmentVariables(resolved);
+    std::string resolvedPath = resolved.toStdString();
+
+    std::string hash = args.hash;
+    std::string longHash = args.longHash;
+    const bool exists = !resolvedPath.empty() && QFileInfo::exists(resolved);
+    if (exists) {
+        char shortOut[64] = {};
+        char longOut[64] = {};
+        GetShortHashForFile(resolvedPath.c_str(), shortOut);
+        GetLongHashForFile(resolvedPath.c_str(), longOut);
+        hash = shortOut;
+        longHash = longOut;
+        if (!args.allowDuplicate &&
+            (IsHashAndFileInPlaylist(hash, longHash) || IsHashInPendingList(hash, longHash))) {
+            if (state->logMediaConflicts) {
+                writeConflictLine("**** Conflict found in AddMovie ****");
+                LogExistingMovieForConflict(*GetMovieForHash(hash, longHash));
+                const std::string logged = loggablePath(resolvedPath);
+                writeConflictLine("New Movie: name:%s shorthash:%s longHash:%s filePath:%s",
+                                  args.name.c_str(), hash.c_str(), longHash.c_str(),
+                                  logged.c_str());
+                writeConflictLine("New Movie: sgId:%d ovrId:%s mrlId:%s", args.shotgunVersionId,
+                                  args.orvaneAssetVersionId.c_str(), args.mireloAssetId.c_str());
+            }
+            MessageBoxes::ShowDuplicateFileDialog(fileNameOf(resolvedPath));
+            return -1;
+        }
+        if (LocateMissingMoviesForHash(hash, longHash, resolvedPath, false)) {
+            callHook(hooks.updateMainWindow);
+            callHook(hooks.updatePlaylistPanel);
+            return -1;
+        }
+    }
+
+    if (GetVexa()->inSession) {
+        GetVexa()->AddSyncObject(resolvedPath, hash, longHash, args.name, args.makeCurrent,
+                                 args.maxNumberFileNameDigits);
+        AddMovieArgs pending = args;
+        pending.filePath = resolvedPath;
+        pending.hash = hash;
+        pending.longHash = longHash;
+        pending.pendingInSession = true;
+        pendingMovies.push_back(std::move(pending));
+        return -1;
+    }
+
+    Movie* movie = nullptr;
+    if (args.movieId != -1) {
+        movie = GetMoviePtr(static_cast<unsigned int>(args.movieId));
+        if (!movie) {
+            args.movieId = -1;
+        }
+    }
+    if (!movie) {
+        movie = new Movie(NextValidMovie(), resolvedPath, args.name);
+    }
+    const unsigned int id = movie->id;
+
+    movie->audioFilePath = args.audioFilePath;
+    if (!args.name.empty()) {
+        movie->name = args.name;
+    }
+    auto copyIfSet = [](std::string& to, const std::string& from) {
+        if (!from.empty()) {
+            to = from;
+        }
+    };
+    copyIfSet(movie->mireloAssetId, args.mireloAssetId);
+    copyIfSet(movie->mireloVersionId, args.mireloVersionId);
+    copyIfSet(movie->mireloFileId, args.mireloFileId);
+    copyIfSet(movie->mireloCollectionId, args.mireloCollectionId);
+    if (args.mireloProxyWidth > 0 && args.mireloProxyHeight > 0) {
+        movie->mireloProxyWidth = args.mireloProxyWidth;
+        movie->mireloProxyHeight = args.mireloProxyHeight;
+        movie->mireloProxyScale = args.mireloProxyPixelAspect;
+    }
+    copyIfSet(movie->mireloType, args.mireloType);
+    if (args.mireloSubClipStartMilliSeconds != -1) {
+        movie->mireloSubClipStartMilliSeconds = args.mireloSubClipStartMilliSeconds;
+    }
+    if (args.mireloSubClipEndMilliSeconds != -1) {
+        movie->mireloSubClipEndMilliSeconds = args.mireloSubClipEndMilliSeconds;
+    }
+    if (args.alternateFileTransferAccount) {
+        movie->alternateFileTransferAccount =
+            state->CopyFileTransferAccount(args.alternateFileTransferAccount);
+    }
+    copyIfSet(movie->mireloStorageId, args.mireloStorageId);
+    copyIfSet(movie->orvaneAssetVersionId, args.orvaneAssetVersionId);
+    copyIfSet(movie->orvaneListId, args.orvaneListId);
+    copyIfSet(movie->orvaneReviewId, args.orvaneReviewId);
+    if (!MovieValueIsUnset(args.frameRate)) {
+        movie->sequenceFrameRate = args.frameRate;
+    }
+    copyIfSet(movie->orvaneUrl, args.orvaneUrl);
+    if (args.lastDisplayedFrame != -1) {
+        movie->SetLastDisplayedFrame(args.lastDisplayedFrame);
+    }
+    movie->maxNumberFileNameDigits = args.maxNumberFileNameDigits;
+    movie->fps = args.fps;
+    movie->SetShotgun(args.shotgunVersionId, args.shotgunProjectId, args.shotgunPlaylistId,
+                      args.shotgunFirstFrame, args.shotgunSequence, args.shotgunHostId,
+                      args.addedByUserId);
+    movie->addedLocally = true;
+    movie->sequenceMembers = args.sequenceMembers;
+
+    callHook(hooks.validateDefaultOcioProfile);
+    movie->colour.colourProfileName = state->defaultColourProfileForNewMedia;
+
+    if (!MovieIndexIsValid(id)) {
+        AddMovie(movie, true);
+    }
+
+    Movie* current = findMovie(GetMediaController()->currentMovieId);
+    if (current && current != movie) {
+        if (current->GetMovieMask().IsApplyToAll()) {
+            movie->GetMovieMask() = current->GetMovieMask();
+            movie->GetMovieMask().SetMovingMode(false);
+        }
+        if (current->colour.applyColourGradingChangesToAllMovies) {
+            movie->colour = current->colour;
+            movie->colour.applyColourGradingChangesToAllMovies = true;
+        }
+        if (callHook(hooks.frameRateApplyToAll, false)) {
+            movie->arbitraryPlaySpeed = current->arbitraryPlaySpeed;
+        }
+    }
+
+    movie->hash = hash;
+    movie->longHash = longHash;
+    movie->LocateMovie();
+
+    if ((1 == playlist.size() || args.makeCurrent) && GetMediaController()->currentMovieId != id) {
+        callHook(hooks.loadMedia, id, movie->GetLastDisplayedFrame());
+    }
+    callHook(hooks.compareAddMovie, id);
+
+    if (args.fileTransferAccount) {
+        movie->SetOrUpdateFileTransferAccount(
+            state->CopyFileTransferAccount(args.fileTransferAccount));
+        if (movie->filePath.empty()) {
+            callHook(hooks.addDownloadTask, id);
+        }
+    }
+    if (!args.groupName.empty()) {
+        QString group = QString::fromStdString(args.groupName);
+        if (!IsGroupValid(group)) {
+            AddGroup(group);
+        }
+        AddMovieToGroup(group, id);
+    }
+    callHook(hooks.updateMainWindow);
+    callHook(hooks.updatePlaylistPanel);
+    if (exists) {
+        std::string folder = QFileInfo(resolved).absolutePath().toStdString();
+        state->AddLocationDirectory(folder);
+    }
+    callHook(hooks.updateBanner);
+    callHook(hooks.updatePlaylistPanel);
+    callHook(hooks.updateNotesWindow);
+    if (callHook(hooks.sidebarNotesVisible, false)) {
+        callHook(hooks.updateSidebar);
+    }
+    return static_cast<int>(id);
+}
+
+void PlaylistController::AddFolder(std::string folderPath, std::string groupName, bool& makeCurrent,
+                                   int depth) {
+    ApplicationState* state = GetApplicationState();
+    const std::vector<std::string> allExtensions = state->GetAllSupportedExt();
+    const std::vector<std::string> imageExtensions = state->GetSupportedImageExt();
+    std::vector<vl::file::Path> sequences;
+    vl::file::PathOptions options;
+    options.maxNumberDigits = 9;
+
+    const QFileInfoList entries = QDir(QString::fromStdString(folderPath))
+                                      .entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    for (QFileInfo entry : entries) {
+        QString path = entry.absoluteFilePath();
+        path = GetApplicationController()->CheckAndResolveSymLinks(path, entry);
+        if (entry.isDir()) {
+            if (depth < state->folderRecursionMaxDepth) {
+                AddFolder(path.toStdString(), groupName, makeCurrent, depth + 1);
+            }
+            continue;
+        }
+        const std::string suffix = entry.suffix().toLower().toStdString();
+        const bool image = std::find(imageExtensions.begin(), imageExtensions.end(), suffix) !=
+                           imageExtensions.end();
+        const bool media =
+            std::find(allExtensions.begin(), allExtensions.end(), suffix) != allExtensions.end();
+        if (!image && !media) {
+            continue;
+        }
+        const std::string filePath = path.toStdString();
+        if (image && 9 == state->maxNumberFileNameDigits) {
+            const vl::file::Path parsed(filePath, options);
+            if (!parsed.getNumber().empty()) {
+                if (std::any_of(sequences.begin(), sequences.end(), [&parsed](const auto& known) {
+                        return PlaylistController::pathsEqual(known, parsed);
+                    })) {
+                    continue;
+                }
+                sequences.push_back(parsed);
+            }
+        }
+        AddMovieArgs args(filePath);
+        args.makeCurrent = makeCurrent;
+        makeCurrent = false;
+        args.groupName = groupName;
+        args.maxNumberFileNameDigits = state->maxNumberFileNameDigits;
+        AddMovie(args);
+    }
+}
+
+void PlaylistController::AddMovieForShotgun(std::string& path, std::string& name,
+                                            std::string& groupName, int versionId, int projectId,
+                                            int playlistId, int firstFrame) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    ApplicationState* state = GetApplicationState();
+    const std::string logged = loggablePath(path);
+    if (state->shotgunEnableLogging) {
+        const std::string line =
+            (-1 == playlistId
+                 ? std::string("Version added to Korvala: ")
+                 : "Playlist version added to Korvala: " + std::to_string(playlistId) + " ") +
+            std::to_string(versionId) + " " + name + " " + logged;
+        FileLog::Get()->LogToNamedFile("flow.txt", line);
+    }
+    for (const unsigned int id : playlist) {
+        Movie* existing = findMovie(id);
+        if (existing && existing->shotgunVersionId == versionId) {
+            if (state->logMediaConflicts) {
+                writeConflictLine("**** Conflict found in AddMovieForShotgun ****");
+                LogExistingMovieForConflict(*existing);
+                writeConflictLine("New Movie: name:%s filePath:%s sgId:%d", name.c_str(),
+                                  logged.c_str(), versionId);
+            }
+            MessageBoxes::ShowDuplicateFileDialog(name);
+            return;
+        }
+    }
+    AddMovieArgs args(path);
+    args.name = name;
+    args.shotgunVersionId = versionId;
+    args.shotgunProjectId = projectId;
+    args.shotgunPlaylistId = playlistId;
+    args.shotgunFirstFrame = firstFrame;
+    args.addedByUserId = GetVexa()->clientId;
+    args.shotgunHostId = ShotgunInstance()->GetShotgunHostId();
+    args.maxNumberFileNameDigits = 9;
+    args.groupName = groupName;
+    args.makeCurrent = state->makeNewMediaActive;
+    prepareHostedMedia(args, path,
+                       {state->shotgunEncryptFiles, state->shotgunAutoDeleteFiles,
+                        state->shotgunEncryptWaterMarkEnabled,
+                        state->shotgunEncryptWaterMarkMessage,
+                        static_cast<unsigned int>(state->shotgunEncryptWaterMarkRgba)});
+    AddMovie(args);
+}
+
+void PlaylistController::AddMovieForOrvane(std::string& path, std::string& name,
+                                           std::string& assetVersionId, std::string& reviewId,
+                                           std::string& listId, std::string& extraText,
+                                           bool makeActive, OrvaneMetaData& metaData) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    ApplicationState* state = GetApplicationState();
+    for (const unsigned int id : playlist) {
+        Movie* existing = findMovie(id);
+        if (existing && existing->orvaneAssetVersionId == assetVersionId) {
+            if (state->logMediaConflicts) {
+                const std::string logged = loggablePath(path);
+                writeConflictLine("**** Conflict found in AddMovieForOrvane ****");
+                LogExistingMovieForConflict(*existing);
+                writeConflictLine("New Movie: name:%s filePath:%s ovrId:%s", name.c_str(),
+                                  logged.c_str(), assetVersionId.c_str());
+            }
+            MessageBoxes::ShowDuplicateFileDialog(name);
+            return;
+        }
+    }
+    QString mapped = QString::fromStdString(path);
+    std::string filePath =
+        GetApplicationController()->ConvertPathViaEnvironmentVariables(mapped).toStdString();
+    filePath = CheckForFileSequenceInPath(filePath);
+    if (GetMovieFromSourceFilePath(filePath)->id != MovieIndex_Invalid) {
+        return;
+    }
+    AddMovieArgs args(filePath);
+    const size_t slash = name.rfind('/');
+    args.name = slash == std::string::npos ? name : name.substr(slash + 1);
+    args.orvaneAssetVersionId = assetVersionId;
+    args.orvaneReviewId = reviewId;
+    args.orvaneListId = listId;
+    args.orvaneUrl = state->orvaneUrl;
+    args.extraText = extraText;
+    args.maxNumberFileNameDigits = 9;
+    args.makeCurrent = makeActive && state->makeNewMediaActive;
+    args.frameRate = metaData.frameRate;
+    prepareHostedMedia(args, filePath,
+                       {state->orvaneEncryptFiles, state->orvaneAutoDeleteFiles,
+                        state->orvaneEncryptWaterMarkEnabled, state->orvaneEncryptWaterMarkMessage,
+                        static_cast<unsigned int>(state->orvaneEncryptWaterMarkRgba)});
+    AddMovie(args);
+    if (1 == movies.size()) {
+        callHook(GetPlaylistHooks().updateOrvaneForPlayListChange, assetVersionId,
+                 MovieIndex_Invalid, -1);
+    }
+}
+
+void PlaylistController::AddLocalMovieForOrvane(std::string& componentId,
+                                                std::string& assetVersionId, std::string& reviewId,
+                                                std::string& listId, std::string& resourceId,
+                                                std::string& shortName, bool makeActive) {
+    QFile file(ApplicationController::FullPathForScript("orvaneResolveFilePath.py"));
+    QString text;
+    if (file.open(QIODevice::ReadOnly)) {
+        text = QString::fromUtf8(file.readAll());
+    }
+    // The values go to the script as data, never into its text: the API key stays out of the
+    // script (and of anything that logs scripts), and no value can change the code.
+    ApplicationState* state = GetApplicationState();
+    QJsonObject arguments;
+    arguments["orvaneUrl"] = QString::fromStdString(state->orvaneUrl);
+    arguments["apiKey"] = QString::fromStdString(state->orvaneApiKey);
+    arguments["apiUser"] = QString::fromStdString(state->orvaneUser);
+    arguments["componentId"] = QString::fromStdString(componentId);
+    arguments["assetVersionId"] = QString::fromStdString(assetVersionId);
+    arguments["reviewId"] = QString::fromStdString(reviewId);
+    arguments["listId"] = QString::fromStdString(listId);
+    arguments["resourceId"] = QString::fromStdString(resourceId);
+    arguments["shortName"] = QString::fromStdString(shortName);
+    arguments["makeActive"] = makeActive;
+    GetScriptDialog()->RunScript(text, arguments);
+}

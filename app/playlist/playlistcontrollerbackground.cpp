@@ -1,0 +1,218 @@
+#include "app/playlist/playlistcontroller.h"
+
+#include "app/core/applicationstate.h"
+#include "app/core/filetransferaccount.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
+
+#include <QCryptographicHash>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+
+void PlaylistController::IntegrationTimeoutUpdate() {
+    UpdateIntegrationFiles(true);
+}
+
+void PlaylistController::UpdateIntegrationFiles(bool) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    callHook(GetPlaylistHooks().checkAndRefreshAuthToken);
+}
+
+void PlaylistController::UpdateAutoSaveTimer() {
+    delete autoSaveTimer;
+    autoSaveTimer = new QTimer(this);
+    connect(autoSaveTimer, &QTimer::timeout, this, &PlaylistController::AutoSaveTimeout);
+    // The preferences offer 1 minute at least; a hand-edited 0 (or less) would make the timer
+    // fire on every pass of the event loop.
+    const int minutes = std::max(1, GetApplicationState()->autoSaveInterval);
+    autoSaveTimer->start(minutes * 60000);
+}
+
+void PlaylistController::AutoSaveTimeout() {
+    const int mode = GetApplicationState()->autoSaveMode;
+    if (0 == mode || !HasLocalFiles() || (2 == mode && !GetVexa()->inSession)) {
+        return;
+    }
+    const QByteArray text = GetVexaController()->SaveSessionToText();
+    const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Md5);
+    if (digest == lastAutoSaveDigest) {
+        return;
+    }
+    QSaveFile file(QString::fromStdString(GetVexaController()->GetAutoSaveSessionName()));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        // Not remembered: the next tick tries again.
+        return;
+    }
+    lastAutoSaveDigest = digest;
+}
+
+void PlaylistController::AddThumbnailTask(unsigned int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (findMovie(id)) {
+        thumbnailTasks.push_back(id);
+    }
+}
+
+std::vector<unsigned int> PlaylistController::GetThumbnailTasks() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    return std::vector<unsigned int>(thumbnailTasks.begin(), thumbnailTasks.end());
+}
+
+void PlaylistController::ThumbnailGenTimeOut() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (thumbnailTasks.empty()) {
+        return;
+    }
+    const unsigned int id = thumbnailTasks.front();
+    thumbnailTasks.pop_front();
+    if (!findMovie(id) || !RenderThumbnailForMovie(id) || thumbnailRefreshPending) {
+        return;
+    }
+    thumbnailRefreshPending = true;
+    QTimer::singleShot(1000, this, [this] {
+        thumbnailRefreshPending = false;
+        callHook(GetPlaylistHooks().updatePlaylistContents);
+    });
+}
+
+bool PlaylistController::RenderThumbnailForMovie(unsigned int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    Movie* movie = findMovie(id);
+    if (!movie || movie->filePath.empty() || movie->downloading || !movie->thumbnail.isNull()) {
+        return false;
+    }
+    callHook(GetPlaylistHooks().generateThumbnail, id);
+    return !movie->thumbnail.isNull();
+}
+
+// Credentials typed during the run.
+
+namespace {
+
+int portOf(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    const int fallback = "https" == scheme || "wss" == scheme ? 443
+                         : "http" == scheme || "ws" == scheme ? 80
+                         : "ftp" == scheme                    ? 21
+                         : "ftps" == scheme                   ? 990
+                         : "sftp" == scheme                   ? 22
+                                                              : -1;
+    return url.port(fallback);
+}
+
+} // namespace
+
+void PlaylistController::AddPasswordAndUserNameToTempStore(const UserNamePasswordRecord& record,
+                                                           const QUrl& url) {
+    tempCredentials[CredentialKey(url.scheme().toLower(), url.host(QUrl::FullyDecoded), portOf(url),
+                                  record.userName)] = record;
+}
+
+bool PlaylistController::GetPasswordAndUserNameFromTempStore(UserNamePasswordRecord& record,
+                                                             const QUrl& url) {
+    // Keyed by scheme as well as host and port, so credentials typed for a TLS connection are
+    // never offered to a plain one of the same host.
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host(QUrl::FullyDecoded);
+    const int port = portOf(url);
+    const QString user = url.userName(QUrl::FullyDecoded);
+    for (const auto& [key, value] : tempCredentials) {
+        if (std::get<0>(key) == scheme && std::get<1>(key) == host && std::get<2>(key) == port &&
+            (user.isEmpty() || std::get<3>(key) == user)) {
+            record = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PlaylistController::applyStoredCredentials(
+    const std::shared_ptr<FileTransferAccount>& account) {
+    if (account->authenticationAttempts > 0) {
+        return false;
+    }
+    ++account->authenticationAttempts;
+    UserNamePasswordRecord record;
+    if (!GetPasswordAndUserNameFromTempStore(record, account->url)) {
+        return false;
+    }
+    account->sessionUserName = record.userName;
+    account->sessionPassword = record.password;
+    return true;
+}
+
+int PlaylistController::authenticate(unsigned int movieId,
+                                     std::shared_ptr<FileTransferAccount> account,
+                                     TransferAuthPrompt* prompt) {
+    if (!account) {
+        return 0;
+    }
+    if (applyStoredCredentials(account)) {
+        return 1;
+    }
+    if (!prompt) {
+        return 0;
+    }
+    if (prompt->isVisible()) {
+        if (!prompt->compareAccountToDisplayedAccont(account)) {
+            return 0;
+        }
+        prompt->updateDetails(movieId, account, false);
+        return 2;
+    }
+    prompt->updateDetails(movieId, account, true);
+    prompt->show();
+    return 2;
+}
+
+int PlaylistController::AuthenticateDownloadTransfer(unsigned int movieId,
+                                                     std::shared_ptr<FileTransferAccount> account) {
+    return authenticate(
+        movieId, std::move(account),
+        callHook(GetPlaylistHooks().downloadAuthPrompt, static_cast<TransferAuthPrompt*>(nullptr)));
+}
+
+int PlaylistController::AuthenticateUploadTransfer(unsigned int movieId,
+                                                   std::shared_ptr<FileTransferAccount> account) {
+    return authenticate(
+        movieId, std::move(account),
+        callHook(GetPlaylistHooks().uploadAuthPrompt, static_cast<TransferAuthPrompt*>(nullptr)));
+}
+
+int PlaylistController::AuthenticateRemoveBrowser() {
+    std::shared_ptr<FileTransferAccount> account =
+        callHook(GetPlaylistHooks().browsedAccount, std::shared_ptr<FileTransferAccount>());
+    if (account && applyStoredCredentials(account)) {
+        return 1;
+    }
+    callHook(GetPlaylistHooks().showBrowseAuthPrompt);
+    return 2;
+}
+
+void PlaylistController::RelocateMovie(Movie& movie, std::string& url) {
+    if (movie.uploading) {
+        return;
+    }
+    QUrl parsed = QUrl::fromUserInput(QString::fromStdString(url));
+    movie.SetUrlInFileTransferAccount(parsed);
+    if (movie.filePath.empty() && parsed.isValid() &&
+        (parsed.scheme() == "http" || parsed.scheme() == "https") && !movie.downloading) {
+        callHook(GetPlaylistHooks().addDownloadTask, movie.id);
+    }
+    Vexa* vexa = GetVexa();
+    if (movie.fileTransferAccount && movie.fileTransferAccount->encryptFileOnSave) {
+        if (vexa->inSession) {
+            vexa->SendFileTransferAccount(movie.id, movie.fileTransferAccount);
+        }
+        return;
+    }
+    movie.sourceFilePath = url;
+    if (vexa->inSession) {
+        vexa->SendFileTransferAccountRelocateLegacyV2(movie.id, movie.fileTransferAccount);
+    }
+}

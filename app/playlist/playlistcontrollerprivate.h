@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/media/movie.h"
+
+#include <string>
+
+namespace playlistdetail {
+
+inline bool isSequenceItem(const Movie& movie) {
+    return !movie.sequenceMembers.empty() || !movie.sequenceMembersHashes.empty();
+}
+
+//! The bytes of a UTF-8 text with its ASCII letters lower-cased (the search filter's form).
+inline std::string asciiLower(const std::string& text) {
+    std::string out = text;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return out;
+}
+
+//! A path or URL as it may be written to a log: a URL loses its user information, query and
+//! fragment (signed URLs carry their credentials there); a local path is kept.
+std::string loggablePath(const std::string& path);
+
+//! The asset id marks an item of the asset service (not a local file being published).
+bool isAssetServiceItem(const Movie& movie);
+
+} // namespace playlistdetail

@@ -1,0 +1,245 @@
+#include "app/playlist/playlistcontroller.h"
+
+#include "app/core/applicationstate.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontrollerprivate.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/reviewsync/reviziz.h"
+#include "app/session/vexa.h"
+
+#include <engine/core/Image.h>
+
+#include <algorithm>
+
+using playlistdetail::isAssetServiceItem;
+using playlistdetail::isSequenceItem;
+
+void PlaylistController::ChangeToMovie(unsigned int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    MediaController* media = GetMediaController();
+    Movie* target = findMovie(id);
+    if (id == media->currentMovieId || !target) {
+        return;
+    }
+    PlaylistHooks& hooks = GetPlaylistHooks();
+    Vexa* vexa = GetVexa();
+    if (vexa->inSession) {
+        // The session makes the item current once the server confirms it.
+        vexa->SetActiveSyncObject(id);
+    } else {
+        const int openFrame = target->GetLastDisplayedFrame();
+        Movie* current = findMovie(media->currentMovieId);
+        if (current && current->mireloAssetId == target->mireloAssetId) {
+            const int frame = callHook(hooks.currentFrame, current->GetLastDisplayedFrame());
+            if (isAssetServiceItem(*current)) {
+                // A still of one version stands in while the other version loads.
+                const QString assetId = QString::fromStdString(current->mireloAssetId);
+                if (!frameCache.get(assetId, frame)) {
+                    if (auto image = callHook(hooks.renderCurrentFrame,
+                                              std::shared_ptr<vl::image::Image>())) {
+                        frameCache.insert(assetId, openFrame, image);
+                    }
+                }
+            } else {
+                // Kept under the item's own id and frame: shown when the item is opened again
+                // where it was left.
+                const int currentId = static_cast<int>(current->id);
+                if (!frameCache.get(currentId, frame)) {
+                    if (auto image = callHook(hooks.renderCurrentFrame,
+                                              std::shared_ptr<vl::image::Image>())) {
+                        frameCache.insert(currentId, frame, image);
+                    }
+                }
+            }
+            target->GetZoomModifier() = current->GetZoomModifier();
+        }
+        callHook(hooks.loadMedia, id, openFrame);
+    }
+    if (!isSequenceItem(*target)) {
+        callHook(hooks.updateOrvaneForPlayListChange, target->orvaneAssetVersionId, id,
+                 target->GetLastDisplayedFrame());
+    }
+    callHook(hooks.updateTimeCodeDialog);
+    callHook(hooks.checkFor360Drawings);
+    if (!isAssetServiceItem(*target)) {
+        RemoveAllMireloMovies();
+    }
+}
+
+void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    PlaylistHooks& hooks = GetPlaylistHooks();
+    // The current item is unloaded before its record goes: unloading writes its last frame and
+    // in and out points into the record, which must still be there.
+    if (findMovie(id) && GetMediaController()->currentMovieId == id) {
+        UnloadCurrentMovie();
+    }
+    Movie* movie = GetMovie(id);
+    const std::string profile = movie->colour.colourProfileName;
+    if (movie->downloading) {
+        callHook(hooks.abortDownloadTask, id);
+    } else if (movie->uploading) {
+        callHook(hooks.abortUploadTask, id);
+    }
+    removedMovies.push_back(new Movie(*movie));
+    RemoveMovieFromAllGroups(id);
+    RemoveMovieFromPlaylist(id);
+    RemoveMovieFromMovielist(id);
+    callHook(hooks.removeDisplayEntriesForMovie, id);
+    callHook(hooks.compareRemoveMovie, id);
+    callHook(hooks.viewUpdated, true);
+    callHook(hooks.removeBulkUpload, id);
+    if (refreshViews) {
+        RefreshPlaylistViews();
+    }
+    if (playlist.empty()) {
+        for (Movie* removed : removedMovies) {
+            delete removed;
+        }
+        removedMovies.clear();
+    }
+    if (!profile.empty() && callHook(hooks.ocioProfileExists, false, profile) &&
+        callHook(hooks.ocioProfileIsTemporary, false, profile) &&
+        std::none_of(movies.begin(), movies.end(), [&profile](const Movie* other) {
+            return other->colour.colourProfileName == profile;
+        })) {
+        callHook(hooks.deleteOcioProfile, profile);
+    }
+}
+
+void PlaylistController::ClearPlaylist() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    PlaylistHooks& hooks = GetPlaylistHooks();
+    Vexa* vexa = GetVexa();
+    callHook(hooks.unloadMedia, true);
+    callHook(hooks.compareClearPlayList);
+    for (const unsigned int id : GetMovieIds()) {
+        if (vexa->inSession) {
+            vexa->RemoveSyncObjectById(id);
+        }
+        RemoveMovie(id, true);
+    }
+    for (Movie* removed : removedMovies) {
+        delete removed;
+    }
+    removedMovies.clear();
+    if (vexa->inSession) {
+        vexa->RemoveAllGroups();
+    }
+    RemoveAllGroups();
+    GetApplicationState()->lastUsedSessionFilePath.clear();
+    callHook(hooks.buildAllMenus);
+    callHook(hooks.viewUpdated, true);
+    callHook(hooks.updateMainWindow);
+    callHook(hooks.updatePlaylistPanel);
+    callHook(hooks.updateFlowBrowser);
+    callHook(hooks.updateOrvaneBrowser);
+    callHook(hooks.updateFrameRateDialog);
+    callHook(hooks.closeNotesAndInfoBrowserWindows, true);
+    if (GetApplicationState()->preferredMireloBrowserUI != 0) {
+        callHook(hooks.updateMireloBrowser);
+    } else {
+        callHook(hooks.updateSidebar);
+    }
+}
+
+void PlaylistController::RemoveAllMireloMovies() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    const unsigned int current = GetMediaController()->currentMovieId;
+    Movie* currentMovie = findMovie(current);
+    if (currentMovie && isAssetServiceItem(*currentMovie)) {
+        const auto local = std::find_if(movies.begin(), movies.end(), [](const Movie* movie) {
+            return movie->mireloAssetId.empty();
+        });
+        if (local != movies.end()) {
+            ChangeToMovie((*local)->id);
+        }
+    }
+    std::vector<unsigned int> ids;
+    for (const Movie* movie : movies) {
+        if (!movie->mireloAssetId.empty() && !movie->mireloPublishing) {
+            ids.push_back(movie->id);
+        }
+    }
+    Vexa* vexa = GetVexa();
+    for (const unsigned int id : ids) {
+        if (id == current) {
+            UnloadCurrentMovie();
+        }
+        if (vexa->inSession) {
+            vexa->RemoveSyncObjectById(id);
+        }
+        RemoveMovie(id, false);
+    }
+    RefreshPlaylistViews();
+}
+
+void PlaylistController::ChangeToMovieAndRemoveOtherMireloMovies(unsigned int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    Movie* current = findMovie(GetMediaController()->currentMovieId);
+    Movie* target = findMovie(id);
+    if (GetReviziz()->connected && current && target) {
+        const Vexa* vexa = GetVexa();
+        const bool clear = vexa->inSession && !vexa->synchronised;
+        target->flipped = clear ? false : current->flipped;
+        callHook(GetPlaylistHooks().clearAllActiveEntries);
+        target->flopped = clear ? false : current->flopped;
+        callHook(GetPlaylistHooks().clearAllActiveEntries);
+        target->inPoint = current->GetInPoint();
+        target->outPoint = current->GetOutPoint();
+        target->pendingInSeconds = MovieUnsetValue;
+        target->pendingOutSeconds = MovieUnsetValue;
+    }
+    ChangeToMovie(id);
+    std::vector<unsigned int> ids;
+    for (const Movie* movie : movies) {
+        if (!movie->mireloAssetId.empty() && !movie->mireloPublishing && movie->id != id) {
+            ids.push_back(movie->id);
+        }
+    }
+    Vexa* vexa = GetVexa();
+    for (const unsigned int other : ids) {
+        if (vexa->inSession) {
+            vexa->RemoveSyncObjectById(other);
+        }
+        RemoveMovie(other, false);
+    }
+    RefreshPlaylistViews();
+}
+
+void PlaylistController::DeleteMoviesForIntegrationsUpdate(std::vector<unsigned int> ids) {
+    Vexa* vexa = GetVexa();
+    for (const unsigned int id : ids) {
+        const unsigned int current = GetMediaController()->currentMovieId;
+        if (vexa->inSession) {
+            vexa->RemoveSyncObjectById(id);
+        }
+        RemoveMovie(id, true);
+        if (id == current) {
+            std::lock_guard<std::recursive_mutex> lock(mutex);
+            if (!playlist.empty()) {
+                ChangeToMovie(playlist.front());
+            } else {
+                UnloadCurrentMovie();
+                callHook(GetPlaylistHooks().closeNotesAndInfoBrowserWindows, true);
+            }
+        }
+    }
+}
+
+void PlaylistController::ResetEncryptionPermissions() {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    const bool guestMayExport = GetApplicationState()->GuestCanExportEncrpytedMedia();
+    for (const unsigned int id : playlist) {
+        Movie* movie = findMovie(id);
+        if (!movie) {
+            continue;
+        }
+        if (!movie->addedLocally && movie->fileTransferAccount) {
+            movie->fileTransferAccount.reset();
+        }
+        movie->guestCanExportEncrypted = guestMayExport;
+    }
+    callHook(GetPlaylistHooks().buildAllMenus);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class FileTransferAccount;
+
+namespace vl::image {
+class Image;
+}
+
+//! A credentials prompt of the transfers (download, upload): the playlist adds the refused
+//! transfers to it and shows it.
+class TransferAuthPrompt {
+public:
+    virtual ~TransferAuthPrompt() = default;
+    virtual bool isVisible() const = 0;
+    virtual void show() = 0;
+    //! True when the prompt lists accounts and its first one has the host of `account`.
+    virtual bool compareAccountToDisplayedAccont(std::shared_ptr<FileTransferAccount> account) = 0;
+    //! Appends the item and account to the prompt's list; `fill` clears the list first and
+    //! shows the account's host and user name.
+    virtual void updateDetails(unsigned int movieId, std::shared_ptr<FileTransferAccount> account,
+                               bool fill) = 0;
+};
+
+//! The calls of the playlist controller into its neighbours that are still being built on
+//! their own (media loading and thumbnails, the viewer's renders, the compare and colour
+//! controllers, the annotation store, the windows and panels that show the playlist, the
+//! transfers, the asset service, the credential prompts). The neighbour installs its part when
+//! it lands; a hook left empty does nothing and answers with an empty value.
+struct PlaylistHooks {
+    // Media controller.
+    std::function<void(unsigned int id, int frame)> loadMedia;
+    std::function<void(bool saveState)> unloadMedia;
+    std::function<int()> currentFrame;
+    std::function<void(const std::string& assetVersionId, unsigned int id, int frame)>
+        updateOrvaneForPlayListChange;
+    //! Renders the item's thumbnail at its last displayed frame (the movie's own render).
+    std::function<void(unsigned int id)> generateThumbnail;
+
+    // Viewer: the current frame rendered offscreen, or null; the viewer's redraw.
+    std::function<std::shared_ptr<vl::image::Image>()> renderCurrentFrame;
+    std::function<void(bool)> viewUpdated;
+
+    // Compare controller.
+    std::function<void(unsigned int id)> compareAddMovie;
+    std::function<void(unsigned int id)> compareRemoveMovie;
+    std::function<void()> compareClearPlayList;
+
+    // Colour controller.
+    std::function<void()> validateDefaultOcioProfile;
+    std::function<bool(const std::string& name)> ocioProfileExists;
+    std::function<bool(const std::string& name)> ocioProfileIsTemporary;
+    std::function<void(const std::string& name)> deleteOcioProfile;
+    std::function<void(const std::string& name)> loadOcioProfile;
+
+    // Annotation store.
+    std::function<void(unsigned int id)> removeDisplayEntriesForMovie;
+    std::function<void()> clearAllActiveEntries;
+
+    // Main window, panels and browsers that show the playlist.
+    std::function<void()> updateMainWindow;    //!< MainWindow::updateUINow
+    std::function<void()> updateBanner;        //!< MainWindow::UpdateBannerText
+    std::function<void()> checkFor360Drawings; //!< MainWindow::CheckFor360Drawings
+    std::function<void(bool clear)> closeNotesAndInfoBrowserWindows;
+    std::function<void()> buildAllMenus;            //!< ApplicationController::BuildAllMenus
+    std::function<void()> updatePlaylistPanel;      //!< PlayListDialog::updateUIRateLimited
+    std::function<void()> updatePlaylistContents;   //!< PlayListDialog::updatePlaylistContents
+    std::function<void()> clearPlaylistPanelSearch; //!< PlayListDialog::clearSearch
+    std::function<void()> clearSidebarSearch;       //!< Sidebar::ClearSearch
+    std::function<bool()> sidebarNotesVisible;      //!< Sidebar::IsNotesVisible
+    std::function<void()> updateSidebar;            //!< Sidebar::UpdateUserInterface
+    std::function<void()> updateNotesWindow;        //!< NotesWindow::updateUserInterface
+    std::function<void()> updateFlowBrowser;        //!< ShotgunBrowserWindow
+    std::function<void()> updateOrvaneBrowser;      //!< OrvaneBrowserDialog
+    std::function<void()> updateMireloBrowser;      //!< MireloBrowserDialog::UpdateUserInterface
+    std::function<void()> updateTimeCodeDialog;     //!< TimeCodeDialog::updateUINow
+    std::function<void()> updateFrameRateDialog;    //!< ChangeFrameRateDialog::updateUINow
+    std::function<bool()> frameRateApplyToAll;      //!< ChangeFrameRateDialog::applyToAllChecked
+
+    // Transfers.
+    std::function<void(unsigned int id)> addDownloadTask;
+    std::function<void(unsigned int id)> abortDownloadTask;
+    std::function<void(unsigned int id)> abortUploadTask;
+    std::function<TransferAuthPrompt*()> downloadAuthPrompt;
+    std::function<TransferAuthPrompt*()> uploadAuthPrompt;
+    //! The account the remote file browser shows, and its prompt (refilled and shown).
+    std::function<std::shared_ptr<FileTransferAccount>()> browsedAccount;
+    std::function<void()> showBrowseAuthPrompt;
+
+    // Asset service.
+    std::function<void()> checkAndRefreshAuthToken; //!< Mirelo::checkAndRefreshAuthToken
+    //! MireloBulkUploaderDialog::removeFileUpload, and its refresh when it is shown.
+    std::function<void(unsigned int id)> removeBulkUpload;
+};
+
+//! The hooks, created on first use.
+PlaylistHooks& GetPlaylistHooks();
+
+//! Test only: removes every installed hook.
+void ResetPlaylistHooksForTests();
+
+//! Calls a hook when it is installed; answers `fallback` when it is not.
+template <typename R, typename... Args, typename... CallArgs>
+R callHook(const std::function<R(Args...)>& hook, R fallback, CallArgs&&... args) {
+    return hook ? hook(std::forward<CallArgs>(args)...) : fallback;
+}
+template <typename... Args, typename... CallArgs>
+void callHook(const std::function<void(Args...)>& hook, CallArgs&&... args) {
+    if (hook) {
+        hook(std::forward<CallArgs>(args)...);
+    }
+}

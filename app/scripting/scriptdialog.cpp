@@ -1,0 +1,33 @@
+#include "app/scripting/scriptdialog.h"
+
+#include <memory>
+
+ScriptDialog::ScriptDialog(QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle("Scripting");
+}
+
+void ScriptDialog::RunScript(const QString& text, const QJsonObject& arguments) {
+    queued.push_back({text, arguments});
+}
+
+namespace {
+
+std::unique_ptr<ScriptDialog>& instanceScriptDialog() {
+    static std::unique_ptr<ScriptDialog> instance;
+    return instance;
+}
+
+} // namespace
+
+ScriptDialog* GetScriptDialog() {
+    auto& instance = instanceScriptDialog();
+    if (!instance) {
+        instance = std::make_unique<ScriptDialog>();
+    }
+    return instance.get();
+}
+
+void ResetScriptDialogForTests() {
+    instanceScriptDialog().reset();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QJsonObject>
+#include <QString>
+
+#include <vector>
+
+//! The script console. Until scripting is built: an empty window titled "Scripting" that
+//! queues the scripts given to it; nothing runs them yet.
+class ScriptDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    //! A script and the values it is given as data (its global "korvalaScriptArguments", a
+    //! dict); a script that takes secrets gets them here, never in its text.
+    struct QueuedScript {
+        QString text;
+        QJsonObject arguments;
+    };
+
+    explicit ScriptDialog(QWidget* parent = nullptr);
+
+    //! Queues a script for the embedded interpreter; its text is not written to the log.
+    void RunScript(const QString& text, const QJsonObject& arguments = QJsonObject());
+
+    std::vector<QueuedScript> queued;
+};
+
+//! The script console (the main window's), created on first use.
+ScriptDialog* GetScriptDialog();
+
+//! Test only: drops the console.
+void ResetScriptDialogForTests();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <string>
+
+//! The session transport and the session files. Until the session client is built: the session
+//! document of the playlist and the auto-save file's name.
+class VexaController {
+public:
+    //! The session document, {"movies": [...], "groups": [...]}, written under the playlist
+    //! lock: every item of the playlist order and every group.
+    QByteArray SaveSessionToText();
+    //! The auto-save file: under the auto-save folder, "Mirelo Player", "Autosave" and the
+    //! day's folder (made when missing), "mireloDesktopAutoSave.mvs", or with "autoSaveType" 1
+    //! "mireloDesktopAutoSave_<n>.mvs" with a number every call raises.
+    std::string GetAutoSaveSessionName();
+
+private:
+    int _autoSaveCounter = 0;
+};
+
+//! The session controller, created on first use.
+VexaController* GetVexaController();
+
+//! Test only: drops the instance.
+void ResetVexaControllerForTests();

@@ -1,0 +1,272 @@
+#include "tests/app/playlist/playlisttestsupport.h"
+
+#include "app/core/filetransferaccount.h"
+#include "app/orvane/orvanemetadata.h"
+
+#include <QUrlQuery>
+
+namespace {
+
+using Ids = std::vector<unsigned int>;
+
+class PlaylistAdd : public PlaylistTest {};
+
+TEST_F(PlaylistAdd, RefusesTheSameFileTwiceAndLogsTheConflict) {
+    const std::string file = writeFile("clip.mov", 1);
+    const int first = add(file);
+    ASSERT_NE(-1, first);
+    EXPECT_EQ(file, movie(first)->filePath);
+    EXPECT_FALSE(movie(first)->hash.empty());
+
+    EXPECT_EQ(-1, add(file, "again"));
+    EXPECT_EQ(1u, GetPlaylistController()->GetNumberOfMovies());
+    EXPECT_EQ((QStringList{"The following files could not be added to the session as they "
+                           "already exist.",
+                           "clip.mov"}),
+              MessageBoxes::RecordedForTests());
+    const QString log = conflictLog();
+    for (const char* line :
+         {"**** Conflict found in AddMovie ****",
+          "Existing Movie: id:1 name:clip.mov shorthash:", "Existing Movie: sgId:-1 ovrId: mrlId:",
+          "New Movie: name:again shorthash:", "New Movie: sgId:-1 ovrId: mrlId:"}) {
+        EXPECT_TRUE(log.contains(line)) << line;
+    }
+
+    // Duplicates allowed: a second item with its own id.
+    PlaylistController::AddMovieArgs args(file);
+    args.allowDuplicate = true;
+    EXPECT_EQ(2, GetPlaylistController()->AddMovie(args));
+}
+
+TEST_F(PlaylistAdd, QuietWithoutConflictLogging) {
+    GetApplicationState()->logMediaConflicts = false;
+    const std::string file = writeFile("clip.mov", 1);
+    add(file);
+    const QString before = conflictLog();
+    EXPECT_EQ(-1, add(file));
+    EXPECT_EQ(before, conflictLog());
+    EXPECT_EQ(2, MessageBoxes::RecordedForTests().size());
+}
+
+TEST_F(PlaylistAdd, ACopyUnderAnotherNameLocatesTheMissingItem) {
+    const std::string original = writeFile("shot.mov", 3);
+    const int id = add(original);
+    ASSERT_TRUE(QFile::rename(QString::fromStdString(original), folder.filePath("moved.mov")));
+    Movie* missing = movie(id);
+    missing->filePath.clear();
+
+    const std::string copy = writeFile("renamed_copy.mov", 3);
+    EXPECT_EQ(-1, add(copy));
+    EXPECT_EQ(1u, GetPlaylistController()->GetNumberOfMovies());
+    EXPECT_EQ(copy, movie(id)->filePath);
+    EXPECT_TRUE(MessageBoxes::RecordedForTests().isEmpty());
+}
+
+TEST_F(PlaylistAdd, LoadsTheFirstItemAtOnceAndLaterOnesOnlyWhenAsked) {
+    const int first = add(writeFile("a.mov", 1));
+    ASSERT_EQ(1u, loads.size());
+    EXPECT_EQ(static_cast<unsigned int>(first), loads[0].first);
+    add(writeFile("b.mov", 2));
+    EXPECT_EQ(1u, loads.size());
+    PlaylistController::AddMovieArgs args(writeFile("c.mov", 3));
+    args.makeCurrent = true;
+    const int third = GetPlaylistController()->AddMovie(args);
+    ASSERT_EQ(2u, loads.size());
+    EXPECT_EQ(static_cast<unsigned int>(third), current());
+}
+
+TEST_F(PlaylistAdd, FillsANewItemFromTheRequest) {
+    GetApplicationState()->defaultColourProfileForNewMedia = "House";
+    PlaylistController::AddMovieArgs args("/remote/a.mov");
+    args.name = "shown";
+    args.hash = "given";
+    args.mireloAssetId = "asset";
+    args.mireloProxyWidth = 640;
+    args.mireloProxyHeight = 0; // both sizes are needed
+    args.frameRate = 25.0F;
+    args.lastDisplayedFrame = 12;
+    args.groupName = "Dailies";
+    args.sequenceMembers = {4, 5};
+    const int id = GetPlaylistController()->AddMovie(args);
+    Movie* item = movie(id);
+    EXPECT_EQ("shown", item->name);
+    EXPECT_EQ("given", item->hash);
+    EXPECT_TRUE(item->filePath.empty());
+    EXPECT_EQ("asset", item->mireloAssetId);
+    EXPECT_EQ(0, item->mireloProxyWidth);
+    EXPECT_EQ(25.0F, item->sequenceFrameRate);
+    EXPECT_EQ(12, item->GetLastDisplayedFrame());
+    EXPECT_EQ("House", item->colour.colourProfileName);
+    EXPECT_TRUE(item->addedLocally);
+    EXPECT_EQ((Ids{4, 5}), item->sequenceMembers);
+    QString group = "Dailies";
+    EXPECT_TRUE(GetPlaylistController()->IsMovieInGroup(group, item->id));
+
+    // A request naming an existing item updates it; a missing one makes a new item.
+    PlaylistController::AddMovieArgs update("/remote/a.mov");
+    update.movieId = id;
+    update.name = "renamed";
+    EXPECT_EQ(id, GetPlaylistController()->AddMovie(update));
+    EXPECT_EQ("renamed", movie(id)->name);
+    PlaylistController::AddMovieArgs stale("/remote/b.mov");
+    stale.movieId = 999;
+    const int made = GetPlaylistController()->AddMovie(stale);
+    EXPECT_NE(999, made);
+    EXPECT_EQ(-1, stale.movieId);
+    EXPECT_EQ(2u, GetPlaylistController()->GetNumberOfMovies());
+}
+
+TEST_F(PlaylistAdd, NewItemsTakeWhatTheCurrentItemAppliesToAll) {
+    const int first = add(writeFile("a.mov", 1));
+    Movie* source = movie(first);
+    source->GetMovieMask().SetApplyToAll(true);
+    source->GetMovieMask().SetEnabled(true);
+    source->GetMovieMask().SetMovingMode(true);
+    source->colour.applyColourGradingChangesToAllMovies = true;
+    source->colour.colourProfileName = "Graded";
+    source->arbitraryPlaySpeed = 2.0F;
+    GetPlaylistHooks().frameRateApplyToAll = [] { return true; };
+    Movie* added = movie(add(writeFile("b.mov", 2)));
+    EXPECT_TRUE(added->GetMovieMask().IsEnabled());
+    EXPECT_FALSE(added->GetMovieMask().IsMovingMode());
+    EXPECT_EQ("Graded", added->colour.colourProfileName);
+    EXPECT_EQ(2.0F, added->arbitraryPlaySpeed);
+}
+
+TEST_F(PlaylistAdd, AUrlWithAnAccountStartsItsDownload) {
+    std::vector<unsigned int> downloads;
+    GetPlaylistHooks().addDownloadTask = [&downloads](unsigned int id) { downloads.push_back(id); };
+    PlaylistController::AddMovieArgs args("https://cdn.example.com/media/plate.mov?sig=1");
+    QUrl url(QString::fromStdString(args.filePath));
+    args.fileTransferAccount = GetApplicationState()->GetFileTransferAccountForUrl(url);
+    const int id = GetPlaylistController()->AddMovie(args);
+    EXPECT_EQ("plate.mov", movie(id)->name);
+    EXPECT_TRUE(movie(id)->filePath.empty());
+    ASSERT_TRUE(movie(id)->fileTransferAccount);
+    EXPECT_NE(args.fileTransferAccount, movie(id)->fileTransferAccount);
+    EXPECT_EQ((Ids{static_cast<unsigned int>(id)}), downloads);
+}
+
+TEST_F(PlaylistAdd, AFolderAddsEachSequenceOnceAndRecursesToTheSetDepth) {
+    for (int frame = 1; frame <= 100; ++frame) {
+        writeFile(QString("shots/a.%1.exr").arg(frame, 4, 10, QChar('0')), frame, 64);
+    }
+    writeFile("shots/b.mov", 200);
+    writeFile("shots/notes.txt", 201);
+    bool makeCurrent = false;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->AddFolder(folder.filePath("shots").toStdString(), "", makeCurrent, 0);
+    ASSERT_EQ(2u, playlist->GetNumberOfMovies());
+    EXPECT_EQ("a.0001.exr", playlist->GetMoviePlaylistPosition(0)->name);
+    EXPECT_EQ("b.mov", playlist->GetMoviePlaylistPosition(1)->name);
+
+    ResetPlaylistControllerForTests();
+    GetApplicationState()->maxNumberFileNameDigits = 8;
+    GetPlaylistController()->AddFolder(folder.filePath("shots").toStdString(), "", makeCurrent, 0);
+    EXPECT_EQ(101u, GetPlaylistController()->GetNumberOfMovies());
+}
+
+TEST_F(PlaylistAdd, AFolderStopsAtTheRecursionDepthAndMakesOnlyOneFileCurrent) {
+    writeFile("top/1.mov", 1);
+    writeFile("top/d1/2.mov", 2);
+    writeFile("top/d1/d2/3.mov", 3);
+    GetApplicationState()->folderRecursionMaxDepth = 1;
+    bool makeCurrent = true;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->AddFolder(folder.filePath("top").toStdString(), "G", makeCurrent, 0);
+    EXPECT_EQ(2u, playlist->GetNumberOfMovies());
+    EXPECT_FALSE(makeCurrent);
+    // The sub-folder comes first in name order ("1.mov" < "d1"): 1.mov is made current.
+    ASSERT_EQ(1u, loads.size());
+    EXPECT_EQ("1.mov", playlist->GetMovie(loads[0].first)->name);
+    QString group = "G";
+    EXPECT_EQ(2u, playlist->GetPlayListForGroup(group, true).size());
+
+    ResetPlaylistControllerForTests();
+    GetApplicationState()->folderRecursionMaxDepth = 0;
+    makeCurrent = false;
+    GetPlaylistController()->AddFolder(folder.filePath("top").toStdString(), "", makeCurrent, 0);
+    EXPECT_EQ(1u, GetPlaylistController()->GetNumberOfMovies());
+}
+
+TEST_F(PlaylistAdd, FlowMediaOnTheWebGetsAnEncryptedKeyAndItsOwnAccount) {
+    GetApplicationState()->shotgunEnableLogging = true;
+    std::string path = "https://flow.example.com/files/v12.mov?AWSAccessKeyId=K&Signature=S";
+    std::string name = "v12";
+    std::string group;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->AddMovieForShotgun(path, name, group, 12, 3, 4, 1001);
+    ASSERT_EQ(1u, playlist->GetNumberOfMovies());
+    Movie* item = playlist->GetMoviePlaylistPosition(0);
+    const QUrl stored(QString::fromStdString(item->sourceFilePath));
+    EXPECT_EQ("/files/v12.mov", stored.path());
+    const QString key = QUrlQuery(stored).queryItemValue("key");
+    EXPECT_EQ(8, key.size());
+    EXPECT_FALSE(stored.query().contains("Signature"));
+    ASSERT_TRUE(item->fileTransferAccount);
+    EXPECT_TRUE(item->fileTransferAccount->url.query().contains("Signature"));
+    EXPECT_TRUE(item->fileTransferAccount->encryptFileOnSave);
+    EXPECT_EQ(1, item->fileTransferAccount->whocansave);
+    EXPECT_EQ(12, item->shotgunVersionId);
+    EXPECT_EQ(GetVexa()->clientId, item->shotgunOwnerId);
+
+    // The Flow log names the media without its signature.
+    const QString flowLog =
+        mirelo::apptest::readTextFile(FileLog::GetLogFolder() + "/Mirelo Player/flow.txt");
+    EXPECT_TRUE(flowLog.contains("Playlist version added to Korvala: 4 12 v12 "
+                                 "https://flow.example.com/files/v12.mov"))
+        << flowLog.toStdString();
+    EXPECT_FALSE(flowLog.contains("Signature"));
+
+    // The same version again is refused with its name.
+    playlist->AddMovieForShotgun(path, name, group, 12, 3, 4, 1001);
+    EXPECT_EQ(1u, playlist->GetNumberOfMovies());
+    EXPECT_EQ("v12", MessageBoxes::RecordedForTests().value(1).toStdString());
+    EXPECT_TRUE(conflictLog().contains("**** Conflict found in AddMovieForShotgun ****"));
+}
+
+TEST_F(PlaylistAdd, TrackingServiceVersionsAreAddedOnceAndSamePathsIgnored) {
+    const std::string file = writeFile("ovr/plate.mov", 9);
+    std::string path = file;
+    std::string name = "project/shot/plate";
+    std::string version = "v-1";
+    std::string other = "v-2";
+    std::string review, list, extra;
+    OrvaneMetaData meta;
+    meta.frameRate = 23.976F;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->AddMovieForOrvane(path, name, version, review, list, extra, false, meta);
+    ASSERT_EQ(1u, playlist->GetNumberOfMovies());
+    EXPECT_EQ("plate", playlist->GetMoviePlaylistPosition(0)->name);
+    EXPECT_EQ(23.976F, playlist->GetMoviePlaylistPosition(0)->sequenceFrameRate);
+
+    playlist->AddMovieForOrvane(path, name, version, review, list, extra, false, meta);
+    EXPECT_EQ("project/shot/plate", MessageBoxes::RecordedForTests().value(1).toStdString());
+    MessageBoxes::RecordedForTests().clear();
+    playlist->AddMovieForOrvane(path, name, other, review, list, extra, false, meta);
+    EXPECT_EQ(1u, playlist->GetNumberOfMovies());
+    EXPECT_TRUE(MessageBoxes::RecordedForTests().isEmpty());
+}
+
+TEST_F(PlaylistAdd, TheResolverScriptGetsItsValuesAsData) {
+    ApplicationState* state = GetApplicationState();
+    state->orvaneUrl = "https://orvane.example.com";
+    state->orvaneApiKey = "secret\"key\\";
+    state->orvaneUser = "ann";
+    std::string component = "c\"1", version = "v1", review = "r1", list = "l1", resource = "res",
+                name = "shot";
+    GetPlaylistController()->AddLocalMovieForOrvane(component, version, review, list, resource,
+                                                    name, true);
+    ASSERT_EQ(1u, GetScriptDialog()->queued.size());
+    const ScriptDialog::QueuedScript& script = GetScriptDialog()->queued[0];
+    EXPECT_FALSE(script.text.contains("secret"));
+    const QJsonObject& values = script.arguments;
+    EXPECT_EQ("secret\"key\\", values["apiKey"].toString());
+    EXPECT_EQ("c\"1", values["componentId"].toString());
+    EXPECT_EQ("https://orvane.example.com", values["orvaneUrl"].toString());
+    EXPECT_EQ("ann", values["apiUser"].toString());
+    EXPECT_TRUE(values["makeActive"].toBool());
+    EXPECT_EQ(10, values.size());
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include "tests/app/playlist/playlisttestsupport.h"
+
+#include "app/core/filetransferaccount.h"
+
+#include <engine/core/Image.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+using Ids = std::vector<unsigned int>;
+
+class PlaylistBackground : public PlaylistTest {
+protected:
+    //! A local item, so that auto-save has something to keep.
+    void addLocalItem() { add(writeFile("local.mov", 1)); }
+
+    static QString autoSaveFile() {
+        return QString::fromStdString(GetVexaController()->GetAutoSaveSessionName());
+    }
+};
+
+std::shared_ptr<vl::image::Image> image() {
+    return vl::image::Image::create(vl::image::Info(4, 4, vl::image::PixelType::RGBA_U8));
+}
+
+TEST(FrameCache, KeepsTheLastTwentyFirstInFirstOut) {
+    FrameCache cache(20);
+    std::vector<std::shared_ptr<vl::image::Image>> images;
+    for (int i = 0; i < 21; ++i) {
+        images.push_back(image());
+    }
+    for (int i = 0; i < 20; ++i) {
+        cache.insert(i, 0, images[i]);
+    }
+    // Storing the oldest again replaces its image but does not save it from eviction.
+    cache.insert(0, 0, images[20]);
+    EXPECT_EQ(images[20], cache.get(0, 0));
+    cache.insert(QString("asset"), 7, images[0]);
+    EXPECT_EQ(20, cache.size());
+    EXPECT_FALSE(cache.get(0, 0));
+    EXPECT_EQ(images[1], cache.get(1, 0));
+    EXPECT_EQ(images[0], cache.get(QString("asset"), 7));
+    // A movie id is never found under a text key, and frames are part of the key.
+    cache.insert(5, 3, images[5]);
+    EXPECT_FALSE(cache.get(QString("5"), 3));
+    EXPECT_FALSE(cache.get(5, 4));
+}
+
+TEST_F(PlaylistBackground, AutoSavesOncePerChangeAndRetriesAFailedWrite) {
+    ApplicationState* state = GetApplicationState();
+    state->autoSaveMode = 1;
+    // A file where the auto-save folder should go makes every write fail (even for root).
+    const QString blocked = folder.filePath("blocked");
+    writeFile("blocked", 1, 8);
+    state->autoSaveFolder = blocked.toStdString();
+    addLocalItem();
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->AutoSaveTimeout();
+
+    QFile::remove(blocked);
+    const QString saved = autoSaveFile();
+    EXPECT_FALSE(QFile::exists(saved));
+    // The failed write was not taken for a saved state: the next tick writes.
+    playlist->AutoSaveTimeout();
+    ASSERT_TRUE(QFile::exists(saved));
+    EXPECT_EQ(GetVexaController()->SaveSessionToText(),
+              mirelo::apptest::readTextFile(saved).toUtf8());
+
+    // Unchanged: not written again.
+    QFile::remove(saved);
+    playlist->AutoSaveTimeout();
+    EXPECT_FALSE(QFile::exists(saved));
+    // Changed: written.
+    add("/nowhere/second.mov");
+    playlist->AutoSaveTimeout();
+    EXPECT_TRUE(QFile::exists(saved));
+}
+
+TEST_F(PlaylistBackground, AutoSaveNeedsItsModeAndALocalFile) {
+    ApplicationState* state = GetApplicationState();
+    state->autoSaveFolder = folder.filePath("saves").toStdString();
+    PlaylistController* playlist = GetPlaylistController();
+    PlaylistController::AddMovieArgs service("/nowhere/asset.mov");
+    service.mireloAssetId = "asset";
+    playlist->AddMovie(service);
+    const QString saved = autoSaveFile();
+    struct Case {
+        int mode;
+        bool inSession;
+        bool local;
+        bool written;
+    };
+    for (const Case& c : std::vector<Case>{{1, false, false, false},
+                                           {0, true, true, false},
+                                           {2, false, true, false},
+                                           {2, true, true, true}}) {
+        if (c.local && !playlist->HasLocalFiles()) {
+            addLocalItem();
+        }
+        state->autoSaveMode = c.mode;
+        GetVexa()->inSession = c.inSession;
+        playlist->AutoSaveTimeout();
+        EXPECT_EQ(c.written, QFile::exists(saved)) << c.mode << c.inSession << c.local;
+    }
+}
+
+TEST_F(PlaylistBackground, AutoSaveIntervalIsInMinutesAndAtLeastOne) {
+    PlaylistController* playlist = GetPlaylistController();
+    for (const auto& [minutes, interval] :
+         std::vector<std::pair<int, int>>{{5, 300000}, {0, 60000}, {-3, 60000}}) {
+        GetApplicationState()->autoSaveInterval = minutes;
+        playlist->UpdateAutoSaveTimer();
+        ASSERT_TRUE(playlist->GetAutoSaveTimer());
+        EXPECT_EQ(interval, playlist->GetAutoSaveTimer()->interval());
+        EXPECT_TRUE(playlist->GetAutoSaveTimer()->isActive());
+    }
+    EXPECT_EQ(30000, playlist->GetIntegrationTimer()->interval());
+    EXPECT_EQ(50, playlist->GetThumbnailTimer()->interval());
+}
+
+TEST_F(PlaylistBackground, RendersOneThumbnailPerTickAndRefreshesThePanelOnceASecond) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::vector<unsigned int> rendered;
+    int refreshes = 0;
+    GetPlaylistHooks().generateThumbnail = [&rendered, playlist](unsigned int id) {
+        rendered.push_back(id);
+        playlist->GetMovie(id)->thumbnail = QImage(4, 4, QImage::Format_ARGB32);
+    };
+    GetPlaylistHooks().updatePlaylistContents = [&refreshes] { ++refreshes; };
+    playlist->GetThumbnailTimer()->stop();
+    const int a = add(writeFile("a.mov", 1));
+    const int b = add(writeFile("b.mov", 2));
+    add("/nowhere/c.mov");           // no local file: never rendered
+    playlist->AddThumbnailTask(999); // no such item: not queued
+    playlist->AddThumbnailTask(a);
+    playlist->AddThumbnailTask(a);
+    playlist->AddThumbnailTask(b);
+    const Ids queued = playlist->GetThumbnailTasks();
+    for (size_t i = 0; i < queued.size() + 2; ++i) {
+        playlist->ThumbnailGenTimeOut();
+    }
+    EXPECT_EQ((Ids{static_cast<unsigned int>(a), static_cast<unsigned int>(b)}), rendered);
+    EXPECT_TRUE(playlist->GetThumbnailTasks().empty());
+    EXPECT_EQ(0, refreshes);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1200) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(1, refreshes);
+}
+
+class FakePrompt : public TransferAuthPrompt {
+public:
+    bool isVisible() const override { return visible; }
+    void show() override { visible = true; }
+    bool compareAccountToDisplayedAccont(std::shared_ptr<FileTransferAccount> account) override {
+        return !listed.empty() && listed.front().second->url.host() == account->url.host();
+    }
+    void updateDetails(unsigned int id, std::shared_ptr<FileTransferAccount> account,
+                       bool fill) override {
+        if (fill) {
+            listed.clear();
+        }
+        listed.emplace_back(id, account);
+    }
+    bool visible = false;
+    std::vector<std::pair<unsigned int, std::shared_ptr<FileTransferAccount>>> listed;
+};
+
+std::shared_ptr<FileTransferAccount> account(const QString& url) {
+    auto out = std::make_shared<FileTransferAccount>();
+    out->url = QUrl(url);
+    return out;
+}
+
+TEST_F(PlaylistBackground, TriesTypedCredentialsOnceThenAsks) {
+    PlaylistController* playlist = GetPlaylistController();
+    FakePrompt prompt;
+    GetPlaylistHooks().downloadAuthPrompt = [&prompt] { return &prompt; };
+    playlist->AddPasswordAndUserNameToTempStore({"ann", "pw"}, QUrl("https://files.example.com"));
+
+    auto refused = account("https://files.example.com/a.mov");
+    EXPECT_EQ(1, playlist->AuthenticateDownloadTransfer(1, refused));
+    EXPECT_EQ("ann", refused->sessionUserName);
+    EXPECT_EQ("pw", refused->sessionPassword);
+    // The credentials stay out of the URL, which is sent to peers and logged.
+    EXPECT_TRUE(refused->url.userName().isEmpty());
+    EXPECT_TRUE(refused->url.password().isEmpty());
+    EXPECT_FALSE(prompt.visible);
+
+    EXPECT_EQ(2, playlist->AuthenticateDownloadTransfer(1, refused));
+    EXPECT_TRUE(prompt.visible);
+    ASSERT_EQ(1u, prompt.listed.size());
+    EXPECT_EQ(2, playlist->AuthenticateDownloadTransfer(2, account("http://files.example.com/b")));
+    EXPECT_EQ(2u, prompt.listed.size());
+    // Another host while the prompt shows this one: failed.
+    auto elsewhere = account("https://other.example.com/c.mov");
+    elsewhere->authenticationAttempts = 1;
+    EXPECT_EQ(0, playlist->AuthenticateDownloadTransfer(3, elsewhere));
+    // No upload prompt: failed.
+    auto upload = account("https://other.example.com/c.mov");
+    upload->authenticationAttempts = 1;
+    EXPECT_EQ(0, playlist->AuthenticateUploadTransfer(3, upload));
+}
+
+TEST_F(PlaylistBackground, KeepsCredentialsPerSchemeHostPortAndUser) {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->AddPasswordAndUserNameToTempStore({"ann", "tls"}, QUrl("https://h.example.com"));
+    playlist->AddPasswordAndUserNameToTempStore({"bob", "ftp"}, QUrl("ftp://h.example.com:2121"));
+    struct Case {
+        QString url;
+        bool found;
+        QString password;
+    };
+    for (const Case& c : std::vector<Case>{{"https://h.example.com/x", true, "tls"},
+                                           {"https://h.example.com:443/x", true, "tls"},
+                                           {"https://ann@h.example.com/x", true, "tls"},
+                                           {"https://eve@h.example.com/x", false, ""},
+                                           // Never from a TLS connection to a plain one.
+                                           {"http://h.example.com/x", false, ""},
+                                           {"https://h.example.com:8443/x", false, ""},
+                                           {"ftp://h.example.com:2121/x", true, "ftp"},
+                                           {"ftp://h.example.com/x", false, ""},
+                                           {"https://H2.example.com/x", false, ""}}) {
+        UserNamePasswordRecord record;
+        EXPECT_EQ(c.found, playlist->GetPasswordAndUserNameFromTempStore(record, QUrl(c.url)))
+            << c.url.toStdString();
+        EXPECT_EQ(c.password, record.password) << c.url.toStdString();
+    }
+}
+
+TEST_F(PlaylistBackground, RelocatesAnItemAndStartsOnlyWebDownloads) {
+    std::vector<unsigned int> downloads;
+    GetPlaylistHooks().addDownloadTask = [&downloads](unsigned int id) { downloads.push_back(id); };
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* item = movie(add("/nowhere/a.mov"));
+    std::string ftp = "ftp://files.example.com/a.mov";
+    playlist->RelocateMovie(*item, ftp);
+    EXPECT_TRUE(downloads.empty());
+    EXPECT_EQ(ftp, item->sourceFilePath);
+    ASSERT_TRUE(item->fileTransferAccount);
+
+    GetVexa()->inSession = true;
+    std::string https = "https://files.example.com/a.mov?sig=1";
+    item->downloading = true;
+    playlist->RelocateMovie(*item, https);
+    EXPECT_TRUE(downloads.empty());
+    item->downloading = false;
+    playlist->RelocateMovie(*item, https);
+    EXPECT_EQ((Ids{item->id}), downloads);
+    EXPECT_EQ((std::vector<std::string>{"SetFileTransferAccountRelocate",
+                                        "SetFileTransferAccountRelocate"}),
+              GetVexa()->sent);
+
+    item->fileTransferAccount->encryptFileOnSave = true;
+    playlist->RelocateMovie(*item, https);
+    EXPECT_EQ("SetFileTransferAccount", GetVexa()->sent.back());
+    item->uploading = true;
+    std::string ignored = "https://elsewhere.example.com/b.mov";
+    playlist->RelocateMovie(*item, ignored);
+    EXPECT_EQ(https, item->sourceFilePath);
+}
+
+TEST_F(PlaylistBackground, TheIntegrationTimerRenewsTheServiceToken) {
+    int renewals = 0;
+    GetPlaylistHooks().checkAndRefreshAuthToken = [&renewals] { ++renewals; };
+    GetPlaylistController()->IntegrationTimeoutUpdate();
+    EXPECT_EQ(1, renewals);
+}
+
+} // namespace

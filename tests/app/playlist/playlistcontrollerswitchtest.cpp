@@ -1,0 +1,221 @@
+#include "tests/app/playlist/playlisttestsupport.h"
+
+#include <engine/core/Image.h>
+
+namespace {
+
+using Ids = std::vector<unsigned int>;
+
+class PlaylistSwitch : public PlaylistTest {
+protected:
+    void SetUp() override {
+        PlaylistTest::SetUp();
+        playlist = GetPlaylistController();
+    }
+
+    unsigned int item(const std::string& name, const std::string& assetId = std::string()) {
+        PlaylistController::AddMovieArgs args("/nowhere/" + name);
+        args.mireloAssetId = assetId;
+        return static_cast<unsigned int>(playlist->AddMovie(args));
+    }
+
+    PlaylistController* playlist = nullptr;
+};
+
+TEST_F(PlaylistSwitch, DoesNothingForTheCurrentOrAnUnknownItem) {
+    const unsigned int a = item("a.mov");
+    loads.clear();
+    std::vector<std::string> calls;
+    GetPlaylistHooks().updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
+    playlist->ChangeToMovie(a);
+    playlist->ChangeToMovie(999);
+    EXPECT_TRUE(loads.empty());
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
+    const unsigned int a = item("a.mov");
+    const unsigned int b = item("b.mov");
+    playlist->GetMovie(b)->SetLastDisplayedFrame(17);
+    std::vector<std::string> calls;
+    PlaylistHooks& hooks = GetPlaylistHooks();
+    hooks.updateOrvaneForPlayListChange = [&calls](const std::string&, unsigned int, int frame) {
+        calls.push_back("orvane " + std::to_string(frame));
+    };
+    hooks.updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
+    hooks.checkFor360Drawings = [&calls] { calls.push_back("360"); };
+    int renders = 0;
+    hooks.currentFrame = [] { return 5; };
+    hooks.renderCurrentFrame = [&renders] {
+        ++renders;
+        return vl::image::Image::create(vl::image::Info(2, 2, vl::image::PixelType::RGBA_U8));
+    };
+    playlist->ChangeToMovie(b);
+    EXPECT_EQ(b, current());
+    EXPECT_EQ((std::pair<unsigned int, int>(b, 17)), loads.back());
+    EXPECT_EQ((std::vector<std::string>{"orvane 17", "timecode", "360"}), calls);
+    // A still of a local item is kept under its own id and frame.
+    EXPECT_EQ(1, renders);
+    EXPECT_TRUE(playlist->GetFrameCache().get(static_cast<int>(a), 5));
+    playlist->ChangeToMovie(a);
+    playlist->ChangeToMovie(b);
+    EXPECT_EQ(2, renders); // b's still at frame 5 was made once; a's is cached
+}
+
+TEST_F(PlaylistSwitch, VersionsOfOneAssetShareAStillUnderTheAssetId) {
+    const unsigned int v1 = item("v1.mov", "asset");
+    const unsigned int v2 = item("v2.mov", "asset");
+    playlist->GetMovie(v2)->SetLastDisplayedFrame(9);
+    PlaylistHooks& hooks = GetPlaylistHooks();
+    hooks.currentFrame = [] { return 3; };
+    int renders = 0;
+    hooks.renderCurrentFrame = [&renders] {
+        ++renders;
+        return vl::image::Image::create(vl::image::Info(2, 2, vl::image::PixelType::RGBA_U8));
+    };
+    ASSERT_EQ(v1, current());
+    playlist->ChangeToMovie(v2);
+    EXPECT_EQ(1, renders);
+    EXPECT_TRUE(playlist->GetFrameCache().get(QString("asset"), 9));
+    EXPECT_EQ(2u, playlist->GetNumberOfMovies());
+}
+
+TEST_F(PlaylistSwitch, ALocalItemDropsTheAssetServiceItemsButPublishedOnes) {
+    const unsigned int local = item("local.mov");
+    const unsigned int asset = item("asset.mov", "asset");
+    const unsigned int published = item("published.mov", "asset-p");
+    playlist->GetMovie(published)->mireloPublishing = true;
+    const unsigned int other = item("other.mov", "asset-2");
+    playlist->ChangeToMovie(asset);
+    ASSERT_EQ(asset, current());
+    EXPECT_EQ(4u, playlist->GetNumberOfMovies());
+    playlist->ChangeToMovie(local);
+    EXPECT_EQ(local, current());
+    EXPECT_EQ((Ids{local, published}), playlist->GetPlaylistOrder());
+    EXPECT_EQ(nullptr, playlist->GetMoviePtr(other));
+}
+
+TEST_F(PlaylistSwitch, RemovingTheCurrentItemUnloadsItWhileItsRecordStillExists) {
+    const unsigned int a = item("a.mov");
+    const unsigned int b = item("b.mov");
+    ASSERT_EQ(a, current());
+    playlist->RemoveMovie(a, true);
+    // The unload wrote its frame into the real record, not into the shared empty one.
+    EXPECT_EQ(std::vector<bool>{true}, unloadSawRecord);
+    EXPECT_EQ(MovieIndex_Invalid, current());
+    ASSERT_EQ(1u, playlist->GetRemovedMovies().size());
+    EXPECT_EQ(42, playlist->GetRemovedMovies()[0]->GetLastDisplayedFrame());
+    EXPECT_EQ(0, Movie::EmptyMovie()->GetLastDisplayedFrame());
+    EXPECT_EQ((Ids{b}), playlist->GetPlaylistOrder());
+
+    // Not current: nothing is unloaded. The last item empties the removed list.
+    playlist->ChangeToMovie(b);
+    const unsigned int c = item("c.mov");
+    playlist->RemoveMovie(c, false);
+    EXPECT_EQ(1u, unloadSawRecord.size());
+    playlist->RemoveMovie(b, false);
+    EXPECT_TRUE(playlist->GetRemovedMovies().empty());
+}
+
+TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
+    const unsigned int a = item("a.mov");
+    const unsigned int b = item("b.mov");
+    QString group = "G";
+    playlist->AddGroup(group);
+    playlist->AddMovieToGroup(group, b);
+    playlist->GetMovie(a)->colour.colourProfileName = "temp";
+    playlist->GetMovie(b)->colour.colourProfileName = "kept";
+    playlist->GetMovie(b)->downloading = true;
+    std::vector<std::string> calls;
+    PlaylistHooks& hooks = GetPlaylistHooks();
+    hooks.abortDownloadTask = [&calls](unsigned int) { calls.push_back("abort"); };
+    hooks.removeDisplayEntriesForMovie = [&calls](unsigned int) { calls.push_back("notes"); };
+    hooks.compareRemoveMovie = [&calls](unsigned int) { calls.push_back("compare"); };
+    hooks.removeBulkUpload = [&calls](unsigned int) { calls.push_back("upload"); };
+    hooks.ocioProfileExists = [](const std::string&) { return true; };
+    hooks.ocioProfileIsTemporary = [](const std::string& name) { return name == "temp"; };
+    hooks.deleteOcioProfile = [&calls](const std::string& name) {
+        calls.push_back("delete " + name);
+    };
+    playlist->RemoveMovie(b, false);
+    EXPECT_EQ((std::vector<std::string>{"abort", "notes", "compare", "upload"}), calls);
+    EXPECT_TRUE(playlist->GetGroup(group)->movieIds.empty());
+    calls.clear();
+    playlist->RemoveMovie(a, false);
+    EXPECT_EQ("delete temp", calls.back());
+}
+
+TEST_F(PlaylistSwitch, IntegrationRemovalsKeepSomethingCurrent) {
+    const unsigned int a = item("a.mov");
+    const unsigned int b = item("b.mov");
+    const unsigned int c = item("c.mov");
+    ASSERT_EQ(a, current());
+    playlist->DeleteMoviesForIntegrationsUpdate({a});
+    EXPECT_EQ(b, current());
+    int closed = 0;
+    GetPlaylistHooks().closeNotesAndInfoBrowserWindows = [&closed](bool) { ++closed; };
+    playlist->DeleteMoviesForIntegrationsUpdate({c, b});
+    EXPECT_EQ(MovieIndex_Invalid, current());
+    EXPECT_EQ(1, closed);
+    EXPECT_EQ(0u, playlist->GetNumberOfMovies());
+}
+
+TEST_F(PlaylistSwitch, InASessionTheServerMakesItemsCurrentAndHearsOfRemovals) {
+    const unsigned int a = item("a.mov");
+    const unsigned int b = item("b.mov");
+    GetVexa()->inSession = true;
+    loads.clear();
+    playlist->ChangeToMovie(b);
+    EXPECT_TRUE(loads.empty());
+    EXPECT_EQ(a, current());
+    playlist->ClearPlaylist();
+    EXPECT_EQ((std::vector<std::string>{"SvrSetActiveSyncObjectById", "SvrRemoveSyncObjectById",
+                                        "SvrRemoveSyncObjectById", "SvrRemoveAllPlaylistGroups"}),
+              GetVexa()->sent);
+}
+
+TEST_F(PlaylistSwitch, ClearingLeavesOnlyTheWholePlaylistGroup) {
+    item("a.mov");
+    item("b.mov");
+    playlist->AddGroup("G");
+    GetApplicationState()->lastUsedSessionFilePath = "/s/session.mvs";
+    playlist->ClearPlaylist();
+    EXPECT_EQ(0u, playlist->GetNumberOfMovies());
+    EXPECT_TRUE(playlist->GetRemovedMovies().empty());
+    EXPECT_EQ((std::vector<std::string>{"All Files"}), playlist->GetGroupNames());
+    EXPECT_TRUE(GetApplicationState()->lastUsedSessionFilePath.empty());
+    EXPECT_EQ(MovieIndex_Invalid, current());
+}
+
+TEST_F(PlaylistSwitch, AVersionChangeInReviewSyncCarriesFlipsAndInOutPoints) {
+    const unsigned int v1 = item("v1.mov", "asset");
+    const unsigned int v2 = item("v2.mov", "asset");
+    const unsigned int other = item("x.mov", "asset-x");
+    Movie* source = playlist->GetMovie(v1);
+    source->flipped = true;
+    source->inPoint = 4;
+    source->outPoint = 40;
+    GetReviziz()->connected = true;
+    playlist->ChangeToMovieAndRemoveOtherMireloMovies(v2);
+    EXPECT_EQ(v2, current());
+    Movie* target = playlist->GetMovie(v2);
+    EXPECT_TRUE(target->flipped);
+    EXPECT_EQ(4, target->inPoint);
+    EXPECT_EQ(40, target->outPoint);
+    EXPECT_EQ(nullptr, playlist->GetMoviePtr(other));
+    EXPECT_EQ(nullptr, playlist->GetMoviePtr(v1));
+}
+
+TEST_F(PlaylistSwitch, SessionEndDropsAccountsOthersGave) {
+    const unsigned int mine = item("a.mov");
+    const unsigned int theirs = item("b.mov");
+    QUrl url("https://files.example.com/b.mov");
+    playlist->GetMovie(theirs)->SetUrlInFileTransferAccount(url);
+    playlist->GetMovie(theirs)->addedLocally = false;
+    playlist->GetMovie(mine)->SetUrlInFileTransferAccount(url);
+    playlist->ResetEncryptionPermissions();
+    EXPECT_FALSE(playlist->GetMovie(theirs)->fileTransferAccount);
+    EXPECT_TRUE(playlist->GetMovie(mine)->fileTransferAccount);
+}
+
+} // namespace
