@@ -3,6 +3,8 @@
 #include "app/core/applicationstate.h"
 #include "app/core/platform.h"
 
+#include <openssl/evp.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,17 +44,52 @@ FILE* openNonEmpty(const char* path, long long& size) {
     return file;
 }
 
-void inputSize(SHA1Context& context, long long size) {
-    const auto low = static_cast<uint32_t>(size);
-    const uint8_t bytes[4] = {static_cast<uint8_t>(low), static_cast<uint8_t>(low >> 8),
-                              static_cast<uint8_t>(low >> 16), static_cast<uint8_t>(low >> 24)};
-    SHA1Input(&context, bytes, 4);
-}
+//! SHA-1 of the file hashes through OpenSSL's digest (the same digest as the reference
+//! functions below, many times faster: a long hash of a large file feeds it 10 MB).
+class FileDigest {
+public:
+    FileDigest()
+        : _context(EVP_MD_CTX_new()) {
+        _ok = _context && EVP_DigestInit_ex(_context, EVP_sha1(), nullptr) == 1;
+    }
+    ~FileDigest() { EVP_MD_CTX_free(_context); }
+    FileDigest(const FileDigest&) = delete;
+    FileDigest& operator=(const FileDigest&) = delete;
+
+    void input(const uint8_t* bytes, size_t count) {
+        _ok = _ok && EVP_DigestUpdate(_context, bytes, count) == 1;
+    }
+    //! The low 32 bits of the file size, least significant byte first.
+    void inputSize(long long size) {
+        const auto low = static_cast<uint32_t>(size);
+        const uint8_t bytes[4] = {static_cast<uint8_t>(low), static_cast<uint8_t>(low >> 8),
+                                  static_cast<uint8_t>(low >> 16), static_cast<uint8_t>(low >> 24)};
+        input(bytes, 4);
+    }
+    //! Writes the hash text; the empty text when the digest failed.
+    void result(char* out) {
+        uint8_t digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        out[0] = 0;
+        if (!_ok || EVP_DigestFinal_ex(_context, digest, &length) != 1 || length != SHA1HashSize) {
+            return;
+        }
+        static const char hex[] = "0123456789abcdef";
+        for (int i = 0; i < SHA1HashSize; ++i) {
+            out[i * 2] = hex[digest[i] >> 4];
+            out[i * 2 + 1] = hex[digest[i] & 0xf];
+        }
+        out[SHA1HashSize * 2] = 0;
+    }
+
+private:
+    EVP_MD_CTX* _context;
+    bool _ok = false;
+};
 
 void wholeFileHash(FILE* file, long long size, char* out) {
-    SHA1Context context;
-    SHA1Reset(&context);
-    inputSize(context, size);
+    FileDigest digest;
+    digest.inputSize(size);
     std::vector<uint8_t> buffer(static_cast<size_t>(std::min(size, wholeFilePiece)));
     long long left = size;
     while (left > 0) {
@@ -62,10 +99,10 @@ void wholeFileHash(FILE* file, long long size, char* out) {
             // The file shrank while it was read: hash what was there.
             break;
         }
-        SHA1Input(&context, buffer.data(), static_cast<unsigned int>(got));
+        digest.input(buffer.data(), got);
         left -= static_cast<long long>(got);
     }
-    SHA1HexResult(&context, out);
+    digest.result(out);
 }
 
 } // namespace
@@ -236,11 +273,10 @@ void GetShortHashForFile(const char* path, char* out) {
         (void)std::fread(buffer, 1, static_cast<size_t>(size), file);
     }
     std::fclose(file);
-    SHA1Context context;
-    SHA1Reset(&context);
-    inputSize(context, size);
-    SHA1Input(&context, buffer, shortHashSize);
-    SHA1HexResult(&context, out);
+    FileDigest digest;
+    digest.inputSize(size);
+    digest.input(buffer, shortHashSize);
+    digest.result(out);
 }
 
 void GetHashForWholeFile(const char* path, char* out) {
@@ -265,22 +301,21 @@ void GetLongHashForFileAlways(const char* path, char* out) {
         return;
     }
     const long long step = size / samplesPerFile;
-    SHA1Context context;
-    SHA1Reset(&context);
-    inputSize(context, size);
+    FileDigest digest;
+    digest.inputSize(size);
     uint8_t buffer[shortHashSize];
     long long remaining = size;
     while (remaining > 0) {
         const size_t want = static_cast<size_t>(std::min(shortHashSize, remaining));
         const size_t got = std::fread(buffer, 1, want, file);
-        SHA1Input(&context, buffer, static_cast<unsigned int>(got));
+        digest.input(buffer, got);
         remaining -= static_cast<long long>(got) + step;
         if (0 == got || fseeko(file, step, SEEK_CUR) != 0) {
             break;
         }
     }
     std::fclose(file);
-    SHA1HexResult(&context, out);
+    digest.result(out);
 }
 
 void GetLongHashForFile(const char* path, char* out) {

@@ -210,7 +210,17 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
 
     movie->hash = hash;
     movie->longHash = longHash;
-    movie->LocateMovie();
+    const std::string movieLongHash = movie->GetLongHash();
+    if (exists && !hash.empty() && movie->sourceFilePath == resolvedPath &&
+        !movie->HashPreviouslyLocated(hash) &&
+        (movieLongHash.empty() || !movie->HashPreviouslyLocated(movieLongHash))) {
+        // Locating would hash the same file again only to find it where it was just read.
+        movie->filePath = resolvedPath;
+        movie->CheckEncryptionStatus();
+        AddThumbnailTask(id);
+    } else {
+        movie->LocateMovie();
+    }
 
     if ((1 == playlist.size() || args.makeCurrent) && GetMediaController()->currentMovieId != id) {
         callHook(hooks.loadMedia, id, movie->GetLastDisplayedFrame());
