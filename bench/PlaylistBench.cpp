@@ -90,10 +90,10 @@ void BM_AddFolderOf1000Files(benchmark::State& state) {
         bool makeCurrent = false;
         GetPlaylistController()->AddFolder(folder, "", makeCurrent, 0);
     }
+    // Items added per second of the folder walk (each file is hashed and checked for a copy).
     state.counters["items"] = static_cast<double>(GetPlaylistController()->GetNumberOfMovies());
-    state.counters["ms_per_add"] = benchmark::Counter(
-        static_cast<double>(itemCount) / 1000.0,
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["adds"] = benchmark::Counter(static_cast<double>(itemCount),
+                                                benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_AddFolderOf1000Files)->Unit(benchmark::kMillisecond)->Iterations(3);
 

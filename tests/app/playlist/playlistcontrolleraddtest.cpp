@@ -1,6 +1,7 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
 #include "app/core/filetransferaccount.h"
+#include "app/core/servicehooks.h"
 #include "app/orvane/orvanemetadata.h"
 
 #include <QUrlQuery>
@@ -36,6 +37,34 @@ TEST_F(PlaylistAdd, RefusesTheSameFileTwiceAndLogsTheConflict) {
     PlaylistController::AddMovieArgs args(file);
     args.allowDuplicate = true;
     EXPECT_EQ(2, GetPlaylistController()->AddMovie(args));
+}
+
+TEST_F(PlaylistAdd, ALinkToAnItemsFileIsTheSameFile) {
+    const std::string file = writeFile("clip.mov", 1);
+    const QString link = folder.filePath("link.mov");
+    ASSERT_TRUE(QFile::link(QString::fromStdString(file), link));
+    add(file);
+    EXPECT_EQ(-1, add(link.toStdString()));
+    // The box names the file the link leads to.
+    EXPECT_EQ("clip.mov", MessageBoxes::RecordedForTests().value(1).toStdString());
+}
+
+TEST_F(PlaylistAdd, TheCoreReachesTheAddsThroughItsHooks) {
+    GetPlaylistController();
+    ServiceHooks& hooks = GetServiceHooks();
+    ASSERT_TRUE(hooks.addMovie && hooks.addFolder && hooks.movieStatus);
+    hooks.addMovie(writeFile("one.mov", 1), true, 9);
+    std::string group;
+    bool makeActive = false;
+    writeFile("dir/two.mov", 2);
+    hooks.addFolder(folder.filePath("dir").toStdString(), group, makeActive, 0);
+    EXPECT_EQ(2u, GetPlaylistController()->GetNumberOfMovies());
+    bool downloading = true;
+    bool hasLocalFile = false;
+    EXPECT_TRUE(hooks.movieStatus(1, downloading, hasLocalFile));
+    EXPECT_FALSE(downloading);
+    EXPECT_TRUE(hasLocalFile);
+    EXPECT_FALSE(hooks.movieStatus(99, downloading, hasLocalFile));
 }
 
 TEST_F(PlaylistAdd, QuietWithoutConflictLogging) {
