@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <thread>
+
 namespace {
 
 using Ids = std::vector<unsigned int>;
@@ -139,6 +141,42 @@ TEST_F(PlaylistChecks, LocatesOneMissingItemPerCallAndHashesTheFileOnce) {
     const std::vector<std::string> folders = GetApplicationState()->locateDirectories;
     EXPECT_NE(folders.end(),
               std::find(folders.begin(), folders.end(), folder.path().toStdString()));
+}
+
+TEST_F(PlaylistChecks, TheFolderSearchLocatesFromItsOwnThreadWhileTheGuiReads) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::vector<std::string> files;
+    for (int i = 0; i < 20; ++i) {
+        const std::string file = writeFile(QString("found_%1.mov").arg(i), i);
+        char shortHash[64] = {};
+        GetShortHashForFile(file.c_str(), shortHash);
+        Movie* missing = playlist->NewMovie("/gone/" + std::to_string(i) + ".mov");
+        missing->hash = shortHash;
+        files.push_back(file);
+    }
+    std::thread search([&files, playlist] {
+        for (std::string file : files) {
+            char shortHash[64] = {};
+            GetShortHashForFile(file.c_str(), shortHash);
+            std::string hash = shortHash;
+            std::string longHash;
+            playlist->LocateMissingMoviesForHash(hash, longHash, file, true);
+        }
+    });
+    QList<QString> terms{"1"};
+    for (int i = 0; i < 200; ++i) {
+        playlist->Lock();
+        for (const unsigned int id : playlist->GetPlaylist(terms, false)) {
+            (void)playlist->GetMovie(id)->filePath.size();
+        }
+        playlist->UnLock();
+    }
+    search.join();
+    QCoreApplication::processEvents();
+    for (const unsigned int id : playlist->GetPlaylistOrder()) {
+        EXPECT_FALSE(playlist->GetMovie(id)->filePath.empty()) << id;
+    }
+    EXPECT_EQ(20u, playlist->GetThumbnailTasks().size());
 }
 
 TEST_F(PlaylistChecks, LogsSignedUrlsWithoutTheirSecrets) {
