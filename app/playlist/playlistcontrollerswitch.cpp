@@ -1,5 +1,6 @@
 #include "app/playlist/playlistcontroller.h"
 
+#include "app/annotations/displaystore.h"
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -86,7 +87,7 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
     RemoveMovieFromAllGroups(id);
     RemoveMovieFromPlaylist(id);
     RemoveMovieFromMovielist(id);
-    callHook(hooks.removeDisplayEntriesForMovie, id);
+    GetDisplayStore()->RemoveDisplayEntryForMovie(id);
     callHook(hooks.compareRemoveMovie, id);
     callHook(hooks.viewUpdated, true);
     callHook(hooks.removeBulkUpload, id);
@@ -183,9 +184,9 @@ void PlaylistController::ChangeToMovieAndRemoveOtherMireloMovies(unsigned int id
         const Vexa* vexa = GetVexa();
         const bool clear = vexa->inSession && !vexa->synchronised;
         target->flipped = clear ? false : current->flipped;
-        callHook(GetPlaylistHooks().clearAllActiveEntries);
+        GetDisplayStore()->ClearAllActiveEntries();
         target->flopped = clear ? false : current->flopped;
-        callHook(GetPlaylistHooks().clearAllActiveEntries);
+        GetDisplayStore()->ClearAllActiveEntries();
         target->inPoint = current->GetInPoint();
         target->outPoint = current->GetOutPoint();
         target->pendingInSeconds = MovieUnsetValue;

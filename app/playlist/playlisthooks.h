@@ -29,7 +29,7 @@ public:
 
 //! The calls of the playlist controller into its neighbours that are still being built on
 //! their own (media loading and thumbnails, the viewer's renders, the compare and colour
-//! controllers, the annotation store, the windows and panels that show the playlist, the
+//! controllers, the windows and panels that show the playlist, the
 //! transfers, the asset service, the credential prompts). The neighbour installs its part when
 //! it lands; a hook left empty does nothing and answers with an empty value.
 struct PlaylistHooks {
@@ -57,10 +57,6 @@ struct PlaylistHooks {
     std::function<bool(const std::string& name)> ocioProfileIsTemporary;
     std::function<void(const std::string& name)> deleteOcioProfile;
     std::function<void(const std::string& name)> loadOcioProfile;
-
-    // Annotation store.
-    std::function<void(unsigned int id)> removeDisplayEntriesForMovie;
-    std::function<void()> clearAllActiveEntries;
 
     // Main window, panels and browsers that show the playlist.
     std::function<void()> updateMainWindow;    //!< MainWindow::updateUINow

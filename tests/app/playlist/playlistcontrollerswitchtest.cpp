@@ -129,7 +129,6 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
     std::vector<std::string> calls;
     PlaylistHooks& hooks = GetPlaylistHooks();
     hooks.abortDownloadTask = [&calls](unsigned int) { calls.push_back("abort"); };
-    hooks.removeDisplayEntriesForMovie = [&calls](unsigned int) { calls.push_back("notes"); };
     hooks.compareRemoveMovie = [&calls](unsigned int) { calls.push_back("compare"); };
     hooks.removeBulkUpload = [&calls](unsigned int) { calls.push_back("upload"); };
     hooks.ocioProfileExists = [](const std::string&) { return true; };
@@ -137,8 +136,17 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
     hooks.deleteOcioProfile = [&calls](const std::string& name) {
         calls.push_back("delete " + name);
     };
+    for (const unsigned int id : {a, b}) {
+        auto* note = new DisplayStoreEntryNote;
+        note->id = QString("note-%1").arg(id);
+        note->movieId = id;
+        note->frameNumber = 3;
+        ASSERT_TRUE(GetDisplayStore()->AddNote(note));
+    }
     playlist->RemoveMovie(b, false);
-    EXPECT_EQ((std::vector<std::string>{"abort", "notes", "compare", "upload"}), calls);
+    EXPECT_EQ((std::vector<std::string>{"abort", "compare", "upload"}), calls);
+    EXPECT_TRUE(GetDisplayStore()->GetNotes(b).empty());
+    EXPECT_EQ(1u, GetDisplayStore()->GetNotes(a).size());
     EXPECT_TRUE(playlist->GetGroup(group)->movieIds.empty());
     calls.clear();
     playlist->RemoveMovie(a, false);

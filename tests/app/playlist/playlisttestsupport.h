@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
