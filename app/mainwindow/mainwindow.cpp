@@ -4,10 +4,12 @@
 #include "app/core/commandlinecontoller.h"
 #include "app/core/platform.h"
 #include "app/core/startup.h"
+#include "app/media/mediacontroller.h"
 #include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
 
 #include <engine/core/Context.h>
-#include "app/playlist/playlistcontroller.h"
 
 #include "ui_mainwindow.h"
 
@@ -39,6 +41,15 @@ MainWindow::MainWindow(QWidget* parent)
     ui->setupUi(this);
     setupLogging();
     startProtocolHandler();
+    // The playlist switches items through the media controller.
+    PlaylistHooks& playlistHooks = GetPlaylistHooks();
+    playlistHooks.loadMedia = [](unsigned int id, int frame) {
+        GetMediaController()->LoadMedia(id, frame);
+    };
+    playlistHooks.unloadMedia = [](bool redraw) {
+        GetMediaController()->UnloadMedia(redraw ? 1 : 0);
+    };
+    playlistHooks.currentFrame = [] { return GetMediaController()->GetCurrentFrame(); };
     GetPlaylistController()->UpdateAutoSaveTimer();
     QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
 }

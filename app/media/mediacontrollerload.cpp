@@ -375,7 +375,7 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
             hooks().assetServiceLoad(movieId, assetId, versionId);
         }
         Reviziz* reviziz = GetReviziz();
-        if (reviziz->inReview) {
+        if (reviziz->inSync) {
             reviziz->ReplayPendingAnnotationObject();
         }
     }

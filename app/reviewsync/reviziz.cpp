@@ -18,7 +18,7 @@ void Reviziz::SendClearAnnotation(DisplayStoreEntryBase* entry) {
 }
 
 void Reviziz::SendPlayState(double speed, int frame) {
-    if (connected && inReview) {
+    if (connected && inSync) {
         std::ostringstream text;
         text << "shouldBePlaying " << speed << " " << frame;
         sent.push_back(text.str());

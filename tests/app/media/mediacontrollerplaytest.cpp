@@ -179,7 +179,7 @@ TEST_F(MediaControllerPlayTest, ReviewSyncHearsLocalChangesOnly) {
     current(100);
     Reviziz* reviziz = GetReviziz();
     reviziz->connected = true;
-    reviziz->inReview = true;
+    reviziz->inSync = true;
     int selected = 2;
     GetMediaControllerHooks().sidebar.selectedCount = [&] { return selected; };
     controller->playbackRate = 2.0F;
