@@ -72,6 +72,9 @@ public:
     bool validVersion = true;
     bool showDeveloperMenu = false;
     bool video360Enabled = false; //!< the viewer's 360-degree view switch
+    //! The point of the view, in normalised view coordinates, about which wheel and pinch zoom.
+    float zoomPivotX = 0.5f;
+    float zoomPivotY = 0.5f;
     std::string statusText;       //!< the user's status, sent to sync-session peers
     std::string lastUsedSessionFilePath;
     QString saveFrameFolderDate;

@@ -80,6 +80,10 @@ void Vexa::SendMaskCommand(unsigned int, MovieMask&) {
     record("MovieMask");
 }
 
+void Vexa::SendZoomOptions(unsigned int, ZoomModifier&) {
+    record("Zoom");
+}
+
 void Vexa::SendTimeCodeOffset(unsigned int, TimeCodeOffset&) {
     record("TimeCodeOffset");
 }

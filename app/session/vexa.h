@@ -7,6 +7,7 @@
 class ColourSettings;
 class FileTransferAccount;
 class MovieMask;
+class ZoomModifier;
 struct TimeCodeOffset;
 
 //! The product's own sync-session client. Until the session client exists its senders record
@@ -20,6 +21,7 @@ public:
     void SendFlipFlop(unsigned int id, bool flipped, bool flopped);
     void SendColourCommand(unsigned int id, ColourSettings& colour);
     void SendMaskCommand(unsigned int id, MovieMask& mask);
+    void SendZoomOptions(unsigned int id, ZoomModifier& zoom);
     void SendTimeCodeOffset(unsigned int id, TimeCodeOffset& offset);
     void SendAudioOffset(unsigned int id, double offset);
     void SendLayer(unsigned int id, int layer);

@@ -173,18 +173,23 @@ TEST_F(MovieRecord, UploadToTheSessionSendsWhatDiffersFromTheDefaults) {
     vexa->inSession = true;
     Movie movie(1, "/a.mov");
     movie.UploadMovieToVexa();
-    const std::vector<std::string> plain = {
-        "Pause",           "LoopInOut",          "Premultiplied",
-        "Camera360Orient", "FlippedFlopped",     "ColourSettings",
-        "MovieMask",       "ArbitraryPlaySpeed", "TracingOpacityAndColour"};
+    const std::vector<std::string> plain = {"Pause",
+                                            "LoopInOut",
+                                            "Premultiplied",
+                                            "Camera360Orient",
+                                            "FlippedFlopped",
+                                            "ColourSettings",
+                                            "MovieMask",
+                                            "Zoom",
+                                            "ArbitraryPlaySpeed",
+                                            "TracingOpacityAndColour"};
     EXPECT_EQ(plain, vexa->sent);
-    EXPECT_EQ(std::vector<unsigned int>{1U}, movie.zoomModifier.sentForItems);
 
     vexa->sent.clear();
     movie.timecodeOffset.frames = 2;
     movie.audioOffset = 0.5;
     movie.layer = 1;
     movie.UploadMovieToVexa();
-    EXPECT_EQ(12U, vexa->sent.size());
+    EXPECT_EQ(13U, vexa->sent.size());
     EXPECT_NE(vexa->sent.end(), std::find(vexa->sent.begin(), vexa->sent.end(), "Layer"));
 }
