@@ -1,14 +1,34 @@
 #include "app/dialogs/messageboxes.h"
 
+#include "app/core/applicationhooks.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
+
+int shownBoxes = 0;
+QString shownTitle;
+QString shownText;
+
+void show(const QString& title, const QString& text) {
+    ++shownBoxes;
+    shownTitle = title;
+    shownText = text;
+    ApplicationHooks& hooks = GetApplicationHooks();
+    if (hooks.showMessage) {
+        hooks.showMessage(title, text);
+    } else {
+        QMessageBox::information(nullptr, title, text);
+    }
+    --shownBoxes;
+}
 
 bool recording = false;
 
@@ -65,4 +85,15 @@ void MessageBoxes::SetRecordingForTests(bool on) {
 
 QStringList& MessageBoxes::RecordedForTests() {
     return recorded();
+}
+
+void MessageBoxes::SingleButtonMessageBox(QString& title, QString& text, bool) {
+    show(title, text);
+}
+
+void MessageBoxes::SingleButtonMessageBoxIfNotShown(QString& title, QString& text, bool) {
+    if (shownBoxes > 0 && (title == shownTitle || text == shownText)) {
+        return;
+    }
+    show(title, text);
 }

@@ -8,11 +8,16 @@
 class QDialog;
 class QListWidget;
 
-//! The shared message boxes. Until the common dialogs are built: the two list boxes that
-//! collect the names of files that could not be added. A test switch records what would be
-//! shown instead of showing it.
+//! The shared message boxes. Until the common dialogs are built: the one-button box, shown
+//! through the application's message hook (plain Qt message boxes when none is installed), and
+//! the two list boxes that collect the names of files that could not be added. A test switch
+//! records what the list boxes would show instead of showing it.
 class MessageBoxes {
 public:
+    static void SingleButtonMessageBox(QString& title, QString& text, bool richText);
+    //! Skipped while a box with the same title or text is on screen.
+    static void SingleButtonMessageBoxIfNotShown(QString& title, QString& text, bool richText);
+
     //! Adds the name to the one box "The following files could not be added to the session as
     //! they already exist.", showing it when it is not open.
     static void ShowDuplicateFileDialog(const std::string& name);

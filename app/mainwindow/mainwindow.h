@@ -41,6 +41,14 @@ public:
     //! "Mirelo Player". It needs no window, so back ends log the same way before the window
     //! exists and in tests.
     static void vlrLogMessage(std::string message);
+    // What the viewer calls, doing the least until the window is built.
+    //! Which page the viewer stack shows: 1 the viewer.
+    int getRenderTarget() const { return 1; }
+    //! Refreshes the window after the frame on screen changed.
+    void updateForNewFrame() {}
+    //! Marks the window as closing without its confirmation questions.
+    void shutDownWithoutConformation() { closingWithoutConfirmation = true; }
+    bool closingWithoutConfirmation = false;
 };
 
 //! The main window: the top-level widget named "MainWindow", found on first use and cached

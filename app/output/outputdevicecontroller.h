@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+
+namespace vl {
+namespace bmd {
+class OutputDevice;
+class DevicesModel;
+} // namespace bmd
+} // namespace vl
+
+//! The video-output device controller: holds the engine's output device and its device model.
+class OutputDeviceController {
+public:
+    OutputDeviceController();
+    ~OutputDeviceController();
+
+    std::shared_ptr<vl::bmd::OutputDevice> GetOutputDevice() const { return outputDevice; }
+    std::shared_ptr<vl::bmd::DevicesModel> GetDevicesModel() const { return devicesModel; }
+
+    static std::unique_ptr<OutputDeviceController> instance;
+
+private:
+    std::shared_ptr<vl::bmd::OutputDevice> outputDevice;
+    std::shared_ptr<vl::bmd::DevicesModel> devicesModel;
+};
+
+//! The output-device controller, created on first use on the GUI thread.
+OutputDeviceController* GetOutputDeviceController();
+
+//! Test only: drops the controller.
+void ResetOutputDeviceControllerForTests();

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class QPainter;
+
+//! The on-viewer controls shown in full screen. For now the least the viewer calls: the shown
+//! flag, never set, and a paint that draws nothing.
+class FullScreenControls : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FullScreenControls(QObject* parent = nullptr)
+        : QObject(parent) {}
+
+    void Paint(QPainter&) {}
+
+    bool shown = false;
+};
