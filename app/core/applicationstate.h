@@ -33,6 +33,7 @@ struct AudioChannel {
     bool solo = false;
     bool mute = false;
     bool invertPhase = false;
+    float peak = 0.0f; //!< the level last shown, written by the viewer on every repaint
 };
 
 //! The application's one settings and state record: every user preference (each field named
@@ -75,7 +76,13 @@ public:
     //! The point of the view, in normalised view coordinates, about which wheel and pinch zoom.
     float zoomPivotX = 0.5f;
     float zoomPivotY = 0.5f;
-    std::string statusText;       //!< the user's status, sent to sync-session peers
+    //! The viewer's projection before the item's zoom: the normalised image x at the view's left
+    //! and right edges and y at its top and bottom edges.
+    float unzoomedProjectionLeft = 0.0f;
+    float unzoomedProjectionRight = 1.0f;
+    float unzoomedProjectionTop = 0.0f;
+    float unzoomedProjectionBottom = 1.0f;
+    std::string statusText; //!< the user's status, sent to sync-session peers
     std::string lastUsedSessionFilePath;
     QString saveFrameFolderDate;
     bool randomiseFlowHostId = false;

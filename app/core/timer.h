@@ -9,6 +9,7 @@ public:
 
     void start();
     void stop();
+    bool isStopped() const { return _stopped; }
     double getElapsedTime();
     double getElapsedTimeInSec();
     double getElapsedTimeInMilliSec();

@@ -26,3 +26,26 @@ protected:
     }
 };
 
+#include "app/media/medianull.h"
+
+//! A back end whose frame, play state and in/out points a test sets.
+class ScriptedMedia : public MediaNULL {
+public:
+    double Media_GetPlaySpeed() override { return speed; }
+    double Media_GetTargetFramesPerSecond() override { return fps; }
+    int Media_GetCurrentFrameIndex() override { return frame; }
+    int Media_GetNumberOfFrames() override { return frames; }
+    int Media_GetInPoint() override { return inPoint; }
+    int Media_GetOutPoint() override { return outPoint; }
+    int Media_GetWidth() override { return width; }
+    int Media_GetHeight() override { return height; }
+
+    double speed = 0.0;
+    double fps = 24.0;
+    int frame = 0;
+    int frames = 100;
+    int inPoint = -1;
+    int outPoint = -1;
+    int width = 1920;
+    int height = 1080;
+};

@@ -1,0 +1,268 @@
+#include "app/viewer/glwidget.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/core/applicationstate.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediabase.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/vlrcontroller.h"
+#include "app/output/outputdevicecontroller.h"
+#include "app/sidepanel/fullscreencontrols.h"
+#include "app/viewer/viewcontroller.h"
+
+#include <engine/core/Log.h>
+#include <engine/device/OutputDevice.h>
+#include <engine/gl/GL.h>
+#include <engine/gl/Mesh.h>
+#include <engine/gl/OffscreenBuffer.h>
+#include <engine/gl/Shader.h>
+#include <engine/timeline_gl/Render.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdlib>
+
+GLWidget::GLWidget()
+    : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate, nullptr) {
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setRedBufferSize(8);
+    format.setGreenBufferSize(8);
+    format.setBlueBufferSize(8);
+    format.setAlphaBufferSize(8);
+    setFormat(format);
+    connect(this, &QOpenGLWindow::frameSwapped, this, &GLWidget::frameSwappedUpdate);
+    ResetFps();
+    outputSizeObserver = vl::observer::ValueObserver<vl::math::Size2<int>>::create(
+        GetOutputDeviceController()->GetOutputDevice()->observeSize(),
+        [this](const vl::math::Size2<int>& size) { blackMagicOutputSizedChanged(size); });
+}
+
+void GLWidget::engineLog(const std::string& text) {
+    if (MainWindow* window = getMainWindow()) {
+        window->vlrLogMessage(text);
+    } else if (auto context = GetVlrController()->GetContext()) {
+        if (auto log = context->getSystem<vl::log::System>()) {
+            log->print("Mirelo Player", text);
+        }
+    }
+}
+
+GLWidget::~GLWidget() {
+    engineLog(QString("Killing GLWidget with lockcount %1").arg(lockDepth).toStdString());
+    delete fullScreenControls;
+    fullScreenControls = nullptr;
+    delete settledLayer;
+    delete activeLayer;
+    delete scratchLayer;
+    settledLayer = activeLayer = scratchLayer = nullptr;
+    std::free(colourPickerBuffer);
+    colourPickerBuffer = nullptr;
+    // The GL objects belong to the window's context: release them with it current.
+    if (context() && isValid()) {
+        makeCurrent();
+        render.reset();
+        blitShader.reset();
+        mediaBuffer.reset();
+        quadVAO.reset();
+        quadVBO.reset();
+        sphereVAO.reset();
+        sphereVBO.reset();
+        sphereShader.reset();
+        sphereBuffer.reset();
+        doneCurrent();
+    }
+}
+
+void GLWidget::SetClock(Clock value) {
+    clock = std::move(value);
+}
+
+int64_t GLWidget::Now() const {
+    return clock ? clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+void GLWidget::DisplayLinkStart(int ms) {
+    displayLinkDeadline = Now() + ms;
+    update();
+}
+
+void GLWidget::DisplayLinkStop() {
+    displayLinkDeadline = Now();
+}
+
+bool GLWidget::DisplayLinkRunning() {
+    return Now() < displayLinkDeadline;
+}
+
+void GLWidget::RenderFrame() {
+    update();
+}
+
+void GLWidget::Lock() {
+    viewerLock.lock();
+    ++lockDepth;
+}
+
+void GLWidget::Unlock() {
+    --lockDepth;
+    viewerLock.unlock();
+}
+
+void GLWidget::InitializeForNewMedia() {
+    colourProfileSourceId = -1;
+    frameShown = false;
+}
+
+float GLWidget::GetDeviceScale() const {
+    return static_cast<float>(devicePixelRatio());
+}
+
+void GLWidget::fatalGLError(QString text) {
+    vetoRender = true;
+    QString title = tr("OpenGL Error");
+    MessageBoxes::SingleButtonMessageBox(title, text, false);
+    if (MainWindow* window = getMainWindow()) {
+        window->shutDownWithoutConformation();
+    }
+    // Never end the process inside a GL callback: the event loop ends with the error code.
+    if (!fatalErrorPosted) {
+        fatalErrorPosted = true;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(-1); }, Qt::QueuedConnection);
+    }
+}
+
+void GLWidget::initializeGL() {
+    GLint major = -1;
+    GLint minor = -1;
+    if (gladLoaderLoadGL() != 0) {
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+    }
+    engineLog(QString::asprintf("Got OpenGL version %d.%d\n", major, minor).toStdString());
+    if (major < 4 || (4 == major && minor < 1)) {
+        fatalGLError(tr("The OpenGL version installed does not meet minimum requirements. ") +
+                     tr("At least OpenGL version ") + QString::asprintf("%d.%d", 4, 1) +
+                     tr(" is required."));
+        return;
+    }
+    lastRenderTime = Now();
+    render = vl::timeline_gl::Render::create(GetVlrController()->GetContext());
+    blitShader = vl::gl::Shader::create(MeshVertexSource(), MeshFragmentSource());
+    settledLayer = nullptr;
+    activeLayer = nullptr;
+    sphereMesh = vl::geom::sphere(10.0F, 128, 128);
+    if (!sphereMesh.triangles.empty()) {
+        const auto bytes =
+            vl::gl::convert(sphereMesh, vl::gl::VBOType::Pos3_F32_UV_U16,
+                            vl::math::Range<size_t>(0, sphereMesh.triangles.size() - 1));
+        sphereVBO =
+            vl::gl::VBO::create(sphereMesh.triangles.size() * 3, vl::gl::VBOType::Pos3_F32_UV_U16);
+        sphereVBO->copy(bytes);
+        sphereVAO = vl::gl::VAO::create(vl::gl::VBOType::Pos3_F32_UV_U16, sphereVBO->getID());
+    }
+    sphereShader = vl::gl::Shader::create(MeshVertexSource(), MeshFragmentSource());
+    fullScreenControls = new FullScreenControls(this);
+    if (QScreen* s = screen()) {
+        screenGeometry = s->geometry();
+    }
+}
+
+void GLWidget::resizeGL(int, int) {
+    DisplayLinkStart(5000);
+}
+
+void GLWidget::frameSwappedUpdate() {
+    if (vetoRender) {
+        return;
+    }
+    MediaController* media = GetMediaController();
+    if (media->HasMedia()) {
+        MediaBase* back = media->currentMedia;
+        const double speed = back->Media_GetPlaySpeed();
+        if (back->Media_GetCurrentFrameIndex() != lastFrameIndex || !(speed == 0.0)) {
+            DisplayLinkStart(5000);
+        }
+    }
+    if (DisplayLinkRunning()) {
+        update();
+    }
+}
+
+void GLWidget::ResetFps() {
+    fpsTimer.stop();
+    framesCounted = 0;
+    measuredFps = 0.0F;
+}
+
+void GLWidget::UpdateFps(bool newFrame) {
+    MediaBase* media = GetMediaController()->currentMedia;
+    if (!media || media->Media_GetPlaySpeed() == 0.0) {
+        ResetFps();
+        return;
+    }
+    if (fpsTimer.isStopped()) {
+        fpsTimer.start();
+    }
+    if (!newFrame) {
+        return;
+    }
+    ++framesCounted;
+    if (fpsTimer.getElapsedTimeInSec() > 1.0) {
+        // The cap uses the magnitude of the speed, so reverse playback shows a positive rate.
+        const float limit = static_cast<float>(media->Media_GetTargetFramesPerSecond() *
+                                               std::fabs(media->Media_GetPlaySpeed()));
+        const float count = static_cast<float>(framesCounted);
+        measuredFps = count <= limit ? count : limit;
+        framesCounted = 0;
+        fpsTimer.start();
+    }
+}
+
+void GLWidget::RecalcProjection() {
+    const float before[4] = {viewLeft, viewRight, viewTop, viewBottom};
+    if (!GetMediaController()->HasMedia()) {
+        viewLeft = 0.0F;
+        viewRight = 1.0F;
+        viewTop = 0.0F;
+        viewBottom = 1.0F;
+    } else {
+        const vl::math::Size2<int> renderSize = GetRenderSize();
+        if (0 == renderSize.w || 0 == renderSize.h) {
+            return;
+        }
+        const QSize windowSize = geometry().size();
+        GetViewController()->CalculateProjection(windowSize.width(), windowSize.height(),
+                                                 renderSize.w, renderSize.h, viewLeft, viewRight,
+                                                 viewTop, viewBottom);
+    }
+    if (before[0] != viewLeft || before[1] != viewRight || before[2] != viewTop ||
+        before[3] != viewBottom) {
+        DisplayStore* store = GetDisplayStore();
+        store->ClearCachedPaths();
+        store->changed = true;
+        store->ClearAllActiveEntries();
+    }
+}
+
+bool GLWidget::HaveVideoFrameData(std::vector<vl::timeline::VideoData>& videoData) {
+    if (videoData.empty()) {
+        return false;
+    }
+    for (const auto& video : videoData) {
+        if (video.layers.empty()) {
+            return false;
+        }
+        for (const auto& layer : video.layers) {
+            if (!layer.image) {
+                return false;
+            }
+        }
+    }
+    return true;
+}

@@ -1,0 +1,224 @@
+#pragma once
+
+#include "app/core/timer.h"
+
+// The GL loader's declarations come before Qt's OpenGL headers.
+#include <engine/gl/GL.h>
+
+#include <engine/core/Image.h>
+#include <engine/core/Mesh.h>
+#include <engine/core/ObserverValue.h>
+#include <engine/core/Size.h>
+#include <engine/timeline/CompareOptions.h>
+#include <engine/timeline/DisplayOptions.h>
+#include <engine/timeline/ImageOptions.h>
+#include <engine/timeline/LUTOptions.h>
+#include <engine/timeline/OCIOOptions.h>
+#include <engine/timeline/Video.h>
+
+#include <QCursor>
+#include <QImage>
+#include <QOpenGLWindow>
+#include <QRecursiveMutex>
+#include <QRect>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class FullScreenControls;
+class QPainter;
+struct SubtitleStyle;
+
+namespace vl {
+namespace gl {
+class OffscreenBuffer;
+class Shader;
+class VAO;
+class VBO;
+} // namespace gl
+namespace timeline_gl {
+class Render;
+} // namespace timeline_gl
+} // namespace vl
+
+//! A transient message shown over the viewer.
+struct OnScreenMessage {
+    QString text;
+    int id = 0;
+    int64_t shownAt = 0;
+};
+
+//! The OpenGL window that shows the current media item (OpenGL 4.1 core). It repaints after
+//! every buffer swap while the picture changes and for 5000 ms after the last change (the
+//! display link, a deadline rather than a timer), measures the frame rate while playing, puts
+//! the current frames on screen through the engine renderer and an offscreen buffer, and
+//! paints its layers over them in one fixed order. GUI thread only.
+class GLWidget : public QOpenGLWindow {
+    Q_OBJECT
+
+public:
+    //! The milliseconds since the epoch, replaceable by tests.
+    using Clock = std::function<int64_t()>;
+
+    GLWidget();
+    ~GLWidget() override;
+
+    // Redraw period.
+    void DisplayLinkStart(int ms);
+    void DisplayLinkStop();
+    bool DisplayLinkRunning();
+    void RenderFrame();
+    void SetVetoRender(bool value) { vetoRender = value; }
+    bool GetVetoRender() const { return vetoRender; }
+    void SetClock(Clock clock);
+    int64_t Now() const;
+
+    void Lock();
+    void Unlock();
+    void InitializeForNewMedia();
+    float GetDeviceScale() const;
+    void RecalcProjection();
+
+    // Media pass.
+    vl::math::Size2<int> GetRenderSize();
+    void RenderMedia(vl::image::Size const& size, bool colourManaged);
+    void RenderVBOTexture(int textureId, vl::math::Size2<int>& size);
+    void nornmalisePointOnMovie(float& x, float& y);
+    void unNornmalisePointOnMovie(float& x, float& y);
+    void UpdateAudioChannelsPeaks();
+    bool BlackMagicDeviceIsValid();
+    void ValidateAndCreateBlackMagicAnnotationLayer(QImage::Format format, int width, int height);
+    void blackMagicOutputSizedChanged(vl::math::Size2<int> const& size);
+    static std::string MeshVertexSource();
+    static std::string MeshFragmentSource();
+
+    // Repaint.
+    static bool HaveVideoFrameData(std::vector<vl::timeline::VideoData>& videoData);
+    bool FullRepaintRequired(unsigned int itemId, int frame, float xRotation, float yRotation);
+    bool RecreateOverlay();
+    void ResetFps();
+    void UpdateFps(bool newFrame);
+    float GetMeasuredFps() const { return measuredFps; }
+
+    // Overlay layers drawn by the repaint.
+    float GetCurrentTracingOpacity();
+    void RenderTracingLayer(QPainter& painter, bool offscreenTarget, float opacity);
+    void RenderSubtitles(QPainter& painter, SubtitleStyle const& style);
+    void RenderCanvasMask(QPainter& painter);
+    void RenderFPS(QPainter& painter, QString const& text);
+    void RenderOnScreenMessage(QPainter& painter);
+    void ShowOnScreenMessage(QString& text, int id);
+    void ClearOnScreenMessages();
+    void GetCanvasMaskPoints(QPointF& topLeft, QPointF& bottomRight);
+    void CheckAndUpdateScrubPreviewFrames();
+    void CheckForAdditionalThumbnailRenders();
+
+    //! The colour last read under the pointer by the colour picker.
+    int pickedRed = 0;
+    int pickedGreen = 0;
+    int pickedBlue = 0;
+    int pickedAlpha = 0;
+    //! How many times the colour picker read the framebuffer; tests read it.
+    int colourPickerReads = 0;
+
+    // Members read or written by the other viewer parts.
+    float viewLeft = 0.0F;
+    float viewRight = 1.0F;
+    float viewTop = 0.0F;
+    float viewBottom = 1.0F;
+    bool frameShown = false;
+    FullScreenControls* fullScreenControls = nullptr;
+    std::vector<vl::timeline::VideoData> heldVideoData;
+    int sphereViewport[4] = {0, 0, 0, 0};
+    int64_t lastRenderTime = 0;
+    bool penDown = false;
+    std::vector<OnScreenMessage> onScreenMessages;
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int w, int h) override;
+    void paintGL() override;
+
+private slots:
+    void frameSwappedUpdate();
+
+private:
+    void renderSphere(std::vector<vl::timeline::ImageOptions> const& imageOptions,
+                      std::vector<vl::timeline::DisplayOptions> const& displayOptions,
+                      vl::timeline::CompareOptions const& compareOptions,
+                      vl::timeline::OCIOOptions const& ocio, vl::timeline::LUTOptions const& lut);
+    void renderNormal(vl::image::Size const& size, bool blit,
+                      std::vector<vl::timeline::ImageOptions>& imageOptions,
+                      std::vector<vl::timeline::DisplayOptions>& displayOptions,
+                      vl::timeline::CompareOptions const& compareOptions,
+                      vl::timeline::OCIOOptions const& ocio, vl::timeline::LUTOptions const& lut);
+    void handOffToOutputDevice(bool blit,
+                               std::vector<vl::timeline::ImageOptions> const& imageOptions,
+                               std::vector<vl::timeline::DisplayOptions> displayOptions,
+                               vl::timeline::CompareOptions const& compareOptions,
+                               vl::timeline::OCIOOptions const& ocio,
+                               vl::timeline::LUTOptions const& lut);
+    void checkBlitError(const char* call);
+    void buildOutputOverlay(bool playing, float tracingOpacity);
+    void paintColourPicker();
+    void fatalGLError(QString text);
+    //! One message item in the engine log, through the main window when there is one.
+    static void engineLog(const std::string& text);
+
+    QRecursiveMutex viewerLock;
+    int lockDepth = 0;
+    int64_t lastFrameIndex = -1;
+
+    std::shared_ptr<vl::timeline_gl::Render> render;
+    std::shared_ptr<vl::gl::Shader> blitShader;
+    std::shared_ptr<vl::gl::OffscreenBuffer> mediaBuffer;
+    // The textured quad of the fallback transfer, kept between frames for its size.
+    std::shared_ptr<vl::gl::VBO> quadVBO;
+    std::shared_ptr<vl::gl::VAO> quadVAO;
+    vl::math::Size2<int> quadSize;
+
+    vl::geom::TriangleMesh3 sphereMesh;
+    std::shared_ptr<vl::gl::VBO> sphereVBO;
+    std::shared_ptr<vl::gl::VAO> sphereVAO;
+    std::shared_ptr<vl::gl::Shader> sphereShader;
+    std::shared_ptr<vl::gl::OffscreenBuffer> sphereBuffer;
+
+    float overlayXRotation = 0.0F;
+    float overlayYRotation = 0.0F;
+    int overlayFieldOfView = 0;
+    int overlayFrame = -1;
+    int overlayItemId = -1;
+    QImage* settledLayer = nullptr;
+    QImage* activeLayer = nullptr;
+    QImage* scratchLayer = nullptr;
+
+    bool exceptionShown = false;
+    std::shared_ptr<vl::observer::ValueObserver<vl::math::Size2<int>>> outputSizeObserver;
+    std::shared_ptr<vl::image::Image> outputOverlay;
+
+    int64_t displayLinkDeadline = 0;
+    Timer fpsTimer;
+    int framesCounted = 0;
+    float measuredFps = 0.0F;
+    bool vetoRender = false;
+    int colourProfileSourceId = -1;
+
+    int colourPickerSide = 64;
+    int colourPickerBufferSide = 0;
+    unsigned char* colourPickerBuffer = nullptr;
+    //! What the last read saw: the pointer, the frames and the view rectangle.
+    QPoint colourPickerLastPosition = QPoint(-1, -1);
+    std::vector<vl::timeline::VideoData> colourPickerLastVideo;
+    float colourPickerLastView[4] = {0.0F, 0.0F, 0.0F, 0.0F};
+
+    QRect screenGeometry;
+    bool scrubPreviewPending = false;
+    int scrubPreviewItemId = -1;
+    int scrubPreviewFrame = -1;
+
+    Clock clock;
+    bool fatalErrorPosted = false;
+};

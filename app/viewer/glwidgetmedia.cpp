@@ -1,0 +1,527 @@
+// The media pass of the viewer window: the current frames through the engine renderer into an
+// offscreen buffer, then onto the window; the 360-degree sphere; the hand-off to the
+// video-output device.
+#include "app/viewer/glwidget.h"
+
+#include "app/core/applicationstate.h"
+#include "app/media/mediabase.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/output/outputdevicecontroller.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
+
+#include <engine/core/Matrix.h>
+#include <engine/device/OutputDevice.h>
+#include <engine/gl/GL.h>
+#include <engine/gl/Mesh.h>
+#include <engine/gl/OffscreenBuffer.h>
+#include <engine/gl/Shader.h>
+#include <engine/timeline/CompareOptions.h>
+#include <engine/timeline_gl/Render.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float Pi = 3.14159265358979323846F;
+
+vl::timeline::ImageFilter filterOf(int preference) {
+    return 0 == preference ? vl::timeline::ImageFilter::Nearest : vl::timeline::ImageFilter::Linear;
+}
+
+vl::timeline::RenderOptions renderOptions() {
+    vl::timeline::RenderOptions options;
+    options.clear = true;
+    options.clearColor = vl::image::Color4f(0.F, 0.F, 0.F, 0.F);
+    options.colorBuffer = static_cast<vl::image::PixelType>(
+        convertColorBufferPrecision(GetApplicationState()->colorBufferPrecision));
+    options.textureCacheByteCount = 268435456;
+    return options;
+}
+
+vl::timeline::BackgroundOptions backgroundOptions() {
+    vl::timeline::BackgroundOptions options;
+    ApplicationState* state = GetApplicationState();
+    if (state->renderBackgroundCheckerBoard) {
+        options.type = vl::timeline::BackgroundType::Checkers;
+        options.color0 = vl::image::Color4f(0.5F, 0.5F, 0.5F, 1.F);
+        options.color1 = vl::image::Color4f(1.F, 1.F, 1.F, 1.F);
+        const int side = 25 * (state->checkerBoardGridSize + 1);
+        options.checkersSize = vl::math::Size2<int>(side, side);
+    }
+    return options;
+}
+
+//! The compare settings the pass uses: mode A while compare is switched off.
+vl::timeline::CompareOptions passCompareOptions() {
+    CompareController* compare = GetCompareController();
+    vl::timeline::CompareOptions options = compare->compareOptions->get();
+    if (!compare->compareEnabled->get()) {
+        options.mode = vl::timeline::CompareMode::A;
+    }
+    return options;
+}
+
+//! Fills the image and display options of an item from its settings: the engine defaults with
+//! the item's mirror flags and the image-filter preference.
+void setupOptions(unsigned int itemId, vl::timeline::ImageOptions&,
+                  vl::timeline::DisplayOptions& display) {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(itemId);
+    display.mirror.x = movie->flopped;
+    display.mirror.y = movie->flipped;
+    playlist->UnLock();
+    const vl::timeline::ImageFilter filter = filterOf(GetApplicationState()->imageFilter);
+    display.imageFilters.minify = filter;
+    display.imageFilters.magnify = filter;
+}
+
+} // namespace
+
+vl::math::Size2<int> GLWidget::GetRenderSize() {
+    std::vector<vl::image::Size> sizes;
+    MediaBase* media = GetMediaController()->currentMedia;
+    if (media) {
+        sizes.emplace_back(media->Media_GetWidth(), media->Media_GetHeight(), 1.0F);
+    }
+    CompareController* compare = GetCompareController();
+    if (compare->compareMedia) {
+        sizes.emplace_back(compare->compareMedia->Media_GetWidth(),
+                           compare->compareMedia->Media_GetHeight(), 1.0F);
+    }
+    return vl::timeline::getRenderSize(passCompareOptions().mode, sizes);
+}
+
+void GLWidget::RenderMedia(vl::image::Size const& size, bool colourManaged) {
+    const vl::timeline::CompareOptions compareOptions = passCompareOptions();
+    MediaController* media = GetMediaController();
+    if (!media->currentMedia) {
+        colourProfileSourceId = -1;
+        return;
+    }
+    const unsigned int itemId = media->currentMovieId;
+    if (!GetViewController()->CurrentItemIsSequence()) {
+        colourProfileSourceId = -1;
+    }
+
+    vl::timeline::ImageOptions imageA;
+    vl::timeline::DisplayOptions displayA;
+    setupOptions(itemId, imageA, displayA);
+
+    ApplicationState* state = GetApplicationState();
+    CompareController* compare = GetCompareController();
+    const bool blit = state->useGLBlitFrameBuffer;
+    if (blit && !state->video360Enabled && !compare->InCompareMode()) {
+        // The blit reads the buffer with its rows in the other order.
+        displayA.mirror.y = !displayA.mirror.y;
+    }
+    std::vector<vl::timeline::ImageOptions> imageOptions = {imageA};
+    std::vector<vl::timeline::DisplayOptions> displayOptions = {displayA};
+
+    vl::timeline::OCIOOptions ocio;
+    vl::timeline::LUTOptions lut;
+    if (colourManaged) {
+        OcioController* colour = GetOcioController();
+        ocio = colour->GetOCIOOptions();
+        lut = colour->GetLUTOptions();
+    }
+
+    if (state->video360Enabled) {
+        renderSphere(imageOptions, displayOptions, compareOptions, ocio, lut);
+    } else {
+        renderNormal(size, blit, imageOptions, displayOptions, compareOptions, ocio, lut);
+    }
+    if (BlackMagicDeviceIsValid()) {
+        handOffToOutputDevice(blit, imageOptions, displayOptions, compareOptions, ocio, lut);
+    }
+}
+
+void GLWidget::renderSphere(std::vector<vl::timeline::ImageOptions> const& imageOptions,
+                            std::vector<vl::timeline::DisplayOptions> const& displayOptions,
+                            vl::timeline::CompareOptions const& compareOptions,
+                            vl::timeline::OCIOOptions const& ocio,
+                            vl::timeline::LUTOptions const& lut) {
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(media->currentMovieId);
+    const float xRotation = movie->camera360X;
+    const float yRotation = movie->camera360Y;
+    playlist->UnLock();
+
+    const int width = media->currentMedia->Media_GetWidth();
+    const int height = media->currentMedia->Media_GetHeight();
+    const vl::math::Size2<int> imageSize(width, height);
+    vl::gl::OffscreenBufferOptions options;
+    options.colorPixelType = vl::image::PixelType::RGBA_U8;
+    const vl::timeline::ImageFilter filter = filterOf(GetApplicationState()->imageFilter);
+    options.colorFiltering.minify = filter;
+    options.colorFiltering.magnify = filter;
+    if (vl::gl::doCreate(sphereBuffer, imageSize, options)) {
+        sphereBuffer = vl::gl::OffscreenBuffer::create(imageSize, options);
+    }
+    if (!sphereBuffer || width <= 0 || height <= 0) {
+        return;
+    }
+    {
+        vl::gl::OffscreenBufferBinding binding(sphereBuffer);
+        render->begin(imageSize, renderOptions());
+        render->setOCIOOptions(ocio);
+        render->setLUTOptions(lut);
+        render->drawVideo(heldVideoData, vl::timeline::getBoxes(compareOptions.mode, heldVideoData),
+                          {imageOptions.front()}, {displayOptions.front()}, compareOptions,
+                          vl::timeline::BackgroundOptions());
+        render->end();
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+
+    const float s = GetDeviceScale();
+    const int W = static_cast<int>(static_cast<float>(this->width()) * s);
+    const int H = static_cast<int>(static_cast<float>(this->height()) * s);
+    const int fittedHeight = W * height / width;
+    if (width > height && fittedHeight <= H) {
+        sphereViewport[0] = 0;
+        sphereViewport[1] = (H - fittedHeight) / 2;
+        sphereViewport[2] = W;
+        sphereViewport[3] = fittedHeight;
+    } else {
+        const int fittedWidth = width * H / height;
+        sphereViewport[0] = (W - fittedWidth) / 2;
+        sphereViewport[1] = 0;
+        sphereViewport[2] = fittedWidth;
+        sphereViewport[3] = H;
+    }
+    glViewport(sphereViewport[0], sphereViewport[1], sphereViewport[2], sphereViewport[3]);
+    glClearColor(0.F, 0.F, 0.F, 0.F);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    const float ax = xRotation / 360.0F * 2.0F * Pi;
+    const float ay = yRotation / 360.0F * 2.0F * Pi;
+    vl::math::Matrix4x4<float> rx;
+    rx.e[4 * 1 + 1] = std::cos(ax);
+    rx.e[4 * 1 + 2] = std::sin(ax);
+    rx.e[4 * 2 + 1] = -std::sin(ax);
+    rx.e[4 * 2 + 2] = std::cos(ax);
+    vl::math::Matrix4x4<float> ry;
+    ry.e[4 * 0 + 0] = std::cos(ay);
+    ry.e[4 * 0 + 2] = -std::sin(ay);
+    ry.e[4 * 2 + 0] = std::sin(ay);
+    ry.e[4 * 2 + 2] = std::cos(ay);
+    const vl::math::Matrix4x4<float> view = vl::math::Matrix4x4<float>() * rx * ry;
+
+    const float fov = static_cast<float>(GetApplicationState()->video360FOV);
+    const float f = 1.0F / std::tan(fov / 360.0F * 2.0F * Pi / 2.0F);
+    const float aspect =
+        static_cast<float>(sphereViewport[2]) / static_cast<float>(std::max(sphereViewport[3], 1));
+    const float nearPlane = 0.1F;
+    const float farPlane = 10000.0F;
+    vl::math::Matrix4x4<float> projection(0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F,
+                                          0.F, 0.F, 0.F, 0.F, 0.F);
+    projection.e[4 * 0 + 0] = f / aspect;
+    projection.e[4 * 1 + 1] = f;
+    projection.e[4 * 2 + 2] = -(farPlane + nearPlane) / (farPlane - nearPlane);
+    projection.e[4 * 2 + 3] = -1.0F;
+    projection.e[4 * 3 + 2] = -2.0F * farPlane * nearPlane / (farPlane - nearPlane);
+
+    sphereShader->bind();
+    sphereShader->setUniform("transform.mvp", projection * view);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sphereBuffer->getColorID());
+    if (sphereVAO) {
+        sphereVAO->bind();
+        sphereVAO->draw(GL_TRIANGLES, 0, sphereMesh.triangles.size() * 3);
+    }
+}
+
+void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
+                            std::vector<vl::timeline::ImageOptions>& imageOptions,
+                            std::vector<vl::timeline::DisplayOptions>& displayOptions,
+                            vl::timeline::CompareOptions const& compareOptions,
+                            vl::timeline::OCIOOptions const& ocio,
+                            vl::timeline::LUTOptions const& lut) {
+    MediaController* media = GetMediaController();
+    CompareController* compare = GetCompareController();
+    ApplicationState* state = GetApplicationState();
+    const vl::math::Size2<int> renderSize = GetRenderSize();
+    vl::gl::OffscreenBufferOptions options;
+    options.colorPixelType = vl::image::PixelType::RGBA_U8;
+    const vl::timeline::ImageFilter filter = filterOf(state->imageFilter);
+    options.colorFiltering.minify = filter;
+    options.colorFiltering.magnify = filter;
+    options.depthBits = vl::gl::OffscreenDepth::_24;
+    options.stencilBits = vl::gl::OffscreenStencil::_8;
+    const bool positive = renderSize.w > 0 && renderSize.h > 0;
+    if (positive && vl::gl::doCreate(mediaBuffer, renderSize, options)) {
+        mediaBuffer = vl::gl::OffscreenBuffer::create(renderSize, options);
+    }
+    if (positive && mediaBuffer) {
+        vl::gl::OffscreenBufferBinding binding(mediaBuffer);
+        render->begin(renderSize, renderOptions());
+        render->setOCIOOptions(ocio);
+        render->setLUTOptions(lut);
+        if (compare->InCompareMode()) {
+            vl::timeline::ImageOptions imageB;
+            vl::timeline::DisplayOptions displayB;
+            setupOptions(static_cast<unsigned int>(compare->compareMovieId), imageB, displayB);
+            if (compare->applyAColourToB->get()) {
+                const vl::timeline::Mirror mirrorB = displayB.mirror;
+                setupOptions(media->currentMovieId, imageB, displayB);
+                displayB.mirror = mirrorB;
+            }
+            imageOptions.push_back(imageB);
+            displayOptions.push_back(displayB);
+        }
+        render->drawVideo(heldVideoData, vl::timeline::getBoxes(compareOptions.mode, heldVideoData),
+                          imageOptions, displayOptions, compareOptions, backgroundOptions());
+        render->end();
+    }
+
+    glViewport(0, 0, size.w, size.h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glClearColor(0.F, 0.F, 0.F, 0.F);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!mediaBuffer) {
+        return;
+    }
+    const vl::math::Size2<int> bufferSize = mediaBuffer->getSize();
+    if (blit && !compare->InCompareMode()) {
+        const float W = static_cast<float>(bufferSize.w);
+        const float H = static_cast<float>(bufferSize.h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, mediaBuffer->getID());
+        checkBlitError("glBindFramebuffer");
+        glBlitFramebuffer(static_cast<int>(viewLeft * W), static_cast<int>(viewBottom * H),
+                          static_cast<int>(viewRight * W), static_cast<int>(viewTop * H), 0, 0,
+                          size.w, size.h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        checkBlitError("glBlitFramebuffer");
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
+        checkBlitError("glBindFramebuffer");
+    } else {
+        vl::math::Size2<int> textureSize = bufferSize;
+        RenderVBOTexture(static_cast<int>(mediaBuffer->getColorID()), textureSize);
+    }
+}
+
+void GLWidget::checkBlitError(const char* call) {
+    const GLenum error = glGetError();
+    if (GL_NO_ERROR == error) {
+        return;
+    }
+    ApplicationState* state = GetApplicationState();
+    if (!state->useGLBlitFrameBuffer) {
+        // Already switched off by an earlier call of this pass: report the first failure only.
+        return;
+    }
+    state->useGLBlitFrameBuffer = false;
+    const std::string text =
+        QString("%1 failed, error %2 - reverting to VBO").arg(call).arg(error).toStdString();
+    engineLog(text);
+}
+
+void GLWidget::RenderVBOTexture(int textureId, vl::math::Size2<int>& size) {
+    blitShader->bind();
+    const float w = static_cast<float>(size.w);
+    const float h = static_cast<float>(size.h);
+    const vl::math::Matrix4x4<float> projection =
+        vl::math::orthographic(viewLeft * w, viewRight * w, viewBottom * h, viewTop * h, -1.F, 1.F);
+    blitShader->setUniform("transform.mvp", projection * vl::math::Matrix4x4<float>());
+    blitShader->setUniform("textureSampler", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(textureId));
+    // The quad depends only on the size: keep its buffers until the size changes.
+    if (!quadVAO || quadSize != size) {
+        vl::geom::TriangleMesh3 mesh;
+        mesh.positions = {{0.F, 0.F, 0.F}, {w, 0.F, 0.F}, {w, h, 0.F}, {0.F, h, 0.F}};
+        mesh.textureCoords = {{0.F, 1.F}, {1.F, 1.F}, {1.F, 0.F}, {0.F, 0.F}};
+        vl::geom::Triangle3 a;
+        a.vertices = {vl::geom::Vertex3(1, 1), vl::geom::Vertex3(4, 4), vl::geom::Vertex3(3, 3)};
+        vl::geom::Triangle3 b;
+        b.vertices = {vl::geom::Vertex3(3, 3), vl::geom::Vertex3(2, 2), vl::geom::Vertex3(1, 1)};
+        mesh.triangles = {a, b};
+        quadVBO = vl::gl::VBO::create(6, vl::gl::VBOType::Pos3_F32_UV_U16);
+        quadVBO->copy(vl::gl::convert(mesh, vl::gl::VBOType::Pos3_F32_UV_U16));
+        quadVAO = vl::gl::VAO::create(vl::gl::VBOType::Pos3_F32_UV_U16, quadVBO->getID());
+        quadSize = size;
+    }
+    quadVAO->bind();
+    quadVAO->draw(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+}
+
+void GLWidget::handOffToOutputDevice(bool blit,
+                                     std::vector<vl::timeline::ImageOptions> const& imageOptions,
+                                     std::vector<vl::timeline::DisplayOptions> displayOptions,
+                                     vl::timeline::CompareOptions const& compareOptions,
+                                     vl::timeline::OCIOOptions const& ocio,
+                                     vl::timeline::LUTOptions const& lut) {
+    auto device = GetOutputDeviceController()->GetOutputDevice();
+    ViewController* view = GetViewController();
+    MediaController* media = GetMediaController();
+    ApplicationState* state = GetApplicationState();
+    CompareController* compare = GetCompareController();
+    const vl::math::Size2<int> renderSize = GetRenderSize();
+    const float* p = view->outputDeviceProjection;
+    const float W = static_cast<float>(renderSize.w);
+    const float H = static_cast<float>(renderSize.h);
+    const float span = p[1] * W - p[0] * W;
+    const double zoom = span > 0.F ? static_cast<double>(view->outputDeviceWidth) / span : 1.0;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(media->currentMovieId);
+    const bool frame = 1.0F == movie->GetZoomModifier().zoomFactor();
+    const double audioOffset = movie->audioOffset;
+    playlist->UnLock();
+    device->setView(vl::math::Vector2<int>(static_cast<int>(-p[0] * W * zoom),
+                                           static_cast<int>(-p[2] * H * zoom)),
+                    zoom, frame);
+    device->setOCIOOptions(ocio);
+    device->setLUTOptions(lut);
+    device->setImageOptions(imageOptions);
+    device->setOverlay(outputOverlay);
+    const auto levels =
+        GetOutputDeviceController()->GetDevicesModel()->observeData()->get().videoLevels;
+    const bool inverted = blit && !state->video360Enabled && !compare->InCompareMode();
+    for (auto& display : displayOptions) {
+        if (inverted) {
+            display.mirror.y = !display.mirror.y;
+        }
+        display.videoLevels = levels;
+    }
+    device->setDisplayOptions(displayOptions);
+    if (compare->compareEnabled->get()) {
+        device->setCompareOptions(compare->compareOptions->get());
+    } else {
+        device->setCompareOptions(vl::timeline::CompareOptions());
+    }
+    (void)compareOptions;
+    device->setBackgroundOptions(backgroundOptions());
+    const bool deviceAudio =
+        0 == state->outputDeviceAudioOutput || 1 == state->outputDeviceAudioOutput;
+    device->setVolume(deviceAudio ? static_cast<float>(state->volume) * 0.0078125F : 0.F);
+    device->setAudioOffset(audioOffset);
+}
+
+bool GLWidget::BlackMagicDeviceIsValid() {
+    auto device = GetOutputDeviceController()->GetOutputDevice();
+    if (!device->isEnabled()) {
+        return false;
+    }
+    const vl::bmd::DeviceConfig config = device->getConfig();
+    return config.deviceIndex != -1 && config.displayModeIndex != -1 &&
+           config.pixelType != vl::image::PixelType::None;
+}
+
+void GLWidget::ValidateAndCreateBlackMagicAnnotationLayer(QImage::Format format, int width,
+                                                          int height) {
+    vl::image::PixelType type = vl::image::PixelType::None;
+    if (QImage::Format_ARGB4444_Premultiplied == format) {
+        type = static_cast<vl::image::PixelType>(28);
+    } else if (QImage::Format_RGBA8888 == format) {
+        type = vl::image::PixelType::RGBA_U8;
+    }
+    vl::image::Info info(vl::image::Size(width, height, 1.0F), type);
+    outputOverlay = vl::image::Image::create(info);
+}
+
+void GLWidget::blackMagicOutputSizedChanged(vl::math::Size2<int> const& size) {
+    const float f = GetApplicationState()->outputDeviceOverlayScale;
+    if (ViewController* view = ViewController::instance.get()) {
+        view->outputDeviceWidth = static_cast<int>(static_cast<float>(size.w) * f);
+        view->outputDeviceHeight = static_cast<int>(static_cast<float>(size.h) * f);
+    }
+}
+
+void GLWidget::nornmalisePointOnMovie(float& x, float& y) {
+    if (GetViewController()->CurrentItemIsSequence()) {
+        const float* c = GetViewController()->canvasProjection;
+        x = c[0] + (c[1] - c[0]) * x;
+        y = c[2] + (c[3] - c[2]) * y;
+    }
+    ApplicationState* state = GetApplicationState();
+    x = state->unzoomedProjectionLeft +
+        (state->unzoomedProjectionRight - state->unzoomedProjectionLeft) * x;
+    y = state->unzoomedProjectionTop +
+        (state->unzoomedProjectionBottom - state->unzoomedProjectionTop) * y;
+}
+
+void GLWidget::unNornmalisePointOnMovie(float& x, float& y) {
+    ViewController* view = GetViewController();
+    if (view->outputDeviceMode) {
+        const float* p = view->outputDeviceProjection;
+        x = (x - p[0]) / (p[1] - p[0]) * static_cast<float>(view->outputDeviceWidth);
+        y = (y - p[3]) / (p[2] - p[3]) * static_cast<float>(view->outputDeviceHeight);
+        return;
+    }
+    if (GetViewController()->CurrentItemIsSequence()) {
+        QPointF topLeft;
+        QPointF bottomRight;
+        GetCanvasMaskPoints(topLeft, bottomRight);
+        const float* c = view->canvasProjection;
+        const float rw = static_cast<float>(bottomRight.x() - topLeft.x());
+        const float rh = static_cast<float>(bottomRight.y() - topLeft.y());
+        x = (x - c[0]) / (c[1] - c[0]) * rw + static_cast<float>(topLeft.x());
+        y = (y - c[2]) / (c[3] - c[2]) * rh + static_cast<float>(topLeft.y());
+        return;
+    }
+    x = (x - viewLeft) / (viewRight - viewLeft) * static_cast<float>(width());
+    y = (y - viewTop) / (viewBottom - viewTop) * static_cast<float>(height());
+}
+
+void GLWidget::UpdateAudioChannelsPeaks() {
+    MediaBase* media = GetMediaController()->currentMedia;
+    if (!media || media->Media_GetType() != "MediaVLR") {
+        return;
+    }
+    const std::vector<float> peaks = media->Media_GetAudioPeaks();
+    std::vector<AudioChannel>& channels = GetApplicationState()->audioChannels;
+    if (channels.size() < 16) {
+        channels.resize(16);
+    }
+    for (size_t i = 0; i < 16; ++i) {
+        channels[i].peak = i < peaks.size() ? peaks[i] : 0.F;
+    }
+}
+
+std::string GLWidget::MeshVertexSource() {
+    return "#version 410\n"
+           "\n"
+           "in vec3 vPos;\n"
+           "in vec2 vTexture;\n"
+           "out vec2 fTexture;\n"
+           "\n"
+           "struct Transform\n"
+           "{\n"
+           "    mat4 mvp;\n"
+           "};\n"
+           "\n"
+           "uniform Transform transform;\n"
+           "\n"
+           "void main()\n"
+           "{\n"
+           "    gl_Position = transform.mvp * vec4(vPos, 1.0);\n"
+           "    fTexture = vTexture;\n"
+           "}\n";
+}
+
+std::string GLWidget::MeshFragmentSource() {
+    return "#version 410\n"
+           "\n"
+           "in vec2 fTexture;\n"
+           "out vec4 fColor;\n"
+           "\n"
+           "uniform sampler2D textureSampler;\n"
+           "\n"
+           "void main()\n"
+           "{\n"
+           "    fColor = texture(textureSampler, fTexture);\n"
+           "}\n";
+}

@@ -1,0 +1,448 @@
+// The repaint of the viewer window: every layer in one fixed order.
+#include "app/viewer/glwidget.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/core/applicationstate.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediabase.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/sidepanel/fullscreencontrols.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/subtitlestyle.h"
+#include "app/viewer/viewcontroller.h"
+
+#include <engine/core/Context.h>
+#include <engine/gl/GL.h>
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+
+namespace {
+
+constexpr unsigned int NoItem = 4294967295U;
+constexpr double Pi = 3.14159265358979323846;
+
+bool isPlaying(MediaBase* media) {
+    return media && media->Media_GetPlaySpeed() != 0.0;
+}
+
+} // namespace
+
+bool GLWidget::FullRepaintRequired(unsigned int itemId, int frame, float xRotation,
+                                   float yRotation) {
+    DisplayStore* store = GetDisplayStore();
+    ApplicationState* state = GetApplicationState();
+    if (state->video360Enabled && (xRotation != overlayXRotation || yRotation != overlayYRotation ||
+                                   overlayFieldOfView != state->video360FOV)) {
+        store->ClearAllActiveEntries();
+        return true;
+    }
+    if (overlayItemId == static_cast<int>(itemId) && overlayFrame == frame) {
+        return store->changed;
+    }
+    store->ClearAllActiveEntries();
+    return true;
+}
+
+bool GLWidget::RecreateOverlay() {
+    if (settledLayer && settledLayer->width() == width() && settledLayer->height() == height()) {
+        return false;
+    }
+    GetDisplayStore()->ClearAllActiveEntries();
+    return true;
+}
+
+void GLWidget::buildOutputOverlay(bool playing, float tracingOpacity) {
+    ApplicationState* state = GetApplicationState();
+    const bool annotationsWhilePlaying = state->outputDeviceRenderAnnotationsDuringPlayback;
+    if (!BlackMagicDeviceIsValid() ||
+        !(!playing || annotationsWhilePlaying || tracingOpacity > 0.F)) {
+        outputOverlay.reset();
+        return;
+    }
+    ViewController* view = GetViewController();
+    const int w = view->outputDeviceWidth;
+    const int h = view->outputDeviceHeight;
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const QImage::Format format = QImage::Format_ARGB4444_Premultiplied;
+    QImage annotations(w, h, format);
+    DisplayStore* store = GetDisplayStore();
+    store->ClearCachedPaths();
+    annotations.fill(Qt::transparent);
+    if (state->disableBlackMagic) {
+        annotations.fill(Qt::black);
+        QPainter painter(&annotations);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::white);
+        painter.setFont(QFont("Arial", 58));
+        painter.drawText(annotations.rect(), Qt::AlignCenter,
+                         tr("Output has been disabled by the host."));
+    } else if (!playing || annotationsWhilePlaying) {
+        view->outputDeviceMode = true;
+        store->annotationBrightness = state->outputDeviceAnnotationBrightness;
+        QPainter painter(&annotations);
+        painter.setRenderHint(QPainter::Antialiasing);
+        MediaController* media = GetMediaController();
+        PlaylistController* playlist = GetPlaylistController();
+        // The annotation store's lock comes before the playlist's.
+        store->Lock();
+        playlist->Lock();
+        Movie* movie = playlist->GetMovie(media->currentMovieId);
+        const int frame = media->currentMedia->Media_GetCurrentFrameIndex();
+        store->Render(&painter, nullptr, media->currentMovieId, frame, state->ghostFrameActivated,
+                      media->currentMedia->Media_GetActiveLayer(),
+                      movie->GetZoomModifier().zoomFactor());
+        float x0 = 0.F;
+        float y0 = 0.F;
+        float x1 = 1.F;
+        float y1 = 1.F;
+        view->UnNormaliseOnMovie(x0, y0);
+        view->UnNormaliseOnMovie(x1, y1);
+        const QRectF image(QPointF(x0, y0), QPointF(x1, y1));
+        QPainterPath outside;
+        outside.addRect(annotations.rect());
+        QPainterPath inside;
+        inside.addRect(image);
+        painter.fillPath(outside.subtracted(inside), Qt::black);
+        playlist->UnLock();
+        store->UnLock();
+        painter.end();
+        view->outputDeviceMode = false;
+        store->annotationBrightness = 100;
+        store->ClearCachedPaths();
+    }
+    ValidateAndCreateBlackMagicAnnotationLayer(format, w, h);
+    QImage wrapped(outputOverlay->getData(), w, h, format);
+    QPainter painter(&wrapped);
+    RenderTracingLayer(painter, true, tracingOpacity);
+    painter.drawImage(0, 0, annotations);
+}
+
+void GLWidget::paintGL() {
+    if (vetoRender) {
+        return;
+    }
+    if (QScreen* s = screen()) {
+        if (s->geometry() != screenGeometry) {
+            screenGeometry = s->geometry();
+        }
+    }
+    Lock();
+    RecalcProjection();
+    lastRenderTime = Now();
+    QPainter painter(this);
+
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    ApplicationState* state = GetApplicationState();
+    ViewController* view = GetViewController();
+    DisplayStore* store = GetDisplayStore();
+    CompareController* compare = GetCompareController();
+    MainWindow* window = getMainWindow();
+    const float s = GetDeviceScale();
+    bool newFrame = false;
+
+    if (media->HasMedia()) {
+        MediaBase* back = media->currentMedia;
+        const unsigned int itemId = media->currentMovieId;
+        if (auto context = GetVlrController()->GetContext()) {
+            context->tick();
+        }
+        const int frameIndex = back->Media_GetCurrentFrameIndex();
+        if (frameIndex != lastFrameIndex) {
+            lastFrameIndex = frameIndex;
+            if (window) {
+                window->updateForNewFrame();
+            }
+        }
+        std::vector<vl::timeline::VideoData> videoData = back->Media_GetVideo(false);
+        bool colourManaged = true;
+        if (videoData != heldVideoData) {
+            newFrame = HaveVideoFrameData(videoData);
+            if (newFrame) {
+                heldVideoData = videoData;
+            }
+            if (window) {
+                window->updateForNewFrame();
+            }
+            if (newFrame) {
+                frameShown = true;
+            }
+        }
+        (void)colourManaged;
+
+        UpdateAudioChannelsPeaks();
+        if (state->enableScrubPreviewFrames) {
+            CheckAndUpdateScrubPreviewFrames();
+        }
+        const float tracingOpacity = GetCurrentTracingOpacity();
+        const bool playing = isPlaying(back);
+        buildOutputOverlay(playing, tracingOpacity);
+
+        painter.beginNativePainting();
+        try {
+            const vl::image::Size size(static_cast<int>(static_cast<float>(width()) * s),
+                                       static_cast<int>(static_cast<float>(height()) * s), 1.0F);
+            RenderMedia(size, colourManaged);
+            exceptionShown = false;
+        } catch (const std::exception& error) {
+            const QString text = QString::fromUtf8(error.what());
+            engineLog("Exception thrown: " + text.toStdString());
+            if (!exceptionShown) {
+                exceptionShown = true;
+                QTimer::singleShot(50, [text] {
+                    QString title = tr("Render Exception");
+                    QString message = text;
+                    MessageBoxes::SingleButtonMessageBoxIfNotShown(title, message, false);
+                });
+            }
+        }
+        painter.endNativePainting();
+
+        if (playing && !state->enableDrawingsWhilstPlaying) {
+            RenderTracingLayer(painter, false, tracingOpacity);
+        } else {
+            playlist->Lock();
+            Movie* movie = playlist->GetMovie(itemId);
+            const float zoom = movie->GetZoomModifier().zoomFactor();
+            const float xRotation = movie->camera360X;
+            const float yRotation = movie->camera360Y;
+            unsigned int annotatedItem = itemId;
+            int frame = frameIndex;
+            if (!movie->sequenceMembers.empty()) {
+                unsigned int member = NoItem;
+                int memberFrame = -1;
+                media->SeqeunceFrameToSourceMovieAndFrame(frameIndex, member, memberFrame);
+                frame = media->SourceMovieAndFrameToSeqeunceFrame(member, memberFrame);
+            }
+            playlist->UnLock();
+            const bool annotated = store->FrameIsAnnotatedForRender(annotatedItem, frame);
+            const bool recreate = RecreateOverlay();
+            if (FullRepaintRequired(annotatedItem, frame, xRotation, yRotation) || recreate) {
+                if (recreate) {
+                    delete settledLayer;
+                    delete activeLayer;
+                    delete scratchLayer;
+                    settledLayer = new QImage(width(), height(), QImage::Format_RGBA8888);
+                    activeLayer = new QImage(width(), height(), QImage::Format_RGBA8888);
+                    scratchLayer = new QImage(width(), height(), QImage::Format_RGBA8888);
+                    store->ClearCachedPaths();
+                }
+                overlayItemId = static_cast<int>(annotatedItem);
+                overlayFrame = frame;
+                overlayXRotation = xRotation;
+                overlayYRotation = yRotation;
+                overlayFieldOfView = state->video360FOV;
+                settledLayer->fill(Qt::transparent);
+                if (annotated) {
+                    QPainter layer(settledLayer);
+                    layer.setRenderHint(QPainter::Antialiasing);
+                    store->DrawInActiveEntries(&layer, playing ? nullptr : scratchLayer,
+                                               annotatedItem, frame, zoom);
+                }
+                store->changed = false;
+            }
+            RenderTracingLayer(painter, false, tracingOpacity);
+            if (annotated) {
+                activeLayer->fill(Qt::transparent);
+                {
+                    QPainter layer(activeLayer);
+                    layer.setRenderHint(QPainter::Antialiasing);
+                    store->DrawActiveEntries(&layer, scratchLayer, annotatedItem, frame, zoom);
+                }
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+                painter.drawImage(0, 0, *settledLayer);
+                painter.drawImage(0, 0, *activeLayer);
+            }
+            if (view->ZoomBoxValid()) {
+                const QRectF box = view->zoomBox;
+                float x0 = static_cast<float>(box.left());
+                float y0 = static_cast<float>(box.top());
+                float x1 = static_cast<float>(box.right());
+                float y1 = static_cast<float>(box.bottom());
+                view->UnNormaliseOnView(x0, y0);
+                view->UnNormaliseOnView(x1, y1);
+                painter.setPen(QPen(Qt::white, 2));
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(QRectF(QPointF(x0, y0), QPointF(x1, y1)));
+            }
+        }
+        if (playing) {
+            view->SetZoomBoxUnset();
+        }
+        if (store->UpdateLasers(itemId, frameIndex)) {
+            DisplayLinkStart(5000);
+        }
+        RenderSubtitles(painter, SubtitleStyle());
+        RenderCanvasMask(painter);
+        if (compare->compareEnabled->get() &&
+            vl::timeline::CompareMode::Wipe == compare->compareOptions->get().mode) {
+            const vl::timeline::CompareOptions options = compare->compareOptions->get();
+            float cx = options.wipeCenter.x;
+            float cy = options.wipeCenter.y;
+            unNornmalisePointOnMovie(cx, cy);
+            cx *= s;
+            cy *= s;
+            const double r = 2.5 * std::max(width(), height());
+            const double a1 = (options.wipeRotation + 90.0) / 180.0 * Pi;
+            const double a2 = (options.wipeRotation + 270.0) / 180.0 * Pi;
+            const QPointF p1((cx + r * std::cos(a1)) / s, (cy + r * std::sin(a1)) / s);
+            const QPointF p2((cx + r * std::cos(a2)) / s, (cy + r * std::sin(a2)) / s);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QPen pen(Qt::black, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+            painter.setPen(pen);
+            painter.drawLine(p1, p2);
+            if (compare->showWipeHandle) {
+                const QPointF c(cx / s, cy / s);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawEllipse(QRectF(c + QPointF(-25, -25), c + QPointF(24, 24)));
+                painter.setPen(QPen());
+                painter.setBrush(Qt::white);
+                painter.drawEllipse(QRectF(c + QPointF(-5, -5), c + QPointF(4, 4)));
+            }
+        }
+    } else {
+        heldVideoData.clear();
+        painter.beginNativePainting();
+        glClearColor(0.F, 0.F, 0.F, 0.F);
+        glClear(GL_COLOR_BUFFER_BIT);
+        painter.endNativePainting();
+        overlayFrame = -1;
+        overlayItemId = -1;
+        colourProfileSourceId = -1;
+        newFrame = false;
+    }
+
+    UpdateFps(newFrame);
+    if (!painter.isActive()) {
+        painter.begin(this);
+    }
+    if (media->currentMedia && media->currentMedia->Media_GetType() != "MediaPDF" &&
+        media->currentMedia->Media_GetNumberOfFrames() > 1) {
+        if (media->AudioOnly()) {
+            RenderFPS(painter, "Audio Track Only");
+        } else if (state->showFPS) {
+            RenderFPS(painter, QString::asprintf("FPS: %0.2f", static_cast<double>(measuredFps)));
+        }
+    }
+    if (!onScreenMessages.empty()) {
+        RenderOnScreenMessage(painter);
+        DisplayLinkStart(5000);
+    }
+    painter.end();
+    if (window && window->isFullScreen() && fullScreenControls && fullScreenControls->shown) {
+        QPainter controls(this);
+        fullScreenControls->Paint(controls);
+    }
+    Unlock();
+
+    if (media->currentMovieId != NoItem && 5 == view->GetCurrentDrawingTool()) {
+        const QPoint p = view->previousPointerPosition;
+        if (p.x() < 1 || p.y() < 1 || p.x() >= width() || p.y() >= height()) {
+            return;
+        }
+        paintColourPicker();
+    }
+    playlist->Lock();
+    CheckForAdditionalThumbnailRenders();
+    playlist->UnLock();
+}
+
+void GLWidget::paintColourPicker() {
+    ViewController* view = GetViewController();
+    const QPoint p = view->previousPointerPosition;
+    const float s = GetDeviceScale();
+    QPainter painter(this);
+    const float viewNow[4] = {viewLeft, viewRight, viewTop, viewBottom};
+    const bool pictureChanged = colourPickerLastVideo != heldVideoData ||
+                                !std::equal(viewNow, viewNow + 4, colourPickerLastView);
+    if (p != colourPickerLastPosition || pictureChanged) {
+        // Read only when the pointer moved or the picture under it changed; the sample square
+        // is clamped to the framebuffer.
+        colourPickerLastPosition = p;
+        colourPickerLastVideo = heldVideoData;
+        std::copy(viewNow, viewNow + 4, colourPickerLastView);
+        const int side = colourPickerSide;
+        if (!colourPickerBuffer) {
+            colourPickerBuffer = static_cast<unsigned char*>(
+                std::malloc(static_cast<size_t>(side) * static_cast<size_t>(side) * 4));
+            colourPickerBufferSide = side;
+        }
+        std::memset(colourPickerBuffer, 0,
+                    static_cast<size_t>(colourPickerBufferSide) * colourPickerBufferSide * 4);
+        painter.beginNativePainting();
+        const int fbWidth = static_cast<int>(static_cast<float>(width()) * s);
+        const int fbHeight = static_cast<int>(static_cast<float>(height()) * s);
+        const int x = std::clamp(static_cast<int>(s * static_cast<float>(p.x())), 0, fbWidth - 1);
+        const int y =
+            std::clamp(static_cast<int>(s * static_cast<float>(height() - p.y())), 0, fbHeight - 1);
+        glReadBuffer(GL_BACK);
+        unsigned char pixel[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        pickedRed = pixel[0];
+        pickedGreen = pixel[1];
+        pickedBlue = pixel[2];
+        pickedAlpha = pixel[3];
+        if (1 == colourPickerBufferSide) {
+            std::memcpy(colourPickerBuffer, pixel, 4);
+        } else {
+            const int half = colourPickerBufferSide / 2;
+            const int x0 = std::max(0, x - half);
+            const int y0 = std::max(0, y - half);
+            const int x1 = std::min(fbWidth, x - half + colourPickerBufferSide);
+            const int y1 = std::min(fbHeight, y - half + colourPickerBufferSide);
+            if (x1 > x0 && y1 > y0) {
+                glPixelStorei(GL_PACK_ROW_LENGTH, colourPickerBufferSide);
+                const size_t offset =
+                    (static_cast<size_t>(y0 - (y - half)) * colourPickerBufferSide +
+                     static_cast<size_t>(x0 - (x - half))) *
+                    4;
+                glReadPixels(x0, y0, x1 - x0, y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                             colourPickerBuffer + offset);
+                glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+            }
+        }
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        ++colourPickerReads;
+        painter.endNativePainting();
+    }
+    if (5 == view->GetCurrentDrawingTool()) {
+        const QString text = QString("R:%1 G:%2 B:%3")
+                                 .arg(pickedRed, 3, 10, QChar('0'))
+                                 .arg(pickedGreen, 3, 10, QChar('0'))
+                                 .arg(pickedBlue, 3, 10, QChar('0'));
+        const QFontMetrics metrics = painter.fontMetrics();
+        const int w = metrics.horizontalAdvance("R:000 G:000 B:000");
+        const int h = metrics.height();
+        const int top = GetApplicationState()->showFPS ? 50 : 10;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 2.0));
+        painter.setBrush(QColor(20, 20, 20, 196));
+        painter.drawRoundedRect(QRectF(10, top, w + 45, 2 * h), 10, 10);
+        painter.setPen(Qt::white);
+        painter.setFont(QFont());
+        // Qt uploads its glyphs with the default row alignment, which the renderer changes.
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        painter.drawText(20, static_cast<int>(1.25 * h + top), text);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(QColor(pickedRed, pickedGreen, pickedBlue));
+        painter.drawRect(QRectF(w + 25, top + 5, 20, 2 * h - 10));
+    }
+    painter.end();
+}

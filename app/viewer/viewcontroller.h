@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QRectF>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GLWidget;
+class QWidget;
+
+//! The application side of the viewer: owns the viewer window and its container, keeps the
+//! stack of drawing tools and the zoom box, and converts between view pixels, normalised view
+//! coordinates and normalised image coordinates. GUI thread only.
+class ViewController : public QObject {
+    Q_OBJECT
+
+public:
+    //! The value both corners of an unset zoom box lie at.
+    static constexpr float ZoomBoxUnset = 9999.99F;
+
+    ViewController();
+    ~ViewController() override;
+
+    //! Deletes the viewer window and its container, and makes new ones.
+    void CreateRenderTarget();
+    GLWidget* GetRenderTarget() const { return renderTarget; }
+    QWidget* GetRenderTargetWidget() const { return renderTargetWidget; }
+
+    // Forwarded to the viewer window.
+    void DisplayLinkStart();
+    void DisplayLinkStop();
+    bool DisplayLinkRunning();
+    int64_t GetLastRenderTimer();
+    void ClearOnScreenMessages();
+    void ShowOnScreenMessage(QString& text, int id);
+    void InitializeForNewMedia();
+
+    // View and size.
+    void ViewUpdated(bool resized);
+    void UpdateSize();
+    bool ZoomEnabled() const { return true; }
+    bool ZoomBoxValid() const;
+    void SetZoomBoxUnset();
+    float GetFps();
+    static int DistanceBetween(QPoint& a, QPoint& b);
+
+    // Drawing tools.
+    int GetCurrentDrawingTool() const;
+    void SetCurrentDrawingTool(int tool);
+    void PushCurrentDrawingTool(int tool);
+    void PopCurrentDrawingTool();
+    const std::vector<int>& GetDrawingToolStack() const { return drawingTools; }
+
+    // Coordinate conversions, in place.
+    void NormaliseOnView(float& x, float& y);
+    void NormaliseOnMovie(float& x, float& y);
+    void UnNormaliseOnView(float& x, float& y);
+    void UnNormaliseOnMovie(float& x, float& y);
+    float ConvertToPixelWidthF(int width, float scale);
+    int ConvertToPixelWidth(int width, float scale);
+    void GetThumbnailWidthHeight(int& width, int& height);
+
+    // Projection.
+    //! The visible range of normalised image coordinates across a view of the image.
+    void CalculateProjectionImp(int viewW, int viewH, int imageW, int imageH, float& left,
+                                float& right, float& top, float& bottom, bool storeUnzoomed,
+                                bool applyZoom);
+    //! The window projection, and the output-device and canvas projections beside it.
+    void CalculateProjection(int viewW, int viewH, int imageW, int imageH, float& left,
+                             float& right, float& top, float& bottom);
+
+    //! Whether the current item is a sequence item (it has member items).
+    bool CurrentItemIsSequence();
+
+    //! The frame and duration a new annotation gets: an in/out range around the current frame
+    //! covers the whole range.
+    void SetFrameAndDurationWithRange(int& frame, int& duration);
+
+    // Zoom commands.
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomReset();
+
+    // State, in the order of the record.
+    bool outputDeviceMode = false;
+    int outputDeviceWidth = 0;
+    int outputDeviceHeight = 0;
+    float outputDeviceProjection[4] = {0.0F, 1.0F, 0.0F, 1.0F};
+    float canvasProjection[4] = {0.0F, 1.0F, 0.0F, 1.0F};
+    int scrubPreviewX = -1;
+    int scrubPreviewFrame = -1;
+    bool thumbnailMode = false;
+    bool explicitSizeMode = false;
+    int explicitWidth = 0;
+    int explicitHeight = 0;
+    std::string activeEntryId;
+    QRectF zoomBox;
+    double lastPanX = 0.0;
+    double lastPanY = 0.0;
+    QPoint previousPointerPosition;
+    int64_t last360CameraSendTime = 0;
+    bool pending360Send = false;
+    bool wipeRotation = false;
+    float lastNormalisedPointX = 0.0F;
+    float lastNormalisedPointY = 0.0F;
+
+    static std::shared_ptr<ViewController> instance;
+
+private:
+    void zoomCommand(int which);
+    //! Lends the annotation store the conversions and state it asks of the viewer.
+    void installAnnotationHooks();
+
+    std::vector<int> drawingTools;
+    GLWidget* renderTarget = nullptr;
+    QWidget* renderTargetWidget = nullptr;
+};
+
+//! The view controller, created on first use on the GUI thread.
+ViewController* GetViewController();
+
+//! Test only: drops the view controller with its viewer window.
+void ResetViewControllerForTests();

@@ -1,0 +1,347 @@
+// The viewer window under a real display: a generated movie shown through the engine player,
+// read back from the window.
+#include "app/viewer/glwidget.h"
+
+#include "playermedia.h"
+#include "viewertestsupport.h"
+
+#include "app/media/movie.h"
+#include "app/output/outputdevicecontroller.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
+#include "tests/app/support/apptestsupport.h"
+
+#include <engine/core/Log.h>
+#include <engine/timeline/System.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QSurfaceFormat>
+#include <QWidget>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace {
+
+//! The four quarters of the generated frame, left to right and top to bottom.
+const QColor quarterColours[4] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255),
+                                  QColor(255, 255, 255)};
+
+//! A 320x180 movie of 24 frames whose quarters are red, green, blue and white, stored without
+//! chroma subsampling so the colours survive the encoding.
+std::string quartersMovie() {
+    static std::string path;
+    if (!path.empty()) {
+        return path;
+    }
+    const QString file = QDir(mirelo::apptest::testHome()).filePath("quarters.mov");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
+                            "color=c=white:s=320x180:r=24:d=1", "-vf",
+                            "drawbox=x=0:y=0:w=160:h=90:c=red:t=fill,"
+                            "drawbox=x=160:y=0:w=160:h=90:c=lime:t=fill,"
+                            "drawbox=x=0:y=90:w=160:h=90:c=blue:t=fill",
+                            "-c:v", "png", file});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        return std::string();
+    }
+    path = file.toStdString();
+    return path;
+}
+
+bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class ViewerWindow : public ViewerTest {
+protected:
+    static void SetUpTestSuite() {
+        QSurfaceFormat format;
+        format.setVersion(4, 1);
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setSwapInterval(0);
+        format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+        format.setStencilBufferSize(8);
+        QSurfaceFormat::setDefaultFormat(format);
+    }
+
+    void SetUp() override {
+        ViewerTest::SetUp();
+        if (QGuiApplication::platformName() == "offscreen") {
+            GTEST_SKIP() << "No display to open the viewer window on";
+        }
+        ASSERT_FALSE(quartersMovie().empty()) << "ffmpeg could not make the movie";
+        context = vl::system::Context::create();
+        vl::timeline::init(context);
+        GetVlrController()->SetContext(context);
+        logObserver = vl::observer::ListObserver<vl::log::Item>::create(
+            context->getSystem<vl::log::System>()->observeLog(),
+            [this](const std::vector<vl::log::Item>& items) {
+                for (const auto& item : items) {
+                    log.push_back(item.message);
+                }
+            });
+    }
+
+    void TearDown() override {
+        ResetViewControllerForTests();
+        ResetCompareControllerForTests();
+        ResetOcioControllerForTests();
+        ResetOutputDeviceControllerForTests();
+        logObserver.reset();
+        ViewerTest::TearDown();
+        ResetVlrControllerForTests();
+        context.reset();
+    }
+
+    //! Makes an item current whose back end plays the generated movie.
+    PlayerMedia* loadMovie() {
+        Movie* movie = GetPlaylistController()->NewMovie(quartersMovie());
+        auto* media = new PlayerMedia(quartersMovie(), context);
+        MediaController* controller = GetMediaController();
+        controller->currentMedia = media;
+        controller->currentMovieId = movie->id;
+        return media;
+    }
+
+    //! Shows the viewer at a size and waits until it has shown a complete frame.
+    GLWidget* showViewer(int width, int height) {
+        ViewController* view = GetViewController();
+        QWidget* container = view->GetRenderTargetWidget();
+        container->resize(width, height);
+        container->show();
+        GLWidget* window = view->GetRenderTarget();
+        EXPECT_TRUE(waitFor([window] { return window->isExposed() && window->isValid(); }));
+        EXPECT_TRUE(waitFor([window] {
+            window->RenderFrame();
+            return window->frameShown;
+        }));
+        // One more repaint, so the frame read back is the settled one.
+        repaint(window);
+        return window;
+    }
+
+    //! Asks for one repaint and waits for its buffer swap.
+    static bool repaint(GLWidget* window) {
+        int swaps = 0;
+        auto connection =
+            QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+        window->RenderFrame();
+        const bool swapped = waitFor([&swaps] { return swaps > 0; });
+        QObject::disconnect(connection);
+        EXPECT_TRUE(swapped);
+        return swapped;
+    }
+
+    static void expectNear(const QColor& expected, const QColor& c) {
+        EXPECT_NEAR(expected.red(), c.red(), 12);
+        EXPECT_NEAR(expected.green(), c.green(), 12);
+        EXPECT_NEAR(expected.blue(), c.blue(), 12);
+    }
+
+    static void expectQuarters(const QImage& image) {
+        ASSERT_FALSE(image.isNull());
+        const int w = image.width();
+        const int h = image.height();
+        const QPoint points[4][3] = {
+            {{w / 4, h / 4}, {w / 10, h / 10}, {w / 2 - 8, h / 2 - 8}},
+            {{3 * w / 4, h / 4}, {w - 8, 8}, {w / 2 + 8, h / 2 - 8}},
+            {{w / 4, 3 * h / 4}, {8, h - 8}, {w / 2 - 8, h / 2 + 8}},
+            {{3 * w / 4, 3 * h / 4}, {w - 8, h - 8}, {w / 2 + 8, h / 2 + 8}}};
+        for (int q = 0; q < 4; ++q) {
+            for (const QPoint& p : points[q]) {
+                const QColor c = image.pixelColor(p);
+                SCOPED_TRACE(QString("quarter %1 at %2,%3 is %4,%5,%6")
+                                 .arg(q)
+                                 .arg(p.x())
+                                 .arg(p.y())
+                                 .arg(c.red())
+                                 .arg(c.green())
+                                 .arg(c.blue())
+                                 .toStdString());
+                expectNear(quarterColours[q], c);
+            }
+        }
+    }
+
+    static void saveScreenshot(const QImage& image, const QString& name) {
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        image.save(QString(MIRELO_TEST_OUTPUT) + "/" + name);
+    }
+
+    std::shared_ptr<vl::system::Context> context;
+    std::shared_ptr<vl::observer::ListObserver<vl::log::Item>> logObserver;
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(ViewerWindow, ShowsTheFramesColoursThroughBothTransfers) {
+    struct Case {
+        const char* what;
+        bool blit;
+    };
+    for (const Case& c : {Case{"textured quad", false}, Case{"framebuffer blit", true}}) {
+        SCOPED_TRACE(c.what);
+        GetApplicationState()->useGLBlitFrameBuffer = c.blit;
+        loadMovie();
+        GLWidget* window = showViewer(640, 360);
+        const QImage image = window->grabFramebuffer();
+        expectQuarters(image);
+        saveScreenshot(image, QString("viewer-%1.png").arg(c.blit ? "blit" : "quad"));
+        EXPECT_EQ(c.blit, GetApplicationState()->useGLBlitFrameBuffer);
+        ResetViewControllerForTests();
+        ResetMediaControllerForTests();
+    }
+}
+
+TEST_F(ViewerWindow, LetterboxesAndZoomsTheFrame) {
+    loadMovie();
+    // A square window: the 16:9 frame is letterboxed, black above and below.
+    GLWidget* window = showViewer(400, 400);
+    QImage image = window->grabFramebuffer();
+    saveScreenshot(image, "viewer-letterboxed.png");
+    const int h = image.height();
+    const int w = image.width();
+    EXPECT_EQ(0, qAlpha(image.pixel(w / 2, 10)));
+    EXPECT_EQ(0, qAlpha(image.pixel(w / 2, h - 10)));
+    expectNear(quarterColours[0], image.pixelColor(w / 4, h / 2 - h / 8));
+    expectNear(quarterColours[2], image.pixelColor(w / 4, h / 2 + h / 8));
+    expectNear(quarterColours[3], image.pixelColor(3 * w / 4, h / 2 + h / 8));
+
+    // Zooming into the top-left quarter fills the window with red.
+    PlaylistController* playlist = GetPlaylistController();
+    ZoomModifier& zoom =
+        playlist->GetMovie(GetMediaController()->currentMovieId)->GetZoomModifier();
+    zoom.setZoomFactor(0.25F);
+    zoom.setCenter(0.25F, 0.25F);
+    int swaps = 0;
+    QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+    GetViewController()->ViewUpdated(true);
+    ASSERT_TRUE(waitFor([&swaps] { return swaps > 1; }));
+    image = window->grabFramebuffer();
+    saveScreenshot(image, "viewer-zoomed.png");
+    for (const QPoint& p : {QPoint(5, 5), QPoint(w / 2, h / 2), QPoint(w - 5, h - 5)}) {
+        SCOPED_TRACE(QString("at %1,%2").arg(p.x()).arg(p.y()).toStdString());
+        expectNear(quarterColours[0], image.pixelColor(p));
+    }
+}
+
+TEST_F(ViewerWindow, PausedItemStopsRepaintingFiveSecondsAfterTheLastChange) {
+    std::atomic<int64_t> now{1000000};
+    loadMovie();
+    ViewController* view = GetViewController();
+    GLWidget* window = view->GetRenderTarget();
+    window->SetClock([&now] { return now.load(); });
+    showViewer(320, 180);
+    int swaps = 0;
+    QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+    view->DisplayLinkStart();
+
+    // Within the period every swap asks for the next repaint.
+    now += 4900;
+    ASSERT_TRUE(waitFor([&swaps] { return swaps >= 5; }));
+    EXPECT_TRUE(view->DisplayLinkRunning());
+
+    // After the period the loop ends at the next swap and stays quiet.
+    now += 200;
+    EXPECT_FALSE(view->DisplayLinkRunning());
+    waitFor([] { return false; }, 200);
+    const int settled = swaps;
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(settled, swaps);
+
+    // A resize starts it again.
+    view->GetRenderTargetWidget()->resize(300, 200);
+    ASSERT_TRUE(waitFor([&swaps, settled] { return swaps > settled + 3; }));
+    EXPECT_TRUE(view->DisplayLinkRunning());
+}
+
+namespace {
+
+PFNGLBLITFRAMEBUFFERPROC realBlit = nullptr;
+
+//! A blit as a driver would reject it: depth asked for with linear filtering is an invalid
+//! operation (GL_INVALID_OPERATION, 1282).
+void APIENTRY rejectedBlit(GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0,
+                           GLint dstY0, GLint dstX1, GLint dstY1, GLbitfield mask, GLenum) {
+    realBlit(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask | GL_DEPTH_BUFFER_BIT,
+             GL_LINEAR);
+}
+
+} // namespace
+
+TEST_F(ViewerWindow, BlitFallbackLogsOnceAndStillShowsTheFrame) {
+    GetApplicationState()->useGLBlitFrameBuffer = true;
+    loadMovie();
+    GLWidget* window = showViewer(640, 360);
+    ASSERT_TRUE(GetApplicationState()->useGLBlitFrameBuffer);
+    realBlit = glad_glBlitFramebuffer;
+    glad_glBlitFramebuffer = rejectedBlit;
+    for (int i = 0; i < 3; ++i) {
+        repaint(window);
+    }
+    glad_glBlitFramebuffer = realBlit;
+    // The log publishes what it collected on its own tick.
+    const std::string expected = "glBlitFramebuffer failed, error 1282 - reverting to VBO";
+    const auto logged = [this, &expected] {
+        context->tick();
+        return std::count(log.begin(), log.end(), expected) > 0;
+    };
+    EXPECT_TRUE(waitFor(logged, 3000));
+    waitFor(
+        [this] {
+            context->tick();
+            return false;
+        },
+        300);
+    EXPECT_EQ(1, std::count(log.begin(), log.end(), expected));
+    for (const std::string& line : log) {
+        EXPECT_EQ(std::string::npos, line.find("glBindFramebuffer failed")) << line;
+    }
+    EXPECT_FALSE(GetApplicationState()->useGLBlitFrameBuffer);
+    expectQuarters(window->grabFramebuffer());
+}
+
+TEST_F(ViewerWindow, ColourPickerReadsOnlyWhenThePointerMoved) {
+    loadMovie();
+    ViewController* view = GetViewController();
+    view->SetCurrentDrawingTool(5);
+    view->previousPointerPosition = QPoint(60, 40);
+    GLWidget* window = showViewer(640, 360);
+    EXPECT_NEAR(255, window->pickedRed, 12);
+    EXPECT_NEAR(0, window->pickedGreen, 12);
+    const int reads = window->colourPickerReads;
+    EXPECT_GE(reads, 1);
+
+    repaint(window);
+    EXPECT_EQ(reads, window->colourPickerReads);
+
+    // Next to the window's corner the sample square reaches outside the framebuffer.
+    view->previousPointerPosition = QPoint(638, 358);
+    repaint(window);
+    EXPECT_EQ(reads + 1, window->colourPickerReads);
+    EXPECT_NEAR(255, window->pickedRed, 12);
+    EXPECT_NEAR(255, window->pickedGreen, 12);
+    EXPECT_NEAR(255, window->pickedBlue, 12);
+    saveScreenshot(window->grabFramebuffer(), "viewer-colour-picker.png");
+
+    // On the border nothing is read.
+    view->previousPointerPosition = QPoint(0, 100);
+    repaint(window);
+    EXPECT_EQ(reads + 1, window->colourPickerReads);
+}
