@@ -1,0 +1,231 @@
+// Frames per second of the viewer window's repaint of one held half-float frame (1920x1080 and
+// 4096x2160 RGBA_F16) in a 1920x1080 window, beside the engine renderer's own figure for the
+// same frame drawn into a buffer of the frame's size in the same context. The viewer figures
+// are the whole repaint with its buffer swap, and the media pass alone; every figure ends with
+// glFinish or a swap, so the GPU's work is included. The colour controller gives no OCIO
+// display transform yet, so neither side applies one. Needs a display (Xvfb is enough).
+#include "app/core/applicationstate.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/medianull.h"
+#include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/viewer/glwidget.h"
+#include "app/viewer/viewcontroller.h"
+
+#include <engine/gl/OffscreenBuffer.h>
+#include <engine/timeline/CompareOptions.h>
+#include <engine/timeline/System.h>
+#include <engine/timeline_gl/Render.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QApplication>
+#include <QSurfaceFormat>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+
+namespace {
+
+//! A back end that always answers one frame.
+class HeldFrameMedia : public MediaNULL {
+public:
+    explicit HeldFrameMedia(const vl::math::Size2<int>& size)
+        : size(size) {
+        auto image = vl::image::Image::create(size.w, size.h, vl::image::PixelType::RGBA_F16);
+        auto* halves = reinterpret_cast<uint16_t*>(image->getData());
+        const uint64_t count = image->getDataByteCount() / 2;
+        for (uint64_t i = 0; i < count; ++i) {
+            // Half floats from 0 to about 1.
+            halves[i] = static_cast<uint16_t>(0x3000 + ((i * 2654435761U >> 20) & 0x0fff));
+        }
+        video.size = vl::image::Size(size.w, size.h);
+        vl::timeline::VideoLayer layer;
+        layer.image = image;
+        video.layers.push_back(layer);
+        isOpen = true;
+    }
+
+    std::string Media_GetType() override { return "MediaVLR"; }
+    int Media_GetWidth() override { return size.w; }
+    int Media_GetHeight() override { return size.h; }
+    bool Media_HasVideoTrack() override { return true; }
+    int Media_GetNumberOfFrames() override { return 1; }
+    std::vector<vl::timeline::VideoData> Media_GetVideo(bool) override { return {video}; }
+
+    vl::math::Size2<int> size;
+    vl::timeline::VideoData video;
+};
+
+GLWidget* window = nullptr;
+
+void load(const vl::math::Size2<int>& size) {
+    MediaController* media = GetMediaController();
+    delete media->currentMedia;
+    media->currentMedia = new HeldFrameMedia(size);
+    Movie* movie = GetPlaylistController()->NewMovie("/bench/held.exr");
+    media->currentMovieId = movie->id;
+}
+
+bool waitForSwaps(int& swaps, int count) {
+    QElapsedTimer timer;
+    timer.start();
+    while (swaps < count) {
+        if (timer.elapsed() > 10000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return true;
+}
+
+vl::math::Size2<int> frameSize(benchmark::State& state) {
+    return 0 == state.range(0) ? vl::math::Size2<int>(1920, 1080)
+                               : vl::math::Size2<int>(4096, 2160);
+}
+
+void label(benchmark::State& state, bool transfer) {
+    std::string text = 0 == state.range(0) ? "1920x1080 RGBA_F16" : "4096x2160 RGBA_F16";
+    if (transfer) {
+        const bool blit = state.range(1) != 0;
+        GetApplicationState()->useGLBlitFrameBuffer = blit;
+        text += blit ? ", blit" : ", textured quad";
+    }
+    state.SetLabel(text);
+}
+
+void BM_ViewerRepaint(benchmark::State& state) {
+    if (!window || !window->isValid()) {
+        state.SkipWithError("No display for OpenGL");
+        return;
+    }
+    label(state, true);
+    load(frameSize(state));
+    int swaps = 0;
+    auto connection = QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+    window->RenderFrame();
+    waitForSwaps(swaps, 1);
+    for (auto _ : state) {
+        const int target = swaps + 1;
+        window->RenderFrame();
+        if (!waitForSwaps(swaps, target)) {
+            state.SkipWithError("The window stopped repainting");
+            break;
+        }
+    }
+    QObject::disconnect(connection);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ViewerMediaPass(benchmark::State& state) {
+    if (!window || !window->isValid()) {
+        state.SkipWithError("No display for OpenGL");
+        return;
+    }
+    label(state, true);
+    load(frameSize(state));
+    window->makeCurrent();
+    window->heldVideoData = GetMediaController()->currentMedia->Media_GetVideo(false);
+    window->RecalcProjection();
+    const float s = window->GetDeviceScale();
+    const vl::image::Size size(static_cast<int>(window->width() * s),
+                               static_cast<int>(window->height() * s), 1.0F);
+    window->RenderMedia(size, true);
+    glFinish();
+    for (auto _ : state) {
+        window->RenderMedia(size, true);
+        glFinish();
+    }
+    window->doneCurrent();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_EngineRender(benchmark::State& state) {
+    if (!window || !window->isValid()) {
+        state.SkipWithError("No display for OpenGL");
+        return;
+    }
+    label(state, false);
+    const vl::math::Size2<int> size = frameSize(state);
+    HeldFrameMedia media(size);
+    const std::vector<vl::timeline::VideoData> videos = {media.video};
+    window->makeCurrent();
+    {
+        auto render = vl::timeline_gl::Render::create(GetVlrController()->GetContext());
+        vl::gl::OffscreenBufferOptions options;
+        options.colorPixelType = vl::image::PixelType::RGBA_U8;
+        options.depthBits = vl::gl::OffscreenDepth::_24;
+        options.stencilBits = vl::gl::OffscreenStencil::_8;
+        auto buffer = vl::gl::OffscreenBuffer::create(size, options);
+        vl::gl::OffscreenBufferBinding binding(buffer);
+        const auto boxes = vl::timeline::getBoxes(vl::timeline::CompareMode::A, videos);
+        const auto draw = [&] {
+            render->begin(size);
+            render->drawVideo(videos, boxes, {vl::timeline::ImageOptions()},
+                              {vl::timeline::DisplayOptions()});
+            render->end();
+            glFinish();
+        };
+        draw();
+        for (auto _ : state) {
+            draw();
+        }
+    }
+    window->doneCurrent();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_EngineRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ViewerMediaPass)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ViewerRepaint)
+    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+int main(int argc, char** argv) {
+    QSurfaceFormat format;
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSwapInterval(0);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+    QApplication app(argc, argv);
+    ::benchmark::Initialize(&argc, argv);
+
+    auto context = vl::system::Context::create();
+    vl::timeline::init(context);
+    GetVlrController()->SetContext(context);
+    ViewController* view = GetViewController();
+    window = view->GetRenderTarget();
+    QWidget* container = view->GetRenderTargetWidget();
+    container->resize(1920, 1080);
+    container->show();
+    QElapsedTimer timer;
+    timer.start();
+    while (!(window->isExposed() && window->isValid()) && timer.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    ::benchmark::RunSpecifiedBenchmarks();
+    ::benchmark::Shutdown();
+    window = nullptr;
+    ResetViewControllerForTests();
+    ResetMediaControllerForTests();
+    ResetPlaylistControllerForTests();
+    ResetVlrControllerForTests();
+    return 0;
+}
