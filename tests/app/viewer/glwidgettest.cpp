@@ -3,7 +3,7 @@
 #include "app/viewer/glwidget.h"
 
 #include "playermedia.h"
-#include "viewertestsupport.h"
+#include "viewerfixture.h"
 
 #include "app/media/movie.h"
 #include "app/output/outputdevicecontroller.h"

@@ -1,6 +1,6 @@
 #include "app/viewer/viewcontroller.h"
 
-#include "viewertestsupport.h"
+#include "viewerfixture.h"
 
 #include "app/media/movie.h"
 #include "app/viewer/glwidget.h"

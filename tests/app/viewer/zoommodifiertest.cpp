@@ -1,6 +1,6 @@
 #include "app/viewer/zoommodifier.h"
 
-#include "viewertestsupport.h"
+#include "viewerfixture.h"
 
 #include <QJsonDocument>
 
