@@ -297,6 +297,9 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
     if (blit && !compare->InCompareMode()) {
         const float W = static_cast<float>(bufferSize.w);
         const float H = static_cast<float>(bufferSize.h);
+        // Errors left by earlier calls are not the blit's.
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, mediaBuffer->getID());
         checkBlitError("glBindFramebuffer");
         glBlitFramebuffer(static_cast<int>(viewLeft * W), static_cast<int>(viewBottom * H),
@@ -316,12 +319,8 @@ void GLWidget::checkBlitError(const char* call) {
     if (GL_NO_ERROR == error) {
         return;
     }
-    ApplicationState* state = GetApplicationState();
-    if (!state->useGLBlitFrameBuffer) {
-        // Already switched off by an earlier call of this pass: report the first failure only.
-        return;
-    }
-    state->useGLBlitFrameBuffer = false;
+    // The blit is abandoned for the rest of the run (and for later saves of the preferences).
+    GetApplicationState()->useGLBlitFrameBuffer = false;
     const std::string text =
         QString("%1 failed, error %2 - reverting to VBO").arg(call).arg(error).toStdString();
     engineLog(text);

@@ -12,6 +12,7 @@
 
 #include <engine/device/OutputDevice.h>
 
+#include <QCoreApplication>
 #include <QWidget>
 
 #include <cmath>
@@ -67,7 +68,11 @@ ViewController::~ViewController() {
     hooks.displayLinkRunning = nullptr;
     drawingTools.clear();
     activeEntryId.clear();
-    delete renderTargetWidget;
+    // Widgets can only be deleted while the application object exists; after it is gone the
+    // window system has already released them.
+    if (QCoreApplication::instance()) {
+        delete renderTargetWidget;
+    }
     renderTargetWidget = nullptr;
     renderTarget = nullptr;
 }
