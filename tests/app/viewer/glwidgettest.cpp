@@ -24,6 +24,8 @@
 #include <QWidget>
 
 #include <atomic>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -33,20 +35,26 @@ namespace {
 const QColor quarterColours[4] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255),
                                   QColor(255, 255, 255)};
 
-//! A 320x180 movie of 24 frames whose quarters are red, green, blue and white, stored without
-//! chroma subsampling so the colours survive the encoding.
-std::string quartersMovie() {
-    static std::string path;
+//! A movie of 24 frames (320x180 unless asked otherwise) whose quarters are red, green, blue and
+//! white, stored without chroma subsampling so the colours survive the encoding.
+std::string quartersMovie(int width = 320, int height = 180) {
+    static std::map<std::pair<int, int>, std::string> made;
+    auto& path = made[{width, height}];
     if (!path.empty()) {
         return path;
     }
-    const QString file = QDir(mirelo::apptest::testHome()).filePath("quarters.mov");
+    const QString file = QDir(mirelo::apptest::testHome())
+                             .filePath(QString("quarters-%1x%2.mov").arg(width).arg(height));
+    const int w = width / 2;
+    const int h = height / 2;
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
-                            "color=c=white:s=320x180:r=24:d=1", "-vf",
-                            "drawbox=x=0:y=0:w=160:h=90:c=red:t=fill,"
-                            "drawbox=x=160:y=0:w=160:h=90:c=lime:t=fill,"
-                            "drawbox=x=0:y=90:w=160:h=90:c=blue:t=fill",
+                            QString("color=c=white:s=%1x%2:r=24:d=1").arg(width).arg(height), "-vf",
+                            QString("drawbox=x=0:y=0:w=%1:h=%2:c=red:t=fill,"
+                                    "drawbox=x=%1:y=0:w=%1:h=%2:c=lime:t=fill,"
+                                    "drawbox=x=0:y=%2:w=%1:h=%2:c=blue:t=fill")
+                                .arg(w)
+                                .arg(h),
                             "-c:v", "png", file});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
         return std::string();
@@ -108,10 +116,10 @@ protected:
         context.reset();
     }
 
-    //! Makes an item current whose back end plays the generated movie.
-    PlayerMedia* loadMovie() {
-        Movie* movie = GetPlaylistController()->NewMovie(quartersMovie());
-        auto* media = new PlayerMedia(quartersMovie(), context);
+    //! Makes an item current whose back end plays a generated movie.
+    PlayerMedia* loadMovie(const std::string& path = quartersMovie()) {
+        Movie* movie = GetPlaylistController()->NewMovie(path);
+        auto* media = new PlayerMedia(path, context);
         MediaController* controller = GetMediaController();
         controller->currentMedia = media;
         controller->currentMovieId = movie->id;
@@ -344,4 +352,42 @@ TEST_F(ViewerWindow, ColourPickerReadsOnlyWhenThePointerMoved) {
     view->previousPointerPosition = QPoint(0, 100);
     repaint(window);
     EXPECT_EQ(reads + 1, window->colourPickerReads);
+}
+
+TEST_F(ViewerWindow, SphereViewFitsTheFrameAndDrawsItInside) {
+    struct Case {
+        int width, height;
+        int viewport[4];
+    };
+    // A 640x360 window: a wide frame takes the full width, a tall one the full height.
+    const Case cases[] = {{360, 180, {0, 20, 640, 320}}, {180, 360, {230, 0, 180, 360}}};
+    GetApplicationState()->video360Enabled = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const std::string path = quartersMovie(c.width, c.height);
+        ASSERT_FALSE(path.empty());
+        loadMovie(path);
+        GLWidget* window = showViewer(640, 360);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(c.viewport[i], window->sphereViewport[i]) << i;
+        }
+        const QImage image = window->grabFramebuffer();
+        saveScreenshot(image, QString("viewer-360-%1x%2.png").arg(c.width).arg(c.height));
+        // The camera sees the inside of the sphere: an opaque colour of the frame above the
+        // equator, the frame's middle row.
+        const QColor centre = image.pixelColor(320, 150);
+        EXPECT_EQ(255, centre.alpha());
+        const bool known = std::any_of(std::begin(quarterColours), std::end(quarterColours),
+                                       [&centre](const QColor& q) {
+                                           return std::abs(q.red() - centre.red()) <= 12 &&
+                                                  std::abs(q.green() - centre.green()) <= 12 &&
+                                                  std::abs(q.blue() - centre.blue()) <= 12;
+                                       });
+        EXPECT_TRUE(known) << centre.red() << "," << centre.green() << "," << centre.blue();
+        if (c.viewport[0] > 0) {
+            EXPECT_EQ(0, image.pixelColor(10, 180).alpha());
+        }
+        ResetViewControllerForTests();
+        ResetMediaControllerForTests();
+    }
 }
