@@ -8,12 +8,11 @@
 class ColourSettings {
 public:
     std::string colourProfileName = "Default";
-    //! The grading is given to every item added while this one is current.
-    bool applyColourGradingChangesToAllMovies = false;
 
     // The grading, in the order of the record.
     int colourRange = 0;
     bool applyColourGradingLUTToAllMovies = false;
+    //! The grading is given to every item added while this one is current.
     bool applyColourGradingChangesToAllMovies = false;
     float allChannelsAddValue = 0.0F;
     float redAddValue = 0.0F;

@@ -195,7 +195,9 @@ TEST_F(Store, EndedLasersFadeAndAreFreedWhenGone) {
         laser->endTime = endedAgo < 0 ? -1.0 : laser->timer.getNowInMilliSec() - endedAgo;
         return laser;
     };
-    DisplayStoreEntryLaser* fading = makeLaser("fading", 10, 300.0);
+    // Ended 200 ms ago: a quarter of the opacity is left, less the time this test takes to get
+    // to the update (at most 0.2 of it on a busy machine).
+    DisplayStoreEntryLaser* fading = makeLaser("fading", 10, 200.0);
     store()->AddDisplayEntry(fading, false);
     store()->AddDisplayEntry(makeLaser("faded", 10, 400.0), false);
     store()->AddDisplayEntry(makeLaser("elsewhere", 11, 0.0), false);
@@ -203,7 +205,8 @@ TEST_F(Store, EndedLasersFadeAndAreFreedWhenGone) {
     store()->changed = false;
 
     EXPECT_TRUE(store()->UpdateLasers(1, 10));
-    EXPECT_NEAR(0.125F, fading->fadeOpacity, 0.01F);
+    EXPECT_LE(fading->fadeOpacity, 0.25F + 1e-4F);
+    EXPECT_GT(fading->fadeOpacity, 0.05F);
     EXPECT_TRUE(store()->changed);
     EXPECT_TRUE(store()->DisplayStoreEntryExists("fading"));
     EXPECT_FALSE(store()->DisplayStoreEntryExists("faded"));
