@@ -111,7 +111,8 @@ TEST_F(MediaControllerLoadTest, AnItemWithoutAPathClearsTheStatus) {
     GetApplicationState()->statusText = "Located media";
     Movie* movie = GetPlaylistController()->NewMovie("");
     EXPECT_FALSE(controller->LoadMedia(movie->id, 0));
-    EXPECT_EQ("", GetApplicationState()->statusText);
+    // No "Loading Error": the status falls back to what the playlist knows of the item.
+    EXPECT_EQ("Unlocated media", GetApplicationState()->statusText);
     EXPECT_FALSE(controller->loadFailed);
     EXPECT_EQ(movie->id, controller->currentMovieId);
     EXPECT_NE(refreshed.end(), std::find(refreshed.begin(), refreshed.end(), "playlistDialog"));
