@@ -4,6 +4,8 @@
 #include "app/core/singleapplication.h"
 #include "app/core/startup.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
 
 #include <engine/core/Context.h>
 #include <engine/core/Log.h>
@@ -92,6 +94,10 @@ int main(int argc, char* argv[]) {
         vl::observer::CallbackAction::SkipNow);
 
     setColourStyle();
+    // The colour and compare controllers install their preference hooks when they are made,
+    // which must happen before the preferences are read.
+    GetOcioController();
+    GetCompareController();
     QByteArray geometry;
     QByteArray state;
     LoadLanguageAndMainWindowGeo(app, geometry, state);

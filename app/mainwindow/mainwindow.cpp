@@ -8,6 +8,8 @@
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
 
 #include <engine/core/Context.h>
 
@@ -51,10 +53,19 @@ MainWindow::MainWindow(QWidget* parent)
     };
     playlistHooks.currentFrame = [] { return GetMediaController()->GetCurrentFrame(); };
     GetPlaylistController()->UpdateAutoSaveTimer();
+    // Colour management: the default configuration lies beside the program; the environment's
+    // settings are applied over it as the last colour step.
+    OcioController* colour = GetOcioController();
+    colour->defaultConfigPath =
+        (QApplication::applicationDirPath() + "/ocioProfiles/config.ocio").toStdString();
+    colour->SetupFromEnviroment();
+    GetCompareController();
     QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
 }
 
 MainWindow::~MainWindow() {
+    // The compare controller outlives the window and does not close B itself.
+    GetCompareController()->UnloadMedia();
     GetApplicationController()->RemoveKorvalaTempFolder();
     releaseProtocolHandler();
     // Services released after the window is gone must not reach it through the cache.

@@ -1,14 +1,313 @@
 #include "app/viewer/ociocontroller.h"
 
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationhooks.h"
+#include "app/viewer/viewerlinks.h"
+
+#include <OpenColorIO/OpenColorIO.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace OCIO = OCIO_NAMESPACE;
+
 std::shared_ptr<OcioController> OcioController::instance;
+
+// Outside any namespace: the macro declares the resource's initialiser where it is used.
+static void initOcioResources() {
+    Q_INIT_RESOURCE(ocioprofiles);
+}
+
+namespace {
+
+std::string resolveLinks(const std::string& path) {
+    QString text = QString::fromStdString(path);
+    return GetApplicationController()->CheckAndResolveSymLinks(text).toStdString();
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+template <typename T>
+bool validIndex(const std::vector<T>& list, int index) {
+    return index >= 0 && static_cast<size_t>(index) < list.size();
+}
+
+} // namespace
+
+OcioController::OcioController() {
+    initOcioResources();
+}
+
+OcioController::~OcioController() = default;
+
+const std::string& OcioController::GetActiveInputColourSpace(bool force) {
+    return useChosen(force) ? activeInput : noConfigName;
+}
+
+const std::vector<std::string>& OcioController::GetInputColourSpaces(bool force) {
+    return useChosen(force) ? inputColourSpaces : noConfigList;
+}
+
+const std::string& OcioController::GetActiveOutputColourSpace(bool force) {
+    return useChosen(force) ? activeView : noConfigName;
+}
+
+const std::vector<std::string>& OcioController::GetOutputColourSpaces(bool force) {
+    return useChosen(force) ? views : noConfigList;
+}
+
+const std::string& OcioController::GetActiveDisplay(bool force) {
+    return useChosen(force) ? activeDisplay : noConfigName;
+}
+
+const std::vector<std::string>& OcioController::GetDisplays(bool force) {
+    return useChosen(force) ? displays : noConfigList;
+}
+
+const std::string& OcioController::GetActiveLook(bool force) {
+    return useChosen(force) ? activeLook : noConfigName;
+}
+
+const std::vector<std::string>& OcioController::GetLooks(bool force) {
+    return useChosen(force) ? looks : noConfigList;
+}
+
+bool OcioController::SetInput(const std::string& name) {
+    if (!config) {
+        return false;
+    }
+    activeInput = contains(inputColourSpaces, name) ? name : std::string();
+    viewerlinks::ViewUpdated(false);
+    viewerlinks::BuildColourMenu(0);
+    viewerlinks::UpdateTimelineWidgetSettings();
+    return true;
+}
+
+bool OcioController::SetOutput(const std::string& name) {
+    if (!config) {
+        return false;
+    }
+    activeView = name;
+    viewerlinks::ViewUpdated(false);
+    viewerlinks::BuildColourMenu(1);
+    viewerlinks::UpdateTimelineWidgetSettings();
+    return true;
+}
+
+bool OcioController::SetDisplay(const std::string& name) {
+    if (!config) {
+        return false;
+    }
+    activeDisplay = name;
+    views.clear();
+    activeView.clear();
+    // A display the configuration does not know has no views and no default view.
+    try {
+        if (const char* view = config->getDefaultView(name.c_str())) {
+            activeView = view;
+        }
+        const int count = config->getNumViews(name.c_str());
+        for (int i = 0; i < count; ++i) {
+            if (const char* view = config->getView(name.c_str(), i)) {
+                views.emplace_back(view);
+            }
+        }
+    } catch (const OCIO::Exception&) {
+    }
+    viewerlinks::ViewUpdated(false);
+    viewerlinks::UpdateTimelineWidgetSettings();
+    return true;
+}
+
+bool OcioController::SetLook(const std::string& name) {
+    if (!config) {
+        return false;
+    }
+    activeLook = contains(looks, name) ? name : std::string();
+    viewerlinks::ViewUpdated(false);
+    viewerlinks::UpdateTimelineWidgetSettings();
+    return true;
+}
+
+bool OcioController::SetInput(int index) {
+    if (!validIndex(inputColourSpaces, index)) {
+        return false;
+    }
+    const std::string name = inputColourSpaces[static_cast<size_t>(index)];
+    return SetInput(name);
+}
+
+bool OcioController::SetOutput(int index) {
+    if (!validIndex(views, index)) {
+        return false;
+    }
+    const std::string name = views[static_cast<size_t>(index)];
+    return SetOutput(name);
+}
+
+bool OcioController::SetDisplay(int index) {
+    if (!validIndex(displays, index)) {
+        return false;
+    }
+    const std::string name = displays[static_cast<size_t>(index)];
+    return SetDisplay(name);
+}
+
+bool OcioController::SetLook(int index) {
+    if (!validIndex(looks, index)) {
+        return false;
+    }
+    const std::string name = looks[static_cast<size_t>(index)];
+    return SetLook(name);
+}
+
+void OcioController::SetLUTPath(const std::string& path) {
+    lutPath = path.empty() ? std::string() : resolveLinks(path);
+    viewerlinks::ViewUpdated(false);
+    viewerlinks::UpdateTimelineWidgetSettings();
+}
+
+void OcioController::SetLUTOrder(vl::timeline::LUTOrder order) {
+    lutOrder = order;
+    viewerlinks::ViewUpdated(false);
+    viewerlinks::UpdateTimelineWidgetSettings();
+}
+
+void OcioController::applyConfig() {
+    displays.clear();
+    looks.clear();
+    inputColourSpaces.clear();
+    if (config) {
+        for (int i = 0; i < config->getNumDisplays(); ++i) {
+            displays.emplace_back(config->getDisplay(i));
+        }
+        for (int i = 0; i < config->getNumLooks(); ++i) {
+            looks.emplace_back(config->getLookNameByIndex(i));
+        }
+        for (int i = 0; i < config->getNumColorSpaces(); ++i) {
+            inputColourSpaces.emplace_back(config->getColorSpaceNameByIndex(i));
+        }
+        SetDisplay(std::string(config->getDefaultDisplay()));
+    }
+    if (!contains(looks, activeLook)) {
+        SetLook(looks.empty() ? std::string() : looks.front());
+    }
+    if (!contains(inputColourSpaces, activeInput)) {
+        SetInput(inputColourSpaces.empty() ? std::string() : inputColourSpaces.front());
+    }
+}
+
+bool OcioController::LoadConfig(const std::string& path) {
+    const std::string resolved = resolveLinks(path);
+    if (resolved != configPath) {
+        if (!QFileInfo::exists(QString::fromStdString(resolved))) {
+            viewerlinks::LogMessage("Error loading ocio config" +
+                                    std::string("Could not find file ") + resolved);
+            return false;
+        }
+        try {
+            config = OCIO::Config::CreateFromFile(resolved.c_str());
+        } catch (const OCIO::Exception& e) {
+            viewerlinks::LogMessage("Error loading ocio config" + std::string(e.what()));
+            return false;
+        }
+        rawConfig = false;
+    } else if (!config) {
+        // The same (empty) path while nothing is loaded: there is nothing to make current.
+        return false;
+    }
+    applyConfig();
+    configPath = resolved;
+    viewerlinks::BuildColourMenus();
+    viewerlinks::ViewUpdated(false);
+    viewerlinks::UpdateTimelineWidgetSettings();
+    return true;
+}
+
+bool OcioController::LoadDefaultConfig(const std::string& path) {
+    activeInput = "sRGB";
+    const bool result = LoadConfig(path);
+    if (!result) {
+        // Without its default configuration the controller runs on OpenColorIO's raw one, which
+        // converts nothing, so the lists and the renderer's options stay consistent.
+        config = OCIO::Config::CreateRaw();
+        rawConfig = true;
+        applyConfig();
+    }
+    configPath.clear();
+    viewerlinks::BuildColourMenus();
+    viewerlinks::ViewUpdated(false);
+    AddDefaultProfileIfRequired();
+    viewerlinks::UpdateTimelineWidgetSettings();
+    return result;
+}
+
+void OcioController::ClearConfig() {
+    configPath.clear();
+    activeInput.clear();
+    activeDisplay.clear();
+    activeView.clear();
+    SetLUTPath(std::string());
+    LoadDefaultConfig(defaultConfigPath);
+    StoreCurrentValuesInProfile(*GetOcioProfile("Default"));
+    viewerlinks::BuildColourMenus();
+}
+
+vl::timeline::OCIOOptions OcioController::GetOCIOOptions() {
+    vl::timeline::OCIOOptions out;
+    out.enabled = true;
+    if (rawConfig && configPath.empty()) {
+        // The raw stand-in has no file the renderer could read, and converts nothing.
+        out.enabled = false;
+        return out;
+    }
+    const std::string fileName = configPath.empty() ? defaultConfigPath : configPath;
+    std::string display = configPath.empty() ? noConfigName : activeDisplay;
+    if (display.empty()) {
+        display = config ? std::string(config->getDefaultDisplay()) : noConfigName;
+    }
+    const std::string& input = activeInput;
+    const std::string& view = activeView;
+    if (!fileName.empty() && !display.empty() && !input.empty() && !view.empty()) {
+        out.fileName = fileName;
+        out.input = input;
+        out.display = display;
+        out.view = view;
+        out.look = configPath.empty() ? noConfigName : activeLook;
+    }
+    return out;
+}
+
+vl::timeline::LUTOptions OcioController::GetLUTOptions() const {
+    vl::timeline::LUTOptions out;
+    if (!lutPath.empty()) {
+        out.fileName = lutPath;
+        out.order = lutOrder;
+        out.enabled = true;
+    }
+    return out;
+}
 
 OcioController* GetOcioController() {
     if (!OcioController::instance) {
         OcioController::instance = std::make_shared<OcioController>();
+        auto& hooks = GetApplicationHooks();
+        hooks.colourProfiles = [] { return GetOcioController()->ProfilesToStore(); };
+        hooks.addColourProfile = [](const QJsonObject& json) {
+            OCIOProfile profile;
+            profile.jsonRead(json);
+            GetOcioController()->AddProfile(profile);
+        };
     }
     return OcioController::instance.get();
 }
 
 void ResetOcioControllerForTests() {
     OcioController::instance.reset();
+    auto& hooks = GetApplicationHooks();
+    hooks.colourProfiles = nullptr;
+    hooks.addColourProfile = nullptr;
 }

@@ -1,0 +1,64 @@
+#include "app/viewer/ocioprofile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+void OCIOProfile::jsonWrite(QJsonObject& json) const {
+    json["name"] = name;
+    json["display"] = display;
+    json["view"] = view;
+    json["look"] = look;
+    json["colourSpace"] = colourSpace;
+    json["lutPath"] = lutPath;
+    json["lutOrder"] = lutOrder;
+    json["ocioConfigPath"] = ocioConfigPath;
+    json["profileConfigPath"] = profileConfigPath;
+}
+
+void OCIOProfile::jsonRead(const QJsonObject& json) {
+    name = json.value("name").toString();
+    display = json.value("display").toString();
+    view = json.value("view").toString();
+    look = json.value("look").toString();
+    colourSpace = json.value("colourSpace").toString();
+    lutPath = json.value("lutPath").toString();
+    lutOrder = json.value("lutOrder").toInt(0);
+    ocioConfigPath = json.value("ocioConfigPath").toString();
+    profileConfigPath = json.value("profileConfigPath").toString();
+}
+
+bool OCIOProfile::saveToFile(QString path) const {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        return false;
+    }
+    QJsonObject json;
+    json["ocioconfig"] = ocioConfigPath;
+    json["ociolook"] = look;
+    json["ocioinput"] = colourSpace;
+    json["ocioactiveview"] = view;
+    json["ocioactivedisplay"] = display;
+    json["secondarylutpath"] = lutPath;
+    json["secondarylutorder"] = lutOrder != 0 ? "precolourconfig" : "postcolourconfig";
+    file.write(QJsonDocument(json).toJson(QJsonDocument::Indented));
+    return true;
+}
+
+bool OCIOProfile::pathsEqual(const QString& a, const QString& b) {
+    if (a == b) {
+        return true;
+    }
+    if (a.isEmpty() || b.isEmpty()) {
+        return false;
+    }
+    const QFileInfo infoA(a);
+    const QFileInfo infoB(b);
+    const QString canonicalA = infoA.canonicalFilePath();
+    const QString canonicalB = infoB.canonicalFilePath();
+    if (!canonicalA.isEmpty() && !canonicalB.isEmpty()) {
+        return canonicalA == canonicalB;
+    }
+    return QDir::cleanPath(infoA.absoluteFilePath()) == QDir::cleanPath(infoB.absoluteFilePath());
+}
