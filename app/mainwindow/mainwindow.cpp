@@ -3,8 +3,11 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/commandlinecontoller.h"
 #include "app/core/platform.h"
+#include "app/core/servicehooks.h"
 #include "app/core/startup.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/mediapdf.h"
+#include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
@@ -14,7 +17,15 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
 
 namespace {
 
@@ -51,6 +62,26 @@ MainWindow::MainWindow(QWidget* parent)
     };
     playlistHooks.currentFrame = [] { return GetMediaController()->GetCurrentFrame(); };
     GetPlaylistController()->UpdateAutoSaveTimer();
+    MediaPDF::Hooks().passwordProtected = [] {
+        if (MainWindow* window = getMainWindow()) {
+            window->OnPasswordProtectedPDF();
+        }
+    };
+    GetServiceHooks().printHtmlToPdf = [](const QString& pdf, const QString& html,
+                                          std::function<void(bool)> done) {
+        if (MainWindow* window = getMainWindow()) {
+            QString pdfPath = pdf;
+            QString htmlPath = html;
+            window->PrintHtmlToPdf(pdfPath, htmlPath, std::move(done));
+        } else if (done) {
+            done(false);
+        }
+    };
+    MediaPDF::Hooks().updateForNewFrame = [] {
+        if (MainWindow* window = getMainWindow()) {
+            window->updateForNewFrame();
+        }
+    };
     QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
 }
 
@@ -61,6 +92,102 @@ MainWindow::~MainWindow() {
     if (cachedMainWindow == this) {
         cachedMainWindow = nullptr;
     }
+    MediaPDF::Hooks().passwordProtected = nullptr;
+    MediaPDF::Hooks().updateForNewFrame = nullptr;
+    GetServiceHooks().printHtmlToPdf = nullptr;
+    if (_pdfDone) {
+        _pdfDone(false);
+    }
+}
+
+void MainWindow::PrintHtmlToPdf(QString& pdfPath, QString& htmlPath,
+                                std::function<void(bool)> done) {
+    if (!_pdfPage) {
+        _pdfPage = new QWebEnginePage(this);
+        connect(_pdfPage, &QWebEnginePage::loadFinished, this, &MainWindow::pdfLoadFinished);
+        connect(_pdfPage, &QWebEnginePage::pdfPrintingFinished, this,
+                [this](const QString&, bool success) {
+                    if (auto finished = std::move(_pdfDone)) {
+                        _pdfDone = nullptr;
+                        finished(success);
+                    }
+                });
+    }
+    if (auto earlier = std::move(_pdfDone)) {
+        earlier(false);
+    }
+    _pdfPath = pdfPath;
+    _pdfDone = std::move(done);
+    _pdfPage->load(QUrl::fromLocalFile(htmlPath));
+}
+
+void MainWindow::pdfLoadFinished(bool ok) {
+    if (!ok) {
+        if (auto finished = std::move(_pdfDone)) {
+            _pdfDone = nullptr;
+            finished(false);
+        }
+        return;
+    }
+    _pdfPage->printToPdf(_pdfPath, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                               QMarginsF(15, 15, 15, 15), QPageLayout::Point));
+}
+
+std::function<std::optional<QString>(const QString&, const QString&, const QString&)>
+    MainWindow::passwordPromptForTests;
+
+void MainWindow::updateForNewFrame() {
+    update();
+}
+
+void MainWindow::OnPasswordProtectedPDF() {
+    QTimer::singleShot(25, this, [this] { _askPdfPassword(); });
+}
+
+void MainWindow::_askPdfPassword() {
+    const unsigned int id = GetMediaController()->currentMovieId;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const bool valid = playlist->MovieIndexIsValid(id);
+    const QString stored = QString::fromStdString(playlist->GetMovie(id)->pdfPassword);
+    playlist->UnLock();
+    if (!valid) {
+        return;
+    }
+    const QString title = "Password Protected PDF";
+    const QString label = stored.isEmpty()
+                              ? tr("This PDF is password protected.\nPlease enter its password:")
+                              : tr("The password is not correct.\nPlease enter its password:");
+    std::optional<QString> answer;
+    if (passwordPromptForTests) {
+        answer = passwordPromptForTests(title, label, stored);
+    } else {
+        bool accepted = false;
+        const QString text =
+            QInputDialog::getText(this, title, label, QLineEdit::Password, stored, &accepted);
+        if (accepted) {
+            answer = text;
+        }
+    }
+    if (!answer) {
+        return;
+    }
+    playlist->Lock();
+    const bool stillValid = playlist->MovieIndexIsValid(id);
+    if (stillValid) {
+        playlist->GetMovie(id)->pdfPassword = answer->toStdString();
+    }
+    playlist->UnLock();
+    // Loads the item again, at its last displayed frame.
+    if (stillValid && GetServiceHooks().loadMovie) {
+        GetServiceHooks().loadMovie(id);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    closing = true;
+    GetMediaController()->TerminateAllWaveformThreads();
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::vlrLogMessage(std::string message) {
