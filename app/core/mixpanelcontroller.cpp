@@ -52,6 +52,10 @@ MixPanelController::MixPanelController()
 
 MixPanelController::~MixPanelController() = default;
 
+QString MixPanelController::deploymentToken() {
+    return QStringLiteral(MIRELO_ANALYTICS_TOKEN);
+}
+
 QString MixPanelController::generateId() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
 }

@@ -37,6 +37,8 @@ public:
     void enqueueEvent(const QJsonObject& event);
     void enqueueProfile(const QJsonObject& profile);
 
+    //! The project token of this deployment (a setting of the build, "MIRELO_ANALYTICS_TOKEN").
+    static QString deploymentToken();
     //! A random UUID, lower case, without braces.
     static QString generateId();
     static QString getOS();

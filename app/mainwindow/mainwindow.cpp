@@ -2,6 +2,7 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/commandlinecontoller.h"
+#include "app/core/mixpanelcontroller.h"
 #include "app/core/platform.h"
 #include "app/core/servicehooks.h"
 #include "app/core/startup.h"
@@ -50,6 +51,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui_MainWindow>()) {
     ui->setupUi(this);
+    GetMixPanelController()->initialize(MixPanelController::deploymentToken());
     setupLogging();
     startProtocolHandler();
     // The playlist switches items through the media controller.
@@ -77,11 +79,18 @@ MainWindow::MainWindow(QWidget* parent)
             done(false);
         }
     };
+    // A version the download server refuses: the window closes without asking.
+    GetServiceHooks().shutDownWithoutConformation = [] {
+        if (MainWindow* window = getMainWindow()) {
+            window->close();
+        }
+    };
     MediaPDF::Hooks().updateForNewFrame = [] {
         if (MainWindow* window = getMainWindow()) {
             window->updateForNewFrame();
         }
     };
+    GetApplicationController()->checkForUpdatesAndValidVersion();
     QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
 }
 
@@ -95,6 +104,7 @@ MainWindow::~MainWindow() {
     MediaPDF::Hooks().passwordProtected = nullptr;
     MediaPDF::Hooks().updateForNewFrame = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
+    GetServiceHooks().shutDownWithoutConformation = nullptr;
     if (_pdfDone) {
         _pdfDone(false);
     }

@@ -329,15 +329,25 @@ double FFmpegWaveForm::GetSample(int64_t index) const {
     }
 }
 
-void FFmpegWaveForm::DrawWaveform(int width, int height, QImage& out) {
-    if (StopRequested() || _channelCount <= 0 || _bytesPerSample <= 0 || width <= 0) {
-        return;
+bool FFmpegWaveForm::_startDrawing(int width, int height, QImage& picture, int& minimum,
+                                   int& maximum) const {
+    if (StopRequested() || _channelCount <= 0 || _bytesPerSample <= 0 || width <= 0 ||
+        height <= 0) {
+        return false;
     }
-    QImage picture(width, height, QImage::Format_RGB32);
+    picture = QImage(width, height, QImage::Format_RGB32);
     picture.fill(Qt::black);
+    GetRange(_sampleFormat, &minimum, &maximum);
+    return true;
+}
+
+void FFmpegWaveForm::DrawWaveform(int width, int height, QImage& out) {
+    QImage picture;
     int minimum = 0;
     int maximum = 0;
-    GetRange(_sampleFormat, &minimum, &maximum);
+    if (!_startDrawing(width, height, picture, minimum, maximum)) {
+        return;
+    }
     const double range = span(minimum, maximum);
     const int ch = _channelCount;
     const int64_t frames = _decodedBytes / _bytesPerSample / ch / width;
@@ -378,14 +388,12 @@ void FFmpegWaveForm::DrawWaveform(int width, int height, QImage& out) {
 }
 
 void FFmpegWaveForm::DrawCombinedWaveform(int width, int height, QImage& out) {
-    if (StopRequested() || _channelCount <= 0 || _bytesPerSample <= 0 || width <= 0) {
-        return;
-    }
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::black);
+    QImage picture;
     int minimum = 0;
     int maximum = 0;
-    GetRange(_sampleFormat, &minimum, &maximum);
+    if (!_startDrawing(width, height, picture, minimum, maximum)) {
+        return;
+    }
     const double range = span(minimum, maximum);
     const int ch = _channelCount;
     const int margin = static_cast<int>(height * 0.05);

@@ -54,6 +54,9 @@ public:
 
 private:
     void _append(const uint8_t* data, int64_t size);
+    //! A black picture and the format's range; false when there is nothing to draw or the
+    //! thread was asked to stop.
+    bool _startDrawing(int width, int height, QImage& picture, int& minimum, int& maximum) const;
 
     int64_t _inputSize = 0;
     unsigned char* _input = nullptr;

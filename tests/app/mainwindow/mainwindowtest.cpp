@@ -15,8 +15,21 @@
 
 #include "app/core/applicationcontroller.h"
 
+#include "app/core/mixpanelcontroller.h"
+
 #include <QProcess>
 #include <QThread>
+
+namespace {
+
+// The window starts analytics and the update check: both go to a closed local port here.
+void keepTheWindowOffTheNetwork() {
+    GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
+    GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
+    GetApplicationController()->updateCheckUrl = QUrl("https://127.0.0.1:9/version.xml");
+}
+
+} // namespace
 
 TEST(MainWindowPdf, AProtectedPdfAsksForItsPasswordAndLoadsAgain) {
     for (const bool qtRenderer : {true, false}) {
@@ -50,6 +63,7 @@ TEST(MainWindowPdf, AProtectedPdfAsksForItsPasswordAndLoadsAgain) {
             media.Media_Open(args);
         };
         {
+            keepTheWindowOffTheNetwork();
             MainWindow window;
             EXPECT_FALSE(media.Media_Open(args));
             EXPECT_TRUE(prompts.empty()) << "the prompt comes later";
@@ -77,6 +91,7 @@ TEST(MainWindowPdf, NotesPrintedThroughTheWebPage) {
     mirelo::test::TempDir dir;
     GetApplicationState()->exportPDFViaWebEngine = true;
     ServiceHooks& hooks = GetServiceHooks();
+    keepTheWindowOffTheNetwork();
     MainWindow window;
     hooks.notesPdfItems = [] {
         return std::vector<NotesPdfItem>{{1, "Web shot", 0, false, 24.0F, false}};
