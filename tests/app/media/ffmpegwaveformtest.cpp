@@ -11,6 +11,7 @@
 
 #include <engine/core/Image.h>
 
+#include <QDir>
 #include <QThread>
 
 namespace {
@@ -37,6 +38,11 @@ std::vector<int> drawnRows(const QImage& image, int x, int from, int to) {
         }
     }
     return rows;
+}
+
+void savePicture(const QImage& image, const QString& name) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+    image.save(QString(MIRELO_TEST_OUTPUT_DIR) + "/" + name);
 }
 
 class WaveformTest : public MediaTest {
@@ -99,6 +105,8 @@ TEST_F(WaveformTest, PlanarAndPackedGiveTheSamePictures) {
         job.DrawWaveform(1920, 1080, pictures[i][0]);
         job.DrawCombinedWaveform(1920, 1080, pictures[i][1]);
     }
+    savePicture(pictures[0][0], "waveform-lanes.png");
+    savePicture(pictures[0][1], "waveform-mixed.png");
     EXPECT_EQ(pictures[0][0], pictures[1][0]);
     EXPECT_EQ(pictures[0][1], pictures[1][1]);
     // The tone is drawn: the line moves up and down the first lane (an eighth of full scale is

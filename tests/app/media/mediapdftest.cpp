@@ -9,6 +9,8 @@
 
 #include <engine/core/Image.h>
 
+#include <QDir>
+
 namespace {
 
 using mirelo::test::TempDir;
@@ -80,6 +82,17 @@ TEST_P(MediaPDFTest, OpensPagesAsFramesAndRendersThemBottomRowFirst) {
     EXPECT_EQ(600, media.Media_GetWidth());
     EXPECT_EQ(400, media.Media_GetHeight());
     EXPECT_EQ((std::array<int, 4>{0, 0, 400, 600}), media.Media_GetRect());
+    {
+        // The page as the viewer gets it, turned the right way up for a person to look at.
+        const QImage::Format format = GetParam() ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+        const int bytes = GetParam() ? 4 : 3;
+        QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+        QImage(image->getData(), image->getWidth(), image->getHeight(), image->getWidth() * bytes,
+               format)
+            .mirrored(false, true)
+            .save(QString(MIRELO_TEST_OUTPUT_DIR) +
+                  (GetParam() ? "/pdf-page-qt.png" : "/pdf-page-poppler.png"));
+    }
     EXPECT_EQ(red, pixel(image, 20, 20));
     EXPECT_EQ(white, pixel(image, 300, 200));
     EXPECT_EQ(blue, pixel(image, 580, 380));
