@@ -17,9 +17,10 @@ PACKAGES=(
   libturbojpeg0-dev libjpeg62-turbo-dev libtiff-dev libpng-dev libfreetype-dev
   fonts-noto-core fonts-noto-mono libsdl2-dev libglfw3-dev libcurl4-openssl-dev
   nlohmann-json3-dev rapidjson-dev pybind11-dev python3-dev libyaml-dev python3-glad
+  libpoppler-qt6-dev
   # tools the tests use
   ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri
-  unzip zip libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   openssl
 )
 

@@ -38,6 +38,8 @@ void ResetApplicationControllerForTests() {
 
 ApplicationController::ApplicationController()
     : QObject(nullptr)
+    , updateCheckUrl(QStringLiteral(MIRELO_UPDATE_CHECK_URL))
+    , productPageUrl(QStringLiteral(MIRELO_PRODUCT_PAGE_URL))
     , _network(new QNetworkAccessManager(this)) {}
 
 ApplicationController::~ApplicationController() {

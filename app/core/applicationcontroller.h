@@ -4,11 +4,15 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QUrl>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class QEvent;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 //! Application-level actions that belong to no window: the handler of the program's URL scheme
 //! "duruvadezira://", path mapping between operating systems, symbolic-link and home-folder
@@ -63,8 +67,42 @@ public:
     static QString FullPathForScript(const char* name);
     static QPoint EventGetPos(QEvent* event);
 
+    // Update check (applicationcontrollerupdate.cpp).
+    //! Asks the download server for the latest and the oldest accepted version; returns at once.
+    void checkForUpdatesAndValidVersion();
+    //! True when `candidate` is a newer version text than `current`.
+    static bool IsNewerVersion(const std::string& current, const std::string& candidate);
+    //! Nothing to check on this platform.
+    void checkTranslatedBinary();
+    //! "1.0.5", the version this program is.
+    static QString RunningVersion();
+
+    //! The update-check document and the product page named in the new-version message; both
+    //! are settings of the build (tests point the document at a local server).
+    QUrl updateCheckUrl;
+    QString productPageUrl;
+
+    // Notes PDF (applicationcontrollernotespdf.cpp).
+    //! Called with the PDF's path once it is written (at once on the printer route, when the
+    //! web view has printed on the other), or with an empty path when writing failed.
+    using PdfWritten = std::function<void(const std::string& path)>;
+    //! The asset-service comments of the playlist's frames. Answers the PDF's absolute path
+    //! when it is written by the time the call returns, else empty (`written` tells).
+    std::string ExportNotesToPDF(PdfWritten written = {});
+    //! Per annotated frame its saved images and its note.
+    std::string ExportAnnotationsAndNotesToPDF(PdfWritten written = {});
+    //! The size at which the image at `path` is placed in the PDF.
+    void GetImageSizeForPDF(QString& path, int& width, int& height);
+    //! The first free name of "notes.pdf", "notes(1).pdf", ... in the folder.
+    static QString NextNotesPdfPath(const QString& folder);
+
+public slots:
+    void checkForUpdatesAndValidVersionReply(QNetworkReply* data);
+
 private:
     void _openShareLink(const QString& url);
+    std::string _exportPdf(bool annotations, PdfWritten written);
+    QString _notesPdfHtml(bool annotations);
 
     bool _warnWhenControlRefused = true;
     QString _tempPath;

@@ -1,9 +1,31 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+//! A playlist item as the notes PDF sees it.
+struct NotesPdfItem {
+    unsigned int id = 0;
+    QString name;
+    int type = 0; //!< 2: a PDF document
+    bool audioOnly = false;
+    float fps = 0.0F;
+    bool isSequence = false; //!< a sequence of other items (skipped)
+};
+
+//! The images saved earlier for an item's frame, with their drawings: one per distinct 360°
+//! camera setting of the frame's annotations, one per annotated layer, and the plain frame;
+//! an empty path where none was saved.
+struct SavedFrameImages {
+    std::vector<QString> camera;
+    std::vector<QString> layer;
+    QString plain;
+};
 
 // Calls of the application core into the layers above it (playlist, sessions, scripting, the
 // asset service, dialogs). The layer that owns each call installs it at start-up; a call that
@@ -68,6 +90,32 @@ struct ServiceHooks {
     //! the client confirms with the user before it signs the current user out.
     std::function<void(const QString& url, const QString& password, bool fromOutside)>
         openShareLink;
+    //! The asset-service client's automatic sign-in, once the running version is accepted.
+    std::function<void()> tryAutoLogin;
+
+    // A running version older than the server's minimum: the sync session's refusal (closes
+    // the connection and shows "This Version of %1 Is Too Old"), then the main window closes
+    // without asking.
+    std::function<void()> sessionMinimumProtocolError;
+    std::function<void()> shutDownWithoutConformation;
+
+    // The notes PDF: the playlist in its order (read under lockPlaylist), the annotation
+    // store's notes, the frame-saving service's saved images, the media controller's time
+    // texts and the main window's web view that prints HTML to PDF (reports once the file is
+    // written, or that writing failed).
+    std::function<std::vector<NotesPdfItem>()> notesPdfItems;
+    std::function<std::vector<int>(unsigned int id)> notatedFrames;
+    //! Asset-service comments of a frame, each top-level comment followed by its replies.
+    std::function<QStringList(unsigned int id, int frame)> mireloNotes;
+    std::function<std::vector<int>(unsigned int id, bool frameNotes, bool assetComments)>
+        annotatedFrames;
+    std::function<std::optional<QString>(unsigned int id, int frame)> frameNote;
+    std::function<SavedFrameImages(unsigned int id, int frame)> savedFrameImages;
+    std::function<QString(int frame, unsigned int id, double fps, int style)> frameTimeString;
+    std::function<QString()> setupSaveFrameFolder;
+    std::function<void(const QString& pdfPath, const QString& htmlPath,
+                       std::function<void(bool written)> done)>
+        printHtmlToPdf;
 };
 
 ServiceHooks& GetServiceHooks();

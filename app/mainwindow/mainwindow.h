@@ -4,8 +4,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <optional>
 #include <vector>
 
 class Ui_MainWindow;
@@ -44,11 +46,43 @@ public:
     // What the viewer calls, doing the least until the window is built.
     //! Which page the viewer stack shows: 1 the viewer.
     int getRenderTarget() const { return 1; }
-    //! Refreshes the window after the frame on screen changed.
-    void updateForNewFrame() {}
     //! Marks the window as closing without its confirmation questions.
     void shutDownWithoutConformation() { closingWithoutConfirmation = true; }
     bool closingWithoutConfirmation = false;
+
+    //! Returns at once; 25 ms later asks for the password of the current item's PDF (pre-filled
+    //! with the stored one, which is then known to be wrong), stores the answer in the item and
+    //! loads the item again.
+    void OnPasswordProtectedPDF();
+    //! Loads the HTML file into the hidden web page and prints it to the PDF path (portrait A4,
+    //! margins of 15 points) once loaded; returns before the PDF exists. `done` learns whether
+    //! the PDF was written.
+    void PrintHtmlToPdf(QString& pdfPath, QString& htmlPath,
+                        std::function<void(bool written)> done = {});
+
+    //! Marks the window for a frame update.
+    void updateForNewFrame();
+
+    //! Test only: answers the password prompt instead of the dialog (no answer: cancelled).
+    static std::function<std::optional<QString>(const QString& title, const QString& label,
+                                                const QString& text)>
+        passwordPromptForTests;
+
+    //! Set at the start of the close handling; pictures finished by worker threads are dropped
+    //! from then on.
+    bool closing = false;
+
+protected:
+    //! Stops every waveform thread before the window goes.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _askPdfPassword();
+    void pdfLoadFinished(bool ok);
+
+    class QWebEnginePage* _pdfPage = nullptr;
+    QString _pdfPath;
+    std::function<void(bool)> _pdfDone;
 };
 
 //! The main window: the top-level widget named "MainWindow", found on first use and cached

@@ -20,7 +20,13 @@
 #include <utility>
 #include <vector>
 
+class QOffscreenSurface;
+class QOpenGLContext;
+
 namespace vl {
+namespace image {
+class Image;
+}
 namespace geom {
 struct TriangleMesh3;
 }
@@ -127,6 +133,19 @@ public:
     virtual void Media_SetVolumeAudioChannels(const std::vector<float>& volumes);
     virtual void Media_SetPanAudioChannels(const std::vector<float>& pans);
     virtual std::vector<float> Media_GetAudioPeaks();
+
+    //! The picture shown for an audio-only item: its waveform picture of the chosen style
+    //! ("audioOnlyImageType"), bottom row first, with a playhead when asked; black while the
+    //! waveform is missing for items under 180 seconds, else the placeholder picture.
+    std::shared_ptr<vl::image::Image> Media_ConvertAudioWaveFormImage(bool playhead);
+    //! Loads the placeholder picture into audioOnlyBackground when it is still empty.
+    static const QImage& AudioOnlyBackground();
+
+    //! Renders every frame of the current engine media through the engine renderer and writes
+    //! them to a movie file; true when the export ran to its end. The context is made current
+    //! on the surface for the whole export and left current.
+    bool Media_ExportToMovie(const QString& fileName, const QString& profile, float scale,
+                             QOpenGLContext* context, QOffscreenSurface* surface);
 
     //! The smallest power of two that is at least n, counting up from 1 by doubling.
     static int GetPowerOfTwoForValue(int n);

@@ -173,6 +173,20 @@ public:
                                            int memberFrame);
     int SourceMovieAndFrameToSeqeunceFrame(unsigned int member, int memberFrame);
 
+    // Waveforms of audio-only items (mediacontrollerwaveform.cpp).
+    //! Sets up a waveform job for the item and runs it on a thread of its own.
+    void GenerateWaveFormForMovie(unsigned int item);
+    void AddFormThread(QThread* thread);
+    //! Drops the first entry equal to the thread.
+    void RemoveWaveFormThread(QThread* thread);
+    //! Asks every running waveform thread to stop and waits for each (decoding stops at its
+    //! next packet, drawing at its next column).
+    void TerminateAllWaveformThreads();
+    std::vector<QThread*> GetWaveFormThreads();
+    //! On the main thread: stores a finished picture in the item (style 0 mixed, 1 per
+    //! channel); the style chosen by "audioOnlyImageType" also becomes the item's thumbnail.
+    static void DeliverWaveForm(const QImage& picture, int style, unsigned int item);
+
     //! The open back end of the current item, owned; null when nothing is loaded.
     MediaBase* currentMedia = nullptr;
     //! The path the back end was opened with: the key of the current item's record.
@@ -201,6 +215,9 @@ private:
 
     //! Context of the controller's timers: they end with it.
     std::unique_ptr<QObject> _timerContext;
+
+    std::recursive_mutex _waveformMutex; //!< guards only the waveform thread list
+    std::vector<QThread*> _waveformThreads;
 };
 
 //! The media controller, created on first use on the GUI thread.

@@ -1,0 +1,292 @@
+#include "app/core/applicationcontroller.h"
+
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPixmap>
+#include <QPrinter>
+#include <QTextDocument>
+
+namespace {
+
+// Texts of items and notes go into the HTML as text, never as markup.
+QString escaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+                break;
+        }
+    }
+    return out;
+}
+
+QString noteLines(const QString& text, bool& content) {
+    QString out;
+    for (const QString& piece : text.split('\n')) {
+        if (!piece.isEmpty()) {
+            out += "<div>" + escaped(piece) + "</div>";
+            content = true;
+        }
+    }
+    return out;
+}
+
+void reportPdfFailure(const QString& path) {
+    const QString title = QObject::tr("PDF Export");
+    const QString text = QObject::tr("Could not write the PDF file '%1'.").arg(path);
+    qWarning().noquote() << text;
+    ApplicationHooks& hooks = GetApplicationHooks();
+    if (hooks.showMessage) {
+        hooks.showMessage(title, text);
+    } else {
+        QMessageBox::warning(nullptr, title, text);
+    }
+}
+
+} // namespace
+
+QString ApplicationController::NextNotesPdfPath(const QString& folder) {
+    const QDir dir(folder);
+    QString path = dir.filePath("notes.pdf");
+    for (int i = 1; QFileInfo::exists(path); ++i) {
+        path = dir.filePath(QString::asprintf("notes(%d).pdf", i));
+    }
+    return QFileInfo(path).absoluteFilePath();
+}
+
+void ApplicationController::GetImageSizeForPDF(QString& path, int& width, int& height) {
+    const bool web = GetApplicationState()->exportPDFViaWebEngine;
+    const int boxWidth = web ? 700 : 475;
+    const int boxHeight = web ? 979 : 675;
+    const QPixmap pixmap(path);
+    const int w = pixmap.isNull() ? 0 : pixmap.width();
+    const int h = pixmap.isNull() ? 0 : pixmap.height();
+    width = w;
+    height = h;
+    if (w > boxWidth) {
+        width = boxWidth;
+        height = static_cast<int>(static_cast<float>(h) / static_cast<float>(w) *
+                                  static_cast<float>(boxWidth));
+        if (height > boxHeight) {
+            width = static_cast<int>(static_cast<float>(boxWidth) / static_cast<float>(height) *
+                                     static_cast<float>(boxHeight));
+            height = boxHeight;
+        }
+    } else if (h > boxHeight) {
+        height = boxHeight;
+        width = static_cast<int>(static_cast<float>(w) / static_cast<float>(h) *
+                                 static_cast<float>(boxHeight));
+    }
+}
+
+QString ApplicationController::_notesPdfHtml(bool annotations) {
+    ApplicationState* state = GetApplicationState();
+    ServiceHooks& hooks = GetServiceHooks();
+    const int firstFrame = state->GetFrameCountFirstFrame();
+    auto timeText = [&hooks](int frame, unsigned int id, double fps, int style) {
+        return hooks.frameTimeString ? hooks.frameTimeString(frame, id, fps, style) : QString();
+    };
+    auto header = [&](const NotesPdfItem& item, int frame) {
+        QString left;
+        QString timecode;
+        QString feet;
+        if (item.audioOnly) {
+            left = tr("Time") + ": " + timeText(frame, item.id, 0.0, 0) + "s";
+        } else {
+            left = tr("Frame") + ": " + QString::number(firstFrame + frame);
+        }
+        if (!item.audioOnly && item.type != 2) {
+            timecode = tr("Timecode") + ": " + timeText(frame, item.id, item.fps, 2);
+            feet = tr("Feet") + ": " + timeText(frame, item.id, item.fps, 3);
+        }
+        QString out = "<br><table cellspacing='0' width='99%'><tr><td style='text-align:left'>" +
+                      left + "</td>";
+        if (state->showTimecodeInPDF || state->showFeetInPDF) {
+            QString right;
+            if (state->showTimecodeInPDF) {
+                right = timecode;
+            }
+            if (state->showFeetInPDF) {
+                if (!right.isEmpty()) {
+                    right += " ";
+                }
+                right += feet;
+            }
+            out += "<td style='text-align:right'>" + right + "</td>";
+        }
+        return out + "</tr></table>";
+    };
+
+    QString html = "<style TYPE='text/css'>.breakhere {page-break-before: always}"
+                   ".dontbreakhere {page-break-inside: avoid}</style>";
+    if (hooks.lockPlaylist) {
+        hooks.lockPlaylist();
+    }
+    const std::vector<NotesPdfItem> items =
+        hooks.notesPdfItems ? hooks.notesPdfItems() : std::vector<NotesPdfItem>();
+    bool contributed = false;
+    for (const NotesPdfItem& item : items) {
+        if (item.isSequence) {
+            continue;
+        }
+        bool content = false;
+        QString section = contributed ? "<p class='breakhere'>" : "";
+        section += "<h2>" + escaped(item.name) + "</h2>";
+        if (!annotations) {
+            const std::vector<int> frames =
+                hooks.notatedFrames ? hooks.notatedFrames(item.id) : std::vector<int>();
+            for (const int frame : frames) {
+                const QStringList notes =
+                    hooks.mireloNotes ? hooks.mireloNotes(item.id, frame) : QStringList();
+                for (const QString& note : notes) {
+                    if (!note.isEmpty()) {
+                        section += header(item, frame) + noteLines(note, content);
+                    }
+                }
+            }
+        } else {
+            const std::vector<int> frames = hooks.annotatedFrames
+                                                ? hooks.annotatedFrames(item.id, true, false)
+                                                : std::vector<int>();
+            bool placedCameraOrLayer = false;
+            for (const int frame : frames) {
+                section += "<div class='dontbreakhere'>" + header(item, frame);
+                bool open = true;
+                const SavedFrameImages images = hooks.savedFrameImages
+                                                    ? hooks.savedFrameImages(item.id, frame)
+                                                    : SavedFrameImages();
+                auto place = [&](QString path, bool breakBefore) {
+                    int width = 0;
+                    int height = 0;
+                    GetImageSizeForPDF(path, width, height);
+                    section += breakBefore ? "<br>" : "";
+                    section += "<div style='text-align:center'><img src='" + escaped(path) +
+                               "' width=" + QString::number(width) +
+                               " height=" + QString::number(height) + "/></div>";
+                    if (open) {
+                        section += "</div>";
+                        open = false;
+                    }
+                    content = true;
+                };
+                int placed = 0;
+                for (const QString& path : images.camera) {
+                    if (!path.isEmpty()) {
+                        place(path, placed++ > 0);
+                        placedCameraOrLayer = true;
+                    }
+                }
+                placed = 0;
+                for (const QString& path : images.layer) {
+                    if (!path.isEmpty()) {
+                        place(path, placed++ > 0);
+                        placedCameraOrLayer = true;
+                    }
+                }
+                if (!images.plain.isEmpty()) {
+                    place(images.plain, placedCameraOrLayer);
+                }
+                if (open) {
+                    section += "</div>";
+                }
+                if (hooks.frameNote) {
+                    if (const std::optional<QString> note = hooks.frameNote(item.id, frame)) {
+                        section += noteLines(*note, content);
+                    }
+                }
+            }
+        }
+        if (content) {
+            html += section;
+            contributed = true;
+        }
+    }
+    if (hooks.unlockPlaylist) {
+        hooks.unlockPlaylist();
+    }
+    return html;
+}
+
+std::string ApplicationController::_exportPdf(bool annotations, PdfWritten written) {
+    ServiceHooks& hooks = GetServiceHooks();
+    QString folder = hooks.setupSaveFrameFolder
+                         ? hooks.setupSaveFrameFolder()
+                         : QString::fromStdString(GetApplicationState()->saveFrameFolder);
+    if (folder.isEmpty()) {
+        folder = GetKorvalaTempPath();
+    }
+    QDir().mkpath(folder);
+    const QString pdfPath = NextNotesPdfPath(folder);
+    const QString html = _notesPdfHtml(annotations);
+    auto finish = [pdfPath, written](bool ok) {
+        if (!ok) {
+            reportPdfFailure(pdfPath);
+        }
+        if (written) {
+            written(ok ? pdfPath.toStdString() : std::string());
+        }
+    };
+
+    if (GetApplicationState()->exportPDFViaWebEngine) {
+        const QString htmlPath = GetKorvalaTempPath() + "/korvala-pdf.html";
+        QFile file(htmlPath);
+        bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        ok = ok && file.write((html + "\n").toUtf8()) >= 0;
+        file.close();
+        ok = ok && file.error() == QFileDevice::NoError;
+        if (!ok || !hooks.printHtmlToPdf) {
+            finish(false);
+            return {};
+        }
+        hooks.printHtmlToPdf(pdfPath, htmlPath, [pdfPath, finish](bool done) {
+            finish(done && QFileInfo(pdfPath).size() > 0);
+        });
+        return {};
+    }
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(pdfPath);
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    printer.setFullPage(true);
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
+    const bool ok = QFileInfo(pdfPath).size() > 0;
+    finish(ok);
+    return ok ? pdfPath.toStdString() : std::string();
+}
+
+std::string ApplicationController::ExportNotesToPDF(PdfWritten written) {
+    return _exportPdf(false, std::move(written));
+}
+
+std::string ApplicationController::ExportAnnotationsAndNotesToPDF(PdfWritten written) {
+    return _exportPdf(true, std::move(written));
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/media/mediabase.h"
+#include "app/media/pdfium.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+class QBuffer;
+class QPdfDocument;
+
+//! The calls of PDF media into the viewer and the main window. The viewer installs
+//! `renderTargetWidth` (the width in pixels of its render-target widget) and `viewUpdated`;
+//! the main window `updateForNewFrame` and `passwordProtected` (the password prompt). Unset,
+//! a call does nothing and the width is 0.
+struct MediaPDFHooks {
+    std::function<int()> renderTargetWidth;
+    std::function<void(bool)> viewUpdated;
+    std::function<void()> updateForNewFrame;
+    std::function<void()> passwordProtected;
+};
+
+//! PDF media: a document shown as a still "movie" whose frames are its pages. Two renderers:
+//! Qt's PDF module (setting "useQtPDFRenderer", the default) and the PDFium interface of
+//! pdfium.h. The renderer that opened a document draws and closes it, whatever the setting
+//! says later. Encrypted items are decrypted whole into memory, released on close. GUI thread
+//! only.
+class MediaPDF : public MediaBase {
+public:
+    MediaPDF();
+    ~MediaPDF() override;
+
+    static bool PDFInitOnce;
+    static MediaPDFHooks& Hooks();
+
+    std::string Media_GetType() override;
+    bool Media_Open(const Media_Open_Args& args) override;
+    QImage Make_Thumbnail(const Media_Open_Args& args, int width, int height,
+                          MediaMetaData& metaData) override;
+    void Media_Close() override;
+    int Media_GetNumberOfFrames() override;
+    int Media_GetGlobalStartFrame() override;
+    double Media_GetTimeScale() override;
+    const std::vector<int> Media_GetInterestingTimes() const override;
+    double Media_GetTargetFramesPerSecond() override;
+    void Media_SetPlayState(double speed, int frame) override;
+    int Media_GetCurrentFrameIndex() override;
+    void Media_SetCurrentFrameIndex(int index) override;
+    double Media_GetPlaySpeed() override;
+    void Media_SetPlaySpeed(double speed) override;
+    bool Media_IsPingPonging() override;
+    bool Media_SetPingPong(bool value) override;
+    bool Media_IsLooping() override;
+    bool Media_SetLooping(bool value) override;
+    std::vector<opentime::TimeRange> GetCuts() override;
+    void Media_SetVolume(int volume) override;
+    double Media_GetAudioOffset() const override;
+    void Media_SetAudioOffset(double seconds) override;
+    bool Media_HasAudioTrack() override;
+    bool Media_HasVideoTrack() override;
+    int Media_GetMovieTrack() override;
+    float Media_GetPixelAspectRatio() override;
+    int Media_GetHeight() override;
+    int Media_GetWidth() override;
+    int Media_GetPitch() override;
+    std::array<int, 4> Media_GetRect() override;
+    std::vector<vl::timeline::VideoData> Media_GetVideo(bool value) override;
+    void Media_SetInPoint() override;
+    void Media_SetOutPoint() override;
+    void Media_SetInOutPoint(int in, int out) override;
+    int Media_GetInPoint() override;
+    int Media_GetOutPoint() override;
+    void Media_ClearInOutPoints() override;
+    int Media_GetActiveLayer() override;
+
+    //! Renders the current page into the page image.
+    void Media_RenderCurrentPageToImage();
+    //! The page image (shared); empty before the first render.
+    std::shared_ptr<vl::image::Image> Media_GetImage();
+    //! The page fitted into width x height for a video output card; cached per size.
+    QImage& Media_GetImageForBlackMagic(int width, int height);
+
+    //! Which renderer holds the open document (for tests and the viewer).
+    bool OpenedWithQt() const { return _openedWithQt; }
+
+private:
+    enum class Opened { No, Yes, WrongPassword };
+    Opened _open(const Media_Open_Args& args, bool qt);
+    void _closePdfiumPage();
+    QSize _qtPointSize(int page) const;
+
+    std::array<int, 4> _rect = {0, 0, 0, 0};
+    int _pageCount = 0;
+    int _currentPage = 0;
+    unsigned char* _decrypted = nullptr;
+    long long _decryptedSize = 0;
+    QByteArray _decryptedView;
+    QImage _outputCardImage;
+    QPdfDocument* _qtDocument = nullptr;
+    QBuffer* _memoryDevice = nullptr;
+    FPDF_PAGE _pdfiumPage = nullptr;
+    FPDF_DOCUMENT _pdfiumDocument = nullptr;
+    std::shared_ptr<vl::image::Image> _pageImage;
+    bool _openedWithQt = true;
+    bool _qtOpen = false;
+};

@@ -1,0 +1,119 @@
+#include "app/mainwindow/mainwindow.h"
+
+#include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/mediapdf.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include "tests/app/media/pdffixtures.h"
+#include "tests/fakes/httpstestserver.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "app/core/applicationcontroller.h"
+
+#include "app/core/mixpanelcontroller.h"
+
+#include <QProcess>
+#include <QThread>
+
+namespace {
+
+// The window starts analytics and the update check: both go to a closed local port here.
+void keepTheWindowOffTheNetwork() {
+    GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
+    GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
+    GetApplicationController()->updateCheckUrl = QUrl("https://127.0.0.1:9/version.xml");
+}
+
+} // namespace
+
+TEST(MainWindowPdf, AProtectedPdfAsksForItsPasswordAndLoadsAgain) {
+    for (const bool qtRenderer : {true, false}) {
+        SCOPED_TRACE(qtRenderer ? "QtPdf" : "Pdfium");
+        GetApplicationState()->useQtPDFRenderer = qtRenderer;
+        mirelo::test::TempDir dir;
+        const std::string path = (dir / "protected.pdf").string();
+        ASSERT_TRUE(writeProtectedPdf(QString::fromStdString(path), "secret", "owner"));
+        Movie* movie = GetPlaylistController()->NewMovie(path);
+        GetMediaController()->currentMovieId = movie->id;
+
+        struct Prompt {
+            QString title;
+            QString label;
+            QString text;
+        };
+        std::vector<Prompt> prompts;
+        MainWindow::passwordPromptForTests = [&](const QString& title, const QString& label,
+                                                 const QString& text) {
+            prompts.push_back({title, label, text});
+            return std::optional<QString>(prompts.size() == 1 ? "wrong" : "secret");
+        };
+        MediaPDF media;
+        MediaBase::Media_Open_Args args;
+        args.path = path;
+        args.movieId = movie->id;
+        int loads = 0;
+        GetServiceHooks().loadMovie = [&](unsigned int id) {
+            EXPECT_EQ(movie->id, id);
+            ++loads;
+            media.Media_Open(args);
+        };
+        {
+            keepTheWindowOffTheNetwork();
+            MainWindow window;
+            EXPECT_FALSE(media.Media_Open(args));
+            EXPECT_TRUE(prompts.empty()) << "the prompt comes later";
+            ASSERT_TRUE(mirelo::test::waitUntil([&] { return media.isOpen; }));
+            ASSERT_EQ(2U, prompts.size());
+            EXPECT_EQ("Password Protected PDF", prompts[0].title);
+            EXPECT_EQ("", prompts[0].text);
+            // The second prompt knows the stored password is wrong.
+            EXPECT_EQ("wrong", prompts[1].text);
+            EXPECT_NE(prompts[0].label, prompts[1].label);
+            EXPECT_EQ(2, loads);
+            EXPECT_EQ("secret", movie->pdfPassword);
+            EXPECT_EQ(1, media.Media_GetNumberOfFrames());
+        }
+        MainWindow::passwordPromptForTests = nullptr;
+        GetServiceHooks() = ServiceHooks();
+        media.Media_Close();
+    }
+}
+
+TEST(MainWindowPdf, NotesPrintedThroughTheWebPage) {
+    if (!mirelo::test::haveProgram("pdftotext")) {
+        GTEST_SKIP() << "poppler-utils missing";
+    }
+    mirelo::test::TempDir dir;
+    GetApplicationState()->exportPDFViaWebEngine = true;
+    ServiceHooks& hooks = GetServiceHooks();
+    keepTheWindowOffTheNetwork();
+    MainWindow window;
+    hooks.notesPdfItems = [] {
+        return std::vector<NotesPdfItem>{{1, "Web shot", 0, false, 24.0F, false}};
+    };
+    hooks.notatedFrames = [](unsigned int) { return std::vector<int>{4}; };
+    hooks.mireloNotes = [](unsigned int, int) { return QStringList{"Printed by the page"}; };
+    hooks.setupSaveFrameFolder = [&] { return QString::fromStdString(dir.path().string()); };
+    std::string written;
+    bool reported = false;
+    EXPECT_EQ("", GetApplicationController()->ExportNotesToPDF([&](const std::string& path) {
+        written = path;
+        reported = true;
+    }));
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return reported; }, 60000));
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ((dir / "notes.pdf").string(), written);
+    QProcess process;
+    process.start("pdftotext", {QString::fromStdString(written), "-"});
+    process.waitForFinished(30000);
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Web shot")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Printed by the page"));
+    GetServiceHooks() = ServiceHooks();
+    GetApplicationController()->RemoveKorvalaTempFolder();
+}

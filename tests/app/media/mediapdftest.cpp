@@ -1,0 +1,249 @@
+#include "app/media/mediapdf.h"
+
+#include "mediatestsupport.h"
+#include "pdffixtures.h"
+
+#include "app/media/movie.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <engine/core/Image.h>
+
+#include <QDir>
+
+namespace {
+
+using mirelo::test::TempDir;
+
+QString q(const std::filesystem::path& p) {
+    return QString::fromStdString(p.string());
+}
+
+// PDF media with either renderer; the viewer's width is set per case.
+class MediaPDFTest : public MediaTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        MediaTest::SetUp();
+        GetApplicationState()->useQtPDFRenderer = GetParam();
+        MediaPDF::Hooks() = MediaPDFHooks();
+        MediaPDF::Hooks().renderTargetWidth = [this] { return viewerWidth; };
+        MediaPDF::Hooks().passwordProtected = [this] { ++prompts; };
+        MediaPDF::Hooks().updateForNewFrame = [this] { ++newFrames; };
+        ASSERT_TRUE(writeQtPdf(q(dir / "pages.pdf"),
+                               {QSizeF(300, 200), QSizeF(300, 200), QSizeF(150, 400)}));
+    }
+    void TearDown() override {
+        MediaPDF::Hooks() = MediaPDFHooks();
+        MediaTest::TearDown();
+    }
+
+    MediaBase::Media_Open_Args args(const std::string& path, int startFrame = 0) {
+        Movie* movie = GetPlaylistController()->NewMovie(path);
+        MediaBase::Media_Open_Args out;
+        out.path = path;
+        out.movieId = movie->id;
+        out.startFrame = startFrame;
+        return out;
+    }
+
+    // The engine image's pixel at x, y counted from the top (the image holds the bottom row
+    // first).
+    static std::vector<int> pixel(const std::shared_ptr<vl::image::Image>& image, int x, int y) {
+        const int channels = vl::image::getChannelCount(image->getPixelType());
+        const uint8_t* p =
+            image->getData() +
+            (static_cast<size_t>(image->getHeight() - 1 - y) * image->getWidth() + x) * channels;
+        return {p[0], p[1], p[2]};
+    }
+
+    TempDir dir;
+    int viewerWidth = 600;
+    int prompts = 0;
+    int newFrames = 0;
+};
+
+const std::vector<int> red = {255, 0, 0};
+const std::vector<int> white = {255, 255, 255};
+const std::vector<int> blue = {0, 0, 255};
+
+} // namespace
+
+TEST_P(MediaPDFTest, OpensPagesAsFramesAndRendersThemBottomRowFirst) {
+    MediaPDF media;
+    ASSERT_TRUE(media.Media_Open(args((dir / "pages.pdf").string())));
+    EXPECT_EQ("MediaPDF", media.Media_GetType());
+    EXPECT_EQ(3, media.Media_GetNumberOfFrames());
+    EXPECT_EQ(1, newFrames);
+    auto image = media.Media_GetImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(GetParam() ? vl::image::PixelType::RGBA_U8 : vl::image::PixelType::RGB_U8,
+              image->getPixelType());
+    // 600 pixels of viewer over 300 points: twice the size.
+    EXPECT_EQ(600, media.Media_GetWidth());
+    EXPECT_EQ(400, media.Media_GetHeight());
+    EXPECT_EQ((std::array<int, 4>{0, 0, 400, 600}), media.Media_GetRect());
+    {
+        // The page as the viewer gets it, turned the right way up for a person to look at.
+        const QImage::Format format = GetParam() ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
+        const int bytes = GetParam() ? 4 : 3;
+        QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+        QImage(image->getData(), image->getWidth(), image->getHeight(), image->getWidth() * bytes,
+               format)
+            .mirrored(false, true)
+            .save(QString(MIRELO_TEST_OUTPUT_DIR) +
+                  (GetParam() ? "/pdf-page-qt.png" : "/pdf-page-poppler.png"));
+    }
+    EXPECT_EQ(red, pixel(image, 20, 20));
+    EXPECT_EQ(white, pixel(image, 300, 200));
+    EXPECT_EQ(blue, pixel(image, 580, 380));
+
+    media.Media_SetCurrentFrameIndex(-1);
+    EXPECT_EQ(0, media.Media_GetCurrentFrameIndex());
+    media.Media_SetCurrentFrameIndex(7);
+    EXPECT_EQ(2, media.Media_GetCurrentFrameIndex());
+    EXPECT_EQ(600, media.Media_GetWidth()); // 150 points, scaled by 4
+    EXPECT_EQ(1600, media.Media_GetHeight());
+
+    struct Case {
+        int viewer;
+        int width;
+    };
+    for (const Case c : {Case{100, 150}, Case{3000, 750}, Case{450, 450}}) {
+        viewerWidth = c.viewer;
+        media.Media_RenderCurrentPageToImage();
+        EXPECT_EQ(c.width, media.Media_GetWidth()) << c.viewer;
+    }
+    media.Media_Close();
+    EXPECT_FALSE(media.isOpen);
+}
+
+TEST_P(MediaPDFTest, BothRenderersAgreeOnPagesAndSizes) {
+    MediaPDF first;
+    ASSERT_TRUE(first.Media_Open(args((dir / "pages.pdf").string())));
+    GetApplicationState()->useQtPDFRenderer = !GetParam();
+    MediaPDF second;
+    ASSERT_TRUE(second.Media_Open(args((dir / "pages.pdf").string())));
+    EXPECT_NE(first.OpenedWithQt(), second.OpenedWithQt());
+    EXPECT_EQ(first.Media_GetNumberOfFrames(), second.Media_GetNumberOfFrames());
+    for (int page = 0; page < 3; ++page) {
+        first.Media_SetCurrentFrameIndex(page);
+        second.Media_SetCurrentFrameIndex(page);
+        EXPECT_EQ(first.Media_GetRect(), second.Media_GetRect()) << page;
+    }
+}
+
+TEST_P(MediaPDFTest, KeepsDrawingWithTheRendererThatOpenedIt) {
+    MediaPDF media;
+    ASSERT_TRUE(media.Media_Open(args((dir / "pages.pdf").string())));
+    const auto type = media.Media_GetImage()->getPixelType();
+    GetApplicationState()->useQtPDFRenderer = !GetParam();
+    media.Media_SetCurrentFrameIndex(1);
+    ASSERT_TRUE(media.Media_GetImage());
+    EXPECT_EQ(type, media.Media_GetImage()->getPixelType());
+    EXPECT_EQ(red, pixel(media.Media_GetImage(), 20, 20));
+    EXPECT_FALSE(media.Media_GetImageForBlackMagic(640, 360).isNull());
+    media.Media_Close();
+    EXPECT_FALSE(media.isOpen);
+}
+
+TEST_P(MediaPDFTest, WrongPasswordAsksAndTheRightOneOpens) {
+    const std::string path = (dir / "protected.pdf").string();
+    ASSERT_TRUE(writeProtectedPdf(QString::fromStdString(path), "secret", "owner"));
+    MediaBase::Media_Open_Args open = args(path);
+    Movie* movie = GetPlaylistController()->GetMovie(open.movieId);
+    MediaPDF media;
+    EXPECT_FALSE(media.Media_Open(open));
+    EXPECT_TRUE(movie->pdfPasswordProtected);
+    EXPECT_EQ(1, prompts);
+    movie->pdfPassword = "wrong";
+    EXPECT_FALSE(media.Media_Open(open));
+    EXPECT_EQ(2, prompts);
+
+    movie->pdfPassword = "secret";
+    ASSERT_TRUE(media.Media_Open(open));
+    EXPECT_FALSE(movie->pdfPasswordProtected);
+    EXPECT_EQ(1, media.Media_GetNumberOfFrames());
+    EXPECT_EQ(red, pixel(media.Media_GetImage(), 10, 10));
+    EXPECT_EQ(white, pixel(media.Media_GetImage(), 200, 150));
+    EXPECT_EQ(2, prompts);
+
+    // Thumbnails never ask.
+    movie->pdfPassword.clear();
+    MediaPDF thumbnailMedia;
+    MediaMetaData meta;
+    EXPECT_TRUE(thumbnailMedia.Make_Thumbnail(open, 64, 64, meta).isNull());
+    EXPECT_EQ(2, prompts);
+}
+
+TEST_P(MediaPDFTest, EncryptedItemsOpenFromMemory) {
+    const std::string stored = (dir / "stored.pdf").string();
+    ASSERT_FALSE(encryptFileTo((dir / "pages.pdf").string(), stored).isEmpty());
+    MediaBase::Media_Open_Args open = args(stored);
+    GetPlaylistController()->GetMovie(open.movieId)->encryptionStatus = 1;
+    MediaPDF media;
+    ASSERT_TRUE(media.Media_Open(open));
+    EXPECT_EQ(3, media.Media_GetNumberOfFrames());
+    media.Media_SetCurrentFrameIndex(2);
+    EXPECT_EQ(blue, pixel(media.Media_GetImage(), 590, 1590));
+    media.Media_Close();
+
+    // Stored bytes read as they are are no PDF.
+    GetPlaylistController()->GetMovie(open.movieId)->encryptionStatus = 0;
+    EXPECT_FALSE(media.Media_Open(open));
+    EXPECT_EQ(0, prompts);
+}
+
+TEST_P(MediaPDFTest, ADocumentWithoutPagesShowsNone) {
+    const std::string path = (dir / "empty.pdf").string();
+    ASSERT_TRUE(writeEmptyPdf(QString::fromStdString(path)));
+    MediaPDF media;
+    ASSERT_TRUE(media.Media_Open(args(path)));
+    EXPECT_EQ(0, media.Media_GetNumberOfFrames());
+    media.Media_SetCurrentFrameIndex(0);
+    media.Media_SetCurrentFrameIndex(5);
+    EXPECT_FALSE(media.Media_GetImage());
+    EXPECT_EQ(0, media.Media_GetWidth());
+    EXPECT_EQ((std::array<int, 4>{0, 0, 0, 0}), media.Media_GetRect());
+    EXPECT_EQ(0, newFrames);
+    MediaMetaData meta;
+    MediaPDF thumbnailMedia;
+    EXPECT_TRUE(thumbnailMedia.Make_Thumbnail(args(path), 64, 64, meta).isNull());
+
+    EXPECT_FALSE(media.Media_Open(args((dir / "missing.pdf").string())));
+    EXPECT_EQ(0, prompts);
+}
+
+TEST_P(MediaPDFTest, ThumbnailsAndOutputCardPictures) {
+    MediaPDF media;
+    MediaMetaData meta;
+    meta.hasAudio = true;
+    const QImage thumbnail =
+        media.Make_Thumbnail(args((dir / "pages.pdf").string(), -1), 200, 200, meta);
+    ASSERT_EQ(QSize(200, 200), thumbnail.size());
+    EXPECT_EQ(QImage::Format_ARGB32, thumbnail.format());
+    // 300 x 200 points fitted into 200 x 200: 200 x 133, centred on black.
+    EXPECT_EQ(QColor(Qt::black), thumbnail.pixelColor(100, 10));
+    EXPECT_EQ(QColor(Qt::white), thumbnail.pixelColor(100, 100));
+    EXPECT_EQ(QColor(Qt::red), thumbnail.pixelColor(5, 40));
+    EXPECT_EQ(3, meta.frameCount);
+    EXPECT_EQ(300, meta.width);
+    EXPECT_EQ(200, meta.height);
+    EXPECT_EQ(0.0F, meta.fps);
+    EXPECT_TRUE(meta.hasAudio);
+
+    MediaPDF shown;
+    ASSERT_TRUE(shown.Media_Open(args((dir / "pages.pdf").string())));
+    const QImage card = shown.Media_GetImageForBlackMagic(640, 360);
+    ASSERT_EQ(QSize(640, 360), card.size());
+    EXPECT_EQ(0, card.pixelColor(5, 180).alpha()); // the page is 540 wide, centred
+    EXPECT_EQ(QColor(Qt::white), card.pixelColor(320, 180));
+    const qint64 key = shown.Media_GetImageForBlackMagic(640, 360).cacheKey();
+    EXPECT_EQ(key, shown.Media_GetImageForBlackMagic(640, 360).cacheKey());
+    shown.Media_SetCurrentFrameIndex(1);
+    EXPECT_NE(key, shown.Media_GetImageForBlackMagic(640, 360).cacheKey());
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, MediaPDFTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "QtPdf" : "Pdfium";
+                         });
