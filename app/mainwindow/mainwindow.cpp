@@ -7,13 +7,17 @@
 #include "app/core/servicehooks.h"
 #include "app/core/startup.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediapdf.h"
+#include "app/media/mediavlr.h"
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewer/viewerlinks.h"
 
 #include <engine/core/Context.h>
 
@@ -72,7 +76,20 @@ MainWindow::MainWindow(QWidget* parent)
     colour->defaultConfigPath =
         (QApplication::applicationDirPath() + "/ocioProfiles/config.ocio").toStdString();
     colour->SetupFromEnviroment();
-    GetCompareController();
+    // The back ends the media and compare controllers open, and the viewer they redraw.
+    GetMediaControllerHooks().makePdfMedia = []() -> MediaBase* { return new MediaPDF; };
+    GetCompareController()->SetBackEndFactory([](CompareController::BackEnd kind) -> MediaBase* {
+        if (kind == CompareController::BackEnd::PDF) {
+            return new MediaPDF;
+        }
+        return new MediaVlr;
+    });
+    // Only a viewer that exists is redrawn; none is made for it.
+    GetViewerLinks().viewUpdated = [](bool force) {
+        if (ViewController::instance) {
+            ViewController::instance->ViewUpdated(force);
+        }
+    };
     MediaPDF::Hooks().passwordProtected = [] {
         if (MainWindow* window = getMainWindow()) {
             window->OnPasswordProtectedPDF();

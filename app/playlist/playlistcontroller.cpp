@@ -748,19 +748,3 @@ PlaylistController* GetPlaylistController() {
 void ResetPlaylistControllerForTests() {
     PlaylistController::instance.reset();
 }
-
-void PlaylistController::ValidateOcioProfiles() {
-    std::lock_guard<std::recursive_mutex> lock(_mutex);
-    OcioController* colour = GetOcioController();
-    for (const unsigned int id : playlist) {
-        Movie* movie = _movies[id].get();
-        std::string& name = movie->colour.colourProfileName;
-        if (!colour->GetOcioProfile(QString::fromStdString(name))->name.isEmpty()) {
-            continue;
-        }
-        name = "Default";
-        if (GetMediaController()->currentMovieId == id) {
-            colour->LoadProfile(*colour->GetOcioProfile("Default"), std::string());
-        }
-    }
-}

@@ -72,8 +72,8 @@ void CompareController::RemoveMovie(unsigned int id) {
     UnloadMedia();
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
-    compareMovieId =
-        playlist->playlist.empty() ? noItem : static_cast<int32_t>(playlist->playlist.front());
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    compareMovieId = order.empty() ? noItem : static_cast<int32_t>(order.front());
     playlist->UnLock();
     if (compareMovieId != noItem && compareOptions->get().mode != vl::timeline::CompareMode::A) {
         LoadMedia(static_cast<unsigned int>(compareMovieId));

@@ -162,7 +162,8 @@ TEST_F(CompareControllerTest, SetCompareOptionsNotifiesChangesAndOpensOrClosesB)
     compare->SetCompareOptions(true, false, mode(CompareMode::A));
     EXPECT_FALSE(compare->InCompareMode());
     ASSERT_NE(nullptr, compare->compareMedia);
-    EXPECT_THAT(take(), ElementsAre("engine open " + path("b.mov") + " item 1 frame 0 rate 24",
+    EXPECT_THAT(take(), ElementsAre("engine open " + path("b.mov") + " item " + std::to_string(b) +
+                                        " frame 0 rate 24",
                                     "engine cache 0 0", "A compare set"));
     EXPECT_EQ(compare->compareMedia, current->compare);
     EXPECT_EQ(1, enabledCalls);
@@ -206,11 +207,13 @@ TEST_F(CompareControllerTest, ChoosingBOpensItOnlyInCompareMode) {
     EXPECT_TRUE(take().empty());
 
     compare->SetCompareOptions(true, false, mode(CompareMode::Difference));
-    EXPECT_THAT(take(), ElementsAre("engine open " + path("a.mov") + " item 0 frame 0 rate 24",
+    EXPECT_THAT(take(), ElementsAre("engine open " + path("a.mov") + " item " + std::to_string(a) +
+                                        " frame 0 rate 24",
                                     "engine cache 0 0"));
     compare->SetCurrentMovieIndex(b);
     EXPECT_THAT(take(), ElementsAre("engine close",
-                                    "engine open " + path("b.mov") + " item 1 frame 0 rate 12",
+                                    "engine open " + path("b.mov") + " item " + std::to_string(b) +
+                                        " frame 0 rate 12",
                                     "engine cache 0 0"));
     // The same choice again does nothing.
     compare->SetCurrentMovieIndex(b);
@@ -229,7 +232,8 @@ TEST_F(CompareControllerTest, ChoosingBOpensItOnlyInCompareMode) {
     compare->SetCurrentMovieIndex(a);
     EXPECT_EQ(nullptr, compare->compareMedia);
     EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
-    EXPECT_THAT(take(), ElementsAre("engine open " + path("a.mov") + " item 0 frame 0 rate 24"));
+    EXPECT_THAT(take(), ElementsAre("engine open " + path("a.mov") + " item " + std::to_string(a) +
+                                    " frame 0 rate 24"));
     compare->SetCurrentMovieIndex(a);
     EXPECT_TRUE(take().empty());
     journal.engineOpens = true;
@@ -295,15 +299,15 @@ TEST_F(CompareControllerTest, AddingAndRemovingItemsMovesB) {
     // with mode Wipe, opens it although compare is switched off.
     compare->RemoveMovie(b);
     EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
-    auto& order = GetPlaylistController()->playlist;
-    order.erase(order.begin());
+    GetPlaylistController()->RemoveMovieFromPlaylist(a);
     compare->RemoveMovie(a);
     EXPECT_EQ(static_cast<int32_t>(b), compare->compareMovieId);
-    EXPECT_THAT(take(), ElementsAre("engine open " + path("b.mov") + " item 1 frame 0 rate 24",
+    EXPECT_THAT(take(), ElementsAre("engine open " + path("b.mov") + " item " + std::to_string(b) +
+                                        " frame 0 rate 24",
                                     "engine cache 0 0"));
 
     // Removing the last item leaves no B.
-    order.clear();
+    GetPlaylistController()->RemoveMovieFromPlaylist(b);
     compare->RemoveMovie(b);
     EXPECT_EQ(-1, compare->compareMovieId);
     EXPECT_EQ(nullptr, compare->compareMedia);
