@@ -10,6 +10,7 @@
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediapdf.h"
 #include "app/media/mediavlr.h"
+#include "app/media/movieexport.h"
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
@@ -20,6 +21,7 @@
 #include "app/viewer/viewerlinks.h"
 
 #include <engine/core/Context.h>
+#include <engine/qt/TimelinePlayer.h>
 
 #include "ui_mainwindow.h"
 
@@ -84,6 +86,12 @@ MainWindow::MainWindow(QWidget* parent)
         }
         return new MediaVlr;
     });
+    // Export to a movie draws with the viewer's options.
+    GetMovieExportHooks().viewerOptions = [](MovieExportSource& source) {
+        source.ocioOptions = GetOcioController()->GetOCIOOptions();
+        source.lutOptions = GetOcioController()->GetLUTOptions();
+        source.compareOptions = GetCompareController()->compareOptions->get();
+    };
     // Only a viewer that exists is redrawn; none is made for it.
     GetViewerLinks().viewUpdated = [](bool force) {
         if (ViewController::instance) {

@@ -11,9 +11,14 @@
 
 #include <engine/timeline/Player.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QProcess>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -291,4 +296,38 @@ TEST_F(MediaControllerEngineTest, UnlocatingKeepsTheItemCurrentWithoutMedia) {
     EXPECT_EQ(movie->id, controller->currentMovieId);
     EXPECT_FALSE(controller->HasMedia());
     EXPECT_TRUE(movie->filePath.empty());
+}
+
+TEST_F(MediaControllerEngineTest, ExportsTheCurrentMovieToAMovie) {
+    const Fixtures& f = fixtures();
+    MediaController* controller = GetMediaController();
+    Movie* movie = item(f.colours, true);
+    ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    ASSERT_TRUE(context.create());
+    const std::string out = (f.folder / "exported-current.mp4").string();
+    std::filesystem::remove(out);
+    ASSERT_TRUE(controller->currentMedia->Media_ExportToMovie(QString::fromStdString(out), "MPEG",
+                                                              1.0F, &context, &surface));
+
+    // Every frame at the item's size, red first and blue from frame 12, as the item plays.
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0",
+                            "-show_entries", "stream=width,height,nb_read_frames", "-of",
+                            "default=nw=1:nk=1", QString::fromStdString(out)});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    EXPECT_EQ("64\n36\n48", QString::fromUtf8(probe.readAllStandardOutput()).trimmed());
+    for (const auto& [frame, red] : std::vector<std::pair<int, bool>>{{0, true}, {30, false}}) {
+        const std::string png =
+            (f.folder / ("exported-" + std::to_string(frame) + ".png")).string();
+        ASSERT_EQ(0, std::system(("ffmpeg -hide_banner -loglevel error -y -i " + shellQuoted(out) +
+                                  " -vf 'select=eq(n\\," + std::to_string(frame) +
+                                  ")' -frames:v 1 " + shellQuoted(png))
+                                     .c_str()));
+        const QColor colour = QImage(QString::fromStdString(png)).pixelColor(32, 18);
+        EXPECT_EQ(red, colour.red() > 200 && colour.blue() < 60) << frame;
+        EXPECT_EQ(!red, colour.blue() > 200 && colour.red() < 60) << frame;
+    }
 }
