@@ -298,6 +298,13 @@ unsigned int PlaylistController::GetCurrentPlaylistPosition() {
 
 // Look-ups by key.
 
+Movie* PlaylistController::firstMovieWithText(std::string Movie::*field, const std::string& value) {
+    if (value.empty()) {
+        return Movie::EmptyMovie();
+    }
+    return firstMovie([field, &value](const Movie& movie) { return movie.*field == value; });
+}
+
 Movie* PlaylistController::GetMovie(std::string& path) {
     return firstMovie([&path](const Movie& movie) { return movie.filePath == path; });
 }
@@ -307,31 +314,19 @@ Movie* PlaylistController::GetMovieFromSourceFilePath(std::string& path) {
 }
 
 Movie* PlaylistController::GetMovieForGroupUUID(std::string& uuid) {
-    if (uuid.empty()) {
-        return Movie::EmptyMovie();
-    }
-    return firstMovie([&uuid](const Movie& movie) { return movie.groupUUID == uuid; });
+    return firstMovieWithText(&Movie::groupUUID, uuid);
 }
 
 Movie* PlaylistController::GetMovieForMireloAssetId(std::string id) {
-    if (id.empty()) {
-        return Movie::EmptyMovie();
-    }
-    return firstMovie([&id](const Movie& movie) { return movie.mireloAssetId == id; });
+    return firstMovieWithText(&Movie::mireloAssetId, id);
 }
 
 Movie* PlaylistController::GetMovieForMireloVersionId(std::string id) {
-    if (id.empty()) {
-        return Movie::EmptyMovie();
-    }
-    return firstMovie([&id](const Movie& movie) { return movie.mireloVersionId == id; });
+    return firstMovieWithText(&Movie::mireloVersionId, id);
 }
 
 Movie* PlaylistController::GetMovieForMireloAgentUploadId(std::string id) {
-    if (id.empty()) {
-        return Movie::EmptyMovie();
-    }
-    return firstMovie([&id](const Movie& movie) { return movie.mireloAgentUploadId == id; });
+    return firstMovieWithText(&Movie::mireloAgentUploadId, id);
 }
 
 Movie* PlaylistController::GetMovieForShotgunVersionId(int id) {

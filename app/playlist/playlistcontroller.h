@@ -281,6 +281,9 @@ private:
     Movie* findMovie(unsigned int id);
     template <typename Pred>
     Movie* firstMovie(Pred pred);
+    //! The first item whose text field holds the value; the shared empty record for an empty
+    //! value or no match.
+    Movie* firstMovieWithText(std::string Movie::*field, const std::string& value);
     void sortPlaylist(bool byStatus);
     //! The list that next and previous step through for `id`; false with the answer set when
     //! the item is outside the active group.

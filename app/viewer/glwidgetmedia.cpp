@@ -21,6 +21,7 @@
 #include <engine/gl/Shader.h>
 #include <engine/timeline/CompareOptions.h>
 #include <engine/timeline_gl/Render.h>
+#include <engine/timeline_gl/RenderShaders.h>
 
 #include <cmath>
 
@@ -491,24 +492,9 @@ void GLWidget::UpdateAudioChannelsPeaks() {
 }
 
 std::string GLWidget::MeshVertexSource() {
-    return "#version 410\n"
-           "\n"
-           "in vec3 vPos;\n"
-           "in vec2 vTexture;\n"
-           "out vec2 fTexture;\n"
-           "\n"
-           "struct Transform\n"
-           "{\n"
-           "    mat4 mvp;\n"
-           "};\n"
-           "\n"
-           "uniform Transform transform;\n"
-           "\n"
-           "void main()\n"
-           "{\n"
-           "    gl_Position = transform.mvp * vec4(vPos, 1.0);\n"
-           "    fTexture = vTexture;\n"
-           "}\n";
+    // The renderer's own mesh program: positions and texture coordinates at the locations the
+    // engine's vertex arrays give them.
+    return vl::timeline_gl::vertexSource();
 }
 
 std::string GLWidget::MeshFragmentSource() {
