@@ -2,8 +2,9 @@
 // 4096x2160 RGBA_F16) in a 1920x1080 window, beside the engine renderer's own figure for the
 // same frame drawn into a buffer of the frame's size in the same context. The viewer figures
 // are the whole repaint with its buffer swap, and the media pass alone; every figure ends with
-// glFinish or a swap, so the GPU's work is included. The colour controller gives no OCIO
-// display transform yet, so neither side applies one. Needs a display (Xvfb is enough).
+// glFinish or a swap, so the GPU's work is included. Each figure is taken without colour
+// management and with the built-in configuration's "linear" to "sRGB" display transform (the
+// same OCIO options on both sides). Needs a display (Xvfb is enough).
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
@@ -11,6 +12,7 @@
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/glwidget.h"
+#include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 
 #include <engine/gl/OffscreenBuffer.h>
@@ -89,12 +91,30 @@ vl::math::Size2<int> frameSize(benchmark::State& state) {
                                : vl::math::Size2<int>(4096, 2160);
 }
 
+//! The last argument of every benchmark: 1 draws through an OCIO display transform.
+bool colourManaged(benchmark::State& state, int argument) {
+    const bool managed = state.range(argument) != 0;
+    ResetOcioControllerForTests();
+    if (managed) {
+        OcioController* colour = GetOcioController();
+        colour->defaultConfigPath = std::string(MIRELO_OCIO_DIR) + "/config.ocio";
+        colour->SetupFromEnviroment();
+        if (!colour->SetInput(std::string("linear")) || !colour->SetOutput(std::string("sRGB"))) {
+            state.SkipWithError("The built-in colour configuration has no linear to sRGB view");
+        }
+    }
+    return managed;
+}
+
 void label(benchmark::State& state, bool transfer) {
     std::string text = 0 == state.range(0) ? "1920x1080 RGBA_F16" : "4096x2160 RGBA_F16";
     if (transfer) {
         const bool blit = state.range(1) != 0;
         GetApplicationState()->useGLBlitFrameBuffer = blit;
         text += blit ? ", blit" : ", textured quad";
+    }
+    if (colourManaged(state, transfer ? 2 : 1)) {
+        text += ", OCIO linear to sRGB";
     }
     state.SetLabel(text);
 }
@@ -168,6 +188,7 @@ void BM_EngineRender(benchmark::State& state) {
         const auto boxes = vl::timeline::getBoxes(vl::timeline::CompareMode::A, videos);
         const auto draw = [&] {
             render->begin(size);
+            render->setOCIOOptions(GetOcioController()->GetOCIOOptions());
             render->drawVideo(videos, boxes, {vl::timeline::ImageOptions()},
                               {vl::timeline::DisplayOptions()});
             render->end();
@@ -185,13 +206,16 @@ void BM_EngineRender(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_EngineRender)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EngineRender)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ViewerMediaPass)
-    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgsProduct({{0, 1}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ViewerRepaint)
-    ->ArgsProduct({{0, 1}, {1, 0}})
+    ->ArgsProduct({{0, 1}, {1, 0}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -224,6 +248,7 @@ int main(int argc, char** argv) {
     ::benchmark::Shutdown();
     window = nullptr;
     ResetViewControllerForTests();
+    ResetOcioControllerForTests();
     ResetMediaControllerForTests();
     ResetPlaylistControllerForTests();
     ResetVlrControllerForTests();

@@ -1,6 +1,7 @@
 #include "app/media/mediacontroller.h"
 
 #include "app/core/applicationstate.h"
+#include "app/media/mediapdf.h"
 #include "app/media/mediavlr.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
@@ -32,8 +33,23 @@ QImage MediaController::GenerateThumbnail(unsigned int movieId, int frame, int w
     std::string suffix =
         QFileInfo(QString::fromStdString(args.path)).suffix().toLower().toStdString();
     if ("pdf" == suffix) {
-        // PDF pages are drawn by the PDF back end, which this build does not have yet.
-        return QImage();
+        QImage page;
+        {
+            MediaPDF media;
+            page = media.Make_Thumbnail(args, width, height, meta);
+        }
+        if (!page.isNull()) {
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            Movie* movie = playlist->GetMovie(movieId);
+            movie->type = 2;
+            movie->fps = 1.0F;
+            movie->totalNumberFrames = meta.frameCount;
+            movie->isMovieFile = false;
+            movie->width = meta.width;
+            movie->height = meta.height;
+            movie->pixelAspect = meta.pixelAspectRatio;
+        }
+        return page;
     }
     QImage image;
     {
@@ -46,6 +62,7 @@ QImage MediaController::GenerateThumbnail(unsigned int movieId, int frame, int w
     const auto videoSuffixes = GetApplicationState()->GetSupportedVideoExt();
     const bool movieFile =
         std::find(videoSuffixes.begin(), videoSuffixes.end(), suffix) != videoSuffixes.end();
+    bool startWaveForm = false;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         Movie* movie = playlist->GetMovie(movieId);
@@ -61,6 +78,11 @@ QImage MediaController::GenerateThumbnail(unsigned int movieId, int frame, int w
         movie->mediaStartTime = meta.startValue;
         movie->mediaStartRate = meta.startRate;
         movie->pixelAspect = meta.pixelAspectRatio;
+        const int style = GetApplicationState()->audioOnlyImageType != 0 ? 1 : 0;
+        startWaveForm = movie->audioOnly && movie->waveformImages[style].isNull();
+    }
+    if (startWaveForm) {
+        GetMediaController()->GenerateWaveFormForMovie(movieId);
     }
     ShotgunInstance()->CheckPendingSequenceFiles();
     return image;

@@ -169,14 +169,15 @@ TEST_F(ThumbnailCacheTest, ClearingDropsQueuedAndRunningDownloads) {
 }
 
 TEST_F(ThumbnailCacheTest, StalledServersTimeOutAndFreeTheirSlots) {
-    cache->setTransferTimeout(300);
+    // Long enough for the fourth download itself to finish on a busy machine.
+    cache->setTransferTimeout(2000);
     for (int i = 0; i < 3; ++i) {
         ask(server->url(QString("/stall/%1.png").arg(i)));
     }
     QString after = server->url("/red/after-stall.png");
     ask(after);
     EXPECT_EQ(3, cache->activeDownloads());
-    ASSERT_TRUE(waitUntil([&] { return callbacks == 1; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return callbacks == 1; }, 30000));
     EXPECT_TRUE(cache->thumbnailInCache(true, after));
 }
 

@@ -3,6 +3,8 @@
 #include "app/core/filehash.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <thread>
 
@@ -145,6 +147,8 @@ TEST_F(PlaylistChecks, LocatesOneMissingItemPerCallAndHashesTheFileOnce) {
 
 TEST_F(PlaylistChecks, TheFolderSearchLocatesFromItsOwnThreadWhileTheGuiReads) {
     PlaylistController* playlist = GetPlaylistController();
+    // The thumbnail tasks are counted here, not rendered.
+    playlist->GetThumbnailTimer()->stop();
     std::vector<std::string> files;
     for (int i = 0; i < 20; ++i) {
         const std::string file = writeFile(QString("found_%1.mov").arg(i), i);
@@ -172,7 +176,12 @@ TEST_F(PlaylistChecks, TheFolderSearchLocatesFromItsOwnThreadWhileTheGuiReads) {
         playlist->UnLock();
     }
     search.join();
-    QCoreApplication::processEvents();
+    // The search hands each find back to the GUI thread through a zero-delay timer.
+    QElapsedTimer waited;
+    waited.start();
+    while (playlist->GetThumbnailTasks().size() < 20u && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
     for (const unsigned int id : playlist->GetPlaylistOrder()) {
         EXPECT_FALSE(playlist->GetMovie(id)->filePath.empty()) << id;
     }

@@ -10,6 +10,9 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/media/mediapdf.h"
+#include "app/media/mediavlr.h"
+#include "tests/app/viewer/viewertestsupport.h"
 #include "tests/app/support/apptestsupport.h"
 
 #include <engine/core/Log.h>
@@ -56,6 +59,25 @@ std::string quartersMovie(int width = 320, int height = 180) {
                                 .arg(w)
                                 .arg(h),
                             "-c:v", "png", file});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        return std::string();
+    }
+    path = file.toStdString();
+    return path;
+}
+
+//! A movie of 24 frames of one colour, stored as PNG frames so the colour survives.
+std::string solidMovie(const QString& colour) {
+    static std::map<QString, std::string> made;
+    auto& path = made[colour];
+    if (!path.empty()) {
+        return path;
+    }
+    const QString file = QDir(mirelo::apptest::testHome()).filePath("solid-" + colour + ".mov");
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+                 {"-y", "-v", "error", "-f", "lavfi", "-i",
+                  QString("color=c=%1:s=320x180:r=24:d=1").arg(colour), "-c:v", "png", file});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
         return std::string();
     }
@@ -390,4 +412,140 @@ TEST_F(ViewerWindow, SphereViewFitsTheFrameAndDrawsItInside) {
         ResetViewControllerForTests();
         ResetMediaControllerForTests();
     }
+}
+
+namespace {
+
+struct Probe {
+    const char* what;
+    QPoint at;
+    QColor colour;
+};
+
+//! Repaints until every probe shows its colour (frames of B arrive through A's player a little
+//! later), then checks them once more so a failure names the probe.
+void expectProbes(GLWidget* window, const std::vector<Probe>& probes, const QString& screenshot) {
+    const auto close = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+               std::abs(a.blue() - b.blue()) <= 12;
+    };
+    QImage image;
+    waitFor([&] {
+        window->RenderFrame();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        image = window->grabFramebuffer();
+        return std::all_of(probes.begin(), probes.end(), [&](const Probe& probe) {
+            return close(probe.colour, image.pixelColor(probe.at));
+        });
+    });
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    image.save(QString(MIRELO_TEST_OUTPUT) + "/" + screenshot);
+    for (const Probe& probe : probes) {
+        const QColor c = image.pixelColor(probe.at);
+        EXPECT_TRUE(close(probe.colour, c))
+            << probe.what << " at " << probe.at.x() << "," << probe.at.y() << " is " << c.red()
+            << "," << c.green() << "," << c.blue();
+    }
+}
+
+//! The viewer window with the colour environment of the colour tests.
+class ViewerPipeline : public ViewerWindow, public mirelo::viewertest::ViewerEnvironment {
+protected:
+    void SetUp() override {
+        ViewerWindow::SetUp();
+        if (!IsSkipped()) {
+            ViewerEnvironment::setUp();
+        }
+    }
+    void TearDown() override {
+        ViewerEnvironment::tearDown();
+        ViewerWindow::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(ViewerPipeline, ShowsLoadedMediaInEveryCompareModeAndThroughTheColourPipeline) {
+    // The engine back ends, as the main window installs them.
+    GetCompareController()->SetBackEndFactory([](CompareController::BackEnd kind) -> MediaBase* {
+        if (kind == CompareController::BackEnd::PDF) {
+            return new MediaPDF;
+        }
+        return new MediaVlr;
+    });
+    const std::string pathB = solidMovie("magenta");
+    ASSERT_FALSE(pathB.empty());
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* a = playlist->NewMovie(quartersMovie());
+    Movie* b = playlist->NewMovie(pathB);
+    a->filePath = quartersMovie();
+    b->filePath = pathB;
+    a->isMovieFile = b->isMovieFile = true;
+    ASSERT_TRUE(GetMediaController()->LoadMedia(a->id, 0));
+    ASSERT_NE(nullptr, GetMediaController()->currentMedia);
+    EXPECT_EQ("MediaVLR", GetMediaController()->currentMedia->Media_GetType());
+    GLWidget* window = showViewer(640, 360);
+    expectQuarters(window->grabFramebuffer());
+
+    const QColor red(255, 0, 0);
+    const QColor white(255, 255, 255);
+    const QColor magenta(255, 0, 255);
+    CompareController* compare = GetCompareController();
+    compare->SetCurrentMovieIndex(b->id);
+    struct Case {
+        vl::timeline::CompareMode mode;
+        const char* name;
+        std::vector<Probe> probes;
+    };
+    // The window is 640x360 and both movies 320x180 (16:9): side by side the picture is
+    // letterboxed into 640x180 at y 90, one above the other pillarboxed into 320x360 at x 160.
+    const std::vector<Case> cases = {
+        {vl::timeline::CompareMode::B, "b", {{"B", {320, 180}, magenta}, {"B", {20, 20}, magenta}}},
+        {vl::timeline::CompareMode::Wipe,
+         "wipe",
+         {{"A left of the wipe", {40, 40}, red}, {"B right of it", {600, 320}, magenta}}},
+        {vl::timeline::CompareMode::Overlay,
+         "overlay",
+         {{"half of B over red", {80, 90}, QColor(255, 0, 128)},
+          {"half of B over white", {560, 270}, QColor(255, 128, 255)}}},
+        {vl::timeline::CompareMode::Difference,
+         "difference",
+         {{"red - magenta", {80, 90}, QColor(0, 0, 255)},
+          {"white - magenta", {560, 270}, QColor(0, 255, 0)}}},
+        {vl::timeline::CompareMode::Horizontal,
+         "horizontal",
+         {{"A's red quarter", {80, 135}, red},
+          {"A's white quarter", {240, 225}, white},
+          {"B", {480, 180}, magenta}}},
+        {vl::timeline::CompareMode::Vertical,
+         "vertical",
+         {{"A's red quarter", {240, 45}, red}, {"B", {320, 270}, magenta}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vl::timeline::CompareOptions options;
+        options.mode = c.mode;
+        compare->SetCompareOptions(true, false, options);
+        ASSERT_NE(nullptr, compare->compareMedia);
+        expectProbes(window, c.probes, QString("viewer-compare-%1.png").arg(c.name));
+    }
+    compare->SetCompareOptions(false, false, vl::timeline::CompareOptions());
+    expectProbes(window, {{"A again", {160, 90}, red}}, "viewer-compare-off.png");
+
+    // A configuration whose view halves the values, and a secondary LUT that halves them again.
+    OcioController* colour = GetOcioController();
+    colour->defaultConfigPath = defaultConfigPath();
+    ASSERT_TRUE(colour->LoadConfig(writeTestConfig()));
+    ASSERT_TRUE(colour->SetInput(std::string("linear")));
+    ASSERT_TRUE(colour->SetDisplay(std::string("Main")));
+    ASSERT_TRUE(colour->SetOutput(std::string("Half")));
+    expectProbes(window,
+                 {{"half red", {160, 90}, QColor(128, 0, 0)},
+                  {"half white", {480, 270}, QColor(128, 128, 128)}},
+                 "viewer-ocio-half.png");
+    colour->SetLUTPath(folder().toStdString() + "/half.spi1d");
+    expectProbes(window,
+                 {{"quarter red", {160, 90}, QColor(64, 0, 0)},
+                  {"quarter white", {480, 270}, QColor(64, 64, 64)}},
+                 "viewer-ocio-half-lut.png");
 }

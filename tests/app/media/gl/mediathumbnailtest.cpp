@@ -5,10 +5,12 @@
 #include "app/media/offscreengl.h"
 #include "app/media/saveframerender.h"
 #include "tests/app/media/enginemediatestsupport.h"
+#include "tests/app/media/pdffixtures.h"
 
 #include <engine/timeline/CompareOptions.h>
 #include <engine/timeline_gl/Render.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOpenGLFramebufferObject>
 #include <QImage>
@@ -175,6 +177,34 @@ TEST_F(Thumbnails, AudioOnlyFilesShowTheMusicNote) {
     EXPECT_DOUBLE_EQ(48000.0, movie->nativeRate);
     EXPECT_DOUBLE_EQ(48000.0, movie->mediaStartRate);
     EXPECT_DOUBLE_EQ(0.0, movie->mediaStartTime);
+}
+
+TEST_F(Thumbnails, AudioOnlyItemsStartTheirWaveForm) {
+    Movie* movie = item(fixtures().audio, false);
+    const int style = GetApplicationState()->audioOnlyImageType != 0 ? 1 : 0;
+    ASSERT_TRUE(movie->waveformImages[style].isNull());
+    ASSERT_FALSE(MediaController::GenerateThumbnail(movie->id, -1, 256, 144).isNull());
+    QElapsedTimer waited;
+    waited.start();
+    while (movie->waveformImages[style].isNull() && waited.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_FALSE(movie->waveformImages[style].isNull());
+}
+
+TEST_F(Thumbnails, PdfItemsGetThePageAndTheirFacts) {
+    const QString path = mirelo::apptest::testHome() + "/pages.pdf";
+    ASSERT_TRUE(writeQtPdf(path, {QSizeF(400, 300), QSizeF(400, 300), QSizeF(300, 400)}));
+    Movie* movie = item(path.toStdString(), false);
+    const QImage image = MediaController::GenerateThumbnail(movie->id, -1, 256, 144);
+    ASSERT_FALSE(image.isNull()) << engineLog().toStdString();
+    save(image, "thumbnail_pdf");
+    EXPECT_EQ(2, movie->type);
+    EXPECT_FLOAT_EQ(1.0F, movie->fps);
+    EXPECT_EQ(3, movie->totalNumberFrames);
+    EXPECT_FALSE(movie->isMovieFile);
+    EXPECT_GT(movie->width, 0);
+    EXPECT_GT(movie->height, 0);
 }
 
 TEST_F(Thumbnails, EncryptedMovieFilesAreReadInPlace) {
