@@ -27,6 +27,9 @@ if [ -z "${CCACHE_DIR:-}" ]; then
   fi
 fi
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
+# A fresh clone in another folder builds in another directory: leave the build directory out of
+# the cache key, so its objects are found (the debug information then names the first folder).
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 BUILD=${MIRELO_BUILD_DIR:-$ROOT/build}
 JOBS=${MIRELO_JOBS:-$(nproc)}
 sanitize_args=()

@@ -170,6 +170,28 @@ public:
                                   const std::vector<vl::timeline::DisplayOptions>& displayOptions,
                                   const vl::timeline::CompareOptions& compareOptions, double scale);
 
+    //! The current frame of the current item rendered as the viewer colours it, in an OpenGL
+    //! context of its own, as an RGBA8888 image (top row first) at the save-frame scale and
+    //! size rules; with `withCompare` the B side too. Null when the render failed: a failed
+    //! grab never gives a blank picture.
+    QImage Media_GetImageForSaveFrame(bool withCompare);
+    //! The 360-degree view of the flat frame through the item's camera, drawn into the bound
+    //! framebuffer at `size`; false, with the engine's message logged, when the flat render
+    //! failed (the sphere is not drawn then).
+    bool render360ForSaveFrame(const std::shared_ptr<vl::timeline_gl::Render>& render,
+                               const vl::math::Size2<int>& size,
+                               const vl::timeline::OCIOOptions& ocioOptions,
+                               const vl::timeline::LUTOptions& lutOptions,
+                               const std::vector<vl::timeline::VideoData>& videoData,
+                               const std::vector<vl::timeline::ImageOptions>& imageOptions,
+                               const std::vector<vl::timeline::DisplayOptions>& displayOptions,
+                               double scale);
+    //! Makes the sphere's mesh, vertex buffer, vertex array and shader in the current context.
+    void setupSphere();
+    //! Releases the sphere's vertex buffer, vertex array, shader and the 360 frame buffer; the
+    //! mesh stays.
+    void tearDownShere();
+
     //! The invalid engine time: value -1 at rate -1.
     static opentime::RationalTime InvalidTime();
     //! The empty frame: size 0 x 0, pixel aspect 1, the invalid time, no layers.
@@ -186,6 +208,8 @@ public:
     std::shared_ptr<vl::gl::VAO> sphereVAO;
     std::shared_ptr<vl::gl::Shader> sphereShader;
     std::shared_ptr<vl::gl::OffscreenBuffer> sphereBuffer;
+    //! The OpenGL maximum texture size, asked at the first frame grab; -1 until then.
+    int maxTextureSize = -1;
 
     //! The picture behind audio-only media, shared by every back end.
     static QImage audioOnlyBackground;

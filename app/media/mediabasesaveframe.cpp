@@ -1,12 +1,27 @@
 #include "app/media/mediabase.h"
 
 #include "app/core/applicationstate.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/mediapdf.h"
 #include "app/media/mediavlr.h"
+#include "app/media/movie.h"
+#include "app/media/offscreengl.h"
 #include "app/media/saveframerender.h"
+#include "app/media/sphere360.h"
+#include "app/playlist/playlistcontroller.h"
 
+#include <engine/core/Mesh.h>
+#include <engine/gl/GL.h>
+#include <engine/gl/Mesh.h>
+#include <engine/gl/OffscreenBuffer.h>
+#include <engine/gl/Shader.h>
 #include <engine/timeline/BackgroundOptions.h>
 #include <engine/timeline/RenderOptions.h>
 #include <engine/timeline_gl/Render.h>
+#include <engine/timeline_gl/RenderShaders.h>
+
+#include <QOpenGLFramebufferObject>
 
 #include <algorithm>
 #include <exception>
@@ -122,4 +137,192 @@ bool MediaBase::renderNormalForSaveFrame(
     }
     return saveframe::draw(render, size, ocioOptions, lutOptions, videoData, imageOptions,
                            displayOptions, compareOptions, background, scale);
+}
+
+namespace {
+
+//! One frame around a still picture: its size at pixel aspect 1, the invalid time, one layer.
+vl::timeline::VideoData stillVideo(const std::shared_ptr<vl::image::Image>& image, int width,
+                                   int height) {
+    vl::timeline::VideoData video = MediaBase::EmptyVideo();
+    video.size = vl::image::Size(width, height, 1.0F);
+    vl::timeline::VideoLayer layer;
+    layer.image = image;
+    video.layers.push_back(layer);
+    return video;
+}
+
+//! The frame of a PDF back end: its page picture.
+vl::timeline::VideoData pageVideo(MediaPDF& pdf) {
+    const std::shared_ptr<vl::image::Image> page = pdf.Media_GetImage();
+    const vl::image::Size size = page ? page->getSize() : vl::image::Size();
+    return stillVideo(page, size.w, size.h);
+}
+
+vl::timeline::ImageFilter filterOf(int preference) {
+    return 0 == preference ? vl::timeline::ImageFilter::Nearest : vl::timeline::ImageFilter::Linear;
+}
+
+} // namespace
+
+QImage MediaBase::Media_GetImageForSaveFrame(bool withCompare) {
+    try {
+        OffscreenGL gl;
+        QImage out;
+        {
+            auto render = vl::timeline_gl::Render::create(mediavlroptions::engineContext());
+            MediaController* controller = GetMediaController();
+            MediaControllerHooks& hooks = GetMediaControllerHooks();
+            vl::timeline::ImageOptions imageOptions;
+            vl::timeline::DisplayOptions displayOptions;
+            Media_SetupOptions(controller->currentMovieId, imageOptions, displayOptions);
+            const vl::timeline::OCIOOptions ocio =
+                hooks.ocioOptions ? hooks.ocioOptions() : vl::timeline::OCIOOptions();
+            const vl::timeline::LUTOptions lut =
+                hooks.lutOptions ? hooks.lutOptions() : vl::timeline::LUTOptions();
+
+            std::vector<vl::timeline::VideoData> videos;
+            if (auto* pdf = dynamic_cast<MediaPDF*>(this)) {
+                videos.push_back(pageVideo(*pdf));
+            } else if (Media_HasAudioTrack() && !Media_HasVideoTrack()) {
+                videos.push_back(stillVideo(Media_ConvertAudioWaveFormImage(false),
+                                            Media_GetWidth(), Media_GetHeight()));
+            } else {
+                videos = Media_GetVideo(true);
+            }
+            std::vector<vl::timeline::ImageOptions> imageList = {imageOptions};
+            std::vector<vl::timeline::DisplayOptions> displayList = {displayOptions};
+            const vl::timeline::CompareOptions compare =
+                hooks.compareOptions ? hooks.compareOptions() : vl::timeline::CompareOptions();
+            MediaBase* b = hooks.compareMedia ? hooks.compareMedia() : nullptr;
+            if (withCompare && b) {
+                if (auto* pdf = dynamic_cast<MediaPDF*>(b)) {
+                    videos.push_back(pageVideo(*pdf));
+                }
+                vl::timeline::ImageOptions imageB;
+                vl::timeline::DisplayOptions displayB;
+                Media_SetupOptions(b->movieId, imageB, displayB);
+                imageList.push_back(imageB);
+                displayList.push_back(displayB);
+            }
+
+            ApplicationState* state = GetApplicationState();
+            double scale = state->saveFrameScale;
+            if (-1 == maxTextureSize) {
+                GLint limit = 0;
+                glGetIntegerv(GL_MAX_TEXTURE_SIZE, &limit);
+                maxTextureSize = limit;
+            }
+            const vl::math::Size2<int> size =
+                saveframe::size(vl::timeline::getRenderSize(compare.mode, videos), scale,
+                                maxTextureSize, state->saveFrameSizeModifier);
+            if (size.w <= 0 || size.h <= 0) {
+                return QImage();
+            }
+            QOpenGLFramebufferObjectFormat format;
+            if (withCompare) {
+                format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+            }
+            QOpenGLFramebufferObject framebuffer(size.w, size.h, format);
+            if (!framebuffer.isValid() || !framebuffer.bind()) {
+                throw std::runtime_error("Cannot make a framebuffer of " + std::to_string(size.w) +
+                                         " x " + std::to_string(size.h));
+            }
+            const bool drawn =
+                state->video360Enabled
+                    ? render360ForSaveFrame(render, size, ocio, lut, videos, imageList, displayList,
+                                            scale)
+                    : renderNormalForSaveFrame(render, size, ocio, lut, videos, imageList,
+                                               displayList, compare, scale);
+            // A failed render leaves no valid frame behind: nothing is read back.
+            if (drawn) {
+                out = readFramebufferRGBA(size.w, size.h);
+            }
+            framebuffer.release();
+        }
+        return out;
+    } catch (const std::exception& error) {
+        mediavlroptions::logException(error);
+    }
+    return QImage();
+}
+
+bool MediaBase::render360ForSaveFrame(
+    const std::shared_ptr<vl::timeline_gl::Render>& render, const vl::math::Size2<int>& size,
+    const vl::timeline::OCIOOptions& ocioOptions, const vl::timeline::LUTOptions& lutOptions,
+    const std::vector<vl::timeline::VideoData>& videoData,
+    const std::vector<vl::timeline::ImageOptions>& imageOptions,
+    const std::vector<vl::timeline::DisplayOptions>& displayOptions, double scale) {
+    setupSphere();
+    vl::gl::OffscreenBufferOptions options;
+    options.colorPixelType = vl::image::PixelType::RGBA_U8;
+    const vl::timeline::ImageFilter filter = filterOf(GetApplicationState()->imageFilter);
+    options.colorFiltering.minify = filter;
+    options.colorFiltering.magnify = filter;
+    bool drawn = false;
+    try {
+        sphereBuffer = vl::gl::OffscreenBuffer::create(size, options);
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        {
+            vl::gl::OffscreenBufferBinding binding(sphereBuffer);
+            drawn = saveframe::draw(render, size, ocioOptions, lutOptions, videoData, imageOptions,
+                                    displayOptions, vl::timeline::CompareOptions(),
+                                    saveframe::solidBlackBackground(), scale);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        if (drawn) {
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_STENCIL_TEST);
+            glDisable(GL_SCISSOR_TEST);
+            glDisable(GL_BLEND);
+            glViewport(0, 0, size.w, size.h);
+            glClearColor(0.F, 0.F, 0.F, 0.F);
+            glClear(GL_COLOR_BUFFER_BIT);
+            float xRotation = 0.F;
+            float yRotation = 0.F;
+            {
+                PlaylistController* playlist = GetPlaylistController();
+                std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+                Movie* movie = playlist->GetMovie(GetMediaController()->currentMovieId);
+                xRotation = movie->camera360X;
+                yRotation = movie->camera360Y;
+            }
+            const float aspect =
+                static_cast<float>(size.w) / static_cast<float>(std::max(size.h, 1));
+            sphereShader->bind();
+            sphereShader->setUniform(
+                "transform.mvp",
+                sphere360::transform(xRotation, yRotation,
+                                     static_cast<float>(GetApplicationState()->video360FOV),
+                                     aspect));
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, sphereBuffer->getColorID());
+            if (sphereVAO) {
+                sphereVAO->bind();
+                sphereVAO->draw(GL_TRIANGLES, 0, sphereMesh->triangles.size() * 3);
+            }
+        }
+    } catch (const std::exception& error) {
+        mediavlroptions::logException(error);
+        drawn = false;
+    }
+    tearDownShere();
+    return drawn;
+}
+
+void MediaBase::setupSphere() {
+    if (!sphereMesh) {
+        sphereMesh = std::make_shared<vl::geom::TriangleMesh3>();
+    }
+    sphere360::makeSphere(*sphereMesh, sphereVBO, sphereVAO);
+    sphereShader =
+        vl::gl::Shader::create(vl::timeline_gl::vertexSource(), sphere360::textureFragmentSource());
+}
+
+void MediaBase::tearDownShere() {
+    sphereVBO.reset();
+    sphereVAO.reset();
+    sphereShader.reset();
+    sphereBuffer.reset();
 }

@@ -69,6 +69,8 @@ public:
     //! back end.
     bool LoadMediaForSavedFrame(unsigned int movieId, int frame);
     void CommonMediaSetupSavedFrame(unsigned int movieId);
+    //! The current back end's frame grab (null without a back end or when the render failed).
+    QImage GetImageForSaveFrame(bool withCompare);
     //! Unloads and forgets the current item's local file; the item stays current.
     void UnlocateMedia();
     void SetLayer(int layer);

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <engine/timeline/CompareOptions.h>
+#include <engine/timeline/LUTOptions.h>
+#include <engine/timeline/OCIOOptions.h>
+
 #include <QImage>
 #include <QString>
 
@@ -83,8 +87,13 @@ struct MediaControllerHooks {
     std::function<std::string()> activeInputColourSpace;
     std::function<void(const std::string& name)> setInputColourSpace;
 
-    // Compare controller: its B back end, null when none.
+    // Compare controller: its B back end, null when none; the compare options as the viewer
+    // draws them (mode A while compare is off).
     std::function<MediaBase*()> compareMedia;
+    std::function<vl::timeline::CompareOptions()> compareOptions;
+    // Colour controller: the viewer's OCIO and LUT options.
+    std::function<vl::timeline::OCIOOptions()> ocioOptions;
+    std::function<vl::timeline::LUTOptions()> lutOptions;
 
     // Engine players of the timeline widget and the video output device; null detaches.
     std::function<void(const std::shared_ptr<vl::timeline::Player>& player)> setTimelinePlayer;

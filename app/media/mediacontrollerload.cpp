@@ -629,3 +629,7 @@ QString MediaController::GetCurrentMovieName() {
 bool MediaController::IsEncodedMovie() {
     return currentMedia && isMovieFileType(currentMediaPath);
 }
+
+QImage MediaController::GetImageForSaveFrame(bool withCompare) {
+    return currentMedia ? currentMedia->Media_GetImageForSaveFrame(withCompare) : QImage();
+}

@@ -1,5 +1,7 @@
 #include "app/viewer/comparecontroller.h"
 
+#include "app/media/mediacontrollerhooks.h"
+
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/media/mediabase.h"
@@ -167,6 +169,16 @@ CompareController* GetCompareController() {
                                                      : vl::timeline::CompareMode::A;
             compare->SetCompareOptions(enabled, applyAColour, options);
         };
+        auto& media = GetMediaControllerHooks();
+        media.compareMedia = [] { return GetCompareController()->compareMedia; };
+        media.compareOptions = [] {
+            CompareController* compare = GetCompareController();
+            vl::timeline::CompareOptions options = compare->compareOptions->get();
+            if (!compare->compareEnabled->get()) {
+                options.mode = vl::timeline::CompareMode::A;
+            }
+            return options;
+        };
     }
     return CompareController::instance.get();
 }
@@ -180,4 +192,6 @@ void ResetCompareControllerForTests() {
     hooks.compareMode = nullptr;
     hooks.compareApplyAColourToB = nullptr;
     hooks.setCompareOptions = nullptr;
+    GetMediaControllerHooks().compareMedia = nullptr;
+    GetMediaControllerHooks().compareOptions = nullptr;
 }

@@ -6,6 +6,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/sphere360.h"
 #include "app/media/vlrcontroller.h"
 #include "app/output/outputdevicecontroller.h"
 #include "app/sidepanel/fullscreencontrols.h"
@@ -156,16 +157,7 @@ void GLWidget::initializeGL() {
     blitShader = vl::gl::Shader::create(MeshVertexSource(), MeshFragmentSource());
     settledLayer = nullptr;
     activeLayer = nullptr;
-    sphereMesh = vl::geom::sphere(10.0F, 128, 128);
-    if (!sphereMesh.triangles.empty()) {
-        const auto bytes =
-            vl::gl::convert(sphereMesh, vl::gl::VBOType::Pos3_F32_UV_U16,
-                            vl::math::Range<size_t>(0, sphereMesh.triangles.size() - 1));
-        sphereVBO =
-            vl::gl::VBO::create(sphereMesh.triangles.size() * 3, vl::gl::VBOType::Pos3_F32_UV_U16);
-        sphereVBO->copy(bytes);
-        sphereVAO = vl::gl::VAO::create(vl::gl::VBOType::Pos3_F32_UV_U16, sphereVBO->getID());
-    }
+    sphere360::makeSphere(sphereMesh, sphereVBO, sphereVAO);
     sphereShader = vl::gl::Shader::create(MeshVertexSource(), MeshFragmentSource());
     fullScreenControls = new FullScreenControls(this);
     if (QScreen* s = screen()) {

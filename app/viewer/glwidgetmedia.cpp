@@ -7,6 +7,7 @@
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/media/sphere360.h"
 #include "app/output/outputdevicecontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/comparecontroller.h"
@@ -26,8 +27,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr float Pi = 3.14159265358979323846F;
 
 vl::timeline::ImageFilter filterOf(int preference) {
     return 0 == preference ? vl::timeline::ImageFilter::Nearest : vl::timeline::ImageFilter::Linear;
@@ -203,36 +202,13 @@ void GLWidget::renderSphere(std::vector<vl::timeline::ImageOptions> const& image
     glClearColor(0.F, 0.F, 0.F, 0.F);
     glClear(GL_COLOR_BUFFER_BIT);
 
-    const float ax = xRotation / 360.0F * 2.0F * Pi;
-    const float ay = yRotation / 360.0F * 2.0F * Pi;
-    vl::math::Matrix4x4<float> rx;
-    rx.e[4 * 1 + 1] = std::cos(ax);
-    rx.e[4 * 1 + 2] = std::sin(ax);
-    rx.e[4 * 2 + 1] = -std::sin(ax);
-    rx.e[4 * 2 + 2] = std::cos(ax);
-    vl::math::Matrix4x4<float> ry;
-    ry.e[4 * 0 + 0] = std::cos(ay);
-    ry.e[4 * 0 + 2] = -std::sin(ay);
-    ry.e[4 * 2 + 0] = std::sin(ay);
-    ry.e[4 * 2 + 2] = std::cos(ay);
-    const vl::math::Matrix4x4<float> view = vl::math::Matrix4x4<float>() * rx * ry;
-
-    const float fov = static_cast<float>(GetApplicationState()->video360FOV);
-    const float f = 1.0F / std::tan(fov / 360.0F * 2.0F * Pi / 2.0F);
     const float aspect =
         static_cast<float>(sphereViewport[2]) / static_cast<float>(std::max(sphereViewport[3], 1));
-    const float nearPlane = 0.1F;
-    const float farPlane = 10000.0F;
-    vl::math::Matrix4x4<float> projection(0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F, 0.F,
-                                          0.F, 0.F, 0.F, 0.F, 0.F);
-    projection.e[4 * 0 + 0] = f / aspect;
-    projection.e[4 * 1 + 1] = f;
-    projection.e[4 * 2 + 2] = -(farPlane + nearPlane) / (farPlane - nearPlane);
-    projection.e[4 * 2 + 3] = -1.0F;
-    projection.e[4 * 3 + 2] = -2.0F * farPlane * nearPlane / (farPlane - nearPlane);
+    const vl::math::Matrix4x4<float> mvp = sphere360::transform(
+        xRotation, yRotation, static_cast<float>(GetApplicationState()->video360FOV), aspect);
 
     sphereShader->bind();
-    sphereShader->setUniform("transform.mvp", projection * view);
+    sphereShader->setUniform("transform.mvp", mvp);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sphereBuffer->getColorID());
     if (sphereVAO) {
@@ -498,15 +474,5 @@ std::string GLWidget::MeshVertexSource() {
 }
 
 std::string GLWidget::MeshFragmentSource() {
-    return "#version 410\n"
-           "\n"
-           "in vec2 fTexture;\n"
-           "out vec4 fColor;\n"
-           "\n"
-           "uniform sampler2D textureSampler;\n"
-           "\n"
-           "void main()\n"
-           "{\n"
-           "    fColor = texture(textureSampler, fTexture);\n"
-           "}\n";
+    return sphere360::textureFragmentSource();
 }

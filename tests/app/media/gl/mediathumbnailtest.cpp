@@ -279,3 +279,69 @@ TEST_F(Thumbnails, FrameGrabsDrawAKnownFrameAtTheSaveScale) {
         }
     }
 }
+
+TEST_F(Thumbnails, TheCurrentFrameIsGrabbedBySizeRulesFlatAndOnTheSphere) {
+    MediaController* controller = GetMediaController();
+    EXPECT_TRUE(controller->GetImageForSaveFrame(false).isNull());
+    Movie* movie = item(fixtures().colours);
+    ASSERT_TRUE(controller->LoadMedia(movie->id, 20)) << engineLog().toStdString();
+    QElapsedTimer waited;
+    waited.start();
+    const auto hasFrame = [controller] {
+        const auto videos = controller->currentMedia->Media_GetVideo(true);
+        return !videos.empty() && !videos.front().layers.empty() &&
+               videos.front().layers.front().image;
+    };
+    while (!hasFrame() && waited.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_TRUE(hasFrame());
+
+    struct Case {
+        double scale;
+        int modifier;
+        QSize size;
+    };
+    // 64x36 at 1.5 is 96x54: a multiple of 4 lowers the height, powers of two raise both.
+    const std::vector<Case> cases = {
+        {1.0, 0, {64, 36}}, {2.0, 0, {128, 72}}, {1.5, 2, {96, 52}}, {1.5, 3, {128, 64}}};
+    for (const Case& test : cases) {
+        GetApplicationState()->saveFrameScale = static_cast<float>(test.scale);
+        GetApplicationState()->saveFrameSizeModifier = test.modifier;
+        const QImage image = controller->GetImageForSaveFrame(false);
+        ASSERT_EQ(test.size, image.size()) << test.scale << "/" << test.modifier;
+        EXPECT_TRUE(near(image.pixel(image.width() / 2, image.height() / 2), Qt::blue))
+            << QColor(image.pixel(image.width() / 2, image.height() / 2)).name().toStdString();
+    }
+
+    // On the sphere a testsrc2 frame looks different from the flat grab, at the same size.
+    GetApplicationState()->saveFrameScale = 2.0F;
+    GetApplicationState()->saveFrameSizeModifier = 0;
+    Movie* pattern = item(fixtures().movie);
+    ASSERT_TRUE(controller->LoadMedia(pattern->id, 10));
+    QImage flat;
+    waited.restart();
+    while ((flat = controller->GetImageForSaveFrame(false)).isNull() ||
+           (!hasFrame() && waited.elapsed() < 10000)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (waited.elapsed() > 10000) {
+            break;
+        }
+    }
+    ASSERT_EQ(QSize(320, 180), flat.size());
+    GetApplicationState()->video360Enabled = true;
+    GetApplicationState()->video360FOV = 90;
+    const QImage sphere = controller->GetImageForSaveFrame(false);
+    GetApplicationState()->video360Enabled = false;
+    ASSERT_EQ(flat.size(), sphere.size());
+    save(flat, "frame_grab_flat");
+    save(sphere, "frame_grab_360");
+    int differing = 0;
+    for (int y = 0; y < flat.height(); y += 4) {
+        for (int x = 0; x < flat.width(); x += 4) {
+            differing += flat.pixel(x, y) != sphere.pixel(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(differing, flat.width() * flat.height() / 16 / 4);
+    EXPECT_EQ(255, qAlpha(sphere.pixel(160, 90)));
+}
