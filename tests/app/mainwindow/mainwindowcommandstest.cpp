@@ -616,3 +616,26 @@ TEST_F(MainWindowCommands, TheTimeDisplayMenuSetsTheStyleButNotForAudioOnlyMedia
     group->actions()[0]->trigger();
     EXPECT_EQ(3, state->timeCodeStyle);
 }
+
+TEST_F(MainWindowCommands, InFullScreenTheKeysReachTheMenuShortcutsAndEscapeLeaves) {
+    window->showFullScreen();
+    ASSERT_TRUE(window->isFullScreen());
+    int triggered = 0;
+    QObject::connect(window->ui->actionNext_Annotated_Frame, &QAction::triggered,
+                     [&] { ++triggered; });
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(1, triggered);
+    EXPECT_EQ(100, media->frame) << "not a frame step";
+
+    // A disabled action is not triggered.
+    window->ui->actionNext_Annotated_Frame->setEnabled(false);
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(1, triggered);
+
+    window->slotShortcutEsc();
+    EXPECT_FALSE(window->isFullScreen());
+    // Outside full screen the window leaves menu shortcuts to Qt.
+    window->ui->actionNext_Annotated_Frame->setEnabled(true);
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(1, triggered);
+}
