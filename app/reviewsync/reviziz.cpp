@@ -31,6 +31,44 @@ void Reviziz::SendClearSelectedSegments() {
     }
 }
 
+namespace {
+
+template <typename... Values>
+void recordInReview(Reviziz& client, const char* name, Values... values) {
+    if (client.connected && client.inSync) {
+        std::ostringstream text;
+        text << name;
+        ((text << " " << values), ...);
+        client.sent.push_back(text.str());
+    }
+}
+
+} // namespace
+
+void Reviziz::SendShouldLoop(bool loop) {
+    recordInReview(*this, "shouldLoop", loop);
+}
+
+void Reviziz::SendPlaybackRate(float rate) {
+    recordInReview(*this, "playbackRate", rate);
+}
+
+void Reviziz::SendInOutPoint(int in, int out) {
+    recordInReview(*this, "inOutPoint", in, out);
+}
+
+void Reviziz::SendFlipped(bool flipped) {
+    recordInReview(*this, "flipped", flipped);
+}
+
+void Reviziz::SendFlopped(bool flopped) {
+    recordInReview(*this, "flopped", flopped);
+}
+
+void Reviziz::SendCompareActive(bool active) {
+    recordInReview(*this, "compareActive", active);
+}
+
 void Reviziz::ReplayPendingAnnotationObject() {
     if (connected) {
         sent.emplace_back("replayPendingAnnotations");

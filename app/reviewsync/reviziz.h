@@ -21,6 +21,14 @@ public:
     //! "shouldBePlaying" with the speed and the target frame, only while joined to a review.
     void SendPlayState(double speed, int frame);
     void SendClearSelectedSegments();
+    // Playback and view commands of the main window: each records "<name> <value...>" while
+    // joined to a review.
+    void SendShouldLoop(bool loop);
+    void SendPlaybackRate(float rate);
+    void SendInOutPoint(int in, int out);
+    void SendFlipped(bool flipped);
+    void SendFlopped(bool flopped);
+    void SendCompareActive(bool active);
     void ReplayPendingAnnotationObject();
 
     //! True while the websocket to the review-sync server stands.
@@ -29,7 +37,9 @@ public:
     bool inSync = false;
 
     //! What was sent, in order: "draft <id>", "finished <id>", "clear <id>",
-    //! "shouldBePlaying <speed> <frame>", "clearSelectedSegments" or "replayPendingAnnotations".
+    //! "shouldBePlaying <speed> <frame>", "clearSelectedSegments", "replayPendingAnnotations",
+    //! "shouldLoop", "playbackRate", "inOutPoint", "flipped", "flopped" or "compareActive" with
+    //! their values.
     std::vector<std::string> sent;
 };
 

@@ -96,6 +96,18 @@ void Vexa::SendLayer(unsigned int, int) {
     record("Layer");
 }
 
+void Vexa::SendPingPongMode(bool) {
+    record("PingPong");
+}
+
+void Vexa::SendLoopMode(bool) {
+    record("Loop");
+}
+
+void Vexa::SendCheckerBoard(bool, int) {
+    record("CheckerBoardSettings");
+}
+
 void Vexa::SendArbitraryPlaySpeed(unsigned int, float) {
     record("ArbitraryPlaySpeed");
 }

@@ -27,6 +27,10 @@ public:
     void SendLayer(unsigned int id, int layer);
     void SendArbitraryPlaySpeed(unsigned int id, float rate);
     void SendTracingOpacityAndColour(unsigned int id, int opacity, int r, int g, int b);
+    // Playback and view commands of the main window.
+    void SendPingPongMode(bool value);
+    void SendLoopMode(bool value);
+    void SendCheckerBoard(bool on, int squareSize);
 
     // Playlist.
     void AddSyncObject(const std::string& path, const std::string& shortHash,
