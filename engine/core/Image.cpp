@@ -8,10 +8,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <limits>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace vl {
 namespace image {
@@ -361,11 +366,79 @@ math::Box2<int> getBox(float aspect, const math::Box2<int>& box) {
     return out;
 }
 
+namespace {
+
+//! Pixel storage, zero when made. Large blocks are mapped from the system directly, starting
+//! on a large-page boundary and marked for large pages where the system offers them: a fresh
+//! 1080p frame then costs a few page faults instead of hundreds, and the system hands the
+//! pages over already zero, so nothing is written twice.
+class Storage {
+public:
+    explicit Storage(size_t size) {
+#if defined(__linux__)
+        if (size >= largePage) {
+            // The mapping's length is rounded up to whole large pages only when little is
+            // wasted; otherwise the tail stays in small pages.
+            const size_t rounded = (size + largePage - 1) / largePage * largePage;
+            _mapped = rounded - size <= size / 8 ? rounded : size;
+            void* p = mmap(nullptr, _mapped + largePage, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (MAP_FAILED == p) {
+                throw std::bad_alloc();
+            }
+            auto* begin = static_cast<uint8_t*>(p);
+            const auto address = reinterpret_cast<uintptr_t>(begin);
+            auto* aligned =
+                reinterpret_cast<uint8_t*>((address + largePage - 1) / largePage * largePage);
+            const size_t head = static_cast<size_t>(aligned - begin);
+            if (head > 0) {
+                munmap(begin, head);
+            }
+            const size_t tail = largePage - head;
+            if (tail > 0) {
+                munmap(aligned + _mapped, tail);
+            }
+            madvise(aligned, _mapped, MADV_HUGEPAGE);
+            _data = aligned;
+            return;
+        }
+#endif
+        _data = static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+        if (!_data) {
+            throw std::bad_alloc();
+        }
+    }
+
+    ~Storage() {
+#if defined(__linux__)
+        if (_mapped > 0) {
+            munmap(_data, _mapped);
+            return;
+        }
+#endif
+        std::free(_data);
+    }
+
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    uint8_t* data() const {
+        return _data;
+    }
+
+private:
+    static constexpr size_t largePage = 2 * 1024 * 1024;
+    uint8_t* _data = nullptr;
+    size_t _mapped = 0;
+};
+
+} // namespace
+
 struct Image::Private {
     Info info;
     Tags tags;
     uint64_t dataByteCount = 0;
-    std::vector<uint8_t> data;
+    std::unique_ptr<Storage> data;
 };
 
 Image::Image()
@@ -376,10 +449,10 @@ Image::~Image() {}
 void Image::_init(const Info& info) {
     _p->info = info;
     _p->dataByteCount = image::getDataByteCount(info);
-    if (_p->dataByteCount > _p->data.max_size() - 16) {
+    if (_p->dataByteCount > std::numeric_limits<size_t>::max() / 2) {
         throw std::bad_alloc();
     }
-    _p->data.resize(static_cast<size_t>(_p->dataByteCount) + 16, 0);
+    _p->data = std::make_unique<Storage>(static_cast<size_t>(_p->dataByteCount) + 16);
 }
 
 std::shared_ptr<Image> Image::create(const Info& info) {
@@ -429,15 +502,15 @@ uint64_t Image::getDataByteCount() const {
 }
 
 uint8_t* Image::getData() {
-    return _p->data.data();
+    return _p->data->data();
 }
 
 const uint8_t* Image::getData() const {
-    return _p->data.data();
+    return _p->data->data();
 }
 
 void Image::zero() {
-    std::memset(_p->data.data(), 0, static_cast<size_t>(_p->dataByteCount));
+    std::memset(_p->data->data(), 0, static_cast<size_t>(_p->dataByteCount));
 }
 
 std::ostream& operator<<(std::ostream& os, const Size& value) {
