@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <limits>
+#include <list>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
@@ -368,10 +371,83 @@ math::Box2<int> getBox(float aspect, const math::Box2<int>& box) {
 
 namespace {
 
-//! Pixel storage, zero when made. Large blocks are mapped from the system directly, starting
-//! on a large-page boundary and marked for large pages where the system offers them: a fresh
-//! 1080p frame then costs a few page faults instead of hundreds, and the system hands the
-//! pages over already zero, so nothing is written twice.
+#if defined(__linux__)
+const size_t largePage = 2 * 1024 * 1024;
+
+//! Mapped blocks let go of, kept for the next storage of the same length: fresh memory costs a
+//! page fault and the system's zeroing of every page on first touch, which, for frames that
+//! come and go by the hundred (a movie through the read cache), is most of the work. At most
+//! `maxBytes` are kept; the blocks let go of longest ago go back to the system first.
+class Recycler {
+public:
+    static Recycler& get() {
+        // Never destroyed: images may outlive every other static.
+        static Recycler* recycler = new Recycler;
+        return *recycler;
+    }
+
+    uint8_t* take(size_t length) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (auto i = _blocks.rbegin(); i != _blocks.rend(); ++i) {
+            if (i->first == length) {
+                uint8_t* out = i->second;
+                _blocks.erase(std::next(i).base());
+                _bytes -= length;
+                return out;
+            }
+        }
+        return nullptr;
+    }
+
+    void give(uint8_t* data, size_t length) {
+        std::list<std::pair<size_t, uint8_t*>> old;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _blocks.emplace_back(length, data);
+            _bytes += length;
+            while (_bytes > maxBytes) {
+                _bytes -= _blocks.front().first;
+                old.splice(old.end(), _blocks, _blocks.begin());
+            }
+        }
+        for (const auto& block : old) {
+            munmap(block.second, block.first);
+        }
+    }
+
+private:
+    static constexpr size_t maxBytes = size_t(1) << 30;
+    std::mutex _mutex;
+    std::list<std::pair<size_t, uint8_t*>> _blocks; //!< the oldest first
+    size_t _bytes = 0;
+};
+
+//! A block starting on a large-page boundary, marked for large pages: a fresh 1080p frame then
+//! costs a few page faults instead of hundreds. The system hands it over zero.
+uint8_t* mapBlock(size_t length) {
+    void* p = mmap(nullptr, length + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    if (MAP_FAILED == p) {
+        throw std::bad_alloc();
+    }
+    auto* begin = static_cast<uint8_t*>(p);
+    const auto address = reinterpret_cast<uintptr_t>(begin);
+    auto* aligned = reinterpret_cast<uint8_t*>((address + largePage - 1) / largePage * largePage);
+    const size_t head = static_cast<size_t>(aligned - begin);
+    if (head > 0) {
+        munmap(begin, head);
+    }
+    const size_t tail = largePage - head;
+    if (tail > 0) {
+        munmap(aligned + length, tail);
+    }
+    madvise(aligned, length, MADV_HUGEPAGE);
+    return aligned;
+}
+#endif
+
+//! Pixel storage, zero when made. Large blocks are mapped from the system directly and
+//! recycled among images of the same length; small ones come from calloc.
 class Storage {
 public:
     explicit Storage(size_t size) {
@@ -381,25 +457,12 @@ public:
             // wasted; otherwise the tail stays in small pages.
             const size_t rounded = (size + largePage - 1) / largePage * largePage;
             _mapped = rounded - size <= size / 8 ? rounded : size;
-            void* p = mmap(nullptr, _mapped + largePage, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (MAP_FAILED == p) {
-                throw std::bad_alloc();
+            _data = Recycler::get().take(_mapped);
+            if (_data) {
+                std::memset(_data, 0, size);
+            } else {
+                _data = mapBlock(_mapped);
             }
-            auto* begin = static_cast<uint8_t*>(p);
-            const auto address = reinterpret_cast<uintptr_t>(begin);
-            auto* aligned =
-                reinterpret_cast<uint8_t*>((address + largePage - 1) / largePage * largePage);
-            const size_t head = static_cast<size_t>(aligned - begin);
-            if (head > 0) {
-                munmap(begin, head);
-            }
-            const size_t tail = largePage - head;
-            if (tail > 0) {
-                munmap(aligned + _mapped, tail);
-            }
-            madvise(aligned, _mapped, MADV_HUGEPAGE);
-            _data = aligned;
             return;
         }
 #endif
@@ -412,7 +475,7 @@ public:
     ~Storage() {
 #if defined(__linux__)
         if (_mapped > 0) {
-            munmap(_data, _mapped);
+            Recycler::get().give(_data, _mapped);
             return;
         }
 #endif
@@ -427,7 +490,6 @@ public:
     }
 
 private:
-    static constexpr size_t largePage = 2 * 1024 * 1024;
     uint8_t* _data = nullptr;
     size_t _mapped = 0;
 };

@@ -393,7 +393,7 @@ TEST(Image, CreateAllocatesZeroedDataWithSixteenSpareBytes) {
 TEST(Image, LargeImagesAreZeroWritableAndApart) {
     // Frame-sized storage comes from the system in large pages; sizes just below, at and above
     // the page size, and one whose length is rounded up, are zero through the spare bytes and
-    // keep what is written to them.
+    // keep what is written to them apart.
     const std::vector<Info> infos = {
         Info(1023, 1024, PixelType::L_U16), Info(1024, 1024, PixelType::L_U16),
         Info(1025, 1024, PixelType::L_U16), Info(1920, 1080, PixelType::YUV_420P_U8),
@@ -413,6 +413,15 @@ TEST(Image, LargeImagesAreZeroWritableAndApart) {
         const uint8_t* data = images[k]->getData();
         EXPECT_EQ(size, static_cast<size_t>(std::count(data, data + size, uint8_t(k + 1))))
             << infos[k].size;
+    }
+    // Storage let go of is used again for new images, which are zero all the same.
+    images.clear();
+    for (const auto& info : infos) {
+        auto image = Image::create(info);
+        const size_t size = static_cast<size_t>(image->getDataByteCount()) + 16;
+        const uint8_t* data = image->getData();
+        EXPECT_EQ(size, static_cast<size_t>(std::count(data, data + size, uint8_t(0))))
+            << info.size;
     }
 }
 
