@@ -138,7 +138,9 @@ void run(benchmark::State& state, const std::string& fileName) {
     std::cout << std::filesystem::path(fileName).filename().string() << " (median of "
               << plainRatio.size() << "): ffmpeg " << median(reference) << " fps; reader "
               << median(plain) << " fps, ratio " << median(plainRatio) << "; with cache "
-              << median(cached) << " fps, ratio " << median(cachedRatio) << std::endl;
+              << median(cached) << " fps, ratio " << median(cachedRatio)
+              << " (first repetition, on memory new to the program: ratio "
+              << (cachedRatio.empty() ? 0.0 : cachedRatio.front()) << ")" << std::endl;
 }
 
 void BM_ReadH264(benchmark::State& state) {

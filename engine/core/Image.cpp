@@ -8,10 +8,18 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <limits>
+#include <list>
+#include <mutex>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace vl {
 namespace image {
@@ -361,11 +369,138 @@ math::Box2<int> getBox(float aspect, const math::Box2<int>& box) {
     return out;
 }
 
+namespace {
+
+#if defined(__linux__)
+const size_t largePage = 2 * 1024 * 1024;
+
+//! Mapped blocks let go of, kept for the next storage of the same length: fresh memory costs a
+//! page fault and the system's zeroing of every page on first touch, which, for frames that
+//! come and go by the hundred (a movie through the read cache), is most of the work. At most
+//! `maxBytes` are kept; the blocks let go of longest ago go back to the system first.
+class Recycler {
+public:
+    static Recycler& get() {
+        // Never destroyed: images may outlive every other static.
+        static Recycler* recycler = new Recycler;
+        return *recycler;
+    }
+
+    uint8_t* take(size_t length) {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (auto i = _blocks.rbegin(); i != _blocks.rend(); ++i) {
+            if (i->first == length) {
+                uint8_t* out = i->second;
+                _blocks.erase(std::next(i).base());
+                _bytes -= length;
+                return out;
+            }
+        }
+        return nullptr;
+    }
+
+    void give(uint8_t* data, size_t length) {
+        std::list<std::pair<size_t, uint8_t*>> old;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _blocks.emplace_back(length, data);
+            _bytes += length;
+            while (_bytes > maxBytes) {
+                _bytes -= _blocks.front().first;
+                old.splice(old.end(), _blocks, _blocks.begin());
+            }
+        }
+        for (const auto& block : old) {
+            munmap(block.second, block.first);
+        }
+    }
+
+private:
+    static constexpr size_t maxBytes = size_t(1) << 30;
+    std::mutex _mutex;
+    std::list<std::pair<size_t, uint8_t*>> _blocks; //!< the oldest first
+    size_t _bytes = 0;
+};
+
+//! A block starting on a large-page boundary, marked for large pages: a fresh 1080p frame then
+//! costs a few page faults instead of hundreds. The system hands it over zero.
+uint8_t* mapBlock(size_t length) {
+    void* p = mmap(nullptr, length + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    if (MAP_FAILED == p) {
+        throw std::bad_alloc();
+    }
+    auto* begin = static_cast<uint8_t*>(p);
+    const auto address = reinterpret_cast<uintptr_t>(begin);
+    auto* aligned = reinterpret_cast<uint8_t*>((address + largePage - 1) / largePage * largePage);
+    const size_t head = static_cast<size_t>(aligned - begin);
+    if (head > 0) {
+        munmap(begin, head);
+    }
+    const size_t tail = largePage - head;
+    if (tail > 0) {
+        munmap(aligned + length, tail);
+    }
+    madvise(aligned, length, MADV_HUGEPAGE);
+    return aligned;
+}
+#endif
+
+//! Pixel storage, zero when made. Large blocks are mapped from the system directly and
+//! recycled among images of the same length; small ones come from calloc.
+class Storage {
+public:
+    explicit Storage(size_t size) {
+#if defined(__linux__)
+        if (size >= largePage) {
+            // The mapping's length is rounded up to whole large pages only when little is
+            // wasted; otherwise the tail stays in small pages.
+            const size_t rounded = (size + largePage - 1) / largePage * largePage;
+            _mapped = rounded - size <= size / 8 ? rounded : size;
+            _data = Recycler::get().take(_mapped);
+            if (_data) {
+                std::memset(_data, 0, size);
+            } else {
+                _data = mapBlock(_mapped);
+            }
+            return;
+        }
+#endif
+        _data = static_cast<uint8_t*>(std::calloc(size > 0 ? size : 1, 1));
+        if (!_data) {
+            throw std::bad_alloc();
+        }
+    }
+
+    ~Storage() {
+#if defined(__linux__)
+        if (_mapped > 0) {
+            Recycler::get().give(_data, _mapped);
+            return;
+        }
+#endif
+        std::free(_data);
+    }
+
+    Storage(const Storage&) = delete;
+    Storage& operator=(const Storage&) = delete;
+
+    uint8_t* data() const {
+        return _data;
+    }
+
+private:
+    uint8_t* _data = nullptr;
+    size_t _mapped = 0;
+};
+
+} // namespace
+
 struct Image::Private {
     Info info;
     Tags tags;
     uint64_t dataByteCount = 0;
-    std::vector<uint8_t> data;
+    std::unique_ptr<Storage> data;
 };
 
 Image::Image()
@@ -376,10 +511,10 @@ Image::~Image() {}
 void Image::_init(const Info& info) {
     _p->info = info;
     _p->dataByteCount = image::getDataByteCount(info);
-    if (_p->dataByteCount > _p->data.max_size() - 16) {
+    if (_p->dataByteCount > std::numeric_limits<size_t>::max() / 2) {
         throw std::bad_alloc();
     }
-    _p->data.resize(static_cast<size_t>(_p->dataByteCount) + 16, 0);
+    _p->data = std::make_unique<Storage>(static_cast<size_t>(_p->dataByteCount) + 16);
 }
 
 std::shared_ptr<Image> Image::create(const Info& info) {
@@ -429,15 +564,15 @@ uint64_t Image::getDataByteCount() const {
 }
 
 uint8_t* Image::getData() {
-    return _p->data.data();
+    return _p->data->data();
 }
 
 const uint8_t* Image::getData() const {
-    return _p->data.data();
+    return _p->data->data();
 }
 
 void Image::zero() {
-    std::memset(_p->data.data(), 0, static_cast<size_t>(_p->dataByteCount));
+    std::memset(_p->data->data(), 0, static_cast<size_t>(_p->dataByteCount));
 }
 
 std::ostream& operator<<(std::ostream& os, const Size& value) {

@@ -3,6 +3,23 @@
 namespace vl {
 namespace ffmpeg {
 
+namespace {
+
+//! A new image whose every page has been written once, so the system has mapped (and zeroed)
+//! its memory before the decoder's copy writes into it.
+std::shared_ptr<image::Image> makeMapped(const image::Info& info) {
+    auto out = image::Image::create(info);
+    volatile uint8_t* data = out->getData();
+    const uint64_t size = out->getDataByteCount();
+    const uint64_t page = 4096;
+    for (uint64_t i = 0; i < size; i += page) {
+        data[i] = 0;
+    }
+    return out;
+}
+
+} // namespace
+
 ImagePool::ImagePool(size_t maxFree)
     : _maxFree(maxFree) {}
 
@@ -36,7 +53,7 @@ std::shared_ptr<image::Image> ImagePool::get(const image::Info& info) {
             out = image::Image::create(info);
         }
         _images.push_back(out);
-        _next = std::async(std::launch::async, [info] { return image::Image::create(info); });
+        _next = std::async(std::launch::async, [info] { return makeMapped(info); });
     }
     return out;
 }

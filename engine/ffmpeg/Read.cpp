@@ -51,6 +51,16 @@ struct Read::Private {
     std::atomic<bool> videoRunning = false;
     std::atomic<size_t> videoSeekCount = 0;
 
+    //! Requests whose image is still being filled on the decoder's copy thread: answered in
+    //! order as their pixels arrive, so decoding goes on for the requests queued behind them.
+    struct Finishing {
+        std::shared_ptr<VideoRequest> request;
+        std::string key;
+        io::VideoData data;
+        std::shared_future<bool> ready;
+    };
+    std::list<Finishing> videoFinishing;
+
     std::mutex audioMutex;
     std::list<std::shared_ptr<AudioRequest>> audioRequests;
     bool audioStopped = false;
@@ -138,6 +148,7 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
                                  log::Type::Error);
             }
         }
+        _finishVideo(true);
         {
             std::unique_lock<std::mutex> lock(_p->videoMutex);
             _p->videoStopped = true;
@@ -250,10 +261,17 @@ void Read::_videoThread() {
             });
     }
     while (p.videoRunning) {
+        _finishVideo(false);
         std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
         std::shared_ptr<Private::VideoRequest> videoRequest;
         {
             std::unique_lock<std::mutex> lock(p.videoMutex);
+            if (p.infoRequests.empty() && p.videoRequests.empty() && !p.videoFinishing.empty()) {
+                // Nothing else to do: wait for the pictures being filled.
+                lock.unlock();
+                _finishVideo(true);
+                lock.lock();
+            }
             if (p.infoRequests.empty() && p.videoRequests.empty()) {
                 p.videoCondition.wait_for(
                     lock, std::chrono::milliseconds(p.options.requestTimeout),
@@ -301,13 +319,16 @@ void Read::_videoThread() {
                 }
                 data.time = videoRequest->time;
                 data.layer = 0;
+                Private::Finishing finishing;
                 if (!p.videoReader->isBufferEmpty()) {
-                    data.image = p.videoReader->popBuffer();
+                    const auto pending = p.videoReader->popPending();
+                    data.image = pending.image;
+                    finishing.ready = pending.ready;
                 }
-                videoRequest->promise.set_value(data);
-                if (_cache) {
-                    _cache->addVideo(key, data);
-                }
+                finishing.request = videoRequest;
+                finishing.key = key;
+                finishing.data = data;
+                p.videoFinishing.push_back(std::move(finishing));
                 p.videoCurrentTime += opentime::RationalTime(1.0, frameRate);
             }
         }
@@ -324,6 +345,30 @@ void Read::_videoThread() {
                                      .arg(static_cast<int>(count)));
             }
         }
+    }
+}
+
+void Read::_finishVideo(bool wait) {
+    auto& finishing = _p->videoFinishing;
+    // A few pictures in flight keep the copy thread busy while the decoder goes on; more would
+    // only hold more frames.
+    const size_t inFlight = 3;
+    while (!finishing.empty()) {
+        auto& front = finishing.front();
+        if (front.ready.valid()) {
+            if (!wait && finishing.size() <= inFlight &&
+                front.ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                return;
+            }
+            if (!front.ready.get()) {
+                front.data.image.reset();
+            }
+        }
+        front.request->promise.set_value(front.data);
+        if (_cache) {
+            _cache->addVideo(front.key, front.data);
+        }
+        finishing.pop_front();
     }
 }
 

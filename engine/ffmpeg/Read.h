@@ -41,6 +41,8 @@ public:
 
 private:
     void _videoThread();
+    //! Answers the requests whose images are filled, in order; with `wait`, all of them.
+    void _finishVideo(bool wait);
     void _audioThread();
     void _cancelVideoRequests();
     void _cancelAudioRequests();

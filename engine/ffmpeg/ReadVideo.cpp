@@ -335,6 +335,8 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
 }
 
 ReadVideo::~ReadVideo() {
+    // The copies still queued finish first: they use the scaler and their frames.
+    _copyThread.reset();
     sws_freeContext(_sws);
     av_frame_free(&_scratch);
     av_frame_free(&_prev);
@@ -372,6 +374,7 @@ void ReadVideo::start() {
     if (!_frame || !_prev || !_next) {
         throw std::runtime_error(string::Format("{0}: Cannot allocate frame").arg(_fileName));
     }
+    _copyThread = std::make_unique<CopyThread>();
 }
 
 int64_t ReadVideo::_getIndex(const opentime::RationalTime& time) const {
@@ -417,7 +420,7 @@ void ReadVideo::_seekIndex(int64_t index) {
     }
     _hasPrev = false;
     _hasNext = false;
-    _last.reset();
+    _last = {};
     _keySeen = false;
     _dropped = 0;
     _lastFrameIndex = index - 1;
@@ -467,7 +470,7 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         if (_finish(target)) {
             return true;
         }
-        if (_fromStart || _hasPrev || _last ||
+        if (_fromStart || _hasPrev || _last.image ||
             target >= static_cast<int64_t>(_timeRange.duration().value())) {
             return false;
         }
@@ -494,7 +497,7 @@ bool ReadVideo::_finish(int64_t target) {
         av_frame_unref(_prev);
         return true;
     }
-    if (_last && _lastIndex <= target) {
+    if (_last.image && _lastIndex <= target) {
         _buffer.push_back(_last);
         return true;
     }
@@ -529,7 +532,7 @@ int ReadVideo::_place(int64_t target, AVFrame* frame, int64_t index) {
         av_frame_unref(_prev);
         return 1;
     }
-    if (_last && _lastIndex < target) {
+    if (_last.image && _lastIndex < target) {
         _buffer.push_back(_last);
         return 1;
     }
@@ -548,9 +551,10 @@ int ReadVideo::_place(int64_t target, AVFrame* frame, int64_t index) {
 }
 
 void ReadVideo::_output(AVFrame* frame, int64_t index) {
-    if (auto image = _convert(frame)) {
-        _buffer.push_back(image);
-        _last = image;
+    const Pending pending = _convert(frame);
+    if (pending.image) {
+        _buffer.push_back(pending);
+        _last = pending;
         _lastIndex = index;
     }
 }
@@ -559,11 +563,13 @@ void ReadVideo::_skipped(AVFrame* frame, int64_t index, int64_t target) {
     if (_skippedFrames && _skippedSpan.rate() > 0.0 &&
         static_cast<double>(index) >=
             static_cast<double>(target) - _skippedSpan.value_rescaled_to(av_q2d(_speed))) {
-        if (auto image = _convert(frame)) {
+        // The sink shares the image at once (with the I/O cache): it must be filled first.
+        const Pending pending = _convert(frame);
+        if (pending.image && pending.ready.get()) {
             _skippedFrames(
                 opentime::RationalTime(_timeRange.start_time().value() + static_cast<double>(index),
                                        _timeRange.duration().rate()),
-                image);
+                pending.image);
         }
     }
     av_frame_unref(frame);
@@ -573,13 +579,18 @@ bool ReadVideo::isBufferEmpty() const {
     return _buffer.empty();
 }
 
-std::shared_ptr<image::Image> ReadVideo::popBuffer() {
-    std::shared_ptr<image::Image> out;
+ReadVideo::Pending ReadVideo::popPending() {
+    Pending out;
     if (!_buffer.empty()) {
         out = _buffer.front();
         _buffer.pop_front();
     }
     return out;
+}
+
+std::shared_ptr<image::Image> ReadVideo::popBuffer() {
+    const Pending pending = popPending();
+    return pending.image && pending.ready.get() ? pending.image : nullptr;
 }
 
 void ReadVideo::setSkippedFrames(const opentime::RationalTime& span, const SkippedFrames& value) {
@@ -615,7 +626,13 @@ int ReadVideo::_decode(int64_t target) {
     }
 }
 
-std::shared_ptr<image::Image> ReadVideo::_convert(AVFrame* frame) {
+ReadVideo::Pending ReadVideo::_convert(AVFrame* frame) {
+    Pending out;
+    AVFrame* copy = av_frame_clone(frame);
+    if (!copy || !_copyThread) {
+        av_frame_free(&copy);
+        return out;
+    }
     auto image = _pool.get(_info);
     image::Tags tags = _tags;
     const AVDictionaryEntry* tag = nullptr;
@@ -626,7 +643,21 @@ std::shared_ptr<image::Image> ReadVideo::_convert(AVFrame* frame) {
     toHDRData(frame->side_data, frame->nb_side_data, hdr);
     tags["hdr"] = nlohmann::json(hdr).dump();
     image->setTags(tags);
-    return _copy(frame, image) ? image : nullptr;
+    // The copy holds its own reference to the decoded picture, so the decoder may reuse the
+    // frame it decoded into.
+    auto promise = std::make_shared<std::promise<bool>>();
+    out.image = image;
+    out.ready = promise->get_future().share();
+    _copyThread->push([this, copy, image, promise]() mutable {
+        bool ok = false;
+        try {
+            ok = _copy(copy, image);
+        } catch (const std::exception&) {
+        }
+        av_frame_free(&copy);
+        promise->set_value(ok);
+    });
+    return out;
 }
 
 bool ReadVideo::_copy(const AVFrame* frame, const std::shared_ptr<image::Image>& image) {

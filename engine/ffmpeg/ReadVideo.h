@@ -2,6 +2,7 @@
 
 #include "engine/core/Image.h"
 #include "engine/ffmpeg/AVIO.h"
+#include "engine/ffmpeg/CopyThread.h"
 #include "engine/ffmpeg/ImagePool.h"
 #include "engine/ffmpeg/Options.h"
 #include "engine/ffmpeg/Util.h"
@@ -13,6 +14,7 @@ extern "C" {
 }
 
 #include <functional>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -29,6 +31,9 @@ namespace ffmpeg {
 //! time since then at the speed, rounded to the nearest frame. The image for a time is the
 //! frame with that index, else the last frame before it (a variable-rate stream holds a frame
 //! until the next one is due), so reading in order and seeking give the same frame.
+//!
+//! Decoded pictures are copied into their images on a copy thread of the reader's own while
+//! decoding goes on; an image is handed out with the promise of its pixels.
 class ReadVideo {
 public:
     ReadVideo(const std::string& fileName, const std::vector<file::MemoryRead>&, const Options&,
@@ -46,6 +51,15 @@ public:
     void seek(const opentime::RationalTime&);
     bool process(const opentime::RationalTime& currentTime);
     bool isBufferEmpty() const;
+
+    //! An image and, once its pixels are in, true (false when they could not be copied).
+    struct Pending {
+        std::shared_ptr<image::Image> image;
+        std::shared_future<bool> ready;
+    };
+    //! The oldest buffered image, perhaps still being filled.
+    Pending popPending();
+    //! The oldest buffered image once it is filled; null when it could not be.
     std::shared_ptr<image::Image> popBuffer();
 
     //! Frames decoded on the way to a seek target, no further back from it than the span,
@@ -68,7 +82,7 @@ private:
     void _skipped(AVFrame*, int64_t index, int64_t target);
     bool _finish(int64_t target);
     int _decode(int64_t target);
-    std::shared_ptr<image::Image> _convert(AVFrame*);
+    Pending _convert(AVFrame*);
     bool _copy(const AVFrame*, const std::shared_ptr<image::Image>&);
     bool _scale(const AVFrame*, const std::shared_ptr<image::Image>&);
 
@@ -98,7 +112,7 @@ private:
     AVFrame* _scratch = nullptr;
     PendingPacket _packet;
     ImagePool _pool;
-    std::list<std::shared_ptr<image::Image>> _buffer;
+    std::list<Pending> _buffer;
     bool _eof = false;
 
     // Decoding state between requests.
@@ -108,7 +122,7 @@ private:
     AVFrame* _next = nullptr; //!< a frame decoded past the last target
     int64_t _nextIndex = 0;
     bool _hasNext = false;
-    std::shared_ptr<image::Image> _last; //!< the last image handed out, held for later times
+    Pending _last; //!< the last image handed out, held for later times
     int64_t _lastIndex = 0;
     int64_t _lastFrameIndex = -1;
     bool _fromStart = true; //!< decoding began at the start of the file: nothing lies earlier
@@ -119,6 +133,10 @@ private:
 
     opentime::RationalTime _skippedSpan = time::invalidTime;
     SkippedFrames _skippedFrames;
+
+    //! Runs `_copy` and everything it uses (the scaler and its picture) after the decoder has
+    //! moved on; made last, stopped first.
+    std::unique_ptr<CopyThread> _copyThread;
 };
 
 } // namespace ffmpeg

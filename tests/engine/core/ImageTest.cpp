@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 using namespace vl;
 using namespace vl::image;
@@ -385,6 +387,41 @@ TEST(Image, CreateAllocatesZeroedDataWithSixteenSpareBytes) {
     ASSERT_NE(empty->getData(), nullptr);
     for (size_t i = 0; i < 16; ++i) {
         ASSERT_EQ(empty->getData()[i], 0);
+    }
+}
+
+TEST(Image, LargeImagesAreZeroWritableAndApart) {
+    // Frame-sized storage comes from the system in large pages; sizes just below, at and above
+    // the page size, and one whose length is rounded up, are zero through the spare bytes and
+    // keep what is written to them apart.
+    const std::vector<Info> infos = {
+        Info(1023, 1024, PixelType::L_U16), Info(1024, 1024, PixelType::L_U16),
+        Info(1025, 1024, PixelType::L_U16), Info(1920, 1080, PixelType::YUV_420P_U8),
+        Info(1920, 1080, PixelType::YUV_422P_U16)};
+    std::vector<std::shared_ptr<Image>> images;
+    for (const auto& info : infos) {
+        auto image = Image::create(info);
+        const size_t size = static_cast<size_t>(image->getDataByteCount()) + 16;
+        for (size_t i = 0; i < size; ++i) {
+            ASSERT_EQ(image->getData()[i], 0) << info.size << " " << i;
+        }
+        std::memset(image->getData(), static_cast<int>(images.size() + 1), size);
+        images.push_back(image);
+    }
+    for (size_t k = 0; k < images.size(); ++k) {
+        const size_t size = static_cast<size_t>(images[k]->getDataByteCount()) + 16;
+        const uint8_t* data = images[k]->getData();
+        EXPECT_EQ(size, static_cast<size_t>(std::count(data, data + size, uint8_t(k + 1))))
+            << infos[k].size;
+    }
+    // Storage let go of is used again for new images, which are zero all the same.
+    images.clear();
+    for (const auto& info : infos) {
+        auto image = Image::create(info);
+        const size_t size = static_cast<size_t>(image->getDataByteCount()) + 16;
+        const uint8_t* data = image->getData();
+        EXPECT_EQ(size, static_cast<size_t>(std::count(data, data + size, uint8_t(0))))
+            << info.size;
     }
 }
 

@@ -1,0 +1,43 @@
+#include "engine/ffmpeg/CopyThread.h"
+
+namespace vl {
+namespace ffmpeg {
+
+CopyThread::CopyThread()
+    : _thread([this] { _run(); }) {}
+
+CopyThread::~CopyThread() {
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _stopped = true;
+    }
+    _condition.notify_one();
+    _thread.join();
+}
+
+void CopyThread::push(std::function<void()> job) {
+    {
+        std::unique_lock<std::mutex> lock(_mutex);
+        _jobs.push_back(std::move(job));
+    }
+    _condition.notify_one();
+}
+
+void CopyThread::_run() {
+    while (true) {
+        std::function<void()> job;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _condition.wait(lock, [this] { return _stopped || !_jobs.empty(); });
+            if (_jobs.empty()) {
+                return;
+            }
+            job = std::move(_jobs.front());
+            _jobs.pop_front();
+        }
+        job();
+    }
+}
+
+} // namespace ffmpeg
+} // namespace vl
