@@ -37,6 +37,18 @@ void Reviziz::ReplayPendingAnnotationObject() {
     }
 }
 
+void Reviziz::SendCompareWipe(float, float, float) {
+    if (connected) {
+        sent.emplace_back("compareWipe");
+    }
+}
+
+void Reviziz::SendCompareActive(bool active) {
+    if (connected) {
+        sent.push_back(std::string("compareActive ") + (active ? "1" : "0"));
+    }
+}
+
 namespace {
 
 std::unique_ptr<Reviziz>& revizizInstance() {

@@ -22,6 +22,9 @@ public:
     void SendPlayState(double speed, int frame);
     void SendClearSelectedSegments();
     void ReplayPendingAnnotationObject();
+    //! The compare wipe's centre and rotation, and compare switched on or off.
+    void SendCompareWipe(float x, float y, float rotation);
+    void SendCompareActive(bool active);
 
     //! True while the websocket to the review-sync server stands.
     bool connected = false;
@@ -29,7 +32,8 @@ public:
     bool inSync = false;
 
     //! What was sent, in order: "draft <id>", "finished <id>", "clear <id>",
-    //! "shouldBePlaying <speed> <frame>", "clearSelectedSegments" or "replayPendingAnnotations".
+    //! "shouldBePlaying <speed> <frame>", "clearSelectedSegments", "replayPendingAnnotations",
+    //! "compareWipe" or "compareActive <0|1>".
     std::vector<std::string> sent;
 };
 
