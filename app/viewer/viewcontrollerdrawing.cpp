@@ -54,6 +54,15 @@ void drawingItemAndFrame(unsigned int& item, int& frame) {
     }
 }
 
+//! The current item's annotation layer, the one the viewer shows.
+int currentAnnotationLayer() {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const int layer = playlist->GetMovie(GetMediaController()->currentMovieId)->layer;
+    playlist->UnLock();
+    return layer;
+}
+
 void markStoreChanged(DisplayStore* store) {
     store->changed = true;
     store->ClearAllActiveEntries();
@@ -288,7 +297,7 @@ bool ViewController::annotationPress(QEvent* event) {
             text->typeCode = DrawingToolText;
             text->lineWidth = state->lineWidth;
             vexa->MyColour(text->r, text->g, text->b);
-            text->layer = GetMediaController()->GetActiveLayer();
+            text->layer = currentAnnotationLayer();
             text->UpdateTimeStamp();
             const std::string id = text->id;
             if (store->AddDisplayEntry(text, true)) {
@@ -330,7 +339,7 @@ bool ViewController::annotationPress(QEvent* event) {
         entry->typeCode = tool;
         entry->lineWidth = state->lineWidth;
         vexa->MyColour(entry->r, entry->g, entry->b);
-        entry->layer = GetMediaController()->GetActiveLayer();
+        entry->layer = currentAnnotationLayer();
         entry->UpdateTimeStamp();
         const std::string id = entry->id;
         if (store->AddDisplayEntry(entry, true)) {

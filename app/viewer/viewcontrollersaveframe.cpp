@@ -105,7 +105,11 @@ QImage ViewController::composeSave(QImage frameImage, unsigned int movieId, int 
     QPainter painter(&overlay);
     painter.setRenderHint(QPainter::Antialiasing);
     if (annotations) {
-        const int layer = media->GetActiveLayer();
+        // The layer the viewer shows the item's drawings of.
+        PlaylistController* playlist = GetPlaylistController();
+        playlist->Lock();
+        const int layer = playlist->GetMovie(movieId)->layer;
+        playlist->UnLock();
         if (list) {
             store->Render(*list, &painter, ghost, movieId, frame, state->ghostFrameActivated, layer,
                           1.0F);
@@ -138,7 +142,13 @@ QImage ViewController::composeSave(QImage frameImage, unsigned int movieId, int 
     return frameImage;
 }
 
-QImage ViewController::SaveCurrentFrame(unsigned int movieId, int frame) {
+namespace {
+
+//! The steps the saves from the media share: the annotation store's lock with its cached paths
+//! cleared, the frame image at the media's size and the explicit-size mode around composing.
+//! A failed render gives no image rather than a blank frame with drawings over it.
+template <typename Compose>
+QImage saveFromMedia(ViewController* view, bool compare, Compose compose) {
     if (!GetMediaController()->HasMedia()) {
         return QImage();
     }
@@ -146,69 +156,40 @@ QImage ViewController::SaveCurrentFrame(unsigned int movieId, int frame) {
     store->Lock();
     store->ClearCachedPaths();
     QImage out;
-    const QImage frameImage = renderTarget->RenderCurrentFrameForSave(false);
-    // A failed render gives no image rather than a blank frame with drawings over it.
+    const QImage frameImage = view->GetRenderTarget()->RenderCurrentFrameForSave(compare);
     if (!frameImage.isNull()) {
-        explicitSizeMode = true;
-        explicitWidth = frameImage.width();
-        explicitHeight = frameImage.height();
-        {
-            CompareSuspension suspension;
-            out = composeSave(frameImage.convertToFormat(QImage::Format_RGB888), movieId, frame,
-                              true, nullptr, true, true);
-        }
-        explicitSizeMode = false;
+        view->explicitSizeMode = true;
+        view->explicitWidth = frameImage.width();
+        view->explicitHeight = frameImage.height();
+        out = compose(frameImage.convertToFormat(QImage::Format_RGB888));
+        view->explicitSizeMode = false;
     }
     store->ClearCachedPaths();
     store->UnLock();
     return out;
+}
+
+} // namespace
+
+QImage ViewController::SaveCurrentFrame(unsigned int movieId, int frame) {
+    return saveFromMedia(this, false, [&](const QImage& image) {
+        CompareSuspension suspension;
+        return composeSave(image, movieId, frame, true, nullptr, true, true);
+    });
 }
 
 QImage ViewController::SaveFrameAndAnnotationList(unsigned int movieId, int frame,
                                                   std::vector<DisplayStoreEntryBase*> annotations) {
-    if (!GetMediaController()->HasMedia()) {
-        return QImage();
-    }
-    DisplayStore* store = GetDisplayStore();
-    store->Lock();
-    store->ClearCachedPaths();
-    QImage out;
-    const QImage frameImage = renderTarget->RenderCurrentFrameForSave(false);
-    if (!frameImage.isNull()) {
-        explicitSizeMode = true;
-        explicitWidth = frameImage.width();
-        explicitHeight = frameImage.height();
-        {
-            CompareSuspension suspension;
-            out = composeSave(frameImage.convertToFormat(QImage::Format_RGB888), movieId, frame,
-                              true, &annotations, false, true);
-        }
-        explicitSizeMode = false;
-    }
-    store->ClearCachedPaths();
-    store->UnLock();
-    return out;
+    return saveFromMedia(this, false, [&](const QImage& image) {
+        CompareSuspension suspension;
+        return composeSave(image, movieId, frame, true, &annotations, false, true);
+    });
 }
 
 QImage ViewController::SaveCurrentFrameForCompare(unsigned int movieId) {
-    if (!GetMediaController()->HasMedia()) {
-        return QImage();
-    }
-    DisplayStore* store = GetDisplayStore();
-    store->Lock();
-    store->ClearCachedPaths();
-    QImage out;
-    const QImage frameImage = renderTarget->RenderCurrentFrameForSave(true);
-    if (!frameImage.isNull()) {
-        explicitSizeMode = true;
-        explicitWidth = frameImage.width();
-        explicitHeight = frameImage.height();
-        out = composeSave(frameImage.convertToFormat(QImage::Format_RGB888), movieId, 0, false,
-                          nullptr, false, false);
-        explicitSizeMode = false;
-    }
-    store->UnLock();
-    return out;
+    return saveFromMedia(this, true, [&](const QImage& image) {
+        return composeSave(image, movieId, 0, false, nullptr, false, false);
+    });
 }
 
 QImage ViewController::SaveCurrentFrameForNoteThumbnail(unsigned int movieId, int frame) {
