@@ -33,20 +33,6 @@ namespace {
 
 constexpr unsigned int NoItem = 4294967295U;
 
-//! The item and frame shown now: the current ones, or the sequence member and its frame.
-void shownItemAndFrame(unsigned int& item, int& frame) {
-    MediaController* media = GetMediaController();
-    item = media->currentMovieId;
-    frame = media->GetCurrentFrame();
-    PlaylistController* playlist = GetPlaylistController();
-    playlist->Lock();
-    const bool sequence = !playlist->GetMovie(item)->sequenceMembers.empty();
-    playlist->UnLock();
-    if (sequence) {
-        media->SeqeunceFrameToSourceMovieAndFrame(media->GetCurrentFrame(), item, frame);
-    }
-}
-
 } // namespace
 
 bool GLWidget::renderHeldVideo(unsigned int movieId, int width, int height, bool compare,
@@ -177,7 +163,7 @@ void GLWidget::CheckForAdditionalThumbnailRenders() {
     }
     unsigned int item = NoItem;
     int frame = 0;
-    shownItemAndFrame(item, frame);
+    ViewController::ShownItemAndFrame(item, frame);
     DisplayStoreEntryNote* note = GetDisplayStore()->GetNote(item, frame);
     if (!note || !note->thumbnail.isNull()) {
         return;
@@ -185,7 +171,7 @@ void GLWidget::CheckForAdditionalThumbnailRenders() {
     QTimer::singleShot(0, this, [item, frame] {
         unsigned int nowItem = NoItem;
         int nowFrame = 0;
-        shownItemAndFrame(nowItem, nowFrame);
+        ViewController::ShownItemAndFrame(nowItem, nowFrame);
         if (nowItem != item || nowFrame != frame ||
             !GetPlaylistController()->MovieIndexIsValid(item)) {
             return;

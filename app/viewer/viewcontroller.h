@@ -132,6 +132,9 @@ public:
     void Reset360CameraTimer();
 
     // Annotation drawing (viewcontrollerdrawing.cpp).
+    //! The item and frame on screen: the current ones, or the sequence member shown and its
+    //! own frame.
+    static void ShownItemAndFrame(unsigned int& item, int& frame);
     //! Ends the editing of a text annotation and brings back the tool it replaced.
     void ClearActiveDisplayEntryId();
     void ClearSelectDisplayStoreEntry();

@@ -40,20 +40,6 @@ bool isEraserPen(QEvent* event) {
            tablet->pointingDevice()->pointerType() == QPointingDevice::PointerType::Eraser;
 }
 
-//! The item and frame drawings go to: the current ones, or the sequence member shown now.
-void drawingItemAndFrame(unsigned int& item, int& frame) {
-    MediaController* media = GetMediaController();
-    item = media->currentMovieId;
-    frame = media->GetCurrentFrame();
-    PlaylistController* playlist = GetPlaylistController();
-    playlist->Lock();
-    const bool sequence = !playlist->GetMovie(item)->sequenceMembers.empty();
-    playlist->UnLock();
-    if (sequence) {
-        media->SeqeunceFrameToSourceMovieAndFrame(media->GetCurrentFrame(), item, frame);
-    }
-}
-
 //! The current item's annotation layer, the one the viewer shows.
 int currentAnnotationLayer() {
     PlaylistController* playlist = GetPlaylistController();
@@ -141,6 +127,19 @@ void ViewController::record360Camera(DisplayStoreEntryBase* entry) {
     annotationview::Update360Dialog();
 }
 
+void ViewController::ShownItemAndFrame(unsigned int& item, int& frame) {
+    MediaController* media = GetMediaController();
+    item = media->currentMovieId;
+    frame = media->GetCurrentFrame();
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const bool sequence = !playlist->GetMovie(item)->sequenceMembers.empty();
+    playlist->UnLock();
+    if (sequence) {
+        media->SeqeunceFrameToSourceMovieAndFrame(media->GetCurrentFrame(), item, frame);
+    }
+}
+
 void ViewController::ClearActiveDisplayEntryId() {
     DisplayStore* store = GetDisplayStore();
     if (dynamic_cast<DisplayStoreEntryScreenNote*>(store->GetDisplayEntry(activeEntryId))) {
@@ -173,7 +172,7 @@ bool ViewController::annotationPress(QEvent* event) {
     DisplayStoreEntryScreenNote* note = nullptr;
     unsigned int item = NoItem;
     int itemFrame = 0;
-    drawingItemAndFrame(item, itemFrame);
+    ShownItemAndFrame(item, itemFrame);
     if (store->CheckScreenNoteAtPoint(current, frame, hit, &note)) {
         UpdateNoteAndThumbnailForFrame(item, itemFrame);
         return true;
@@ -621,7 +620,7 @@ void ViewController::annotationRelease(QEvent* event) {
     if (refreshNote) {
         unsigned int item = NoItem;
         int frame = 0;
-        drawingItemAndFrame(item, frame);
+        ShownItemAndFrame(item, frame);
         UpdateNoteAndThumbnailForFrame(item, frame);
     }
     if (!undo.empty()) {

@@ -216,12 +216,9 @@ QImage ViewController::SaveCurrentFrameForNoteThumbnail(unsigned int movieId, in
 }
 
 void ViewController::UpdateNoteAndThumbnailForFrame(unsigned int movieId, int frame) {
-    MediaController* media = GetMediaController();
-    unsigned int item = media->currentMovieId;
-    int current = media->GetCurrentFrame();
-    if (CurrentItemIsSequence()) {
-        media->SeqeunceFrameToSourceMovieAndFrame(media->GetCurrentFrame(), item, current);
-    }
+    unsigned int item = NoItem;
+    int current = 0;
+    ShownItemAndFrame(item, current);
     DisplayStore* store = GetDisplayStore();
     store->Lock();
     ViewerLinks& links = GetViewerLinks();
