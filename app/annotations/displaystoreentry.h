@@ -362,6 +362,8 @@ public:
     bool hasDrawing = false;
     bool internal = false;
     bool unsentReply = false;
+    //! A change arrived while the note was being created on the asset service.
+    bool updatePending = false;
     QJsonArray annotations;
     bool drawingsRequested = false;
     bool timelineShown = false;

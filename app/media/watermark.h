@@ -11,6 +11,8 @@ struct WaterMark {
     int shadow = 255;
     bool show = false;
     bool appendUserName = false;
+    //! Only for the service's proxies (its "show_in_context" is "proxies").
+    bool proxiesOnly = false;
     std::string message;
     //! "top", "bottom", anything else is the centre.
     std::string position = "center";

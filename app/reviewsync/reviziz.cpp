@@ -75,6 +75,12 @@ void Reviziz::ReplayPendingAnnotationObject() {
     }
 }
 
+void Reviziz::SendCompareWipe(float, float, float) {
+    if (connected) {
+        sent.emplace_back("compareWipe");
+    }
+}
+
 namespace {
 
 std::unique_ptr<Reviziz>& revizizInstance() {

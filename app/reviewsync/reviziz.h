@@ -30,6 +30,8 @@ public:
     void SendFlopped(bool flopped);
     void SendCompareActive(bool active);
     void ReplayPendingAnnotationObject();
+    //! The compare wipe's centre and rotation.
+    void SendCompareWipe(float x, float y, float rotation);
 
     //! True while the websocket to the review-sync server stands.
     bool connected = false;
@@ -38,8 +40,8 @@ public:
 
     //! What was sent, in order: "draft <id>", "finished <id>", "clear <id>",
     //! "shouldBePlaying <speed> <frame>", "clearSelectedSegments", "replayPendingAnnotations",
-    //! "shouldLoop", "playbackRate", "inOutPoint", "flipped", "flopped" or "compareActive" with
-    //! their values.
+    //! "shouldLoop", "playbackRate", "inOutPoint", "flipped", "flopped", "compareActive" or
+    //! "compareWipe" with their values.
     std::vector<std::string> sent;
 };
 

@@ -21,6 +21,36 @@ void Vexa::record(const char* command, const std::string& argument) {
     }
 }
 
+std::string Vexa::GetNewCommandId() {
+    return clientId + "_" + std::to_string(++commandCounter);
+}
+
+void Vexa::MyColour(int& r, int& g, int& b) {
+    r = colourRed;
+    g = colourGreen;
+    b = colourBlue;
+}
+
+void Vexa::Send360(bool, int) {
+    record("Camera360Settings");
+}
+
+void Vexa::SendLineStart(float, float, float) {
+    record("LineStart");
+}
+
+void Vexa::SendLine(float, float, float) {
+    record("Line");
+}
+
+void Vexa::SendLineEnd() {
+    record("LineEnd");
+}
+
+void Vexa::SendObject(const std::string& id) {
+    record("Object", id);
+}
+
 void Vexa::AddSyncObject(const std::string& path, const std::string&, const std::string&,
                          const std::string&, bool makeActive, int) {
     record(makeActive ? "SvrAddSyncObjectMakeActive" : "SvrAddSyncObject", path);

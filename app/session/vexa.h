@@ -32,6 +32,22 @@ public:
     void SendLoopMode(bool value);
     void SendCheckerBoard(bool on, int squareSize);
 
+    // Viewer drawing and the 360-degree view.
+    //! A new command id: this client's id and a running number.
+    std::string GetNewCommandId();
+    //! The local user's drawing colour.
+    void MyColour(int& r, int& g, int& b);
+    void Send360(bool on, int fieldOfView);
+    //! The product's own stroke commands of an eraser: start, each point, end.
+    void SendLineStart(float x, float y, float pressure);
+    void SendLine(float x, float y, float pressure);
+    void SendLineEnd();
+    //! A whole annotation (text annotations and circles).
+    void SendObject(const std::string& id);
+    int colourRed = 255;
+    int colourGreen = 0;
+    int colourBlue = 0;
+
     // Playlist.
     void AddSyncObject(const std::string& path, const std::string& shortHash,
                        const std::string& longHash, const std::string& name, bool makeActive,
@@ -63,6 +79,7 @@ public:
     Vexa();
 
 private:
+    int commandCounter = 0;
     void record(const char* command);
     void record(const char* command, const std::string& argument);
 };

@@ -68,3 +68,7 @@ VexaController* GetVexaController() {
 void ResetVexaControllerForTests() {
     instanceVexaController().reset();
 }
+
+void VexaController::LoadSession(const std::string& path) {
+    loadedSessions.push_back(path);
+}

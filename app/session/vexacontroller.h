@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <string>
+#include <vector>
 
 //! The session transport and the session files. Until the session client is built: the session
 //! document of the playlist and the auto-save file's name.
@@ -15,6 +16,10 @@ public:
     //! day's folder (made when missing), "mireloDesktopAutoSave.mvs", or with "autoSaveType" 1
     //! "mireloDesktopAutoSave_<n>.mvs" with a number every call raises.
     std::string GetAutoSaveSessionName();
+
+    //! Opens a session file. Until the session client is built the path is only recorded.
+    void LoadSession(const std::string& path);
+    std::vector<std::string> loadedSessions;
 
 private:
     int _autoSaveCounter = 0;

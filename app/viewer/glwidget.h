@@ -21,6 +21,7 @@
 #include <QOpenGLWindow>
 #include <QRecursiveMutex>
 #include <QRect>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -29,8 +30,11 @@
 #include <vector>
 
 class FullScreenControls;
+class QFontMetricsF;
+class QDropEvent;
 class QPainter;
 struct SubtitleStyle;
+struct WaterMark;
 
 namespace vl {
 namespace gl {
@@ -113,7 +117,7 @@ public:
     void ShowOnScreenMessage(QString& text, int id);
     void ClearOnScreenMessages();
     void GetCanvasMaskPoints(QPointF& topLeft, QPointF& bottomRight);
-    void CheckAndUpdateScrubPreviewFrames();
+    bool CheckAndUpdateScrubPreviewFrames();
     void CheckForAdditionalThumbnailRenders();
 
     //! The colour last read under the pointer by the colour picker.
@@ -137,7 +141,38 @@ public:
     bool penDown = false;
     std::vector<OnScreenMessage> onScreenMessages;
 
+    // Input (glwidgetinput.cpp).
+    void UpdateCursors();
+    void leaveEvent(QEvent* event);
+    QCursor colourPickerCursor = QCursor(Qt::CrossCursor);
+
+    // Offscreen renders (glwidgetrender.cpp).
+    //! The held frame at a size, RGBA 8888 with the top row first; null when nothing can be
+    //! rendered or the render failed.
+    QImage RenderCurrentFrameToImage(unsigned int movieId, int width, int height);
+    //! The held frame at the media's size, rows in OpenGL order; empty when nothing can be
+    //! rendered or the render failed.
+    std::shared_ptr<vl::image::Image> RenderCurrentFrameToTlImage(unsigned int movieId);
+    //! The held frame at the media's own size for a frame save, with the compare rendering when
+    //! asked; null when nothing can be rendered or the render failed.
+    QImage RenderCurrentFrameForSave(bool compare);
+
+    // Watermark (glwidgetoverlays.cpp).
+    void RenderWaterMark(WaterMark& mark, QPainter& painter, bool onView);
+    void unNornmalisePointForWatermark(float& x, float& y, bool onView);
+    static QStringList WrapSubtitleParagraph(QString const& paragraph, QFontMetricsF const& metrics,
+                                             double maxWidth);
+    //! Whether the item gets the asset service's watermark now.
+    static bool WaterMarkDue(std::string const& assetId);
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
+    bool event(QEvent* event) override;
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
@@ -164,6 +199,12 @@ private:
     void checkBlitError(const char* call);
     void buildOutputOverlay(bool playing, float tracingOpacity);
     void paintColourPicker();
+    void paintSelection(QPainter& painter, unsigned int itemId);
+    void dropUrls(QDropEvent* event);
+    //! Renders the held video into a framebuffer of that size and reads it back (bottom row
+    //! first); false when nothing can be rendered or the renderer failed.
+    bool renderHeldVideo(unsigned int movieId, int width, int height, bool compare,
+                         bool colourRange, std::vector<unsigned char>& pixels, const char* title);
     void fatalGLError(QString text);
     //! One message item in the engine log, through the main window when there is one.
     static void engineLog(const std::string& text);

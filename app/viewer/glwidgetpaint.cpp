@@ -9,9 +9,11 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
+#include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/sidepanel/fullscreencontrols.h"
 #include "app/viewer/comparecontroller.h"
+#include "app/viewer/moviemask.h"
 #include "app/viewer/subtitlestyle.h"
 #include "app/viewer/viewcontroller.h"
 
@@ -269,6 +271,9 @@ void GLWidget::paintGL() {
                 painter.drawImage(0, 0, *settledLayer);
                 painter.drawImage(0, 0, *activeLayer);
             }
+            if (view->selectEntry && !view->ZoomBoxValid()) {
+                paintSelection(painter, itemId);
+            }
             if (view->ZoomBoxValid()) {
                 const QRectF box = view->zoomBox;
                 float x0 = static_cast<float>(box.left());
@@ -290,6 +295,25 @@ void GLWidget::paintGL() {
         }
         RenderSubtitles(painter, SubtitleStyle());
         RenderCanvasMask(painter);
+        if (!state->video360Enabled) {
+            playlist->Lock();
+            Movie* shown = playlist->GetMovie(itemId);
+            if (!shown->sequenceMembers.empty()) {
+                if (Movie* member = media->SequenceFrameToSourceMovie(frameIndex)) {
+                    shown = member;
+                }
+            }
+            MovieMask& mask = shown->GetMovieMask();
+            mask.SetMovieWidthAndHeight(static_cast<float>(shown->width) * shown->pixelAspect,
+                                        static_cast<float>(shown->height));
+            if (shown->width <= 0 || shown->height <= 0) {
+                mask.SetMovieWidthAndHeight(static_cast<float>(back->Media_GetWidth()) *
+                                                back->Media_GetPixelAspectRatio(),
+                                            static_cast<float>(back->Media_GetHeight()));
+            }
+            mask.Render(&painter, true, shown->flipped, shown->flopped);
+            playlist->UnLock();
+        }
         if (compare->compareEnabled->get() &&
             vl::timeline::CompareMode::Wipe == compare->compareOptions->get().mode) {
             const vl::timeline::CompareOptions options = compare->compareOptions->get();
@@ -331,6 +355,14 @@ void GLWidget::paintGL() {
     UpdateFps(newFrame);
     if (!painter.isActive()) {
         painter.begin(this);
+    }
+    if (NoItem != media->currentMovieId && media->HasMedia()) {
+        playlist->Lock();
+        const std::string assetId = playlist->GetMovie(media->currentMovieId)->mireloAssetId;
+        playlist->UnLock();
+        if (WaterMarkDue(assetId)) {
+            RenderWaterMark(MireloInstance()->waterMark, painter, false);
+        }
     }
     if (media->currentMedia && media->currentMedia->Media_GetType() != "MediaPDF" &&
         media->currentMedia->Media_GetNumberOfFrames() > 1) {

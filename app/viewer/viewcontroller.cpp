@@ -46,6 +46,7 @@ ViewController::ViewController() {
     SetCurrentDrawingTool(0);
     SetZoomBoxUnset();
     installAnnotationHooks();
+    installInputHooks();
 }
 
 void ViewController::installAnnotationHooks() {
@@ -60,6 +61,7 @@ void ViewController::installAnnotationHooks() {
 }
 
 ViewController::~ViewController() {
+    removeInputHooks();
     AnnotationHooks& hooks = *GetAnnotationHooks();
     hooks.unNormaliseOnMovie = nullptr;
     hooks.convertToPixelWidth = nullptr;

@@ -10,7 +10,14 @@
 #include <string>
 #include <vector>
 
+class DisplayStoreEntryBase;
+class DisplayStoreEntryNote;
+class DisplayStoreEntrySelect;
 class GLWidget;
+class QEvent;
+class QImage;
+class QNativeGestureEvent;
+class QWheelEvent;
 class QWidget;
 
 //! The application side of the viewer: owns the viewer window and its container, keeps the
@@ -109,9 +116,66 @@ public:
     float lastNormalisedPointX = 0.0F;
     float lastNormalisedPointY = 0.0F;
 
+    // Pointer input (viewcontrollerinput.cpp).
+    void ProcessMouseEvent(QEvent* event);
+    void ProcessMouseButtonPressEvent(QEvent* event);
+    void ProcessMouseMoveEvent(QEvent* event);
+    void ProcessMouseButtonReleaseEvent(QEvent* event, bool fromUser);
+    void ProcessMouseWheelEvent(QWheelEvent* event);
+    void ProcessGestureEvent(QNativeGestureEvent* event);
+    //! The event's point on the item's image (flip and flop applied); nothing for item -1.
+    void GetNormalisedPointOnMovieFromEvent(QEvent* event, float& x, float& y, unsigned int itemId);
+    void GetNormalisedPointOnMovieFromEventIgnoreFlipFlop(QEvent* event, float& x, float& y,
+                                                          unsigned int itemId);
+    //! The pen pressure of a tablet event ("penPressureModifier" applies), else 1.
+    static float EventPressure(QEvent* event);
+    void Reset360CameraTimer();
+
+    // Annotation drawing (viewcontrollerdrawing.cpp).
+    //! The item and frame on screen: the current ones, or the sequence member shown and its
+    //! own frame.
+    static void ShownItemAndFrame(unsigned int& item, int& frame);
+    //! Ends the editing of a text annotation and brings back the tool it replaced.
+    void ClearActiveDisplayEntryId();
+    void ClearSelectDisplayStoreEntry();
+    //! The select tool's selection, owned; null when nothing is selected.
+    DisplayStoreEntrySelect* selectEntry = nullptr;
+    //! The tool that was current when the text annotation being edited was activated; -1.
+    int activeEntrySavedTool = -1;
+
+    // Frame saves and note thumbnails (viewcontrollersaveframe.cpp).
+    QImage SaveCurrentFrame(unsigned int movieId, int frame);
+    QImage SaveFrameAndAnnotationList(unsigned int movieId, int frame,
+                                      std::vector<DisplayStoreEntryBase*> annotations);
+    QImage SaveCurrentFrameForCompare(unsigned int movieId);
+    QImage SaveCurrentFrameForNoteThumbnail(unsigned int movieId, int frame);
+    void UpdateNoteAndThumbnailForFrame(unsigned int movieId, int frame);
+    bool DrawingsEnabled();
+    void UpdateMireloForNoteAndAnnotations(DisplayStoreEntryNote* note);
+    void UpdateMireloForNoteAndAnnotationsOnNewMedia(DisplayStoreEntryNote* note);
+    void UpdateMireloForNoteAndAnnotationsCommon(DisplayStoreEntryNote* note);
+
     static std::shared_ptr<ViewController> instance;
 
 private:
+    // The annotation phases of a press, a move and a release; the press answers true when
+    // it ended the press.
+    bool annotationGatesAllow(bool press);
+    bool annotationPress(QEvent* event);
+    void annotationMove(QEvent* event);
+    void annotationRelease(QEvent* event);
+    void selectionPress(QEvent* event, float x, float y, unsigned int item, int frame);
+    void wipePointer(QEvent* event, bool press);
+    void record360Camera(DisplayStoreEntryBase* entry);
+    void camera360Drag(QEvent* event);
+    //! Installs and removes the hooks the media controller, the playlist and the annotations
+    //! reach the drawing and thumbnail parts through.
+    void installInputHooks();
+    void removeInputHooks();
+    //! The frame image, annotations, mask, veil and watermark of a save.
+    QImage composeSave(QImage frameImage, unsigned int movieId, int frame, bool annotations,
+                       std::vector<DisplayStoreEntryBase*>* list, bool watermark, bool tracing);
+
     void zoomCommand(int which);
     //! Lends the annotation store the conversions and state it asks of the viewer.
     void installAnnotationHooks();

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "app/media/watermark.h"
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class DisplayStoreEntryNote;
+
+//! A frame note as the asset service receives it.
+struct MireloPreviewNote {
+    QString applicationName;
+    QString text;
+    QString colour;
+    unsigned int movieId = 0xFFFFFFFFU;
+    int frame = 0;
+    int duration = 0;
+    bool internal = false;
+    double fps = 0.0;
+    std::string assetId;
+    std::string versionId;
+};
+
+//! The asset-service client. Until the client is built: no user is signed in, no share is
+//! open, the user may write comments, the watermark is not asked for, and published notes are
+//! only recorded.
+class Mirelo {
+public:
+    //! The client holds a share token, or a signed-in user opened a share.
+    bool InShareSession() const { return !shareToken.empty() || shareOpened; }
+    bool canWriteSegments() const { return writeSegments; }
+    bool canCreateSegments() const { return createSegments; }
+    //! Creates or updates the service comment of the note; recorded for now.
+    void publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote* note);
+
+    WaterMark waterMark;
+    std::string shareToken;
+    bool shareOpened = false;
+    //! The open share's "allow_comments".
+    bool shareAllowsComments = true;
+    bool writeSegments = true;
+    bool createSegments = true;
+    //! The user must confirm who they are before annotating a share.
+    bool identityConfirmationRequired = false;
+    bool signedIn = false;
+    QString userFullName;
+    std::vector<MireloPreviewNote> published;
+};
+
+//! The asset-service client, created on first use.
+Mirelo* MireloInstance();
+
+//! Test only: drops the instance.
+void ResetMireloForTests();

@@ -1,0 +1,339 @@
+// The frame on screen as a still image with what the user drew on it: frame saves, note
+// thumbnails, whether drawing is allowed, and the hand-over of frame notes to the asset service.
+#include "app/viewer/viewcontroller.h"
+
+#include "app/annotations/annotationhooks.h"
+#include "app/annotations/displaystore.h"
+#include "app/core/applicationstate.h"
+#include "app/core/stringutilities.h"
+#include "app/media/mediabase.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
+#include "app/viewer/viewerlinks.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QPainter>
+
+namespace {
+
+constexpr unsigned int NoItem = 4294967295U;
+const char* const TempNotePrefix = "MIRELO_NOTE_TEMP_ID_";
+const char* const NoteInProgress = "MIRELO_NOTE_CREATION_IN_PROGRESS";
+const char* const PublishTempPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
+
+bool isAssetServiceItem(const std::string& assetId) {
+    return !assetId.empty() && 0 != assetId.rfind(PublishTempPrefix, 0);
+}
+
+//! Lifts the compare for the length of a save without closing B: only the switch is turned
+//! off, and it is put back as it was, whatever the compare options are meanwhile.
+class CompareSuspension {
+public:
+    CompareSuspension()
+        : compare(GetCompareController())
+        , enabled(compare->compareEnabled->get()) {
+        compare->compareEnabled->setIfChanged(false);
+    }
+    ~CompareSuspension() { compare->compareEnabled->setIfChanged(enabled); }
+    CompareSuspension(const CompareSuspension&) = delete;
+    CompareSuspension& operator=(const CompareSuspension&) = delete;
+
+private:
+    CompareController* compare;
+    bool enabled;
+};
+
+} // namespace
+
+void ViewController::installInputHooks() {
+    AnnotationHooks& annotations = *GetAnnotationHooks();
+    annotations.clearActiveDisplayEntryId = [this] { ClearActiveDisplayEntryId(); };
+    annotations.clearSelectDisplayStoreEntry = [this] { ClearSelectDisplayStoreEntry(); };
+    annotations.saveCurrentFrameForNoteThumbnail = [this](unsigned int item, int frame) {
+        return SaveCurrentFrameForNoteThumbnail(item, frame);
+    };
+    MediaControllerHooks& media = GetMediaControllerHooks();
+    media.clearSelectDisplayStoreEntry = [this] { ClearSelectDisplayStoreEntry(); };
+    media.activeDisplayEntryId = [this] { return activeEntryId; };
+    media.updateNoteAndThumbnailForFrame = [this](unsigned int item, int frame) {
+        UpdateNoteAndThumbnailForFrame(item, frame);
+    };
+    media.clearActiveDisplayEntryId = [this] { ClearActiveDisplayEntryId(); };
+    media.saveCurrentFrameForNoteThumbnail = [this](unsigned int item, int frame) {
+        return SaveCurrentFrameForNoteThumbnail(item, frame);
+    };
+    GetPlaylistHooks().renderCurrentFrame = [this] {
+        return renderTarget->RenderCurrentFrameToTlImage(GetMediaController()->currentMovieId);
+    };
+}
+
+void ViewController::removeInputHooks() {
+    AnnotationHooks& annotations = *GetAnnotationHooks();
+    annotations.clearActiveDisplayEntryId = nullptr;
+    annotations.clearSelectDisplayStoreEntry = nullptr;
+    annotations.saveCurrentFrameForNoteThumbnail = nullptr;
+    MediaControllerHooks& media = GetMediaControllerHooks();
+    media.clearSelectDisplayStoreEntry = nullptr;
+    media.activeDisplayEntryId = nullptr;
+    media.updateNoteAndThumbnailForFrame = nullptr;
+    media.clearActiveDisplayEntryId = nullptr;
+    media.saveCurrentFrameForNoteThumbnail = nullptr;
+    GetPlaylistHooks().renderCurrentFrame = nullptr;
+    ClearSelectDisplayStoreEntry();
+}
+
+QImage ViewController::composeSave(QImage frameImage, unsigned int movieId, int frame,
+                                   bool annotations, std::vector<DisplayStoreEntryBase*>* list,
+                                   bool watermark, bool tracing) {
+    ApplicationState* state = GetApplicationState();
+    DisplayStore* store = GetDisplayStore();
+    MediaController* media = GetMediaController();
+    QImage* ghost = nullptr;
+    if (state->exportGhostFrames && state->ghostFrameActivated) {
+        ghost = new QImage(frameImage.size(), QImage::Format_ARGB32);
+        ghost->fill(Qt::transparent);
+    }
+    QImage overlay(frameImage.size(), QImage::Format_ARGB32);
+    overlay.fill(Qt::transparent);
+    QPainter painter(&overlay);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (annotations) {
+        // The layer the viewer shows the item's drawings of.
+        PlaylistController* playlist = GetPlaylistController();
+        playlist->Lock();
+        const int layer = playlist->GetMovie(movieId)->layer;
+        playlist->UnLock();
+        if (list) {
+            store->Render(*list, &painter, ghost, movieId, frame, state->ghostFrameActivated, layer,
+                          1.0F);
+        } else {
+            store->Render(&painter, ghost, movieId, frame, state->ghostFrameActivated, layer, 1.0F);
+        }
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(movieId);
+    MovieMask& mask = movie->GetMovieMask();
+    mask.SetMovieWidthAndHeight(static_cast<float>(frameImage.width()),
+                                static_cast<float>(frameImage.height()));
+    mask.Render(&painter, false, movie->flipped, movie->flopped);
+    const int opacity = movie->tracingOpacity;
+    const std::string assetId = movie->mireloAssetId;
+    playlist->UnLock();
+    painter.end();
+
+    QPainter target(&frameImage);
+    if (tracing && 0 != opacity && state->saveFrameWithTracing) {
+        target.fillRect(frameImage.rect(), QColor(255, 255, 255, static_cast<int>(opacity * 2.55)));
+    }
+    if (watermark && NoItem != movieId && media->HasMedia() && GLWidget::WaterMarkDue(assetId)) {
+        renderTarget->RenderWaterMark(MireloInstance()->waterMark, target, true);
+    }
+    target.drawImage(frameImage.rect(), overlay, overlay.rect());
+    target.end();
+    delete ghost;
+    return frameImage;
+}
+
+namespace {
+
+//! The steps the saves from the media share: the annotation store's lock with its cached paths
+//! cleared, the frame image at the media's size and the explicit-size mode around composing.
+//! A failed render gives no image rather than a blank frame with drawings over it.
+template <typename Compose>
+QImage saveFromMedia(ViewController* view, bool compare, Compose compose) {
+    if (!GetMediaController()->HasMedia()) {
+        return QImage();
+    }
+    DisplayStore* store = GetDisplayStore();
+    store->Lock();
+    store->ClearCachedPaths();
+    QImage out;
+    const QImage frameImage = view->GetRenderTarget()->RenderCurrentFrameForSave(compare);
+    if (!frameImage.isNull()) {
+        view->explicitSizeMode = true;
+        view->explicitWidth = frameImage.width();
+        view->explicitHeight = frameImage.height();
+        out = compose(frameImage.convertToFormat(QImage::Format_RGB888));
+        view->explicitSizeMode = false;
+    }
+    store->ClearCachedPaths();
+    store->UnLock();
+    return out;
+}
+
+} // namespace
+
+QImage ViewController::SaveCurrentFrame(unsigned int movieId, int frame) {
+    return saveFromMedia(this, false, [&](const QImage& image) {
+        CompareSuspension suspension;
+        return composeSave(image, movieId, frame, true, nullptr, true, true);
+    });
+}
+
+QImage ViewController::SaveFrameAndAnnotationList(unsigned int movieId, int frame,
+                                                  std::vector<DisplayStoreEntryBase*> annotations) {
+    return saveFromMedia(this, false, [&](const QImage& image) {
+        CompareSuspension suspension;
+        return composeSave(image, movieId, frame, true, &annotations, false, true);
+    });
+}
+
+QImage ViewController::SaveCurrentFrameForCompare(unsigned int movieId) {
+    return saveFromMedia(this, true, [&](const QImage& image) {
+        return composeSave(image, movieId, 0, false, nullptr, false, false);
+    });
+}
+
+QImage ViewController::SaveCurrentFrameForNoteThumbnail(unsigned int movieId, int frame) {
+    if (!GetMediaController()->HasMedia() || !renderTarget->frameShown) {
+        return QImage();
+    }
+    DisplayStore* store = GetDisplayStore();
+    store->Lock();
+    store->ClearCachedPaths();
+    thumbnailMode = true;
+    int width = 0;
+    int height = 0;
+    GetThumbnailWidthHeight(width, height);
+    QImage out;
+    const QImage frameImage = renderTarget->RenderCurrentFrameToImage(movieId, width, height);
+    if (!frameImage.isNull()) {
+        out = composeSave(frameImage.convertToFormat(QImage::Format_RGB32), movieId, frame, true,
+                          nullptr, false, true);
+    }
+    thumbnailMode = false;
+    store->ClearCachedPaths();
+    store->UnLock();
+    return out;
+}
+
+void ViewController::UpdateNoteAndThumbnailForFrame(unsigned int movieId, int frame) {
+    unsigned int item = NoItem;
+    int current = 0;
+    ShownItemAndFrame(item, current);
+    DisplayStore* store = GetDisplayStore();
+    store->Lock();
+    ViewerLinks& links = GetViewerLinks();
+    DisplayStoreEntryNote* note = links.editedNote ? links.editedNote() : nullptr;
+    if (note && note->movieId == item && note->frameNumber == current) {
+        QImage thumbnail = SaveCurrentFrameForNoteThumbnail(movieId, frame);
+        // A thumbnail that could not be rendered is left to the idle thumbnail work.
+        if (!thumbnail.isNull()) {
+            store->SetImageForNote(movieId, frame, thumbnail);
+            if (links.refreshNoteThumbnails) {
+                links.refreshNoteThumbnails();
+            }
+        }
+    }
+    if (links.openNoteEditor) {
+        links.openNoteEditor();
+    }
+    store->UnLock();
+}
+
+bool ViewController::DrawingsEnabled() {
+    if (NoItem == GetMediaController()->currentMovieId) {
+        return false;
+    }
+    Mirelo* mirelo = MireloInstance();
+    if (!mirelo->canWriteSegments() || !mirelo->canCreateSegments()) {
+        return false;
+    }
+    if (mirelo->InShareSession() && !mirelo->shareAllowsComments) {
+        return false;
+    }
+    return !GetCompareController()->InCompareMode();
+}
+
+void ViewController::UpdateMireloForNoteAndAnnotations(DisplayStoreEntryNote* note) {
+    if (!note) {
+        return;
+    }
+    if (note->id == NoteInProgress) {
+        note->updatePending = true;
+        return;
+    }
+    QJsonArray drawings;
+    for (DisplayStoreEntryBase* entry :
+         GetDisplayStore()->AnnotationsOnMovieAndFrame(note->movieId, note->frameNumber)) {
+        const QJsonObject record = entry->getMireloJsonObject();
+        if (!record.isEmpty()) {
+            drawings.append(record);
+        }
+    }
+    note->annotations = drawings;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const std::string assetId = playlist->GetMovie(note->movieId)->mireloAssetId;
+    playlist->UnLock();
+    if (isAssetServiceItem(assetId)) {
+        UpdateMireloForNoteAndAnnotationsCommon(note);
+        return;
+    }
+    if (note->id.isEmpty()) {
+        note->id =
+            QString(TempNotePrefix) + QString::fromStdString(StringUtilities::GetRandomString(12));
+    }
+    if (note->authorUserName.isEmpty()) {
+        Mirelo* mirelo = MireloInstance();
+        if (mirelo->signedIn) {
+            note->authorUserName = mirelo->userFullName;
+        } else if (mirelo->InShareSession()) {
+            note->authorUserName =
+                QString::fromStdString(GetApplicationState()->mireloShareURLUser);
+        }
+    }
+}
+
+void ViewController::UpdateMireloForNoteAndAnnotationsOnNewMedia(DisplayStoreEntryNote* note) {
+    if (!note) {
+        return;
+    }
+    if (note->id == NoteInProgress) {
+        note->updatePending = true;
+        return;
+    }
+    UpdateMireloForNoteAndAnnotationsCommon(note);
+}
+
+void ViewController::UpdateMireloForNoteAndAnnotationsCommon(DisplayStoreEntryNote* note) {
+    MireloPreviewNote preview;
+    preview.applicationName = "Mirelo Player";
+    preview.text = note->text;
+    preview.colour = note->colour;
+    preview.movieId = note->movieId;
+    preview.frame = note->frameNumber;
+    preview.duration = note->frameDuration;
+    preview.internal = note->internal;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(note->movieId);
+    preview.fps = movie->fps;
+    preview.assetId = movie->mireloAssetId;
+    if (movie->mireloVersionId != movie->getLatestMireloVersion()) {
+        preview.versionId = movie->mireloVersionId;
+    }
+    playlist->UnLock();
+    if (note->id.isEmpty() || note->id.startsWith(TempNotePrefix)) {
+        note->id = NoteInProgress;
+    }
+    Mirelo* mirelo = MireloInstance();
+    if (note->authorUserName.isEmpty()) {
+        if (mirelo->signedIn) {
+            note->authorUserName = mirelo->userFullName;
+        } else if (mirelo->InShareSession()) {
+            note->authorUserName =
+                QString::fromStdString(GetApplicationState()->mireloShareURLUser);
+        }
+    }
+    note->updatePending = false;
+    mirelo->publishOrUpdateNote(preview, note);
+}
