@@ -1,5 +1,7 @@
 #include "app/scripting/scriptdialog.h"
 
+#include <QFile>
+
 #include <memory>
 
 ScriptDialog::ScriptDialog(QWidget* parent)
@@ -9,6 +11,17 @@ ScriptDialog::ScriptDialog(QWidget* parent)
 
 void ScriptDialog::RunScript(const QString& text, const QJsonObject& arguments) {
     queued.push_back({text, arguments});
+}
+
+void ScriptDialog::RunStartupScript() {
+    const QString path = qEnvironmentVariable("KORVALA_START_SCRIPT");
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        RunScript(QString::fromUtf8(file.readAll()));
+    }
 }
 
 namespace {

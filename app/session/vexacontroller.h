@@ -5,7 +5,8 @@
 #include <string>
 
 //! The session transport and the session files. Until the session client is built: the session
-//! document of the playlist and the auto-save file's name.
+//! document of the playlist, the auto-save file's name and the transport's state (never
+//! connected, no key).
 class VexaController {
 public:
     //! The session document, {"movies": [...], "groups": [...]}, written under the playlist
@@ -15,6 +16,13 @@ public:
     //! day's folder (made when missing), "mireloDesktopAutoSave.mvs", or with "autoSaveType" 1
     //! "mireloDesktopAutoSave_<n>.mvs" with a number every call raises.
     std::string GetAutoSaveSessionName();
+
+    //! Whether the session transport is connected; never, until the transport is built.
+    bool IsConnected() const { return connected; }
+    //! The current session key, empty without a session.
+    std::string GetSessionKeyString() const { return sessionKey; }
+    bool connected = false;
+    std::string sessionKey;
 
 private:
     int _autoSaveCounter = 0;
