@@ -6,6 +6,7 @@
 
 ScriptDialog::ScriptDialog(QWidget* parent)
     : QDialog(parent) {
+    setObjectName("ScriptDialog");
     setWindowTitle("Scripting");
 }
 

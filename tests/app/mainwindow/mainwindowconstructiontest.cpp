@@ -127,10 +127,10 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
                         {"dialogs", "preferences", "strips", "start-up state", "analytics"});
         EXPECT_EQ(expected, steps);
 
-        // The viewer exists for the viewer stack, before any dialog; the output device only
-        // once the other subsystems have their start-up state.
+        // The viewer (with the output device it draws for) exists for the viewer stack, before
+        // any dialog.
         EXPECT_EQ("pages", madeBy["ViewController"]);
-        EXPECT_EQ("analytics", madeBy["OutputDeviceController"]);
+        EXPECT_EQ("pages", madeBy["OutputDeviceController"]);
         EXPECT_EQ(singletons().size(), madeBy.size()) << "every singleton exists after start";
 
         // Each dialog is a real dialog under its class's name, with a title, made once; only the

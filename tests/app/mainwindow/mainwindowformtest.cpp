@@ -128,7 +128,12 @@ TEST_F(MainWindowForm, SharedDefaultShortcutsGoToBothActions) {
 
 TEST_F(MainWindowForm, BuildsTheWindowAndItsWidgetTree) {
     EXPECT_EQ(window->objectName(), "MainWindow");
-    EXPECT_EQ(window->windowTitle(), "Tobrik");
+    // The form's title; the refresh then names the window after the current item (none here).
+    QMainWindow form;
+    Ui_MainWindow formUi;
+    formUi.setupUi(&form);
+    EXPECT_EQ(form.windowTitle(), "Tobrik");
+    EXPECT_TRUE(window->windowTitle().isEmpty());
     EXPECT_EQ(window->size(), QSize(1440, 900));
     EXPECT_EQ(window->minimumSize(), QSize(1200, 550));
 

@@ -103,7 +103,7 @@ TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
     EXPECT_EQ(0, window.getRenderTarget()) << "the start panel until media is open";
 
     PlaylistController::AddMovieArgs args(movie.toStdString());
-    args.makeActive = true;
+    args.makeCurrent = true;
     ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
     // The refresh switches to the viewer, which then shows the frame.
     ASSERT_TRUE(waitFor([&] { return 1 == window.getRenderTarget(); }));
