@@ -7,11 +7,11 @@
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent) {
     setObjectName("SplashScreen");
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(27, 27, 27));
-    colours.setColor(QPalette::WindowText, QColor(200, 200, 200));
-    setPalette(colours);
+    // The window's style sheet rules the palettes below it, so the page's colours are a style
+    // sheet too.
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet("SplashScreen { background-color: rgb(27,27,27); } "
+                  "QLabel { color: rgb(200,200,200); }");
     _background = new QLabel(this);
     _background->setAlignment(Qt::AlignCenter);
     _background->setWordWrap(true);
