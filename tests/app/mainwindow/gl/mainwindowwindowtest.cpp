@@ -6,6 +6,7 @@
 #include "app/viewer/glwidget.h"
 
 #include "tests/app/support/apptestsupport.h"
+#include "tests/fakes/httpstestserver.h"
 
 #include <engine/core/Context.h>
 #include <engine/timeline/System.h>
@@ -22,16 +23,8 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+bool waitFor(const std::function<bool()>& condition) {
+    return mirelo::test::waitUntil(condition, 20000);
 }
 
 //! A 2 s movie of four coloured quarters: red, green, blue and white.
