@@ -1,39 +1,46 @@
 #include "app/mainwindow/mainwindow.h"
 
 #include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
 #include "app/core/commandlinecontoller.h"
 #include "app/core/mixpanelcontroller.h"
 #include "app/core/platform.h"
 #include "app/core/servicehooks.h"
 #include "app/core/startup.h"
+#include "app/dialogs/gotodialog.h"
+#include "app/dialogs/splashscreen.h"
+#include "app/mainwindow/windowexcludefromscreencapturefilter.h"
 #include "app/media/mediacontroller.h"
-#include "app/media/mediacontrollerhooks.h"
-#include "app/media/mediapdf.h"
-#include "app/media/mediavlr.h"
-#include "app/media/movieexport.h"
 #include "app/media/movie.h"
-#include "app/media/vlrcontroller.h"
+#include "app/orvane/orvanedialog.h"
+#include "app/output/outputdevicecontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/sequencedialog.h"
+#include "app/scripting/scriptdialog.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewer/viewerlinks.h"
-
-#include <engine/core/Context.h>
-#include <engine/qt/TimelinePlayer.h>
+#include "app/viewing/colourgluedialog.h"
+#include "app/viewing/ghostingdialog.h"
 
 #include "ui_mainwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPointer>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 
 namespace {
@@ -55,14 +62,99 @@ MainWindow* getMainWindow() {
     return cachedMainWindow;
 }
 
+std::function<void(const char*)> MainWindow::constructionStepForTests;
+
+void MainWindow::trace(const char* step) {
+    if (constructionStepForTests) {
+        constructionStepForTests(step);
+    }
+}
+
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui_MainWindow>()) {
+    // The base window; large frames need more than Qt's default allocation limit.
+    idleStopwatch.start();
+    QImageReader::setAllocationLimit(512);
+
+    // The form. From here on getMainWindow() finds the window, and the core reaches its menus
+    // and dialogs through the hooks.
+    restartCode = 0;
     ui->setupUi(this);
-    GetMixPanelController()->initialize(MixPanelController::deploymentToken());
+    trace("form");
+    orderFront(static_cast<long>(effectiveWinId()));
+    _guiThreadId = QThread::currentThreadId();
+    closingWithoutConfirmation = false;
+    uiRefreshStopped = false;
+    closing = false;
+    InstallWindowHooks();
+
+    vlrLogMessage(std::string("UI Start"));
+
+    // The two pages of the viewer area, and the viewer stack: the start panel, then the
+    // viewer.
+    timelinePage = new QWidget;
+    timelinePageLayout = new QVBoxLayout(timelinePage);
+    timelinePageLayout->setContentsMargins(0, 0, 0, 0);
+    timelinePageLayout->setSpacing(0);
+    ui->stackedWidget->addWidget(timelinePage);
+    timelineSplitter = new QSplitter(Qt::Vertical);
+    ui->stackedWidget->addWidget(timelineSplitter);
+    viewerStack = new QStackedWidget;
+    viewerStack->setObjectName("viewerStack");
+    splashScreen = new SplashScreen;
+    viewerStack->addWidget(splashScreen);
+    viewerStack->addWidget(GetViewController()->GetRenderTargetWidget());
+    viewerStack->setCurrentIndex(0);
+    timelinePageLayout->addWidget(viewerStack, 1);
+    trace("pages");
+
+    ui->bannerWidget->setStyleSheet(
+        "QWidget#bannerWidget { background-color:rgb(47,47,47); border-radius:8px; }");
+    setAcceptDrops(true);
+    connect(this, &MainWindow::updateUINow, this, &MainWindow::updateUI);
+    InitOpenSSL();
+
+    ui->timelineSlider->setMouseTracking(true);
+
+    // The refresh.
+    refreshTimerId = startTimer(100, Qt::CoarseTimer);
+
+    WindowExcludeFromScreenCaptureFilter::install();
+    frameChanged = false;
+    colourSettingsCopied = false;
+
+    // The long-lived dialogs.
+    CreateDialogs();
+    trace("dialogs");
+
+    // From now on Qt's own messages are discarded.
     setupLogging();
-    startProtocolHandler();
-    // The playlist switches items through the media controller.
+    ui->menukorvala5Menus->menuAction()->setVisible(false);
+    ui->menuInternalDebug->menuAction()->setVisible(false);
+
+    // The preferences, only now that the form and every dialog exist: loading builds the
+    // shortcut lists from the menus and restores the dialogs' geometries.
+    GetApplicationState()->LoadPreferences();
+    trace("preferences");
+    SetupProxyServerSupport();
+    ui->sidebar->hide();
+
+    playIconShowsPause = false;
+
+    // The control strip and the timeline strip.
+    setupControlStrip();
+    setupTimelineStrip();
+    trace("strips");
+
+    annotatedFrameCursor = 0;
+
+    // The window's slider style follows the desktop's theme.
+    setStyleSheet(isDarkMode() ? GetDarkStyleSheet() : GetLightStyleSheet());
+
+    // The start-up state of the other subsystems, in this order. The playlist switches
+    // items through the media controller; the default colour configuration lies beside the
+    // program, and the environment's settings are applied over it.
     PlaylistHooks& playlistHooks = GetPlaylistHooks();
     playlistHooks.loadMedia = [](unsigned int id, int frame) {
         GetMediaController()->LoadMedia(id, frame);
@@ -72,78 +164,115 @@ MainWindow::MainWindow(QWidget* parent)
     };
     playlistHooks.currentFrame = [] { return GetMediaController()->GetCurrentFrame(); };
     GetPlaylistController()->UpdateAutoSaveTimer();
-    // Colour management: the default configuration lies beside the program; the environment's
-    // settings are applied over it as the last colour step.
+    sequenceDialog->setDefaults();
     OcioController* colour = GetOcioController();
     colour->defaultConfigPath =
         (QApplication::applicationDirPath() + "/ocioProfiles/config.ocio").toStdString();
     colour->SetupFromEnviroment();
-    // The back ends the media and compare controllers open, and the viewer they redraw.
-    GetMediaControllerHooks().makePdfMedia = []() -> MediaBase* { return new MediaPDF; };
-    GetCompareController()->SetBackEndFactory([](CompareController::BackEnd kind) -> MediaBase* {
-        if (kind == CompareController::BackEnd::PDF) {
-            return new MediaPDF;
-        }
-        return new MediaVlr;
-    });
-    // Export to a movie draws with the viewer's options.
-    GetMovieExportHooks().viewerOptions = [](MovieExportSource& source) {
-        source.ocioOptions = GetOcioController()->GetOCIOOptions();
-        source.lutOptions = GetOcioController()->GetLUTOptions();
-        source.compareOptions = GetCompareController()->compareOptions->get();
-    };
-    // Only a viewer that exists is redrawn; none is made for it.
-    GetViewerLinks().viewUpdated = [](bool force) {
-        if (ViewController::instance) {
-            ViewController::instance->ViewUpdated(force);
-        }
-    };
-    MediaPDF::Hooks().passwordProtected = [] {
-        if (MainWindow* window = getMainWindow()) {
-            window->OnPasswordProtectedPDF();
-        }
-    };
-    GetServiceHooks().printHtmlToPdf = [](const QString& pdf, const QString& html,
-                                          std::function<void(bool)> done) {
-        if (MainWindow* window = getMainWindow()) {
-            QString pdfPath = pdf;
-            QString htmlPath = html;
-            window->PrintHtmlToPdf(pdfPath, htmlPath, std::move(done));
-        } else if (done) {
-            done(false);
-        }
-    };
-    // A version the download server refuses: the window closes without asking.
-    GetServiceHooks().shutDownWithoutConformation = [] {
-        if (MainWindow* window = getMainWindow()) {
-            window->close();
-        }
-    };
-    MediaPDF::Hooks().updateForNewFrame = [] {
-        if (MainWindow* window = getMainWindow()) {
-            window->updateForNewFrame();
-        }
-    };
+    gotoDialog->UpdateUI();
+    emit colourGlueDialog->updateUINow();
     GetApplicationController()->checkForUpdatesAndValidVersion();
-    QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
+    emit ghostingDialog->updateUINow();
+    emit orvaneDialog->updateUINow();
+    trace("start-up state");
+
+    // The viewer area takes the room the side panel leaves.
+    ui->sidebarSplitter->setStretchFactor(0, 1);
+    ui->sidebarSplitter->setStretchFactor(1, 0);
+
+    startProtocolHandler();
+
+    // The command line runs from the event loop.
+    QPointer<MainWindow> window(this);
+    QTimer::singleShot(1, qApp, [window] {
+        GetCommandLineContoller()->RunCommandLineArgs();
+        if (window) {
+            window->ui->colourGradingToolButton->hide();
+            window->ui->toolButtonCopyKeyToClipboard->hide();
+        }
+    });
+
+    colourGlueDialog->BuildColourPresetDropDownMenu();
+
+    // The control strip's background.
+    QPalette controls = ui->controlsContainer->palette();
+    controls.setColor(QPalette::All, QPalette::Window, QColor(41, 41, 41));
+    ui->controlsContainer->setPalette(controls);
+    ui->controlsContainer->setAutoFillBackground(true);
+
+    if (QAction* scripting = menuAction("actionScripting")) {
+        scripting->setVisible(false);
+    }
+
+    // The timeline strip follows the preferences; one refresh before the window is shown.
+    updateTimelineWidgetSettings();
+    updateTimelineWidgetVisibility();
+    updateUI();
+
+    ApplicationState* state = GetApplicationState();
+    if (state->logNetworkErrors) {
+        dumpCertificateStore();
+    }
+
+    if (QAction* nonScaled = menuAction("actionRender_non_scaled_1_1")) {
+        nonScaled->setChecked(state->renderFrameNonScaled);
+    }
+
+    // The output device.
+    GetOutputDeviceController();
+
+    UpdateMenuItems();
+
+    CompareController* compare = GetCompareController();
+    state->SetCompareDropdownMenuItems(compare->compareEnabled->get(),
+                                       compare->applyAColourToB->get());
+
+    viewerStack->setFocus(Qt::OtherFocusReason);
+
+    // Usage analytics.
+    GetMixPanelController()->initialize(MixPanelController::deploymentToken());
+    trace("analytics");
+
     connectPlaybackAndViewActions();
 }
 
 MainWindow::~MainWindow() {
+    killTimer(refreshTimerId);
+    // The viewer's widget belongs to the view controller, not to the viewer stack.
+    if (ViewController::instance) {
+        if (QWidget* viewer = ViewController::instance->GetRenderTargetWidget()) {
+            viewer->setParent(nullptr);
+        }
+    }
     // The compare controller outlives the window and does not close B itself.
     GetCompareController()->UnloadMedia();
     GetApplicationController()->RemoveKorvalaTempFolder();
     releaseProtocolHandler();
+    RemoveWindowHooks();
+    DeleteDialogs();
     // Services released after the window is gone must not reach it through the cache.
     if (cachedMainWindow == this) {
         cachedMainWindow = nullptr;
     }
-    MediaPDF::Hooks().passwordProtected = nullptr;
-    MediaPDF::Hooks().updateForNewFrame = nullptr;
-    GetServiceHooks().printHtmlToPdf = nullptr;
-    GetServiceHooks().shutDownWithoutConformation = nullptr;
     if (_pdfDone) {
         _pdfDone(false);
+    }
+}
+
+void MainWindow::show() {
+    QMainWindow::show();
+    QCoreApplication::processEvents();
+    scriptDialog->RunStartupScript();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    event->ignore();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (viewerStack && 1 == getRenderTarget()) {
+        GetViewController()->UpdateSize();
     }
 }
 
@@ -184,7 +313,9 @@ std::function<std::optional<QString>(const QString&, const QString&, const QStri
     MainWindow::passwordPromptForTests;
 
 void MainWindow::updateForNewFrame() {
-    update();
+    ui->timelineSlider->update();
+    ui->timelineContainer->update();
+    frameChanged = true;
 }
 
 void MainWindow::OnPasswordProtectedPDF() {
@@ -235,10 +366,4 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     closing = true;
     GetMediaController()->TerminateAllWaveformThreads();
     QMainWindow::closeEvent(event);
-}
-
-void MainWindow::vlrLogMessage(std::string message) {
-    if (auto context = GetVlrController()->GetContext()) {
-        context->log("Mirelo Player", message, vl::log::Type::Message);
-    }
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/core/timer.h"
+#include "app/viewing/coloursettings.h"
+
+#include <QFileDialog>
+#include <QIcon>
 #include <QMainWindow>
 
 #include <QRect>
 #include <QString>
-
-#include "app/viewing/coloursettings.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +21,74 @@ class QActionGroup;
 class QKeyEvent;
 class QKeySequence;
 class Ui_MainWindow;
+class QColorDialog;
+class QMenu;
+class QMenuBar;
+class QSplitter;
+class QStackedWidget;
+class QVBoxLayout;
+class Sidebar;
+class SplashScreen;
+class TimelineSlider;
+
+namespace vl::qtwidget {
+class TimelineWidget;
+}
+
+// The long-lived dialogs the window makes once.
+class AudioChannelsDialog;
+class AudioSyncDialog;
+class BuddyListDialog;
+class BusyDialog;
+class ChangeFrameRateDialog;
+class CheckForUpdatesDialog;
+class ColourGlueDialog;
+class ColourMeterDialog;
+class ColourPickerDialog;
+class CompareDialog;
+class FileTransferAccountSelectionDialog;
+class FileTransferBrowseAuthDialog;
+class FileTransferBrowserDialog;
+class FileTransferDownloadAuthDialog;
+class FileTransferUploadAuthDialog;
+class GhostingDialog;
+class GotoDialog;
+class LegalDialog;
+class LicenseDialog;
+class LocationFoldersDialog;
+class LoginDialog;
+class MaskingDialog;
+class MireloBrowserDialog;
+class MireloBulkUploaderDialog;
+class MireloCollectionBrowser;
+class MireloDomainDialog;
+class MireloLogingDialog;
+class MireloMessageViewerDialog;
+class MireloNotificationsDialog;
+class MireloPreferencesDialog;
+class MireloPublishNotesDialog;
+class MovieInspectorDialog;
+class OrvaneBrowserDialog;
+class OrvaneDialog;
+class OrvaneEditNoteDialog;
+class OrvaneLoginDialog;
+class OrvanePublishDialog;
+class OutputDeviceDialog;
+class PlayListDialog;
+class PreferencesDialog;
+class ScriptDialog;
+class SequenceDialog;
+class SessionInviteDialog;
+class ShotgunBrowserWindow;
+class ShotgunEditNoteDialog;
+class ShotgunFileServeAttachmentDialog;
+class ShotgunOwnershipChangeDialog;
+class ShotgunPreferencesDialog;
+class ShotgunPublishDialog;
+class ShotgunUsersDialog;
+class TimeCodeDialog;
+class Video360Dialog;
+class WhatIsNewDialog;
 
 //! One action of the menus that the refresh enables and disables: by whether the user may
 //! control playback and whether a media item is current (both when both are set, neither:
@@ -28,9 +99,53 @@ struct ActionContext {
     bool needsMedia = false;
 };
 
-//! The main window. Built so far: the form with its widget tree, menus and actions, the URL
-//! hand-over and the command-line run from the event loop, and the clean-up of the run's
-//! temporary folder.
+//! What the start panel shows and whether the viewer is shown instead, chosen from the state of
+//! the playlist, the current item and the sync session.
+struct StartPanelState {
+    bool itemsExist = false;          //!< the playlist order is not empty
+    bool hasMedia = false;            //!< the current item's media is open (and not downloading)
+    bool currentItem = false;         //!< an item is current
+    bool downloading = false;         //!< the current item is still downloading
+    int transferPercentage = 0;       //!< its download progress
+    bool shortHash = false;           //!< the current item has a short identity hash
+    bool loadFailed = false;          //!< its file exists but no back end could open it
+    bool encrypted = false;           //!< the current item is encrypted
+    bool sequenceItem = false;        //!< the current item is built from member items
+    bool sequenceDownloading = false; //!< a member (or a Flow sequence member) is downloading
+    bool allSequenceMembers = true;   //!< every member is present and located
+    bool inSession = false;           //!< a sync session is active
+    std::string sessionKey;           //!< its key
+};
+
+struct StartPanelTexts {
+    bool showViewer = false;
+    QString background;
+    QString instruction;
+};
+
+//! The start panel's texts for a state (the first rule that applies wins).
+StartPanelTexts startPanelTexts(const StartPanelState& state);
+
+//! Which of the timeline strips is shown: the plain container with its slider, or the engine's
+//! timeline widget.
+struct TimelineStripVisibility {
+    bool containerAndSlider = true;
+    bool timelineWidget = false;
+};
+
+//! PDF media and the start panel get the plain slider (hidden in full screen); in full screen the
+//! timeline widget shows only when it is wanted in full screen too; otherwise the preference
+//! chooses between the two.
+TimelineStripVisibility timelineStripVisibility(bool pdfMedia, bool startPanelShown,
+                                                bool fullScreen, bool visualTimelineShow,
+                                                bool visualTimelineShowFullscreen);
+
+//! The JavaScript call that tells the tracking service's pages which version is shown; the id
+//! travels as a JSON string literal, so no id can end the literal or add code.
+std::string playlistChangeScript(const std::string& versionId);
+
+//! The main window: the form with its menus and actions, the viewer stack with the start panel,
+//! the side panel, the long-lived dialogs, the window-wide services and the periodic refresh.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -50,9 +165,7 @@ public:
     //! "Mirelo Player". It needs no window, so back ends log the same way before the window
     //! exists and in tests.
     static void vlrLogMessage(std::string message);
-    // What the viewer calls, doing the least until the window is built.
-    //! Which page the viewer stack shows: 1 the viewer.
-    int getRenderTarget() const { return 1; }
+    static void vlrLogMessage(QString message);
     //! Marks the window as closing without its confirmation questions.
     void shutDownWithoutConformation() { closingWithoutConfirmation = true; }
     bool closingWithoutConfirmation = false;
@@ -67,7 +180,7 @@ public:
     void PrintHtmlToPdf(QString& pdfPath, QString& htmlPath,
                         std::function<void(bool written)> done = {});
 
-    //! Marks the window for a frame update.
+    //! Repaints the timeline strip and has the next refresh rewrite the time display.
     void updateForNewFrame();
 
     //! Test only: answers the password prompt instead of the dialog (no answer: cancelled).
@@ -213,18 +326,178 @@ private:
     void flipOrFlop(bool flop, QAction* sender);
     void forwardChannel(const char* slot, bool checked);
     // end of playback and view commands
+    // --- construction and layout ---------------------------------------------------------------
+    //! Shows the window, processes the pending events once, then runs the start-up script.
+    void show();
+
+    Sidebar* getSidebar();
+    bool IsSidebarVisible();
+    QMenuBar* getMenuBar();
+    QMenu* getDevMenu();
+    TimelineSlider* getTimelineSlider();
+    //! 1 while the viewer stack shows the viewer, 0 while it shows the start panel.
+    int getRenderTarget() const;
+    //! 1 shows the viewer, 0 the start panel; a change updates the timeline strip's visibility.
+    void setRenderTarget(int target);
+    //! The heights of the control strip and the timeline strip together.
+    int getControlBackgroundHeight();
+    float GetFontScale() const;
+    float GetDevicePixelRatio();
+    bool IsMainThread();
+    void OpenDialog(QDialog* dialog);
+    void showBusyDialog(QString& text, bool blocking);
+    void hideBusyDialog();
+    bool isBusyDialogVisible();
+    static QString GetLightStyleSheet();
+    static QString GetDarkStyleSheet();
+
+    QWidget* timelinePage = nullptr;
+    QVBoxLayout* timelinePageLayout = nullptr;
+    QSplitter* timelineSplitter = nullptr;
+    QStackedWidget* viewerStack = nullptr;
+    SplashScreen* splashScreen = nullptr;
+    int refreshTimerId = 0;
+    bool playIconShowsPause = false;
+    bool frameChanged = false;
+    Timer idleStopwatch;
+    double lastIdleRepaintTime = 0.0;
+    int annotatedFrameCursor = 0;
+    //! While set the refresh does nothing (during media loads and from closing on).
+    bool uiRefreshStopped = false;
+    //! -666 asks for the program to be started again after the event loop.
+    int restartCode = 0;
+    QString validationText;
+
+    //! Test only: told each step of the construction as it ends (each dialog by its class name).
+    static std::function<void(const char* step)> constructionStepForTests;
+
+    // --- dialogs (mainwindowdialogs.cpp) --------------------------------------------------------
+    //! Makes the long-lived dialogs once, in their fixed order.
+    void CreateDialogs();
+    //! Deletes them again, the last made first.
+    void DeleteDialogs();
+    //! A dialog by the name its geometry is stored under ("script", "preferences", ...).
+    QWidget* dialogByGeometryName(const QString& name);
+    //! Every dialog made, in the order made.
+    std::vector<QWidget*> dialogs;
+
+    PlayListDialog* playListDialog = nullptr;
+    ScriptDialog* scriptDialog = nullptr;
+    ColourGlueDialog* colourGlueDialog = nullptr;
+    ColourMeterDialog* colourMeterDialog = nullptr;
+    LoginDialog* loginDialog = nullptr;
+    BusyDialog* busyDialog = nullptr;
+    BuddyListDialog* buddyListDialog = nullptr;
+    LegalDialog* legalDialog = nullptr;
+    LicenseDialog* licenseDialog = nullptr;
+    WhatIsNewDialog* whatIsNewDialog = nullptr;
+    OrvaneDialog* orvaneDialog = nullptr;
+    TimeCodeDialog* timeCodeDialog = nullptr;
+    ChangeFrameRateDialog* changeFrameRateDialog = nullptr;
+    LocationFoldersDialog* locationFoldersDialog = nullptr;
+    MireloBulkUploaderDialog* mireloBulkUploaderDialog = nullptr;
+    MireloNotificationsDialog* mireloNotificationsDialog = nullptr;
+    MireloMessageViewerDialog* mireloMessageViewerDialog = nullptr;
+    AudioSyncDialog* audioSyncDialog = nullptr;
+    AudioChannelsDialog* audioChannelsDialog = nullptr;
+    OrvaneLoginDialog* orvaneLoginDialog = nullptr;
+    MaskingDialog* maskingDialog = nullptr;
+    GotoDialog* gotoDialog = nullptr;
+    GhostingDialog* ghostingDialog = nullptr;
+    FileTransferAccountSelectionDialog* fileTransferAccountSelectionDialog = nullptr;
+    OutputDeviceDialog* outputDeviceDialog = nullptr;
+    PreferencesDialog* preferencesDialog = nullptr;
+    Video360Dialog* video360Dialog = nullptr;
+    CompareDialog* compareDialog = nullptr;
+    ShotgunBrowserWindow* shotgunBrowserWindow = nullptr;
+    ShotgunOwnershipChangeDialog* shotgunOwnershipChangeDialog = nullptr;
+    ShotgunPublishDialog* shotgunPublishDialog = nullptr;
+    ShotgunPreferencesDialog* shotgunPreferencesDialog = nullptr;
+    ShotgunFileServeAttachmentDialog* shotgunFileServeAttachmentDialog = nullptr;
+    ShotgunEditNoteDialog* shotgunEditNoteDialog = nullptr;
+    ShotgunUsersDialog* shotgunUsersDialog = nullptr;
+    OrvaneBrowserDialog* orvaneBrowserDialog = nullptr;
+    OrvanePublishDialog* orvanePublishDialog = nullptr;
+    OrvaneEditNoteDialog* orvaneEditNoteDialog = nullptr;
+    MireloBrowserDialog* mireloBrowserDialog = nullptr;
+    MireloLogingDialog* mireloLogingDialog = nullptr;
+    MireloDomainDialog* mireloDomainDialog = nullptr;
+    MireloPublishNotesDialog* mireloPublishNotesDialog = nullptr;
+    MireloPreferencesDialog* mireloPreferencesDialog = nullptr;
+    MireloCollectionBrowser* mireloCollectionBrowser = nullptr;
+    QColorDialog* colorDialog = nullptr;
+    MovieInspectorDialog* movieInspectorDialog = nullptr;
+    CheckForUpdatesDialog* checkForUpdatesDialog = nullptr;
+    SequenceDialog* sequenceDialog = nullptr;
+    SessionInviteDialog* sessionInviteDialog = nullptr;
+    FileTransferBrowseAuthDialog* fileTransferBrowseAuthDialog = nullptr;
+    FileTransferUploadAuthDialog* fileTransferUploadAuthDialog = nullptr;
+    FileTransferDownloadAuthDialog* fileTransferDownloadAuthDialog = nullptr;
+    FileTransferBrowserDialog* fileTransferBrowserDialog = nullptr;
+    ColourPickerDialog* colourPickerDialog = nullptr;
+
+    // --- window services (mainwindowservices.cpp) ---------------------------------------------
+    //! Prepares the TLS, crypto and transfer libraries once.
+    static void InitOpenSSL();
+    //! The application-wide proxy from the settings: an HTTP proxy when one is switched on and
+    //! named, else none.
+    static void SetupProxyServerSupport();
+    //! The options every file dialog of the program takes.
+    static QFileDialog::Options GetFileDialogOptions();
+    //! Appends the default TLS configuration's CA certificates to "network.txt".
+    static void dumpCertificateStore();
+    static QString GetGraphicForMode(QString const& path);
+    static QString GetBorderColorForMode();
+    //! Lends the core, the media controller and the viewer links what they ask of the window.
+    void InstallWindowHooks();
+    //! Takes the window's hooks back.
+    void RemoveWindowHooks();
+    //! The first action of that object name in the menus under the menu bar, submenus included;
+    //! null when none.
+    QAction* menuAction(const QString& name);
+
+    // --- periodic refresh (mainwindowrefresh.cpp) ----------------------------------------------
+    //! Brings the control strip, the title, the frame markers and the viewer page up to date.
+    void UpdateMenuItems();
+    //! The start panel's state from the controllers.
+    StartPanelState currentStartPanelState();
+    //! Runs a script on the tracking service's web views.
+    void runOrvaneJavaScriptOnAllBrowsers(std::string script);
+    //! The member item shown at the last refresh of a sequence item, -1 when none.
+    int lastSequenceMemberId = -1;
+
+    // --- control strip and timeline strip ------------------------------------------------------
+    void setupControlStrip();
+    void setupTimelineStrip();
+    void updateTimelineWidgetSettings();
+    void updateTimelineWidgetVisibility();
+    vl::qtwidget::TimelineWidget* timelineWidget = nullptr;
+    QIcon playIcon;
+    QIcon pauseIcon;
+
+public slots:
+    void updateUI();
+
+signals:
+    //! Asks for a refresh now.
+    void updateUINow();
 
 protected:
     //! Stops every waveform thread before the window goes.
     void closeEvent(QCloseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void _askPdfPassword();
     void pdfLoadFinished(bool ok);
+    void trace(const char* step);
 
     class QWebEnginePage* _pdfPage = nullptr;
     QString _pdfPath;
     std::function<void(bool)> _pdfDone;
+    Qt::HANDLE _guiThreadId = nullptr;
 };
 
 //! The main window: the top-level widget named "MainWindow", found on first use and cached

@@ -1,14 +1,28 @@
 #include "app/scripting/scriptdialog.h"
 
+#include <QFile>
+
 #include <memory>
 
 ScriptDialog::ScriptDialog(QWidget* parent)
     : QDialog(parent) {
+    setObjectName("ScriptDialog");
     setWindowTitle("Scripting");
 }
 
 void ScriptDialog::RunScript(const QString& text, const QJsonObject& arguments) {
     queued.push_back({text, arguments});
+}
+
+void ScriptDialog::RunStartupScript() {
+    const QString path = qEnvironmentVariable("KORVALA_START_SCRIPT");
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        RunScript(QString::fromUtf8(file.readAll()));
+    }
 }
 
 namespace {

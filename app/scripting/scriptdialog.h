@@ -24,6 +24,9 @@ public:
     //! Queues a script for the embedded interpreter; its text is not written to the log.
     void RunScript(const QString& text, const QJsonObject& arguments = QJsonObject());
 
+    //! Queues the script file named by "KORVALA_START_SCRIPT", when it is set and readable.
+    void RunStartupScript();
+
     std::vector<QueuedScript> queued;
 };
 

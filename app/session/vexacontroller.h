@@ -6,7 +6,8 @@
 #include <vector>
 
 //! The session transport and the session files. Until the session client is built: the session
-//! document of the playlist and the auto-save file's name.
+//! document of the playlist, the auto-save file's name and the transport's state (never
+//! connected, no key).
 class VexaController {
 public:
     //! The session document, {"movies": [...], "groups": [...]}, written under the playlist
@@ -20,6 +21,12 @@ public:
     //! Opens a session file. Until the session client is built the path is only recorded.
     void LoadSession(const std::string& path);
     std::vector<std::string> loadedSessions;
+    //! Whether the session transport is connected; never, until the transport is built.
+    bool IsConnected() const { return connected; }
+    //! The current session key, empty without a session.
+    std::string GetSessionKeyString() const { return sessionKey; }
+    bool connected = false;
+    std::string sessionKey;
 
 private:
     int _autoSaveCounter = 0;

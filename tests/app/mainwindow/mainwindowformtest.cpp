@@ -47,10 +47,14 @@ protected:
 };
 
 TEST_F(MainWindowForm, HasEveryActionWithItsTextShortcutAndSettings) {
+    // The form as the designer left it: the window's menu refresh changes what is enabled.
+    QMainWindow form;
+    Ui_MainWindow formUi;
+    formUi.setupUi(&form);
     QSet<QString> named;
     for (const auto& expected : mainwindowform::actions) {
         SCOPED_TRACE(expected.name);
-        auto* action = window->findChild<QAction*>(expected.name, Qt::FindDirectChildrenOnly);
+        auto* action = form.findChild<QAction*>(expected.name, Qt::FindDirectChildrenOnly);
         ASSERT_NE(action, nullptr);
         named << expected.name;
         EXPECT_EQ(action->text(), QString(expected.text));
@@ -69,7 +73,7 @@ TEST_F(MainWindowForm, HasEveryActionWithItsTextShortcutAndSettings) {
         }
     }
     // Nothing besides: every named action of the window is one of the table.
-    for (QAction* action : window->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+    for (QAction* action : form.findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
         if (!action->objectName().isEmpty()) {
             EXPECT_TRUE(named.contains(action->objectName())) << action->objectName().toStdString();
         }
@@ -124,7 +128,12 @@ TEST_F(MainWindowForm, SharedDefaultShortcutsGoToBothActions) {
 
 TEST_F(MainWindowForm, BuildsTheWindowAndItsWidgetTree) {
     EXPECT_EQ(window->objectName(), "MainWindow");
-    EXPECT_EQ(window->windowTitle(), "Tobrik");
+    // The form's title; the refresh then names the window after the current item (none here).
+    QMainWindow form;
+    Ui_MainWindow formUi;
+    formUi.setupUi(&form);
+    EXPECT_EQ(form.windowTitle(), "Tobrik");
+    EXPECT_TRUE(window->windowTitle().isEmpty());
     EXPECT_EQ(window->size(), QSize(1440, 900));
     EXPECT_EQ(window->minimumSize(), QSize(1200, 550));
 
@@ -171,7 +180,8 @@ TEST_F(MainWindowForm, BuildsTheWindowAndItsWidgetTree) {
     EXPECT_EQ(window->ui->hiddenTextEdit->size(), QSize(0, 0));
     EXPECT_EQ(window->ui->hiddenTextEdit->focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(window->ui->hiddenTextEdit->lineWrapMode(), QTextEdit::NoWrap);
-    EXPECT_EQ(window->ui->timeCodeToolButtonText->text(), "--/--/--/--");
+    // Without media the refresh shows the placeholder of the time style (2: timecode).
+    EXPECT_EQ(window->ui->timeCodeToolButtonText->text(), "--:--:--:--");
     EXPECT_EQ(window->ui->playButton->popupMode(), QToolButton::DelayedPopup);
     EXPECT_EQ(window->ui->loopButton->popupMode(), QToolButton::InstantPopup);
     EXPECT_EQ(window->ui->drawingToolsToolButton->text(), "...");
@@ -180,7 +190,8 @@ TEST_F(MainWindowForm, BuildsTheWindowAndItsWidgetTree) {
 }
 
 TEST_F(MainWindowForm, ActionContextsNameActionsOfTheForm) {
-    EXPECT_TRUE(window->actionContextList.empty());
+    // The constructor's menu refresh built the list.
+    EXPECT_EQ(window->actionContextList.size(), 70u);
     window->BuildActionContextList();
     ASSERT_EQ(window->actionContextList.size(), 70u);
     for (const ActionContext& context : window->actionContextList) {

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QDialog>
+
+//! The media information dialog. Until its subsystem is built: an empty dialog titled "Media
+//! Information" with the members the main window calls.
+class MovieInspectorDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit MovieInspectorDialog(QWidget* parent = nullptr);
+
+    //! Refreshes the playing-speed row while the dialog is shown.
+    void updatePlaySpeed() {}
+};

@@ -1,0 +1,54 @@
+#include "app/dialogs/splashscreen.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+SplashScreen::SplashScreen(QWidget* parent)
+    : QWidget(parent) {
+    setObjectName("SplashScreen");
+    // The window's style sheet rules the palettes below it, so the page's colours are a style
+    // sheet too.
+    setAttribute(Qt::WA_StyledBackground, true);
+    setStyleSheet("SplashScreen { background-color: rgb(27,27,27); } "
+                  "QLabel { color: rgb(200,200,200); }");
+    _background = new QLabel(this);
+    _background->setAlignment(Qt::AlignCenter);
+    _background->setWordWrap(true);
+    QFont large = _background->font();
+    large.setPointSizeF(large.pointSizeF() * 1.6);
+    _background->setFont(large);
+    _instruction = new QLabel(this);
+    _instruction->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    _instruction->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addWidget(_background);
+    layout->addWidget(_instruction);
+    layout->addStretch(1);
+}
+
+void SplashScreen::setBackgroundText(QString& text) {
+    if (_background->text() != text) {
+        _background->setText(text);
+    }
+}
+
+void SplashScreen::setInstuctionText(QString& text) {
+    if (_instruction->text() != text) {
+        _instruction->setText(text);
+    }
+}
+
+QString SplashScreen::backgroundText() const {
+    return _background->text();
+}
+
+QString SplashScreen::instructionText() const {
+    return _instruction->text();
+}
+
+void SplashScreen::mouseReleaseEvent(QMouseEvent* event) {
+    QWidget::mouseReleaseEvent(event);
+    emit released();
+}

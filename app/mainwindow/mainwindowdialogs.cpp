@@ -1,0 +1,155 @@
+#include "app/mainwindow/mainwindow.h"
+
+#include "app/dialogs/buddylistdialog.h"
+#include "app/dialogs/busydialog.h"
+#include "app/dialogs/changeframeratedialog.h"
+#include "app/dialogs/checkforupdatesdialog.h"
+#include "app/dialogs/gotodialog.h"
+#include "app/dialogs/legaldialog.h"
+#include "app/dialogs/licensedialog.h"
+#include "app/dialogs/locationfoldersdialog.h"
+#include "app/dialogs/movieinspectordialog.h"
+#include "app/dialogs/timecodedialog.h"
+#include "app/dialogs/whatisnewdialog.h"
+#include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
+#include "app/mirelo/mirelocollectionbrowser.h"
+#include "app/mirelo/mirelodomaindialog.h"
+#include "app/mirelo/mirelologingdialog.h"
+#include "app/mirelo/mirelomessageviewerdialog.h"
+#include "app/mirelo/mirelonotificationsdialog.h"
+#include "app/mirelo/mirelopreferencesdialog.h"
+#include "app/mirelo/mirelopublishnotesdialog.h"
+#include "app/orvane/orvanebrowserdialog.h"
+#include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvaneeditnotedialog.h"
+#include "app/orvane/orvanelogindialog.h"
+#include "app/orvane/orvanepublishdialog.h"
+#include "app/output/audiochannelsdialog.h"
+#include "app/output/audiosyncdialog.h"
+#include "app/output/outputdevicedialog.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/sequencedialog.h"
+#include "app/preferences/preferencesdialog.h"
+#include "app/scripting/scriptdialog.h"
+#include "app/session/logindialog.h"
+#include "app/session/sessioninvitedialog.h"
+#include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotguneditnotedialog.h"
+#include "app/shotgun/shotgunfileserveattachmentdialog.h"
+#include "app/shotgun/shotgunownershipchangedialog.h"
+#include "app/shotgun/shotgunpreferencesdialog.h"
+#include "app/shotgun/shotgunpublishdialog.h"
+#include "app/shotgun/shotgunusersdialog.h"
+#include "app/transfer/filetransferaccountselectiondialog.h"
+#include "app/transfer/filetransferbrowseauthdialog.h"
+#include "app/transfer/filetransferbrowserdialog.h"
+#include "app/transfer/filetransferdownloadauthdialog.h"
+#include "app/transfer/filetransferuploadauthdialog.h"
+#include "app/viewer/video360dialog.h"
+#include "app/viewing/colourgluedialog.h"
+#include "app/viewing/colourmeterdialog.h"
+#include "app/viewing/colourpickerdialog.h"
+#include "app/viewing/comparedialog.h"
+#include "app/viewing/ghostingdialog.h"
+#include "app/viewing/maskingdialog.h"
+
+#include <QColorDialog>
+
+void MainWindow::CreateDialogs() {
+    // Each dialog is recorded as it is made, so the destructor deletes them the last first.
+    auto made = [this](auto* dialog) {
+        dialogs.push_back(dialog);
+        trace(dialog->metaObject()->className());
+        return dialog;
+    };
+    playListDialog = made(new PlayListDialog);
+    scriptDialog = made(GetScriptDialog());
+    colourGlueDialog = made(new ColourGlueDialog);
+    colourMeterDialog = made(new ColourMeterDialog);
+    loginDialog = made(new LoginDialog);
+    busyDialog = made(new BusyDialog(this));
+    buddyListDialog = made(new BuddyListDialog);
+    legalDialog = made(new LegalDialog);
+    licenseDialog = made(new LicenseDialog);
+    whatIsNewDialog = made(new WhatIsNewDialog);
+    orvaneDialog = made(new OrvaneDialog);
+    timeCodeDialog = made(new TimeCodeDialog);
+    changeFrameRateDialog = made(new ChangeFrameRateDialog);
+    locationFoldersDialog = made(new LocationFoldersDialog);
+    mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog);
+    mireloNotificationsDialog = made(new MireloNotificationsDialog);
+    mireloMessageViewerDialog = made(new MireloMessageViewerDialog);
+    audioSyncDialog = made(new AudioSyncDialog);
+    audioChannelsDialog = made(new AudioChannelsDialog);
+    orvaneLoginDialog = made(new OrvaneLoginDialog);
+    maskingDialog = made(new MaskingDialog);
+    gotoDialog = made(new GotoDialog);
+    ghostingDialog = made(new GhostingDialog);
+    fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
+    outputDeviceDialog = made(new OutputDeviceDialog);
+    preferencesDialog = made(new PreferencesDialog);
+    video360Dialog = made(new Video360Dialog);
+    compareDialog = made(new CompareDialog);
+    shotgunBrowserWindow = made(new ShotgunBrowserWindow);
+    shotgunOwnershipChangeDialog = made(new ShotgunOwnershipChangeDialog);
+    shotgunPublishDialog = made(new ShotgunPublishDialog);
+    shotgunPreferencesDialog = made(new ShotgunPreferencesDialog);
+    shotgunFileServeAttachmentDialog = made(new ShotgunFileServeAttachmentDialog);
+    shotgunEditNoteDialog = made(new ShotgunEditNoteDialog);
+    shotgunUsersDialog = made(new ShotgunUsersDialog);
+    orvaneBrowserDialog = made(new OrvaneBrowserDialog);
+    orvanePublishDialog = made(new OrvanePublishDialog);
+    orvaneEditNoteDialog = made(new OrvaneEditNoteDialog);
+    mireloBrowserDialog = made(new MireloBrowserDialog);
+    mireloLogingDialog = made(new MireloLogingDialog);
+    mireloDomainDialog = made(new MireloDomainDialog);
+    mireloPublishNotesDialog = made(new MireloPublishNotesDialog);
+    mireloPreferencesDialog = made(new MireloPreferencesDialog);
+    mireloCollectionBrowser = made(new MireloCollectionBrowser);
+    colorDialog = made(new QColorDialog);
+    colorDialog->setObjectName("QColorDialog");
+    movieInspectorDialog = made(new MovieInspectorDialog);
+    checkForUpdatesDialog = made(new CheckForUpdatesDialog);
+    sequenceDialog = made(new SequenceDialog);
+    sessionInviteDialog = made(new SessionInviteDialog);
+    fileTransferBrowseAuthDialog = made(new FileTransferBrowseAuthDialog(playListDialog));
+    fileTransferUploadAuthDialog = made(new FileTransferUploadAuthDialog(playListDialog));
+    fileTransferDownloadAuthDialog = made(new FileTransferDownloadAuthDialog(playListDialog));
+    fileTransferBrowserDialog = made(new FileTransferBrowserDialog(playListDialog));
+    colourPickerDialog = made(new ColourPickerDialog);
+    colourPickerDialog->alphaHidden = true;
+}
+
+void MainWindow::DeleteDialogs() {
+    // The transfer dialogs belong to the playlist window and the busy dialog to this window; all
+    // are deleted here, children before their parents. The script console is the process's own.
+    for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+        if (*it != scriptDialog) {
+            delete *it;
+        }
+    }
+    dialogs.clear();
+}
+
+QWidget* MainWindow::dialogByGeometryName(const QString& name) {
+    const std::pair<const char*, QWidget*> byName[] = {{"script", scriptDialog},
+                                                       {"preferences", preferencesDialog},
+                                                       {"buddylist", buddyListDialog},
+                                                       {"playlist", playListDialog},
+                                                       {"colourgrading", colourGlueDialog},
+                                                       {"timeCode", timeCodeDialog},
+                                                       {"audioSync", audioSyncDialog},
+                                                       {"masking", maskingDialog},
+                                                       {"ghosting", ghostingDialog},
+                                                       {"video360", video360Dialog},
+                                                       {"colourpicker", colourPickerDialog},
+                                                       {"colourmeter", colourMeterDialog}};
+    for (const auto& [key, dialog] : byName) {
+        if (name == QLatin1String(key)) {
+            return dialog;
+        }
+    }
+    // The web views ("browserBrowse", "browserNotes", "browserInfo") are not made here.
+    return nullptr;
+}

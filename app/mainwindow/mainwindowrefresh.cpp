@@ -1,0 +1,436 @@
+#include "app/mainwindow/mainwindow.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/core/applicationstate.h"
+#include "app/dialogs/movieinspectordialog.h"
+#include "app/dialogs/splashscreen.h"
+#include "app/dialogs/timecodedialog.h"
+#include "app/media/mediabase.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/movie.h"
+#include "app/orvane/orvanebrowserdialog.h"
+#include "app/output/audiochannelsdialog.h"
+#include "app/output/audiosyncdialog.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/sequencedialog.h"
+#include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
+#include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/viewer/glwidget.h"
+#include "app/viewer/video360dialog.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewing/colourgluedialog.h"
+#include "app/viewing/comparedialog.h"
+#include "app/viewing/ghostingdialog.h"
+#include "app/viewing/maskingdialog.h"
+
+#include <engine/qtwidget/TimelineWidget.h>
+
+#include "ui_mainwindow.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <QTimerEvent>
+
+namespace {
+
+constexpr unsigned int NoItem = 4294967295U;
+
+QString text(const char* source) {
+    return QCoreApplication::translate("MainWindow", source);
+}
+
+bool isSequenceItem(const Movie* movie) {
+    return !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty();
+}
+
+//! The asset-service client has no signed-in user until it is built: no upload, no versions.
+bool assetServiceUserHasRole(const char*) {
+    return false;
+}
+
+//! The action of that object name among one menu's own actions.
+QAction* actionOfMenu(QMenu* menu, const QString& name) {
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == name) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+StartPanelTexts startPanelTexts(const StartPanelState& state) {
+    StartPanelTexts out;
+    if (state.itemsExist && state.hasMedia) {
+        out.showViewer = true;
+        return out;
+    }
+    if (!state.itemsExist) {
+        if (state.inSession) {
+            out.background =
+                text("Your session key is ") + QString::fromStdString(state.sessionKey).toUpper();
+            out.instruction =
+                text("Give this key to whomever you would like to join this sync session.\nIf "
+                     "you require this key later, it is available at the bottom of this window.");
+        } else {
+            out.background = text("Open a saved session or add media to start playing");
+        }
+        return out;
+    }
+    // The start-panel tests: no media is open here.
+    const bool known = !state.downloading && state.shortHash;
+    const bool invalidFile = known && state.loadFailed;
+    if (state.downloading) {
+        out.background = text("\nDownloading: %1%").arg(state.transferPercentage);
+    } else if (invalidFile && state.encrypted) {
+        out.background = text("Encrypted File");
+    } else if (state.sequenceDownloading) {
+        out.background = text("Downloading files for this sequence.");
+    } else if (invalidFile && state.sequenceItem && !state.allSequenceMembers) {
+        out.background = text("Invalid sequence file, missing sequence member.");
+    } else if (invalidFile) {
+        out.background = text("Invalid File");
+    } else if (known && state.currentItem) {
+        out.background = text("This movie is unlocated, click here to locate");
+    } else if (!state.currentItem) {
+        out.background = text("Add media to start playing");
+    } else {
+        out.background = text("Media could not be loaded");
+    }
+    return out;
+}
+
+TimelineStripVisibility timelineStripVisibility(bool pdfMedia, bool startPanelShown,
+                                                bool fullScreen, bool visualTimelineShow,
+                                                bool visualTimelineShowFullscreen) {
+    TimelineStripVisibility out;
+    if (pdfMedia || startPanelShown) {
+        out.containerAndSlider = !fullScreen;
+        out.timelineWidget = false;
+    } else if (fullScreen) {
+        out.containerAndSlider = false;
+        out.timelineWidget = visualTimelineShow && visualTimelineShowFullscreen;
+    } else {
+        out.containerAndSlider = !visualTimelineShow;
+        out.timelineWidget = visualTimelineShow;
+    }
+    return out;
+}
+
+std::string playlistChangeScript(const std::string& versionId) {
+    // A one-element JSON array gives the id as a JSON string literal between its brackets.
+    const QByteArray array =
+        QJsonDocument(QJsonArray{QString::fromStdString(versionId)}).toJson(QJsonDocument::Compact);
+    QByteArray literal = array.mid(1, array.size() - 2);
+    // Inside a page a closing tag or a line separator must not end the script either.
+    literal.replace("<", "\\u003c").replace(">", "\\u003e");
+    literal.replace("\xE2\x80\xA8", "\\u2028").replace("\xE2\x80\xA9", "\\u2029");
+    return "playlistChange(" + literal.toStdString() + ")";
+}
+
+int MainWindow::getRenderTarget() const {
+    return viewerStack && viewerStack->currentWidget() != splashScreen ? 1 : 0;
+}
+
+void MainWindow::setRenderTarget(int target) {
+    if (!viewerStack) {
+        return;
+    }
+    if (1 == target) {
+        QWidget* viewer = GetViewController()->GetRenderTargetWidget();
+        if (viewerStack->currentWidget() == viewer) {
+            return;
+        }
+        viewerStack->setCurrentWidget(viewer);
+        viewer->resize(viewerStack->width() - 1, viewerStack->height());
+        viewer->resize(viewerStack->size());
+    } else {
+        if (viewerStack->currentWidget() == splashScreen) {
+            return;
+        }
+        viewerStack->setCurrentWidget(splashScreen);
+        splashScreen->activateWindow();
+    }
+    updateTimelineWidgetVisibility();
+}
+
+void MainWindow::runOrvaneJavaScriptOnAllBrowsers(std::string script) {
+    // The tracking service's web views are made with the integration actions; until they exist
+    // there is no page to run the script on.
+    (void)script;
+}
+
+StartPanelState MainWindow::currentStartPanelState() {
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    StartPanelState state;
+    state.itemsExist = !playlist->GetPlaylistOrder().empty();
+    state.hasMedia = media->HasMedia();
+    state.downloading = !state.hasMedia && media->IsDownloading();
+    state.transferPercentage = media->GetTransferPercentage();
+    state.shortHash = !media->GetShortHashCurrentMedia().empty();
+    state.loadFailed = media->loadFailed;
+    const unsigned int id = media->currentMovieId;
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    state.currentItem = NoItem != id && playlist->MovieIndexIsValid(id);
+    if (state.currentItem) {
+        Movie* movie = playlist->GetMovie(id);
+        state.encrypted = 1 == movie->encryptionStatus;
+        state.sequenceItem = isSequenceItem(movie);
+        state.sequenceDownloading = movie->ShotgunSequenceIsDownloading() ||
+                                    (state.sequenceItem && movie->SequenceIsDownloading());
+        state.allSequenceMembers = !state.sequenceItem || movie->HasAllSequenceMembers();
+    }
+    state.inSession = GetVexa()->inSession;
+    state.sessionKey = GetVexaController()->GetSessionKeyString();
+    return state;
+}
+
+void MainWindow::timerEvent(QTimerEvent* event) {
+    (void)event;
+    if (closing) {
+        return;
+    }
+    updateUI();
+    // A viewer that nothing else redraws is rendered again half a second after its last frame.
+    ViewController* view = GetViewController();
+    if (1 == getRenderTarget() && !view->DisplayLinkRunning() &&
+        QDateTime::currentMSecsSinceEpoch() - view->GetLastRenderTimer() > 500) {
+        if (GLWidget* viewer = view->GetRenderTarget()) {
+            viewer->RenderFrame();
+        }
+    }
+}
+
+void MainWindow::updateUI() {
+    if (uiRefreshStopped) {
+        return;
+    }
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    ApplicationState* state = GetApplicationState();
+    const int frame = media->GetCurrentFrame();
+    const int frames = media->GetNumberOfFrames();
+
+    // The upload button: for users of the asset service who may upload.
+    ui->toolButton_upload->setVisible(assetServiceUserHasRole("web_can_upload"));
+
+    // The current item: its versions and the version the tracking service's pages show.
+    const unsigned int id = media->currentMovieId;
+    std::string versionId;
+    if (NoItem == id) {
+        ui->toolButton_versions->setEnabled(false);
+        lastSequenceMemberId = -1;
+    } else {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(id);
+        QMenu* versions = ui->toolButton_versions->menu();
+        ui->toolButton_versions->setEnabled(!movie->mireloAssetId.empty() && movie->IsMirelo() &&
+                                            assetServiceUserHasRole("web_can_view_versions") &&
+                                            versions && versions->actions().size() >= 2);
+        if (!isSequenceItem(movie)) {
+            versionId = movie->orvaneAssetVersionId;
+            lastSequenceMemberId = -1;
+        } else {
+            unsigned int member = NoItem;
+            int memberFrame = 0;
+            media->SeqeunceFrameToSourceMovieAndFrame(frame, member, memberFrame);
+            versionId = playlist->GetMovie(member)->orvaneAssetVersionId;
+            if (static_cast<int>(member) != lastSequenceMemberId) {
+                MediaControllerHooks& hooks = GetMediaControllerHooks();
+                if (hooks.notesWindow.visible && hooks.notesWindow.visible() &&
+                    hooks.notesWindow.updateUserInterface) {
+                    hooks.notesWindow.updateUserInterface();
+                }
+                if (hooks.sidebar.visible && hooks.sidebar.visible() && hooks.sidebarView &&
+                    2 == hooks.sidebarView() && hooks.sidebar.updateUserInterface) {
+                    hooks.sidebar.updateUserInterface();
+                }
+                runOrvaneJavaScriptOnAllBrowsers(playlistChangeScript(versionId));
+                UpdateMenuItems();
+            }
+            lastSequenceMemberId = static_cast<int>(member);
+        }
+    }
+
+    // The sync button.
+    VexaController* session = GetVexaController();
+    if (session->IsConnected()) {
+        ui->toolButtonCopyKeyToClipboard->setText(
+            QString::fromStdString(session->GetSessionKeyString()).toUpper());
+        ui->toolButtonCopyKeyToClipboard->setIcon(
+            QIcon(GetGraphicForMode(":/Resources/sync_connected.svg")));
+    } else {
+        ui->toolButtonCopyKeyToClipboard->setText(tr("START SYNC"));
+        ui->toolButtonCopyKeyToClipboard->setIcon(
+            QIcon(GetGraphicForMode(":/Resources/sync_join.svg")));
+    }
+
+    // The time display.
+    if (-1 == frame || -1 == frames) {
+        const bool blocked = ui->timelineSlider->blockSignals(true);
+        ui->timelineSlider->setValue(0);
+        ui->timelineSlider->blockSignals(blocked);
+        const char* const placeholders[] = {"- / -", "--:--:--", "--:--:--:--", "- + -"};
+        if (state->timeCodeStyle >= 0 && state->timeCodeStyle <= 3) {
+            ui->timeCodeToolButtonText->setText(placeholders[state->timeCodeStyle]);
+        }
+    } else if (frameChanged) {
+        frameChanged = false;
+        ui->timeCodeToolButtonText->setText(media->GetFrameTimeString());
+        movieInspectorDialog->updatePlaySpeed();
+    } else if (!media->IsMediaPlaying()) {
+        const double now = idleStopwatch.getElapsedTimeInMilliSec();
+        if (now - lastIdleRepaintTime > 250.0) {
+            ui->timelineSlider->update();
+            ui->timelineContainer->update();
+            lastIdleRepaintTime = now;
+        }
+    }
+
+    // The frame markers: the annotated frames in the media's own numbering.
+    std::vector<int> markers;
+    if (MediaBase* back = media->currentMedia) {
+        markers = GetDisplayStore()->GetAnnotatedFramesOnMovie(id, false, true);
+        const int start = back->Media_GetGlobalStartFrame();
+        for (int& marker : markers) {
+            marker += start;
+        }
+    }
+    if (timelineWidget) {
+        timelineWidget->setFrameMarkers(markers);
+    }
+
+    setWindowTitle(media->GetCurrentMovieName());
+
+    // The play button shows pause while playing; its icon changes only with the state.
+    const bool playing = media->IsMediaPlaying();
+    if (playing && !playIconShowsPause) {
+        ui->playButton->setIcon(pauseIcon);
+        playIconShowsPause = true;
+    } else if (!playing && playIconShowsPause) {
+        ui->playButton->setIcon(playIcon);
+        playIconShowsPause = false;
+    }
+
+    // The viewer, or the start panel with what keeps the media from being shown.
+    StartPanelTexts texts = startPanelTexts(currentStartPanelState());
+    if (texts.showViewer) {
+        setRenderTarget(1);
+    } else {
+        splashScreen->setBackgroundText(texts.background);
+        splashScreen->setInstuctionText(texts.instruction);
+        setRenderTarget(0);
+    }
+
+    ui->playlistComboBox->hide();
+    ui->toolButtonOrvaneInfo->setVisible(!versionId.empty());
+    ui->toolButtonOrvaneNotes->setVisible(!versionId.empty());
+    ui->selectColourToolButton->repaint();
+}
+
+void MainWindow::UpdateMenuItems() {
+    if (actionContextList.empty()) {
+        BuildActionContextList();
+    }
+    QMenu* sessionMenu = ui->menuBar->findChild<QMenu*>("menuSession");
+    if (!sessionMenu) {
+        return;
+    }
+    ApplicationState* state = GetApplicationState();
+    Vexa* vexa = GetVexa();
+    const bool inSession = vexa->inSession;
+    const bool host = vexa->host;
+
+    // The guest permissions are the host's to give.
+    const std::pair<const char*, bool> permissions[] = {
+        {"actionGuests_can_control", state->GuestCanControl()},
+        {"actionGuests_can_control_volume", state->GuestCanControlVolume()},
+        {"actionGuests_can_export_encrypted_media", state->GuestCanExportEncrpytedMedia()}};
+    for (const auto& [name, allowed] : permissions) {
+        if (QAction* action = actionOfMenu(sessionMenu, name)) {
+            action->setEnabled(!inSession || host);
+            action->setChecked(allowed);
+        }
+    }
+    if (QAction* owner = menuAction("actionBecomeSessionOwner")) {
+        owner->setEnabled(inSession && !host);
+    }
+    if (QAction* checkerboard = menuAction("actionCheckerboard")) {
+        checkerboard->setChecked(state->renderBackgroundCheckerBoard);
+    }
+
+    const bool mayControl = !inSession || host || state->GuestCanControl();
+    const bool mayChangeVolume = !inSession || host || state->GuestCanControlVolume();
+    if (timelineWidget) {
+        vl::timelineui::ItemOptions options = timelineWidget->itemOptions();
+        options.inputEnabled = mayControl;
+        timelineWidget->setItemOptions(options);
+    }
+    ui->toolButtonVolume->setEnabled(mayChangeVolume);
+    ui->loopButton->setEnabled(mayControl);
+
+    emit playListDialog->updateUINow();
+    shotgunBrowserWindow->updateUserInterface();
+    orvaneBrowserDialog->updateUserInterface();
+
+    // The current item's flags, from the member shown when it is a sequence.
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    const unsigned int id = media->currentMovieId;
+    const bool itemCurrent = NoItem != id;
+    bool premultiplied = false;
+    bool flipped = false;
+    bool flopped = false;
+    bool sequence = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (itemCurrent) {
+            Movie* movie = playlist->GetMovie(id);
+            premultiplied = movie->premultiplied;
+            sequence = isSequenceItem(movie);
+            Movie* shown =
+                sequence ? media->SequenceFrameToSourceMovie(media->GetCurrentFrame()) : movie;
+            flipped = shown->flipped;
+            flopped = shown->flopped;
+        }
+    }
+
+    for (const ActionContext& record : actionContextList) {
+        QAction* action = menuAction(record.actionName);
+        if (!action) {
+            continue;
+        }
+        bool enabled = (!record.needsControl || mayControl) && (!record.needsMedia || itemCurrent);
+        if ("actionExport_OTIO_File" == record.actionName) {
+            enabled = enabled && sequence;
+        }
+        action->setEnabled(enabled);
+        const std::pair<const char*, bool> checks[] = {{"actionPremultiplied", premultiplied},
+                                                       {"actionFlip", flipped},
+                                                       {"actionFlop", flopped}};
+        for (const auto& [name, checked] : checks) {
+            if (record.actionName == QLatin1String(name)) {
+                action->setCheckable(true);
+                action->setChecked(checked);
+            }
+        }
+    }
+
+    // A guest without control keeps no editing dialog open.
+    if (!mayControl) {
+        for (QDialog* dialog : std::initializer_list<QDialog*>{
+                 colourGlueDialog, timeCodeDialog, audioChannelsDialog, audioSyncDialog,
+                 maskingDialog, ghostingDialog, compareDialog, video360Dialog, sequenceDialog}) {
+            dialog->close();
+        }
+    }
+}

@@ -1,0 +1,276 @@
+#include "app/mainwindow/mainwindow.h"
+
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/encrypter.h"
+#include "app/core/filelog.h"
+#include "app/core/servicehooks.h"
+#include "app/dialogs/busydialog.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/mediapdf.h"
+#include "app/media/mediavlr.h"
+#include "app/media/movieexport.h"
+#include "app/media/vlrcontroller.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewer/viewerlinks.h"
+
+#include <engine/core/Context.h>
+
+#include "ui_mainwindow.h"
+
+#include <QMenuBar>
+#include <QCryptographicHash>
+#include <QNetworkProxy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QThread>
+
+#include <curl/curl.h>
+#include <openssl/crypto.h>
+#include <openssl/ssl.h>
+
+// Engine log.
+
+void MainWindow::vlrLogMessage(std::string message) {
+    if (auto context = GetVlrController()->GetContext()) {
+        context->log("Mirelo Player", message, vl::log::Type::Message);
+    }
+}
+
+void MainWindow::vlrLogMessage(QString message) {
+    vlrLogMessage(message.toUtf8().toStdString());
+}
+
+// Network libraries, proxy and certificates.
+
+void MainWindow::InitOpenSSL() {
+    initSSL_locks();
+    OPENSSL_init_ssl(0, nullptr);
+    OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+    OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+    static const CURLcode curlReady = curl_global_init(CURL_GLOBAL_ALL);
+    (void)curlReady;
+}
+
+void MainWindow::SetupProxyServerSupport() {
+    ApplicationState* state = GetApplicationState();
+    if (state->useProxy && !state->proxyServer.empty()) {
+        QNetworkProxy proxy(QNetworkProxy::HttpProxy, QString::fromStdString(state->proxyServer),
+                            static_cast<quint16>(state->proxyPort),
+                            QString::fromStdString(state->proxyUsername),
+                            QString::fromStdString(state->proxyPassword));
+        QNetworkProxy::setApplicationProxy(proxy);
+    } else {
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    }
+}
+
+QFileDialog::Options MainWindow::GetFileDialogOptions() {
+    if (GetApplicationState()->useNativeFileDialog) {
+        return {};
+    }
+    return QFileDialog::DontUseNativeDialog;
+}
+
+void MainWindow::dumpCertificateStore() {
+    const char* const rule = "##########################";
+    FileLog* log = FileLog::Get();
+    log->LogToNamedFile("network.txt", rule);
+    log->LogToNamedFile("network.txt", "Certs");
+    log->LogToNamedFile("network.txt", rule);
+    for (const QSslCertificate& certificate :
+         QSslConfiguration::defaultConfiguration().caCertificates()) {
+        const QStringList fields = {
+            QString::fromLatin1(certificate.version()),
+            QString::fromLatin1(certificate.serialNumber()),
+            QString::fromLatin1(certificate.digest(QCryptographicHash::Md5).toBase64()),
+            certificate.issuerInfo(QSslCertificate::Organization).join(" "),
+            certificate.subjectInfo(QSslCertificate::Organization).join(" "),
+            certificate.effectiveDate().toString(Qt::TextDate),
+            certificate.expiryDate().toString(Qt::TextDate)};
+        log->LogToNamedFile("network.txt", "QSslCertificate(" + fields.join(",") + ")");
+    }
+    log->LogToNamedFile("network.txt", rule);
+}
+
+QString MainWindow::GetGraphicForMode(QString const& path) {
+    return path;
+}
+
+QString MainWindow::GetBorderColorForMode() {
+    return "54,59,65,255";
+}
+
+QString MainWindow::GetLightStyleSheet() {
+    return "QSlider::sub-page:horizontal { background-color: #535353; } "
+           "QSlider::add-page:horizontal { background-color: #CCCCCC; } "
+           "QSlider::groove:horizontal { background: transparent; height:2px; } "
+           "QSlider::handle:horizontal { width:12px; border-radius:5px; background:#535353; "
+           "margin: -5px 0px -5px 0px; } ";
+}
+
+QString MainWindow::GetDarkStyleSheet() {
+    return "QSlider::sub-page { background-color: #dcdcdc; } "
+           "QSlider::add-page { background-color: #555555; } "
+           "QSlider::groove { background: transparent; } "
+           "QSlider::groove:horizontal { height:2px; } "
+           "QSlider::groove:vertical { width:2px; } "
+           "QSlider::handle { width: 12px; height: 12px; border-radius: 6px; "
+           "background: rgb(220,220,220); }"
+           "QSlider::handle:horizontal { margin: -5px 0 -5px 0; }"
+           "QSlider::handle:vertical { margin: 0 -5px 0 -5px; }"
+           "QSlider::sub-page:disabled { background-color: grey; }"
+           "QSlider::handle:disabled { width: 12px; height: 12px; border-radius: 6px; "
+           "background: grey; }";
+}
+
+// Accessors.
+
+Sidebar* MainWindow::getSidebar() {
+    return ui->sidebar;
+}
+
+bool MainWindow::IsSidebarVisible() {
+    return ui->sidebar->isVisible();
+}
+
+QMenuBar* MainWindow::getMenuBar() {
+    return ui->menuBar;
+}
+
+QMenu* MainWindow::getDevMenu() {
+    return ui->menuDev;
+}
+
+TimelineSlider* MainWindow::getTimelineSlider() {
+    return ui->timelineSlider;
+}
+
+int MainWindow::getControlBackgroundHeight() {
+    return ui->controlsContainer->height() + ui->timelineContainer->height();
+}
+
+float MainWindow::GetFontScale() const {
+    MainWindow* window = getMainWindow();
+    const double dpi = window ? window->logicalDpiX() : logicalDpiX();
+    return dpi > 0.0 ? static_cast<float>(96.0 / dpi) : 1.0F;
+}
+
+float MainWindow::GetDevicePixelRatio() {
+    return static_cast<float>(devicePixelRatioF());
+}
+
+bool MainWindow::IsMainThread() {
+    return QThread::currentThreadId() == _guiThreadId;
+}
+
+void MainWindow::OpenDialog(QDialog* dialog) {
+    dialog->show();
+    dialog->raise();
+}
+
+void MainWindow::showBusyDialog(QString& text, bool blocking) {
+    busyDialog->Show(text, blocking);
+}
+
+void MainWindow::hideBusyDialog() {
+    busyDialog->Close();
+}
+
+bool MainWindow::isBusyDialogVisible() {
+    return busyDialog->isVisible();
+}
+
+namespace {
+
+QAction* findMenuAction(const QList<QAction*>& actions, const QString& name) {
+    for (QAction* action : actions) {
+        if (action->objectName() == name) {
+            return action;
+        }
+    }
+    for (QAction* action : actions) {
+        if (QMenu* menu = action->menu()) {
+            if (QAction* found = findMenuAction(menu->actions(), name)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QAction* MainWindow::menuAction(const QString& name) {
+    return findMenuAction(ui->menuBar->actions(), name);
+}
+
+// The window's hooks.
+
+void MainWindow::InstallWindowHooks() {
+    ApplicationHooks& core = GetApplicationHooks();
+    core.menuBar = [this] { return ui->menuBar; };
+    core.devMenu = [this] { return ui->menuDev; };
+    core.mainWindow = [this]() -> QWidget* { return this; };
+    core.mainWindowState = [this] { return saveState(0); };
+    core.dialog = [this](const QString& name) { return dialogByGeometryName(name); };
+
+    MediaControllerHooks& media = GetMediaControllerHooks();
+    media.setMediaLoading = [this](bool loading) { uiRefreshStopped = loading; };
+    media.mainWindowClosing = [this] { return closing; };
+    media.setRenderTarget = [this](int target) { setRenderTarget(target); };
+    media.runOrvaneJavaScript = [this](std::string& script) {
+        runOrvaneJavaScriptOnAllBrowsers(script);
+    };
+    // The back ends the media and compare controllers open.
+    media.makePdfMedia = []() -> MediaBase* { return new MediaPDF; };
+    GetCompareController()->SetBackEndFactory([](CompareController::BackEnd kind) -> MediaBase* {
+        if (kind == CompareController::BackEnd::PDF) {
+            return new MediaPDF;
+        }
+        return new MediaVlr;
+    });
+    // Export to a movie draws with the viewer's options.
+    GetMovieExportHooks().viewerOptions = [](MovieExportSource& source) {
+        source.ocioOptions = GetOcioController()->GetOCIOOptions();
+        source.lutOptions = GetOcioController()->GetLUTOptions();
+        source.compareOptions = GetCompareController()->compareOptions->get();
+    };
+    // Only a viewer that exists is redrawn; none is made for it.
+    GetViewerLinks().viewUpdated = [](bool force) {
+        if (ViewController::instance) {
+            ViewController::instance->ViewUpdated(force);
+        }
+    };
+    MediaPDF::Hooks().passwordProtected = [this] { OnPasswordProtectedPDF(); };
+    MediaPDF::Hooks().updateForNewFrame = [this] { updateForNewFrame(); };
+    ServiceHooks& services = GetServiceHooks();
+    services.printHtmlToPdf = [this](const QString& pdf, const QString& html,
+                                     std::function<void(bool)> done) {
+        QString pdfPath = pdf;
+        QString htmlPath = html;
+        PrintHtmlToPdf(pdfPath, htmlPath, std::move(done));
+    };
+    // A version the download server refuses: the window closes without asking.
+    services.shutDownWithoutConformation = [this] { close(); };
+}
+
+void MainWindow::RemoveWindowHooks() {
+    ApplicationHooks& core = GetApplicationHooks();
+    core.menuBar = nullptr;
+    core.devMenu = nullptr;
+    core.mainWindow = nullptr;
+    core.mainWindowState = nullptr;
+    core.dialog = nullptr;
+    MediaControllerHooks& media = GetMediaControllerHooks();
+    media.setMediaLoading = nullptr;
+    media.mainWindowClosing = nullptr;
+    media.setRenderTarget = nullptr;
+    media.runOrvaneJavaScript = nullptr;
+    MediaPDF::Hooks().passwordProtected = nullptr;
+    MediaPDF::Hooks().updateForNewFrame = nullptr;
+    GetServiceHooks().printHtmlToPdf = nullptr;
+    GetServiceHooks().shutDownWithoutConformation = nullptr;
+}

@@ -1,0 +1,7 @@
+#include "app/mirelo/mirelobrowserdialog.h"
+
+MireloBrowserDialog::MireloBrowserDialog(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("MireloBrowserDialog");
+    setWindowTitle(tr("Mirelo Browser"));
+}

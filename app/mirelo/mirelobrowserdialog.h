@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QDialog>
+
+//! The asset browser window. Until its subsystem is built: an empty dialog titled "Mirelo Browser".
+class MireloBrowserDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit MireloBrowserDialog(QWidget* parent = nullptr);
+};

@@ -1,0 +1,7 @@
+#include "app/mirelo/mirelocollectionbrowser.h"
+
+MireloCollectionBrowser::MireloCollectionBrowser(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("MireloCollectionBrowser");
+    setWindowTitle(tr("Choose Collection"));
+}

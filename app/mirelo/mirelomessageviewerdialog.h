@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+//! The asset service's request-log viewer. Until its subsystem is built: an empty dialog titled
+//! "Request Log".
+class MireloMessageViewerDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit MireloMessageViewerDialog(QWidget* parent = nullptr);
+};

@@ -1,0 +1,7 @@
+#include "app/mirelo/mirelopreferencesdialog.h"
+
+MireloPreferencesDialog::MireloPreferencesDialog(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("MireloPreferencesDialog");
+    setWindowTitle(tr("Mirelo Preferences"));
+}

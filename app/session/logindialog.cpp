@@ -1,0 +1,7 @@
+#include "app/session/logindialog.h"
+
+LoginDialog::LoginDialog(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("LoginDialog");
+    setWindowTitle(tr("Sync Session Login"));
+}

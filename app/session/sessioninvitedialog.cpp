@@ -1,0 +1,7 @@
+#include "app/session/sessioninvitedialog.h"
+
+SessionInviteDialog::SessionInviteDialog(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("SessionInviteDialog");
+    setWindowTitle(tr("Invite To Session"));
+}

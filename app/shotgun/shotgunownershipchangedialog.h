@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+//! The Flow file-ownership dialog. Until its subsystem is built: an empty dialog titled "File
+//! Ownership".
+class ShotgunOwnershipChangeDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit ShotgunOwnershipChangeDialog(QWidget* parent = nullptr);
+};

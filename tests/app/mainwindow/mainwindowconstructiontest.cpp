@@ -1,0 +1,292 @@
+#include "tests/app/mainwindow/mainwindowtestsupport.h"
+
+#include "app/annotations/undoredomanager.h"
+#include "app/dialogs/busydialog.h"
+#include "app/dialogs/splashscreen.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/viewing/colourgluedialog.h"
+#include "app/viewing/colourpickerdialog.h"
+
+#include "ui_mainwindow.h"
+
+#include <QColorDialog>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QNetworkProxy>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+
+#include <map>
+#include <set>
+
+namespace {
+
+using mainwindowtest::WindowTest;
+
+// The long-lived dialogs in the order the window makes them.
+const char* const dialogOrder[] = {"PlayListDialog",
+                                   "ScriptDialog",
+                                   "ColourGlueDialog",
+                                   "ColourMeterDialog",
+                                   "LoginDialog",
+                                   "BusyDialog",
+                                   "BuddyListDialog",
+                                   "LegalDialog",
+                                   "LicenseDialog",
+                                   "WhatIsNewDialog",
+                                   "OrvaneDialog",
+                                   "TimeCodeDialog",
+                                   "ChangeFrameRateDialog",
+                                   "LocationFoldersDialog",
+                                   "MireloBulkUploaderDialog",
+                                   "MireloNotificationsDialog",
+                                   "MireloMessageViewerDialog",
+                                   "AudioSyncDialog",
+                                   "AudioChannelsDialog",
+                                   "OrvaneLoginDialog",
+                                   "MaskingDialog",
+                                   "GotoDialog",
+                                   "GhostingDialog",
+                                   "FileTransferAccountSelectionDialog",
+                                   "OutputDeviceDialog",
+                                   "PreferencesDialog",
+                                   "Video360Dialog",
+                                   "CompareDialog",
+                                   "ShotgunBrowserWindow",
+                                   "ShotgunOwnershipChangeDialog",
+                                   "ShotgunPublishDialog",
+                                   "ShotgunPreferencesDialog",
+                                   "ShotgunFileServeAttachmentDialog",
+                                   "ShotgunEditNoteDialog",
+                                   "ShotgunUsersDialog",
+                                   "OrvaneBrowserDialog",
+                                   "OrvanePublishDialog",
+                                   "OrvaneEditNoteDialog",
+                                   "MireloBrowserDialog",
+                                   "MireloLogingDialog",
+                                   "MireloDomainDialog",
+                                   "MireloPublishNotesDialog",
+                                   "MireloPreferencesDialog",
+                                   "MireloCollectionBrowser",
+                                   "QColorDialog",
+                                   "MovieInspectorDialog",
+                                   "CheckForUpdatesDialog",
+                                   "SequenceDialog",
+                                   "SessionInviteDialog",
+                                   "FileTransferBrowseAuthDialog",
+                                   "FileTransferUploadAuthDialog",
+                                   "FileTransferDownloadAuthDialog",
+                                   "FileTransferBrowserDialog",
+                                   "ColourPickerDialog"};
+
+// The singletons the construction makes, each asked whether it exists yet.
+const std::map<std::string, std::function<bool()>>& singletons() {
+    static const std::map<std::string, std::function<bool()>> all = {
+        {"ApplicationState", [] { return ApplicationState::instance != nullptr; }},
+        {"ViewController", [] { return ViewController::instance != nullptr; }},
+        {"ApplicationController", [] { return ApplicationController::instance != nullptr; }},
+        {"OcioController", [] { return OcioController::instance != nullptr; }},
+        {"MediaController", [] { return MediaController::instance != nullptr; }},
+        {"PlaylistController", [] { return PlaylistController::instance != nullptr; }},
+        {"CompareController", [] { return CompareController::instance != nullptr; }},
+        {"OutputDeviceController", [] { return OutputDeviceController::instance != nullptr; }},
+        {"MixPanelController", [] { return MixPanelController::instance != nullptr; }},
+    };
+    return all;
+}
+
+class MainWindowConstruction : public WindowTest {};
+
+TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) {
+    // What ran, step by step, and the step by which each singleton first existed.
+    std::vector<std::string> steps;
+    std::map<std::string, std::string> madeBy;
+    // The fixture's network switches made some already.
+    for (const auto& [name, exists] : singletons()) {
+        if (exists()) {
+            madeBy[name] = "before";
+        }
+    }
+    MainWindow::constructionStepForTests = [&](const char* step) {
+        steps.emplace_back(step);
+        for (const auto& [name, exists] : singletons()) {
+            if (exists() && !madeBy.count(name)) {
+                madeBy[name] = step;
+            }
+        }
+    };
+    {
+        MainWindow window;
+        MainWindow::constructionStepForTests = nullptr;
+
+        std::vector<std::string> expected = {"form", "pages"};
+        expected.insert(expected.end(), std::begin(dialogOrder), std::end(dialogOrder));
+        expected.insert(expected.end(),
+                        {"dialogs", "preferences", "strips", "start-up state", "analytics"});
+        EXPECT_EQ(expected, steps);
+
+        // The viewer (with the output device it draws for) exists for the viewer stack, before
+        // any dialog.
+        EXPECT_EQ("pages", madeBy["ViewController"]);
+        EXPECT_EQ("pages", madeBy["OutputDeviceController"]);
+        EXPECT_EQ(singletons().size(), madeBy.size()) << "every singleton exists after start";
+
+        // Each dialog is a real dialog under its class's name, with a title, made once; only the
+        // busy dialog belongs to the window and the transfer dialogs to the playlist window.
+        ASSERT_EQ(54U, window.dialogs.size());
+        std::set<QWidget*> distinct(window.dialogs.begin(), window.dialogs.end());
+        EXPECT_EQ(54U, distinct.size());
+        for (size_t i = 0; i < window.dialogs.size(); ++i) {
+            QWidget* dialog = window.dialogs[i];
+            SCOPED_TRACE(dialogOrder[i]);
+            EXPECT_NE(nullptr, qobject_cast<QDialog*>(dialog));
+            EXPECT_STREQ(dialogOrder[i], dialog->metaObject()->className());
+            EXPECT_EQ(QString(dialogOrder[i]), dialog->objectName());
+            EXPECT_FALSE(dialog->windowTitle().isEmpty());
+            EXPECT_FALSE(dialog->isVisible());
+            const std::string name = dialogOrder[i];
+            if ("BusyDialog" == name) {
+                EXPECT_EQ(&window, dialog->parentWidget());
+            } else if (name.rfind("FileTransfer", 0) == 0 &&
+                       "FileTransferAccountSelectionDialog" != name) {
+                EXPECT_EQ(window.dialogs.front(), dialog->parentWidget());
+            } else {
+                EXPECT_EQ(nullptr, dialog->parentWidget());
+            }
+        }
+        EXPECT_TRUE(window.colourPickerDialog->alphaHidden);
+    }
+}
+
+TEST_F(MainWindowConstruction, LoadsThePreferencesOnlyOnceTheDialogsExist) {
+    // A stored dialog geometry can only reach a dialog that exists when the preferences load.
+    QDialog sample;
+    sample.setGeometry(120, 140, 321, 234);
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    store.beginGroup("Main");
+    store.setValue("colourgrading_windowgeometry", sample.saveGeometry());
+    store.setValue("useProxy", true);
+    store.setValue("proxyServer", "proxy.example");
+    store.setValue("proxyPort", 3128);
+    store.endGroup();
+    store.sync();
+
+    MainWindow window;
+    EXPECT_EQ(QSize(321, 234), window.colourGlueDialog->size());
+    // The proxy comes from the preferences just loaded.
+    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+    EXPECT_EQ(QNetworkProxy::HttpProxy, proxy.type());
+    EXPECT_EQ("proxy.example", proxy.hostName());
+    EXPECT_EQ(3128, proxy.port());
+    // The shortcut lists are built from the window's menus.
+    EXPECT_FALSE(GetApplicationState()->defaultKeyboardShortCuts.empty());
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+TEST_F(MainWindowConstruction, LaysOutTheViewerStackAndTheSidePanel) {
+    MainWindow window;
+    // The two pages of the viewer area; the viewer stack starts on the start panel.
+    ASSERT_NE(nullptr, window.viewerStack);
+    EXPECT_EQ(window.timelinePage, window.ui->stackedWidget->widget(0));
+    EXPECT_EQ(window.timelineSplitter, window.ui->stackedWidget->widget(1));
+    EXPECT_EQ(Qt::Vertical, window.timelineSplitter->orientation());
+    EXPECT_EQ(window.splashScreen, window.viewerStack->widget(0));
+    EXPECT_EQ(GetViewController()->GetRenderTargetWidget(), window.viewerStack->widget(1));
+    EXPECT_EQ(0, window.getRenderTarget());
+    EXPECT_FALSE(window.ui->sidebar->isVisibleTo(&window));
+    EXPECT_FALSE(window.ui->menukorvala5Menus->menuAction()->isVisible());
+    EXPECT_FALSE(window.ui->menuInternalDebug->menuAction()->isVisible());
+    QAction* scripting = window.menuAction("actionScripting");
+    ASSERT_NE(nullptr, scripting);
+    EXPECT_FALSE(scripting->isVisible());
+    EXPECT_EQ(QColor(41, 41, 41), window.ui->controlsContainer->palette().color(QPalette::Window));
+    EXPECT_EQ(MainWindow::GetDarkStyleSheet(), window.styleSheet());
+    EXPECT_EQ(573, MainWindow::GetDarkStyleSheet().size());
+    EXPECT_EQ(297, MainWindow::GetLightStyleSheet().size());
+
+    // The page switch, both ways; a switch to the page shown changes nothing.
+    window.setRenderTarget(1);
+    EXPECT_EQ(1, window.getRenderTarget());
+    window.setRenderTarget(1);
+    EXPECT_EQ(1, window.getRenderTarget());
+    window.setRenderTarget(0);
+    EXPECT_EQ(0, window.getRenderTarget());
+}
+
+TEST_F(MainWindowConstruction, LendsTheCoreItsMenusAndDialogsWhileItLives) {
+    {
+        MainWindow window;
+        ApplicationHooks& hooks = GetApplicationHooks();
+        ASSERT_TRUE(hooks.menuBar && hooks.dialog && hooks.mainWindow);
+        EXPECT_EQ(window.ui->menuBar, hooks.menuBar());
+        EXPECT_EQ(window.ui->menuDev, hooks.devMenu());
+        EXPECT_EQ(&window, hooks.mainWindow());
+        EXPECT_EQ(window.colourGlueDialog, hooks.dialog("colourgrading"));
+        EXPECT_EQ(window.colourPickerDialog, hooks.dialog("colourpicker"));
+        EXPECT_EQ(nullptr, hooks.dialog("no such dialog"));
+        // The media controller's load pauses the refresh.
+        GetMediaControllerHooks().setMediaLoading(true);
+        EXPECT_TRUE(window.uiRefreshStopped);
+        GetMediaControllerHooks().setMediaLoading(false);
+        EXPECT_FALSE(window.uiRefreshStopped);
+    }
+    EXPECT_FALSE(GetApplicationHooks().menuBar);
+    EXPECT_FALSE(GetApplicationHooks().dialog);
+    EXPECT_FALSE(GetMediaControllerHooks().setRenderTarget);
+}
+
+TEST_F(MainWindowConstruction, BusyDialogShowsItsTextAndCloses) {
+    MainWindow window;
+    QString text = "Exporting";
+    window.showBusyDialog(text, false);
+    EXPECT_TRUE(window.isBusyDialogVisible());
+    EXPECT_EQ("Exporting", window.busyDialog->text());
+    EXPECT_EQ(Qt::ApplicationModal, window.busyDialog->windowModality());
+    window.hideBusyDialog();
+    EXPECT_FALSE(window.isBusyDialogVisible());
+    EXPECT_TRUE(window.busyDialog->closed);
+}
+
+TEST(MainWindowServices, ProxyFollowsTheSettings) {
+    struct Case {
+        bool use;
+        const char* server;
+        QNetworkProxy::ProxyType type;
+    };
+    const Case cases[] = {{false, "proxy.example", QNetworkProxy::NoProxy},
+                          {true, "", QNetworkProxy::NoProxy},
+                          {true, "proxy.example", QNetworkProxy::HttpProxy}};
+    ApplicationState* state = GetApplicationState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        state->useProxy = c.use;
+        state->proxyServer = c.server;
+        state->proxyPort = 70000; // wider than a port: taken as 16 bits
+        state->proxyUsername = "user";
+        state->proxyPassword = "secret";
+        MainWindow::SetupProxyServerSupport();
+        const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+        EXPECT_EQ(c.type, proxy.type());
+        if (QNetworkProxy::HttpProxy == c.type) {
+            EXPECT_EQ("proxy.example", proxy.hostName());
+            EXPECT_EQ(static_cast<quint16>(70000), proxy.port());
+            EXPECT_EQ("user", proxy.user());
+            EXPECT_EQ("secret", proxy.password());
+        }
+    }
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    ResetApplicationStateForTests();
+}
+
+TEST(MainWindowServices, FileDialogsAreQtsOwnUnlessNativeOnesAreWanted) {
+    GetApplicationState()->useNativeFileDialog = false;
+    EXPECT_EQ(QFileDialog::Options(QFileDialog::DontUseNativeDialog),
+              MainWindow::GetFileDialogOptions());
+    GetApplicationState()->useNativeFileDialog = true;
+    EXPECT_EQ(QFileDialog::Options(), MainWindow::GetFileDialogOptions());
+    ResetApplicationStateForTests();
+}
+
+} // namespace
