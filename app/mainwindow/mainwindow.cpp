@@ -32,8 +32,11 @@
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QSplitter>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWebEnginePage>
 
 namespace {
@@ -126,6 +129,25 @@ MainWindow::MainWindow(QWidget* parent)
     };
     GetApplicationController()->checkForUpdatesAndValidVersion();
     QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
+    // The viewer pages: the fixed page and the splitter, and the viewer stack with its start
+    // panel (page 0) and the viewer (page 1).
+    timelinePage = new QWidget;
+    timelinePageLayout = new QVBoxLayout(timelinePage);
+    timelinePageLayout->setContentsMargins(0, 0, 0, 0);
+    timelinePageLayout->setSpacing(0);
+    ui->stackedWidget->addWidget(timelinePage);
+    timelineSplitter = new QSplitter(Qt::Vertical);
+    ui->stackedWidget->addWidget(timelineSplitter);
+    viewerStack = new QStackedWidget;
+    viewerStack->addWidget(new QWidget);
+    if (ViewController::instance && ViewController::instance->GetRenderTargetWidget()) {
+        viewerStack->addWidget(ViewController::instance->GetRenderTargetWidget());
+    }
+    setupControlStrip();
+    setupTimelineStrip();
+    installMenuAndTimelineLinks();
+    updateTimelineWidgetSettings();
+    updateTimelineWidgetVisibility();
 }
 
 MainWindow::~MainWindow() {
