@@ -57,6 +57,36 @@ void emptyMenu(QMenu* menu) {
     }
 }
 
+//! The first menu below the menu bar, at any depth in creation order, that matches.
+template <typename Matches>
+QMenu* findMenu(Matches matches) {
+    QMenuBar* bar = menuBar();
+    if (!bar) {
+        return nullptr;
+    }
+    for (QMenu* menu : bar->findChildren<QMenu*>()) {
+        if (matches(menu)) {
+            return menu;
+        }
+    }
+    return nullptr;
+}
+
+//! The menu with that title, or a new visible one at the end of the menu bar; null without a
+//! menu bar.
+QMenu* menuForScripts(ApplicationController* controller, const QString& title) {
+    if (QMenu* menu = controller->GetMenuByTitle(title)) {
+        return menu;
+    }
+    QMenuBar* bar = menuBar();
+    if (!bar) {
+        return nullptr;
+    }
+    QMenu* menu = bar->addMenu(title);
+    menu->menuAction()->setVisible(true);
+    return menu;
+}
+
 void addNone(QMenu* menu) {
     QAction* none = menu->addAction(ApplicationController::tr("None"));
     none->setEnabled(false);
@@ -72,29 +102,11 @@ bool ApplicationController::UserMayControl() const {
 }
 
 QMenu* ApplicationController::GetMenu(const QString& objectName) {
-    QMenuBar* bar = menuBar();
-    if (!bar) {
-        return nullptr;
-    }
-    for (QMenu* menu : bar->findChildren<QMenu*>()) {
-        if (menu->objectName() == objectName) {
-            return menu;
-        }
-    }
-    return nullptr;
+    return findMenu([&objectName](QMenu* menu) { return menu->objectName() == objectName; });
 }
 
 QMenu* ApplicationController::GetMenuByTitle(const QString& title) {
-    QMenuBar* bar = menuBar();
-    if (!bar) {
-        return nullptr;
-    }
-    for (QMenu* menu : bar->findChildren<QMenu*>()) {
-        if (menu->title() == title) {
-            return menu;
-        }
-    }
-    return nullptr;
+    return findMenu([&title](QMenu* menu) { return menu->title() == title; });
 }
 
 QAction* ApplicationController::GetAction(QMenu* menu, QString& objectName) {
@@ -361,14 +373,9 @@ void ApplicationController::onChangeOutputColourSpace(QAction* action) {
 
 void ApplicationController::AddMenuItem(const QString& title, const QString& text,
                                         const QString& scriptPath) {
-    QMenu* menu = GetMenuByTitle(title);
+    QMenu* menu = menuForScripts(this, title);
     if (!menu) {
-        QMenuBar* bar = menuBar();
-        if (!bar) {
-            return;
-        }
-        menu = bar->addMenu(title);
-        menu->menuAction()->setVisible(true);
+        return;
     }
     auto* action = new QAction(text, menu);
     action->setData(scriptPath);
@@ -378,16 +385,9 @@ void ApplicationController::AddMenuItem(const QString& title, const QString& tex
 }
 
 void ApplicationController::AddMenuSeparator(const QString& title) {
-    QMenu* menu = GetMenuByTitle(title);
-    if (!menu) {
-        QMenuBar* bar = menuBar();
-        if (!bar) {
-            return;
-        }
-        menu = bar->addMenu(title);
-        menu->menuAction()->setVisible(true);
+    if (QMenu* menu = menuForScripts(this, title)) {
+        menu->addSeparator();
     }
-    menu->addSeparator();
 }
 
 void ApplicationController::ConnectMenu(QMenu* menu) {

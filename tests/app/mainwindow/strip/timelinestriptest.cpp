@@ -118,8 +118,7 @@ TEST_F(TimelineStripTest, StartsHiddenInTheFixedPageWithTheFirstTrackInRoboto) {
     const auto clip = window->timelineStyle->getColorRole(vl::ui::ColorRole::VideoClip);
     EXPECT_FLOAT_EQ(.12F, clip.r);
     EXPECT_FLOAT_EQ(.16F, clip.b);
-    EXPECT_FLOAT_EQ(
-        .43F, window->timelineStyle->getColorRole(vl::ui::ColorRole::InOut).r);
+    EXPECT_FLOAT_EQ(.43F, window->timelineStyle->getColorRole(vl::ui::ColorRole::InOut).r);
 }
 
 TEST_F(TimelineStripTest, TimelineStylePicksThePageTracksAndClipLabels) {
@@ -129,11 +128,8 @@ TEST_F(TimelineStripTest, TimelineStylePicksThePageTracksAndClipLabels) {
         std::vector<int> tracks;
         bool clipInfo;
     } cases[] = {
-        {1, true, {}, true},
-        {0, false, {0}, false},
-        {2, true, {}, false},
-        {0, false, {0}, false},
-        {5, true, {}, false},
+        {1, true, {}, true},    {0, false, {0}, false}, {2, true, {}, false},
+        {0, false, {0}, false}, {5, true, {}, false},
     };
     ApplicationState* state = GetApplicationState();
     for (const auto& c : cases) {
@@ -144,8 +140,8 @@ TEST_F(TimelineStripTest, TimelineStylePicksThePageTracksAndClipLabels) {
         EXPECT_EQ(c.tracks, o.tracks);
         EXPECT_EQ(c.clipInfo, o.clipInfo);
         EXPECT_FALSE(o.trackInfo);
-        QWidget* page = c.splitter ? static_cast<QWidget*>(window->timelineSplitter)
-                                   : window->timelinePage;
+        QWidget* page =
+            c.splitter ? static_cast<QWidget*>(window->timelineSplitter) : window->timelinePage;
         EXPECT_EQ(page, window->ui->stackedWidget->currentWidget());
         EXPECT_EQ(page, window->timelineWidget->parentWidget());
         EXPECT_EQ(page, window->viewerStack->parentWidget());
@@ -321,10 +317,15 @@ TEST_F(TimelineStripTest, TheWindowOnAMovieShowsTheClipWithReadableTimeLabels) {
     EXPECT_TRUE(image.save(dir + "/timeline-strip.png"));
 
     // Label glyphs are drawn in the text colour; without a face to set them in there are none.
-    const QColor text = vl::qtwidget::toQt(
-        window->timelineStyle->getColorRole(vl::ui::ColorRole::Text));
-    const int labelPixels = countNear(image, text, 40);
-    auto missing = strip->displayOptions();
+    // Thumbnails are turned off for the comparison, so only the labels differ.
+    const QColor text =
+        vl::qtwidget::toQt(window->timelineStyle->getColorRole(vl::ui::ColorRole::Text));
+    auto plain = strip->displayOptions();
+    plain.thumbnails = false;
+    strip->setDisplayOptions(plain);
+    settle(30);
+    const int labelPixels = countNear(strip->grabFramebuffer(), text, 40);
+    auto missing = plain;
     missing.regularFont = "NoSuchFont";
     missing.monoFont = "NoSuchFont";
     strip->setDisplayOptions(missing);
