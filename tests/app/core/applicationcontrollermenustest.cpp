@@ -219,9 +219,11 @@ TEST_F(ApplicationMenusTest, LayersFollowTheMediaAndTheControlPermission) {
         SCOPED_TRACE(c.what);
         layerNames = c.layers;
         activeLayer = 1;
+        // Only outside a session or as its host may the permission be changed.
+        inSession = false;
+        GetApplicationState()->SetGuestCanControl(c.guestsControl);
         inSession = c.inSession;
         host = c.host;
-        GetApplicationState()->SetGuestCanControl(c.guestsControl);
         controller()->BuildLayersMenu();
         EXPECT_EQ(c.texts, texts(layers));
         for (QAction* action : layers->actions()) {
@@ -269,7 +271,8 @@ TEST_F(ApplicationMenusTest, ColourSpacesAreFlatBelowTwentyAndGroupedByFirstLett
     ASSERT_EQ(19, input->actions().size());
     EXPECT_EQ("Space 0", input->actions()[0]->text());
     EXPECT_TRUE(input->actions()[3]->isChecked());
-    EXPECT_EQ(1, static_cast<int>(std::count(checked(input).begin(), checked(input).end(), true)));
+    const std::vector<bool> inputChecked = checked(input);
+    EXPECT_EQ(1, std::count(inputChecked.begin(), inputChecked.end(), true));
     EXPECT_EQ(0, input->findChildren<QMenu*>().size());
 
     // 20: one submenu per upper-case first byte; "aces" and "ACES" share "A"; a UTF-8 name
@@ -305,6 +308,7 @@ TEST_F(ApplicationMenusTest, ColourSpacesAreFlatBelowTwentyAndGroupedByFirstLett
 
 TEST_F(ApplicationMenusTest, ColourSpaceItemsNeedAnItemAndControl) {
     inputSpaces = {"sRGB", "Linear"};
+    GetApplicationState()->SetGuestCanControl(false);
     const struct {
         const char* what;
         unsigned int item;
