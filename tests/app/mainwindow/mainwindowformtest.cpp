@@ -47,10 +47,14 @@ protected:
 };
 
 TEST_F(MainWindowForm, HasEveryActionWithItsTextShortcutAndSettings) {
+    // The form as designed, before the window fills its dynamic menus and mode states.
+    QMainWindow form;
+    Ui_MainWindow formUi;
+    formUi.setupUi(&form);
     QSet<QString> named;
     for (const auto& expected : mainwindowform::actions) {
         SCOPED_TRACE(expected.name);
-        auto* action = window->findChild<QAction*>(expected.name, Qt::FindDirectChildrenOnly);
+        auto* action = form.findChild<QAction*>(expected.name, Qt::FindDirectChildrenOnly);
         ASSERT_NE(action, nullptr);
         named << expected.name;
         EXPECT_EQ(action->text(), QString(expected.text));
@@ -69,7 +73,7 @@ TEST_F(MainWindowForm, HasEveryActionWithItsTextShortcutAndSettings) {
         }
     }
     // Nothing besides: every named action of the window is one of the table.
-    for (QAction* action : window->findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
+    for (QAction* action : form.findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
         if (!action->objectName().isEmpty()) {
             EXPECT_TRUE(named.contains(action->objectName())) << action->objectName().toStdString();
         }
@@ -77,8 +81,12 @@ TEST_F(MainWindowForm, HasEveryActionWithItsTextShortcutAndSettings) {
 }
 
 TEST_F(MainWindowForm, HasEveryMenuWithItsEntriesInOrder) {
+    // The form as designed, before the window fills its dynamic menus and mode states.
+    QMainWindow form;
+    Ui_MainWindow formUi;
+    formUi.setupUi(&form);
     QStringList bar;
-    for (QAction* action : window->menuBar()->actions()) {
+    for (QAction* action : form.menuBar()->actions()) {
         bar << (action->menu() ? action->menu()->objectName() : action->objectName());
     }
     QStringList expectedBar;
@@ -89,7 +97,7 @@ TEST_F(MainWindowForm, HasEveryMenuWithItsEntriesInOrder) {
 
     for (const auto& expected : mainwindowform::menus) {
         SCOPED_TRACE(expected.name);
-        auto* menu = window->findChild<QMenu*>(expected.name);
+        auto* menu = form.findChild<QMenu*>(expected.name);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->title(), QString(expected.title));
         QStringList entries;
