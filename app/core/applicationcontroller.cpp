@@ -237,10 +237,7 @@ int ApplicationController::PurgeKorvalaTempFolders() {
 }
 
 bool ApplicationController::CheckUserCanControl(bool onScreen) {
-    const auto& session = GetApplicationHooks();
-    const bool inSession = session.inSession && session.inSession();
-    const bool host = session.isSessionHost && session.isSessionHost();
-    if (!inSession || host || GetApplicationState()->GuestCanControl()) {
+    if (UserMayControl()) {
         return true;
     }
     if (!_warnWhenControlRefused) {

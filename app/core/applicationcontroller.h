@@ -6,13 +6,26 @@
 #include <QString>
 #include <QUrl>
 
+#include <QList>
+#include <QPointer>
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class QAction;
 class QEvent;
+class QMenu;
 class QNetworkAccessManager;
 class QNetworkReply;
+
+//! One colour-space entry of a menu being built: its position in the list it came from (the
+//! action's data) and its name (the action's text).
+struct OcioSubMenuData {
+    int index = 0;
+    std::string name;
+};
 
 //! Application-level actions that belong to no window: the handler of the program's URL scheme
 //! "duruvadezira://", path mapping between operating systems, symbolic-link and home-folder
@@ -59,6 +72,9 @@ public:
     //! Whether the local user may control playback now; a refused guest is warned on screen
     //! (onScreen or full screen) or in a box, until the warnings are turned off.
     bool CheckUserCanControl(bool onScreen);
+    //! The same permission without any warning: outside a sync session, for its host, or while
+    //! guests may control.
+    bool UserMayControl() const;
     //! Sets the user's status text, or with an empty text derives it from the current item,
     //! and tells the participants when it changed.
     void UpdateStatus(std::string& text);
@@ -96,8 +112,47 @@ public:
     //! The first free name of "notes.pdf", "notes(1).pdf", ... in the folder.
     static QString NextNotesPdfPath(const QString& folder);
 
+    // Menus (applicationcontrollermenus.cpp). Menus are looked for among every menu below the
+    // main window's menu bar, at any depth, in creation order; names and titles match exactly.
+    QMenu* GetMenu(const QString& objectName);
+    //! The title as set, mnemonic ampersands included.
+    QMenu* GetMenuByTitle(const QString& title);
+    QAction* GetAction(QMenu* menu, QString& objectName);
+    //! The first action of that name in any menu below the menu bar.
+    QAction* GetAction(QString& objectName);
+    void EnableMenuItem(QMenu* menu, QString& objectName, bool enabled);
+    void EnableCheckedMenuItem(QMenu* menu, QString& objectName, bool enabled, bool checked);
+    //! View > Layers from the current media's layers.
+    void BuildLayersMenu();
+    //! The input (0) or output (non-zero) colour-space menu; 20 spaces or more are grouped in
+    //! submenus by their first letter.
+    void BuildColourMenu(int output);
+    void BuildColourSubMenu(QMenu* menu, std::vector<OcioSubMenuData>& entries,
+                            std::string& active);
+    void BuildColourProfileMenu();
+    void BuildColourMenus();
+    void BuildAllMenus();
+    void UpdateCheckerboardMenuItem();
+    void UpdateOrvaneMenus();
+    //! Adds an item that runs the script file to the menu with that title, which is made at the
+    //! end of the menu bar when there is none.
+    void AddMenuItem(const QString& title, const QString& text, const QString& scriptPath);
+    void AddMenuSeparator(const QString& title);
+    //! Connects the menu to `onRunScript` once.
+    void ConnectMenu(QMenu* menu);
+    //! The built-in tracking-service base script immediately followed by the file's text.
+    QString LoadScriptWithBaseClass(QString& path);
+    //! Developer aid: one debug line per named menu action.
+    void DumpKeyboardShortcuts();
+
 public slots:
     void checkForUpdatesAndValidVersionReply(QNetworkReply* data);
+    void onChangeLayer(QAction* action);
+    void onChangeOcioPreset(QAction* action);
+    void onChangeInputColourSpace(QAction* action);
+    void onChangeOutputColourSpace(QAction* action);
+    //! Runs the script file named by the action's data; nothing for a file that cannot be read.
+    void onRunScript(QAction* action);
 
 private:
     void _openShareLink(const QString& url);
@@ -107,6 +162,8 @@ private:
     bool _warnWhenControlRefused = true;
     QString _tempPath;
     QNetworkAccessManager* _network = nullptr;
+    //! The menus connected to `onRunScript`.
+    QList<QPointer<QMenu>> _scriptMenus;
 };
 
 ApplicationController* GetApplicationController();

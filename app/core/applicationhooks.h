@@ -79,6 +79,38 @@ struct ApplicationHooks {
     // Tracking service's desktop connector: api key, url and user when it is set up.
     std::function<QStringList()> orvaneAppDirs;
 
+    // Dynamic menus of the application controller (applicationcontrollermenus.cpp).
+    //! Media controller: the current media's layer names and active layer; showing a layer.
+    std::function<std::vector<std::string>()> mediaLayers;
+    std::function<int()> activeLayer;
+    std::function<void(int layer)> showLayer;
+    //! Playlist items, each call under the playlist's lock: the item's layer and the name of
+    //! the colour profile held in its colour settings.
+    std::function<void(unsigned int id, int layer)> setMovieLayer;
+    std::function<std::string(unsigned int id)> movieColourProfile;
+    std::function<void(unsigned int id, const std::string& profile)> setMovieColourProfile;
+    //! Sync session: tells the participants the item's layer.
+    std::function<void(unsigned int id, int layer)> sendLayer;
+    //! Colour controller: the loaded configuration's input or output colour spaces and the
+    //! active one; selecting one by its index.
+    std::function<std::vector<std::string>(bool output)> colourSpaces;
+    std::function<std::string(bool output)> activeColourSpace;
+    std::function<void(bool output, int index)> selectColourSpace;
+    //! The colour profiles' names in the controller's order; the name of the first profile
+    //! whose name equals `name` ignoring case (empty when none); making that profile current.
+    std::function<std::vector<std::string>()> colourProfileNames;
+    std::function<std::string(const QString& name)> findColourProfile;
+    std::function<void(const std::string& profile)> loadColourProfile;
+    //! Stores a colour space into the named profile: its input ("colourSpace") or its output
+    //! ("view").
+    std::function<void(const std::string& profile, bool output, const std::string& space)>
+        storeProfileColourSpace;
+    //! Window refreshes by name: "mediaInspectorDialog", "colourDialog" (each only while
+    //! shown), "colourChannelMenus", "menuItems".
+    std::function<void(const char* what)> refreshWindow;
+    //! Script console: runs the text of a script file.
+    std::function<void(const QString& text)> runScript;
+
     // Transfer accounts: an empty account of a concrete kind, taking the common settings of
     // `from` (and its own ones when it is of the same kind) when `from` is given. The plain kind
     // is built by the core itself.

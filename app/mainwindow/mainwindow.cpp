@@ -145,6 +145,7 @@ MainWindow::MainWindow(QWidget* parent)
     // The control strip and the timeline strip.
     setupControlStrip();
     setupTimelineStrip();
+    installMenuAndTimelineLinks();
     trace("strips");
 
     annotatedFrameCursor = 0;

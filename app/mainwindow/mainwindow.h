@@ -8,6 +8,8 @@
 #include <QMainWindow>
 
 #include <QRect>
+#include <QIcon>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -89,6 +91,22 @@ class ShotgunUsersDialog;
 class TimeCodeDialog;
 class Video360Dialog;
 class WhatIsNewDialog;
+class QAction;
+class QActionGroup;
+class QWidgetAction;
+class VolumeWidget;
+
+namespace opentime {
+class RationalTime;
+} // namespace opentime
+
+namespace vl {
+namespace qtwidget {
+} // namespace qtwidget
+namespace ui {
+class Style;
+} // namespace ui
+} // namespace vl
 
 //! One action of the menus that the refresh enables and disables: by whether the user may
 //! control playback and whether a media item is current (both when both are set, neither:
@@ -351,6 +369,68 @@ private:
     static QString GetLightStyleSheet();
     static QString GetDarkStyleSheet();
 
+    // control strip and timeline strip (mainwindowcontrolstrip.cpp, mainwindowtimelinestrip.cpp)
+    //! Gives the control strip its icons, style sheets, action groups with their drop-down
+    //! menus, the volume control and the fonts.
+    void setupControlStrip();
+    //! Makes the engine timeline strip: hidden, showing the first track only, in the fixed page.
+    void setupTimelineStrip();
+    //! Installs the application controller's menu hooks and the links that rebuild the menus,
+    //! hand new players to the timeline strip and refresh it.
+    void installMenuAndTimelineLinks();
+    //! The media controller's refreshes of the strip and the menus ("allMenus", "layersMenu",
+    //! "timeline", "timelineWidgetVisibility"); false for any other name.
+    bool refreshStripAndMenus(const char* what);
+    //! Puts the viewer stack and the timeline strip into the fixed page (a track list is
+    //! given) or the splitter (all tracks).
+    void UpdateTimelineLayout();
+    //! Pushes the timeline preferences and the viewer's colour options into the strip.
+    void updateTimelineWidgetSettings();
+    //! Shows either the plain timeline slider or the engine timeline strip.
+    void updateTimelineWidgetVisibility();
+    bool IsTimelineWidgetVisible() const;
+    //! Repaints the timeline slider and its container.
+    void UpdateTimeline();
+
+public slots:
+    void on_visualTimelineToolButton_clicked();
+    void on_actionEdit_Timeline_triggered(bool on);
+    void on_actionEdit_Associated_Clips_triggered(bool on);
+    //! A time scrubbed on the strip moves engine media to its frame; other media ignore it.
+    void timelineWidgetTimeScrubbed(const opentime::RationalTime& time);
+
+    QIcon playIcon;
+    QIcon pauseIcon;
+    QIcon loopIcon;
+    QIcon pingPongIcon;
+    QIcon onceIcon;
+    QActionGroup* timeCodeIconActionGroup = nullptr;
+    QActionGroup* timeCodeTextActionGroup = nullptr;
+    QActionGroup* playbackActionGroup = nullptr;
+    QActionGroup* drawingToolsActionGroup = nullptr;
+    QActionGroup* lineSizeActionGroup = nullptr;
+    //! The drawing-tool button's icon of each tool, by tool id.
+    QList<QIcon> drawingToolIcons;
+    //! Owned by `volumeAction` once it is put into it.
+    VolumeWidget* volumeWidget = nullptr;
+    QWidgetAction* volumeAction = nullptr;
+    //! Null when there is no engine context to draw it with.
+    vl::qtwidget::TimelineWidget* timelineWidget = nullptr;
+    std::shared_ptr<vl::ui::Style> timelineStyle;
+
+    // neighbours the strips call, built by the playback commands, the sync session and the
+    // asset-service features (mainwindowstripneighbours.cpp: the least until those land)
+    void UpdateShareButton();
+    void UpdateUserButton();
+    void UpdateMireloApproval();
+    void UpdateBannerText();
+    //! 96 over the window's logical horizontal dots per inch.
+
+public slots:
+    void drawingToolsActionGroup_triggered(QAction* action);
+    void lineSizeActionGroup_triggered(QAction* action);
+
+    // viewer pages (made by the construction; declared here until it lands)
     QWidget* timelinePage = nullptr;
     QVBoxLayout* timelinePageLayout = nullptr;
     QSplitter* timelineSplitter = nullptr;

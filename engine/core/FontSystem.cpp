@@ -21,6 +21,8 @@ extern const unsigned char NotoSans_Bold_ttf[];
 extern const std::size_t NotoSans_Bold_ttf_size;
 extern const unsigned char NotoMono_Regular_ttf[];
 extern const std::size_t NotoMono_Regular_ttf_size;
+extern const unsigned char Roboto_Regular_ttf[];
+extern const std::size_t Roboto_Regular_ttf_size;
 } // namespace vl::embed
 
 namespace vl::image {
@@ -38,6 +40,7 @@ const CarriedFont carriedFonts[] = {
     {"NotoSans-Regular", embed::NotoSans_Regular_ttf, embed::NotoSans_Regular_ttf_size},
     {"NotoSans-Bold", embed::NotoSans_Bold_ttf, embed::NotoSans_Bold_ttf_size},
     {"NotoMono-Regular", embed::NotoMono_Regular_ttf, embed::NotoMono_Regular_ttf_size},
+    {"Roboto-Regular", embed::Roboto_Regular_ttf, embed::Roboto_Regular_ttf_size},
 };
 
 const size_t glyphCacheMax = 10000;

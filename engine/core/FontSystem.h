@@ -58,7 +58,7 @@ struct Glyph {
 };
 
 //! A copy of one of the fonts the engine carries ("NotoSans-Regular", "NotoSans-Bold",
-//! "NotoMono-Regular"); empty for any other name.
+//! "NotoMono-Regular", "Roboto-Regular"); empty for any other name.
 std::vector<uint8_t> getFontData(const std::string& name);
 
 //! Text measuring and glyph rendering with FreeType. Used on one thread only.

@@ -81,8 +81,12 @@ TEST_F(MainWindowForm, HasEveryActionWithItsTextShortcutAndSettings) {
 }
 
 TEST_F(MainWindowForm, HasEveryMenuWithItsEntriesInOrder) {
+    // The form as designed, before the window fills its dynamic menus and mode states.
+    QMainWindow form;
+    Ui_MainWindow formUi;
+    formUi.setupUi(&form);
     QStringList bar;
-    for (QAction* action : window->menuBar()->actions()) {
+    for (QAction* action : form.menuBar()->actions()) {
         bar << (action->menu() ? action->menu()->objectName() : action->objectName());
     }
     QStringList expectedBar;
@@ -93,7 +97,7 @@ TEST_F(MainWindowForm, HasEveryMenuWithItsEntriesInOrder) {
 
     for (const auto& expected : mainwindowform::menus) {
         SCOPED_TRACE(expected.name);
-        auto* menu = window->findChild<QMenu*>(expected.name);
+        auto* menu = form.findChild<QMenu*>(expected.name);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->title(), QString(expected.title));
         QStringList entries;

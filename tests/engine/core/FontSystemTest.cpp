@@ -45,6 +45,14 @@ TEST(FontData, CarriesTheThreeFontsByExactName) {
     EXPECT_TRUE(getFontData("").empty());
 }
 
+TEST(FontData, CarriesRobotoFromTheDebianPackage) {
+    const std::string file =
+        "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf";
+    const auto data = getFontData("Roboto-Regular");
+    EXPECT_EQ(data.size(), std::filesystem::file_size(file));
+    EXPECT_TRUE(getFontData("roboto-regular").empty());
+}
+
 TEST(FontInfoOrder, OrdersByFamilyThenSize) {
     EXPECT_LT(FontInfo("A", 20), FontInfo("B", 10));
     EXPECT_LT(FontInfo("A", 10), FontInfo("A", 20));
@@ -123,6 +131,38 @@ TEST_F(FontSystemTest, GlyphsAreCoverageImages) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0], math::Box2<int>());
     EXPECT_EQ(fontSystem->getSize("\xEE\x80\x80", info).w, 0);
+}
+
+// The timeline strip's time labels are set in Roboto: they need real metrics and inked glyphs
+// for the digits and separators of every time display.
+TEST_F(FontSystemTest, RobotoMeasuresAndDrawsTimeLabels) {
+    const FontInfo info("Roboto-Regular", 12);
+    const FontMetrics m = fontSystem->getMetrics(info);
+    EXPECT_GT(m.ascender, 0);
+    EXPECT_LT(m.descender, 0);
+    EXPECT_GT(m.lineHeight, 0);
+    const std::string label = "00:00:01:12 0123456789.";
+    const math::Size2i size = fontSystem->getSize(label, info);
+    EXPECT_GT(size.w, 0);
+    EXPECT_EQ(size.h, m.lineHeight);
+    const auto glyphs = fontSystem->getGlyphs(label, info);
+    ASSERT_EQ(glyphs.size(), label.size());
+    for (size_t i = 0; i < label.size(); ++i) {
+        ASSERT_TRUE(glyphs[i]) << label[i];
+        EXPECT_GT(glyphs[i]->advance, 0) << label[i];
+        if (label[i] == ' ') {
+            continue;
+        }
+        const auto& image = glyphs[i]->image;
+        int ink = 0;
+        for (int p = 0; p < image->getWidth() * image->getHeight(); ++p) {
+            ink = std::max<int>(ink, image->getData()[p]);
+        }
+        EXPECT_GT(ink, 128) << label[i];
+    }
+    // Roboto is its own face, not a fallback to the default one.
+    EXPECT_NE(fontSystem->getSize(label, info),
+              fontSystem->getSize(label, FontInfo("NotoSans-Regular", 12)));
 }
 
 TEST_F(FontSystemTest, GlyphCacheCountsDistinctGlyphs) {

@@ -1,0 +1,151 @@
+// The links through which the application controller's menus reach the media, playlist,
+// colour, session and script layers, and through which the controllers rebuild those menus,
+// hand new players to the timeline strip and refresh it.
+#include "app/mainwindow/mainwindow.h"
+
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationhooks.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/scripting/scriptdialog.h"
+#include "app/session/vexa.h"
+#include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewerlinks.h"
+
+#include <engine/qtwidget/TimelineWidget.h>
+
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+//! Runs `change` on the item under the playlist's lock when the item exists.
+template <typename Change>
+void withMovie(unsigned int id, Change change) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    if (playlist->MovieIndexIsValid(id)) {
+        change(*playlist->GetMovie(id));
+    }
+}
+
+//! The stored profile of that name ignoring case; null when there is none.
+OCIOProfile* storedProfile(const QString& name) {
+    OCIOProfile* profile = GetOcioController()->GetOcioProfile(name);
+    return profile && !profile->name.isEmpty() ? profile : nullptr;
+}
+
+} // namespace
+
+bool MainWindow::refreshStripAndMenus(const char* what) {
+    if (0 == std::strcmp(what, "allMenus")) {
+        GetApplicationController()->BuildAllMenus();
+    } else if (0 == std::strcmp(what, "layersMenu")) {
+        GetApplicationController()->BuildLayersMenu();
+    } else if (0 == std::strcmp(what, "timeline")) {
+        UpdateTimeline();
+    } else if (0 == std::strcmp(what, "timelineWidgetVisibility")) {
+        updateTimelineWidgetVisibility();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void MainWindow::installMenuAndTimelineLinks() {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    if (!hooks.menuBar) {
+        hooks.menuBar = []() -> QMenuBar* {
+            MainWindow* window = getMainWindow();
+            return window ? window->menuBar() : nullptr;
+        };
+    }
+    hooks.mediaLayers = [] { return GetMediaController()->GetLayers(); };
+    hooks.activeLayer = [] { return GetMediaController()->GetActiveLayer(); };
+    hooks.showLayer = [](int layer) { GetMediaController()->SetLayer(layer); };
+    hooks.setMovieLayer = [](unsigned int id, int layer) {
+        withMovie(id, [layer](Movie& movie) { movie.layer = layer; });
+    };
+    hooks.movieColourProfile = [](unsigned int id) {
+        std::string name;
+        withMovie(id, [&name](Movie& movie) { name = movie.colour.colourProfileName; });
+        return name;
+    };
+    hooks.setMovieColourProfile = [](unsigned int id, const std::string& profile) {
+        withMovie(id, [&profile](Movie& movie) { movie.colour.colourProfileName = profile; });
+    };
+    hooks.sendLayer = [](unsigned int id, int layer) { GetVexa()->SendLayer(id, layer); };
+    hooks.colourSpaces = [](bool output) {
+        OcioController* colour = GetOcioController();
+        return output ? colour->GetOutputColourSpaces(true) : colour->GetInputColourSpaces(true);
+    };
+    hooks.activeColourSpace = [](bool output) {
+        OcioController* colour = GetOcioController();
+        return output ? colour->GetActiveOutputColourSpace(true)
+                      : colour->GetActiveInputColourSpace(true);
+    };
+    hooks.selectColourSpace = [](bool output, int index) {
+        OcioController* colour = GetOcioController();
+        if (output) {
+            colour->SetOutput(index);
+        } else {
+            colour->SetInput(index);
+        }
+    };
+    hooks.colourProfileNames = [] {
+        std::vector<std::string> names;
+        for (const OCIOProfile& profile : GetOcioController()->profiles) {
+            names.push_back(profile.name.toStdString());
+        }
+        return names;
+    };
+    hooks.findColourProfile = [](const QString& name) {
+        OCIOProfile* profile = storedProfile(name);
+        return profile ? profile->name.toStdString() : std::string();
+    };
+    hooks.loadColourProfile = [](const std::string& name) {
+        if (OCIOProfile* profile = storedProfile(QString::fromStdString(name))) {
+            GetOcioController()->LoadProfile(*profile, std::string());
+        }
+    };
+    hooks.storeProfileColourSpace = [](const std::string& name, bool output,
+                                       const std::string& space) {
+        if (OCIOProfile* profile = storedProfile(QString::fromStdString(name))) {
+            (output ? profile->view : profile->colourSpace) = QString::fromStdString(space);
+        }
+    };
+    hooks.refreshWindow = [](const char* what) { RefreshForMedia(what); };
+    hooks.runScript = [](const QString& text) { GetScriptDialog()->RunScript(text); };
+
+    GetPlaylistHooks().buildAllMenus = [] { GetApplicationController()->BuildAllMenus(); };
+    ViewerLinks& viewer = GetViewerLinks();
+    viewer.buildColourMenu = [](int which) { GetApplicationController()->BuildColourMenu(which); };
+    viewer.buildColourMenus = [] { GetApplicationController()->BuildColourMenus(); };
+    viewer.buildColourProfileMenu = [] { GetApplicationController()->BuildColourProfileMenu(); };
+    viewer.updateTimelineWidgetSettings = [] {
+        if (MainWindow* window = getMainWindow()) {
+            window->updateTimelineWidgetSettings();
+        }
+    };
+
+    MediaControllerHooks& media = GetMediaControllerHooks();
+    media.setTimelinePlayer = [](const std::shared_ptr<vl::timeline::Player>& player) {
+        MainWindow* window = getMainWindow();
+        if (window && window->timelineWidget) {
+            window->timelineWidget->setPlayer(player);
+        }
+    };
+    // The window's other refreshes stay with the hook installed before.
+    media.refresh = [other = media.refresh](const char* what) {
+        MainWindow* window = getMainWindow();
+        if (window && window->refreshStripAndMenus(what)) {
+            return;
+        }
+        if (other) {
+            other(what);
+        }
+    };
+}
