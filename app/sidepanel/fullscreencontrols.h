@@ -14,6 +14,8 @@ public:
         : QObject(parent) {}
 
     void Paint(QPainter&) {}
+    //! Closes the controls' open menus and ends a drag of the in/out handles.
+    void HideFullScreenControls() {}
 
     bool shown = false;
 };
