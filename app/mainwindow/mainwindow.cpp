@@ -126,6 +126,7 @@ MainWindow::MainWindow(QWidget* parent)
     };
     GetApplicationController()->checkForUpdatesAndValidVersion();
     QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
+    connectOpenAudioAndPanelActions();
 }
 
 MainWindow::~MainWindow() {
