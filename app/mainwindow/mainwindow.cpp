@@ -235,6 +235,7 @@ MainWindow::MainWindow(QWidget* parent)
     trace("analytics");
 
     connectPlaybackAndViewActions();
+    connectOpenAudioAndPanelActions();
 }
 
 MainWindow::~MainWindow() {

@@ -192,6 +192,10 @@ bool MediaController::LoadMediaImpl(unsigned int movieId, int frame) {
     } else {
         currentMedia = new MediaVlr();
     }
+    if (currentMedia) {
+        // The player opens the chosen audio output device from the start.
+        currentMedia->Media_SetAudioDevice(GetApplicationState()->audioDevice);
+    }
     if (currentMedia && TryMedia(args)) {
         CommonMediaSetup(movieId);
         return true;

@@ -7,9 +7,13 @@
 #include "app/core/servicehooks.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexa.h"
+
+#include <engine/core/AudioSystem.h>
+#include <engine/core/Context.h>
 
 #include <QObject>
 #include <QTimer>
@@ -152,12 +156,31 @@ int MediaController::GetMediaHeight() {
     return currentMedia ? currentMedia->Media_GetHeight() : 0;
 }
 
-// The back end keeps the system's default audio device.
-bool MediaController::AudioDeviceIsValid(vl::audio::DeviceID) {
+// A device is valid while the engine lists it; the default device (no number, no name) always
+// is.
+bool MediaController::AudioDeviceIsValid(vl::audio::DeviceID device) {
+    if (vl::audio::DeviceID() == device) {
+        return true;
+    }
+    if (auto context = GetVlrController()->GetContext()) {
+        if (auto system = context->getSystem<vl::audio::System>()) {
+            for (const vl::audio::DeviceInfo& info : system->getDevices()) {
+                if (info.id == device) {
+                    return true;
+                }
+            }
+        }
+    }
     return false;
 }
 
-void MediaController::SetAudioDevice(vl::audio::DeviceID) {}
+// The open back end switches its player to the device; media opened later start on the
+// application state's choice.
+void MediaController::SetAudioDevice(vl::audio::DeviceID device) {
+    if (currentMedia) {
+        currentMedia->Media_SetAudioDevice(device);
+    }
+}
 
 // Play state.
 

@@ -21,6 +21,8 @@ public:
     bool MouseMoveEvent(QEvent*) { return false; }
     void CheckShowFullScreen(QEvent*) {}
     void MouseLeaveEvent() {}
+    //! Closes the controls' open menus and ends a drag of the in/out handles.
+    void HideFullScreenControls() {}
 
     bool shown = false;
 };

@@ -2,11 +2,34 @@
 
 #include <QWidget>
 
-//! The tabbed side panel beside the viewer. For now the least the main window's form needs: an
-//! empty panel.
+//! The tabbed side panel beside the viewer. For now the least the main window's form and its
+//! side-panel commands need: an empty panel that remembers which view it would show (0 the
+//! asset browser, 1 the playlist, 2 the comments, 4 the inspector) and whether its asset
+//! browser is switched on.
 class Sidebar : public QWidget {
     Q_OBJECT
 
 public:
     explicit Sidebar(QWidget* parent = nullptr);
+
+    // Side-panel commands of the main window.
+    //! Refreshes the visible tabs and the current view.
+    void UpdateUserInterface() {}
+    void SetSidebarView(int view);
+    int GetSidebarView() const { return currentView; }
+    //! Switches to the comments view (true) or away from it.
+    void SetSidebarNotesVisible(bool visible);
+    bool IsFrameNotesVisible() const { return 2 == currentView; }
+    bool IsNotesVisible() const { return 2 == currentView; }
+    void SetMireloBrowserVisible(bool visible) { mireloBrowserVisible = visible; }
+    bool IsMireloBrowserVisible() const { return mireloBrowserVisible; }
+    //! Posts the comment typed in the panel's editor.
+    void SubmitNoteFromSidebarNoteTextEditor() {}
+    //! Switches the asset browser to its local-files view.
+    void OpenLocalFileBrowserMirelo() { localFilesShown = true; }
+    bool localFilesShown = false;
+
+private:
+    int currentView = 0;
+    bool mireloBrowserVisible = false;
 };

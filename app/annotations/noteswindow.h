@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+//! The comments window, the second place where notes are edited. Until the note views are
+//! built: an empty window titled "Comments" with the calls the main window makes, doing
+//! nothing; nothing can be typed in it, so there is never a comment to post.
+class NotesWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit NotesWindow(QWidget* parent = nullptr);
+
+    //! Refreshes the window while it is visible.
+    void updateUserInterface();
+    //! Posts the comment typed in the window's editor.
+    void SubmitNoteFromNotesWindowNoteTextEditor();
+};
+
+//! The comments window, created without parent on first use.
+NotesWindow* getNotesWindow();
+
+//! Whether the comments window has been created, without creating it.
+bool notesWindowExists();

@@ -1,0 +1,587 @@
+#include "app/mainwindow/mainwindow.h"
+
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/filetransferaccount.h"
+#include "app/core/servicehooks.h"
+#include "app/dialogs/kvfiledialog.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/dialogs/textentrydialog.h"
+#include "app/dialogs/translationstrings.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/output/mediaplusaudiodialog.h"
+#include "app/playlist/playlistcombobox.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/scripting/scriptdialog.h"
+#include "app/session/vexa.h"
+#include "app/sidepanel/sidebar.h"
+
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QSplitter>
+
+std::function<std::optional<QString>()> MainWindow::urlPromptForTests;
+
+// Outside every namespace, as the resource initialiser asks.
+static void initScriptResources() {
+    Q_INIT_RESOURCE(scripts);
+}
+
+namespace {
+
+// Every file dialog of the window: Qt's own dialog unless native ones were asked for.
+QFileDialog::Options fileDialogOptions() {
+    return GetApplicationState()->useNativeFileDialog ? QFileDialog::Options()
+                                                      : QFileDialog::DontUseNativeDialog;
+}
+
+// An add request with the settings every command copies; `makeActive` only when the command
+// lets this item become current and the preference asks for it.
+PlaylistController::AddMovieArgs addRequest(const QString& path, bool makeActive) {
+    PlaylistController::AddMovieArgs args;
+    args.filePath = path.toStdString();
+    args.makeCurrent = makeActive && GetApplicationState()->makeNewMediaActive;
+    args.maxNumberFileNameDigits = GetApplicationState()->maxNumberFileNameDigits;
+    return args;
+}
+
+std::string activeGroupName() {
+    return GetPlaylistController()->GetActiveGroup().toStdString();
+}
+
+bool askYesNo(const QString& title, const QString& text) {
+    const QString yes = QObject::tr("Yes");
+    const QString no = QObject::tr("No");
+    if (auto& ask = GetApplicationHooks().askQuestion) {
+        return ask(title, text, yes, no);
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, getMainWindow());
+    QPushButton* accept = box.addButton(yes, QMessageBox::YesRole);
+    box.addButton(no, QMessageBox::NoRole);
+    box.setDefaultButton(accept);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+void showMessage(const QString& title, const QString& text) {
+    QString boxTitle = title;
+    QString boxText = text;
+    MessageBoxes::SingleButtonMessageBox(boxTitle, boxText, false);
+}
+
+} // namespace
+
+QWidget* MainWindow::windowNamed(const char* objectName) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(objectName)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+bool MainWindow::showWindowNamed(const char* objectName) {
+    QWidget* window = windowNamed(objectName);
+    if (window) {
+        window->show();
+        window->raise();
+    }
+    return window != nullptr;
+}
+
+void MainWindow::openLocalFileBrowser() {
+    if (0 != GetApplicationState()->preferredMireloBrowserUI) {
+        // The stand-alone asset browser shows itself on its local-files view.
+        showWindowNamed("MireloBrowserDialog");
+    } else {
+        ui->sidebar->OpenLocalFileBrowserMirelo();
+    }
+}
+
+void MainWindow::addFilesFromDialog(const QString& caption, const QString& filter,
+                                    bool openBrowser) {
+    const QStringList files = KVFileDialog::getOpenFileNames(this, caption, QString(), filter,
+                                                             nullptr, fileDialogOptions());
+    bool first = true;
+    for (const QString& file : files) {
+        PlaylistController::AddMovieArgs args = addRequest(file, first);
+        first = false;
+        GetPlaylistController()->AddMovie(args);
+        if (openBrowser) {
+            openLocalFileBrowser();
+        }
+    }
+}
+
+void MainWindow::on_actionAdd_Media_triggered() {
+    addFilesFromDialog(tr("Add Movies"), "*.*", true);
+}
+
+void MainWindow::on_actionAdd_OTIO_file_triggered() {
+    addFilesFromDialog(tr("Add OTIO files"), "*.otio;;*.*", false);
+}
+
+void MainWindow::on_actionAdd_Folder_triggered() {
+    const QString folder = KVFileDialog::getExistingDirectory(
+        this, tr("Select Directory"), QString(),
+        fileDialogOptions() | QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    if (folder.isEmpty()) {
+        return;
+    }
+    bool makeActive = GetApplicationState()->makeNewMediaActive;
+    GetPlaylistController()->AddFolder(folder.toStdString(), QDir(folder).dirName().toStdString(),
+                                       makeActive, 0);
+    openLocalFileBrowser();
+}
+
+void MainWindow::on_actionAdd_Media_plus_Audio_triggered() {
+    MediaPlusAudioDialog dialog(this);
+    if (QDialog::Accepted != dialog.exec() || dialog.mediaFilePath().isEmpty()) {
+        return;
+    }
+    PlaylistController::AddMovieArgs args = addRequest(dialog.mediaFilePath(), true);
+    args.audioFilePath = dialog.audioFilePath().toStdString();
+    GetPlaylistController()->AddMovie(args);
+}
+
+QUrl MainWindow::DownloadableUrl(const QString& text) {
+    const QUrl url = QUrl::fromUserInput(text.trimmed(), QString(), QUrl::DefaultResolution);
+    // Only what the download controller can fetch: anything else (ftp, file, data, script
+    // schemes, or a scheme without a host) is dropped.
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != "http" && scheme != "https") || url.host().isEmpty()) {
+        return QUrl();
+    }
+    return url;
+}
+
+void MainWindow::on_actionAdd_from_URL_triggered() {
+    std::optional<QString> text;
+    if (urlPromptForTests) {
+        text = urlPromptForTests();
+    } else {
+        TextEntryDialog dialog(this);
+        dialog.setWindowTitle(QString());
+        dialog.setHeading(tr("Add from URL"));
+        dialog.setLabel(tr("Enter URL"));
+        dialog.setPlaceholder(tr("URL"));
+        dialog.exec();
+        if (!dialog.wasCancelled()) {
+            text = dialog.text();
+        }
+    }
+    if (!text) {
+        return;
+    }
+    QUrl url = DownloadableUrl(*text);
+    if (url.isEmpty()) {
+        return;
+    }
+    std::shared_ptr<FileTransferAccount> account =
+        GetApplicationState()->GetFileTransferAccountForUrl(url);
+    account->autoDelete = true;
+    account->encryptFileOnSave = true;
+    PlaylistController::AddMovieArgs args = addRequest(QString(), true);
+    args.groupName = activeGroupName();
+    args.fileTransferAccount = account;
+    GetPlaylistController()->AddMovie(args);
+}
+
+void MainWindow::AddeDemoFiles() {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->RemoveAllMireloMovies();
+    const QString folder = QCoreApplication::applicationDirPath();
+    bool first = true;
+    for (const char* name :
+         {"/test_video_1.mov", "/test_video_2.mov", "/test_image.jpg", "/test_pdf.pdf"}) {
+        PlaylistController::AddMovieArgs args = addRequest(folder + name, first);
+        first = false;
+        args.groupName = "Test Media";
+        playlist->AddMovie(args);
+    }
+    openLocalFileBrowser();
+}
+
+void MainWindow::on_actionAdd_Demo_Files_triggered() {
+    AddeDemoFiles();
+}
+
+void MainWindow::addBoard(const char* fileName) {
+    PlaylistController::AddMovieArgs args =
+        addRequest(QCoreApplication::applicationDirPath() + fileName, true);
+    args.allowDuplicate = true;
+    GetPlaylistController()->AddMovie(args);
+}
+
+void MainWindow::on_actionAdd_Blackboard_triggered() {
+    addBoard("/Blackboard.png");
+}
+
+void MainWindow::on_actionAdd_Whiteboard_triggered() {
+    addBoard("/Whiteboard.png");
+}
+
+void MainWindow::on_actionAdd_From_Server_triggered() {
+    if (QWidget* panel = windowNamed("FileTransferAccountSelectionDialog")) {
+        panel->show();
+        panel->raise();
+        QMetaObject::invokeMethod(panel, "updateUINow");
+    }
+}
+
+void MainWindow::on_actionImport_EDL_triggered() {
+    const QString path = KVFileDialog::getOpenFileName(this, tr("Import EDL"), QString(), "*.edl",
+                                                       nullptr, fileDialogOptions());
+    if (path.isEmpty()) {
+        return;
+    }
+    initScriptResources();
+    QFile file(ApplicationController::FullPathForScript("edl2otio.py"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    const QString script = QString::fromUtf8(file.readAll());
+    // The path and the name travel as data: a quote or a newline in a file name stays text.
+    QJsonObject arguments;
+    arguments["edlPath"] = QFileInfo(path).absoluteFilePath();
+    arguments["name"] = QFileInfo(path).baseName();
+    GetScriptDialog()->RunScript(script, arguments);
+}
+
+void MainWindow::locateCurrentMovie() {
+    if (GetMediaController()->GetShortHashCurrentMedia().empty()) {
+        return;
+    }
+    relocateCurrent(false, tr("Locate Movie"));
+}
+
+void MainWindow::on_actionLocate_Current_Media_triggered() {
+    locateCurrentMovie();
+}
+
+void MainWindow::relocateCurrent(bool unlocateFirst, const QString& caption) {
+    const QString path = KVFileDialog::getOpenFileName(this, caption, QString(), "*.*", nullptr,
+                                                       fileDialogOptions());
+    if (path.isEmpty()) {
+        return;
+    }
+    if (unlocateFirst) {
+        GetMediaController()->UnlocateMedia();
+    }
+    std::string file = path.toStdString();
+    GetApplicationState()->LocateCurrentMovie(file);
+    if (auto& refresh = GetServiceHooks().refreshPlaylistAndCompare) {
+        refresh();
+    }
+}
+
+void MainWindow::on_actionRelocate_Current_Media_triggered() {
+    if (MovieIndex_Invalid == GetMediaController()->currentMovieId) {
+        return;
+    }
+    relocateCurrent(true, tr("Relocate Media"));
+}
+
+void MainWindow::on_actionLocation_Folders_triggered() {
+    showWindowNamed("LocationFoldersDialog");
+    if (auto& refresh = GetServiceHooks().refreshLocationFolders) {
+        refresh();
+    }
+}
+
+void MainWindow::on_actionClear_location_cache_triggered() {
+    GetApplicationState()->locateDirectories.clear();
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const size_t count = playlist->GetPlaylistOrder().size();
+    for (size_t position = 0; position < count; ++position) {
+        playlist->GetMoviePlaylistPosition(static_cast<int>(position))->hashesAlreadyTried.clear();
+    }
+    playlist->UnLock();
+    showMessage(tr("Location Cache"), tr("The location cache is now empty."));
+}
+
+void MainWindow::on_actionReset_Transfer_URLs_triggered() {
+    GetPlaylistController()->UpdateIntegrationFiles(true);
+    showMessage(tr("Refresh URL'S"), tr("Transfers URL's have been refreshed"));
+}
+
+void MainWindow::buildComboPlaylist() {
+    QComboBox* box = ui->playlistComboBox;
+    const QSignalBlocker blocker(box);
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    box->clear();
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    const unsigned int current = GetMediaController()->currentMovieId;
+    int selected = -1;
+    for (size_t position = 0; position < order.size(); ++position) {
+        box->addItem(QIcon(), QString(), QVariant(static_cast<qint64>(order[position])));
+        if (order[position] == current) {
+            selected = static_cast<int>(position);
+        }
+    }
+    box->addItem(QIcon(), QString(), QVariant(-1));
+    box->addItem(QIcon(), QString(), QVariant(-1));
+    box->setCurrentIndex(selected);
+    playlist->UnLock();
+}
+
+void MainWindow::on_playlistComboBox_currentIndexChanged(int index) {
+    bool converted = false;
+    const qint64 id = ui->playlistComboBox->itemData(index).toLongLong(&converted);
+    if (converted && -1 != id && index >= 0) {
+        GetPlaylistController()->ChangeToMovie(static_cast<unsigned int>(id));
+    } else {
+        const int count = static_cast<int>(GetPlaylistController()->GetPlaylistOrder().size());
+        if (index == count) {
+            on_actionPlaylist_triggered();
+        } else if (index == count + 1) {
+            showWindowNamed("MireloBrowserDialog");
+        }
+    }
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::on_actionNext_Move_in_Playlist_triggered() {
+    const unsigned int current = GetMediaController()->currentMovieId;
+    if (MovieIndex_Invalid == current) {
+        return;
+    }
+    const unsigned int next = GetPlaylistController()->GetNextMovieIndexInPlayList(current, true);
+    if (MovieIndex_Invalid != next) {
+        GetPlaylistController()->ChangeToMovie(next);
+    }
+}
+
+void MainWindow::on_actionPrevious_Move_in_Playlist_triggered() {
+    const unsigned int current = GetMediaController()->currentMovieId;
+    if (MovieIndex_Invalid == current) {
+        return;
+    }
+    const unsigned int previous =
+        GetPlaylistController()->GetPreviousMovieIndexInPlayList(current, true);
+    if (MovieIndex_Invalid != previous) {
+        GetPlaylistController()->ChangeToMovie(previous);
+    }
+}
+
+void MainWindow::moveToGroup(bool next) {
+    PlaylistController* playlist = GetPlaylistController();
+    const QString allFiles = TranslationStrings::GetAllFilesString();
+    QString group = playlist->GetActiveGroup();
+    if (group.isEmpty()) {
+        group = allFiles;
+    }
+    QString newGroup = next ? playlist->GetNextGroupNameInPlaylist(group)
+                            : playlist->GetPreviousGroupNameInPlaylist(group);
+    playlist->SetActiveGroup(newGroup);
+    const std::vector<unsigned int> items = newGroup == allFiles
+                                                ? playlist->GetPlaylistOrder()
+                                                : playlist->GetPlayListForGroup(newGroup, true);
+    if (auto& refresh = GetPlaylistHooks().updatePlaylistPanel) {
+        refresh();
+    }
+    if (!items.empty() && MovieIndex_Invalid != items.front() &&
+        items.front() != GetMediaController()->currentMovieId) {
+        playlist->ChangeToMovie(items.front());
+    }
+}
+
+void MainWindow::on_actionNext_Group_in_Playlist_triggered() {
+    moveToGroup(true);
+}
+
+void MainWindow::on_actionPrevious_Group_in_Playlist_triggered() {
+    moveToGroup(false);
+}
+
+void MainWindow::on_actionReset_All_Play_Positions_triggered() {
+    PlaylistController* playlist = GetPlaylistController();
+    if (playlist->GetPlaylistOrder().empty()) {
+        return;
+    }
+    if (!askYesNo(tr("Reset All Frame Positions"),
+                  tr("Are you sure you want to reset all the frame positions in your playlist?"))) {
+        return;
+    }
+    MediaController* media = GetMediaController();
+    playlist->Lock();
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    for (const unsigned int id : order) {
+        if (id == media->currentMovieId && media->HasMedia()) {
+            media->SendSetPlayState(0.0, 0, true);
+            continue;
+        }
+        playlist->GetMovie(id)->SetLastDisplayedFrame(0);
+        if (GetVexa()->inSession) {
+            GetVexa()->SendPlayState(0.0, 0, id);
+        }
+    }
+    playlist->UnLock();
+}
+
+MainWindow::DropKind MainWindow::ClassifyDrop(bool isFolder, const QString& suffix,
+                                              bool validManifest) {
+    const QString lower = suffix.toLower();
+    if (isFolder) {
+        return DropKind::Folder;
+    }
+    if ("json" == lower && validManifest) {
+        return DropKind::Manifest;
+    }
+    return "mvs" == lower ? DropKind::Session : DropKind::Media;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    if (!GetApplicationController()->CheckUserCanControl(false)) {
+        return;
+    }
+    const QMimeData* data = event->mimeData();
+    if (!data->hasUrls()) {
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    bool makeActive = GetApplicationState()->makeNewMediaActive;
+    bool added = false;
+    for (const QUrl& url : data->urls()) {
+        QString path = url.toLocalFile();
+        QFileInfo info(path);
+        path = GetApplicationController()->CheckAndResolveSymLinks(path, info);
+        QWidget* uploader = windowNamed("MireloBulkUploaderDialog");
+        bool validManifest = false;
+        if (uploader && "json" == info.suffix().toLower()) {
+            QMetaObject::invokeMethod(uploader, "isValidManifestFile",
+                                      Q_RETURN_ARG(bool, validManifest), Q_ARG(QString, path));
+        }
+        switch (ClassifyDrop(info.isDir(), info.suffix(), validManifest)) {
+            case DropKind::Folder:
+                playlist->AddFolder(path.toStdString(), QDir(path).dirName().toStdString(),
+                                    makeActive, 0);
+                added = true;
+                break;
+            case DropKind::Manifest:
+                if (uploader->isHidden()) {
+                    uploader->show();
+                    uploader->raise();
+                }
+                QMetaObject::invokeMethod(uploader, "manifestLoad", Q_ARG(QString, path));
+                break;
+            case DropKind::Media: {
+                PlaylistController::AddMovieArgs args = addRequest(path, makeActive);
+                args.groupName = activeGroupName();
+                playlist->AddMovie(args);
+                makeActive = false;
+                added = true;
+                break;
+            }
+            case DropKind::Session:
+                if (auto& load = GetServiceHooks().loadSession) {
+                    load(path.toStdString());
+                }
+                GetApplicationState()->SetLastUsedSessionFilePath(path.toStdString());
+                added = true;
+                break;
+        }
+    }
+    playlist->UnLock();
+    event->acceptProposedAction();
+    if (added) {
+        openLocalFileBrowser();
+    }
+}
+
+std::string MainWindow::MakeMovieNameFileSafe(const std::string& name) {
+    static const QRegularExpression unsafe = [] {
+        QString characterClass;
+        for (const QChar c : QStringLiteral("\\/:*#$%!`&'{}=@?\"<>|")) {
+            characterClass += QRegularExpression::escape(QString(c));
+        }
+        return QRegularExpression("[" + characterClass + "]");
+    }();
+    return QString::fromStdString(name).replace(unsafe, "_").toStdString();
+}
+
+void MainWindow::SetupDefaultIndexPaths(std::vector<std::string>& paths) {
+    const std::string page =
+        "file://" + QCoreApplication::applicationDirPath().toStdString() + "/orvaneweb/index.html";
+    for (int view = 0; view < 3; ++view) {
+        paths.push_back(page);
+    }
+}
+
+void MainWindow::connectOpenAudioAndPanelActions() {
+    const std::pair<QAction*, void (MainWindow::*)()> actions[] = {
+        {ui->actionAdd_Media, &MainWindow::on_actionAdd_Media_triggered},
+        {ui->actionAdd_Folder, &MainWindow::on_actionAdd_Folder_triggered},
+        {ui->actionAdd_OTIO_file, &MainWindow::on_actionAdd_OTIO_file_triggered},
+        {ui->actionAdd_from_URL, &MainWindow::on_actionAdd_from_URL_triggered},
+        {ui->actionAdd_Media_plus_Audio, &MainWindow::on_actionAdd_Media_plus_Audio_triggered},
+        {ui->actionAdd_Demo_Files, &MainWindow::on_actionAdd_Demo_Files_triggered},
+        {ui->actionAdd_Blackboard, &MainWindow::on_actionAdd_Blackboard_triggered},
+        {ui->actionAdd_Whiteboard, &MainWindow::on_actionAdd_Whiteboard_triggered},
+        {ui->actionAdd_From_Server, &MainWindow::on_actionAdd_From_Server_triggered},
+        {ui->actionImport_EDL, &MainWindow::on_actionImport_EDL_triggered},
+        {ui->actionLocate_Current_Media, &MainWindow::on_actionLocate_Current_Media_triggered},
+        {ui->actionRelocate_Current_Media, &MainWindow::on_actionRelocate_Current_Media_triggered},
+        {ui->actionLocation_Folders, &MainWindow::on_actionLocation_Folders_triggered},
+        {ui->actionClear_location_cache, &MainWindow::on_actionClear_location_cache_triggered},
+        {ui->actionReset_Transfer_URLs, &MainWindow::on_actionReset_Transfer_URLs_triggered},
+        {ui->actionNext_Move_in_Playlist, &MainWindow::on_actionNext_Move_in_Playlist_triggered},
+        {ui->actionPrevious_Move_in_Playlist,
+         &MainWindow::on_actionPrevious_Move_in_Playlist_triggered},
+        {ui->actionNext_Group_in_Playlist, &MainWindow::on_actionNext_Group_in_Playlist_triggered},
+        {ui->actionPrevious_Group_in_Playlist,
+         &MainWindow::on_actionPrevious_Group_in_Playlist_triggered},
+        {ui->actionReset_All_Play_Positions,
+         &MainWindow::on_actionReset_All_Play_Positions_triggered},
+        {ui->actionMove_Audio_Forward, &MainWindow::on_actionMove_Audio_Forward_triggered},
+        {ui->actionMove_Audio_Backward, &MainWindow::on_actionMove_Audio_Backward_triggered},
+        {ui->actionToggle_Sidebar, &MainWindow::on_actionToggle_Sidebar_triggered},
+        {ui->actionPlaylist, &MainWindow::on_actionPlaylist_triggered},
+        {ui->actionShow_Playlist, &MainWindow::on_actionPlaylist_triggered},
+        {ui->actionNotes_2, &MainWindow::on_actionNotes_2_triggered},
+        {ui->actionNotesOrvane, &MainWindow::on_actionNotes_2_triggered},
+        {ui->actionAddNotesShotgrid, &MainWindow::on_actionNotes_2_triggered},
+        {ui->actionAdd_Notes, &MainWindow::on_actionNotes_2_triggered},
+    };
+    setAcceptDrops(true);
+    for (const auto& [action, handler] : actions) {
+        connect(action, &QAction::triggered, this, handler);
+    }
+    connect(ui->sideBarToolButton, &QAbstractButton::clicked, this,
+            &MainWindow::on_sideBarToolButton_clicked);
+    connect(ui->playlistToolButton, &QAbstractButton::clicked, this,
+            &MainWindow::on_actionPlaylist_triggered);
+    connect(ui->noteToolButton, &QAbstractButton::clicked, this,
+            &MainWindow::on_noteToolButton_clicked);
+    connect(ui->sidebarSplitter, &QSplitter::splitterMoved, this,
+            &MainWindow::on_sidebarSplitter_splitterMoved);
+    connect(ui->playlistComboBox, &QComboBox::currentIndexChanged, this,
+            &MainWindow::on_playlistComboBox_currentIndexChanged);
+    // The audio output menu lists the devices there are whenever it opens.
+    connect(ui->menuAudio_Output, &QMenu::aboutToShow, this, &MainWindow::UpdateAudioDeviceMenu);
+}

@@ -1,0 +1,7 @@
+#include "app/output/mediaplusaudiodialog.h"
+
+MediaPlusAudioDialog::MediaPlusAudioDialog(QWidget* parent)
+    : QDialog(parent) {
+    setObjectName("MediaPlusAudioDialog");
+    setWindowTitle(tr("Media Plus Audio"));
+}

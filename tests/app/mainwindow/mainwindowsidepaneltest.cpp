@@ -1,0 +1,128 @@
+#include "app/mainwindow/mainwindow.h"
+
+#include "app/annotations/noteswindow.h"
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
+#include "app/core/mixpanelcontroller.h"
+#include "app/sidepanel/sidebar.h"
+
+#include "ui_mainwindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QLayout>
+#include <QMenuBar>
+#include <QSplitter>
+
+namespace {
+
+class MainWindowSidePanel : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApplicationStateForTests();
+        GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
+        GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
+        GetApplicationController()->updateCheckUrl = QUrl("https://127.0.0.1:9/version.xml");
+        window = std::make_unique<MainWindow>();
+        window->ui->sidebar->hide();
+        window->resize(1800, 1000);
+        window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override { window.reset(); }
+
+    int panelWidth() const { return window->ui->sidebarSplitter->sizes().at(1); }
+
+    void saveScreenshot(const QString& name) {
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        QApplication::processEvents();
+        window->grab().save(QString(MIRELO_TEST_OUTPUT) + "/" + name);
+    }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowSidePanel, ThePanelComesBackAtTheWidthItLastHad) {
+    GetApplicationState()->sidebarRestoreSize = 700;
+    window->ShowSidebar(true);
+    EXPECT_EQ(panelWidth(), 700);
+    EXPECT_EQ(window->ui->actionToggle_Sidebar->text(), "Hide Side Panel");
+
+    // Hiding keeps the width the panel had, not the 0 a hidden widget reports.
+    window->ShowSidebar(false);
+    EXPECT_TRUE(window->ui->sidebar->isHidden());
+    EXPECT_EQ(GetApplicationState()->sidebarRestoreSize, 700);
+    EXPECT_EQ(window->ui->actionToggle_Sidebar->text(), "Show Side Panel");
+
+    // A moved splitter is remembered, and showing the panel again gives it that width.
+    window->ShowSidebar(true);
+    QSplitter* splitter = window->ui->sidebarSplitter;
+    splitter->setSizes({splitter->width() - 820, 820});
+    window->on_sidebarSplitter_splitterMoved(0, 1);
+    EXPECT_EQ(GetApplicationState()->sidebarRestoreSize, 820);
+    window->ui->actionToggle_Sidebar->trigger();
+    EXPECT_TRUE(window->ui->sidebar->isHidden());
+    window->ui->actionToggle_Sidebar->trigger();
+    EXPECT_FALSE(window->ui->sidebar->isHidden());
+    EXPECT_EQ(panelWidth(), 820);
+    saveScreenshot("sidepanel.png");
+}
+
+TEST_F(MainWindowSidePanel, NotesOpenWhereThePreferenceSays) {
+    GetApplicationState()->preferredNoteUI = 0;
+    window->ui->actionNotes_2->trigger();
+    EXPECT_FALSE(window->ui->sidebar->isHidden());
+    EXPECT_EQ(window->ui->sidebar->GetSidebarView(), 2);
+    EXPECT_FALSE(getNotesWindow()->isVisible());
+
+    // With the comments window preferred the tool button toggles it; the action only opens it.
+    GetApplicationState()->preferredNoteUI = 1;
+    window->SetupPreferredNoteUI();
+    EXPECT_NE(window->ui->sidebar->GetSidebarView(), 2);
+    EXPECT_TRUE(getNotesWindow()->isVisible());
+    window->ui->noteToolButton->click();
+    EXPECT_FALSE(getNotesWindow()->isVisible());
+    window->ui->noteToolButton->click();
+    EXPECT_TRUE(getNotesWindow()->isVisible());
+    window->ui->actionNotes_2->trigger();
+    EXPECT_TRUE(getNotesWindow()->isVisible());
+
+    // Back to the side panel: the window closes and the panel opens on the comments.
+    GetApplicationState()->preferredNoteUI = 0;
+    window->ui->sidebar->hide();
+    window->SetupPreferredNoteUI();
+    EXPECT_FALSE(getNotesWindow()->isVisible());
+    EXPECT_FALSE(window->ui->sidebar->isHidden());
+    EXPECT_EQ(window->ui->sidebar->GetSidebarView(), 2);
+}
+
+TEST_F(MainWindowSidePanel, FullScreenDropsTheFrameAndLeavingItRestoresIt) {
+    GetApplicationState()->preferredNoteUI = 1;
+    getNotesWindow()->show();
+    QLayout* layout = window->ui->movieContainerWidget->layout();
+
+    window->setWindowState(Qt::WindowFullScreen);
+    EXPECT_TRUE(window->isFullScreen());
+    EXPECT_TRUE(window->ui->menuBar->isHidden());
+    EXPECT_TRUE(window->ui->bannerWidget->isHidden());
+    EXPECT_TRUE(window->ui->controlsContainer->isHidden());
+    EXPECT_EQ(layout->contentsMargins(), QMargins(0, 0, 0, 0));
+    EXPECT_FALSE(getNotesWindow()->isVisible());
+    EXPECT_TRUE(window->ui->sidebar->IsNotesVisible());
+    EXPECT_FALSE(window->ui->sidebar->IsMireloBrowserVisible());
+    saveScreenshot("fullscreen.png");
+
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_FALSE(window->ui->menuBar->isHidden());
+    EXPECT_FALSE(window->ui->bannerWidget->isHidden());
+    EXPECT_FALSE(window->ui->controlsContainer->isHidden());
+    EXPECT_EQ(layout->contentsMargins(), QMargins(12, 12, 0, 12));
+    // Notes go back to the comments window, where the preference puts them.
+    EXPECT_FALSE(window->ui->sidebar->IsNotesVisible());
+    saveScreenshot("windowed.png");
+}
+
+} // namespace
