@@ -73,6 +73,30 @@ void showRemovedMessage(const char* text) {
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, message, false);
 }
 
+//! Hands a relocated account copy on: an encrypting account goes to the sync session as it
+//! is; otherwise the item's source path takes the new URL and the session hears of the move.
+void sendRelocation(Movie& movie, const std::shared_ptr<FileTransferAccount>& copy,
+                    const std::string& url) {
+    Vexa* vexa = GetVexa();
+    if (copy->encryptFileOnSave) {
+        if (vexa->inSession) {
+            vexa->SendFileTransferAccount(movie.id, copy);
+        }
+        return;
+    }
+    movie.sourceFilePath = url;
+    if (vexa->inSession) {
+        vexa->SendFileTransferAccountRelocateLegacyV2(movie.id, copy);
+    }
+}
+
+//! A deep copy of the item's account, or a plain account for the URL when it has none.
+std::shared_ptr<FileTransferAccount> accountCopy(const Movie& movie, QUrl& url) {
+    std::shared_ptr<FileTransferAccount> copy =
+        GetApplicationState()->CopyFileTransferAccount(movie.fileTransferAccount);
+    return copy ? copy : GetApplicationState()->GetFileTransferAccountForUrl(url);
+}
+
 } // namespace
 
 int PlaylistController::UpdateIntegrationFilesNow() {
@@ -191,7 +215,6 @@ void PlaylistController::RelocateOrvaneMovie(std::string& assetVersionId, std::s
         return;
     }
     PlaylistHooks& hooks = GetPlaylistHooks();
-    Vexa* vexa = GetVexa();
     for (const unsigned int id : std::vector<unsigned int>(playlist)) {
         Movie* movie = findMovie(id);
         if (!movie || movie->orvaneAssetVersionId != assetVersionId) {
@@ -202,23 +225,10 @@ void PlaylistController::RelocateOrvaneMovie(std::string& assetVersionId, std::s
         }
         // The resolved URL goes to the session in a copy; the item's own account keeps the
         // URL it resolves from.
-        std::shared_ptr<FileTransferAccount> copy =
-            GetApplicationState()->CopyFileTransferAccount(movie->fileTransferAccount);
         QUrl resolved = QUrl::fromUserInput(QString::fromStdString(url));
-        if (!copy) {
-            copy = GetApplicationState()->GetFileTransferAccountForUrl(resolved);
-        }
+        std::shared_ptr<FileTransferAccount> copy = accountCopy(*movie, resolved);
         copy->url = resolved;
-        if (copy->encryptFileOnSave) {
-            if (vexa->inSession) {
-                vexa->SendFileTransferAccount(movie->id, copy);
-            }
-            continue;
-        }
-        movie->sourceFilePath = url;
-        if (vexa->inSession) {
-            vexa->SendFileTransferAccountRelocateLegacyV2(movie->id, copy);
-        }
+        sendRelocation(*movie, copy, url);
     }
 }
 
@@ -229,7 +239,6 @@ void PlaylistController::RelocateShotgunMovie(int versionId, std::string& url) {
     }
     PlaylistHooks& hooks = GetPlaylistHooks();
     const bool logging = GetApplicationState()->shotgunEnableLogging;
-    Vexa* vexa = GetVexa();
     const std::string version = std::to_string(versionId);
     for (const unsigned int id : std::vector<unsigned int>(playlist)) {
         Movie* movie = findMovie(id);
@@ -262,24 +271,11 @@ void PlaylistController::RelocateShotgunMovie(int versionId, std::string& url) {
                                            : "Not adding for download as URL invalid  " + version +
                                                  " " + movie->name + " " + loggablePath(url));
         }
-        std::shared_ptr<FileTransferAccount> copy =
-            GetApplicationState()->CopyFileTransferAccount(movie->fileTransferAccount);
-        if (!copy) {
-            copy = GetApplicationState()->GetFileTransferAccountForUrl(newUrl);
-        }
+        std::shared_ptr<FileTransferAccount> copy = accountCopy(*movie, newUrl);
         if (attachment) {
             copy->url = newUrl;
         }
-        if (copy->encryptFileOnSave) {
-            if (vexa->inSession) {
-                vexa->SendFileTransferAccount(movie->id, copy);
-            }
-            continue;
-        }
-        movie->sourceFilePath = url;
-        if (vexa->inSession) {
-            vexa->SendFileTransferAccountRelocateLegacyV2(movie->id, copy);
-        }
+        sendRelocation(*movie, copy, url);
     }
 }
 

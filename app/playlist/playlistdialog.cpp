@@ -66,6 +66,19 @@ void configureRowTable(QTableWidget* table) {
     table->horizontalHeader()->setStretchLastSection(true);
 }
 
+//! The items a table shows for a search text: the active group's members in the playlist,
+//! else the playlist, without asset-service items when asked.
+std::vector<unsigned int> shownItems(const QString& search, bool hideServiceAssets) {
+    PlaylistController* playlist = GetPlaylistController();
+    QList<QString> terms = PlayListDialog::SearchTerms(search);
+    QString group = playlist->GetActiveGroup();
+    if (!group.isEmpty()) {
+        return playlist->GetPlayListForGroup(group, terms, true);
+    }
+    playlist->ValidatePlaylist();
+    return playlist->GetPlaylist(terms, hideServiceAssets);
+}
+
 } // namespace
 
 PlayListDialog::PlayListDialog(QWidget* parent)
@@ -191,16 +204,8 @@ void PlayListDialog::updateSidebarPlaylistTable() {
     PlaylistController* playlist = GetPlaylistController();
     table->setUpdatesEnabled(false);
     playlist->Lock();
-    QList<QString> terms =
-        SearchTerms(hooks.sidebarPlaylistSearch ? hooks.sidebarPlaylistSearch() : QString());
-    QString group = playlist->GetActiveGroup();
-    std::vector<unsigned int> list;
-    if (!group.isEmpty()) {
-        list = playlist->GetPlayListForGroup(group, terms, true);
-    } else {
-        playlist->ValidatePlaylist();
-        list = playlist->GetPlaylist(terms, true);
-    }
+    const std::vector<unsigned int> list =
+        shownItems(hooks.sidebarPlaylistSearch ? hooks.sidebarPlaylistSearch() : QString(), true);
     sidebarPlaylistIds = list;
     table->setRowCount(static_cast<int>(list.size()));
     table->setColumnWidth(1, table->width() - table->columnWidth(0) - 20);
@@ -222,15 +227,7 @@ void PlayListDialog::updatePlaylistTable() {
     PlaylistController* playlist = GetPlaylistController();
     table->setUpdatesEnabled(false);
     playlist->Lock();
-    QList<QString> terms = SearchTerms(ui->lineEditSearch->text());
-    QString group = playlist->GetActiveGroup();
-    std::vector<unsigned int> list;
-    if (!group.isEmpty()) {
-        list = playlist->GetPlayListForGroup(group, terms, true);
-    } else {
-        playlist->ValidatePlaylist();
-        list = playlist->GetPlaylist(terms, false);
-    }
+    const std::vector<unsigned int> list = shownItems(ui->lineEditSearch->text(), false);
     playlistIds = list;
     const std::vector<unsigned int> selected = table->SelectedMovies();
     table->clearSelection();
