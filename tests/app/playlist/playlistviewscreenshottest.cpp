@@ -88,6 +88,8 @@ TEST_F(PlaylistViewScreenshotTest, TheComboBoxDrawsTheCurrentItemAndItsPopup) {
     box.addItem(QString(), -1);
     box.addItem(QString(), -1);
     box.setItemDelegate(new PlaylistComboBoxDelegate(&box));
+    // The application's dark style sheet, as far as the popup needs it.
+    box.view()->setStyleSheet("QListView { background-color: rgb(45,45,45); }");
     box.setCurrentIndex(0);
     box.show();
     save(box, "playlist_combobox.png");
