@@ -11,3 +11,13 @@ QString TranslationStrings::GetVelorinMetaDataString(QString key) {
 QString TranslationStrings::GetAllFilesString() {
     return QCoreApplication::translate("TranslationStrings", "All Files");
 }
+
+QString TranslationStrings::GetComboOrvaneString(int d) {
+    if (0 == d) {
+        return QCoreApplication::translate("TranslationStrings", "SHOW PLAYLIST");
+    }
+    if (-1 == d) {
+        return QCoreApplication::translate("TranslationStrings", "ADD FROM MIRELO");
+    }
+    return QString();
+}

@@ -10,4 +10,8 @@ public:
 
     //! The name of the group that stands for the whole playlist.
     static QString GetAllFilesString();
+
+    //! The action rows of the playlist combo box: 0 "SHOW PLAYLIST", -1 "ADD FROM MIRELO",
+    //! anything else empty.
+    static QString GetComboOrvaneString(int d);
 };

@@ -2,11 +2,37 @@
 
 #include <QComboBox>
 
-//! The control strip's playlist box. For now the least the main window's form needs: a plain combo
-//! box.
+//! The control strip's playlist box: the closed box draws the current item (icon, name, file
+//! path or download progress); the popup lists every item through PlaylistComboBoxDelegate,
+//! then "SHOW PLAYLIST" and "ADD FROM MIRELO". The wheel never changes the item.
 class PlaylistComboBox : public QComboBox {
     Q_OBJECT
 
 public:
     explicit PlaylistComboBox(QWidget* parent = nullptr);
+
+    //! With an empty playlist, the closed box shows the folder and "SHOW PLAYLIST".
+    void setAddLocalFile(bool value);
+    //! The popup is 500 pixels wide while the playlist has items.
+    void setAllowDropdownResize(bool value);
+    //! The popup marks the current item with the eye.
+    void setAllowCurrentMovieIcon(bool value);
+    bool allowCurrentMovieIconEnabled() const { return allowCurrentMovieIcon; }
+
+    //! Opens the popup, unless this user may not control the sync session.
+    void showPopup() override;
+
+    static void renderText(QPainter* painter, const QRect& rect, const QString& text,
+                           int pointSize);
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool addLocalFile = false;
+    bool allowDropdownResize = false;
+    bool allowCurrentMovieIcon = false;
+    int popupMinimumWidth = 0;
+    int popupMaximumWidth = 0;
 };

@@ -265,6 +265,23 @@ public:
     void AddSeqeuenceFile(std::vector<unsigned int> members, std::string& name, bool makeCurrent,
                           ShotgunSequence* sequence);
 
+    // Integration refresh and relocation.
+    //! Asks every service to renew the URLs of its items and to re-read the lists they came
+    //! from; answers the number of requests it started (the answers arrive later).
+    int UpdateIntegrationFilesNow();
+    //! The text that reports a refresh pass of `requests` requests: it has been asked for,
+    //! not done.
+    static QString IntegrationRefreshRequestedText(int requests);
+    void RelocateMireloMovie(std::string& assetId, std::string& url);
+    void RelocateOrvaneMovie(std::string& assetVersionId, std::string& url);
+    void RelocateShotgunMovie(int versionId, std::string& url);
+    Movie* GetMovieOrvaneAssetVersion(std::string& assetVersionId);
+    void CheckPlaylistForDeletedOrvaneItems(std::vector<std::string>& assetVersionIds,
+                                            std::string& reviewId, std::string& listId);
+    void CheckPlaylistForDeletedShotgunItems(std::vector<int>& versionIds, int playlistId);
+    void CheckPlaylistForDeletedMireloItems(std::vector<std::string>& assetIds,
+                                            std::string& collectionId);
+
     //! Refreshes the windows, panels and browsers that show the playlist, in their order.
     void RefreshPlaylistViews();
 

@@ -1,7 +1,466 @@
 #include "app/playlist/playlistdialog.h"
 
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
+#include "app/dialogs/translationstrings.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/playlist/groupitem.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistitem.h"
+#include "app/playlist/playlistitemstatus.h"
+#include "app/playlist/playlisttable.h"
+#include "app/playlist/playlistviewhooks.h"
+#include "app/playlist/sidebarplaylistitem.h"
+
+#include "ui_playlistdialog.h"
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QSvgRenderer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+PlayListDialog* mainPanel = nullptr;
+
+bool called(const std::function<bool()>& hook) {
+    return hook && hook();
+}
+
+void call(const std::function<void()>& hook) {
+    if (hook) {
+        hook();
+    }
+}
+
+PlaylistTable* tableOf(const std::function<PlaylistTable*()>& hook) {
+    return hook ? hook() : nullptr;
+}
+
+bool mainWindowClosing() {
+    const MainWindow* window = getMainWindow();
+    return window && window->closing;
+}
+
+//! The settings every playlist table of rows shares: whole-row extended selection, drags in
+//! both directions without overwriting, 90 pixel rows that may be moved.
+void configureRowTable(QTableWidget* table) {
+    table->verticalHeader()->setSectionsMovable(true);
+    table->setDragEnabled(true);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setDragDropMode(QAbstractItemView::DragDrop);
+    table->setDragDropOverwriteMode(false);
+    table->setShowGrid(false);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(90);
+    table->horizontalHeader()->setStretchLastSection(true);
+}
+
+//! The items a table shows for a search text: the active group's members in the playlist,
+//! else the playlist, without asset-service items when asked.
+std::vector<unsigned int> shownItems(const QString& search, bool hideServiceAssets) {
+    PlaylistController* playlist = GetPlaylistController();
+    QList<QString> terms = PlayListDialog::SearchTerms(search);
+    QString group = playlist->GetActiveGroup();
+    if (!group.isEmpty()) {
+        return playlist->GetPlayListForGroup(group, terms, true);
+    }
+    playlist->ValidatePlaylist();
+    return playlist->GetPlaylist(terms, hideServiceAssets);
+}
+
+} // namespace
+
 PlayListDialog::PlayListDialog(QWidget* parent)
-    : QDialog(parent) {
-    setObjectName("PlayListDialog");
-    setWindowTitle(tr("Playlist"));
+    : QWidget(parent)
+    , ui(std::make_unique<Ui_PlayListDialog>()) {
+    ui->setupUi(this);
+    connect(this, &PlayListDialog::updateUINow, this, &PlayListDialog::updateUI);
+
+    PlaylistTable* table = ui->playlistTableWidget;
+    configureRowTable(table);
+    table->horizontalHeader()->show();
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->setAutoScrollMargin(40);
+
+    GroupTable* groups = ui->groupTable;
+    groups->horizontalHeader()->show();
+    groups->horizontalHeader()->setStretchLastSection(true);
+    groups->verticalHeader()->hide();
+    groups->verticalHeader()->setDefaultSectionSize(66);
+    groups->setSelectionBehavior(QAbstractItemView::SelectRows);
+    groups->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    groups->setDragEnabled(true);
+    groups->setDragDropMode(QAbstractItemView::DragDrop);
+    groups->verticalHeader()->setSectionsMovable(true);
+    groups->setDragDropOverwriteMode(false);
+    ui->playlistSplitter->setSizes({175, 16777215});
+
+    ui->lineEditSearch->addAction(QIcon(PlaylistViewGraphic(":/Resources/arrow_down.svg")),
+                                  QLineEdit::LeadingPosition);
+    ui->lineEditSearch->setPlaceholderText(tr("Search..."));
+    table->setFocus();
+    connect(table, &QTableWidget::cellDoubleClicked, this, &PlayListDialog::tableItemClicked);
+
+    configureSidebarTable(tableOf(GetPlaylistViewHooks().sidebarPlaylistTable));
+    GetPlaylistController()->AddGroup(TranslationStrings::GetAllFilesString());
+    ui->pushButton_FileTransfers->hide();
+
+    if (!mainPanel) {
+        mainPanel = this;
+        PlaylistHooks& hooks = GetPlaylistHooks();
+        hooks.updatePlaylistPanel = [this] { updateUIRateLimited(); };
+        hooks.updatePlaylistContents = [this] { updatePlaylistContents(); };
+        hooks.clearPlaylistPanelSearch = [this] { clearSearch(); };
+    }
+}
+
+PlayListDialog::~PlayListDialog() {
+    if (mainPanel == this) {
+        mainPanel = nullptr;
+        PlaylistHooks& hooks = GetPlaylistHooks();
+        hooks.updatePlaylistPanel = nullptr;
+        hooks.updatePlaylistContents = nullptr;
+        hooks.clearPlaylistPanelSearch = nullptr;
+    }
+}
+
+PlayListDialog* PlayListDialog::Instance() {
+    return mainPanel;
+}
+
+void PlayListDialog::configureSidebarTable(PlaylistTable* table) {
+    if (!table) {
+        return;
+    }
+    configureRowTable(table);
+    table->horizontalHeader()->hide();
+    connect(table, &QTableWidget::cellDoubleClicked, this, &PlayListDialog::tableItemClicked);
+}
+
+QList<QString> PlayListDialog::SearchTerms(const QString& text) {
+    if (1 == GetApplicationState()->playlistFilterType) {
+        return {text};
+    }
+    static const QRegularExpression blanks("\\s+");
+    return text.split(blanks, Qt::SkipEmptyParts);
+}
+
+void PlayListDialog::checkDefaultImage(QImage& image, int width, int height) {
+    if (image.width() == width && image.height() == height) {
+        return;
+    }
+    image = QImage(width, height, QImage::Format_ARGB32);
+    if (image.isNull()) {
+        return;
+    }
+    image.fill(0);
+    QSvgRenderer graphic(QString(":/Resources/mireloversion.svg"));
+    graphic.setAspectRatioMode(Qt::KeepAspectRatio);
+    QPainter painter(&image);
+    graphic.render(&painter, QRectF((width - 40) / 2, (height - 40) / 2, 40, 40));
+}
+
+void PlayListDialog::setThumbnail(QTableWidget* table, int row, Movie& movie, QImage& defaultImage,
+                                  bool rebuild) {
+    const int width = table->columnWidth(0) - 10;
+    const int height = table->rowHeight(row);
+    checkDefaultImage(defaultImage, width, height);
+    QImage image;
+    if (movie.thumbnail.isNull()) {
+        image = defaultImage;
+    } else if (rebuild) {
+        image = movie.GetThumbnail(width, height);
+    } else if (width > 0 && height > 0) {
+        image =
+            movie.thumbnail.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    if (image.isNull()) {
+        return;
+    }
+    auto* item = new QTableWidgetItem();
+    item->setData(Qt::DecorationRole, QPixmap::fromImage(image));
+    table->setItem(row, 0, item);
+}
+
+void PlayListDialog::updateSidebarPlaylistTable() {
+    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+    PlaylistTable* table = tableOf(hooks.sidebarPlaylistTable);
+    if (!table) {
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    table->setUpdatesEnabled(false);
+    playlist->Lock();
+    const std::vector<unsigned int> list =
+        shownItems(hooks.sidebarPlaylistSearch ? hooks.sidebarPlaylistSearch() : QString(), true);
+    sidebarPlaylistIds = list;
+    table->setRowCount(static_cast<int>(list.size()));
+    table->setColumnWidth(1, table->width() - table->columnWidth(0) - 20);
+    for (int row = 0; row < static_cast<int>(list.size()); ++row) {
+        Movie* movie = playlist->GetMovie(list[static_cast<size_t>(row)]);
+        setThumbnail(table, row, *movie, sidebarDefaultThumbnail, true);
+        if (auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1))) {
+            cell->updateCellForNewMovie(*movie, false);
+        } else {
+            table->setCellWidget(row, 1, new SidebarPlayListItem(this, *movie, false));
+        }
+    }
+    playlist->UnLock();
+    table->setUpdatesEnabled(true);
+}
+
+void PlayListDialog::updatePlaylistTable() {
+    PlaylistTable* table = ui->playlistTableWidget;
+    PlaylistController* playlist = GetPlaylistController();
+    table->setUpdatesEnabled(false);
+    playlist->Lock();
+    const std::vector<unsigned int> list = shownItems(ui->lineEditSearch->text(), false);
+    playlistIds = list;
+    const std::vector<unsigned int> selected = table->SelectedMovies();
+    table->clearSelection();
+    table->setRowCount(static_cast<int>(list.size()));
+    table->setColumnWidth(1, table->width() - 2 * table->columnWidth(0) - 5);
+    for (int row = 0; row < static_cast<int>(list.size()); ++row) {
+        Movie* movie = playlist->GetMovie(list[static_cast<size_t>(row)]);
+        setThumbnail(table, row, *movie, defaultThumbnail, true);
+        if (auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1))) {
+            cell->updateCellForNewMovie(*movie, true);
+        } else {
+            table->setCellWidget(row, 1, new PlayListItem(this, *movie, true));
+        }
+        if (auto* status = qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2))) {
+            status->updateCellForNewMovie(*movie);
+        } else {
+            table->setCellWidget(row, 2, new PlayListItemStatus(this, *movie));
+        }
+        if (std::find(selected.begin(), selected.end(), movie->id) != selected.end()) {
+            table->selectionModel()->select(table->model()->index(row, 0),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
+        }
+    }
+    playlist->UnLock();
+    table->setUpdatesEnabled(true);
+}
+
+void PlayListDialog::updateGroupTable() {
+    GroupTable* table = ui->groupTable;
+    PlaylistController* playlist = GetPlaylistController();
+    table->setUpdatesEnabled(false);
+    playlist->Lock();
+    table->clearContents();
+    const std::vector<Group> groups = *playlist->GetGroups();
+    const QString allFiles = TranslationStrings::GetAllFilesString();
+    const int itemCount = static_cast<int>(playlist->GetPlaylistOrder().size());
+    table->setRowCount(static_cast<int>(groups.size()));
+    for (int row = 0; row < static_cast<int>(groups.size()); ++row) {
+        const Group& group = groups[static_cast<size_t>(row)];
+        QString name = group.name;
+        const int count =
+            group.builtIn || name == allFiles ? itemCount : static_cast<int>(group.movieIds.size());
+        table->setCellWidget(row, 0, new GroupItem(this, name, count));
+    }
+    playlist->UnLock();
+    table->setUpdatesEnabled(true);
+}
+
+void PlayListDialog::updatePlaylistTableContents(PlaylistTable* table) {
+    if (!table) {
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    table->setUpdatesEnabled(false);
+    playlist->Lock();
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
+        if (!cell) {
+            continue;
+        }
+        setThumbnail(table, row, *playlist->GetMovie(cell->movieId), defaultThumbnail, false);
+        cell->updateUserInterface();
+        if (3 == table->columnCount()) {
+            if (auto* status = qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2))) {
+                status->updateUserInterface();
+            }
+        }
+    }
+    playlist->UnLock();
+    table->setUpdatesEnabled(true);
+}
+
+void PlayListDialog::updatePlaylistContents() {
+    if (contentsRefreshPending || mainWindowClosing()) {
+        return;
+    }
+    contentsRefreshPending = true;
+    QTimer::singleShot(100, this, [this] {
+        contentsRefreshPending = false;
+        if (mainWindowClosing()) {
+            return;
+        }
+        PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+        updatePlaylistTableContents(ui->playlistTableWidget);
+        updatePlaylistTableContents(tableOf(hooks.sidebarPlaylistTable));
+        if (called(hooks.mireloBrowserPlaylistVisible)) {
+            updatePlaylistTableContents(tableOf(hooks.mireloBrowserPlaylistTable));
+        }
+        if (called(hooks.sidebarMireloPlaylistVisible)) {
+            updatePlaylistTableContents(tableOf(hooks.sidebarMireloPlaylistTable));
+        }
+        call(hooks.compareDialogUpdate);
+    });
+}
+
+void PlayListDialog::updateUI() {
+    if (uiRefreshPending) {
+        return;
+    }
+    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+    updatePlaylistTable();
+    updateGroupTable();
+    call(hooks.buildComboPlaylist);
+    const QByteArray& splitterState = GetApplicationState()->playlistSplitterState;
+    if (!splitterState.isEmpty()) {
+        const QSignalBlocker blocker(ui->playlistSplitter);
+        ui->playlistSplitter->restoreState(splitterState);
+    }
+    if (called(hooks.sidebarPlaylistVisible)) {
+        call(hooks.rebuildSidebarGroupCombo);
+        updateSidebarPlaylistTable();
+    }
+    if (called(hooks.mireloBrowserPlaylistVisible)) {
+        call(hooks.updateMireloBrowserPlaylist);
+    }
+    if (called(hooks.sidebarMireloBrowserVisible)) {
+        call(hooks.updateSidebarMireloPlaylist);
+    }
+}
+
+void PlayListDialog::updateUIRateLimited() {
+    if (uiRefreshPending) {
+        return;
+    }
+    uiRefreshPending = true;
+    QTimer::singleShot(100, this, [this] {
+        uiRefreshPending = false;
+        updateUI();
+        PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+        PlaylistHooks& playlistHooks = GetPlaylistHooks();
+        call(hooks.compareDialogUpdate);
+        if (called(hooks.notesWindowVisible)) {
+            call(playlistHooks.updateNotesWindow);
+        }
+        if (called(playlistHooks.sidebarNotesVisible)) {
+            call(playlistHooks.updateSidebar);
+        }
+        if (called(hooks.flowOwnershipDialogVisible)) {
+            call(hooks.updateFlowOwnershipDialog);
+        }
+        if (called(hooks.mireloBrowserVisible)) {
+            call(playlistHooks.updateMireloBrowser);
+        }
+        if (called(hooks.sidebarMireloBrowserVisible)) {
+            call(playlistHooks.updateSidebar);
+        }
+    });
+}
+
+void PlayListDialog::updateLoadingProgress(unsigned int id) {
+    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+    if (called(hooks.bulkUploaderVisible) && hooks.bulkUploaderLoadingProgress) {
+        hooks.bulkUploaderLoadingProgress(id);
+    }
+    if (called(hooks.compareDialogVisible)) {
+        call(hooks.compareDialogLoadingProgress);
+    }
+    std::vector<PlaylistTable*> tables;
+    if (isVisible()) {
+        tables.push_back(ui->playlistTableWidget);
+    }
+    if (called(hooks.sidebarPlaylistVisible)) {
+        tables.push_back(tableOf(hooks.sidebarPlaylistTable));
+    }
+    if (called(hooks.mireloBrowserPlaylistVisible)) {
+        tables.push_back(tableOf(hooks.mireloBrowserPlaylistTable));
+    }
+    if (called(hooks.sidebarMireloPlaylistVisible)) {
+        tables.push_back(tableOf(hooks.sidebarMireloPlaylistTable));
+    }
+    for (PlaylistTable* table : tables) {
+        if (!table) {
+            continue;
+        }
+        for (int row = 0; row < table->rowCount(); ++row) {
+            auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
+            if (cell && cell->movieId == id) {
+                cell->updateUserInterface();
+                break;
+            }
+        }
+    }
+}
+
+void PlayListDialog::tableItemClicked(int row, int column) {
+    if (column != 0 || !GetApplicationController()->CheckUserCanControl(false)) {
+        return;
+    }
+    const QObject* source = sender();
+    const std::vector<unsigned int>* ids = nullptr;
+    if (source && source == tableOf(GetPlaylistViewHooks().sidebarPlaylistTable)) {
+        ids = &sidebarPlaylistIds;
+    } else if (source && source == ui->playlistTableWidget) {
+        ids = &playlistIds;
+    }
+    if (!ids || row < 0 || row >= static_cast<int>(ids->size())) {
+        return;
+    }
+    GetPlaylistController()->ChangeToMovie((*ids)[static_cast<size_t>(row)]);
+}
+
+bool PlayListDialog::isMovieInActiveSequenceFile(unsigned int id) {
+    const unsigned int current = GetMediaController()->currentMovieId;
+    if (MovieIndex_Invalid == current) {
+        return false;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const Movie* movie = playlist->GetMoviePtr(current);
+    const bool member =
+        movie && std::find(movie->sequenceMembers.begin(), movie->sequenceMembers.end(), id) !=
+                     movie->sequenceMembers.end();
+    playlist->UnLock();
+    return member;
+}
+
+void PlayListDialog::clearSelection() {
+    ui->playlistTableWidget->clearSelection();
+    if (PlaylistTable* table = tableOf(GetPlaylistViewHooks().sidebarPlaylistTable)) {
+        table->clearSelection();
+    }
+}
+
+void PlayListDialog::clearSearch() {
+    const QSignalBlocker blocker(ui->lineEditSearch);
+    ui->lineEditSearch->clear();
+}
+
+PlaylistTable* PlayListDialog::getPlayListTable() {
+    return ui->playlistTableWidget;
+}
+
+GroupTable* PlayListDialog::getGroupTable() {
+    return ui->groupTable;
 }

@@ -1,19 +1,83 @@
 #pragma once
 
-#include <QDialog>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QWidget>
 
-//! The playlist window. Until its subsystem is built: an empty dialog titled "Playlist" with the
-//! members the main window calls.
-class PlayListDialog : public QDialog {
+#include <memory>
+#include <vector>
+
+class GroupTable;
+class Movie;
+class PlaylistTable;
+class QTableWidget;
+class Ui_PlayListDialog;
+
+//! The playlist panel. Its own window is never shown: it does the shared work behind every
+//! playlist view (rebuilding the side panel's playlist table, refreshing all views at once or
+//! at a limited rate, transfer progress, default thumbnails, double clicks) and keeps the tables
+//! of its own form current. The main window makes one; that one installs itself as the
+//! playlist's panel.
+class PlayListDialog : public QWidget {
     Q_OBJECT
 
 public:
     explicit PlayListDialog(QWidget* parent = nullptr);
+    ~PlayListDialog() override;
 
-    //! Empties the selection of the playlist and group tables.
-    void clearSelection() {}
+    //! The panel the main window made (the first one alive), or null.
+    static PlayListDialog* Instance();
+
+    //! One full refresh 100 ms from now unless one is scheduled.
+    void updateUIRateLimited();
+    //! One contents refresh of every playlist table 100 ms from now unless one is scheduled or
+    //! the main window is closing.
+    void updatePlaylistContents();
+    //! Refreshes the thumbnails, rows and status cells of the table in place.
+    void updatePlaylistTableContents(PlaylistTable* table);
+    void updateSidebarPlaylistTable();
+    void updatePlaylistTable();
+    void updateGroupTable();
+    //! Refreshes the item's row in every visible playlist table and tells the bulk uploader
+    //! and compare dialogs.
+    void updateLoadingProgress(unsigned int id);
+    //! Redraws the default thumbnail into `image` when its size is not width x height.
+    static void checkDefaultImage(QImage& image, int width, int height);
+    //! True when the current item is a sequence item with `id` among its members.
+    bool isMovieInActiveSequenceFile(unsigned int id);
+    void clearSelection();
+    //! Empties the search field without a refresh.
+    void clearSearch();
+    PlaylistTable* getPlayListTable();
+    GroupTable* getGroupTable();
+
+    //! The search terms of a text by the preference "playlistFilterType": 0 the words, 1 the
+    //! whole text.
+    static QList<QString> SearchTerms(const QString& text);
+
+    //! Row r of the side panel's playlist table shows item sidebarPlaylistIds[r].
+    std::vector<unsigned int> sidebarPlaylistIds;
 
 signals:
-    //! Asks the window to refresh itself.
     void updateUINow();
+
+public slots:
+    //! Full refresh; dropped while a rate-limited one is scheduled.
+    void updateUI();
+    //! Makes the row's item current on a double click on its thumbnail.
+    void tableItemClicked(int row, int column);
+
+private:
+    //! Puts the thumbnail (or the default image) into column 0 of the row.
+    void setThumbnail(QTableWidget* table, int row, Movie& movie, QImage& defaultImage,
+                      bool rebuild);
+    void configureSidebarTable(PlaylistTable* table);
+
+    std::unique_ptr<Ui_PlayListDialog> ui;
+    bool contentsRefreshPending = false;
+    bool uiRefreshPending = false;
+    std::vector<unsigned int> playlistIds;
+    QImage defaultThumbnail;
+    QImage sidebarDefaultThumbnail;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class FileTransferAccount;
 
@@ -92,6 +94,30 @@ struct PlaylistHooks {
     std::function<void()> checkAndRefreshAuthToken; //!< Mirelo::checkAndRefreshAuthToken
     //! MireloBulkUploaderDialog::removeFileUpload, and its refresh when it is shown.
     std::function<void(unsigned int id)> removeBulkUpload;
+
+    // Integration refresh: the service clients and the transfer engine's resolvers, each of
+    // which answers later through the relocation and deleted-item checks.
+    //! DownloadController::addShotgunResolveRedirectURLTask
+    std::function<void(const QUrl& url, int versionId)> resolveFlowRedirectUrl;
+    //! Shotgun::GetShotgunUploadLoadedMovieField
+    std::function<std::vector<std::string>()> flowUploadedMovieFields;
+    //! Shotgun::UpdateMovieURL
+    std::function<void(int versionId, const std::vector<std::string>& fields)> flowUpdateMovieUrl;
+    //! Shotgun::UpdatePlayList
+    std::function<void(int projectId, int playlistId)> flowUpdatePlaylist;
+    //! Mirelo::refreshUrlForMovie
+    std::function<void(const std::string& assetId, unsigned int id)> assetServiceRefreshUrl;
+    //! Mirelo::setupAndAddOrUpdateCollectionTokorvala(collectionId, false)
+    std::function<void(const std::string& collectionId)> assetServiceUpdateCollection;
+    //! Orvane::refreshURLPlayList
+    std::function<void(const QUrl& url, const std::string& assetVersionId)> orvaneRefreshUrl;
+    //! Orvane::setupMoviesAndAddToKorvalaForList(listId, false)
+    std::function<void(const std::string& listId)> orvaneUpdateList;
+    //! Orvane::setupMoviesAndAddToKorvalaForReview(reviewId, false)
+    std::function<void(const std::string& reviewId)> orvaneUpdateReview;
+    //! FileTransferAccount::getUrlForVexa of an S3 or Alibaba Cloud OSS account: a freshly
+    //! signed URL, or an invalid one when the account has no bucket or no key id.
+    std::function<QUrl(const std::shared_ptr<FileTransferAccount>& account)> storageUrlForVexa;
 };
 
 //! The hooks, created on first use.

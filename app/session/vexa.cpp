@@ -82,6 +82,26 @@ void Vexa::SendFileTransferAccountRelocateLegacyV2(unsigned int id,
     record("SetFileTransferAccountRelocate", std::to_string(id));
 }
 
+namespace {
+
+std::string joinIds(const std::vector<unsigned int>& ids) {
+    std::string joined;
+    for (const unsigned int id : ids) {
+        joined += (joined.empty() ? "" : ",") + std::to_string(id);
+    }
+    return joined;
+}
+
+} // namespace
+
+void Vexa::UpdateGroup(const std::string& groupName, const std::vector<unsigned int>& ids) {
+    record("SvrUpdatePlaylistGroup", groupName + ":" + joinIds(ids));
+}
+
+void Vexa::SendSyncObjectOrder(const std::vector<unsigned int>& order) {
+    record("SvrSetSyncObjectOrderById", joinIds(order));
+}
+
 void Vexa::SendPlayState(double speed, int, unsigned int) {
     record(0.0 == speed ? "Pause" : "Play");
 }

@@ -60,6 +60,10 @@ public:
     void SendFileTransferAccount(unsigned int id, std::shared_ptr<FileTransferAccount> account);
     void SendFileTransferAccountRelocateLegacyV2(unsigned int id,
                                                  std::shared_ptr<FileTransferAccount> account);
+    //! A group's items, joined by ",", as "SvrUpdatePlaylistGroup".
+    void UpdateGroup(const std::string& groupName, const std::vector<unsigned int>& ids);
+    //! The playlist order as "SvrSetSyncObjectOrderById".
+    void SendSyncObjectOrder(const std::vector<unsigned int>& order);
 
     //! This client's id in the session: a random number below 999999, as text.
     std::string clientId;

@@ -1,0 +1,4 @@
+#include "app/playlist/grouptable.h"
+
+GroupTable::GroupTable(QWidget* parent)
+    : QTableWidget(parent) {}

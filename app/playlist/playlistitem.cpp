@@ -1,0 +1,138 @@
+#include "app/playlist/playlistitem.h"
+
+#include "app/core/applicationcontroller.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistviewhooks.h"
+
+#include "ui_playlistitem.h"
+
+#include <QMouseEvent>
+
+namespace {
+
+const char* const publishPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
+
+} // namespace
+
+PlayListItem::PlayListItem(QWidget* parent, Movie& movie, bool isMainTable)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui_PlayListItem>()) {
+    ui->setupUi(this);
+    uploadIcon = QIcon(":/Resources/cloud_upload.svg");
+    // Virtual dispatch is not yet complete here: this refreshes through the base operations.
+    PlayListItem::updateCellForNewMovie(movie, isMainTable);
+    ui->pushButton_PasswordRequired->setStyleSheet(
+        QString("QPushButton {    border-width:1px;   padding-left:7px; padding-right:7px;   "
+                "border-radius:8px;    background-color:rgb(%1); }QPushButton:pressed {    "
+                "background-color:rgb(%2); }")
+            .arg("71,71,71", "55,55,55"));
+}
+
+PlayListItem::~PlayListItem() = default;
+
+void PlayListItem::updateCellForNewMovie(Movie& movie, bool isMainTable) {
+    movieId = movie.id;
+    mainTable = isMainTable;
+    updateUserInterface();
+}
+
+void PlayListItem::updateUserInterface() {
+    PlaylistController* playlist = GetPlaylistController();
+    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(movieId);
+    ui->movieName->setText(QString::fromStdString(movie->name));
+    const bool showStatus = 2 == movie->transferState || 3 == movie->transferState ||
+                            !movie->transferStatusText.isEmpty();
+
+    const bool publishing = 0 == movie->mireloAssetId.rfind(publishPrefix, 0);
+    const bool signedIn = hooks.assetServiceUserSignedIn && hooks.assetServiceUserSignedIn();
+    if ((movie->mireloAssetId.empty() || publishing) && signedIn) {
+        ui->pushButton_upload->setVisible(!showStatus && hooks.assetServiceHasUserRole &&
+                                          hooks.assetServiceHasUserRole("web_can_upload"));
+        ui->pushButton_upload->setIcon(uploadIcon);
+    } else {
+        ui->pushButton_upload->hide();
+    }
+    ui->filePath->hide();
+    ui->pushButton_Download->hide();
+    ui->pushButton_PasswordRequired->setVisible(GetMediaController()->currentMovieId == movieId &&
+                                                movie->pdfPasswordProtected);
+    if (showStatus) {
+        QString text;
+        if (!movie->transferStatusText.isEmpty()) {
+            text = movie->transferStatusText;
+            ui->pushButtonStatusClear->setVisible(movie->transferStatusIsError);
+        } else {
+            text = (movie->downloading ? tr("Downloading: %1%") : tr("Uploading: %1%"))
+                       .arg(movie->transferProgress);
+            ui->pushButtonStatusClear->hide();
+        }
+        ui->status->setText(text);
+        ui->status->show();
+    } else {
+        ui->pushButtonStatusClear->hide();
+        ui->status->hide();
+    }
+    playlist->UnLock();
+}
+
+void PlayListItem::setPathIcon(const QImage& image) {
+    ui->eye->setPixmap(QPixmap::fromImage(image));
+    ui->eye->show();
+}
+
+void PlayListItem::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (GetApplicationController()->CheckUserCanControl(false)) {
+        GetPlaylistController()->ChangeToMovie(movieId);
+    }
+}
+
+void PlayListItem::on_pushButtonStatusClear_clicked() {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    playlist->GetMovie(movieId)->ResetMovieTransfer();
+    playlist->UnLock();
+    updateUserInterface();
+    callHook(GetPlaylistHooks().removeBulkUpload, movieId);
+}
+
+void PlayListItem::on_pushButton_upload_clicked() {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const Movie* movie = playlist->GetMovie(movieId);
+    const bool hasMessage = !movie->transferStatusText.isEmpty();
+    const bool refused = !movie->mireloAssetId.empty() || movie->filePath.empty();
+    playlist->UnLock();
+    if (hasMessage) {
+        on_pushButtonStatusClear_clicked();
+        updateUserInterface();
+        return;
+    }
+    if (refused) {
+        QString title = tr("Add files to Mirelo");
+        QString text = tr("The selected file could not be added to Mirelo");
+        MessageBoxes::SingleButtonMessageBox(title, text, false);
+        return;
+    }
+    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+    if (hooks.bulkUploaderAddFromPlaylist) {
+        hooks.bulkUploaderAddFromPlaylist({movieId});
+    }
+}
+
+void PlayListItem::on_pushButton_PasswordRequired_clicked() {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    playlist->GetMovie(movieId)->pdfPassword.clear();
+    playlist->UnLock();
+    if (MainWindow* window = getMainWindow()) {
+        window->OnPasswordProtectedPDF();
+    }
+}

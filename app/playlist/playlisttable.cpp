@@ -1,0 +1,147 @@
+#include "app/playlist/playlisttable.h"
+
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlistdroporder.h"
+#include "app/playlist/playlistitem.h"
+#include "app/playlist/playlisttableviewstyle.h"
+#include "app/playlist/playlistviewhooks.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <cmath>
+
+PlaylistTable::PlaylistTable(QWidget* parent)
+    : QTableWidget(parent) {
+    // Over the application's style, which the proxy then follows without owning it.
+    auto* style = new PlaylistTableViewStyle();
+    style->setParent(this);
+    setStyle(style);
+}
+
+PlaylistTable::~PlaylistTable() = default;
+
+bool PlaylistTable::RowMovie(int row, unsigned int& id) const {
+    const auto* item = qobject_cast<const PlayListItem*>(cellWidget(row, 1));
+    if (!item) {
+        return false;
+    }
+    id = item->movieId;
+    return true;
+}
+
+std::vector<unsigned int> PlaylistTable::SelectedMovies() {
+    std::vector<unsigned int> ids;
+    for (const QTableWidgetItem* item : selectedItems()) {
+        unsigned int id = 0;
+        if (item->column() != 0 || !RowMovie(item->row(), id)) {
+            continue;
+        }
+        if (ids.empty() || ids.back() != id) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
+}
+
+void PlaylistTable::mousePressEvent(QMouseEvent* event) {
+    if (Qt::RightButton == event->button()) {
+        PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+        if (sidebarTable) {
+            if (hooks.showSidebarContextMenu) {
+                hooks.showSidebarContextMenu(event);
+            }
+        } else if (mireloBrowserTable) {
+            const auto& menu = GetApplicationState()->preferredMireloBrowserUI != 0
+                                   ? hooks.showMireloBrowserContextMenu
+                                   : hooks.showSidebarMireloContextMenu;
+            if (menu) {
+                menu(event);
+            }
+        }
+    }
+    QTableWidget::mousePressEvent(event);
+}
+
+void PlaylistTable::keyPressEvent(QKeyEvent* event) {
+    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+    if (!sidebarTable && hooks.isKeyEventHotKey && hooks.isKeyEventHotKey(event)) {
+        if (hooks.mainWindowKeyPress) {
+            hooks.mainWindowKeyPress(event);
+        }
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void PlaylistTable::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(event->proposedAction());
+        event->accept();
+        return;
+    }
+    QTableWidget::dragEnterEvent(event);
+}
+
+void PlaylistTable::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->setDropAction(event->proposedAction());
+        event->accept();
+        return;
+    }
+    QTableWidget::dragMoveEvent(event);
+}
+
+void PlaylistTable::dropEvent(QDropEvent* event) {
+    if (!GetApplicationController()->CheckUserCanControl(false)) {
+        return;
+    }
+    if (event->mimeData()->hasUrls()) {
+        PlaylistViewHooks& hooks = GetPlaylistViewHooks();
+        if (hooks.mainWindowDrop) {
+            hooks.mainWindowDrop(event);
+        }
+        return;
+    }
+    if (event->source() != this) {
+        return;
+    }
+    std::vector<unsigned int> shown;
+    for (int visual = 0; visual < rowCount(); ++visual) {
+        unsigned int id = 0;
+        if (RowMovie(verticalHeader()->logicalIndex(visual), id)) {
+            shown.push_back(id);
+        }
+    }
+    const QPointF position = event->position();
+    const int dropRow = indexAt(QPoint(static_cast<int>(std::lround(position.x())),
+                                       static_cast<int>(std::lround(position.y()))))
+                            .row();
+    unsigned int dropRowId = 0;
+    if (dropRow >= 0) {
+        RowMovie(dropRow, dropRowId);
+    }
+    std::vector<PlaylistDropSelection> selected;
+    for (const QTableWidgetItem* item : selectedItems()) {
+        unsigned int id = 0;
+        if (0 == item->column() && RowMovie(item->row(), id)) {
+            selected.push_back({item->row(), id});
+        }
+    }
+    ApplyPlaylistDropOrder(PlaylistDropOrder(shown, selected, dropRow, dropRowId));
+
+    // The rows are rebuilt from the new order below; the base table only ends its drag state
+    // and must neither copy cells nor let the drag's source remove rows.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    clearSelection();
+    QTableWidget::dropEvent(event);
+    if (PlayListDialog* panel = PlayListDialog::Instance()) {
+        emit panel->updateUINow();
+    }
+}

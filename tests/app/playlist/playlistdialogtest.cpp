@@ -1,0 +1,192 @@
+#include "tests/app/playlist/playlistviewtestsupport.h"
+
+#include "app/dialogs/translationstrings.h"
+#include "app/playlist/groupitem.h"
+#include "app/playlist/grouptable.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlisttable.h"
+#include "app/playlist/sidebarplaylistitem.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+
+#include <vector>
+
+namespace {
+
+using Ids = std::vector<unsigned int>;
+
+class PlayListDialogTest : public PlaylistViewTest {
+protected:
+    Ids addThree() {
+        return {static_cast<unsigned int>(add("/nowhere/a.mov", "alpha")),
+                static_cast<unsigned int>(add("/nowhere/b.mov", "bravo")),
+                static_cast<unsigned int>(add("/nowhere/c.mov", "charlie"))};
+    }
+};
+
+TEST_F(PlayListDialogTest, TenRateLimitedCallsGiveOneRefreshAfterAHundredMilliseconds) {
+    PlayListDialog panel;
+    std::vector<qint64> refreshes;
+    QElapsedTimer clock;
+    GetPlaylistViewHooks().buildComboPlaylist = [&] { refreshes.push_back(clock.elapsed()); };
+    clock.start();
+    for (int i = 0; i < 10; ++i) {
+        panel.updateUIRateLimited();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_LT(clock.elapsed(), 50);
+    emit panel.updateUINow();
+    EXPECT_TRUE(refreshes.empty());
+
+    // Waits for the refresh (a loaded machine may fire the timer late), then a while longer
+    // for a second one that must not come.
+    for (int waited = 0; refreshes.empty() && waited < 2000; waited += 10) {
+        wait(10);
+    }
+    wait(150);
+
+    ASSERT_EQ(refreshes.size(), 1U);
+    EXPECT_GE(refreshes[0], 100);
+    // The mark is cleared: the next request schedules a refresh again.
+    emit panel.updateUINow();
+    EXPECT_EQ(refreshes.size(), 2U);
+}
+
+TEST_F(PlayListDialogTest, ThePanelStandsInForThePlaylistsPanelHooksWhileItLives) {
+    {
+        PlayListDialog panel;
+        EXPECT_EQ(PlayListDialog::Instance(), &panel);
+        EXPECT_TRUE(static_cast<bool>(GetPlaylistHooks().updatePlaylistPanel));
+        EXPECT_TRUE(GetPlaylistController()->IsGroupValid(TranslationStrings::GetAllFilesString()));
+    }
+    EXPECT_EQ(PlayListDialog::Instance(), nullptr);
+    EXPECT_FALSE(static_cast<bool>(GetPlaylistHooks().updatePlaylistPanel));
+}
+
+TEST_F(PlayListDialogTest, SearchTermsFollowTheFilterType) {
+    struct Case {
+        int filterType;
+        QString text;
+        QList<QString> terms;
+    };
+    const std::vector<Case> cases = {
+        {0, "  red   blue ", {"red", "blue"}},
+        {0, "   ", {}},
+        {1, "red blue", {"red blue"}},
+        {1, "", {""}},
+    };
+    for (const Case& c : cases) {
+        GetApplicationState()->playlistFilterType = c.filterType;
+        EXPECT_EQ(PlayListDialog::SearchTerms(c.text), c.terms) << c.text.toStdString();
+    }
+}
+
+TEST_F(PlayListDialogTest, TheDefaultThumbnailIsDrawnOncePerCellSize) {
+    QImage image;
+    PlayListDialog::checkDefaultImage(image, 30, 20);
+    ASSERT_EQ(image.size(), QSize(30, 20));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    // The graphic's square starts at (-5, -10): its play mark (20, 20) lands on (15, 10).
+    EXPECT_GT(qAlpha(image.pixel(15, 10)), 0);
+    // Inside the graphic's frame, away from its lines: left transparent.
+    EXPECT_EQ(qAlpha(image.pixel(5, 15)), 0);
+    const qint64 key = image.cacheKey();
+    PlayListDialog::checkDefaultImage(image, 30, 20);
+    EXPECT_EQ(image.cacheKey(), key);
+    PlayListDialog::checkDefaultImage(image, 0, 20);
+    EXPECT_TRUE(image.isNull());
+}
+
+TEST_F(PlayListDialogTest, GroupRowsCountTheirItems) {
+    EXPECT_EQ(GroupItem::CountText(0), QString());
+    EXPECT_EQ(GroupItem::CountText(1), "1 Item");
+    EXPECT_EQ(GroupItem::CountText(2), "2 Items");
+    EXPECT_EQ(GroupItem::CountText(999), "999 Items");
+    EXPECT_EQ(GroupItem::CountText(1000), "999+ Items");
+
+    PlayListDialog panel;
+    const Ids ids = addThree();
+    QString group = "Selects";
+    GetPlaylistController()->AddGroup(group);
+    GetPlaylistController()->AddMovieToGroup(group, ids[1]);
+    panel.updateGroupTable();
+
+    QTableWidget* table = panel.getGroupTable();
+    ASSERT_EQ(table->rowCount(), 2);
+    auto countOf = [table](int row) {
+        return table->cellWidget(row, 0)->findChild<QLabel*>("label_items")->text();
+    };
+    EXPECT_EQ(countOf(0), "3 Items");
+    EXPECT_EQ(countOf(1), "1 Item");
+}
+
+TEST_F(PlayListDialogTest, TheSelectionFollowsItsItemsAcrossARebuild) {
+    PlayListDialog panel;
+    const Ids ids = addThree();
+    panel.updatePlaylistTable();
+    PlaylistTable* table = panel.getPlayListTable();
+    ASSERT_EQ(table->rowCount(), 3);
+    table->selectRow(0);
+    ASSERT_EQ(table->SelectedMovies(), Ids{ids[0]});
+
+    Ids order = {ids[1], ids[2], ids[0]};
+    GetPlaylistController()->SetPlaylist(order);
+    panel.updatePlaylistTable();
+
+    EXPECT_EQ(table->SelectedMovies(), Ids{ids[0]});
+    ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(table->selectionModel()->selectedRows()[0].row(), 2);
+}
+
+TEST_F(PlayListDialogTest, TheSidePanelTableLeavesAssetServiceItemsOut) {
+    PlaylistTable sidebar;
+    sidebar.setColumnCount(2);
+    GetPlaylistViewHooks().sidebarPlaylistTable = [&sidebar] { return &sidebar; };
+    PlayListDialog panel;
+    const Ids ids = addThree();
+    movie(static_cast<int>(ids[1]))->mireloAssetId = "asset-1";
+
+    panel.updateSidebarPlaylistTable();
+    panel.updatePlaylistTable();
+
+    EXPECT_EQ(panel.sidebarPlaylistIds, (Ids{ids[0], ids[2]}));
+    ASSERT_EQ(sidebar.rowCount(), 2);
+    EXPECT_NE(dynamic_cast<SidebarPlayListItem*>(sidebar.cellWidget(1, 1)), nullptr);
+    EXPECT_EQ(panel.getPlayListTable()->rowCount(), 3);
+    EXPECT_TRUE(sidebar.horizontalHeader()->isHidden());
+}
+
+TEST_F(PlayListDialogTest, ADoubleClickOnTheThumbnailMakesTheItemCurrent) {
+    PlayListDialog panel;
+    const Ids ids = addThree();
+    panel.updatePlaylistTable();
+    PlaylistTable* table = panel.getPlayListTable();
+
+    const size_t loadsBefore = loads.size();
+    emit table->cellDoubleClicked(1, 1);
+    emit table->cellDoubleClicked(1, 2);
+    EXPECT_EQ(loads.size(), loadsBefore);
+
+    emit table->cellDoubleClicked(1, 0);
+    EXPECT_EQ(current(), ids[1]);
+
+    joinAsGuestWithoutControl();
+    emit table->cellDoubleClicked(2, 0);
+    EXPECT_EQ(current(), ids[1]);
+}
+
+TEST_F(PlayListDialogTest, SequenceMembershipNeedsACurrentSequenceItem) {
+    PlayListDialog panel;
+    const Ids ids = addThree();
+    GetMediaController()->currentMovieId = MovieIndex_Invalid;
+    EXPECT_FALSE(panel.isMovieInActiveSequenceFile(ids[1]));
+    GetPlaylistController()->ChangeToMovie(ids[0]);
+    EXPECT_FALSE(panel.isMovieInActiveSequenceFile(ids[1]));
+    movie(static_cast<int>(ids[0]))->sequenceMembers = {ids[1], ids[2]};
+    EXPECT_TRUE(panel.isMovieInActiveSequenceFile(ids[1]));
+    EXPECT_FALSE(panel.isMovieInActiveSequenceFile(ids[0]));
+}
+
+} // namespace
