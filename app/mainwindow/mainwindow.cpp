@@ -116,7 +116,7 @@ MainWindow::MainWindow(QWidget* parent)
     // A version the download server refuses: the window closes without asking.
     GetServiceHooks().shutDownWithoutConformation = [] {
         if (MainWindow* window = getMainWindow()) {
-            window->close();
+            window->shutDownWithoutConformation();
         }
     };
     MediaPDF::Hooks().updateForNewFrame = [] {
@@ -128,11 +128,7 @@ MainWindow::MainWindow(QWidget* parent)
     QTimer::singleShot(1, this, [] { GetCommandLineContoller()->RunCommandLineArgs(); });
 }
 
-MainWindow::~MainWindow() {
-    // The compare controller outlives the window and does not close B itself.
-    GetCompareController()->UnloadMedia();
-    GetApplicationController()->RemoveKorvalaTempFolder();
-    releaseProtocolHandler();
+void MainWindow::ReleaseWindowLinks() {
     // Services released after the window is gone must not reach it through the cache.
     if (cachedMainWindow == this) {
         cachedMainWindow = nullptr;
@@ -228,12 +224,6 @@ void MainWindow::_askPdfPassword() {
     if (stillValid && GetServiceHooks().loadMovie) {
         GetServiceHooks().loadMovie(id);
     }
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    closing = true;
-    GetMediaController()->TerminateAllWaveformThreads();
-    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::vlrLogMessage(std::string message) {

@@ -46,9 +46,6 @@ public:
     // What the viewer calls, doing the least until the window is built.
     //! Which page the viewer stack shows: 1 the viewer.
     int getRenderTarget() const { return 1; }
-    //! Marks the window as closing without its confirmation questions.
-    void shutDownWithoutConformation() { closingWithoutConfirmation = true; }
-    bool closingWithoutConfirmation = false;
 
     //! Returns at once; 25 ms later asks for the password of the current item's PDF (pre-filled
     //! with the stored one, which is then known to be wrong), stores the answer in the item and
@@ -72,11 +69,46 @@ public:
     //! from then on.
     bool closing = false;
 
+    // Closing and shutdown (mainwindowclose.cpp; the session stand-ins in
+    // mainwindowsession.cpp).
+    //! -666 asks `main` to start the program again once the event loop has ended; 0 otherwise.
+    int restartCode = 0;
+    //! Set by shutDownWithoutConformation: the close asks nothing and stops nothing.
+    bool closeWithoutConfirmation = false;
+    //! Set for good by the close: the periodic refresh does nothing from then on.
+    bool uiRefreshStopped = false;
+    //! The periodic refresh's timer; 0 while none runs.
+    int refreshTimerId = 0;
+    //! Closes the window at once without any question.
+    void shutDownWithoutConformation();
+    //! Ends the review sync and closes every other window of the program.
+    void CloseAllWindows();
+    //! The restart the preferences dialog asks for: closes the window with the restart code
+    //! set, asking first about unsaved work; a cancelled close cancels the restart.
+    void RestartApplication();
+    //! True at once outside a sync session; else asks whether to leave (or, for the host, close)
+    //! the session and does it; false when the user cancelled.
+    bool LeaveSyncSessionWithConfirmation();
+    //! The object names of the windows CloseAllWindows closes, in its order.
+    static const std::vector<QString>& windowsClosedAtClose();
+    //! The object names of the dialogs the destructor deletes, in its order.
+    static const std::vector<QString>& dialogsDeletedAtEnd();
+
+public slots:
+    void on_actionQuit_triggered();
+    //! Saves the session to its file, asking for a file name the first time.
+    void on_actionSave_Session_triggered();
+
 protected:
-    //! Stops every waveform thread before the window goes.
+    //! The close sequence: the questions that may cancel it, then everything that could still
+    //! call back into the window is stopped and every other window closed.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    //! Forgets the window in the services that reach it (mainwindow.cpp); the destructor's
+    //! last step.
+    void ReleaseWindowLinks();
+
     void _askPdfPassword();
     void pdfLoadFinished(bool ok);
 

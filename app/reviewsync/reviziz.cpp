@@ -37,6 +37,11 @@ void Reviziz::ReplayPendingAnnotationObject() {
     }
 }
 
+void Reviziz::DisconnectSession() {
+    connected = false;
+    inSync = false;
+}
+
 namespace {
 
 std::unique_ptr<Reviziz>& revizizInstance() {

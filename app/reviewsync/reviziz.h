@@ -22,6 +22,8 @@ public:
     void SendPlayState(double speed, int frame);
     void SendClearSelectedSegments();
     void ReplayPendingAnnotationObject();
+    //! Closes the websocket and resets the review-sync state.
+    void DisconnectSession();
 
     //! True while the websocket to the review-sync server stands.
     bool connected = false;

@@ -11,6 +11,11 @@ void ScriptDialog::RunScript(const QString& text, const QJsonObject& arguments) 
     queued.push_back({text, arguments});
 }
 
+void ScriptDialog::resetPython() {
+    queued.clear();
+    ++resets;
+}
+
 namespace {
 
 std::unique_ptr<ScriptDialog>& instanceScriptDialog() {
@@ -29,5 +34,9 @@ ScriptDialog* GetScriptDialog() {
 }
 
 void ResetScriptDialogForTests() {
+    instanceScriptDialog().reset();
+}
+
+void ReleaseScriptDialog() {
     instanceScriptDialog().reset();
 }

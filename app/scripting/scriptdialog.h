@@ -24,11 +24,19 @@ public:
     //! Queues a script for the embedded interpreter; its text is not written to the log.
     void RunScript(const QString& text, const QJsonObject& arguments = QJsonObject());
 
+    //! Starts the embedded interpreter afresh: the queued scripts are dropped.
+    void resetPython();
+
     std::vector<QueuedScript> queued;
+    //! How often the interpreter was started afresh.
+    int resets = 0;
 };
 
 //! The script console (the main window's), created on first use.
 ScriptDialog* GetScriptDialog();
+
+//! Deletes the console, when there is one (the main window's destructor).
+void ReleaseScriptDialog();
 
 //! Test only: drops the console.
 void ResetScriptDialogForTests();
