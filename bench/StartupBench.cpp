@@ -119,23 +119,31 @@ StartResult startProgram(const std::string& program, const std::string& movie) {
     return out;
 }
 
-//! Seconds from opening the movie in the engine to the player's first frame.
-double engineFirstFrame(const std::string& movie) {
+struct EngineResult {
+    double opened = -1.0;     //!< seconds to the timeline and the player
+    double firstFrame = -1.0; //!< seconds to the player's first frame
+};
+
+//! The engine alone: from opening the movie to the player's first frame, ticked every 5 ms.
+EngineResult engineFirstFrame(const std::string& movie) {
+    EngineResult out;
     const auto t0 = Clock::now();
     auto context = system::Context::create();
     timeline::init(context);
     auto timelineObject = timeline::Timeline::create(movie, context);
     auto player = timeline::Player::create(timelineObject, context);
+    out.opened = std::chrono::duration<double>(Clock::now() - t0).count();
     player->setPlayback(timeline::Playback::Forward);
     while (Clock::now() - t0 < std::chrono::seconds(30)) {
         context->tick();
         player->tick();
         if (!player->getCurrentVideo().empty()) {
-            return std::chrono::duration<double>(Clock::now() - t0).count();
+            out.firstFrame = std::chrono::duration<double>(Clock::now() - t0).count();
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return -1.0;
+    return out;
 }
 
 } // namespace
@@ -167,11 +175,13 @@ int main(int argc, char** argv) {
             if (!warm) {
                 dropFromFileCache(movie);
             }
-            const double engine = engineFirstFrame(movie);
+            const EngineResult engine = engineFirstFrame(movie);
             std::printf("%s  first frame %7.1f ms (engine log %6.0f ms)  resident after 10 s "
-                        "%6.1f MiB  engine player alone %6.1f ms\n",
+                        "%6.1f MiB  engine player alone: first frame %7.1f ms (opened in "
+                        "%6.1f ms)\n",
                         warm ? "warm" : "cold", start.firstFrame * 1000.0,
-                        start.loggedFrame * 1000.0, start.residentMiB, engine * 1000.0);
+                        start.loggedFrame * 1000.0, start.residentMiB, engine.firstFrame * 1000.0,
+                        engine.opened * 1000.0);
             std::fflush(stdout);
         }
     }
