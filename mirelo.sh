@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, then either runs the player or runs the test suite.
-#   ./mirelo.sh run [file ...]   start Mirelo Player (the built-in demo when no file is given)
+#   ./mirelo.sh run [file ...]   start Mirelo Player on the files (the demo files when none given)
 #   ./mirelo.sh test [ctest args] run every test
 #   ./mirelo.sh test --sanitize [ctest args]
 #                                 run every test built with AddressSanitizer, LeakSanitizer and
@@ -65,6 +65,11 @@ trap cleanup EXIT
 case "$mode" in
   run)
     start_xvfb
+    if [ $# -eq 0 ]; then
+      # A first look: the demo files the build makes beside the program, the first movie playing.
+      set -- "$BUILD/app/test_video_1.mov" "$BUILD/app/test_video_2.mov" \
+        "$BUILD/app/test_image.jpg" "$BUILD/app/test_pdf.pdf"
+    fi
     "$BUILD/app/mirelo-player" "$@"
     ;;
   test)

@@ -4,23 +4,32 @@
 #include "app/core/singleapplication.h"
 #include "app/core/startup.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/media/vlrcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 
 #include <engine/core/Context.h>
-#include <engine/core/Log.h>
-#include <engine/qt/System.h>
+#include <engine/device/Init.h>
+#include <engine/qtwidget/Init.h>
 
 #include <QApplication>
 #include <QDebug>
+#include <QIcon>
+#include <QProcess>
 #include <QSettings>
 #include <QSurfaceFormat>
 
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 namespace {
+
+//! Asked for by the preferences dialog: start the program again once this run has ended.
+constexpr int restartRequested = -666;
+//! Web-engine remote debugging, on the loopback interface only.
+constexpr int webEngineDebugPort = 53682;
 
 void installSigInt() {
     struct sigaction action = {};
@@ -31,9 +40,7 @@ void installSigInt() {
     }
 }
 
-void setDefaultSurfaceFormat() {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "orvane", "vadidozAvar");
-    const bool vsync = settings.value("Main/enableVSync", true).toBool();
+QSurfaceFormat defaultSurfaceFormat(bool vsync) {
     QSurfaceFormat format;
     format.setVersion(4, 1);
     format.setProfile(QSurfaceFormat::CoreProfile);
@@ -41,7 +48,15 @@ void setDefaultSurfaceFormat() {
     format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
     format.setSamples(0);
     format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    return format;
+}
+
+void enableWebEngineDebugging() {
+    const QByteArray port = QByteArray::number(webEngineDebugPort);
+    qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:" + port);
+    std::cout << "\n\nWebengine debugging enable on port " << webEngineDebugPort << "\n";
+    std::cout << "Run http://localhost:" << webEngineDebugPort << " to debug\n\n";
+    std::cout.flush();
 }
 
 } // namespace
@@ -51,66 +66,75 @@ int main(int argc, char* argv[]) {
     InstallExceptionHandler();
 
     QCoreApplication::setApplicationName("Mirelo Player");
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
-    setDefaultSurfaceFormat();
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
 
-    // Qt's TLS back ends are plugins that need the application object.
-    QApplication app(argc, argv);
+    // The engine, with its Qt widget and device layers; the default surface format is ours.
+    auto context = vl::system::Context::create();
+    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
+    vl::device::init(context);
+
+    auto vsyncSettings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                     "mirelo", "DuruvaDezira");
+    vsyncSettings->beginGroup("Main");
+    const bool vsync = vsyncSettings->value("enableVSync", true).toBool();
+    vsyncSettings->endGroup();
+    auto surfaceFormat = std::make_unique<QSurfaceFormat>(defaultSurfaceFormat(vsync));
+    QSurfaceFormat::setDefaultFormat(*surfaceFormat);
+
+    // Qt's TLS back ends are plugins that need the Qt application object, so the trusted
+    // certificates go in between it and the instance lock.
+    auto app = std::make_unique<QApplication>(argc, argv);
     CheckForAndInstallSelfSignedCerts();
-    SingleApplication single(app.arguments(), 1000);
-    if (SingleApplicationHandleStartUpArgs(single)) {
+    auto single = std::make_unique<SingleApplication>(app->arguments(), 1000);
+    if (SingleApplicationHandleStartUpArgs(*single)) {
         return 0;
     }
-    app.setWindowIcon(QIcon(":/Resources/appIcon.png"));
+    app->setWindowIcon(QIcon(":/Resources/appIcon.png"));
 
     std::vector<std::string> args;
-    for (const QString& arg : app.arguments()) {
-        args.push_back(arg.toStdString());
+    for (const QString& arg : QCoreApplication::arguments()) {
+        args.push_back(arg.toUtf8().toStdString());
         if ("--debugwebengine" == arg) {
-            // Remote debugging of the embedded pages: reachable from this machine only.
-            qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:53682");
-            std::cout << "Web engine remote debugging on 127.0.0.1:53682" << std::endl;
-            std::cerr << "Warning: the embedded web pages can be inspected and controlled by "
-                         "any local user through this port"
-                      << std::endl;
+            enableWebEngineDebugging();
         }
     }
     if (!GetCommandLineContoller()->SetCommandLineArgs(args)) {
         GetCommandLineContoller()->DisplayHelp();
     }
 
-    // The engine: its log goes to standard output until the engine controller takes it.
-    auto context = vl::system::Context::create();
-    vl::qt::init(vl::qt::DefaultSurfaceFormat::Unset, context);
-    auto logSystem = context->getSystem<vl::log::System>();
-    auto logObserver = vl::observer::ListObserver<vl::log::Item>::create(
-        logSystem->observeLog(),
-        [](const std::vector<vl::log::Item>& items) {
-            for (const auto& item : items) {
-                std::cout << vl::log::toString(item) << '\n';
-            }
-            std::cout.flush();
-        },
-        vl::observer::CallbackAction::SkipNow);
-
+    GetVlrController()->SetContext(context);
     setColourStyle();
     // The colour and compare controllers install their preference hooks when they are made,
     // which must happen before the preferences are read.
     GetOcioController();
     GetCompareController();
-    QByteArray geometry;
-    QByteArray state;
-    LoadLanguageAndMainWindowGeo(app, geometry, state);
+    auto geometry = std::make_unique<QByteArray>();
+    auto state = std::make_unique<QByteArray>();
+    LoadLanguageAndMainWindowGeo(*app, *geometry, *state);
 
-    int result = 0;
-    {
-        MainWindow window;
-        window.restoreGeometry(geometry);
-        window.restoreState(state);
-        ShowCrashMessageIfNewDump();
-        window.show();
-        result = app.exec();
+    auto window = std::make_unique<MainWindow>();
+    window->restoreGeometry(*geometry);
+    window->restoreState(*state, 0);
+    ShowCrashMessageIfNewDump();
+    window->show();
+    const int result = QApplication::exec();
+    const bool restart = restartRequested == window->restartCode;
+
+    // The window goes while the engine holder still exists: whatever its destructor logs
+    // stays in this run's engine log, which a new holder would truncate.
+    window.reset();
+    VlrController::instance.reset();
+    geometry.reset();
+    state.reset();
+    args.clear();
+    // The preferences are saved and the instance lock is free before a new run starts.
+    single.reset();
+    if (restart) {
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
     }
-    logSystem->tick();
+    app.reset();
+    surfaceFormat.reset();
+    vsyncSettings.reset();
+    context.reset();
     return result;
 }

@@ -84,6 +84,9 @@ public:
     float unzoomedProjectionBottom = 1.0f;
     std::string statusText; //!< the user's status, sent to sync-session peers
     std::string lastUsedSessionFilePath;
+    //! The lowercase hexadecimal MD5 digest of the session text last written to or read from a
+    //! session file; empty before either.
+    QByteArray sessionDigest;
     QString saveFrameFolderDate;
     bool randomiseFlowHostId = false;
     std::string supportContactAddress = "support@mirelo.io"; //!< named by the crash message

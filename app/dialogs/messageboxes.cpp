@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,4 +97,29 @@ void MessageBoxes::SingleButtonMessageBoxIfNotShown(QString& title, QString& tex
         return;
     }
     show(title, text);
+}
+
+int MessageBoxes::CloseMessageBox() {
+    QString title = QObject::tr("Closing ") + QCoreApplication::applicationName();
+    QString text = QObject::tr("Are you sure you want to close?");
+    QString yes = QObject::tr("Yes");
+    QString no = QObject::tr("No");
+    return DoubleButtonMessageBox(title, text, yes, no, true);
+}
+
+int MessageBoxes::DoubleButtonMessageBox(QString& title, QString& message, QString& acceptText,
+                                         QString& rejectText, bool acceptFocused) {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    if (hooks.askQuestion) {
+        return hooks.askQuestion(title, message, acceptText, rejectText) ? QMessageBox::Yes
+                                                                         : QMessageBox::No;
+    }
+    QMessageBox box(hooks.mainWindow ? hooks.mainWindow() : nullptr);
+    box.setWindowTitle(title);
+    box.setText(message);
+    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton* reject = box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setDefaultButton(acceptFocused ? accept : reject);
+    box.exec();
+    return box.clickedButton() == accept ? QMessageBox::Yes : QMessageBox::No;
 }

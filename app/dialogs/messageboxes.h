@@ -25,6 +25,14 @@ public:
     //! could be found in any components".
     static void ShowEmptyComponentDialog(std::string fileName);
 
+    //! "Are you sure you want to close?" with "Yes" and "No"; the answer's standard button.
+    static int CloseMessageBox();
+    //! A modal two-button question: QMessageBox::Yes for the accepting button, QMessageBox::No
+    //! otherwise. `acceptFocused` gives the keyboard focus to the accepting button, else to
+    //! the other. Asked through the application's question hook when one is installed.
+    static int DoubleButtonMessageBox(QString& title, QString& message, QString& acceptText,
+                                      QString& rejectText, bool acceptFocused);
+
     //! Test only: record instead of showing.
     static void SetRecordingForTests(bool on);
     //! The recorded boxes: the box's text, then each name it was given, in order.

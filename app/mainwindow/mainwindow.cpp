@@ -84,7 +84,7 @@ MainWindow::MainWindow(QWidget* parent)
     trace("form");
     orderFront(static_cast<long>(effectiveWinId()));
     _guiThreadId = QThread::currentThreadId();
-    closingWithoutConfirmation = false;
+    closeWithoutConfirmation = false;
     uiRefreshStopped = false;
     closing = false;
     InstallWindowHooks();
@@ -238,20 +238,7 @@ MainWindow::MainWindow(QWidget* parent)
     connectOpenAudioAndPanelActions();
 }
 
-MainWindow::~MainWindow() {
-    killTimer(refreshTimerId);
-    // The viewer's widget belongs to the view controller, not to the viewer stack.
-    if (ViewController::instance) {
-        if (QWidget* viewer = ViewController::instance->GetRenderTargetWidget()) {
-            viewer->setParent(nullptr);
-        }
-    }
-    // The compare controller outlives the window and does not close B itself.
-    GetCompareController()->UnloadMedia();
-    GetApplicationController()->RemoveKorvalaTempFolder();
-    releaseProtocolHandler();
-    RemoveWindowHooks();
-    DeleteDialogs();
+void MainWindow::ReleaseWindowLinks() {
     // Services released after the window is gone must not reach it through the cache.
     if (cachedMainWindow == this) {
         cachedMainWindow = nullptr;
@@ -364,8 +351,4 @@ void MainWindow::_askPdfPassword() {
     }
 }
 
-void MainWindow::closeEvent(QCloseEvent* event) {
-    closing = true;
-    GetMediaController()->TerminateAllWaveformThreads();
-    QMainWindow::closeEvent(event);
 }

@@ -185,9 +185,6 @@ public:
     //! exists and in tests.
     static void vlrLogMessage(std::string message);
     static void vlrLogMessage(QString message);
-    //! Marks the window as closing without its confirmation questions.
-    void shutDownWithoutConformation() { closingWithoutConfirmation = true; }
-    bool closingWithoutConfirmation = false;
 
     //! Returns at once; 25 ms later asks for the password of the current item's PDF (pre-filled
     //! with the stored one, which is then known to be wrong), stores the answer in the item and
@@ -643,9 +640,33 @@ signals:
     //! Moves note editing to the side panel or the comments window, as "preferredNoteUI" says,
     //! posting what was typed in the place it leaves.
     void SetupPreferredNoteUI();
+    // Closing and shutdown (mainwindowclose.cpp; the session stand-ins in
+    // mainwindowsession.cpp).
+    //! Set by shutDownWithoutConformation: the close asks nothing and stops nothing.
+    bool closeWithoutConfirmation = false;
+    //! Closes the window at once without any question.
+    void shutDownWithoutConformation();
+    //! Ends the review sync and closes every other window of the program.
+    void CloseAllWindows();
+    //! The restart the preferences dialog asks for: closes the window with the restart code
+    //! set, asking first about unsaved work; a cancelled close cancels the restart.
+    void RestartApplication();
+    //! True at once outside a sync session; else asks whether to leave (or, for the host, close)
+    //! the session and does it; false when the user cancelled.
+    bool LeaveSyncSessionWithConfirmation();
+    //! The object names of the windows CloseAllWindows closes, in its order.
+    static const std::vector<QString>& windowsClosedAtClose();
+    //! The object names of the dialogs the destructor deletes, in its order.
+    static const std::vector<QString>& dialogsDeletedAtEnd();
+
+public slots:
+    void on_actionQuit_triggered();
+    //! Saves the session to its file, asking for a file name the first time.
+    void on_actionSave_Session_triggered();
 
 protected:
-    //! Stops every waveform thread before the window goes.
+    //! The close sequence: the questions that may cancel it, then everything that could still
+    //! call back into the window is stopped and every other window closed.
     void closeEvent(QCloseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -670,6 +691,9 @@ private:
     static QWidget* windowNamed(const char* objectName);
     //! Shows and raises a top-level window by object name; false when there is none.
     static bool showWindowNamed(const char* objectName);
+    //! Forgets the window in the services that reach it (mainwindow.cpp); the destructor's
+    //! last step.
+    void ReleaseWindowLinks();
 
     void _askPdfPassword();
     void pdfLoadFinished(bool ok);

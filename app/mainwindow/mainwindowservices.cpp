@@ -254,7 +254,7 @@ void MainWindow::InstallWindowHooks() {
         PrintHtmlToPdf(pdfPath, htmlPath, std::move(done));
     };
     // A version the download server refuses: the window closes without asking.
-    services.shutDownWithoutConformation = [this] { close(); };
+    services.shutDownWithoutConformation = [this] { shutDownWithoutConformation(); };
 }
 
 void MainWindow::RemoveWindowHooks() {

@@ -70,7 +70,8 @@ VlrController::VlrController() {
     const QString folder = FileLog::GetLogFolder() + "/" + "Mirelo Player";
     QDir dir(folder);
     if (!dir.exists()) {
-        QDir().mkdir(folder);
+        // A new user may have no documents folder yet.
+        QDir().mkpath(folder);
     }
     logFile.setFileName(folder + "/log.txt");
     if (!logFile.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

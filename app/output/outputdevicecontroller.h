@@ -18,6 +18,10 @@ public:
     std::shared_ptr<vl::bmd::OutputDevice> GetOutputDevice() const { return outputDevice; }
     std::shared_ptr<vl::bmd::DevicesModel> GetDevicesModel() const { return devicesModel; }
 
+    //! Copies the devices model's choices into the application state. Until a device layer
+    //! exists nothing can be chosen, so the stored choices stay as they are.
+    void SavePreferences() {}
+
     static std::unique_ptr<OutputDeviceController> instance;
 
 private:

@@ -81,6 +81,11 @@ void Reviziz::SendCompareWipe(float, float, float) {
     }
 }
 
+void Reviziz::DisconnectSession() {
+    connected = false;
+    inSync = false;
+}
+
 namespace {
 
 std::unique_ptr<Reviziz>& revizizInstance() {

@@ -32,6 +32,8 @@ public:
     void ReplayPendingAnnotationObject();
     //! The compare wipe's centre and rotation.
     void SendCompareWipe(float x, float y, float rotation);
+    //! Closes the websocket and resets the review-sync state.
+    void DisconnectSession();
 
     //! True while the websocket to the review-sync server stands.
     bool connected = false;

@@ -25,6 +25,11 @@ void ScriptDialog::RunStartupScript() {
     }
 }
 
+void ScriptDialog::resetPython() {
+    queued.clear();
+    ++resets;
+}
+
 namespace {
 
 std::unique_ptr<ScriptDialog>& instanceScriptDialog() {
@@ -43,5 +48,9 @@ ScriptDialog* GetScriptDialog() {
 }
 
 void ResetScriptDialogForTests() {
+    instanceScriptDialog().reset();
+}
+
+void ReleaseScriptDialog() {
     instanceScriptDialog().reset();
 }

@@ -26,12 +26,19 @@ public:
 
     //! Queues the script file named by "KORVALA_START_SCRIPT", when it is set and readable.
     void RunStartupScript();
+    //! Starts the embedded interpreter afresh: the queued scripts are dropped.
+    void resetPython();
 
     std::vector<QueuedScript> queued;
+    //! How often the interpreter was started afresh.
+    int resets = 0;
 };
 
 //! The script console (the main window's), created on first use.
 ScriptDialog* GetScriptDialog();
+
+//! Deletes the console, when there is one (the main window's destructor).
+void ReleaseScriptDialog();
 
 //! Test only: drops the console.
 void ResetScriptDialogForTests();

@@ -7,6 +7,18 @@
 Vexa::Vexa()
     : clientId(std::to_string(QRandomGenerator::global()->bounded(999999))) {}
 
+void Vexa::LeaveSession() {
+    record("LeaveSession");
+    inSession = false;
+    host = false;
+}
+
+void Vexa::CloseSession(bool notify) {
+    record(notify ? "CloseSession" : "CloseSessionQuietly");
+    inSession = false;
+    host = false;
+}
+
 void Vexa::record(const char* command) {
     if (inSession) {
         sent.emplace_back(command);

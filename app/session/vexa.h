@@ -75,6 +75,11 @@ public:
     //! True when the session was joined in synchronised mode.
     bool synchronised = false;
 
+    //! Leaves the session; the others go on without this user.
+    void LeaveSession();
+    //! Ends the session for everybody (the host only).
+    void CloseSession(bool notify);
+
     //! The sync commands sent, by name, in order.
     std::vector<std::string> sent;
     //! The path or item id each playlist command was sent for, beside its name in `sent`.

@@ -1,33 +1,47 @@
 #include "app/session/vexacontroller.h"
 
+#include "app/annotations/displaystore.h"
 #include "app/core/applicationstate.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <memory>
+#include <utility>
 
 QByteArray VexaController::SaveSessionToText() {
     PlaylistController* playlist = GetPlaylistController();
-    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-    QJsonArray movies;
-    for (const unsigned int id : playlist->GetPlaylistOrder()) {
-        if (Movie* movie = playlist->GetMoviePtr(id)) {
+    std::vector<std::pair<unsigned int, QJsonObject>> records;
+    QJsonArray groups;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        for (const unsigned int id : playlist->GetPlaylistOrder()) {
+            if (Movie* movie = playlist->GetMoviePtr(id)) {
+                QJsonObject object;
+                movie->saveSessionWrite(object);
+                records.emplace_back(id, object);
+            }
+        }
+        for (Group& group : *playlist->GetGroups()) {
             QJsonObject object;
-            movie->saveSessionWrite(object);
-            movies.append(object);
+            group.saveSessionWrite(object);
+            groups.append(object);
         }
     }
-    QJsonArray groups;
-    for (Group& group : *playlist->GetGroups()) {
-        QJsonObject object;
-        group.saveSessionWrite(object);
-        groups.append(object);
+    // The store is asked without the playlist lock held: its lock comes first.
+    QJsonArray movies;
+    for (auto& [id, object] : records) {
+        QJsonArray annotations;
+        GetDisplayStore()->saveSessionWrite(annotations, id);
+        object["annotations"] = annotations;
+        movies.append(object);
     }
     QJsonObject document;
     document["movies"] = movies;
@@ -46,6 +60,19 @@ std::string VexaController::GetAutoSaveSessionName() {
         name = QString("mireloDesktopAutoSave_%1.mvs").arg(_autoSaveCounter++);
     }
     return QDir(folder).filePath(name).toStdString();
+}
+
+bool VexaController::SaveSession(const std::string& path) {
+    const QByteArray text = SaveSessionToText();
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
+        !file.flush()) {
+        return false;
+    }
+    ApplicationState* state = GetApplicationState();
+    state->sessionDigest = QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+    state->SetLastUsedSessionFilePath(path);
+    return true;
 }
 
 namespace {

@@ -8,15 +8,22 @@
 //! The session transport and the session files. Until the session client is built: the session
 //! document of the playlist, the auto-save file's name and the transport's state (never
 //! connected, no key).
+//! document of the playlist with its drawings, its file and the auto-save file's name.
 class VexaController {
 public:
-    //! The session document, {"movies": [...], "groups": [...]}, written under the playlist
-    //! lock: every item of the playlist order and every group.
+    //! The session document, {"movies": [...], "groups": [...]}: every item of the playlist
+    //! order (with its drawings under "annotations") and every group.
     QByteArray SaveSessionToText();
     //! The auto-save file: under the auto-save folder, "Mirelo Player", "Autosave" and the
     //! day's folder (made when missing), "mireloDesktopAutoSave.mvs", or with "autoSaveType" 1
     //! "mireloDesktopAutoSave_<n>.mvs" with a number every call raises.
     std::string GetAutoSaveSessionName();
+    //! Writes the session document to the file and keeps its MD5 digest in the application
+    //! state as the last saved one; false when the file cannot be written.
+    bool SaveSession(const std::string& path);
+    //! Holds the incoming session messages from now on.
+    void PauseSocket() { socketPaused = true; }
+    bool socketPaused = false;
 
     //! Opens a session file. Until the session client is built the path is only recorded.
     void LoadSession(const std::string& path);

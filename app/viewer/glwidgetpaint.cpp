@@ -182,6 +182,10 @@ void GLWidget::paintGL() {
                 window->updateForNewFrame();
             }
             if (newFrame) {
+                if (!frameShown) {
+                    // Start-up and loading times are read from the engine log by this line.
+                    engineLog("First frame shown");
+                }
                 frameShown = true;
             }
         }

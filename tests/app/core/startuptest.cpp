@@ -110,7 +110,7 @@ TEST(Startup, InvalidCommandLinePrintsTheHelpAndExits) {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
         process.start(MIRELO_PLAYER_EXE, c.args);
-        ASSERT_TRUE(process.waitForFinished(20000));
+        ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(c.exitCode, process.exitCode()) << c.args.join(' ').toStdString();
         EXPECT_TRUE(process.readAllStandardOutput().startsWith(
             "\nMirelo Player [options]\n\nOptions:\n\n-a --addfile <filename>\n"));

@@ -1,0 +1,313 @@
+#include "app/mainwindow/mainwindow.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/annotations/undoredomanager.h"
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
+#include "app/core/platform.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/media/mediacontroller.h"
+#include "app/output/outputdevicecontroller.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/reviewsync/reviziz.h"
+#include "app/scripting/scriptdialog.h"
+#include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
+#include "app/transfer/downloadcontroller.h"
+#include "app/transfer/uploadcontroller.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/viewcontroller.h"
+
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QCryptographicHash>
+#include <QMessageBox>
+#include <QWebEnginePage>
+
+namespace {
+
+constexpr int restartRequested = -666;
+
+//! The Qt colour dialog has no name of its own: it is found by its class.
+const QString colourDialogName = "QColorDialog";
+
+QWidget* topLevelWindow(const QString& name) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (name == colourDialogName ? qobject_cast<QColorDialog*>(widget) != nullptr
+                                     : widget->objectName() == name) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+//! Closes the window through its own close without questions when it has one.
+void closeWindow(const QString& name) {
+    QWidget* window = topLevelWindow(name);
+    if (!window) {
+        return;
+    }
+    if (name == "PreferencesDialog") {
+        QMetaObject::invokeMethod(window, "CloseFileLogViewer");
+    } else if (name == "OrvaneDialog" || name == "ShotgunPreferencesDialog") {
+        if (QMetaObject::invokeMethod(window, "closeWithoutSaveConfirmation")) {
+            return;
+        }
+    }
+    window->close();
+}
+
+//! Whether the session text differs from the one last written to or read from a file.
+bool sessionHasUnsavedChanges() {
+    const QByteArray text = GetVexaController()->SaveSessionToText();
+    const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
+    return digest != GetApplicationState()->sessionDigest;
+}
+
+} // namespace
+
+const std::vector<QString>& MainWindow::windowsClosedAtClose() {
+    static const std::vector<QString> names = {
+        "LegalDialog",
+        "NotesWindow",
+        "FileTransferBrowseAuthDialog",
+        "FileTransferDownloadAuthDialog",
+        "FileTransferUploadAuthDialog",
+        "FileTransferBrowserDialog",
+        "CheckForUpdatesDialog",
+        "SequenceDialog",
+        "PlayListDialog",
+        "ColourMeterDialog",
+        "ScriptDialog",
+        "ColourGlueDialog",
+        "LoginDialog",
+        "BusyDialog",
+        "MireloNotificationsDialog",
+        "BuddyListDialog",
+        "MireloMessageViewerDialog",
+        "MireloBulkUploaderDialog",
+        "ChangeFrameRateDialog",
+        "PreferencesDialog",
+        "OrvaneDialog",
+        "TimeCodeDialog",
+        "AudioChannelsDialog",
+        "AudioSyncDialog",
+        "GotoDialog",
+        "MaskingDialog",
+        "OrvaneLoginDialog",
+        "GhostingDialog",
+        "OutputDeviceDialog",
+        "Video360Dialog",
+        "CompareDialog",
+        "WhatIsNewDialog",
+        "FileTransferAccountSelectionDialog",
+        "MireloCollectionBrowser",
+        "MireloPublishNotesDialog",
+        "MireloLogingDialog",
+        "MireloDomainDialog",
+        "MireloPreferencesDialog",
+        "MireloBrowserDialog",
+        "OrvaneEditNoteDialog",
+        "OrvaneBrowserDialog",
+        "OrvanePublishDialog",
+        "ShotgunBrowserWindow",
+        "ShotgunOwnershipChangeDialog",
+        "ShotgunPublishDialog",
+        "ShotgunPreferencesDialog",
+        "ShotgunFileServeAttachmentDialog",
+        "ShotgunUsersDialog",
+        "SessionInviteDialog",
+        "ShotgunEditNoteDialog",
+        colourDialogName,
+        "MovieInspectorDialog",
+        "ColourPickerDialog",
+    };
+    return names;
+}
+
+const std::vector<QString>& MainWindow::dialogsDeletedAtEnd() {
+    static const std::vector<QString> names = {
+        "PreferencesDialog",
+        "CheckForUpdatesDialog",
+        "SequenceDialog",
+        "FileTransferBrowseAuthDialog",
+        "FileTransferBrowserDialog",
+        "FileTransferUploadAuthDialog",
+        "FileTransferDownloadAuthDialog",
+        "PlayListDialog",
+        "ScriptDialog",
+        "ColourGlueDialog",
+        "ColourMeterDialog",
+        "LoginDialog",
+        "BusyDialog",
+        "BuddyListDialog",
+        "FileTransferAccountSelectionDialog",
+        "LegalDialog",
+        "OrvaneDialog",
+        "ChangeFrameRateDialog",
+        "MireloMessageViewerDialog",
+        "MireloNotificationsDialog",
+        "MireloBulkUploaderDialog",
+        "LocationFoldersDialog",
+        "TimeCodeDialog",
+        "AudioChannelsDialog",
+        "AudioSyncDialog",
+        "GotoDialog",
+        "MaskingDialog",
+        "GhostingDialog",
+        "OutputDeviceDialog",
+        "OrvaneLoginDialog",
+        "Video360Dialog",
+        "CompareDialog",
+        "WhatIsNewDialog",
+        "OrvaneBrowserDialog",
+        "OrvanePublishDialog",
+        "OrvaneEditNoteDialog",
+        "MireloBrowserDialog",
+        "MireloCollectionBrowser",
+        "MireloPublishNotesDialog",
+        "MireloLogingDialog",
+        "MireloDomainDialog",
+        "MireloPreferencesDialog",
+        "ShotgunBrowserWindow",
+        "ShotgunOwnershipChangeDialog",
+        "ShotgunPublishDialog",
+        "ShotgunPreferencesDialog",
+        "ShotgunFileServeAttachmentDialog",
+        "ShotgunUsersDialog",
+        "ShotgunEditNoteDialog",
+        "SessionInviteDialog",
+        colourDialogName,
+        "ColourPickerDialog",
+        "MovieInspectorDialog",
+    };
+    return names;
+}
+
+void MainWindow::on_actionQuit_triggered() {
+    close();
+}
+
+void MainWindow::shutDownWithoutConformation() {
+    closeWithoutConfirmation = true;
+    OutputDeviceController::instance.reset();
+    close();
+}
+
+void MainWindow::RestartApplication() {
+    restartCode = restartRequested;
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (closeWithoutConfirmation) {
+        event->accept();
+        return;
+    }
+    closing = true;
+    const bool restarting = restartRequested == restartCode;
+    const auto cancel = [&] {
+        event->ignore();
+        closing = false;
+        // A restart waits for a close the user confirms, not for the next one.
+        restartCode = 0;
+    };
+
+    const bool inSession = GetVexa()->inSession;
+    if (inSession && !LeaveSyncSessionWithConfirmation()) {
+        cancel();
+        return;
+    }
+
+    // Questions about unsaved work.
+    DisplayStore* store = GetDisplayStore();
+    PlaylistController* playlist = GetPlaylistController();
+    const bool drawings = store->NumberOfAnnotedFrames() > 0;
+    const bool hasContent = drawings || playlist->GetNumberOfMovies() > 0;
+    // A restart clears the drawings, so it asks about them whatever the preference says.
+    const bool confirm = GetApplicationState()->showCloseConfirmation;
+    if (hasContent && (confirm || (restarting && drawings))) {
+        if (confirm && !inSession && MessageBoxes::CloseMessageBox() != QMessageBox::Yes) {
+            cancel();
+            return;
+        }
+        // Drawings that still wait to be posted to the asset service are unsaved work too.
+        const bool worthSaving = playlist->HasLocalFiles() || store->hasMireloAnnotationsToSave;
+        if (worthSaving && sessionHasUnsavedChanges()) {
+            QString title = tr("Save the drawings and playlist in this session?");
+            QString text = tr("If you save this session, the playlist and all drawings will be "
+                              "saved.  You can load the file into a new session at a later "
+                              "date.");
+            QString yes = tr("Yes");
+            QString no = tr("No");
+            if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true) ==
+                QMessageBox::Yes) {
+                on_actionSave_Session_triggered();
+            }
+        }
+    }
+    if (restarting) {
+        store->Clear();
+    }
+
+    // Stop everything that could still call back into the window.
+    if (refreshTimerId != 0) {
+        killTimer(refreshTimerId);
+        refreshTimerId = 0;
+    }
+    GetDownloadController()->abortAllDownloadTasksForShutdown();
+    GetUploadController()->abortAllUploadTasksForShutdown();
+    GetApplicationState()->showSidebarOnStart = ui->sidebar->isVisible();
+    GetScriptDialog()->resetPython();
+    GetMediaController()->UnloadMedia(0);
+    GetMediaController()->TerminateAllWaveformThreads();
+    GetCompareController()->UnloadMedia();
+    uiRefreshStopped = true;
+    GetVexaController()->PauseSocket();
+    CloseAllWindows();
+    event->accept();
+}
+
+void MainWindow::CloseAllWindows() {
+    if (GetReviziz()->connected) {
+        GetReviziz()->DisconnectSession();
+    }
+    for (const QString& name : windowsClosedAtClose()) {
+        closeWindow(name);
+    }
+}
+
+MainWindow::~MainWindow() {
+    killTimer(refreshTimerId);
+    // The viewer's widget belongs to the view controller, not to the viewer stack.
+    if (ViewController::instance) {
+        if (QWidget* viewer = ViewController::instance->GetRenderTargetWidget()) {
+            viewer->setParent(nullptr);
+        }
+    }
+    releaseProtocolHandler();
+    // After a close without questions the output-device controller is gone already, and the
+    // stored choices stay as they were.
+    if (OutputDeviceController::instance) {
+        OutputDeviceController::instance->SavePreferences();
+    }
+    GetApplicationState()->SavePreferences();
+    GetUndoRedoManager()->clear();
+    DisableScreenSaveAndSleep(false);
+    // Only this run's folder: one of another running copy of the program stays.
+    GetApplicationController()->RemoveKorvalaTempFolder();
+
+    // The compare controller outlives the window and does not close its media itself.
+    GetCompareController()->UnloadMedia();
+    DeleteDialogs();
+    ReleaseScriptDialog();
+    RemoveWindowHooks();
+    ReleaseWindowLinks();
+    ui.reset();
+    delete _pdfPage;
+    _pdfPage = nullptr;
+    OutputDeviceController::instance.reset();
+}

@@ -1,0 +1,56 @@
+#include "app/mainwindow/mainwindow.h"
+
+#include "app/core/applicationstate.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+bool MainWindow::LeaveSyncSessionWithConfirmation() {
+    Vexa* vexa = GetVexa();
+    if (!vexa->inSession) {
+        return true;
+    }
+    QString ok = tr("OK");
+    QString cancel = tr("Cancel");
+    if (!vexa->host) {
+        QString title = tr("Leave Session");
+        QString text = tr("Are you sure you want to leave this synchronised session?");
+        if (MessageBoxes::DoubleButtonMessageBox(title, text, ok, cancel, false) !=
+            QMessageBox::Yes) {
+            return false;
+        }
+        vexa->LeaveSession();
+        return true;
+    }
+    QString title = tr("Close Session");
+    QString text = tr("Are you sure you want to close this session? Any actions performed by "
+                      "other participants in this session will not be seen by anybody else.");
+    if (MessageBoxes::DoubleButtonMessageBox(title, text, ok, cancel, false) != QMessageBox::Yes) {
+        return false;
+    }
+    vexa->CloseSession(true);
+    return true;
+}
+
+void MainWindow::on_actionSave_Session_triggered() {
+    ApplicationState* state = GetApplicationState();
+    QString path = QString::fromStdString(state->lastUsedSessionFilePath);
+    if (path.isEmpty()) {
+        path = QFileDialog::getSaveFileName(this, tr("Save Session"), QString(),
+                                            tr("Sessions (*.mvs)"));
+        if (path.isEmpty()) {
+            return;
+        }
+        if (!path.endsWith(".mvs", Qt::CaseInsensitive)) {
+            path += ".mvs";
+        }
+    }
+    QString title = tr("Saving Session");
+    QString text = GetVexaController()->SaveSession(path.toStdString())
+                       ? tr("Your session has been saved")
+                       : tr("The session could not be written to %1").arg(path);
+    MessageBoxes::SingleButtonMessageBox(title, text, false);
+}

@@ -1,0 +1,189 @@
+// Start-up of the program: the time from starting the process to the first frame shown in the
+// viewer for a 10 s 1080p24 H.264 movie given on the command line, once with the movie and the
+// program out of the file cache (cold) and once in it (warm), and the program's resident memory
+// after 10 s of playback. Beside each it prints the time the engine player alone needs in the
+// same run, from opening the same movie to its first frame.
+//
+//     bench_startup [runs]
+//
+// It needs a display (DISPLAY); every start runs with a fresh home folder. "Cold" drops the
+// movie's and the program's pages from the file cache (posix_fadvise); the shared libraries stay
+// cached. The first frame is read from the engine log line the viewer writes: the wall time is
+// polled every 2 ms, the log's own time stamp (seconds since the engine started, two decimals)
+// is printed beside it.
+
+#include "PlayerBenchSupport.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace playerbench;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void dropFromFileCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+//! The resident memory of a process in MiB, from /proc; -1 when it cannot be read.
+double residentMiB(pid_t pid) {
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atof(line.c_str() + 6) / 1024.0;
+        }
+    }
+    return -1.0;
+}
+
+struct StartResult {
+    double firstFrame = -1.0;  //!< seconds from the start of the process, polled
+    double loggedFrame = -1.0; //!< seconds in the engine log's time stamp
+    double residentMiB = -1.0; //!< after 10 s of playback
+};
+
+StartResult startProgram(const std::string& program, const std::string& movie) {
+    StartResult out;
+    std::string home = (std::filesystem::temp_directory_path() / "mirelo-startup-XXXXXX").string();
+    if (!::mkdtemp(home.data())) {
+        return out;
+    }
+    const std::string log = home + "/Documents/Mirelo Player/log.txt";
+    const auto t0 = Clock::now();
+    const pid_t pid = ::fork();
+    if (0 == pid) {
+        ::setenv("HOME", home.c_str(), 1);
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            ::unsetenv(name);
+        }
+        const std::string runtime = home + "/runtime";
+        ::mkdir(runtime.c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execl(program.c_str(), program.c_str(), movie.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string marker = " Mirelo Player: First frame shown";
+    while (Clock::now() - t0 < std::chrono::seconds(60)) {
+        const std::string text = readFile(log);
+        const size_t at = text.find(marker);
+        if (at != std::string::npos) {
+            out.firstFrame = std::chrono::duration<double>(Clock::now() - t0).count();
+            const size_t begin = text.rfind("[VLR] ", at);
+            if (begin != std::string::npos) {
+                out.loggedFrame = std::atof(text.c_str() + begin + 6);
+            }
+            break;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            std::fprintf(stderr, "The program ended before showing a frame\n");
+            return out;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (out.firstFrame >= 0.0) {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        out.residentMiB = residentMiB(pid);
+    }
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::filesystem::remove_all(home);
+    return out;
+}
+
+struct EngineResult {
+    double opened = -1.0;     //!< seconds to the timeline and the player
+    double firstFrame = -1.0; //!< seconds to the player's first frame
+};
+
+//! The engine alone: from opening the movie to the player's first frame, ticked every 5 ms.
+EngineResult engineFirstFrame(const std::string& movie) {
+    EngineResult out;
+    const auto t0 = Clock::now();
+    auto context = system::Context::create();
+    timeline::init(context);
+    auto timelineObject = timeline::Timeline::create(movie, context);
+    auto player = timeline::Player::create(timelineObject, context);
+    out.opened = std::chrono::duration<double>(Clock::now() - t0).count();
+    player->setPlayback(timeline::Playback::Forward);
+    while (Clock::now() - t0 < std::chrono::seconds(30)) {
+        context->tick();
+        player->tick();
+        if (!player->getCurrentVideo().empty()) {
+            out.firstFrame = std::chrono::duration<double>(Clock::now() - t0).count();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_startup needs a display (DISPLAY)\n");
+        return 1;
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    std::filesystem::create_directories(mediaDir());
+    const std::string movie = (mediaDir() / "h264_1080p24.mp4").string();
+    if (!makeMovie(movie, "-c:v libx264 -pix_fmt yuv420p -g 24 -c:a aac")) {
+        std::fprintf(stderr, "ffmpeg could not make the movie\n");
+        return 1;
+    }
+    const std::string program = MIRELO_PLAYER_PATH;
+    std::printf("Start-up of %s on a 10 s 1080p24 H.264 movie (goal: first frame under 1 s "
+                "cold)\n",
+                program.c_str());
+    for (int run = 0; run < runs; ++run) {
+        for (const bool warm : {false, true}) {
+            if (!warm) {
+                dropFromFileCache(movie);
+                dropFromFileCache(program);
+            }
+            const StartResult start = startProgram(program, movie);
+            if (!warm) {
+                dropFromFileCache(movie);
+            }
+            const EngineResult engine = engineFirstFrame(movie);
+            std::printf("%s  first frame %7.1f ms (engine log %6.0f ms)  resident after 10 s "
+                        "%6.1f MiB  engine player alone: first frame %7.1f ms (opened in "
+                        "%6.1f ms)\n",
+                        warm ? "warm" : "cold", start.firstFrame * 1000.0,
+                        start.loggedFrame * 1000.0, start.residentMiB, engine.firstFrame * 1000.0,
+                        engine.opened * 1000.0);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}

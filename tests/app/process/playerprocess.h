@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace mirelo::processtest {
+
+//! The built program, started on the test's display with the test's home folder. The process
+//! is ended (SIGKILL) when the object goes, unless it has finished.
+class PlayerProcess {
+public:
+    explicit PlayerProcess(const QStringList& arguments);
+    ~PlayerProcess();
+    PlayerProcess(const PlayerProcess&) = delete;
+    PlayerProcess& operator=(const PlayerProcess&) = delete;
+
+    QProcess& process() { return _process; }
+    //! Waits for the process to end; false after the time-out.
+    bool waitForExit(int timeoutMs);
+    //! The X window id of the program's largest shown top-level window; 0 while there is none.
+    QString mainWindowId() const;
+    //! The window's title (empty when it has none or is gone).
+    static QString windowTitle(const QString& windowId);
+    //! Moves the pointer into the middle of the window and types the key (an X key-sym name such
+    //! as "space") through the XTest extension; false when that cannot be done.
+    static bool pressKey(const QString& windowId, const QString& keySym);
+    //! A picture of the window as the display shows it, saved as a PNG file too.
+    static QImage screenshot(const QString& windowId, const QString& pngPath);
+
+private:
+    QProcess _process;
+};
+
+//! The engine log of the programs started by this test ("log.txt" in the documents folder).
+QString engineLogPath();
+QString readEngineLog();
+
+//! Runs the condition every 50 ms, processing events, until it holds or the time is up.
+bool waitFor(const std::function<bool()>& condition, int timeoutMs);
+
+//! Makes a movie with the ffmpeg command line: a moving test picture and a tone.
+bool makeMovie(const QString& path, const QString& size, int seconds);
+
+//! The share of pixels (0 to 1) that differ by more than a small amount between two pictures of
+//! the same size; 1 when the sizes differ.
+double changedShare(const QImage& a, const QImage& b, const QRect& area);
+
+} // namespace mirelo::processtest

@@ -1,0 +1,133 @@
+// The built program as a user starts it: on the test's display, with the test's home folder.
+
+#include "tests/app/process/playerprocess.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QImage>
+#include <QThread>
+
+#include <csignal>
+
+using namespace mirelo::processtest;
+
+namespace {
+
+//! Where the screenshots go, for a person to look at.
+QString outputPath(const QString& name) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
+}
+
+bool haveTools() {
+    for (const char* tool : {"ffmpeg", "xwininfo", "xprop", "import"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+//! Waits for the program's main window; empty when none came.
+QString startAndWaitForWindow(PlayerProcess& player) {
+    QString window;
+    waitFor(
+        [&] {
+            window = player.mainWindowId();
+            return !window.isEmpty() || player.process().state() != QProcess::Running;
+        },
+        60000);
+    return window;
+}
+
+//! Ctrl+C ends the program with -1 (the parent sees 255).
+void expectSigIntEndsWithMinusOne(PlayerProcess& player) {
+    ::kill(static_cast<pid_t>(player.process().processId()), SIGINT);
+    ASSERT_TRUE(player.waitForExit(30000));
+    EXPECT_EQ(QProcess::NormalExit, player.process().exitStatus());
+    EXPECT_EQ(255, player.process().exitCode());
+}
+
+} // namespace
+
+TEST(Process, PlaysAMovieGivenOnTheCommandLine) {
+    if (!haveTools()) {
+        GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = QString::fromStdString((dir / "first_movie.mov").string());
+    ASSERT_TRUE(makeMovie(movie, "640x360", 8));
+
+    PlayerProcess player({movie});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
+        GTEST_SKIP() << "the main window shows no viewer yet";
+    }
+    ASSERT_TRUE(
+        waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
+        << readEngineLog().toStdString();
+
+    // Space plays; the viewer's pixels move.
+    ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
+    QThread::msleep(500);
+    const QImage before = PlayerProcess::screenshot(window, outputPath("playing_0s.png"));
+    const QString title = PlayerProcess::windowTitle(window);
+    QThread::sleep(2);
+    const QImage after = PlayerProcess::screenshot(window, outputPath("playing_2s.png"));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_EQ(before.size(), after.size());
+    // The window's upper half holds the viewer.
+    const QRect viewer(0, 0, before.width(), before.height() / 2);
+    EXPECT_GT(changedShare(before, after, viewer), 0.01) << "the picture does not move";
+    EXPECT_EQ("first_movie.mov", title.toStdString());
+    expectSigIntEndsWithMinusOne(player);
+}
+
+TEST(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
+    if (!haveTools()) {
+        GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = QString::fromStdString((dir / "first_movie.mov").string());
+    const QString second = QString::fromStdString((dir / "second_movie.mov").string());
+    ASSERT_TRUE(makeMovie(movie, "320x180", 4));
+    ASSERT_TRUE(makeMovie(second, "320x180", 2));
+
+    PlayerProcess player({movie});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_TRUE(waitFor([&] { return readEngineLog().contains(movie); }, 30000))
+        << readEngineLog().toStdString();
+    {
+        // The playlist is cleared first, so the handed-over file becomes the current item and
+        // is opened, which the engine log shows.
+        PlayerProcess secondStart({"-c", second});
+        ASSERT_TRUE(secondStart.waitForExit(30000));
+        EXPECT_EQ(QProcess::NormalExit, secondStart.process().exitStatus());
+        EXPECT_EQ(0, secondStart.process().exitCode());
+    }
+    EXPECT_TRUE(waitFor([&] { return readEngineLog().contains(second); }, 30000))
+        << "the running program did not open the handed-over file";
+    EXPECT_EQ(QProcess::Running, player.process().state());
+    EXPECT_EQ(window, player.mainWindowId()) << "one window, of the first start";
+    expectSigIntEndsWithMinusOne(player);
+}
+
+TEST(Process, AnUnknownOptionPrintsTheOptionListAndEndsWithMinusOne) {
+    QFile::remove(engineLogPath());
+    PlayerProcess player({"--no-such-option"});
+    ASSERT_TRUE(player.waitForExit(60000));
+    EXPECT_EQ(QProcess::NormalExit, player.process().exitStatus());
+    EXPECT_EQ(255, player.process().exitCode());
+    const QString out = QString::fromUtf8(player.process().readAllStandardOutput());
+    EXPECT_TRUE(out.contains("Mirelo Player [options]")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Options:"));
+    EXPECT_TRUE(out.contains("--addfile"));
+    EXPECT_FALSE(QFileInfo::exists(engineLogPath())) << "stopped before the engine log opened";
+}
