@@ -351,4 +351,3 @@ void MainWindow::_askPdfPassword() {
     }
 }
 
-}

@@ -342,6 +342,8 @@ private:
     void flipOrFlop(bool flop, QAction* sender);
     void forwardChannel(const char* slot, bool checked);
     // end of playback and view commands
+
+public:
     // --- construction and layout ---------------------------------------------------------------
     //! Shows the window, processes the pending events once, then runs the start-up script.
     void show();
@@ -397,6 +399,7 @@ public slots:
     //! A time scrubbed on the strip moves engine media to its frame; other media ignore it.
     void timelineWidgetTimeScrubbed(const opentime::RationalTime& time);
 
+public:
     QIcon playIcon;
     QIcon pauseIcon;
     QIcon loopIcon;
@@ -422,12 +425,12 @@ public slots:
     void UpdateUserButton();
     void UpdateMireloApproval();
     void UpdateBannerText();
-    //! 96 over the window's logical horizontal dots per inch.
 
 public slots:
     void drawingToolsActionGroup_triggered(QAction* action);
     void lineSizeActionGroup_triggered(QAction* action);
 
+public:
     // viewer pages (made by the construction; declared here until it lands)
     QWidget* timelinePage = nullptr;
     QVBoxLayout* timelinePageLayout = nullptr;
@@ -544,14 +547,6 @@ public slots:
     //! The member item shown at the last refresh of a sequence item, -1 when none.
     int lastSequenceMemberId = -1;
 
-    // --- control strip and timeline strip ------------------------------------------------------
-    void setupControlStrip();
-    void setupTimelineStrip();
-    void updateTimelineWidgetSettings();
-    void updateTimelineWidgetVisibility();
-    vl::qtwidget::TimelineWidget* timelineWidget = nullptr;
-    QIcon playIcon;
-    QIcon pauseIcon;
 
 public slots:
     void updateUI();
@@ -559,6 +554,8 @@ public slots:
 signals:
     //! Asks for a refresh now.
     void updateUINow();
+
+public:
     // Opening media, audio and side panel.
     //! Connects the actions and widgets of the opening, audio and side-panel commands.
     void connectOpenAudioAndPanelActions();
