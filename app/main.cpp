@@ -7,6 +7,7 @@
 #include "app/media/vlrcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
 
 #include <engine/core/Context.h>
 #include <engine/device/Init.h>
@@ -123,6 +124,8 @@ int main(int argc, char* argv[]) {
     // The window goes while the engine holder still exists: whatever its destructor logs
     // stays in this run's engine log, which a new holder would truncate.
     window.reset();
+    // The viewer goes while the application and the hook tables it unhooks from still exist.
+    ViewController::instance.reset();
     VlrController::instance.reset();
     geometry.reset();
     state.reset();

@@ -350,4 +350,3 @@ void MainWindow::_askPdfPassword() {
         GetServiceHooks().loadMovie(id);
     }
 }
-

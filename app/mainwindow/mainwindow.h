@@ -102,8 +102,7 @@ class RationalTime;
 } // namespace opentime
 
 namespace vl {
-namespace qtwidget {
-} // namespace qtwidget
+namespace qtwidget {} // namespace qtwidget
 namespace ui {
 class Style;
 } // namespace ui
@@ -546,7 +545,6 @@ public:
     void runOrvaneJavaScriptOnAllBrowsers(std::string script);
     //! The member item shown at the last refresh of a sequence item, -1 when none.
     int lastSequenceMemberId = -1;
-
 
 public slots:
     void updateUI();

@@ -20,4 +20,3 @@ void MainWindow::UpdateBannerText() {}
 void MainWindow::drawingToolsActionGroup_triggered(QAction*) {}
 
 void MainWindow::lineSizeActionGroup_triggered(QAction*) {}
-

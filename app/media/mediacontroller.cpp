@@ -16,6 +16,8 @@ std::unique_ptr<MediaController> MediaController::instance;
 MediaController::MediaController() = default;
 
 MediaController::~MediaController() {
+    // The waveform jobs report to this controller: none may outlive it.
+    TerminateAllWaveformThreads();
     if (currentMedia) {
         delete currentMedia;
         currentMedia = nullptr;

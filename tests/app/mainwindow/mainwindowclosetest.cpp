@@ -201,6 +201,9 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         asked.clear();
         shown.clear();
         QFile::remove(sessionFile);
+        // The window reads the stored preferences as it is made: the case's settings follow.
+        auto window = std::make_unique<MainWindow>();
+        window->show();
         addItems(row.localItems, row.assetItems);
         if (row.drawing) {
             addDrawing();
@@ -215,8 +218,6 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         }
         answers.assign(row.answers.begin(), row.answers.end());
 
-        auto window = std::make_unique<MainWindow>();
-        window->show();
         if (row.restart) {
             window->RestartApplication();
         } else {
@@ -262,31 +263,45 @@ TEST_F(MainWindowClose, WithoutConfirmationClosesAtOnceAndStopsNothing) {
 
 TEST_F(MainWindowClose, OtherWindowsCloseInTheirOrderAndTheReviewSyncEnds) {
     std::vector<QString> closed;
-    struct Recorder : QDialog {
+    struct Recorder : QObject {
         std::vector<QString>* closed = nullptr;
-        void closeEvent(QCloseEvent* event) override {
-            closed->push_back(objectName());
-            QDialog::closeEvent(event);
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Close) {
+                closed->push_back(watched->objectName());
+            }
+            return false;
         }
-    };
-    std::vector<QPointer<QDialog>> windows;
-    // Made in reverse, so only the close order can put the records in the table's order.
+    } recorder;
+    recorder.closed = &closed;
+    std::vector<QPointer<QDialog>> others;
     const auto& names = MainWindow::windowsClosedAtClose();
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-        if (*it == "QColorDialog" || *it == "ScriptDialog") {
-            continue;
-        }
-        auto* recorder = new Recorder;
-        recorder->setObjectName(*it);
-        recorder->closed = &closed;
-        recorder->show();
-        windows.emplace_back(recorder);
-    }
     GetReviziz()->connected = true;
-    GetApplicationState()->showCloseConfirmation = false;
     {
         MainWindow window;
         window.show();
+        GetApplicationState()->showCloseConfirmation = false;
+        // Shown in reverse, so only the close order can put the records in the table's order.
+        // The window's own dialogs are watched; the windows it does not make stand in here.
+        for (auto it = names.rbegin(); it != names.rend(); ++it) {
+            if (*it == "QColorDialog" || *it == "ScriptDialog") {
+                continue;
+            }
+            QWidget* shown = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top != &window && top->objectName() == *it) {
+                    shown = top;
+                    break;
+                }
+            }
+            if (!shown) {
+                auto* other = new QDialog;
+                other->setObjectName(*it);
+                others.emplace_back(other);
+                shown = other;
+            }
+            shown->installEventFilter(&recorder);
+            shown->show();
+        }
         EXPECT_TRUE(window.close());
     }
     std::vector<QString> expected;
@@ -298,12 +313,8 @@ TEST_F(MainWindowClose, OtherWindowsCloseInTheirOrderAndTheReviewSyncEnds) {
     EXPECT_EQ(expected, closed);
     EXPECT_FALSE(GetReviziz()->connected);
     ResetRevizizForTests();
-    // The window's destructor deleted the dialogs it owns; the comments window is not one.
-    for (QPointer<QDialog>& window : windows) {
-        if (window) {
-            EXPECT_EQ("NotesWindow", window->objectName());
-            delete window;
-        }
+    for (QPointer<QDialog>& other : others) {
+        delete other;
     }
 }
 
@@ -317,11 +328,11 @@ TEST_F(MainWindowClose, TheDestructorSavesThePreferencesAndRemovesOnlyThisRunsFo
     ASSERT_TRUE(QDir().mkpath(other));
     ASSERT_TRUE(QDir().mkpath(unrelated));
     GetApplicationState()->showSidebarOnStart = false;
-    QPointer<QDialog> dialog = new QDialog;
-    dialog->setObjectName("GotoDialog");
+    QPointer<QWidget> dialog;
     {
         MainWindow window;
         window.show();
+        dialog = window.dialogs.front();
         GetApplicationState()->volume = 37;
     }
     EXPECT_FALSE(QDir(mine).exists());

@@ -1,6 +1,7 @@
 // The main window's keys and its playback and view commands, driven through the window with a
 // back end that keeps what the media controller gives it.
 
+#include "tests/app/mainwindow/windowtestenvironment.h"
 #include "app/mainwindow/mainwindow.h"
 
 #include "app/annotations/displaystore.h"
@@ -127,6 +128,8 @@ protected:
         Reviziz* reviziz = GetReviziz();
         reviziz->connected = true;
         reviziz->inSync = true;
+        // The menus follow the current item at the window's next refresh: now.
+        window->UpdateMenuItems();
     }
 
     void TearDown() override {

@@ -141,7 +141,10 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
         for (size_t i = 0; i < window.dialogs.size(); ++i) {
             QWidget* dialog = window.dialogs[i];
             SCOPED_TRACE(dialogOrder[i]);
-            EXPECT_NE(nullptr, qobject_cast<QDialog*>(dialog));
+            // The playlist window only supplies the side panel's view: a plain widget.
+            if (std::string("PlayListDialog") != dialogOrder[i]) {
+                EXPECT_NE(nullptr, qobject_cast<QDialog*>(dialog));
+            }
             EXPECT_STREQ(dialogOrder[i], dialog->metaObject()->className());
             EXPECT_EQ(QString(dialogOrder[i]), dialog->objectName());
             EXPECT_FALSE(dialog->windowTitle().isEmpty());

@@ -89,8 +89,8 @@ TEST_F(VlrControllerTest, EngineLogLinesHaveThePrefixTimeAndType) {
             EXPECT_TRUE(format.match(line).hasMatch()) << line.toStdString();
         }
     }
-    // The missing font resource is reported once, under the holder's own prefix.
-    EXPECT_EQ(1, lines.filter("VlrController: ERROR: Cannot open font").size());
+    // The time display's font is among the resources: nothing to report.
+    EXPECT_TRUE(lines.filter("Cannot open font").isEmpty());
     EXPECT_FALSE(mirelo::apptest::readTextFile(logPath()).contains("00112233"));
 
     // The next run starts an empty log.

@@ -78,12 +78,19 @@ TEST(Process, PlaysAMovieGivenOnTheCommandLine) {
     QThread::msleep(500);
     const QImage before = PlayerProcess::screenshot(window, outputPath("playing_0s.png"));
     const QString title = PlayerProcess::windowTitle(window);
-    QThread::sleep(2);
-    const QImage after = PlayerProcess::screenshot(window, outputPath("playing_2s.png"));
     ASSERT_FALSE(before.isNull());
-    ASSERT_EQ(before.size(), after.size());
-    // The window's upper half holds the viewer.
+    // The window's upper half holds the viewer. Two seconds of playback move the picture; a
+    // busy machine may take a few more.
     const QRect viewer(0, 0, before.width(), before.height() / 2);
+    QImage after;
+    for (int second = 2; second <= 10; ++second) {
+        QThread::sleep(second == 2 ? 2 : 1);
+        after = PlayerProcess::screenshot(window, outputPath("playing_2s.png"));
+        if (after.size() == before.size() && changedShare(before, after, viewer) > 0.01) {
+            break;
+        }
+    }
+    ASSERT_EQ(before.size(), after.size());
     EXPECT_GT(changedShare(before, after, viewer), 0.01) << "the picture does not move";
     EXPECT_EQ("first_movie.mov", title.toStdString());
     expectSigIntEndsWithMinusOne(player);

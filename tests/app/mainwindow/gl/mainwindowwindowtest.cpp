@@ -1,5 +1,6 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
+#include "tests/app/mainwindow/windowtestenvironment.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/vlrcontroller.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/app/mainwindow/windowtestenvironment.h"
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
