@@ -8,7 +8,7 @@
 #include "app/dialogs/legaldialog.h"
 #include "app/dialogs/licensedialog.h"
 #include "app/dialogs/locationfoldersdialog.h"
-#include "app/dialogs/movieinspectordialog.h"
+#include "app/dialogs/mediainformationdialog.h"
 #include "app/dialogs/timecodedialog.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mirelo/mirelobrowserdialog.h"

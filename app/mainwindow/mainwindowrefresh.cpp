@@ -2,7 +2,7 @@
 
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationstate.h"
-#include "app/dialogs/movieinspectordialog.h"
+#include "app/dialogs/mediainformationdialog.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/dialogs/timecodedialog.h"
 #include "app/media/mediabase.h"

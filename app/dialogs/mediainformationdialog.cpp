@@ -1,4 +1,4 @@
-#include "app/dialogs/movieinspectordialog.h"
+#include "app/dialogs/mediainformationdialog.h"
 
 MovieInspectorDialog::MovieInspectorDialog(QWidget* parent)
     : QDialog(parent) {

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-//! The media information dialog. Until its subsystem is built: an empty dialog titled "Media
-//! Information" with the members the main window calls.
+//! The media information dialog (file mediainformationdialog.h). Until it is built: an empty
+//! dialog titled "Media Information" with the members the main window calls.
 class MovieInspectorDialog : public QDialog {
     Q_OBJECT
 
