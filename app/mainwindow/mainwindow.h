@@ -418,8 +418,8 @@ public:
     vl::qtwidget::TimelineWidget* timelineWidget = nullptr;
     std::shared_ptr<vl::ui::Style> timelineStyle;
 
-    // neighbours the strips call, built by the playback commands, the sync session and the
-    // asset-service features (mainwindowstripneighbours.cpp: the least until those land)
+    // neighbours the strips call, of the sync session and the asset-service features
+    // (mainwindowstripneighbours.cpp: the least until those land)
     void UpdateShareButton();
     void UpdateUserButton();
     void UpdateMireloApproval();
@@ -430,7 +430,7 @@ public slots:
     void lineSizeActionGroup_triggered(QAction* action);
 
 public:
-    // viewer pages (made by the construction; declared here until it lands)
+    // viewer pages, made by the construction
     QWidget* timelinePage = nullptr;
     QVBoxLayout* timelinePageLayout = nullptr;
     QSplitter* timelineSplitter = nullptr;
@@ -651,8 +651,6 @@ public:
     bool LeaveSyncSessionWithConfirmation();
     //! The object names of the windows CloseAllWindows closes, in its order.
     static const std::vector<QString>& windowsClosedAtClose();
-    //! The object names of the dialogs the destructor deletes, in its order.
-    static const std::vector<QString>& dialogsDeletedAtEnd();
 
 public slots:
     void on_actionQuit_triggered();

@@ -128,65 +128,6 @@ const std::vector<QString>& MainWindow::windowsClosedAtClose() {
     return names;
 }
 
-const std::vector<QString>& MainWindow::dialogsDeletedAtEnd() {
-    static const std::vector<QString> names = {
-        "PreferencesDialog",
-        "CheckForUpdatesDialog",
-        "SequenceDialog",
-        "FileTransferBrowseAuthDialog",
-        "FileTransferBrowserDialog",
-        "FileTransferUploadAuthDialog",
-        "FileTransferDownloadAuthDialog",
-        "PlayListDialog",
-        "ScriptDialog",
-        "ColourGlueDialog",
-        "ColourMeterDialog",
-        "LoginDialog",
-        "BusyDialog",
-        "BuddyListDialog",
-        "FileTransferAccountSelectionDialog",
-        "LegalDialog",
-        "OrvaneDialog",
-        "ChangeFrameRateDialog",
-        "MireloMessageViewerDialog",
-        "MireloNotificationsDialog",
-        "MireloBulkUploaderDialog",
-        "LocationFoldersDialog",
-        "TimeCodeDialog",
-        "AudioChannelsDialog",
-        "AudioSyncDialog",
-        "GotoDialog",
-        "MaskingDialog",
-        "GhostingDialog",
-        "OutputDeviceDialog",
-        "OrvaneLoginDialog",
-        "Video360Dialog",
-        "CompareDialog",
-        "WhatIsNewDialog",
-        "OrvaneBrowserDialog",
-        "OrvanePublishDialog",
-        "OrvaneEditNoteDialog",
-        "MireloBrowserDialog",
-        "MireloCollectionBrowser",
-        "MireloPublishNotesDialog",
-        "MireloLogingDialog",
-        "MireloDomainDialog",
-        "MireloPreferencesDialog",
-        "ShotgunBrowserWindow",
-        "ShotgunOwnershipChangeDialog",
-        "ShotgunPublishDialog",
-        "ShotgunPreferencesDialog",
-        "ShotgunFileServeAttachmentDialog",
-        "ShotgunUsersDialog",
-        "ShotgunEditNoteDialog",
-        "SessionInviteDialog",
-        colourDialogName,
-        "ColourPickerDialog",
-        "MovieInspectorDialog",
-    };
-    return names;
-}
-
 void MainWindow::on_actionQuit_triggered() {
     close();
 }
