@@ -35,7 +35,10 @@ JOBS=${MIRELO_JOBS:-$(nproc)}
 sanitize_args=()
 if [ -n "$sanitize" ]; then
   BUILD=${MIRELO_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}
-  sanitize_args=(-DMIRELO_SANITIZE="$sanitize")
+  # -O1 with line tables only: the sanitizers' own advice, and it builds the tree in far less
+  # time than the default -O2 with full debug information; the reports still name every line.
+  sanitize_args=(-DMIRELO_SANITIZE="$sanitize" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
   # Also for the test discovery that runs the test programs while building. Leaks inside
   # third-party libraries that the engine cannot free are suppressed by name
   # (scripts/sanitize/lsan.supp); any other leak and any undefined behaviour fails the test.
