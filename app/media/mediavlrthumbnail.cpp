@@ -15,11 +15,49 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 namespace otio = opentimelineio;
 using opentime::RationalTime;
 using opentime::TimeRange;
+
+namespace {
+
+//! Where a thumbnail is drawn: its own context and surface, a frame buffer of the picture's size
+//! and a renderer whose frame has begun. They go in the reverse order: the renderer, the frame
+//! buffer, then the surface and the context.
+class ThumbnailTarget {
+public:
+    ThumbnailTarget(const std::shared_ptr<vl::system::Context>& context, int width, int height)
+        : _framebuffer(width, height, GL_TEXTURE_2D)
+        , _size(width, height) {
+        _framebuffer.bind();
+        _render = vl::timeline_gl::Render::create(context);
+        _render->begin(_size, vl::timeline::RenderOptions());
+    }
+
+    ThumbnailTarget(const ThumbnailTarget&) = delete;
+    ThumbnailTarget& operator=(const ThumbnailTarget&) = delete;
+
+    //! Draws the frame over the whole picture and reads it back.
+    QImage draw(const vl::timeline::VideoData& video) {
+        _render->drawVideo({video}, {vl::math::Box2<int>(0, 0, _size.w, _size.h)});
+        _render->end();
+        QImage image = readFramebufferRGBA(_size.w, _size.h);
+        _render.reset();
+        _framebuffer.release();
+        return image;
+    }
+
+private:
+    OffscreenGL _gl;
+    QOpenGLFramebufferObject _framebuffer;
+    std::shared_ptr<vl::timeline_gl::Render> _render;
+    vl::math::Size2<int> _size;
+};
+
+} // namespace
 
 QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int height,
                                 MediaMetaData& meta) {
@@ -76,9 +114,16 @@ QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int heig
             frame = state->thumbnailFrameIndex < frameCount ? state->thumbnailFrameIndex : 0;
         }
         const RationalTime time = RationalTime(frame, range.duration().rate()) + range.start_time();
-        // A request that failed throws here, and a frame that could not be read has no image:
-        // neither may become a blank thumbnail that the item keeps as its picture.
-        vl::timeline::VideoData video = timeline->getVideo(time).future.get();
+        // The frame is decoded on the timeline's threads while the picture's context, frame
+        // buffer and renderer are made here. A request that failed throws when it is waited
+        // for, and a frame that could not be read has no image: neither may become a blank
+        // thumbnail that the item keeps as its picture.
+        vl::timeline::VideoRequest request = timeline->getVideo(time);
+        std::unique_ptr<ThumbnailTarget> target;
+        if (!info.video.empty() && width > 0 && height > 0) {
+            target = std::make_unique<ThumbnailTarget>(context, width, height);
+        }
+        vl::timeline::VideoData video = request.future.get();
         const bool hasImage = std::any_of(video.layers.begin(), video.layers.end(),
                                           [](const auto& layer) { return layer.image != nullptr; });
 
@@ -109,20 +154,7 @@ QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int heig
             return QImage();
         }
 
-        OffscreenGL gl;
-        QOpenGLFramebufferObject framebuffer(width, height, GL_TEXTURE_2D);
-        framebuffer.bind();
-        QImage image;
-        {
-            auto render = vl::timeline_gl::Render::create(context);
-            const vl::math::Size2<int> size(width, height);
-            render->begin(size, vl::timeline::RenderOptions());
-            render->drawVideo({video}, {vl::math::Box2<int>(0, 0, width, height)});
-            render->end();
-            image = readFramebufferRGBA(width, height);
-        }
-        framebuffer.release();
-        return image;
+        return target->draw(video);
     } catch (const std::exception& error) {
         mediavlroptions::logException(error);
     }
