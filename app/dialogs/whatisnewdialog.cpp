@@ -5,3 +5,10 @@ WhatIsNewDialog::WhatIsNewDialog(QWidget* parent)
     setObjectName("WhatIsNewDialog");
     setWindowTitle(tr("What's New"));
 }
+
+void WhatIsNewDialog::SetupAndShow(bool modal) {
+    setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+    show();
+    raise();
+    activateWindow();
+}

@@ -8,4 +8,8 @@ class WhatIsNewDialog : public QDialog {
 
 public:
     explicit WhatIsNewDialog(QWidget* parent = nullptr);
+
+    //! Shows and raises the dialog, application-modal when `modal`; it returns at once (no
+    //! event loop of its own), so start-up goes on while the notes are shown.
+    void SetupAndShow(bool modal);
 };

@@ -9,11 +9,13 @@
 #include "app/core/startup.h"
 #include "app/dialogs/gotodialog.h"
 #include "app/dialogs/splashscreen.h"
+#include "app/dialogs/volumewidget.h"
 #include "app/mainwindow/windowexcludefromscreencapturefilter.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/orvane/orvanedialog.h"
 #include "app/output/outputdevicecontroller.h"
+#include "app/playlist/playlistcombobox.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/sequencedialog.h"
@@ -22,12 +24,14 @@
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/colourgluedialog.h"
+#include "app/viewing/colourpickerdialog.h"
 #include "app/viewing/ghostingdialog.h"
 
 #include "ui_mainwindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QImageReader>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -103,6 +107,7 @@ MainWindow::MainWindow(QWidget* parent)
     viewerStack = new QStackedWidget;
     viewerStack->setObjectName("viewerStack");
     splashScreen = new SplashScreen;
+    connect(splashScreen, &SplashScreen::released, this, &MainWindow::startPanelReleased);
     viewerStack->addWidget(splashScreen);
     viewerStack->addWidget(GetViewController()->GetRenderTargetWidget());
     viewerStack->setCurrentIndex(0);
@@ -115,7 +120,12 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, &MainWindow::updateUINow, this, &MainWindow::updateUI);
     InitOpenSSL();
 
+    // The timeline slider's key filter is installed with the playback keys
+    // (connectPlaybackAndViewActions).
     ui->timelineSlider->setMouseTracking(true);
+    ui->playlistComboBox->setAllowCurrentMovieIcon(true);
+    ui->playlistComboBox->setAllowDropdownResize(true);
+    ui->playlistComboBox->setAddLocalFile(true);
 
     // The refresh.
     refreshTimerId = startTimer(100, Qt::CoarseTimer);
@@ -127,11 +137,24 @@ MainWindow::MainWindow(QWidget* parent)
     // The long-lived dialogs.
     CreateDialogs();
     trace("dialogs");
+    // Both colour dialogs set the drawing colour; the hidden editor types text annotations.
+    connect(colourPickerDialog, &ColourPickerDialog::currentColorChanged, this,
+            &MainWindow::currentColorHasChanged);
+    connect(colorDialog, &QColorDialog::currentColorChanged, this,
+            &MainWindow::currentColorHasChanged);
+    connect(ui->hiddenTextEdit, &QTextEdit::textChanged, this, &MainWindow::onHiddenTextEditChange);
+    connect(ui->hiddenTextEdit, &QTextEdit::cursorPositionChanged, this,
+            &MainWindow::onHiddenTextEditChange);
+    trace("colour and text links");
 
+    // The tracking service's web views.
+    CreateBrowsers();
+    trace("browsers");
     // From now on Qt's own messages are discarded.
     setupLogging();
     ui->menukorvala5Menus->menuAction()->setVisible(false);
     ui->menuInternalDebug->menuAction()->setVisible(false);
+    UpdateSubtitleButton();
 
     // The preferences, only now that the form and every dialog exist: loading builds the
     // shortcut lists from the menus and restores the dialogs' geometries.
@@ -140,6 +163,8 @@ MainWindow::MainWindow(QWidget* parent)
     SetupProxyServerSupport();
     ui->sidebar->hide();
 
+    // The hidden web page that prints notes PDFs is made by the first print (PrintHtmlToPdf):
+    // a web engine costs start-up time, and nothing needs it before then.
     playIconShowsPause = false;
 
     // The control strip and the timeline strip.
@@ -175,6 +200,7 @@ MainWindow::MainWindow(QWidget* parent)
     GetApplicationController()->checkForUpdatesAndValidVersion();
     emit ghostingDialog->updateUINow();
     emit orvaneDialog->updateUINow();
+    UpdateShareButton();
     trace("start-up state");
 
     // The viewer area takes the room the side panel leaves.
@@ -183,17 +209,26 @@ MainWindow::MainWindow(QWidget* parent)
 
     startProtocolHandler();
 
-    // The command line runs from the event loop.
+    // The release notes and the command line run from the event loop.
     QPointer<MainWindow> window(this);
     QTimer::singleShot(1, qApp, [window] {
+        if (window) {
+            window->CheckWhatisNew();
+        }
         GetCommandLineContoller()->RunCommandLineArgs();
         if (window) {
+            window->UpdateDevMenu();
             window->ui->colourGradingToolButton->hide();
-            window->ui->toolButtonCopyKeyToClipboard->hide();
+            window->ShowSyncButton(false);
+            window->trace("start-up shot");
         }
     });
 
+    buildComboPlaylist();
+    UpdateLineWidthMenu();
     colourGlueDialog->BuildColourPresetDropDownMenu();
+    UpdateScreenNoteTextSizeMenu();
+    trace("menus");
 
     // The control strip's background.
     QPalette controls = ui->controlsContainer->palette();
@@ -219,9 +254,15 @@ MainWindow::MainWindow(QWidget* parent)
         nonScaled->setChecked(state->renderFrameNonScaled);
     }
 
-    // The output device.
-    GetOutputDeviceController();
+    if (1 == state->language) {
+        ChangeKeyboardShortcutsForChinese();
+    }
 
+    // The output device takes its stored settings.
+    GetOutputDeviceController()->LoadPreferences();
+    trace("output device");
+
+    volumeWidget->setVolume(state->volume);
     UpdateMenuItems();
 
     CompareController* compare = GetCompareController();
@@ -229,6 +270,29 @@ MainWindow::MainWindow(QWidget* parent)
                                        compare->applyAColourToB->get());
 
     viewerStack->setFocus(Qt::OtherFocusReason);
+
+    // Shortly after start, once events run: the side panel and the sync-session dialog, as the
+    // preferences ask.
+    if (state->showSidebarOnStart) {
+        QTimer::singleShot(5, qApp, [window] {
+            if (window) {
+                window->ShowSidebar(GetApplicationState()->showSidebarOnStart);
+                window->trace("side panel shot");
+            }
+        });
+    }
+    if (state->showKorvalaLoginOnStartUp) {
+        QTimer::singleShot(5, qApp, [window] {
+            if (window) {
+                window->on_actionCreate_or_Join_Sync_Session_triggered();
+                window->trace("sync session shot");
+            }
+        });
+    }
+
+    SetupPreferredNoteUI();
+    SetupPreferredMireloBrowserUI();
+    trace("note and browser places");
 
     // Usage analytics.
     GetMixPanelController()->initialize(MixPanelController::deploymentToken());

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,8 @@ class QMenuBar;
 class QSplitter;
 class QStackedWidget;
 class QVBoxLayout;
+class BrowserForm;
+class QColor;
 class Sidebar;
 class SplashScreen;
 class TimelineSlider;
@@ -143,6 +146,11 @@ struct StartPanelTexts {
 
 //! The start panel's texts for a state (the first rule that applies wins).
 StartPanelTexts startPanelTexts(const StartPanelState& state);
+
+//! Whether a click on the start panel asks for the current item's file: items exist, no media
+//! is open, an item is current and not downloading, it has a short hash and did not fail to
+//! load (its file is missing).
+bool startPanelAsksForTheFile(const StartPanelState& state);
 
 //! Which of the timeline strips is shown: the plain container with its slider, or the engine's
 //! timeline widget.
@@ -545,6 +553,76 @@ public:
     void runOrvaneJavaScriptOnAllBrowsers(std::string script);
     //! The member item shown at the last refresh of a sequence item, -1 when none.
     int lastSequenceMemberId = -1;
+    //! The start-panel test of an item whose file is missing: items exist, no media is open, an
+    //! item is current and not downloading, it has a short hash and did not fail to load. A
+    //! click on the start panel then asks for the file.
+    bool ShowUnlocateWithClickToLocateMessage();
+    //! The start panel's click: locates the current item when the panel asks for its file.
+    void startPanelReleased();
+
+    // --- neighbours the construction calls ----------------------------------------------------
+    // Web views and release notes (mainwindowintegration.cpp).
+    //! The version the release-notes check compares with "lastViewedWhatIsNew": "v1.0.5".
+    static QString WhatIsNewVersionText();
+    //! Shows the release notes (modal) after a zero-delay single shot when this version's notes
+    //! were not viewed yet.
+    void CheckWhatisNew();
+    //! Shows the developer menu's entry in the menu bar exactly when the developer flag is set.
+    void UpdateDevMenu();
+    //! The tracking service's four web views, without parent: "File Picker", "Info",
+    //! "Feedback" and "Login", all on the local index page.
+    void CreateBrowsers();
+    //! Closes the first three web views (File Picker, Info, Feedback), first emptying their
+    //! pages when `clear`.
+    void closeBrowserWindows(bool clear);
+    //! The same for the Info and Feedback views only.
+    void closeNotesAndInfoBrowserWindows(bool clear);
+    void DeleteBrowsers();
+    //! Closes the views from `first` up to the Feedback view.
+    void closeBrowserWindowsFrom(size_t first, bool clear);
+    //! The tracking service's logout: closes its note editor, browser and publish dialog,
+    //! closes the web views emptying them, and makes them anew.
+    void closeOrvaneWindows();
+    //! Runs the script on the web view of that index (0 to 3; other values do nothing).
+    void runJavaScriptOnBrowser(int index, std::string& script);
+    struct BrowserFormDeleter {
+        void operator()(BrowserForm* form) const;
+    };
+    //! The tracking service's web views by index; empty between DeleteBrowsers and
+    //! CreateBrowsers.
+    std::array<std::unique_ptr<BrowserForm, BrowserFormDeleter>, 4> browserForms;
+
+    // Drawing colour, text annotations, line width and text size (mainwindowdrawing.cpp).
+    //! Checks the "Line Thickness" entry of the line width.
+    void UpdateLineWidthMenu();
+    //! Checks the "Text Size" entry of the text-annotation font size (10, 14, 20).
+    void UpdateScreenNoteTextSizeMenu();
+
+    // Asset-service placement and subtitles (mainwindowassetservice.cpp).
+    //! Gives the subtitles button a menu of the current version's tracks, or disables it.
+    void UpdateSubtitleButton();
+    //! Shows the track of that id on the current item; an empty id turns subtitles off.
+    void SetupSubtitles(QString const& trackId);
+    //! Puts the asset browser where "preferredMireloBrowserUI" says (the side panel or its own
+    //! window), keeping it open across the move.
+    void SetupPreferredMireloBrowserUI();
+    //! The subtitles menu's action group, made anew by each UpdateSubtitleButton.
+    QActionGroup* subtitlesActionGroup = nullptr;
+
+    // The sync button (mainwindowsyncbutton.cpp).
+    void ShowSyncButton(bool visible);
+
+public slots:
+    //! Applies a new drawing colour: stored, on the colour button, on the text annotation being
+    //! typed, and as the user's session colour.
+    void currentColorHasChanged(const QColor& colour);
+    //! Gives the hidden editor's text and cursor to the text annotation being typed.
+    void onHiddenTextEditChange();
+    void subtitlesActionGroup_triggered(QAction* action);
+    //! Opens the create-or-join dialog of a sync session unless one is already connected.
+    void on_actionCreate_or_Join_Sync_Session_triggered();
+    //! Reloads the tracking service's first three web views once its sign-in is validated.
+    void on_actionRefresh_Views_triggered();
 
 public slots:
     void updateUI();

@@ -10,11 +10,13 @@
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
 #include "app/orvane/orvanebrowserdialog.h"
+#include "app/orvane/orvanedialog.h"
 #include "app/output/audiochannelsdialog.h"
 #include "app/output/audiosyncdialog.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/sequencedialog.h"
+#include "app/scripting/browserform.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
@@ -163,9 +165,35 @@ void MainWindow::setRenderTarget(int target) {
 }
 
 void MainWindow::runOrvaneJavaScriptOnAllBrowsers(std::string script) {
-    // The tracking service's web views are made with the integration actions; until they exist
-    // there is no page to run the script on.
-    (void)script;
+    for (int view = 0; view < 3; ++view) {
+        runJavaScriptOnBrowser(view, script);
+    }
+}
+
+void MainWindow::on_actionRefresh_Views_triggered() {
+    if (!orvaneDialog->loginValidated) {
+        return;
+    }
+    for (size_t view = 0; view < 3; ++view) {
+        if (BrowserForm* form = browserForms[view].get()) {
+            form->Reload();
+        }
+    }
+}
+
+bool startPanelAsksForTheFile(const StartPanelState& state) {
+    return state.itemsExist && !state.hasMedia && state.currentItem && !state.downloading &&
+           state.shortHash && !state.loadFailed;
+}
+
+bool MainWindow::ShowUnlocateWithClickToLocateMessage() {
+    return startPanelAsksForTheFile(currentStartPanelState());
+}
+
+void MainWindow::startPanelReleased() {
+    if (ShowUnlocateWithClickToLocateMessage()) {
+        locateCurrentMovie();
+    }
 }
 
 StartPanelState MainWindow::currentStartPanelState() {
@@ -431,6 +459,9 @@ void MainWindow::UpdateMenuItems() {
                  colourGlueDialog, timeCodeDialog, audioChannelsDialog, audioSyncDialog,
                  maskingDialog, ghostingDialog, compareDialog, video360Dialog, sequenceDialog}) {
             dialog->close();
+        }
+        if (BrowserForm* filePicker = browserForms[0].get()) {
+            filePicker->close();
         }
     }
 }

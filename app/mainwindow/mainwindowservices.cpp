@@ -11,6 +11,7 @@
 #include "app/media/mediavlr.h"
 #include "app/media/movieexport.h"
 #include "app/media/vlrcontroller.h"
+#include "app/playlist/playlisthooks.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -238,6 +239,14 @@ void MainWindow::InstallWindowHooks() {
         source.lutOptions = GetOcioController()->GetLUTOptions();
         source.compareOptions = GetCompareController()->compareOptions->get();
     };
+    // The eye dropper's colour becomes the drawing colour.
+    GetViewerLinks().colourPicked = [this](const QColor& colour) {
+        currentColorHasChanged(colour);
+    };
+    // A change of item closes the tracking service's item pages.
+    GetPlaylistHooks().closeNotesAndInfoBrowserWindows = [this](bool clear) {
+        closeNotesAndInfoBrowserWindows(clear);
+    };
     // Only a viewer that exists is redrawn; none is made for it.
     GetViewerLinks().viewUpdated = [](bool force) {
         if (ViewController::instance) {
@@ -271,6 +280,8 @@ void MainWindow::RemoveWindowHooks() {
     media.runOrvaneJavaScript = nullptr;
     MediaPDF::Hooks().passwordProtected = nullptr;
     MediaPDF::Hooks().updateForNewFrame = nullptr;
+    GetViewerLinks().colourPicked = nullptr;
+    GetPlaylistHooks().closeNotesAndInfoBrowserWindows = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
 }

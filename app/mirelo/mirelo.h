@@ -9,6 +9,17 @@
 
 class DisplayStoreEntryNote;
 
+//! One subtitle, closed-caption or transcription track of an asset version.
+struct SubtitleTranscription {
+    enum Kind { Subtitle = 0, ClosedCaptions = 1, Transcription = 2 };
+    int kind = Subtitle;
+    QString id;
+    //! ISO 639-1, two letters.
+    QString languageCode;
+    //! The cues as text.
+    QString text;
+};
+
 //! A frame note as the asset service receives it.
 struct MireloPreviewNote {
     QString applicationName;
@@ -24,8 +35,8 @@ struct MireloPreviewNote {
 };
 
 //! The asset-service client. Until the client is built: no user is signed in, no share is
-//! open, the user may write comments, the watermark is not asked for, and published notes are
-//! only recorded.
+//! open, the user may write comments, the watermark is not asked for, no version has subtitle
+//! tracks, and published notes are only recorded.
 class Mirelo {
 public:
     //! The client holds a share token, or a signed-in user opened a share.
@@ -47,6 +58,8 @@ public:
     bool signedIn = false;
     QString userFullName;
     std::vector<MireloPreviewNote> published;
+    //! The tracks of the asset version last read; empty until versions are read.
+    std::vector<SubtitleTranscription> subtitles;
 };
 
 //! The asset-service client, created on first use.

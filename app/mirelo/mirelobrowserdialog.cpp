@@ -5,3 +5,8 @@ MireloBrowserDialog::MireloBrowserDialog(QWidget* parent)
     setObjectName("MireloBrowserDialog");
     setWindowTitle(tr("Mirelo Browser"));
 }
+
+void MireloBrowserDialog::ShowAndUpdate() {
+    show();
+    raise();
+}

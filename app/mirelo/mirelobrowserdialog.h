@@ -8,4 +8,7 @@ class MireloBrowserDialog : public QDialog {
 
 public:
     explicit MireloBrowserDialog(QWidget* parent = nullptr);
+
+    //! Shows and raises the window; there is nothing in it to refresh yet.
+    void ShowAndUpdate();
 };

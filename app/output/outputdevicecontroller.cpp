@@ -1,5 +1,7 @@
 #include "app/output/outputdevicecontroller.h"
 
+#include "app/core/applicationstate.h"
+
 #include <engine/device/OutputDevice.h>
 
 std::unique_ptr<OutputDeviceController> OutputDeviceController::instance;
@@ -9,6 +11,20 @@ OutputDeviceController::OutputDeviceController()
     , devicesModel(vl::bmd::DevicesModel::create()) {}
 
 OutputDeviceController::~OutputDeviceController() = default;
+
+void OutputDeviceController::LoadPreferences() {
+    const ApplicationState* state = GetApplicationState();
+    settings.deviceIndex = state->outputDeviceIndex;
+    settings.displayModeIndex = state->outputDeviceDisplayModeIndex;
+    settings.pixelTypeIndex = state->outputDevicePixelTypeIndex;
+    settings.enabled = state->outputDeviceEnabled;
+    settings.videoLevels = state->outputDeviceVideoLevels;
+    settings.sdi444 = state->outputDevice444SDIVideoOutput;
+    settings.audioOutput = state->outputDeviceAudioOutput;
+    settings.overlayScale = state->outputDeviceOverlayScale;
+    settings.annotationBrightness = state->outputDeviceAnnotationBrightness;
+    settings.renderAnnotationsDuringPlayback = state->outputDeviceRenderAnnotationsDuringPlayback;
+}
 
 OutputDeviceController* GetOutputDeviceController() {
     if (!OutputDeviceController::instance) {

@@ -123,8 +123,9 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
 
         std::vector<std::string> expected = {"form", "pages"};
         expected.insert(expected.end(), std::begin(dialogOrder), std::end(dialogOrder));
-        expected.insert(expected.end(),
-                        {"dialogs", "preferences", "strips", "start-up state", "analytics"});
+        expected.insert(expected.end(), {"dialogs", "colour and text links", "browsers",
+                                         "preferences", "strips", "start-up state", "menus",
+                                         "output device", "note and browser places", "analytics"});
         EXPECT_EQ(expected, steps);
 
         // The viewer (with the output device it draws for) exists for the viewer stack, before

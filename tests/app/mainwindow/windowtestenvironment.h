@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 namespace mirelo::windowtest {
 
 //! Releases the viewer the windows of the tests made, once the last test has run: left to the
@@ -15,5 +17,21 @@ public:
 
 inline ::testing::Environment* const releaseViewerAtEnd =
     ::testing::AddGlobalTestEnvironment(new ReleaseViewerAtEnd);
+
+//! Empties the settings store before each case: every window saves its preferences when it is
+//! destroyed, and the next case's window would load them.
+class FreshSettingsPerCase : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+        store.clear();
+        store.sync();
+    }
+};
+
+inline const bool freshSettingsPerCase = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettingsPerCase);
+    return true;
+}();
 
 } // namespace mirelo::windowtest

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QThread>
 
 #include <cstdlib>
@@ -35,6 +36,10 @@ PlayerProcess::PlayerProcess(const QStringList& arguments) {
     environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     _process.setProcessEnvironment(environment);
+    // The release notes of this version count as read, so no modal dialog takes the keys.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    settings.setValue("Main/lastViewedWhatIsNew", "v1.0.5");
+    settings.sync();
     _process.setProgram(MIRELO_PLAYER_PATH);
     _process.setArguments(arguments);
     _process.start();

@@ -2,6 +2,7 @@
 
 #include "tests/app/mainwindow/windowtestenvironment.h"
 #include "app/dialogs/splashscreen.h"
+#include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/vlrcontroller.h"
 #include "app/viewer/glwidget.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QSurfaceFormat>
 
@@ -57,14 +59,25 @@ protected:
         format.setStencilBufferSize(8);
         QSurfaceFormat::setDefaultFormat(format);
         WindowTest::SetUp();
+        // The release notes of this version count as read: no dialog over the screenshots.
+        settings().setValue("Main/lastViewedWhatIsNew", "v1.0.5");
+        settings().sync();
         context = vl::system::Context::create();
         vl::timeline::init(context);
         GetVlrController()->SetContext(context);
     }
     void TearDown() override {
+        settings().remove("Main");
+        settings().sync();
         WindowTest::TearDown();
         ResetVlrControllerForTests();
         context.reset();
+    }
+
+    static QSettings& settings() {
+        static QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo",
+                               "DuruvaDezira");
+        return store;
     }
 
     std::shared_ptr<vl::system::Context> context;
@@ -85,6 +98,43 @@ bool shows(const QImage& image, const QRect& box, const QColor& colour) {
     return false;
 }
 
+//! Makes the movie current and waits until the viewer shows its frame and the screen settled.
+::testing::AssertionResult showMovie(MainWindow& window, const QString& movie) {
+    PlaylistController::AddMovieArgs args(movie.toStdString());
+    args.makeCurrent = true;
+    if (GetPlaylistController()->AddMovie(args) < 0) {
+        return ::testing::AssertionFailure() << "the movie was not added";
+    }
+    // The refresh switches to the viewer, which then shows the frame.
+    if (!waitFor([&] { return 1 == window.getRenderTarget(); })) {
+        return ::testing::AssertionFailure() << "the viewer page was not shown";
+    }
+    GLWidget* viewer = GetViewController()->GetRenderTarget();
+    if (!waitFor([&] {
+            viewer->RenderFrame();
+            return viewer->frameShown;
+        })) {
+        return ::testing::AssertionFailure() << "no frame was shown";
+    }
+    // A few more refreshes and repaints, so the screen holds the settled picture.
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 700; });
+    return ::testing::AssertionSuccess();
+}
+
+//! The window as the screen shows it, saved for a person to look at; `viewer` is the viewer's
+//! part of it.
+QImage screenshot(MainWindow& window, const QString& name, QRect& viewer) {
+    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(shot.save(QString(MIRELO_TEST_OUTPUT) + "/" + name));
+    QWidget* area = window.viewerStack;
+    const qreal ratio = shot.devicePixelRatio();
+    viewer = QRect(area->mapTo(&window, QPoint(0, 0)) * ratio, area->size() * ratio);
+    return shot;
+}
+
 TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
@@ -96,35 +146,42 @@ TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
     ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
     EXPECT_EQ(0, window.getRenderTarget()) << "the start panel until media is open";
 
-    PlaylistController::AddMovieArgs args(movie.toStdString());
-    args.makeCurrent = true;
-    ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
-    // The refresh switches to the viewer, which then shows the frame.
-    ASSERT_TRUE(waitFor([&] { return 1 == window.getRenderTarget(); }));
-    GLWidget* viewer = GetViewController()->GetRenderTarget();
-    ASSERT_TRUE(waitFor([&] {
-        viewer->RenderFrame();
-        return viewer->frameShown;
-    }));
+    ASSERT_TRUE(showMovie(window, movie));
     EXPECT_EQ("window-quarters.mov", window.windowTitle());
-    // A few more refreshes and repaints, so the screen holds the settled picture.
-    QElapsedTimer settle;
-    settle.start();
-    waitFor([&] { return settle.elapsed() > 700; });
-
-    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    EXPECT_TRUE(shot.save(QString(MIRELO_TEST_OUTPUT) + "/mainwindow_movie.png"));
+    QRect box;
+    const QImage shot = screenshot(window, "mainwindow_movie.png", box);
 
     // The viewer's part of the window shows the four quarters.
-    QWidget* area = window.viewerStack;
-    const qreal ratio = shot.devicePixelRatio();
-    const QRect box(area->mapTo(&window, QPoint(0, 0)) * ratio, area->size() * ratio);
     ASSERT_TRUE(shot.rect().contains(box.center()));
     EXPECT_TRUE(shows(shot, box, QColor(255, 0, 0)));
     EXPECT_TRUE(shows(shot, box, QColor(0, 255, 0)));
     EXPECT_TRUE(shows(shot, box, QColor(0, 0, 255)));
     EXPECT_TRUE(shows(shot, box, QColor(255, 255, 255)));
+}
+
+TEST_F(MainWindowOnScreen, AfterConstructionTheStartUpShotsLeaveTheWindowReadyForAMovie) {
+    const QString movie = quartersMovie();
+    if (movie.isEmpty()) {
+        GTEST_SKIP() << "ffmpeg could not make the movie";
+    }
+    // The side panel opens from its start-up shot.
+    settings().setValue("Main/showSidebarOnStart", true);
+    settings().sync();
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    ASSERT_TRUE(waitFor([&] { return window.ui->sidebar->isVisible(); }));
+    EXPECT_FALSE(window.whatIsNewDialog->isVisible());
+    EXPECT_FALSE(window.ui->toolButtonCopyKeyToClipboard->isVisible());
+
+    ASSERT_TRUE(showMovie(window, movie));
+    QRect box;
+    const QImage shot = screenshot(window, "mainwindow_constructed.png", box);
+    EXPECT_TRUE(shows(shot, box, QColor(255, 0, 0)));
+    // The side panel takes its part beside the viewer.
+    EXPECT_GT(window.ui->sidebar->width(), 0);
+    EXPECT_LT(box.width(), shot.width());
 }
 
 } // namespace
