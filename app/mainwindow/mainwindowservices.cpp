@@ -244,6 +244,7 @@ void MainWindow::InstallWindowHooks() {
             ViewController::instance->ViewUpdated(force);
         }
     };
+    GetViewerLinks().colourMeter = [this] { return colourMeterDialog; };
     MediaPDF::Hooks().passwordProtected = [this] { OnPasswordProtectedPDF(); };
     MediaPDF::Hooks().updateForNewFrame = [this] { updateForNewFrame(); };
     ServiceHooks& services = GetServiceHooks();
@@ -269,6 +270,7 @@ void MainWindow::RemoveWindowHooks() {
     media.mainWindowClosing = nullptr;
     media.setRenderTarget = nullptr;
     media.runOrvaneJavaScript = nullptr;
+    GetViewerLinks().colourMeter = nullptr;
     MediaPDF::Hooks().passwordProtected = nullptr;
     MediaPDF::Hooks().updateForNewFrame = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
