@@ -253,6 +253,7 @@ void MainWindow::InstallWindowHooks() {
             ViewController::instance->ViewUpdated(force);
         }
     };
+    GetViewerLinks().colourMeter = [this] { return colourMeterDialog; };
     MediaPDF::Hooks().passwordProtected = [this] { OnPasswordProtectedPDF(); };
     MediaPDF::Hooks().updateForNewFrame = [this] { updateForNewFrame(); };
     ServiceHooks& services = GetServiceHooks();
@@ -278,6 +279,7 @@ void MainWindow::RemoveWindowHooks() {
     media.mainWindowClosing = nullptr;
     media.setRenderTarget = nullptr;
     media.runOrvaneJavaScript = nullptr;
+    GetViewerLinks().colourMeter = nullptr;
     MediaPDF::Hooks().passwordProtected = nullptr;
     MediaPDF::Hooks().updateForNewFrame = nullptr;
     GetViewerLinks().colourPicked = nullptr;

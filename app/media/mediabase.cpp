@@ -92,3 +92,13 @@ vl::timeline::VideoData MediaBase::EmptyVideo() {
     out.time = InvalidTime();
     return out;
 }
+
+vl::timeline::VideoData MediaBase::StillVideo(const std::shared_ptr<vl::image::Image>& image,
+                                              int width, int height) {
+    vl::timeline::VideoData video = EmptyVideo();
+    video.size = vl::image::Size(width, height, 1.0F);
+    vl::timeline::VideoLayer layer;
+    layer.image = image;
+    video.layers.push_back(layer);
+    return video;
+}

@@ -196,6 +196,10 @@ public:
     static opentime::RationalTime InvalidTime();
     //! The empty frame: size 0 x 0, pixel aspect 1, the invalid time, no layers.
     static vl::timeline::VideoData EmptyVideo();
+    //! One frame around a still picture: the given size at pixel aspect 1, the invalid time,
+    //! one layer holding the picture.
+    static vl::timeline::VideoData StillVideo(const std::shared_ptr<vl::image::Image>& image,
+                                              int width, int height);
 
     bool isOpen = false;
     unsigned int movieId = 0;

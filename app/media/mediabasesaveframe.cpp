@@ -141,22 +141,11 @@ bool MediaBase::renderNormalForSaveFrame(
 
 namespace {
 
-//! One frame around a still picture: its size at pixel aspect 1, the invalid time, one layer.
-vl::timeline::VideoData stillVideo(const std::shared_ptr<vl::image::Image>& image, int width,
-                                   int height) {
-    vl::timeline::VideoData video = MediaBase::EmptyVideo();
-    video.size = vl::image::Size(width, height, 1.0F);
-    vl::timeline::VideoLayer layer;
-    layer.image = image;
-    video.layers.push_back(layer);
-    return video;
-}
-
 //! The frame of a PDF back end: its page picture.
 vl::timeline::VideoData pageVideo(MediaPDF& pdf) {
     const std::shared_ptr<vl::image::Image> page = pdf.Media_GetImage();
     const vl::image::Size size = page ? page->getSize() : vl::image::Size();
-    return stillVideo(page, size.w, size.h);
+    return MediaBase::StillVideo(page, size.w, size.h);
 }
 
 vl::timeline::ImageFilter filterOf(int preference) {
@@ -185,7 +174,7 @@ QImage MediaBase::Media_GetImageForSaveFrame(bool withCompare) {
             if (auto* pdf = dynamic_cast<MediaPDF*>(this)) {
                 videos.push_back(pageVideo(*pdf));
             } else if (Media_HasAudioTrack() && !Media_HasVideoTrack()) {
-                videos.push_back(stillVideo(Media_ConvertAudioWaveFormImage(false),
+                videos.push_back(StillVideo(Media_ConvertAudioWaveFormImage(false),
                                             Media_GetWidth(), Media_GetHeight()));
             } else {
                 videos = Media_GetVideo(true);

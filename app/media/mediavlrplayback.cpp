@@ -1,5 +1,6 @@
 #include "app/media/mediavlr.h"
 
+#include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
@@ -445,8 +446,12 @@ void MediaVlr::previewTick() {
     if (previewSource) {
         previewSource->tick();
     }
-    pollPreview(timelinePreview);
-    pollPreview(scrubPreview);
+    // A preview that arrived is painted by the viewer's next repaints.
+    const bool timelineArrived = pollPreview(timelinePreview);
+    const bool scrubArrived = pollPreview(scrubPreview);
+    if ((timelineArrived || scrubArrived) && GetMediaControllerHooks().displayLinkStart) {
+        GetMediaControllerHooks().displayLinkStart();
+    }
 }
 
 void MediaVlr::Media_SetPreviewSeekTime(const RationalTime& time) {

@@ -29,7 +29,9 @@
 #include <string>
 #include <vector>
 
+class ColourMeterDialog;
 class FullScreenControls;
+class MediaBase;
 class QFontMetricsF;
 class QDropEvent;
 class QPainter;
@@ -197,8 +199,16 @@ private:
                                vl::timeline::OCIOOptions const& ocio,
                                vl::timeline::LUTOptions const& lut);
     void checkBlitError(const char* call);
+    //! While the item's frames are incomplete: holds the playlist's still of this item and
+    //! frame instead, when it has one (already colour-managed); false when it has none.
+    bool substituteCachedFrame(MediaBase* back, unsigned int itemId, int frame);
     void buildOutputOverlay(bool playing, float tracingOpacity);
-    void paintColourPicker();
+    //! Reads the colour under the pointer, draws the picker's readout while the picker is the
+    //! tool and refreshes the colour meter when one is given.
+    void paintColourPicker(ColourMeterDialog* meter);
+    //! The minimal timeline's preview frame over the picture near the pointer, asking the
+    //! engine for the frame under it.
+    void paintScrubPreview();
     void paintSelection(QPainter& painter, unsigned int itemId);
     void dropUrls(QDropEvent* event);
     //! Renders the held video into a framebuffer of that size and reads it back (bottom row

@@ -382,6 +382,10 @@ void GLWidget::paintSelection(QPainter& painter, unsigned int itemId) {
         view->ClearSelectDisplayStoreEntry();
         return;
     }
+    if (view->ZoomBoxValid()) {
+        // The zoom box is drawn in the selection's place.
+        return;
+    }
     DisplayStoreEntryBase* entry = GetDisplayStore()->GetDisplayEntry(select->selectedId);
     if (!entry) {
         return;

@@ -7,6 +7,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/mediapdf.h"
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
 #include "app/mirelo/mirelo.h"
@@ -16,6 +17,8 @@
 #include "app/viewer/moviemask.h"
 #include "app/viewer/subtitlestyle.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/viewer/viewerlinks.h"
+#include "app/viewing/colourmeterdialog.h"
 
 #include <engine/core/Context.h>
 #include <engine/gl/GL.h>
@@ -38,6 +41,35 @@ constexpr double Pi = 3.14159265358979323846;
 
 bool isPlaying(MediaBase* media) {
     return media && media->Media_GetPlaySpeed() != 0.0;
+}
+
+bool isPdf(MediaBase* media) {
+    return dynamic_cast<MediaPDF*>(media) != nullptr;
+}
+
+//! The one frame of a back end that shows a still, at the back end's size: the page of a PDF
+//! document or the waveform of an audio-only item. False for any other back end.
+bool stillVideoOf(MediaBase* back, vl::timeline::VideoData& out) {
+    std::shared_ptr<vl::image::Image> image;
+    if (auto* pdf = dynamic_cast<MediaPDF*>(back)) {
+        image = pdf->Media_GetImage();
+    } else if (back->Media_HasAudioTrack() && !back->Media_HasVideoTrack()) {
+        image = back->Media_ConvertAudioWaveFormImage(true);
+    } else {
+        return false;
+    }
+    out = MediaBase::StillVideo(image, back->Media_GetWidth(), back->Media_GetHeight());
+    return true;
+}
+
+//! This repaint's frames of the current back end: its still, or the player's current video of
+//! the item and its compare timelines.
+std::vector<vl::timeline::VideoData> currentVideoData(MediaBase* back) {
+    vl::timeline::VideoData still;
+    if (stillVideoOf(back, still)) {
+        return {still};
+    }
+    return back->Media_GetVideo(false);
 }
 
 } // namespace
@@ -66,6 +98,23 @@ bool GLWidget::RecreateOverlay() {
     return true;
 }
 
+bool GLWidget::substituteCachedFrame(MediaBase* back, unsigned int itemId, int frame) {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(itemId);
+    // Keyed as the switch stored it: by asset for the asset service's items, else by item.
+    FrameCache& cache = playlist->GetFrameCache();
+    const std::shared_ptr<vl::image::Image> image =
+        movie->IsMirelo() ? cache.get(QString::fromStdString(movie->mireloAssetId), frame)
+                          : cache.get(static_cast<int>(itemId), frame);
+    playlist->UnLock();
+    if (!image) {
+        return false;
+    }
+    heldVideoData = {MediaBase::StillVideo(image, back->Media_GetWidth(), back->Media_GetHeight())};
+    return true;
+}
+
 void GLWidget::buildOutputOverlay(bool playing, float tracingOpacity) {
     ApplicationState* state = GetApplicationState();
     const bool annotationsWhilePlaying = state->outputDeviceRenderAnnotationsDuringPlayback;
@@ -75,12 +124,15 @@ void GLWidget::buildOutputOverlay(bool playing, float tracingOpacity) {
         return;
     }
     ViewController* view = GetViewController();
+    MediaController* media = GetMediaController();
+    auto* pdf = dynamic_cast<MediaPDF*>(media->currentMedia);
     const int w = view->outputDeviceWidth;
     const int h = view->outputDeviceHeight;
     if (w <= 0 || h <= 0) {
         return;
     }
-    const QImage::Format format = QImage::Format_ARGB4444_Premultiplied;
+    const QImage::Format format =
+        pdf ? QImage::Format_RGBA8888 : QImage::Format_ARGB4444_Premultiplied;
     QImage annotations(w, h, format);
     DisplayStore* store = GetDisplayStore();
     store->ClearCachedPaths();
@@ -98,7 +150,6 @@ void GLWidget::buildOutputOverlay(bool playing, float tracingOpacity) {
         store->annotationBrightness = state->outputDeviceAnnotationBrightness;
         QPainter painter(&annotations);
         painter.setRenderHint(QPainter::Antialiasing);
-        MediaController* media = GetMediaController();
         PlaylistController* playlist = GetPlaylistController();
         // The annotation store's lock comes before the playlist's.
         store->Lock();
@@ -107,7 +158,7 @@ void GLWidget::buildOutputOverlay(bool playing, float tracingOpacity) {
         const int frame = media->currentMedia->Media_GetCurrentFrameIndex();
         store->Render(&painter, nullptr, media->currentMovieId, frame, state->ghostFrameActivated,
                       media->currentMedia->Media_GetActiveLayer(),
-                      movie->GetZoomModifier().zoomFactor());
+                      pdf ? 1.F : movie->GetZoomModifier().zoomFactor());
         float x0 = 0.F;
         float y0 = 0.F;
         float x1 = 1.F;
@@ -120,6 +171,14 @@ void GLWidget::buildOutputOverlay(bool playing, float tracingOpacity) {
         QPainterPath inside;
         inside.addRect(image);
         painter.fillPath(outside.subtracted(inside), Qt::black);
+        MovieMask& mask = movie->GetMovieMask();
+        if (!state->video360Enabled && mask.IsEnabled()) {
+            MediaBase* back = media->currentMedia;
+            mask.SetMovieWidthAndHeight(static_cast<float>(back->Media_GetWidth()) *
+                                            back->Media_GetPixelAspectRatio(),
+                                        static_cast<float>(back->Media_GetHeight()));
+            mask.Render(&painter, true, movie->flipped, movie->flopped);
+        }
         playlist->UnLock();
         store->UnLock();
         painter.end();
@@ -130,6 +189,15 @@ void GLWidget::buildOutputOverlay(bool playing, float tracingOpacity) {
     ValidateAndCreateBlackMagicAnnotationLayer(format, w, h);
     QImage wrapped(outputOverlay->getData(), w, h, format);
     QPainter painter(&wrapped);
+    if (pdf) {
+        const QImage& page = pdf->Media_GetImageForBlackMagic(w, h);
+        if (page.isNull()) {
+            painter.end();
+            wrapped.fill(Qt::transparent);
+            return;
+        }
+        painter.drawImage(0, 0, page);
+    }
     RenderTracingLayer(painter, true, tracingOpacity);
     painter.drawImage(0, 0, annotations);
 }
@@ -171,7 +239,14 @@ void GLWidget::paintGL() {
                 window->updateForNewFrame();
             }
         }
-        std::vector<vl::timeline::VideoData> videoData = back->Media_GetVideo(false);
+        std::vector<vl::timeline::VideoData> videoData = currentVideoData(back);
+        if (MediaBase* b = compare->compareMedia) {
+            // An engine B arrives through A's player; only a still of B is added here.
+            vl::timeline::VideoData still;
+            if (stillVideoOf(b, still)) {
+                videoData.push_back(still);
+            }
+        }
         bool colourManaged = true;
         if (videoData != heldVideoData) {
             newFrame = HaveVideoFrameData(videoData);
@@ -187,9 +262,11 @@ void GLWidget::paintGL() {
                     engineLog("First frame shown");
                 }
                 frameShown = true;
+            } else if (substituteCachedFrame(back, itemId, frameIndex)) {
+                // The still was colour-managed when it was rendered.
+                colourManaged = false;
             }
         }
-        (void)colourManaged;
 
         UpdateAudioChannelsPeaks();
         if (state->enableScrubPreviewFrames) {
@@ -275,7 +352,7 @@ void GLWidget::paintGL() {
                 painter.drawImage(0, 0, *settledLayer);
                 painter.drawImage(0, 0, *activeLayer);
             }
-            if (view->selectEntry && !view->ZoomBoxValid()) {
+            if (view->selectEntry) {
                 paintSelection(painter, itemId);
             }
             if (view->ZoomBoxValid()) {
@@ -368,8 +445,7 @@ void GLWidget::paintGL() {
             RenderWaterMark(MireloInstance()->waterMark, painter, false);
         }
     }
-    if (media->currentMedia && media->currentMedia->Media_GetType() != "MediaPDF" &&
-        media->currentMedia->Media_GetNumberOfFrames() > 1) {
+    if (media->currentMedia && !isPdf(media->currentMedia) && media->GetNumberOfFrames() > 1) {
         if (media->AudioOnly()) {
             RenderFPS(painter, "Audio Track Only");
         } else if (state->showFPS) {
@@ -387,19 +463,27 @@ void GLWidget::paintGL() {
     }
     Unlock();
 
-    if (media->currentMovieId != NoItem && 5 == view->GetCurrentDrawingTool()) {
-        const QPoint p = view->previousPointerPosition;
-        if (p.x() < 1 || p.y() < 1 || p.x() >= width() || p.y() >= height()) {
-            return;
+    if (media->currentMovieId != NoItem) {
+        ViewerLinks& links = GetViewerLinks();
+        ColourMeterDialog* meter = links.colourMeter ? links.colourMeter() : nullptr;
+        if (meter && !meter->isVisible()) {
+            meter = nullptr;
         }
-        paintColourPicker();
+        if (5 == view->GetCurrentDrawingTool() || meter) {
+            const QPoint p = view->previousPointerPosition;
+            if (p.x() < 1 || p.y() < 1 || p.x() >= width() || p.y() >= height()) {
+                return;
+            }
+            paintColourPicker(meter);
+        }
     }
+    paintScrubPreview();
     playlist->Lock();
     CheckForAdditionalThumbnailRenders();
     playlist->UnLock();
 }
 
-void GLWidget::paintColourPicker() {
+void GLWidget::paintColourPicker(ColourMeterDialog* meter) {
     ViewController* view = GetViewController();
     const QPoint p = view->previousPointerPosition;
     const float s = GetDeviceScale();
@@ -479,6 +563,9 @@ void GLWidget::paintColourPicker() {
         painter.setPen(QPen(Qt::black, 1));
         painter.setBrush(QColor(pickedRed, pickedGreen, pickedBlue));
         painter.drawRect(QRectF(w + 25, top + 5, 20, 2 * h - 10));
+    }
+    if (meter) {
+        meter->updateUINow();
     }
     painter.end();
 }

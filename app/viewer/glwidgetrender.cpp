@@ -18,16 +18,21 @@
 #include "app/viewer/viewerlinks.h"
 
 #include <engine/qt/TimelinePlayer.h>
+#include <engine/timeline/BackgroundOptions.h>
 #include <engine/timeline/CompareOptions.h>
+#include <engine/timeline/RenderOptions.h>
 #include <engine/timeline_gl/Render.h>
 
 #include <QOpenGLContext>
+#include <QPainter>
 #include <QOpenGLFramebufferObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <string>
 
 namespace {
 
@@ -227,4 +232,81 @@ bool GLWidget::CheckAndUpdateScrubPreviewFrames() {
     }
     engine->Media_ClearPreviewSeek();
     return false;
+}
+
+void GLWidget::paintScrubPreview() {
+    ApplicationState* state = GetApplicationState();
+    ViewController* view = GetViewController();
+    MediaController* media = GetMediaController();
+    auto* engine = dynamic_cast<MediaVlr*>(media->currentMedia);
+    if (!state->minimalTimelineShowThumbnail || -1 == view->scrubPreviewFrame || !engine ||
+        media->GetNumberOfFrames() <= 1 || !render) {
+        return;
+    }
+    const int itemId = static_cast<int>(media->currentMovieId);
+    if (view->scrubPreviewFrame != scrubPreviewFrame || itemId != scrubPreviewItemId) {
+        scrubPreviewFrame = view->scrubPreviewFrame;
+        scrubPreviewItemId = itemId;
+        if (!scrubPreviewPending) {
+            // One request per 100 ms at most, for the position asked for last.
+            scrubPreviewPending = true;
+            QTimer::singleShot(100, this, [this] {
+                scrubPreviewPending = false;
+                MediaController* media = GetMediaController();
+                auto* engine = dynamic_cast<MediaVlr*>(media->currentMedia);
+                if (static_cast<int>(media->currentMovieId) != scrubPreviewItemId || !engine ||
+                    !engine->player) {
+                    return;
+                }
+                const opentime::TimeRange range = engine->player->timeRange();
+                engine->Media_SetPreviewTimelineTime(
+                    range.start_time() +
+                    opentime::RationalTime(scrubPreviewFrame, range.duration().rate()));
+            });
+        }
+    }
+    const vl::timeline::VideoData preview = engine->Media_GetPreviewTimeline();
+    const int mediaWidth = engine->Media_GetWidth();
+    const int mediaHeight = engine->Media_GetHeight();
+    if (preview.size.w <= 0 || preview.size.h <= 0 || mediaHeight <= 0) {
+        return;
+    }
+    const float h = 25.F * static_cast<float>(state->minimalTimelineThumbnailSize) + 50.F;
+    const float w = static_cast<float>(mediaWidth) / static_cast<float>(mediaHeight) * h;
+    float x = std::max(0.F, static_cast<float>(view->scrubPreviewX) - w / 2.F);
+    if (x + w > static_cast<float>(width())) {
+        x = static_cast<float>(width()) - w;
+    }
+    float y = static_cast<float>(height()) - h - 3.F;
+    MainWindow* window = getMainWindow();
+    if (window && window->isFullScreen()) {
+        y -= static_cast<float>(window->getControlBackgroundHeight()) + 8.F;
+    }
+
+    const float s = GetDeviceScale();
+    vl::timeline::RenderOptions options;
+    // Drawn over the picture.
+    options.clear = false;
+    options.colorBuffer =
+        static_cast<vl::image::PixelType>(convertColorBufferPrecision(state->colorBufferPrecision));
+    const vl::math::Box2<int> box(static_cast<int>(x * s), static_cast<int>(y * s),
+                                  static_cast<int>(w * s), static_cast<int>(h * s));
+    OcioController* colour = GetOcioController();
+    QPainter painter(this);
+    painter.beginNativePainting();
+    try {
+        render->begin(vl::math::Size2<int>(static_cast<int>(static_cast<float>(width()) * s),
+                                           static_cast<int>(static_cast<float>(height()) * s)),
+                      options);
+        render->setOCIOOptions(colour->GetOCIOOptions());
+        render->setLUTOptions(colour->GetLUTOptions());
+        render->drawVideo({preview}, {box}, {vl::timeline::ImageOptions()},
+                          {vl::timeline::DisplayOptions()}, vl::timeline::CompareOptions(),
+                          vl::timeline::BackgroundOptions());
+        render->end();
+    } catch (const std::exception& error) {
+        // A failed preview leaves the picture as it is; the reason goes to the log.
+        engineLog(std::string("Exception thrown: ") + error.what());
+    }
+    painter.endNativePainting();
 }

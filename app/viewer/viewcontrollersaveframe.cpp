@@ -69,6 +69,14 @@ void ViewController::installInputHooks() {
     media.saveCurrentFrameForNoteThumbnail = [this](unsigned int item, int frame) {
         return SaveCurrentFrameForNoteThumbnail(item, frame);
     };
+    media.setVetoRender = [this](bool veto) { renderTarget->SetVetoRender(veto); };
+    media.viewUpdated = [this](bool sizeChanged) { ViewUpdated(sizeChanged); };
+    media.initializeForNewMedia = [this] { InitializeForNewMedia(); };
+    media.displayLinkStart = [this] { DisplayLinkStart(); };
+    media.hideScrubPreview = [this] {
+        scrubPreviewX = -1;
+        scrubPreviewFrame = -1;
+    };
     GetPlaylistHooks().renderCurrentFrame = [this] {
         return renderTarget->RenderCurrentFrameToTlImage(GetMediaController()->currentMovieId);
     };
@@ -85,6 +93,11 @@ void ViewController::removeInputHooks() {
     media.updateNoteAndThumbnailForFrame = nullptr;
     media.clearActiveDisplayEntryId = nullptr;
     media.saveCurrentFrameForNoteThumbnail = nullptr;
+    media.setVetoRender = nullptr;
+    media.viewUpdated = nullptr;
+    media.initializeForNewMedia = nullptr;
+    media.displayLinkStart = nullptr;
+    media.hideScrubPreview = nullptr;
     GetPlaylistHooks().renderCurrentFrame = nullptr;
     ClearSelectDisplayStoreEntry();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+class ColourMeterDialog;
 class DisplayStoreEntryNote;
 
 //! The calls the colour and compare controllers make into the parts of the application that own
@@ -53,6 +54,8 @@ struct ViewerLinks {
     std::function<void()> refreshNoteThumbnails;
     //! Opens a new note editor where "preferredNoteUI" says when none is active.
     std::function<void()> openNoteEditor;
+    //! The main window's colour meter dialog; null when there is none.
+    std::function<ColourMeterDialog*()> colourMeter;
 };
 
 //! The links, created on first use.

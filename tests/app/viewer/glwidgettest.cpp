@@ -262,21 +262,6 @@ void expectProbes(GLWidget* window, const std::vector<Probe>& probes, const QStr
     }
 }
 
-//! The viewer window with the colour environment of the colour tests.
-class ViewerPipeline : public ViewerWindow, public mirelo::viewertest::ViewerEnvironment {
-protected:
-    void SetUp() override {
-        ViewerWindow::SetUp();
-        if (!IsSkipped()) {
-            ViewerEnvironment::setUp();
-        }
-    }
-    void TearDown() override {
-        ViewerEnvironment::tearDown();
-        ViewerWindow::TearDown();
-    }
-};
-
 } // namespace
 
 TEST_F(ViewerPipeline, ShowsLoadedMediaInEveryCompareModeAndThroughTheColourPipeline) {
@@ -347,11 +332,8 @@ TEST_F(ViewerPipeline, ShowsLoadedMediaInEveryCompareModeAndThroughTheColourPipe
     expectProbes(window, {{"A again", {160, 90}, red}}, "viewer-compare-off.png");
 
     // A configuration whose view halves the values, and a secondary LUT that halves them again.
+    ASSERT_TRUE(useTestConfig());
     OcioController* colour = GetOcioController();
-    colour->defaultConfigPath = defaultConfigPath();
-    ASSERT_TRUE(colour->LoadConfig(writeTestConfig()));
-    ASSERT_TRUE(colour->SetInput(std::string("linear")));
-    ASSERT_TRUE(colour->SetDisplay(std::string("Main")));
     ASSERT_TRUE(colour->SetOutput(std::string("Half")));
     expectProbes(window,
                  {{"half red", {160, 90}, QColor(128, 0, 0)},

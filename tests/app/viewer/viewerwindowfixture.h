@@ -14,6 +14,7 @@
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "tests/app/support/apptestsupport.h"
+#include "tests/app/viewer/viewertestsupport.h"
 
 #include <engine/core/Log.h>
 #include <engine/timeline/System.h>
@@ -197,6 +198,29 @@ protected:
     std::shared_ptr<vl::system::Context> context;
     std::shared_ptr<vl::observer::ListObserver<vl::log::Item>> logObserver;
     std::vector<std::string> log;
+};
+
+//! The viewer window with the colour environment of the colour tests.
+class ViewerPipeline : public ViewerWindow, public mirelo::viewertest::ViewerEnvironment {
+protected:
+    void SetUp() override {
+        ViewerWindow::SetUp();
+        if (!IsSkipped()) {
+            ViewerEnvironment::setUp();
+        }
+    }
+    void TearDown() override {
+        ViewerEnvironment::tearDown();
+        ViewerWindow::TearDown();
+    }
+
+    //! Makes the test configuration current with the input "linear" on the display "Main".
+    bool useTestConfig() {
+        OcioController* colour = GetOcioController();
+        colour->defaultConfigPath = defaultConfigPath();
+        return colour->LoadConfig(writeTestConfig()) && colour->SetInput(std::string("linear")) &&
+               colour->SetDisplay(std::string("Main"));
+    }
 };
 
 } // namespace

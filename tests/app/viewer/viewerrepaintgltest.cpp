@@ -1,0 +1,237 @@
+// The viewer's repaint under a real display: the playlist's still while the frames of an item are
+// incomplete, the colour meter's refresh and the minimal timeline's scrub preview.
+#include "viewerwindowfixture.h"
+
+#include "app/media/mediavlr.h"
+#include "app/playlist/framecache.h"
+#include "app/viewer/viewerlinks.h"
+#include "app/viewing/colourmeterdialog.h"
+
+#include <engine/qt/TimelinePlayer.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+//! Samples the window's picture at a point, top row first.
+QColor pixelAt(GLWidget* window, const QPoint& p) {
+    return window->grabFramebuffer().pixelColor(p);
+}
+
+//! Makes an item current whose back end has no complete frame yet (the player has not
+//! delivered one), at frame 3 of a 320x180 picture.
+unsigned int showIncompleteItem(const std::string& assetId) {
+    Movie* movie = GetPlaylistController()->NewMovie("/media/not-yet-decoded.mov");
+    movie->mireloAssetId = assetId;
+    auto* media = new ScriptedMedia;
+    media->width = 320;
+    media->height = 180;
+    media->frame = 3;
+    media->frames = 24;
+    MediaController* controller = GetMediaController();
+    delete controller->currentMedia;
+    controller->currentMedia = media;
+    controller->currentMovieId = movie->id;
+    return movie->id;
+}
+
+class ViewerRepaint : public ViewerPipeline {};
+
+} // namespace
+
+TEST_F(ViewerRepaint, IncompleteFramesShowTheCachedStillWithoutColourManagementAgain) {
+    ASSERT_TRUE(useTestConfig());
+    OcioController* colour = GetOcioController();
+    // The still the switch keeps: the quarters rendered through the view that halves them.
+    ASSERT_TRUE(colour->SetOutput(std::string("Half")));
+    loadMovie();
+    GLWidget* window = showViewer(640, 360);
+    repaint(window);
+    const std::shared_ptr<vl::image::Image> still =
+        window->RenderCurrentFrameToTlImage(GetMediaController()->currentMovieId);
+    ASSERT_TRUE(still);
+    ASSERT_TRUE(colour->SetOutput(std::string("Raw")));
+
+    // The still's colour at a window point: the window shows it at twice its size, and its
+    // rows are stored bottom first.
+    const auto stillAt = [&still](const QPoint& p) {
+        const uint8_t* pixel =
+            still->getData() + (static_cast<size_t>(179 - p.y() / 2) * 320 + p.x() / 2) * 4;
+        return QColor(pixel[0], pixel[1], pixel[2]);
+    };
+    const QPoint probes[] = {{160, 90}, {480, 90}, {160, 270}, {480, 270}};
+    expectNear(QColor(128, 0, 0), stillAt(probes[0]));
+    struct Case {
+        const char* what;
+        std::string assetId;
+        bool byAsset;     // the still is stored under the asset, else under the item
+        int storedFrame;  // the still's frame; the item stands at frame 3
+        bool substituted; // the still is expected instead of the held frame
+    };
+    const Case cases[] = {
+        {"an item by its id", "", false, 3, true},
+        {"an asset-service item by its asset", "asset-7", true, 3, true},
+        {"an item being published by its id", "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_9", false, 3,
+         true},
+        {"an asset-service item has no still under its id", "asset-8", false, 3, false},
+        {"a still of another frame", "", false, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The held frame is the quarters at full strength.
+        delete GetMediaController()->currentMedia;
+        GetMediaController()->currentMedia = nullptr;
+        loadMovie();
+        const auto close = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
+                   std::abs(a.blue() - b.blue()) <= 12;
+        };
+        ASSERT_TRUE(waitFor([&] {
+            repaint(window);
+            return close(quarterColours[0], pixelAt(window, {160, 90}));
+        }));
+
+        const unsigned int id = showIncompleteItem(c.assetId);
+        FrameCache& cache = GetPlaylistController()->GetFrameCache();
+        if (c.byAsset) {
+            cache.insert(QString::fromStdString(c.assetId), c.storedFrame, still);
+        } else {
+            cache.insert(static_cast<int>(id), c.storedFrame, still);
+        }
+        const QImage held = window->grabFramebuffer();
+        repaint(window);
+        const QImage image = window->grabFramebuffer();
+        for (const QPoint& p : probes) {
+            SCOPED_TRACE(testing::Message() << "at " << p.x() << "," << p.y());
+            // Upright, and as dark as it was rendered: the view is not applied a second time.
+            expectNear(c.substituted ? stillAt(p) : held.pixelColor(p), image.pixelColor(p));
+        }
+        if (c.byAsset) {
+            saveScreenshot(image, "viewer-cached-still.png");
+        }
+    }
+
+    // With the halving view current again, the still still shows as it was rendered.
+    showIncompleteItem("");
+    GetPlaylistController()->GetFrameCache().insert(
+        static_cast<int>(GetMediaController()->currentMovieId), 3, still);
+    ASSERT_TRUE(colour->SetOutput(std::string("Half")));
+    repaint(window);
+    expectNear(stillAt(probes[0]), pixelAt(window, probes[0]));
+}
+
+TEST_F(ViewerRepaint, ColourMeterIsRefreshedOnlyWhileItIsShown) {
+    ColourMeterDialog meter;
+    GetViewerLinks().colourMeter = [&meter] { return &meter; };
+    loadMovie();
+    ViewController* view = GetViewController();
+    view->SetCurrentDrawingTool(0);
+    view->previousPointerPosition = QPoint(60, 40);
+    GLWidget* window = showViewer(640, 360);
+    EXPECT_EQ(0, meter.refreshCount);
+    EXPECT_EQ(0, window->colourPickerReads);
+
+    meter.show();
+    ASSERT_TRUE(waitFor([&meter] { return meter.isVisible(); }));
+    repaint(window);
+    const int refreshes = meter.refreshCount;
+    EXPECT_GE(refreshes, 1);
+    // The sample under the pointer is read for the meter; the picker's readout is not drawn.
+    EXPECT_NEAR(255, window->pickedRed, 12);
+    EXPECT_NEAR(0, window->pickedGreen, 12);
+    const QImage image = window->grabFramebuffer();
+    saveScreenshot(image, "viewer-colour-meter.png");
+    expectNear(quarterColours[0], image.pixelColor(30, 25));
+
+    // On the window's border nothing is read and the meter is left alone.
+    view->previousPointerPosition = QPoint(0, 40);
+    repaint(window);
+    EXPECT_EQ(refreshes, meter.refreshCount);
+
+    view->previousPointerPosition = QPoint(60, 40);
+    meter.hide();
+    repaint(window);
+    EXPECT_EQ(refreshes, meter.refreshCount);
+    GetViewerLinks().colourMeter = nullptr;
+}
+
+TEST_F(ViewerRepaint, ScrubPreviewIsDrawnAboveTheBottomEdgeUnderThePointer) {
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* movie = playlist->NewMovie(quartersMovie());
+    movie->filePath = quartersMovie();
+    movie->isMovieFile = true;
+    ASSERT_TRUE(GetMediaController()->LoadMedia(movie->id, 0));
+    ASSERT_NE(nullptr, dynamic_cast<MediaVlr*>(GetMediaController()->currentMedia));
+    GLWidget* window = showViewer(640, 360);
+    ViewController* view = GetViewController();
+
+    // Thumbnail size 1: 75 pixels high, 133.3 wide for the 16:9 movie, 3 pixels above the
+    // window's bottom edge, centred on the pointer but kept inside the window.
+    const float boxH = 75.F;
+    const float boxW = 320.F / 180.F * boxH;
+    const float boxY = 360.F - boxH - 3.F;
+    struct Case {
+        const char* what;
+        int pointerX;
+        float boxX;
+    };
+    const Case cases[] = {
+        {"centred on the pointer", 320, 320.F - boxW / 2.F},
+        {"held at the left edge", 10, 0.F},
+        {"held at the right edge", 630, 640.F - boxW},
+    };
+    int frame = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->scrubPreviewX = c.pointerX;
+        view->scrubPreviewFrame = frame++;
+        // The repaint asks for the preview; once it arrives the viewer paints it without being
+        // asked again, even after its redraw period ended.
+        repaint(window);
+        window->DisplayLinkStop();
+        auto* engine = dynamic_cast<MediaVlr*>(GetMediaController()->currentMedia);
+        const opentime::TimeRange range = engine->player->timeRange();
+        const opentime::RationalTime asked =
+            range.start_time() +
+            opentime::RationalTime(view->scrubPreviewFrame, range.duration().rate());
+        int swaps = 0;
+        auto connection =
+            QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+        bool arrived = false;
+        const auto paintedAfterArrival = [&] {
+            if (!arrived) {
+                const vl::timeline::VideoData preview = engine->Media_GetPreviewTimeline();
+                arrived = preview.size.w > 0 && preview.time == asked;
+                swaps = 0;
+                return false;
+            }
+            return swaps > 0;
+        };
+        EXPECT_TRUE(waitFor(paintedAfterArrival, 10000)) << "preview arrived: " << arrived;
+        QObject::disconnect(connection);
+        const QImage image = window->grabFramebuffer();
+        saveScreenshot(image, QString("viewer-scrub-preview-%1.png").arg(c.pointerX));
+
+        // Inside: the preview's own quarters; outside: the picture under it.
+        const int left = static_cast<int>(c.boxX);
+        const int top = static_cast<int>(boxY);
+        const int w = static_cast<int>(boxW);
+        const int h = static_cast<int>(boxH);
+        expectNear(quarterColours[0], image.pixelColor(left + w / 4, top + h / 4));
+        expectNear(quarterColours[1], image.pixelColor(left + 3 * w / 4, top + h / 4));
+        expectNear(quarterColours[2], image.pixelColor(left + w / 4, top + 3 * h / 4));
+        const int x = left + w / 4;
+        const QColor under = x < 320 ? quarterColours[2] : quarterColours[3];
+        expectNear(under, image.pixelColor(x, top - 4));
+        expectNear(under, image.pixelColor(x, 359));
+    }
+
+    // No preview position: nothing is drawn over the picture.
+    view->scrubPreviewX = -1;
+    view->scrubPreviewFrame = -1;
+    repaint(window);
+    expectNear(quarterColours[2], pixelAt(window, {80, 320}));
+}
