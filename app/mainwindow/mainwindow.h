@@ -621,6 +621,15 @@ public:
     static double SteppedAudioOffset(double seconds, bool forward, bool inFrames, double fps);
     //! The on-viewer text of an audio offset.
     static QString AudioOffsetMessage(double seconds, bool inFrames, double fps);
+    //! The full-screen controls' volume: unmutes the volume control and sets it.
+    void SetVolumeForFullScreen(int volume);
+    //! Mute and unmute of the volume control, for the session's volume permission.
+    void MuteVolume();
+    void UnMuteVolume();
+    //! The volume button's icon: muted, off at 0, mid up to 64, up above.
+    void UpdateVolumeIcon();
+    //! The resource of the volume icon for a volume and mute state (before the colour mode).
+    static QString VolumeIconPath(int volume, bool muted);
 
     // Side panel, note editing placement and full screen (mainwindowsidepanel.cpp).
     //! Shows the side panel at its remembered width, or hides it and remembers the width.
@@ -635,6 +644,9 @@ public:
     //! Moves note editing to the side panel or the comments window, as "preferredNoteUI" says,
     //! posting what was typed in the place it leaves.
     void SetupPreferredNoteUI();
+    //! Moves the asset browser to the side panel or its own window, as
+    //! "preferredMireloBrowserUI" says, keeping it open across the move.
+    void SetupPreferredMireloBrowserUI();
     // Closing and shutdown (mainwindowclose.cpp; the session stand-ins in
     // mainwindowsession.cpp).
     //! Set by shutDownWithoutConformation: the close asks nothing and stops nothing.
