@@ -130,6 +130,8 @@ TEST_F(MainWindowAudio, TheAllItemsChoiceAppliesAnOffsetToEveryItem) {
     const unsigned int others[] = {playlist->NewMovie("/nowhere/a.mov")->id,
                                    playlist->NewMovie("/nowhere/b.mov")->id};
     GetVexa()->inSession = true;
+    // Steps in seconds (the window reads the stored preferences an earlier case may have left).
+    GetApplicationState()->audioSyncType = 0;
     AudioSyncDialog* dialog = window->audioSyncDialog;
     ASSERT_NE(dialog, nullptr);
 
