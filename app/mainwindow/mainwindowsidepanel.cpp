@@ -78,13 +78,11 @@ void MainWindow::on_sidebarSplitter_splitterMoved(int, int) {
 }
 
 void MainWindow::on_actionPlaylist_triggered() {
-    if (0 != GetApplicationState()->preferredMireloBrowserUI) {
-        showWindowNamed("MireloBrowserDialog");
-        return;
+    if (0 == GetApplicationState()->preferredMireloBrowserUI) {
+        ShowSidebar(true);
+        ui->sidebar->SetSidebarView(assetBrowserView);
     }
-    ShowSidebar(true);
-    ui->sidebar->SetSidebarView(assetBrowserView);
-    ui->sidebar->OpenLocalFileBrowserMirelo();
+    openLocalFileBrowser();
 }
 
 void MainWindow::showNotesPlace(bool toggleWindow) {
@@ -144,6 +142,32 @@ void MainWindow::SetupPreferredNoteUI() {
     }
 }
 
+void MainWindow::SetupPreferredMireloBrowserUI() {
+    QWidget* browser = windowNamed("MireloBrowserDialog");
+    if (!browser) {
+        return;
+    }
+    Sidebar* sidebar = ui->sidebar;
+    if (0 != GetApplicationState()->preferredMireloBrowserUI) {
+        const bool panelShowedIt = sidebar->IsMireloBrowserVisible() && !sidebar->isHidden() &&
+                                   assetBrowserView == sidebar->GetSidebarView();
+        sidebar->SetMireloBrowserVisible(false);
+        if (panelShowedIt) {
+            browser->show();
+            browser->raise();
+            QMetaObject::invokeMethod(browser, "updateUINow");
+        }
+        return;
+    }
+    const bool windowWasVisible = browser->isVisible();
+    browser->close();
+    sidebar->SetMireloBrowserVisible(assetBrowserWanted());
+    if (windowWasVisible) {
+        ShowSidebar(true);
+        sidebar->SetSidebarView(assetBrowserView);
+    }
+}
+
 void MainWindow::applyFullScreenLayout(bool fullScreen) {
     QLayout* viewerLayout = ui->movieContainerWidget->layout();
     if (fullScreen) {
@@ -168,6 +192,7 @@ void MainWindow::applyFullScreenLayout(bool fullScreen) {
         viewerLayout->setContentsMargins(12, 12, 0, 12);
         ui->bannerWidget->show();
         SetupPreferredNoteUI();
+        SetupPreferredMireloBrowserUI();
     }
     if (auto& clear = GetAnnotationHooks()->clearActiveDisplayEntryId) {
         clear();
