@@ -16,6 +16,7 @@
 #include "app/playlist/playlistcombobox.h"
 #include "app/playlist/playlistcomboboxdelegate.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
@@ -405,6 +406,9 @@ void MainWindow::moveToGroup(bool next) {
     const std::vector<unsigned int> items = newGroup == allFiles
                                                 ? playlist->GetPlaylistOrder()
                                                 : playlist->GetPlayListForGroup(newGroup, true);
+    if (PlayListDialog* panel = PlayListDialog::Instance()) {
+        panel->clearSelection();
+    }
     if (auto& refresh = GetPlaylistHooks().updatePlaylistPanel) {
         refresh();
     }
