@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -122,4 +123,46 @@ int MessageBoxes::DoubleButtonMessageBox(QString& title, QString& message, QStri
     box.setDefaultButton(acceptFocused ? accept : reject);
     box.exec();
     return box.clickedButton() == accept ? QMessageBox::Yes : QMessageBox::No;
+}
+
+std::function<int(const QString&, const QStringList&, const QString&)>
+    MessageBoxes::tripleAnswerForTests;
+
+int MessageBoxes::TripleButtonMessageBox(QString& title, QString& text, QString& first,
+                                         QString& second, QString& third, QString& focus,
+                                         int extraWidth) {
+    int chosen = -1;
+    if (tripleAnswerForTests) {
+        chosen = tripleAnswerForTests(title, {first, second, third}, focus);
+    } else {
+        ApplicationHooks& hooks = GetApplicationHooks();
+        QMessageBox box(hooks.mainWindow ? hooks.mainWindow() : nullptr);
+        box.setObjectName("TripleButtonMessageBox");
+        box.setWindowTitle(title);
+        box.setText(text);
+        // One role for all three keeps them in the order given.
+        QPushButton* buttons[] = {box.addButton(first, QMessageBox::ActionRole),
+                                  box.addButton(second, QMessageBox::ActionRole),
+                                  box.addButton(third, QMessageBox::ActionRole)};
+        // Closing the box counts as the second button.
+        box.setEscapeButton(buttons[1]);
+        for (QPushButton* button : buttons) {
+            if (button->text() == focus) {
+                box.setDefaultButton(button);
+            }
+        }
+        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+            grid->addItem(new QSpacerItem(box.sizeHint().width() + extraWidth, 0,
+                                          QSizePolicy::Minimum, QSizePolicy::Expanding),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
+        box.exec();
+        for (int i = 0; i < 3; ++i) {
+            chosen = box.clickedButton() == buttons[i] ? i : chosen;
+        }
+    }
+    if (0 == chosen) {
+        return QMessageBox::Yes;
+    }
+    return 2 == chosen ? QMessageBox::Retry : QMessageBox::No;
 }

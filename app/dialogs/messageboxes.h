@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 class QDialog;
@@ -32,6 +33,19 @@ public:
     //! the other. Asked through the application's question hook when one is installed.
     static int DoubleButtonMessageBox(QString& title, QString& message, QString& acceptText,
                                       QString& rejectText, bool acceptFocused);
+
+    //! A modal three-button question with the buttons in the order given: QMessageBox::Yes for
+    //! the first, QMessageBox::Retry for the third, QMessageBox::No otherwise (the second, or
+    //! the box closed). The button whose text equals `focus` has the keyboard focus; the box is
+    //! `extraWidth` pixels wider than it would be.
+    static int TripleButtonMessageBox(QString& title, QString& text, QString& first,
+                                      QString& second, QString& third, QString& focus,
+                                      int extraWidth);
+    //! Test only: answers the three-button question instead of the box with the position of
+    //! the chosen button (0 to 2), or -1 for a box closed without a button.
+    static std::function<int(const QString& title, const QStringList& buttons,
+                             const QString& focus)>
+        tripleAnswerForTests;
 
     //! Test only: record instead of showing.
     static void SetRecordingForTests(bool on);

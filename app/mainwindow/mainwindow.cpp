@@ -10,6 +10,7 @@
 #include "app/dialogs/gotodialog.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/dialogs/volumewidget.h"
+#include "app/mainwindow/timelinekeypressfilter.h"
 #include "app/mainwindow/windowexcludefromscreencapturefilter.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -39,6 +40,7 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QThread>
@@ -120,8 +122,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(this, &MainWindow::updateUINow, this, &MainWindow::updateUI);
     InitOpenSSL();
 
-    // The timeline slider's key filter is installed with the playback keys
-    // (connectPlaybackAndViewActions).
+    // The timeline slider hands its navigation keys to the window.
+    ui->timelineSlider->installEventFilter(new TimelineKeyPressFilter(this));
     ui->timelineSlider->setMouseTracking(true);
     ui->playlistComboBox->setAllowCurrentMovieIcon(true);
     ui->playlistComboBox->setAllowDropdownResize(true);
@@ -173,6 +175,9 @@ MainWindow::MainWindow(QWidget* parent)
     installMenuAndTimelineLinks();
     trace("strips");
 
+    // Escape leaves full screen.
+    escShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escShortcut, &QShortcut::activated, this, &MainWindow::slotShortcutEsc);
     annotatedFrameCursor = 0;
 
     // The window's slider style follows the desktop's theme.

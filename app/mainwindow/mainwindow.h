@@ -23,6 +23,7 @@
 class QAction;
 class QActionGroup;
 class QKeyEvent;
+class QShortcut;
 class QKeySequence;
 class Ui_MainWindow;
 class QColorDialog;
@@ -232,6 +233,8 @@ public:
     bool keyPressPlayControlEvent(QKeyEvent* event);
     //! Leaves full screen unless a text annotation is being typed.
     void slotShortcutEsc();
+    //! Escape, connected to slotShortcutEsc; a child of the window.
+    QShortcut* escShortcut = nullptr;
     //! In the Chinese interface four navigation actions take standard key sequences.
     void ChangeKeyboardShortcutsForChinese();
     //! The shuttle speed J (`up` false) or L (`up` true) gives from a rate, playing or not: one
@@ -699,6 +702,15 @@ public:
     static double SteppedAudioOffset(double seconds, bool forward, bool inFrames, double fps);
     //! The on-viewer text of an audio offset.
     static QString AudioOffsetMessage(double seconds, bool inFrames, double fps);
+    //! The full-screen controls' volume: unmutes the volume control and sets it.
+    void SetVolumeForFullScreen(int volume);
+    //! Mute and unmute of the volume control, for the session's volume permission.
+    void MuteVolume();
+    void UnMuteVolume();
+    //! The volume button's icon: muted, off at 0, mid up to 64, up above.
+    void UpdateVolumeIcon();
+    //! The resource of the volume icon for a volume and mute state (before the colour mode).
+    static QString VolumeIconPath(int volume, bool muted);
 
     // Side panel, note editing placement and full screen (mainwindowsidepanel.cpp).
     //! Shows the side panel at its remembered width, or hides it and remembers the width.

@@ -1,13 +1,14 @@
 #include "app/mainwindow/mainwindow.h"
 
 #include "app/core/applicationstate.h"
+#include "app/dialogs/volumewidget.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
+#include "app/output/audiosyncdialog.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/session/vexa.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"
 
@@ -17,9 +18,10 @@
 #include "ui_mainwindow.h"
 
 #include <QAction>
+#include <QIcon>
 #include <QMenu>
-#include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -85,15 +87,12 @@ void MainWindow::stepAudioOffset(bool forward) {
         }
     }
     const double next = SteppedAudioOffset(offset, forward, inFrames(), fps);
-    // What the audio offset dialog applies: the item keeps the offset, playback follows it and
-    // the sync session hears of it.
-    {
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        playlist->GetMovie(id)->audioOffset = next;
+    // The audio offset dialog applies it: to the item or, when it says so, to every item, to
+    // playback and to the sync session.
+    if (audioSyncDialog) {
+        audioSyncDialog->setAudioOffsetInMovie(next);
+        audioSyncDialog->updateUINow();
     }
-    media->SetAudioOffset(next);
-    GetVexa()->SendAudioOffset(id, next);
-    RefreshForMedia("audioSyncDialog");
     UpdateAudioOffsetMessage(id);
 }
 
@@ -188,7 +187,7 @@ void MainWindow::UpdateActiveAudioDevice() {
 }
 
 void MainWindow::ResetDefaultAudioDevice() {
-    if (QThread::currentThread() == thread()) {
+    if (IsMainThread()) {
         on_resetDefaultAudioDeviceMainThread();
     } else {
         QTimer::singleShot(0, this, [this] { on_resetDefaultAudioDeviceMainThread(); });
@@ -196,7 +195,7 @@ void MainWindow::ResetDefaultAudioDevice() {
 }
 
 void MainWindow::on_resetDefaultAudioDeviceMainThread() {
-    if (QThread::currentThread() != thread()) {
+    if (!IsMainThread()) {
         return;
     }
     const vl::audio::DeviceID stored = GetApplicationState()->audioDevice;
@@ -207,4 +206,35 @@ void MainWindow::on_resetDefaultAudioDeviceMainThread() {
     // Switching away and back makes the player open the system's default device anew.
     GetMediaController()->SetAudioDevice(devices.front().id);
     GetMediaController()->SetAudioDevice(stored);
+}
+
+// Volume.
+
+void MainWindow::SetVolumeForFullScreen(int volume) {
+    volumeWidget->unmute();
+    volumeWidget->setVolume(volume);
+    UpdateVolumeIcon();
+}
+
+void MainWindow::MuteVolume() {
+    volumeWidget->mute();
+}
+
+void MainWindow::UnMuteVolume() {
+    volumeWidget->unmute();
+}
+
+QString MainWindow::VolumeIconPath(int volume, bool muted) {
+    if (muted) {
+        return ":/Resources/volume_mute.svg";
+    }
+    if (volume <= 0) {
+        return ":/Resources/volume_off.svg";
+    }
+    return volume <= 64 ? ":/Resources/volume_mid.svg" : ":/Resources/volume_up.svg";
+}
+
+void MainWindow::UpdateVolumeIcon() {
+    const QString path = VolumeIconPath(volumeWidget->getVolume(), volumeWidget->isMuted());
+    ui->toolButtonVolume->setIcon(QIcon(GetGraphicForMode(path)));
 }

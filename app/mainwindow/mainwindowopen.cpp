@@ -11,9 +11,12 @@
 #include "app/dialogs/translationstrings.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
 #include "app/output/mediaplusaudiodialog.h"
 #include "app/playlist/playlistcombobox.h"
+#include "app/playlist/playlistcomboboxdelegate.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
@@ -44,12 +47,6 @@ static void initScriptResources() {
 }
 
 namespace {
-
-// Every file dialog of the window: Qt's own dialog unless native ones were asked for.
-QFileDialog::Options fileDialogOptions() {
-    return GetApplicationState()->useNativeFileDialog ? QFileDialog::Options()
-                                                      : QFileDialog::DontUseNativeDialog;
-}
 
 // An add request with the settings every command copies; `makeActive` only when the command
 // lets this item become current and the preference asks for it.
@@ -108,7 +105,9 @@ bool MainWindow::showWindowNamed(const char* objectName) {
 void MainWindow::openLocalFileBrowser() {
     if (0 != GetApplicationState()->preferredMireloBrowserUI) {
         // The stand-alone asset browser shows itself on its local-files view.
-        showWindowNamed("MireloBrowserDialog");
+        if (showWindowNamed("MireloBrowserDialog")) {
+            QMetaObject::invokeMethod(windowNamed("MireloBrowserDialog"), "OpenLocalFileBrowser");
+        }
     } else {
         ui->sidebar->OpenLocalFileBrowserMirelo();
     }
@@ -117,7 +116,7 @@ void MainWindow::openLocalFileBrowser() {
 void MainWindow::addFilesFromDialog(const QString& caption, const QString& filter,
                                     bool openBrowser) {
     const QStringList files = KVFileDialog::getOpenFileNames(this, caption, QString(), filter,
-                                                             nullptr, fileDialogOptions());
+                                                             nullptr, GetFileDialogOptions());
     bool first = true;
     for (const QString& file : files) {
         PlaylistController::AddMovieArgs args = addRequest(file, first);
@@ -140,7 +139,7 @@ void MainWindow::on_actionAdd_OTIO_file_triggered() {
 void MainWindow::on_actionAdd_Folder_triggered() {
     const QString folder = KVFileDialog::getExistingDirectory(
         this, tr("Select Directory"), QString(),
-        fileDialogOptions() | QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+        GetFileDialogOptions() | QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty()) {
         return;
     }
@@ -204,6 +203,11 @@ void MainWindow::on_actionAdd_from_URL_triggered() {
 }
 
 void MainWindow::AddeDemoFiles() {
+    if (MireloInstance()->InShareSession()) {
+        showMessage(tr("Unable to add Test Media"),
+                    tr("Test Media can not be added to Mirelo Shares."));
+        return;
+    }
     PlaylistController* playlist = GetPlaylistController();
     playlist->RemoveAllMireloMovies();
     const QString folder = QCoreApplication::applicationDirPath();
@@ -247,7 +251,7 @@ void MainWindow::on_actionAdd_From_Server_triggered() {
 
 void MainWindow::on_actionImport_EDL_triggered() {
     const QString path = KVFileDialog::getOpenFileName(this, tr("Import EDL"), QString(), "*.edl",
-                                                       nullptr, fileDialogOptions());
+                                                       nullptr, GetFileDialogOptions());
     if (path.isEmpty()) {
         return;
     }
@@ -277,7 +281,7 @@ void MainWindow::on_actionLocate_Current_Media_triggered() {
 
 void MainWindow::relocateCurrent(bool unlocateFirst, const QString& caption) {
     const QString path = KVFileDialog::getOpenFileName(this, caption, QString(), "*.*", nullptr,
-                                                       fileDialogOptions());
+                                                       GetFileDialogOptions());
     if (path.isEmpty()) {
         return;
     }
@@ -318,8 +322,9 @@ void MainWindow::on_actionClear_location_cache_triggered() {
 }
 
 void MainWindow::on_actionReset_Transfer_URLs_triggered() {
-    GetPlaylistController()->UpdateIntegrationFiles(true);
-    showMessage(tr("Refresh URL'S"), tr("Transfers URL's have been refreshed"));
+    // The URLs are renewed as the services answer: the box says what was asked for.
+    const int requests = GetPlaylistController()->UpdateIntegrationFilesNow();
+    showMessage(tr("Refresh URL'S"), PlaylistController::IntegrationRefreshRequestedText(requests));
 }
 
 void MainWindow::buildComboPlaylist() {
@@ -328,6 +333,12 @@ void MainWindow::buildComboPlaylist() {
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     box->clear();
+    // A new delegate each time; the one it replaces goes with it.
+    QAbstractItemDelegate* previous = box->itemDelegate();
+    box->setItemDelegate(new PlaylistComboBoxDelegate(box));
+    if (qobject_cast<PlaylistComboBoxDelegate*>(previous)) {
+        previous->deleteLater();
+    }
     const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
     const unsigned int current = GetMediaController()->currentMovieId;
     int selected = -1;
@@ -395,6 +406,9 @@ void MainWindow::moveToGroup(bool next) {
     const std::vector<unsigned int> items = newGroup == allFiles
                                                 ? playlist->GetPlaylistOrder()
                                                 : playlist->GetPlayListForGroup(newGroup, true);
+    if (PlayListDialog* panel = PlayListDialog::Instance()) {
+        panel->clearSelection();
+    }
     if (auto& refresh = GetPlaylistHooks().updatePlaylistPanel) {
         refresh();
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/session/userlist.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 
@@ -25,6 +26,25 @@ bool MainWindow::LeaveSyncSessionWithConfirmation() {
         vexa->LeaveSession();
         return true;
     }
+    if (closing && TheUserList()->GetNumberActiveUsers() > 0) {
+        // Others are still in the session: the host may end it for them or leave it to them.
+        QString title = tr("Do you want to close or leave this session?");
+        QString text = tr("If you close this session any actions performed by other "
+                          "participants in this session will not be seen by anybody else.");
+        QString closeSession = tr("Close Session");
+        QString leaveSession = tr("Leave Session");
+        const int answer = MessageBoxes::TripleButtonMessageBox(title, text, closeSession,
+                                                                leaveSession, cancel, cancel, 10);
+        if (QMessageBox::Yes == answer) {
+            vexa->SendCloseSession();
+            return true;
+        }
+        if (QMessageBox::Retry == answer) {
+            return false;
+        }
+        vexa->LeaveSession();
+        return true;
+    }
     QString title = tr("Close Session");
     QString text = tr("Are you sure you want to close this session? Any actions performed by "
                       "other participants in this session will not be seen by anybody else.");
@@ -39,8 +59,9 @@ void MainWindow::on_actionSave_Session_triggered() {
     ApplicationState* state = GetApplicationState();
     QString path = QString::fromStdString(state->lastUsedSessionFilePath);
     if (path.isEmpty()) {
-        path = QFileDialog::getSaveFileName(this, tr("Save Session"), QString(),
-                                            tr("Sessions (*.mvs)"));
+        path =
+            QFileDialog::getSaveFileName(this, tr("Save Session"), QString(),
+                                         tr("Sessions (*.mvs)"), nullptr, GetFileDialogOptions());
         if (path.isEmpty()) {
             return;
         }

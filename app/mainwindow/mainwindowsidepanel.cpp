@@ -78,13 +78,11 @@ void MainWindow::on_sidebarSplitter_splitterMoved(int, int) {
 }
 
 void MainWindow::on_actionPlaylist_triggered() {
-    if (0 != GetApplicationState()->preferredMireloBrowserUI) {
-        showWindowNamed("MireloBrowserDialog");
-        return;
+    if (0 == GetApplicationState()->preferredMireloBrowserUI) {
+        ShowSidebar(true);
+        ui->sidebar->SetSidebarView(assetBrowserView);
     }
-    ShowSidebar(true);
-    ui->sidebar->SetSidebarView(assetBrowserView);
-    ui->sidebar->OpenLocalFileBrowserMirelo();
+    openLocalFileBrowser();
 }
 
 void MainWindow::showNotesPlace(bool toggleWindow) {
@@ -168,6 +166,7 @@ void MainWindow::applyFullScreenLayout(bool fullScreen) {
         viewerLayout->setContentsMargins(12, 12, 0, 12);
         ui->bannerWidget->show();
         SetupPreferredNoteUI();
+        SetupPreferredMireloBrowserUI();
     }
     if (auto& clear = GetAnnotationHooks()->clearActiveDisplayEntryId) {
         clear();

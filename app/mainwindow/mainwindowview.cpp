@@ -8,7 +8,6 @@
 #include "app/annotations/annotationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/mainwindow/mainwindowcommands.h"
-#include "app/mainwindow/timelinekeypressfilter.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/vlrcontroller.h"
 #include "app/media/vlrtimeunitsmodel.h"
@@ -27,7 +26,6 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
-#include <QShortcut>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -638,9 +636,4 @@ void MainWindow::connectPlaybackAndViewActions() {
     for (const auto& [button, command] : buttons) {
         connect(button, &QAbstractButton::clicked, this, command);
     }
-
-    // The timeline slider hands its navigation keys to the window; Escape leaves full screen.
-    ui->timelineSlider->installEventFilter(new TimelineKeyPressFilter(this));
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &MainWindow::slotShortcutEsc);
 }

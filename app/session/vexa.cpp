@@ -19,6 +19,10 @@ void Vexa::CloseSession(bool notify) {
     host = false;
 }
 
+void Vexa::SendCloseSession() {
+    record("SvrCloseSession");
+}
+
 void Vexa::record(const char* command) {
     if (inSession) {
         sent.emplace_back(command);

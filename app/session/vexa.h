@@ -79,6 +79,9 @@ public:
     void LeaveSession();
     //! Ends the session for everybody (the host only).
     void CloseSession(bool notify);
+    //! Asks the server to end the session for every participant ("SvrCloseSession"); the
+    //! session ends here when the server says so.
+    void SendCloseSession();
 
     //! The sync commands sent, by name, in order.
     std::vector<std::string> sent;

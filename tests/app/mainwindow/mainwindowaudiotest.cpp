@@ -3,9 +3,13 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
+#include "app/dialogs/volumewidget.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/output/audiosyncdialog.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/session/vexa.h"
+#include "app/sidepanel/fullscreencontrols.h"
 
 #include "tests/app/mainwindow/mainwindowcommandtest.h"
 #include "tests/app/media/enginemediatestsupport.h"
@@ -15,7 +19,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QIcon>
 #include <QMenu>
+#include <QToolButton>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -107,6 +117,116 @@ TEST_F(MainWindowAudio, ASingleFrameImageAndNoItemIgnoreTheOffsetCommands) {
     ASSERT_NE(id, MovieIndex_Invalid);
     window->ui->actionMove_Audio_Forward->trigger();
     EXPECT_DOUBLE_EQ(GetPlaylistController()->GetMovie(id)->audioOffset, 0.0);
+}
+
+TEST_F(MainWindowAudio, TheAllItemsChoiceAppliesAnOffsetToEveryItem) {
+    const enginemedia::Fixtures& media = enginemedia::fixtures();
+    if (!media.made) {
+        GTEST_SKIP() << "ffmpeg cannot make the fixtures";
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    const unsigned int current = loadOnly(media.movie);
+    ASSERT_NE(current, MovieIndex_Invalid);
+    const unsigned int others[] = {playlist->NewMovie("/nowhere/a.mov")->id,
+                                   playlist->NewMovie("/nowhere/b.mov")->id};
+    GetVexa()->inSession = true;
+    // Steps in seconds (the window reads the stored preferences an earlier case may have left).
+    GetApplicationState()->audioSyncType = 0;
+    AudioSyncDialog* dialog = window->audioSyncDialog;
+    ASSERT_NE(dialog, nullptr);
+
+    // Off: a step changes the current item only.
+    dialog->setAppliesToAllItems(false);
+    window->ui->actionMove_Audio_Forward->trigger();
+    EXPECT_DOUBLE_EQ(playlist->GetMovie(current)->audioOffset, 0.05);
+    for (const unsigned int id : others) {
+        EXPECT_DOUBLE_EQ(playlist->GetMovie(id)->audioOffset, 0.0);
+    }
+    EXPECT_EQ(1, std::count(GetVexa()->sent.begin(), GetVexa()->sent.end(), "AudioOffset"));
+
+    // On (the dialog's check box): the step is given to every item, played and sent for each.
+    dialog->findChild<QCheckBox*>("allItemsCheckBox")->setChecked(true);
+    EXPECT_TRUE(dialog->appliesToAllItems());
+    window->ui->actionMove_Audio_Forward->trigger();
+    for (const unsigned int id : {current, others[0], others[1]}) {
+        EXPECT_DOUBLE_EQ(playlist->GetMovie(id)->audioOffset, 0.1) << id;
+    }
+    EXPECT_DOUBLE_EQ(GetMediaController()->audioOffset, 0.1);
+    EXPECT_EQ(4, std::count(GetVexa()->sent.begin(), GetVexa()->sent.end(), "AudioOffset"));
+    // The dialog shows the current item's offset, and an edit in it is applied the same way.
+    auto* offset = dialog->findChild<QDoubleSpinBox*>("audioOffsetSpinBox");
+    EXPECT_DOUBLE_EQ(offset->value(), 0.1);
+    offset->setValue(-1.5);
+    for (const unsigned int id : {current, others[0], others[1]}) {
+        EXPECT_DOUBLE_EQ(playlist->GetMovie(id)->audioOffset, -1.5) << id;
+    }
+    EXPECT_DOUBLE_EQ(GetMediaController()->audioOffset, -1.5);
+    ResetVexaForTests();
+}
+
+TEST(MainWindowVolume, TheIconFollowsTheVolumeAndMute) {
+    EXPECT_EQ(MainWindow::VolumeIconPath(100, true), ":/Resources/volume_mute.svg");
+    EXPECT_EQ(MainWindow::VolumeIconPath(0, false), ":/Resources/volume_off.svg");
+    EXPECT_EQ(MainWindow::VolumeIconPath(1, false), ":/Resources/volume_mid.svg");
+    EXPECT_EQ(MainWindow::VolumeIconPath(64, false), ":/Resources/volume_mid.svg");
+    EXPECT_EQ(MainWindow::VolumeIconPath(65, false), ":/Resources/volume_up.svg");
+    EXPECT_EQ(FullScreenControls::NextVolume(128), 64);
+    EXPECT_EQ(FullScreenControls::NextVolume(65), 64);
+    EXPECT_EQ(FullScreenControls::NextVolume(64), 0);
+    EXPECT_EQ(FullScreenControls::NextVolume(1), 0);
+    EXPECT_EQ(FullScreenControls::NextVolume(0), 128);
+}
+
+TEST_F(MainWindowAudio, TheFullScreenVolumeButtonCyclesTheVolumeWhereTheSessionAllows) {
+    VolumeWidget* volume = window->volumeWidget;
+    QToolButton* button = window->ui->toolButtonVolume;
+    const auto shows = [button](const char* path) {
+        const QSize size(24, 24);
+        return button->icon().pixmap(size).toImage() ==
+               QIcon(MainWindow::GetGraphicForMode(path)).pixmap(size).toImage();
+    };
+    FullScreenControls controls;
+    GetApplicationState()->volume = 128;
+    volume->mute();
+
+    // Each press unmutes the volume control and sets it; playback follows the setting.
+    struct Step {
+        int volume;
+        const char* icon;
+    };
+    for (const Step step :
+         {Step{64, ":/Resources/volume_mid.svg"}, Step{0, ":/Resources/volume_off.svg"},
+          Step{128, ":/Resources/volume_up.svg"}}) {
+        SCOPED_TRACE(step.volume);
+        EXPECT_TRUE(controls.VolumeButtonPressed());
+        EXPECT_EQ(GetApplicationState()->volume, step.volume);
+        EXPECT_EQ(GetMediaController()->volume, step.volume);
+        EXPECT_FALSE(volume->isMuted());
+        EXPECT_EQ(volume->getVolume(), std::min(step.volume, 100));
+        EXPECT_TRUE(shows(step.icon));
+    }
+
+    // The session's volume permission mutes and unmutes the control; the icon says so.
+    window->MuteVolume();
+    window->UpdateVolumeIcon();
+    EXPECT_TRUE(volume->isMuted());
+    EXPECT_TRUE(shows(":/Resources/volume_mute.svg"));
+    window->UnMuteVolume();
+    window->UpdateVolumeIcon();
+    EXPECT_FALSE(volume->isMuted());
+    EXPECT_TRUE(shows(":/Resources/volume_up.svg"));
+
+    // A guest whose host keeps the volume: the press is taken and changes nothing.
+    GetVexa()->inSession = true;
+    GetApplicationState()->SetGuestCanControlVolume(false);
+    EXPECT_TRUE(controls.VolumeButtonPressed());
+    EXPECT_EQ(GetApplicationState()->volume, 128);
+    EXPECT_EQ(volume->getVolume(), 100);
+    // The host may.
+    GetVexa()->host = true;
+    EXPECT_TRUE(controls.VolumeButtonPressed());
+    EXPECT_EQ(GetApplicationState()->volume, 64);
+    ResetVexaForTests();
 }
 
 TEST_F(MainWindowAudio, TheDeviceMenuChecksTheStoredDeviceOnly) {

@@ -5,10 +5,12 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/scripting/scriptdialog.h"
+#include "app/session/userlist.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/transfer/downloadcontroller.h"
@@ -18,14 +20,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QPointer>
 #include <QSettings>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -36,6 +43,13 @@ namespace {
 const std::string closeTitle = "Closing";
 const std::string saveTitle = "Save the drawings and playlist in this session?";
 const std::string leaveTitle = "Leave Session";
+const std::string hostCloseTitle = "Close Session";
+const std::string closeOrLeaveTitle = "Do you want to close or leave this session?";
+// The host's three answers, by position; -1 closes the box without a button.
+constexpr int closeSessionAnswer = 0;
+constexpr int leaveSessionAnswer = 1;
+constexpr int cancelAnswer = 2;
+constexpr int boxClosed = -1;
 
 //! One row of the close matrix: the work in the program, the answers given, what must follow.
 struct CloseCase {
@@ -46,13 +60,23 @@ struct CloseCase {
     bool unpostedDrawings = false;
     bool confirm = true;
     bool inSession = false;
+    bool host = false;
+    //! Other participants of the session, and how many of them are marked inactive.
+    int participants = 0;
+    int inactiveParticipants = 0;
     bool savedJustBefore = false;
     bool restart = false;
     std::vector<bool> answers;
+    //! Answers to the host's three-button question.
+    std::vector<int> choices;
     // Expected.
     bool closed = true;
     std::vector<std::string> asked;
     bool saved = false;
+    //! The session commands sent by the questions.
+    std::vector<std::string> sent;
+    //! The session is over here once the window has closed; false where the server ends it.
+    bool sessionEndsHere = true;
 };
 
 class MainWindowClose : public ::testing::Test {
@@ -80,6 +104,16 @@ protected:
         hooks.showMessage = [this](const QString& title, const QString&) {
             shown.push_back(title);
         };
+        MessageBoxes::tripleAnswerForTests = [this](const QString& title, const QStringList&,
+                                                    const QString&) {
+            asked.push_back(title.toStdString());
+            if (choices.empty()) {
+                return boxClosed;
+            }
+            const int choice = choices.front();
+            choices.pop_front();
+            return choice;
+        };
         sessionFile = QString::fromStdString((dir / "session.mvs").string());
         resetServices();
     }
@@ -87,6 +121,7 @@ protected:
     void TearDown() override {
         GetApplicationHooks().askQuestion = nullptr;
         GetApplicationHooks().showMessage = nullptr;
+        MessageBoxes::tripleAnswerForTests = nullptr;
         resetServices();
     }
 
@@ -97,6 +132,7 @@ protected:
         DownloadController::instance.reset();
         UploadController::instance.reset();
         ResetVexaControllerForTests();
+        TheUserList()->ClearForTests();
         GetApplicationState()->sessionDigest.clear();
         GetApplicationState()->showCloseConfirmation = true;
     }
@@ -125,6 +161,7 @@ protected:
     unsigned int firstItem = 0;
     std::vector<std::string> asked;
     std::deque<bool> answers;
+    std::deque<int> choices;
     std::vector<QString> shown;
 };
 
@@ -179,7 +216,56 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
          .localItems = 1,
          .inSession = true,
          .answers = {true, false},
-         .asked = {leaveTitle, saveTitle}},
+         .asked = {leaveTitle, saveTitle},
+         .sent = {"LeaveSession"}},
+        {.name = "the host with others in the session may end it for everybody",
+         .localItems = 1,
+         .inSession = true,
+         .host = true,
+         .participants = 2,
+         .answers = {false},
+         .choices = {closeSessionAnswer},
+         .asked = {closeOrLeaveTitle, saveTitle},
+         .sent = {"SvrCloseSession"},
+         .sessionEndsHere = false},
+        {.name = "the host may leave the session to the others",
+         .localItems = 1,
+         .inSession = true,
+         .host = true,
+         .participants = 1,
+         .answers = {false},
+         .choices = {leaveSessionAnswer},
+         .asked = {closeOrLeaveTitle, saveTitle},
+         .sent = {"LeaveSession"}},
+        {.name = "the host's cancel keeps the window and the session",
+         .localItems = 1,
+         .inSession = true,
+         .host = true,
+         .participants = 1,
+         .choices = {cancelAnswer},
+         .closed = false,
+         .asked = {closeOrLeaveTitle}},
+        {.name = "the host's question closed without an answer leaves the session",
+         .inSession = true,
+         .host = true,
+         .participants = 1,
+         .choices = {boxClosed},
+         .asked = {closeOrLeaveTitle},
+         .sent = {"LeaveSession"}},
+        {.name = "a host alone in the session is asked only whether to close it",
+         .inSession = true,
+         .host = true,
+         .participants = 1,
+         .inactiveParticipants = 1,
+         .answers = {true},
+         .asked = {hostCloseTitle},
+         .sent = {"CloseSession"}},
+        {.name = "a host alone who cancels keeps the window",
+         .inSession = true,
+         .host = true,
+         .answers = {false},
+         .closed = false,
+         .asked = {hostCloseTitle}},
         {.name = "a cancelled restart is no restart",
          .localItems = 1,
          .restart = true,
@@ -212,11 +298,17 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         GetApplicationState()->showCloseConfirmation = row.confirm;
         GetApplicationState()->lastUsedSessionFilePath = sessionFile.toStdString();
         GetVexa()->inSession = row.inSession;
+        GetVexa()->host = row.host;
+        for (int i = 0; i < row.participants; ++i) {
+            TheUserList()->AddUser("user" + std::to_string(i), "Participant", "#00ff80", "", true,
+                                   i < row.inactiveParticipants);
+        }
         if (row.savedJustBefore) {
             ASSERT_TRUE(GetVexaController()->SaveSession(sessionFile.toStdString()));
             QFile::remove(sessionFile);
         }
         answers.assign(row.answers.begin(), row.answers.end());
+        choices.assign(row.choices.begin(), row.choices.end());
 
         if (row.restart) {
             window->RestartApplication();
@@ -225,6 +317,11 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         }
         EXPECT_EQ(row.asked, asked);
         EXPECT_TRUE(answers.empty()) << "every answer is used";
+        EXPECT_TRUE(choices.empty()) << "every choice is used";
+        const std::vector<std::string>& sent = GetVexa()->sent;
+        EXPECT_EQ(row.sent, std::vector<std::string>(
+                                sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                 sent.size(), row.sent.size()))));
         EXPECT_EQ(row.closed, !window->isVisible());
         EXPECT_EQ(row.closed, window->closing);
         EXPECT_EQ(row.closed, window->uiRefreshStopped);
@@ -241,10 +338,74 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         if (row.restart && row.closed) {
             EXPECT_EQ(0, GetDisplayStore()->NumberOfAnnotedFrames()) << "cleared after asking";
         }
-        if (row.inSession && row.closed) {
-            EXPECT_FALSE(GetVexa()->inSession);
+        if (row.inSession) {
+            EXPECT_EQ(!row.closed || !row.sessionEndsHere, GetVexa()->inSession);
+        }
+        if (!row.closed) {
+            EXPECT_TRUE(sent.empty()) << "a cancelled close tells the session nothing";
         }
     }
+}
+
+TEST_F(MainWindowClose, TheHostsBoxOffersCloseLeaveAndCancelInThatOrder) {
+    MessageBoxes::tripleAnswerForTests = nullptr;
+    GetVexa()->inSession = true;
+    GetVexa()->host = true;
+    TheUserList()->AddUser("guest", "Guest", "#0f8", "", true, false);
+    MainWindow window;
+    window.show();
+    struct Seen {
+        QStringList buttons;
+        QString focused;
+    };
+    // Each box is looked at, and answered, once it is on screen: a button by its text or, when
+    // none is given, by closing the box.
+    const auto answerWith = [](const QString& text, Seen& seen) {
+        QTimer::singleShot(0, [text, &seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            for (QAbstractButton* button : box->buttons()) {
+                seen.buttons.push_back(button->text());
+            }
+            // The buttons in the order they are laid out, left to right.
+            std::sort(seen.buttons.begin(), seen.buttons.end(),
+                      [box](const QString& a, const QString& b) {
+                          const auto x = [box](const QString& text) {
+                              for (QAbstractButton* button : box->buttons()) {
+                                  if (button->text() == text) {
+                                      return button->mapTo(box, QPoint()).x();
+                                  }
+                              }
+                              return 0;
+                          };
+                          return x(a) < x(b);
+                      });
+            seen.focused = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QDir().mkpath(MIRELO_TEST_OUTPUT);
+            box->grab().save(QString(MIRELO_TEST_OUTPUT) + "/close-or-leave-session.png");
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == text) {
+                    button->click();
+                    return;
+                }
+            }
+            box->close();
+        });
+    };
+
+    Seen cancelled;
+    answerWith("Cancel", cancelled);
+    EXPECT_FALSE(window.close());
+    EXPECT_EQ(QStringList({"Close Session", "Leave Session", "Cancel"}), cancelled.buttons);
+    EXPECT_EQ("Cancel", cancelled.focused);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(GetVexa()->inSession);
+
+    Seen escaped;
+    answerWith(QString(), escaped);
+    EXPECT_TRUE(window.close()) << "a box closed without a button leaves the session";
+    EXPECT_EQ(std::vector<std::string>({"LeaveSession"}), GetVexa()->sent);
+    EXPECT_FALSE(GetVexa()->inSession);
 }
 
 TEST_F(MainWindowClose, WithoutConfirmationClosesAtOnceAndStopsNothing) {

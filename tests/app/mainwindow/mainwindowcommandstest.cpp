@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -578,24 +579,41 @@ TEST_F(MainWindowCommands, ColourSettingsCopyAndPasteBetweenItems) {
     EXPECT_FALSE(window->ui->actionGreenChannel->isChecked());
 }
 
-TEST_F(MainWindowCommands, PastingColourSettingsWaitsForThePlaylistLock) {
+TEST_F(MainWindowCommands, ColourAndLayerCommandsWaitForThePlaylistLock) {
+    media->layers = {"rgba", "diffuse", "specular"};
+    // A worker holds the lock while it changes the item; the command comes after it, not
+    // between, so it sees and keeps the worker's change.
+    const auto afterWorker = [this](const std::function<void()>& change, QAction* command) {
+        std::atomic<bool> holding{false};
+        std::thread worker([&] {
+            std::lock_guard<std::recursive_mutex> lock(GetPlaylistController()->GetMutex());
+            holding = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            change();
+        });
+        while (!holding) {
+            std::this_thread::yield();
+        }
+        command->trigger();
+        worker.join();
+    };
+
+    // Paste: the worker's value is overwritten by the clipboard, not the other way round.
     movie->colour.gamma = 1.5F;
     window->ui->actionCopy_Colour_Settings->trigger();
-    movie->colour.gamma = 0.0F;
-    // A worker holds the lock while it changes the item; the paste comes after it, not between.
-    std::atomic<bool> holding{false};
-    std::thread worker([&] {
-        std::lock_guard<std::recursive_mutex> lock(GetPlaylistController()->GetMutex());
-        holding = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        movie->colour.gamma = 9.0F;
-    });
-    while (!holding) {
-        std::this_thread::yield();
-    }
-    window->ui->actionPaste_Colour_Settings->trigger();
-    worker.join();
+    afterWorker([this] { movie->colour.gamma = 9.0F; }, window->ui->actionPaste_Colour_Settings);
     EXPECT_EQ(1.5F, movie->colour.gamma);
+
+    // Copy: the clipboard takes the worker's value.
+    afterWorker([this] { movie->colour.gamma = 4.0F; }, window->ui->actionCopy_Colour_Settings);
+    movie->colour.gamma = 0.0F;
+    window->ui->actionPaste_Colour_Settings->trigger();
+    EXPECT_EQ(4.0F, movie->colour.gamma);
+
+    // Next layer: one on from the layer the worker set.
+    movie->layer = 0;
+    afterWorker([this] { movie->layer = 1; }, window->ui->actionNext_Layer);
+    EXPECT_EQ(2, movie->layer);
 }
 
 TEST_F(MainWindowCommands, TheTimeDisplayMenuSetsTheStyleButNotForAudioOnlyMedia) {

@@ -4,6 +4,7 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
+#include "app/core/servicehooks.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mainwindow.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QLayout>
 #include <QMenuBar>
@@ -31,7 +33,19 @@ protected:
         window->show();
         QApplication::processEvents();
     }
-    void TearDown() override { window.reset(); }
+    void TearDown() override {
+        window.reset();
+        GetServiceHooks().assetServiceSignedIn = nullptr;
+    }
+
+    static QWidget* assetBrowserWindow() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == "MireloBrowserDialog") {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
 
     int panelWidth() const { return window->ui->sidebarSplitter->sizes().at(1); }
 
@@ -123,6 +137,47 @@ TEST_F(MainWindowSidePanel, FullScreenDropsTheFrameAndLeavingItRestoresIt) {
     // Notes go back to the comments window, where the preference puts them.
     EXPECT_FALSE(window->ui->sidebar->IsNotesVisible());
     saveScreenshot("windowed.png");
+}
+
+TEST_F(MainWindowSidePanel, TheAssetBrowserMovesWhereThePreferenceSaysAndStaysOpen) {
+    QWidget* browser = assetBrowserWindow();
+    ASSERT_NE(browser, nullptr);
+    Sidebar* sidebar = window->ui->sidebar;
+    GetServiceHooks().assetServiceSignedIn = [] { return true; };
+
+    // The window preferred: the playlist command opens it; the panel's browser goes there.
+    GetApplicationState()->preferredMireloBrowserUI = 1;
+    window->ui->actionPlaylist->trigger();
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_TRUE(sidebar->isHidden());
+    browser->hide();
+    window->ShowSidebar(true);
+    sidebar->SetSidebarView(0);
+    sidebar->SetMireloBrowserVisible(true);
+    window->SetupPreferredMireloBrowserUI();
+    EXPECT_FALSE(sidebar->IsMireloBrowserVisible());
+    EXPECT_TRUE(browser->isVisible()) << "it was open in the panel, so it opens as a window";
+
+    // The side panel preferred: leaving full screen puts the open browser into the panel.
+    GetApplicationState()->preferredMireloBrowserUI = 0;
+    window->ShowSidebar(false);
+    window->setWindowState(Qt::WindowFullScreen);
+    EXPECT_TRUE(sidebar->IsMireloBrowserVisible()) << "signed in: the panel offers it";
+    browser->show();
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_FALSE(browser->isVisible());
+    EXPECT_TRUE(sidebar->IsMireloBrowserVisible());
+    EXPECT_FALSE(sidebar->isHidden());
+    EXPECT_EQ(sidebar->GetSidebarView(), 0);
+
+    // And the playlist command opens the panel on the browser's local files.
+    window->ShowSidebar(false);
+    sidebar->SetSidebarView(2);
+    window->ui->actionPlaylist->trigger();
+    EXPECT_FALSE(sidebar->isHidden());
+    EXPECT_EQ(sidebar->GetSidebarView(), 0);
+    EXPECT_TRUE(sidebar->localFilesShown);
+    EXPECT_FALSE(browser->isVisible());
 }
 
 } // namespace
