@@ -24,8 +24,11 @@ QString MainWindow::WhatIsNewVersionText() {
 void MainWindow::CheckWhatisNew() {
     QTimer::singleShot(0, this, [this] {
         const std::string version = WhatIsNewVersionText().toStdString();
-        if (version != GetApplicationState()->lastViewedWhatIsNew) {
+        ApplicationState* state = GetApplicationState();
+        if (version != state->lastViewedWhatIsNew) {
             whatIsNewDialog->SetupAndShow(true);
+            // These notes have been shown: the next start does not show them again.
+            state->lastViewedWhatIsNew = version;
         }
     });
 }
