@@ -6,6 +6,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
 #include "app/media/mediacontrollerhooks.h"
+#include "app/mirelo/mirelo.h"
 #include "app/sidepanel/fullscreencontrols.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/glwidget.h"
@@ -36,12 +37,8 @@ bool commentsWindowPreferred() {
 // The test of where the asset browser belongs: signed in to the asset service, or holding a
 // share token.
 bool assetBrowserWanted() {
-    if (auto& signedIn = GetServiceHooks().assetServiceSignedIn; signedIn && signedIn()) {
-        return true;
-    }
-    auto& tokens = GetApplicationHooks().shareTokens;
-    auto* held = tokens ? tokens() : nullptr;
-    return held && !held->empty();
+    const Mirelo* service = MireloInstance();
+    return service->signedIn || !service->shareToken.empty();
 }
 
 } // namespace

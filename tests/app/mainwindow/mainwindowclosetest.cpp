@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -360,9 +361,27 @@ TEST_F(MainWindowClose, TheHostsBoxOffersCloseLeaveAndCancelInThatOrder) {
     };
     // Each box is looked at, and answered, once it is on screen: a button by its text or, when
     // none is given, by closing the box.
-    const auto answerWith = [](const QString& text, Seen& seen) {
-        QTimer::singleShot(0, [text, &seen] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    // Other windows may come up meanwhile (the release notes of the start-up shot), so the box
+    // is looked for among the visible windows until it is there.
+    const auto visibleBox = []() -> QMessageBox* {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+                return box;
+            }
+        }
+        return nullptr;
+    };
+    const auto answerWith = [visibleBox](const QString& text, Seen& seen) {
+        auto* timer = new QTimer;
+        timer->setInterval(10);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, tries, visibleBox, text, &seen] {
+            QMessageBox* box = visibleBox();
+            if (!box && ++*tries < 1000) {
+                return;
+            }
+            timer->stop();
+            timer->deleteLater();
             ASSERT_NE(box, nullptr);
             for (QAbstractButton* button : box->buttons()) {
                 seen.buttons.push_back(button->text());
@@ -391,6 +410,7 @@ TEST_F(MainWindowClose, TheHostsBoxOffersCloseLeaveAndCancelInThatOrder) {
             }
             box->close();
         });
+        timer->start();
     };
 
     Seen cancelled;

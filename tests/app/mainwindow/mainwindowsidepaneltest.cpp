@@ -5,6 +5,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
 #include "app/core/servicehooks.h"
+#include "app/mirelo/mirelo.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mainwindow.h"
@@ -143,7 +144,7 @@ TEST_F(MainWindowSidePanel, TheAssetBrowserMovesWhereThePreferenceSaysAndStaysOp
     QWidget* browser = assetBrowserWindow();
     ASSERT_NE(browser, nullptr);
     Sidebar* sidebar = window->ui->sidebar;
-    GetServiceHooks().assetServiceSignedIn = [] { return true; };
+    MireloInstance()->signedIn = true;
 
     // The window preferred: the playlist command opens it; the panel's browser goes there.
     GetApplicationState()->preferredMireloBrowserUI = 1;

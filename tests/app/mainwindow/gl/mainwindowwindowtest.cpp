@@ -124,14 +124,27 @@ bool shows(const QImage& image, const QRect& box, const QColor& colour) {
 }
 
 //! The window as the screen shows it, saved for a person to look at; `viewer` is the viewer's
-//! part of it.
+//! part of it. The screen is shared with other test programs, whose windows may cover this one
+//! for a moment: the window is raised and grabbed again until the viewer shows the red quarter
+//! of the test movie (or a few seconds have passed).
 QImage screenshot(MainWindow& window, const QString& name, QRect& viewer) {
-    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+    QWidget* area = window.viewerStack;
+    QImage shot;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        window.raise();
+        window.activateWindow();
+        QElapsedTimer settle;
+        settle.start();
+        waitFor([&] { return settle.elapsed() > 100; });
+        shot = window.screen()->grabWindow(window.winId()).toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        viewer = QRect(area->mapTo(&window, QPoint(0, 0)) * ratio, area->size() * ratio);
+        if (shows(shot, viewer, QColor(255, 0, 0))) {
+            break;
+        }
+    }
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     EXPECT_TRUE(shot.save(QString(MIRELO_TEST_OUTPUT) + "/" + name));
-    QWidget* area = window.viewerStack;
-    const qreal ratio = shot.devicePixelRatio();
-    viewer = QRect(area->mapTo(&window, QPoint(0, 0)) * ratio, area->size() * ratio);
     return shot;
 }
 
