@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 FileLog* FileLog::instance = nullptr;
 
@@ -82,12 +83,16 @@ void* malloc_aligned(size_t size, size_t alignment) {
     const uintptr_t aligned = start - start % alignment;
     void* alignedAddr = reinterpret_cast<void*>(aligned);
     assert((size_t)alignedAddr % alignment == 0);
-    reinterpret_cast<void**>(alignedAddr)[-1] = block;
+    // The block's own address goes just before the aligned one; for an alignment that is not a
+    // multiple of a pointer's that place is not aligned for a pointer, so it is copied bytewise.
+    std::memcpy(static_cast<char*>(alignedAddr) - sizeof(void*), &block, sizeof(void*));
     return alignedAddr;
 }
 
 void free_aligned(void* block) {
     if (block) {
-        std::free(reinterpret_cast<void**>(block)[-1]);
+        void* original = nullptr;
+        std::memcpy(&original, static_cast<char*>(block) - sizeof(void*), sizeof(void*));
+        std::free(original);
     }
 }
