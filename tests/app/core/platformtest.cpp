@@ -61,6 +61,9 @@ CrashResult crashInChild(const std::string& documents, F crash) {
 } // namespace
 
 TEST(CrashDump, SegmentationFaultWritesTheDumpAndMarksItForTheNextStart) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "in a sanitizer build the sanitizers take the faults before the crash handler";
+#endif
     mirelo::test::TempDir docs;
     const auto crash = crashInChild(docs.path().string(), [] {
         volatile int* null = nullptr;
@@ -84,6 +87,9 @@ TEST(CrashDump, SegmentationFaultWritesTheDumpAndMarksItForTheNextStart) {
 }
 
 TEST(CrashDump, AbortAndDeepStacks) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "in a sanitizer build the sanitizers take the faults before the crash handler";
+#endif
     mirelo::test::TempDir docs;
     const auto aborted = crashInChild((docs / "a").string(), [] { std::abort(); });
     EXPECT_EQ(SIGABRT, aborted.signal);

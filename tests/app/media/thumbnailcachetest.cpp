@@ -48,7 +48,9 @@ protected:
         CheckForAndInstallSelfSignedCerts();
         server = std::make_unique<HttpsTestServer>(certificates(), [](const HttpRequest& r) {
             HttpResponse response;
-            response.delayMs = 150;
+            // Long enough that three downloads are open at once even in a slow (sanitizer)
+            // build, whose TLS handshakes take a good part of a second.
+            response.delayMs = 600;
             response.contentType = "image/png";
             if (r.path.startsWith("/red")) {
                 response.body = png(Qt::red);
