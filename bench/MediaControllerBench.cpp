@@ -2,13 +2,15 @@
 // movie and a 2048x1080 half-float ZIP OpenEXR sequence) opened and played through the
 // application's media controller, beside the engine player alone in the same run:
 //
-//     bench_media_controller [EXR frame count]
+//     bench_media_controller [EXR frame count] [warm repetitions]
 //
 // First frame: the time from MediaController::LoadMedia to the first frame shown (the current
 // video holds a picture), against the time from creating the engine timeline and player to the
-// same moment. "cold" is the first open of the file by that path in this run, "warm" the open
-// after it. Items carry a thumbnail, as playlist items do once they were added, so the load
-// does not draw one.
+// same moment. "cold" is the first open of the file by that path in this run (the engine's
+// first, so it also pays for reading the file from disc), "warm" the median of the opens after
+// it (5 by default) and the fastest of them, the engine and the controller taking turns at going
+// first; both wait for the picture the same way, a pass of their loop each millisecond. Items
+// carry a thumbnail, as playlist items do once they were added, so the load does not draw one.
 //
 // Playback: each medium played forwards for its 10 s through the controller's play state (the
 // Qt event loop running the controller's and the player's timers, as in the application),
@@ -29,6 +31,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+
+#include <algorithm>
 
 using namespace playerbench;
 
@@ -85,7 +89,8 @@ double controllerFirstFrame(const std::string& file) {
             controller->UnloadMedia(0);
             return out;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     controller->UnloadMedia(0);
     return -1.0;
@@ -139,6 +144,11 @@ Result controllerPlay(const std::string& file, bool warm) {
     return out;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1.0 : values[values.size() / 2];
+}
+
 void printFirstFrame(const std::string& name, double engine, double controller) {
     std::printf("%-34s engine %7.1f ms  media controller %7.1f ms  (%+.1f%%)\n", name.c_str(),
                 engine * 1000.0, controller * 1000.0,
@@ -152,6 +162,7 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const int exrFrames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 240;
+    const int repetitions = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     QApplication app(argc, argv);
 
     Media media;
@@ -173,11 +184,23 @@ int main(int argc, char** argv) {
     };
     std::printf("Time from opening to the first frame shown\n");
     for (const auto& [name, file] : files) {
-        for (const char* start : {"cold", "warm"}) {
-            const double engine = engineFirstFrame(file);
-            const double controller = controllerFirstFrame(file);
-            printFirstFrame(name + " " + start, engine, controller);
+        const double engineCold = engineFirstFrame(file);
+        const double controllerCold = controllerFirstFrame(file);
+        printFirstFrame(name + " cold", engineCold, controllerCold);
+        std::vector<double> engine;
+        std::vector<double> controller;
+        for (int i = 0; i < repetitions; ++i) {
+            if (i % 2) {
+                controller.push_back(controllerFirstFrame(file));
+                engine.push_back(engineFirstFrame(file));
+            } else {
+                engine.push_back(engineFirstFrame(file));
+                controller.push_back(controllerFirstFrame(file));
+            }
         }
+        printFirstFrame(name + " warm, median", median(engine), median(controller));
+        printFirstFrame(name + " warm, fastest", *std::min_element(engine.begin(), engine.end()),
+                        *std::min_element(controller.begin(), controller.end()));
     }
     std::printf("Forward playback, engine player, then through the media controller\n");
     for (const bool warm : {false, true}) {

@@ -126,7 +126,9 @@ void Timeline::_init(const otio::SerializableObject::Retainer<otio::Timeline>& o
                      log::Type::Message);
     }
 
-    _p->mutex.otioTimeline = otioTimeline;
+    // The thread starts with the timeline it was made with: that is no change to announce, and
+    // announcing it would make a player drop the first frames it has just asked for.
+    _p->thread.otioTimeline = otioTimeline;
     _p->thread.running.store(true);
     _p->thread.thread = std::thread([this] {
         _p->thread.logTimer = std::chrono::steady_clock::now();

@@ -95,6 +95,40 @@ TEST(PlayerCache, AsksForTheCurrentFrameFirstThenTheWindowSharedWithTheCompareTi
     }
 }
 
+TEST(PlayerCache, KeepsTheFirstRequestsOfANewTimelineAndReadsEachFrameOnce) {
+    PlayerFixture f;
+    f.control->info = test::videoOnlyInfo();
+    f.control->autoAnswer = false;
+    auto player = Player::create(f.makeTimeline(), f.context);
+    test::AnswerAllAtEnd answerAll(f.control);
+    ASSERT_TRUE(f.control->waitForVideo(1));
+    // The ticks hand the timeline's news to the player while the first reads are in progress:
+    // the timeline the player was made with is no news that drops them.
+    for (int i = 0; i < 20; ++i) {
+        player->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        f.control->autoAnswer = true;
+    }
+    while (true) {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        if (f.control->video.empty()) {
+            break;
+        }
+        lock.unlock();
+        f.control->answer(0);
+    }
+    ASSERT_TRUE(test::tickUntil(player, [&] {
+        return player->getCurrentVideo().size() == 1 &&
+               player->getCurrentVideo()[0].time == RationalTime(0, 24);
+    }));
+    const auto frames = waitForReads(f.control, "a.fake", 61);
+    EXPECT_EQ(0.0, frames.at(0));
+    EXPECT_EQ(frames.size(), std::set<double>(frames.begin(), frames.end()).size());
+}
+
 TEST(PlayerCache, AsksInReversePlaybackFromTheEndOfEachRangeWithTheWrappedPartFirst) {
     const struct {
         double current;
@@ -216,12 +250,13 @@ TEST(PlayerCache, AsksAgainForAFailedFrameThenCachesItEmptyAndLogsOnce) {
     f.control->autoAnswer = false;
     auto player = Player::create(f.makeTimeline(), f.context);
     test::AnswerAllAtEnd answerAll(f.control);
-    // Sixteen reads are in progress and never answered; the frames queued behind them fail
-    // every time the timeline's queue is dropped.
+    // Sixteen reads of the first frames are in progress and never answered; after the seek,
+    // the frames queued behind them fail every time the timeline's queue is dropped.
     ASSERT_TRUE(f.control->waitForVideo(16));
+    player->seek(RationalTime(50, 24));
     std::vector<uint64_t> ids(20000);
     std::iota(ids.begin(), ids.end(), 0);
-    const std::vector<TimeRange> expected = {TimeRange(0, 49, 24), TimeRange(88, 12, 24)};
+    const std::vector<TimeRange> expected = {TimeRange(38, 61, 24)};
     EXPECT_TRUE(test::tickUntil(player, [&] {
         player->getTimeline()->cancelRequests(ids);
         clock.advance(std::chrono::milliseconds(600));

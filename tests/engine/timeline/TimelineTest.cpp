@@ -314,16 +314,15 @@ TEST(Timeline, TickNotifiesOnceTheThreadTookANewTimeline) {
     auto observer = observer::ValueObserver<bool>::create(
         timeline->observeTimelineChanges(), [&changes](bool) { ++changes; },
         observer::CallbackAction::SkipNow);
+    // The timeline it was made with is no change: a player would drop its first requests.
     timeline->tick();
-    EXPECT_EQ(1, changes);
-    timeline->tick();
-    EXPECT_EQ(1, changes);
+    EXPECT_EQ(0, changes);
     timeline->setTimeline(oneClip("b.fake"));
     // A request answered after the hand-over proves the thread has taken the new timeline.
     const auto data = timeline->getVideo(RationalTime(1, 24)).future.get();
     EXPECT_EQ("b.fake", data.layers.at(0).image->getInfo().name);
     timeline->tick();
-    EXPECT_EQ(2, changes);
+    EXPECT_EQ(1, changes);
     timeline->tick();
-    EXPECT_EQ(2, changes);
+    EXPECT_EQ(1, changes);
 }
