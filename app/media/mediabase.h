@@ -217,4 +217,19 @@ public:
 
     //! The picture behind audio-only media, shared by every back end.
     static QImage audioOnlyBackground;
+
+private:
+    //! What the last audio-only picture was made of: item, style, source picture, playhead
+    //! column (-1 without one) and size.
+    struct WaveformPictureKey {
+        unsigned int movieId = 0;
+        int style = 0;
+        qint64 source = 0;
+        int cursor = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const WaveformPictureKey&) const = default;
+    };
+    WaveformPictureKey waveformPictureKey;
+    std::shared_ptr<vl::image::Image> waveformPicture;
 };

@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QThread>
 
+#include <functional>
+
 namespace {
 
 using mirelo::test::TempDir;
@@ -246,6 +248,41 @@ TEST_F(WaveformTest, PictureWithPlayhead) {
     EXPECT_EQ((std::vector<int>{255, 0, 0}), pixel(0, 500));
     EXPECT_EQ((std::vector<int>{255, 0, 0}), pixel(1, 500));
     EXPECT_EQ((std::vector<int>{255, 255, 255}), pixel(2, 500));
+}
+
+TEST_F(WaveformTest, PictureIsMadeAgainOnlyWhenWhatItShowsChanged) {
+    // The viewer counts a new picture as a new frame: a paused item must keep its picture.
+    Movie* movie = GetPlaylistController()->NewMovie("/none.wav");
+    for (QImage& source : movie->waveformImages) {
+        source = QImage(1920, 1080, QImage::Format_RGBA8888);
+        source.fill(Qt::white);
+    }
+    GetApplicationState()->audioOnlyImageType = 0;
+    AudioMedia media;
+    media.movieId = movie->id;
+    const auto first = media.Media_ConvertAudioWaveFormImage(true);
+    EXPECT_EQ(first, media.Media_ConvertAudioWaveFormImage(true));
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"playhead moved", [&] { media.current = 200; }},
+        {"style", [&] { GetApplicationState()->audioOnlyImageType = 1; }},
+        {"new waveform", [&] { movie->waveformImages[1].fill(QColor(128, 128, 128)); }},
+        {"without playhead", [] {}},
+    };
+    auto previous = first;
+    for (const auto& c : cases) {
+        c.change();
+        const bool playhead = std::string("without playhead") != c.what;
+        const auto image = media.Media_ConvertAudioWaveFormImage(playhead);
+        EXPECT_NE(previous, image) << c.what;
+        EXPECT_EQ(image, media.Media_ConvertAudioWaveFormImage(playhead)) << c.what;
+        previous = image;
+    }
+    // The last picture is the new waveform without a playhead.
+    EXPECT_EQ(128, previous->getData()[(500 * 1920 + 200) * 3]);
 }
 
 TEST_F(WaveformTest, PictureWithoutAWaveform) {
