@@ -1,9 +1,12 @@
 // Frames per second of the viewer window's repaint of one held half-float frame (1920x1080 and
 // 4096x2160 RGBA_F16) in a 1920x1080 window, beside the engine renderer's own figure for the
-// same frame drawn into a buffer of the frame's size in the same context. The viewer figures
-// are the whole repaint with its buffer swap, and the media pass alone; every figure ends with
-// glFinish or a swap, so the GPU's work is included. Each figure is taken without colour
-// management and with the built-in configuration's "linear" to "sRGB" display transform (the
+// same frame drawn into a buffer of the frame's size in the same context, alone and then
+// presented (blitted into the window and swapped, the least a player window does). The viewer
+// figures are the whole repaint with its buffer swap, and the media pass alone; every figure
+// ends with glFinish or a swap, so the GPU's work is included: the repaint compares with the
+// engine's presented figure, the media pass with the engine's own. Qt's wait before an update
+// request is set to 0 ms (QT_QPA_UPDATE_IDLE_TIME, when not set already): see main(). Each figure is taken without
+// colour management and with the built-in configuration's "linear" to "sRGB" display transform (the
 // same OCIO options on both sides). Needs a display (Xvfb is enough).
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
@@ -106,7 +109,7 @@ bool colourManaged(benchmark::State& state, int argument) {
     return managed;
 }
 
-void label(benchmark::State& state, bool transfer) {
+std::string label(benchmark::State& state, bool transfer) {
     std::string text = 0 == state.range(0) ? "1920x1080 RGBA_F16" : "4096x2160 RGBA_F16";
     if (transfer) {
         const bool blit = state.range(1) != 0;
@@ -117,6 +120,7 @@ void label(benchmark::State& state, bool transfer) {
         text += ", OCIO linear to sRGB";
     }
     state.SetLabel(text);
+    return text;
 }
 
 void BM_ViewerRepaint(benchmark::State& state) {
@@ -172,7 +176,10 @@ void BM_EngineRender(benchmark::State& state) {
         state.SkipWithError("No display for OpenGL");
         return;
     }
-    label(state, false);
+    const std::string text = label(state, false);
+    if (state.range(2) != 0) {
+        state.SetLabel(text + ", presented");
+    }
     const vl::math::Size2<int> size = frameSize(state);
     HeldFrameMedia media(size);
     const std::vector<vl::timeline::VideoData> videos = {media.video};
@@ -184,15 +191,32 @@ void BM_EngineRender(benchmark::State& state) {
         options.depthBits = vl::gl::OffscreenDepth::_24;
         options.stencilBits = vl::gl::OffscreenStencil::_8;
         auto buffer = vl::gl::OffscreenBuffer::create(size, options);
-        vl::gl::OffscreenBufferBinding binding(buffer);
+        const bool present = state.range(2) != 0;
+        const float s = window->GetDeviceScale();
+        const int windowW = static_cast<int>(window->width() * s);
+        const int windowH = static_cast<int>(window->height() * s);
         const auto boxes = vl::timeline::getBoxes(vl::timeline::CompareMode::A, videos);
         const auto draw = [&] {
-            render->begin(size);
-            render->setOCIOOptions(GetOcioController()->GetOCIOOptions());
-            render->drawVideo(videos, boxes, {vl::timeline::ImageOptions()},
-                              {vl::timeline::DisplayOptions()});
-            render->end();
-            glFinish();
+            {
+                vl::gl::OffscreenBufferBinding binding(buffer);
+                render->begin(size);
+                render->setOCIOOptions(GetOcioController()->GetOCIOOptions());
+                render->drawVideo(videos, boxes, {vl::timeline::ImageOptions()},
+                                  {vl::timeline::DisplayOptions()});
+                render->end();
+            }
+            if (!present) {
+                glFinish();
+                return;
+            }
+            // What any player window does at least: the frame scaled into the window, swapped.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, buffer->getID());
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window->defaultFramebufferObject());
+            glViewport(0, 0, windowW, windowH);
+            glBlitFramebuffer(0, 0, size.w, size.h, 0, 0, windowW, windowH, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
+            glBindFramebuffer(GL_FRAMEBUFFER, window->defaultFramebufferObject());
+            window->context()->swapBuffers(window);
         };
         draw();
         for (auto _ : state) {
@@ -207,7 +231,7 @@ void BM_EngineRender(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_EngineRender)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ViewerMediaPass)
@@ -220,6 +244,11 @@ BENCHMARK(BM_ViewerRepaint)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
+    // Qt holds a window's update request back by 5 ms to gather the next ones. This benchmark
+    // asks for each repaint only once the one before was swapped, so that wait would be timed
+    // as repaint work; the application's redraw period asks on its own clock, and the wait only
+    // delays a repaint there.
+    setenv("QT_QPA_UPDATE_IDLE_TIME", "0", 0);
     QSurfaceFormat format;
     format.setVersion(4, 1);
     format.setProfile(QSurfaceFormat::CoreProfile);
