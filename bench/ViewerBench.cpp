@@ -5,9 +5,9 @@
 // figures are the whole repaint with its buffer swap, and the media pass alone; every figure
 // ends with glFinish or a swap, so the GPU's work is included: the repaint compares with the
 // engine's presented figure, the media pass with the engine's own. Qt's wait before an update
-// request is set to 0 ms (QT_QPA_UPDATE_IDLE_TIME, when not set already): see main(). Each figure is taken without
-// colour management and with the built-in configuration's "linear" to "sRGB" display transform (the
-// same OCIO options on both sides). Needs a display (Xvfb is enough).
+// request is set to 0 ms (QT_QPA_UPDATE_IDLE_TIME, when not set already): see main(). Each figure
+// is taken without colour management and with the built-in configuration's "linear" to "sRGB"
+// display transform (the same OCIO options on both sides). Needs a display (Xvfb is enough).
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
