@@ -11,6 +11,7 @@
 #include "engine/core/Audio.h"
 #include "engine/core/Context.h"
 #include "engine/core/Image.h"
+#include "engine/core/Log.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -332,16 +333,52 @@ TEST(ThumbnailSystem, ReleasingTheContextWhileWorkersRunIsSafe) {
     // down where its last outside reference goes, never on a worker of its own generator.
     for (int i = 0; i < 5; ++i) {
         auto context = system::Context::create();
+        ui::ThumbnailRequest request;
         try {
             ui::init(context);
+            request = context->getSystem<ui::ThumbnailSystem>()->getThumbnail(
+                file::Path(media->movie), 20 + i);
         } catch (const std::exception& e) {
             GTEST_SKIP() << "No hidden GL window: " << e.what();
         }
-        auto request = context->getSystem<ui::ThumbnailSystem>()->getThumbnail(
-            file::Path(media->movie), 20 + i);
         std::weak_ptr<system::Context> weak = context;
         context.reset();
         EXPECT_TRUE(weak.expired());
         EXPECT_NO_THROW(request.future.get());
     }
+}
+
+TEST(ThumbnailSystem, MakesItsHiddenWindowAtTheFirstRequestNotAtStart) {
+    if (!media) {
+        media = new Media;
+    }
+    if (!media->ok) {
+        GTEST_SKIP() << "ffmpeg or ImageMagick cannot make the test media";
+    }
+    auto context = system::Context::create();
+    ui::init(context);
+    auto logSystem = context->getSystem<log::System>();
+    int windows = 0;
+    auto observer = observer::ListObserver<log::Item>::create(
+        logSystem->observeLog(),
+        [&windows](const std::vector<log::Item>& items) {
+            for (const auto& item : items) {
+                windows += item.message.find("Create window") != std::string::npos ? 1 : 0;
+            }
+        },
+        observer::CallbackAction::SkipNow);
+    logSystem->tick();
+    EXPECT_EQ(0, windows);
+    auto system = context->getSystem<ui::ThumbnailSystem>();
+    // Cancelling with no generator yet is nothing to do.
+    system->cancelRequests({1, 2});
+    try {
+        const auto info = system->getInfo(file::Path(media->movie)).future.get();
+        EXPECT_EQ(1U, info.video.size());
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << "No hidden GL window: " << e.what();
+    }
+    system->getInfo(file::Path(media->movie)).future.get();
+    logSystem->tick();
+    EXPECT_EQ(1, windows);
 }
