@@ -9,6 +9,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -142,6 +144,75 @@ struct MonitorData {
 
 } // namespace
 
+namespace {
+
+//! The GLX context current on the calling thread, as GLX itself knows it. Making a window, GLFW
+//! makes the new context current for a moment and then makes current again the context that
+//! GLFW last made current, which is not the one another toolkit on the thread (Qt) made current:
+//! that toolkit would go on drawing with no context. The calls are looked up at run time in the
+//! library GLFW loads; without it (no GLX) there is nothing to keep.
+class CurrentGLX {
+public:
+    CurrentGLX() {
+        const auto& f = calls();
+        if (f.getContext) {
+            _display = f.getDisplay();
+            _draw = f.getDrawable();
+            _read = f.getReadDrawable();
+            _context = f.getContext();
+        }
+    }
+
+    //! Makes the context current again when something else became current meanwhile.
+    void restore() const {
+        const auto& f = calls();
+        if (!f.getContext || !_context || f.getContext() == _context) {
+            return;
+        }
+        f.makeContextCurrent(_display, _draw, _read, _context);
+    }
+
+private:
+    struct Calls {
+        void* (*getContext)() = nullptr;
+        void* (*getDisplay)() = nullptr;
+        unsigned long (*getDrawable)() = nullptr;
+        unsigned long (*getReadDrawable)() = nullptr;
+        int (*makeContextCurrent)(void*, unsigned long, unsigned long, void*) = nullptr;
+    };
+
+    static const Calls& calls() {
+        static const Calls out = [] {
+            Calls c;
+            void* library = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+            if (!library) {
+                return c;
+            }
+            c.getContext = reinterpret_cast<void* (*)()>(dlsym(library, "glXGetCurrentContext"));
+            c.getDisplay = reinterpret_cast<void* (*)()>(dlsym(library, "glXGetCurrentDisplay"));
+            c.getDrawable =
+                reinterpret_cast<unsigned long (*)()>(dlsym(library, "glXGetCurrentDrawable"));
+            c.getReadDrawable =
+                reinterpret_cast<unsigned long (*)()>(dlsym(library, "glXGetCurrentReadDrawable"));
+            c.makeContextCurrent =
+                reinterpret_cast<int (*)(void*, unsigned long, unsigned long, void*)>(
+                    dlsym(library, "glXMakeContextCurrent"));
+            if (!c.getDisplay || !c.getDrawable || !c.getReadDrawable || !c.makeContextCurrent) {
+                c.getContext = nullptr;
+            }
+            return c;
+        }();
+        return out;
+    }
+
+    void* _display = nullptr;
+    unsigned long _draw = 0;
+    unsigned long _read = 0;
+    void* _context = nullptr;
+};
+
+} // namespace
+
 GLFWWindow::GLFWWindow()
     : _p(new Private) {}
 
@@ -159,8 +230,10 @@ void GLFWWindow::_init(const std::string& name, const math::Size2<int>& size,
     glfwWindowHint(GLFW_DOUBLEBUFFER, (options & GLFWWindowDoubleBuffer) ? GLFW_TRUE : GLFW_FALSE);
 
     p.log(string::Format("Create window: {0}").arg(size));
+    const CurrentGLX current;
     p.glfw =
         glfwCreateWindow(size.w, size.h, name.c_str(), nullptr, share ? share->getGLFW() : nullptr);
+    current.restore();
     if (!p.glfw) {
         throw std::runtime_error("Cannot create window");
     }

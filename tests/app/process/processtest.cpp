@@ -96,6 +96,39 @@ TEST(Process, PlaysAMovieGivenOnTheCommandLine) {
     expectSigIntEndsWithMinusOne(player);
 }
 
+TEST(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
+    if (!haveTools()) {
+        GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString audio = QString::fromStdString((dir / "tone.wav").string());
+    ASSERT_EQ(0, QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                              "sine=frequency=440:duration=6", "-ac", "2", audio}));
+
+    // The timeline strip stays hidden (its default) while the window first draws: the engine's
+    // hidden window for the strip's thumbnails was made in between and once left the window
+    // drawing without a GL context, which ended the program.
+    PlayerProcess player({audio});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    waitFor(
+        [&] {
+            return readEngineLog().contains("Got OpenGL version") ||
+                   player.process().state() != QProcess::Running;
+        },
+        30000);
+    ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
+    ASSERT_TRUE(
+        waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
+        << readEngineLog().toStdString();
+    QThread::sleep(2);
+    ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
+    const QImage shot = PlayerProcess::screenshot(window, outputPath("audio_only.png"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ("tone.wav", PlayerProcess::windowTitle(window).toStdString());
+    expectSigIntEndsWithMinusOne(player);
+}
+
 TEST(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
     if (!haveTools()) {
         GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";

@@ -5,6 +5,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -75,4 +77,37 @@ TEST_F(GLFWWindowTest, SharedContextSeesTheOtherContextsObjects) {
     EXPECT_TRUE(glIsTexture(texture));
     window->makeCurrent();
     glDeleteTextures(1, &texture);
+}
+
+TEST_F(GLFWWindowTest, MakingAWindowKeepsAContextMadeCurrentOutsideGLFW) {
+    // As another toolkit (Qt) does it: the context is current through GLX itself, so GLFW does
+    // not know it. Making a hidden window must leave it current, or that toolkit draws with none.
+    void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!gl) {
+        GTEST_SKIP() << "No GLX library";
+    }
+    using GetPointer = void* (*)();
+    using GetDrawable = unsigned long (*)();
+    using MakeCurrent = int (*)(void*, unsigned long, unsigned long, void*);
+    const auto getContext = reinterpret_cast<GetPointer>(dlsym(gl, "glXGetCurrentContext"));
+    const auto getDisplay = reinterpret_cast<GetPointer>(dlsym(gl, "glXGetCurrentDisplay"));
+    const auto getDrawable = reinterpret_cast<GetDrawable>(dlsym(gl, "glXGetCurrentDrawable"));
+    const auto makeCurrent = reinterpret_cast<MakeCurrent>(dlsym(gl, "glXMakeContextCurrent"));
+    ASSERT_TRUE(getContext && getDisplay && getDrawable && makeCurrent);
+
+    window->makeCurrent();
+    void* display = getDisplay();
+    const unsigned long drawable = getDrawable();
+    void* own = getContext();
+    ASSERT_NE(nullptr, own);
+    window->doneCurrent();
+    ASSERT_EQ(nullptr, getContext());
+    ASSERT_TRUE(makeCurrent(display, drawable, drawable, own));
+    ASSERT_EQ(nullptr, glfwGetCurrentContext());
+
+    auto hidden = gl::GLFWWindow::create("hidden", math::Size2<int>(1, 1), context);
+    EXPECT_EQ(own, getContext());
+    EXPECT_EQ(drawable, getDrawable());
+    makeCurrent(display, 0, 0, nullptr);
+    dlclose(gl);
 }
