@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<unsigned char> header(128, 0);
-    std::memcpy(header.data(), data, std::min<size_t>(size, header.size()));
+    if (size > 0) {
+        std::memcpy(header.data(), data, std::min<size_t>(size, header.size()));
+    }
     MediaController::GetFileType(header.data());
     MediaController::GetFileTypeStrict(header.data());
 
