@@ -126,6 +126,9 @@ void Timeline::_init(const otio::SerializableObject::Retainer<otio::Timeline>& o
                      log::Type::Message);
     }
 
+    // Readers of the media's information that no clip took are closed here.
+    _p->probes.clear();
+
     // The thread starts with the timeline it was made with: that is no change to announce, and
     // announcing it would make a player drop the first frames it has just asked for.
     _p->thread.otioTimeline = otioTimeline;

@@ -1,4 +1,5 @@
 #include "engine/timeline/Timeline.h"
+#include "engine/timeline/TimelinePrivate.h"
 
 #include "engine/timeline/MemoryReference.h"
 
@@ -172,8 +173,9 @@ otio::SerializableObject::Retainer<otio::Timeline> readOTIO(const file::Path& pa
 }
 
 otio::SerializableObject::Retainer<otio::Timeline>
-create(const file::Path& inputPath, const file::Path& inputAudioPath,
-       const std::shared_ptr<system::Context>& context, const Options& options) {
+createKeepingReaders(const file::Path& inputPath, const file::Path& inputAudioPath,
+                     const std::shared_ptr<system::Context>& context, const Options& options,
+                     std::vector<ProbeRead>& probes) {
     otio::SerializableObject::Retainer<otio::Timeline> out;
     std::string error;
     file::Path path = inputPath;
@@ -212,6 +214,7 @@ create(const file::Path& inputPath, const file::Path& inputAudioPath,
 
         if (auto read = ioSystem->read(path, options.ioOptions)) {
             const io::Info info = read->getInfo().get();
+            probes.push_back({path, options.ioOptions, read});
             read.reset();
 
             otio::SerializableObject::Retainer<otio::Track> videoTrack;
@@ -240,6 +243,7 @@ create(const file::Path& inputPath, const file::Path& inputAudioPath,
             if (!audioPath.get().empty()) {
                 if (auto audioRead = ioSystem->read(audioPath, options.ioOptions)) {
                     const io::Info audioInfo = audioRead->getInfo().get();
+                    probes.push_back({audioPath, options.ioOptions, audioRead});
                     auto clip = new otio::Clip(
                         std::string(),
                         new otio::ExternalReference(audioPath.get(), audioInfo.audioTime),
@@ -307,6 +311,13 @@ create(const file::Path& inputPath, const file::Path& inputAudioPath,
 }
 
 otio::SerializableObject::Retainer<otio::Timeline>
+create(const file::Path& path, const file::Path& audioPath,
+       const std::shared_ptr<system::Context>& context, const Options& options) {
+    std::vector<ProbeRead> probes;
+    return createKeepingReaders(path, audioPath, context, options, probes);
+}
+
+otio::SerializableObject::Retainer<otio::Timeline>
 create(const file::Path& path, const std::shared_ptr<system::Context>& context,
        const Options& options) {
     return create(path, file::Path(), context, options);
@@ -315,31 +326,35 @@ create(const file::Path& path, const std::shared_ptr<system::Context>& context,
 std::shared_ptr<Timeline> Timeline::create(const file::Path& path,
                                            const std::shared_ptr<system::Context>& context,
                                            const Options& options) {
-    return create(timeline::create(path, file::Path(), context, options), context, options);
+    return create(path, file::Path(), context, options);
 }
 
 std::shared_ptr<Timeline> Timeline::create(const file::Path& path, const file::Path& audioPath,
                                            const std::shared_ptr<system::Context>& context,
                                            const Options& options) {
-    return create(timeline::create(path, audioPath, context, options), context, options);
+    // The readers that learned the media's information go on to serve the timeline: opening a
+    // movie again (its container, its decoders and their threads) costs as much as the first
+    // time.
+    std::vector<ProbeRead> probes;
+    auto otioTimeline = createKeepingReaders(path, audioPath, context, options, probes);
+    auto out = std::shared_ptr<Timeline>(new Timeline);
+    out->_p->probes = std::move(probes);
+    out->_init(otioTimeline, context, options);
+    return out;
 }
 
 std::shared_ptr<Timeline> Timeline::create(const std::string& fileName,
                                            const std::shared_ptr<system::Context>& context,
                                            const Options& options) {
-    return create(
-        timeline::create(file::Path(fileName, options.pathOptions), file::Path(), context, options),
-        context, options);
+    return create(file::Path(fileName, options.pathOptions), file::Path(), context, options);
 }
 
 std::shared_ptr<Timeline> Timeline::create(const std::string& fileName,
                                            const std::string& audioFileName,
                                            const std::shared_ptr<system::Context>& context,
                                            const Options& options) {
-    return create(timeline::create(file::Path(fileName, options.pathOptions),
-                                   file::Path(audioFileName, options.pathOptions), context,
-                                   options),
-                  context, options);
+    return create(file::Path(fileName, options.pathOptions),
+                  file::Path(audioFileName, options.pathOptions), context, options);
 }
 
 } // namespace timeline

@@ -19,6 +19,21 @@
 namespace vl {
 namespace timeline {
 
+//! A reader that making a timeline object from a media file opened to learn the media's
+//! information, with the path and options it was opened with.
+struct ProbeRead {
+    file::Path path;
+    io::Options options;
+    std::shared_ptr<io::IRead> read;
+};
+
+//! As create() from a path; the readers it opened for the media's information are kept in
+//! `probes` instead of being closed.
+opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline>
+createKeepingReaders(const file::Path& path, const file::Path& audioPath,
+                     const std::shared_ptr<system::Context>&, const Options&,
+                     std::vector<ProbeRead>& probes);
+
 struct Timeline::Private {
     //! A reader of the cache with its media information, asked for once.
     struct Read {
@@ -27,6 +42,10 @@ struct Timeline::Private {
     };
 
     Read getRead(const opentimelineio::Clip*, const io::Options&);
+    //! A reader of `probes` opened on the path with the options, taken out of the list; none
+    //! when there is no such reader.
+    std::shared_ptr<io::IRead> takeProbe(const file::Path&, const io::Options&,
+                                         const std::vector<file::MemoryRead>&);
     bool getVideoInfo(const opentimelineio::Composable*);
     bool getAudioInfo(const opentimelineio::Composable*);
     std::future<io::VideoData> readVideo(const opentimelineio::Clip*, const opentime::RationalTime&,
@@ -91,6 +110,10 @@ struct Timeline::Private {
     Options options;
     opentime::TimeRange timeRange = time::invalidTimeRange;
     io::Info ioInfo;
+    //! The readers that making the timeline object from a media file opened: the first reads
+    //! of the same file with the same options take them instead of opening it again. Emptied
+    //! before the request thread starts.
+    std::vector<ProbeRead> probes;
     std::atomic<uint64_t> requestId{0};
     std::string logPrefix;
 

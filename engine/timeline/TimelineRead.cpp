@@ -49,15 +49,49 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
         io::Options readOptions = ioOptions;
         readOptions["SequenceIO/DefaultSpeed"] =
             string::Format("{0}").arg(timeRange.duration().rate());
-        if (auto ioSystem = c->getSystem<io::System>()) {
-            out.read = ioSystem->read(path, memoryRead, readOptions);
-            if (out.read) {
-                out.info = out.read->getInfo().share();
+        out.read = takeProbe(path, ioOptions, memoryRead);
+        if (!out.read) {
+            if (auto ioSystem = c->getSystem<io::System>()) {
+                out.read = ioSystem->read(path, memoryRead, readOptions);
             }
+        }
+        if (out.read) {
+            out.info = out.read->getInfo().share();
         }
         thread.cache.add(key, out);
     }
     return out;
+}
+
+std::shared_ptr<io::IRead>
+Timeline::Private::takeProbe(const file::Path& path, const io::Options& ioOptions,
+                             const std::vector<file::MemoryRead>& memory) {
+    // Only movie readers: the frame rate a sequence reader is given is known only once the
+    // probe has answered.
+    auto c = context.lock();
+    auto ioSystem = c ? c->getSystem<io::System>() : nullptr;
+    if (probes.empty() || !memory.empty() || !ioSystem ||
+        ioSystem->getFileType(path.getExtension()) != io::FileType::Movie) {
+        return nullptr;
+    }
+    // Matched as the cache shares its readers: by the file and the options that change what
+    // is decoded.
+    const std::string fileName = path.get(-1, file::PathType::Full);
+    const auto sameDecoding = [&ioOptions](const io::Options& options) {
+        return std::all_of(decodingOptions.begin(), decodingOptions.end(),
+                           [&](const std::string& key) {
+                               return getOption(options, key) == getOption(ioOptions, key);
+                           });
+    };
+    for (auto i = probes.begin(); i != probes.end(); ++i) {
+        if (i->read && i->path.get(-1, file::PathType::Full) == fileName &&
+            sameDecoding(i->options)) {
+            auto out = i->read;
+            probes.erase(i);
+            return out;
+        }
+    }
+    return nullptr;
 }
 
 bool Timeline::Private::getVideoInfo(const otio::Composable* composable) {
