@@ -232,6 +232,11 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
         PlaylistController* playlist = GetPlaylistController();
         MediaController* controller = GetMediaController();
         std::shared_ptr<vl::timeline::Timeline> timeline;
+        // The preview timeline is made once the player exists, from the same timeline object or
+        // path: the player then asks for its first frames while the media is opened once more.
+        vl::timeline::Options previewOptions;
+        otio::SerializableObject::Retainer<otio::Timeline> previewTimeline;
+        std::optional<vl::file::Path> previewPath;
         {
             std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
             Movie* movie = playlist->GetMovie(args.movieId);
@@ -253,7 +258,7 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                 }
                 const auto retained = retain(subclip);
                 timeline = vl::timeline::Timeline::create(retained, context, options.main);
-                previewSource = vl::timeline::Timeline::create(retained, context, options.preview);
+                previewTimeline = retained;
             } else if (movie->ContainsEncryptedMedia() && !Media_UseRandomAccessCipher(*movie)) {
                 std::vector<unsigned int> usedItems;
                 otio::Timeline* memory = controller->CreateOTIOMemory(args.movieId, usedItems);
@@ -265,7 +270,7 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                     return false;
                 }
                 timeline = vl::timeline::Timeline::create(retained, context, options.main);
-                previewSource = vl::timeline::Timeline::create(retained, context, options.preview);
+                previewTimeline = retained;
             } else if (isSequence(*movie)) {
                 std::vector<unsigned int> usedItems;
                 const QString file = controller->CreateOTIOFile(movie->sequenceMembers, usedItems);
@@ -276,7 +281,7 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                 movie->sequenceMembers = usedItems;
                 const vl::file::Path path(movie->filePath, options.main.pathOptions);
                 timeline = vl::timeline::Timeline::create(path, context, options.main);
-                previewSource = vl::timeline::Timeline::create(path, context, options.preview);
+                previewPath = path;
             } else {
                 if (movie->ContainsEncryptedMedia()) {
                     mediavlroptions::addEncryptionOptions(options.main.ioOptions);
@@ -289,8 +294,9 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                 } else {
                     timeline = vl::timeline::Timeline::create(path, context, options.main);
                 }
-                previewSource = vl::timeline::Timeline::create(path, context, options.preview);
+                previewPath = path;
             }
+            previewOptions = options.preview;
         }
 
         vl::timeline::PlayerOptions playerOptions;
@@ -304,6 +310,9 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
         auto enginePlayer = vl::timeline::Player::create(timeline, context, playerOptions);
         player = QSharedPointer<vl::qt::TimelinePlayer>(
             new vl::qt::TimelinePlayer(enginePlayer, context, nullptr));
+        previewSource =
+            previewPath ? vl::timeline::Timeline::create(*previewPath, context, previewOptions)
+                        : vl::timeline::Timeline::create(previewTimeline, context, previewOptions);
 
         const vl::io::Info info = player->ioInfo();
         if (info.video.empty() && !mediavlroptions::audioValid(info.audio)) {
