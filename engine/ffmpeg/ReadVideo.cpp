@@ -425,12 +425,16 @@ void ReadVideo::_seekIndex(int64_t index) {
     _dropped = 0;
     _lastFrameIndex = index - 1;
     AVStream* stream = _input->context->streams[_streamIndex];
-    // Half a frame early, so a frame whose timestamp rounds up to the index is not missed.
-    const double seconds = (static_cast<double>(index) - 0.5) / av_q2d(_speed);
     _fromStart = index <= 0;
     if (!_fromStart) {
+        // The index's own timestamp: a key frame on the index itself is where decoding starts
+        // (not the key frame before it, a whole run of frames earlier), and so is one whose
+        // timestamp rounds up to the index. A key frame that rounds down to it is after the
+        // target and found by seeking back.
         const int64_t target =
-            _firstTimestamp + static_cast<int64_t>(std::floor(seconds / av_q2d(stream->time_base)));
+            _firstTimestamp +
+            av_rescale_q_rnd(index, swap(_speed), stream->time_base,
+                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
         if (av_seek_frame(_input->context, _streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) {
             return;
         }

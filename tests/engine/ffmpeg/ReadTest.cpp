@@ -166,6 +166,24 @@ TEST(FFmpegRead, ReadingBackwardsDecodesEachKeyFrameRunOnce) {
     EXPECT_EQ(8U, uncached->getVideoSeekCount());
 }
 
+TEST(FFmpegRead, AJumpToAKeyFrameDecodesFromThatKeyFrame) {
+    // Key frames every 12 frames. A jump to one of them starts decoding there, not a whole run
+    // earlier: the frames before it were not decoded on the way, so they are not in the cache.
+    TempDir dir;
+    const std::string fileName = (dir / "keys.mp4").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2 " + fileName));
+    auto cache = vl::io::Cache::create();
+    auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName), {}, cache, {});
+    for (int frame : {24, 25, 23, 36, 35}) {
+        SCOPED_TRACE(frame);
+        const auto data = get(read->readVideo(RationalTime(frame, 24)));
+        ASSERT_TRUE(data.image);
+        EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
+    }
+    // 24 seeks, 25 follows it, 23 seeks back before 24, 36 seeks, 35 seeks back again.
+    EXPECT_EQ(4U, read->getVideoSeekCount());
+}
+
 TEST(FFmpegRead, LosslessPixelsMatchTheCommandLineDecoder) {
     TempDir dir;
     struct Case {
