@@ -262,6 +262,11 @@ struct ThumbnailGenerator::Private {
     Worker<std::shared_ptr<image::Image>> thumbnail;
     Worker<std::shared_ptr<geom::TriangleMesh2>> waveform;
 
+    //! The window and the threads are made at the first request (on the requesting thread),
+    //! so that a generator nobody asks anything of costs no window and no threads.
+    std::mutex startMutex;
+    bool started = false;
+
     std::shared_ptr<timeline_gl::Render> render;
     std::shared_ptr<gl::OffscreenBuffer> buffer;
     IOCache thumbnailIOCache;
@@ -290,19 +295,48 @@ void ThumbnailGenerator::_init(const std::shared_ptr<ThumbnailCache>& cache,
     p.cache = cache;
     p.window = window;
     p.io = io::System::create(context);
+    p.thumbnailIOCache.setMax(16);
+    p.waveformIOCache.setMax(16);
+}
+
+void ThumbnailGenerator::_start() {
+    auto& p = *_p;
+    std::unique_lock<std::mutex> lock(p.startMutex);
+    if (p.started) {
+        return;
+    }
+    p.started = true;
+    auto context = p.context.lock();
+    if (!context) {
+        _stopUnstarted();
+        return;
+    }
     if (!p.window) {
-        p.window = gl::GLFWWindow::create("vl::ui::ThumbnailGenerator", math::Size2<int>(1, 1),
-                                          context, 0);
+        try {
+            p.window = gl::GLFWWindow::create("vl::ui::ThumbnailGenerator", math::Size2<int>(1, 1),
+                                              context, 0);
+        } catch (const std::exception& e) {
+            // Media information and waveforms need no window; thumbnails come back null.
+            context->log("vl::ui::ThumbnailGenerator", e.what(), log::Type::Error);
+        }
     }
     p.info.start([this] { _infoRun(); });
-    p.thumbnailIOCache.setMax(16);
     p.startContext = context;
     auto renderReady = p.renderReady.get_future();
     p.thumbnail.start([this] { _thumbnailRun(); });
     renderReady.wait();
     p.startContext.reset();
-    p.waveformIOCache.setMax(16);
     p.waveform.start([this] { _waveformRun(); });
+}
+
+void ThumbnailGenerator::_stopUnstarted() {
+    auto& p = *_p;
+    for (auto* finished : {&p.info.finished, &p.thumbnail.finished, &p.waveform.finished}) {
+        *finished = true;
+    }
+    p.info.setStopped();
+    p.thumbnail.setStopped();
+    p.waveform.setStopped();
 }
 
 ThumbnailGenerator::~ThumbnailGenerator() {
@@ -324,6 +358,7 @@ ThumbnailGenerator::create(const std::shared_ptr<ThumbnailCache>& cache,
 InfoRequest ThumbnailGenerator::getInfo(const file::Path& path,
                                         const std::vector<file::MemoryRead>& memoryRead,
                                         const io::Options& options) {
+    _start();
     auto record = std::make_shared<Record<io::Info>>();
     record->id = ++_p->requestId;
     record->path = path;
@@ -344,6 +379,7 @@ ThumbnailRequest ThumbnailGenerator::getThumbnail(const file::Path& path,
                                                   const std::vector<file::MemoryRead>& memoryRead,
                                                   int height, const opentime::RationalTime& time,
                                                   const io::Options& options) {
+    _start();
     auto record = std::make_shared<Record<std::shared_ptr<image::Image>>>();
     record->id = ++_p->requestId;
     record->path = path;
@@ -371,6 +407,7 @@ WaveformRequest ThumbnailGenerator::getWaveform(const file::Path& path,
                                                 const math::Size2<int>& size,
                                                 const opentime::TimeRange& timeRange,
                                                 const io::Options& options) {
+    _start();
     auto record = std::make_shared<Record<std::shared_ptr<geom::TriangleMesh2>>>();
     record->id = ++_p->requestId;
     record->path = path;
@@ -401,6 +438,15 @@ void ThumbnailGenerator::cancelRequests(const std::vector<uint64_t>& ids) {
 }
 
 void ThumbnailGenerator::stop() {
+    {
+        std::unique_lock<std::mutex> lock(_p->startMutex);
+        if (!_p->started) {
+            // Nothing was ever asked: no thread to end, and none is started later.
+            _p->started = true;
+            _stopUnstarted();
+            return;
+        }
+    }
     _p->info.stop();
     _p->thumbnail.stop();
     _p->waveform.stop();
@@ -435,11 +481,13 @@ void ThumbnailGenerator::_infoRun() {
 
 void ThumbnailGenerator::_thumbnailRun() {
     auto& p = *_p;
-    p.window->makeCurrent();
-    // The renderer is made while _init() waits and holds the context, so that this thread
+    if (p.window) {
+        p.window->makeCurrent();
+    }
+    // The renderer is made while _start() waits and holds the context, so that this thread
     // never owns the context.
     try {
-        if (p.startContext) {
+        if (p.startContext && p.window) {
             p.render = timeline_gl::Render::create(p.startContext);
         }
     } catch (const std::exception& e) {
@@ -473,7 +521,9 @@ void ThumbnailGenerator::_thumbnailRun() {
     p.thumbnail.setStopped();
     p.buffer.reset();
     p.render.reset();
-    p.window->doneCurrent();
+    if (p.window) {
+        p.window->doneCurrent();
+    }
     p.thumbnail.drain();
 }
 

@@ -81,8 +81,9 @@ public:
     ThumbnailGenerator& operator=(const ThumbnailGenerator&) = delete;
 
     //! Without a window the generator makes its own hidden one; a window that is given must
-    //! be used by nothing else while the generator lives. Throws "Cannot create window" when
-    //! no window can be made, before any thread starts.
+    //! be used by nothing else while the generator lives. The window and the threads are made
+    //! at the first request, on the requesting thread; when no window can be made, the error
+    //! is logged and thumbnails come back null while information and waveforms are served.
     static std::shared_ptr<ThumbnailGenerator>
     create(const std::shared_ptr<ThumbnailCache>&, const std::shared_ptr<system::Context>&,
            const std::shared_ptr<gl::GLFWWindow>& = nullptr);
@@ -122,6 +123,8 @@ public:
     struct Private;
 
 private:
+    void _start();
+    void _stopUnstarted();
     void _infoRun();
     void _thumbnailRun();
     void _waveformRun();

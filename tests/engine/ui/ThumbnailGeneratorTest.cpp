@@ -309,6 +309,39 @@ TEST_F(ThumbnailGeneratorTest, ReleasedGeneratorsStopWithoutBlockingAndGoInALate
     EXPECT_EQ(0U, system->getReleasedCount());
 }
 
+TEST_F(ThumbnailGeneratorTest, MakesItsWindowAndThreadsAtTheFirstRequest) {
+    // A timeline strip that is never shown asks nothing of its generator: making one costs no
+    // window, no renderer and no threads.
+    auto logSystem = context->getSystem<log::System>();
+    int windows = 0;
+    auto observer = observer::ListObserver<log::Item>::create(
+        logSystem->observeLog(),
+        [&windows](const std::vector<log::Item>& items) {
+            for (const auto& item : items) {
+                windows += item.message.find("Create window") != std::string::npos ? 1 : 0;
+            }
+        },
+        observer::CallbackAction::SkipNow);
+    auto idle = ui::ThumbnailGenerator::create(cache, context);
+    auto another = ui::ThumbnailGenerator::create(cache, context);
+    logSystem->tick();
+    EXPECT_EQ(0, windows);
+
+    // Stopped before any request: finished at once, and what is asked later is answered empty.
+    idle->stop();
+    EXPECT_TRUE(idle->isFinished());
+    auto late = idle->getInfo(file::Path(media->movie));
+    ASSERT_EQ(std::future_status::ready, late.future.wait_for(std::chrono::seconds(0)));
+    EXPECT_TRUE(late.future.get().video.empty());
+
+    const auto image = another->getThumbnail(file::Path(media->png), 16).future.get();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(16, image->getHeight());
+    EXPECT_EQ(1U, another->getInfo(file::Path(media->movie)).future.get().video.size());
+    logSystem->tick();
+    EXPECT_EQ(1, windows);
+}
+
 TEST_F(ThumbnailGeneratorTest, InitRegistersEachSystemOnce) {
     ui::init(context);
     ui::init(context);
