@@ -43,8 +43,11 @@ if [ -n "$sanitize" ]; then
   # third-party libraries that the engine cannot free are suppressed by name
   # (scripts/sanitize/lsan.supp); any other leak and any undefined behaviour fails the test.
   # Qt WebEngine's own objects are freed with a size other than they were made with (inside
-  # its Chromium code, never ours), so that one check is off.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:new_delete_type_mismatch=0}
+  # its Chromium code, never ours), so that one check is off. The leak check's walk of the
+  # threads' dynamic TLS blocks at exit now and then reads a stale entry and ends the check
+  # with a crash of its own ("Tracer caught signal 11"): those blocks are not followed (at
+  # worst, memory reachable only from one of them is reported as a leak).
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:new_delete_type_mismatch=0:intercept_tls_get_addr=0}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/sanitize/lsan.supp:print_suppressions=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 fi
