@@ -129,6 +129,24 @@ x11.XSync(ctypes.c_void_p(display), 0)
 }
 
 QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath) {
+    // Tests run side by side on one display without a window manager, so another program's
+    // window may lie over this one, and an X server keeps no pixels of covered parts: the
+    // window goes on top and gets a moment to draw what was uncovered.
+    static const char* script = R"(
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+x11.XRaiseWindow(ctypes.c_void_p(display), ctypes.c_ulong(int(sys.argv[1], 16)))
+x11.XSync(ctypes.c_void_p(display), 0)
+)";
+    QProcess python;
+    python.start("python3", {"-c", script, windowId});
+    if (python.waitForFinished(10000)) {
+        QThread::msleep(500);
+    }
     runTool("import", {"-window", windowId, pngPath});
     return QImage(pngPath);
 }

@@ -105,9 +105,8 @@ TEST(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
     ASSERT_EQ(0, QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
                                               "sine=frequency=440:duration=6", "-ac", "2", audio}));
 
-    // The timeline strip stays hidden (its default) while the window first draws: the engine's
-    // hidden window for the strip's thumbnails was made in between and once left the window
-    // drawing without a GL context, which ended the program.
+    // An audio file at start once ended the program: the hidden GL window of the timeline
+    // strip's thumbnails, made during the load, left the main window drawing without a context.
     PlayerProcess player({audio});
     const QString window = startAndWaitForWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
@@ -125,6 +124,17 @@ TEST(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
     ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
     const QImage shot = PlayerProcess::screenshot(window, outputPath("audio_only.png"));
     ASSERT_FALSE(shot.isNull());
+    // The viewer shows the waveform's white lanes.
+    int white = 0;
+    int all = 0;
+    for (int y = shot.height() / 10; y < shot.height() * 8 / 10; y += 4) {
+        for (int x = 0; x < shot.width(); x += 4) {
+            const QColor c = shot.pixelColor(x, y);
+            white += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+            ++all;
+        }
+    }
+    EXPECT_GT(white, all / 100) << "no waveform in the viewer";
     EXPECT_EQ("tone.wav", PlayerProcess::windowTitle(window).toStdString());
     expectSigIntEndsWithMinusOne(player);
 }
