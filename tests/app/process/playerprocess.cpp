@@ -142,13 +142,32 @@ if not display:
 x11.XRaiseWindow(ctypes.c_void_p(display), ctypes.c_ulong(int(sys.argv[1], 16)))
 x11.XSync(ctypes.c_void_p(display), 0)
 )";
-    QProcess python;
-    python.start("python3", {"-c", script, windowId});
-    if (python.waitForFinished(10000)) {
-        QThread::msleep(500);
+    // A window another test maps meanwhile covers it again, black until it draws: a shot of
+    // one colour only is taken again.
+    const auto oneColour = [](const QImage& image) {
+        for (int y = 0; y < image.height(); y += 8) {
+            for (int x = 0; x < image.width(); x += 8) {
+                if (image.pixel(x, y) != image.pixel(0, 0)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    QImage out;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QProcess python;
+        python.start("python3", {"-c", script, windowId});
+        if (python.waitForFinished(10000)) {
+            QThread::msleep(300);
+        }
+        runTool("import", {"-window", windowId, pngPath});
+        out = QImage(pngPath);
+        if (!out.isNull() && !oneColour(out)) {
+            break;
+        }
     }
-    runTool("import", {"-window", windowId, pngPath});
-    return QImage(pngPath);
+    return out;
 }
 
 QString engineLogPath() {
