@@ -127,6 +127,33 @@ float maxY(const geom::TriangleMesh2& mesh) {
     return out;
 }
 
+//! Counts the GL windows made in a context, from its log.
+class WindowCount {
+public:
+    explicit WindowCount(const std::shared_ptr<system::Context>& context)
+        : _log(context->getSystem<log::System>()) {
+        _observer = observer::ListObserver<log::Item>::create(
+            _log->observeLog(),
+            [this](const std::vector<log::Item>& items) {
+                for (const auto& item : items) {
+                    _count += item.message.find("Create window") != std::string::npos ? 1 : 0;
+                }
+            },
+            observer::CallbackAction::SkipNow);
+    }
+
+    //! The windows made so far.
+    int get() {
+        _log->tick();
+        return _count;
+    }
+
+private:
+    std::shared_ptr<log::System> _log;
+    std::shared_ptr<observer::ListObserver<log::Item>> _observer;
+    int _count = 0;
+};
+
 } // namespace
 
 TEST_F(ThumbnailGeneratorTest, ThumbnailIsScaledToTheHeightAndUpright) {
@@ -312,20 +339,10 @@ TEST_F(ThumbnailGeneratorTest, ReleasedGeneratorsStopWithoutBlockingAndGoInALate
 TEST_F(ThumbnailGeneratorTest, MakesItsWindowAndThreadsAtTheFirstRequest) {
     // A timeline strip that is never shown asks nothing of its generator: making one costs no
     // window, no renderer and no threads.
-    auto logSystem = context->getSystem<log::System>();
-    int windows = 0;
-    auto observer = observer::ListObserver<log::Item>::create(
-        logSystem->observeLog(),
-        [&windows](const std::vector<log::Item>& items) {
-            for (const auto& item : items) {
-                windows += item.message.find("Create window") != std::string::npos ? 1 : 0;
-            }
-        },
-        observer::CallbackAction::SkipNow);
+    WindowCount windows(context);
     auto idle = ui::ThumbnailGenerator::create(cache, context);
     auto another = ui::ThumbnailGenerator::create(cache, context);
-    logSystem->tick();
-    EXPECT_EQ(0, windows);
+    EXPECT_EQ(0, windows.get());
 
     // Stopped before any request: finished at once, and what is asked later is answered empty.
     idle->stop();
@@ -338,8 +355,7 @@ TEST_F(ThumbnailGeneratorTest, MakesItsWindowAndThreadsAtTheFirstRequest) {
     ASSERT_TRUE(image);
     EXPECT_EQ(16, image->getHeight());
     EXPECT_EQ(1U, another->getInfo(file::Path(media->movie)).future.get().video.size());
-    logSystem->tick();
-    EXPECT_EQ(1, windows);
+    EXPECT_EQ(1, windows.get());
 }
 
 TEST_F(ThumbnailGeneratorTest, InitRegistersEachSystemOnce) {
@@ -390,18 +406,8 @@ TEST(ThumbnailSystem, MakesItsHiddenWindowAtTheFirstRequestNotAtStart) {
     }
     auto context = system::Context::create();
     ui::init(context);
-    auto logSystem = context->getSystem<log::System>();
-    int windows = 0;
-    auto observer = observer::ListObserver<log::Item>::create(
-        logSystem->observeLog(),
-        [&windows](const std::vector<log::Item>& items) {
-            for (const auto& item : items) {
-                windows += item.message.find("Create window") != std::string::npos ? 1 : 0;
-            }
-        },
-        observer::CallbackAction::SkipNow);
-    logSystem->tick();
-    EXPECT_EQ(0, windows);
+    WindowCount windows(context);
+    EXPECT_EQ(0, windows.get());
     auto system = context->getSystem<ui::ThumbnailSystem>();
     // Cancelling with no generator yet is nothing to do.
     system->cancelRequests({1, 2});
@@ -412,6 +418,5 @@ TEST(ThumbnailSystem, MakesItsHiddenWindowAtTheFirstRequestNotAtStart) {
         GTEST_SKIP() << "No hidden GL window: " << e.what();
     }
     system->getInfo(file::Path(media->movie)).future.get();
-    logSystem->tick();
-    EXPECT_EQ(1, windows);
+    EXPECT_EQ(1, windows.get());
 }
