@@ -42,9 +42,9 @@ struct Timeline::Private {
     };
 
     Read getRead(const opentimelineio::Clip*, const io::Options&);
-    //! A reader of `probes` opened on the path with the options, taken out of the list; none
-    //! when there is no such reader.
-    std::shared_ptr<io::IRead> takeProbe(const file::Path&, const io::Options&,
+    //! A reader of `probes` that the cache would share under the key, taken out of the list;
+    //! none when there is no such reader.
+    std::shared_ptr<io::IRead> takeProbe(const file::Path&, const std::string& key,
                                          const std::vector<file::MemoryRead>&);
     bool getVideoInfo(const opentimelineio::Composable*);
     bool getAudioInfo(const opentimelineio::Composable*);
@@ -111,8 +111,8 @@ struct Timeline::Private {
     opentime::TimeRange timeRange = time::invalidTimeRange;
     io::Info ioInfo;
     //! The readers that making the timeline object from a media file opened: the first reads
-    //! of the same file with the same options take them instead of opening it again. Emptied
-    //! before the request thread starts.
+    //! of the same file with the same decoding options take them instead of opening it again.
+    //! Emptied before the request thread starts.
     std::vector<ProbeRead> probes;
     std::atomic<uint64_t> requestId{0};
     std::string logPrefix;

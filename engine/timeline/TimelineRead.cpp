@@ -28,6 +28,17 @@ std::string getOption(const io::Options& options, const std::string& key) {
     return i != options.end() ? i->second : std::string();
 }
 
+//! The key under which readers are shared: the file and the options that change what is
+//! decoded.
+std::string readerKey(const file::Path& path, const io::Options& options) {
+    string::KeyFormat out("{0};{1};{2};{3};{4}");
+    out.arg(path.get(-1, file::PathType::Full)).arg(path.getNumber());
+    for (const auto& key : decodingOptions) {
+        out.arg(getOption(options, key));
+    }
+    return out;
+}
+
 } // namespace
 
 Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
@@ -35,12 +46,7 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
     Read out;
     const file::Path path =
         timeline::getPath(clip->media_reference(), this->path.getDirectory(), options.pathOptions);
-    string::KeyFormat keyFormat("{0};{1};{2};{3};{4}");
-    keyFormat.arg(path.get(-1, file::PathType::Full)).arg(path.getNumber());
-    for (const auto& key : decodingOptions) {
-        keyFormat.arg(getOption(ioOptions, key));
-    }
-    const std::string key = keyFormat;
+    const std::string key = readerKey(path, ioOptions);
     if (thread.cache.get(key, out)) {
         return out;
     }
@@ -49,7 +55,7 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
         io::Options readOptions = ioOptions;
         readOptions["SequenceIO/DefaultSpeed"] =
             string::Format("{0}").arg(timeRange.duration().rate());
-        out.read = takeProbe(path, ioOptions, memoryRead);
+        out.read = takeProbe(path, key, memoryRead);
         if (!out.read) {
             if (auto ioSystem = c->getSystem<io::System>()) {
                 out.read = ioSystem->read(path, memoryRead, readOptions);
@@ -64,28 +70,20 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
 }
 
 std::shared_ptr<io::IRead>
-Timeline::Private::takeProbe(const file::Path& path, const io::Options& ioOptions,
+Timeline::Private::takeProbe(const file::Path& path, const std::string& key,
                              const std::vector<file::MemoryRead>& memory) {
+    if (probes.empty() || !memory.empty()) {
+        return nullptr;
+    }
     // Only movie readers: the frame rate a sequence reader is given is known only once the
     // probe has answered.
     auto c = context.lock();
     auto ioSystem = c ? c->getSystem<io::System>() : nullptr;
-    if (probes.empty() || !memory.empty() || !ioSystem ||
-        ioSystem->getFileType(path.getExtension()) != io::FileType::Movie) {
+    if (!ioSystem || ioSystem->getFileType(path.getExtension()) != io::FileType::Movie) {
         return nullptr;
     }
-    // Matched as the cache shares its readers: by the file and the options that change what
-    // is decoded.
-    const std::string fileName = path.get(-1, file::PathType::Full);
-    const auto sameDecoding = [&ioOptions](const io::Options& options) {
-        return std::all_of(decodingOptions.begin(), decodingOptions.end(),
-                           [&](const std::string& key) {
-                               return getOption(options, key) == getOption(ioOptions, key);
-                           });
-    };
     for (auto i = probes.begin(); i != probes.end(); ++i) {
-        if (i->read && i->path.get(-1, file::PathType::Full) == fileName &&
-            sameDecoding(i->options)) {
+        if (i->read && readerKey(i->path, i->options) == key) {
             auto out = i->read;
             probes.erase(i);
             return out;

@@ -3,7 +3,6 @@
 #include "engine/ui/ThumbnailCache.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace vl {
 namespace ui {
@@ -13,17 +12,7 @@ ThumbnailSystem::ThumbnailSystem() = default;
 void ThumbnailSystem::_init(const std::shared_ptr<system::Context>& context) {
     ISystem::_init("vl::ui::ThumbnailSystem", context);
     _cache = ThumbnailCache::create(context);
-}
-
-const std::shared_ptr<ThumbnailGenerator>& ThumbnailSystem::_getGenerator() {
-    if (!_generator) {
-        const auto context = getContext().lock();
-        if (!context) {
-            throw std::runtime_error("vl::ui::ThumbnailSystem: the context is gone");
-        }
-        _generator = ThumbnailGenerator::create(_cache, context);
-    }
-    return _generator;
+    _generator = ThumbnailGenerator::create(_cache, context);
 }
 
 ThumbnailSystem::~ThumbnailSystem() {
@@ -40,25 +29,23 @@ ThumbnailSystem::create(const std::shared_ptr<system::Context>& context) {
 }
 
 InfoRequest ThumbnailSystem::getInfo(const file::Path& path, const io::Options& options) {
-    return _getGenerator()->getInfo(path, {}, options);
+    return _generator->getInfo(path, {}, options);
 }
 
 ThumbnailRequest ThumbnailSystem::getThumbnail(const file::Path& path, int height,
                                                const opentime::RationalTime& time,
                                                const io::Options& options) {
-    return _getGenerator()->getThumbnail(path, {}, height, time, options);
+    return _generator->getThumbnail(path, {}, height, time, options);
 }
 
 WaveformRequest ThumbnailSystem::getWaveform(const file::Path& path, const math::Size2<int>& size,
                                              const opentime::TimeRange& timeRange,
                                              const io::Options& options) {
-    return _getGenerator()->getWaveform(path, {}, size, timeRange, options);
+    return _generator->getWaveform(path, {}, size, timeRange, options);
 }
 
 void ThumbnailSystem::cancelRequests(const std::vector<uint64_t>& ids) {
-    if (_generator) {
-        _generator->cancelRequests(ids);
-    }
+    _generator->cancelRequests(ids);
 }
 
 const std::shared_ptr<ThumbnailCache>& ThumbnailSystem::getCache() const {

@@ -7,9 +7,9 @@
 namespace vl {
 namespace ui {
 
-//! The context system that owns the shared thumbnail cache and one generator. The generator,
-//! with its hidden window and threads, is made at the first request, on the calling (GUI)
-//! thread: most programs only share the cache, and a hidden window costs start-up time.
+//! The context system that owns the shared thumbnail cache and one generator. The generator
+//! makes its hidden window and threads at its first request: most programs only share the
+//! cache, and a hidden window costs start-up time.
 //!
 //! Generators of other owners (the timeline items) are made with this cache, and when their
 //! owner lets them go it hands them to release(): the system stops them without waiting and
@@ -50,9 +50,6 @@ public:
     std::chrono::milliseconds getTickTime() const override;
 
 private:
-    //! Makes the generator when it does not exist yet; throws when that fails.
-    const std::shared_ptr<ThumbnailGenerator>& _getGenerator();
-
     std::shared_ptr<ThumbnailCache> _cache;
     std::shared_ptr<ThumbnailGenerator> _generator;
     std::vector<std::shared_ptr<ThumbnailGenerator>> _released;
