@@ -223,6 +223,7 @@ void TimelineItem::mouseReleaseEvent(ui::MouseClickEvent& event) {
 
     std::shared_ptr<timeline::Timeline> timeline;
     otio::SerializableObject::Retainer<otio::Timeline> moved;
+    bool hidden = false;
     if (!p.mouse.items.empty() && p.mouse.currentDropTarget >= 0 &&
         p.mouse.currentDropTarget < static_cast<int>(p.mouse.dropTargets.size())) {
         const Private::MouseItemDropTarget& drop = p.mouse.dropTargets[p.mouse.currentDropTarget];
@@ -241,6 +242,7 @@ void TimelineItem::mouseReleaseEvent(ui::MouseClickEvent& event) {
             moves.push_back({stackIndex(item->track), item->index, stackIndex(toRow), toIndex});
             item->item->hide();
         }
+        hidden = true;
         if (p.player && p.player->getTimeline()) {
             timeline = p.player->getTimeline();
             try {
@@ -253,6 +255,13 @@ void TimelineItem::mouseReleaseEvent(ui::MouseClickEvent& event) {
         }
     }
 
+    // The dragged items were hidden for the new timeline to replace; a drop that did not move
+    // them leaves them where they were, shown again.
+    if (hidden && !(timeline && moved)) {
+        for (const auto& item : p.mouse.items) {
+            item->item->show();
+        }
+    }
     p.mouse.items.clear();
     if (!p.mouse.dropTargets.empty()) {
         p.mouse.dropTargets.clear();

@@ -246,3 +246,31 @@ TEST_F(TimelineItemTest, APressOnAClipScrubsUnlessTheTimelineIsEditable) {
     player->tick();
     EXPECT_EQ(opentime::RationalTime(12, 24), player->observeCurrentTime()->get());
 }
+
+TEST_F(TimelineItemTest, ADropThatCannotMoveShowsTheDraggedItemsAgain) {
+    build({track(
+        "V", otio::Track::Kind::video,
+        {clip("A", media->movie, 24), clip("B", media->movie, 24), clip("C", media->movie, 24)})});
+    item->setEditable(true);
+    const auto rows = item->getRowItems();
+    const auto& row = rows[0];
+    const math::Vector2i from = centre(0, 2);
+    host.window->cursorPos(from.x, from.y);
+    host.window->press();
+    host.window->cursorPos(row[0]->getGeometry().min.x, from.y);
+    // While the drag lasts the timeline is replaced by one of a single clip, so the dragged
+    // clip's place no longer exists and the move fails.
+    otio::SerializableObject::Retainer<otio::Timeline> other(new otio::Timeline("other"));
+    auto stack = new otio::Stack();
+    stack->append_child(track("V", otio::Track::Kind::video, {clip("X", media->movie, 24)}));
+    other->set_tracks(stack);
+    player->getTimeline()->setTimeline(other);
+    host.window->release();
+    host.settle(400, 400);
+
+    EXPECT_EQ(std::vector<std::string>{"X"}, names(videoTrack()));
+    for (const auto& clipItem : row) {
+        EXPECT_TRUE(clipItem->isVisible(false));
+        EXPECT_EQ(ui::ColorRole::None, clipItem->getSelectRole());
+    }
+}
