@@ -183,6 +183,9 @@ private slots:
     void frameSwappedUpdate();
 
 private:
+    //! For a sequence item: when the member under the playhead changed, applies its colour
+    //! profile and lets the colour and masking dialogs refresh.
+    void loadSequenceMemberProfile();
     void renderSphere(std::vector<vl::timeline::ImageOptions> const& imageOptions,
                       std::vector<vl::timeline::DisplayOptions> const& displayOptions,
                       vl::timeline::CompareOptions const& compareOptions,

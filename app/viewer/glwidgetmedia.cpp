@@ -4,6 +4,7 @@
 #include "app/viewer/glwidget.h"
 
 #include "app/core/applicationstate.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -12,7 +13,10 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
+#include "app/viewer/ocioprofile.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/viewing/colourgluedialog.h"
+#include "app/viewing/maskingdialog.h"
 
 #include <engine/core/Matrix.h>
 #include <engine/device/OutputDevice.h>
@@ -23,6 +27,8 @@
 #include <engine/timeline/CompareOptions.h>
 #include <engine/timeline_gl/Render.h>
 #include <engine/timeline_gl/RenderShaders.h>
+
+#include <QTimer>
 
 #include <cmath>
 
@@ -65,19 +71,15 @@ vl::timeline::CompareOptions passCompareOptions() {
     return options;
 }
 
-//! Fills the image and display options of an item from its settings: the engine defaults with
-//! the item's mirror flags and the image-filter preference.
-void setupOptions(unsigned int itemId, vl::timeline::ImageOptions&,
+//! The engine defaults filled from an item's settings (for a sequence, of the member shown):
+//! grading, channels, levels, alpha, video range, mirrors and filters.
+void setupOptions(unsigned int itemId, vl::timeline::ImageOptions& image,
                   vl::timeline::DisplayOptions& display) {
-    PlaylistController* playlist = GetPlaylistController();
-    playlist->Lock();
-    Movie* movie = playlist->GetMovie(itemId);
-    display.mirror.x = movie->flopped;
-    display.mirror.y = movie->flipped;
-    playlist->UnLock();
-    const vl::timeline::ImageFilter filter = filterOf(GetApplicationState()->imageFilter);
-    display.imageFilters.minify = filter;
-    display.imageFilters.magnify = filter;
+    image = vl::timeline::ImageOptions();
+    display = vl::timeline::DisplayOptions();
+    if (MediaBase* media = GetMediaController()->currentMedia) {
+        media->Media_SetupOptions(itemId, image, display);
+    }
 }
 
 } // namespace
@@ -106,6 +108,8 @@ void GLWidget::RenderMedia(vl::image::Size const& size, bool colourManaged) {
     const unsigned int itemId = media->currentMovieId;
     if (!GetViewController()->CurrentItemIsSequence()) {
         colourProfileSourceId = -1;
+    } else {
+        loadSequenceMemberProfile();
     }
 
     vl::timeline::ImageOptions imageA;
@@ -138,6 +142,43 @@ void GLWidget::RenderMedia(vl::image::Size const& size, bool colourManaged) {
     if (BlackMagicDeviceIsValid()) {
         handOffToOutputDevice(blit, imageOptions, displayOptions, compareOptions, ocio, lut);
     }
+}
+
+void GLWidget::loadSequenceMemberProfile() {
+    MediaController* media = GetMediaController();
+    const int frame = media->currentMedia->Media_GetCurrentFrameIndex();
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* member = media->SequenceFrameToSourceMovie(frame);
+    const int memberId = static_cast<int>(member->id);
+    if (memberId == colourProfileSourceId) {
+        playlist->UnLock();
+        return;
+    }
+    OcioController* colour = GetOcioController();
+    OCIOProfile* profile =
+        colour->GetOcioProfile(QString::fromStdString(member->colour.colourProfileName));
+    if (profile->name.isEmpty()) {
+        // The member names a profile that is gone: it falls back to "Default".
+        member->colour.colourProfileName = "Default";
+        profile = colour->GetOcioProfile("Default");
+    }
+    const std::string path = member->filePath;
+    playlist->UnLock();
+    colour->LoadProfile(*profile, path);
+    colourProfileSourceId = memberId;
+    QTimer::singleShot(0, [] {
+        MainWindow* window = getMainWindow();
+        if (!window) {
+            return;
+        }
+        if (window->colourGlueDialog && window->colourGlueDialog->isVisible()) {
+            emit window->colourGlueDialog->updateUINow();
+        }
+        if (window->maskingDialog && window->maskingDialog->isVisible()) {
+            emit window->maskingDialog->updateUINow();
+        }
+    });
 }
 
 void GLWidget::renderSphere(std::vector<vl::timeline::ImageOptions> const& imageOptions,
@@ -248,6 +289,7 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
             vl::timeline::DisplayOptions displayB;
             setupOptions(static_cast<unsigned int>(compare->compareMovieId), imageB, displayB);
             if (compare->applyAColourToB->get()) {
+                // A's colour on B, with B's own mirrors.
                 const vl::timeline::Mirror mirrorB = displayB.mirror;
                 setupOptions(media->currentMovieId, imageB, displayB);
                 displayB.mirror = mirrorB;

@@ -8,4 +8,8 @@ class MaskingDialog : public QDialog {
 
 public:
     explicit MaskingDialog(QWidget* parent = nullptr);
+
+signals:
+    //! Asks the dialog to refresh itself.
+    void updateUINow();
 };

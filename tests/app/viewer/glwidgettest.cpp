@@ -345,3 +345,101 @@ TEST_F(ViewerPipeline, ShowsLoadedMediaInEveryCompareModeAndThroughTheColourPipe
                   {"quarter white", {480, 270}, QColor(64, 64, 64)}},
                  "viewer-ocio-half-lut.png");
 }
+
+TEST_F(ViewerWindow, ShowsTheItemsGradingAndChannelAsItsSavedFrameDoes) {
+    PlayerMedia* media = loadMovie();
+    GLWidget* window = showViewer(640, 360);
+    expectQuarters(window->grabFramebuffer());
+
+    struct Case {
+        const char* name;
+        int channel;
+        //! The red, green, blue and white quarters as shown.
+        QColor quarters[4];
+    };
+    // The green gain is halved; the green channel is shown as grey, the red channel alone
+    // shows only red.
+    const std::vector<Case> cases = {
+        {"green",
+         2,
+         {QColor(0, 0, 0), QColor(128, 128, 128), QColor(0, 0, 0), QColor(128, 128, 128)}},
+        {"red",
+         1,
+         {QColor(255, 255, 255), QColor(0, 0, 0), QColor(0, 0, 0), QColor(255, 255, 255)}},
+    };
+    MediaController* controller = GetMediaController();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaylistController* playlist = GetPlaylistController();
+        playlist->Lock();
+        ColourSettings& colour = playlist->GetMovie(controller->currentMovieId)->colour;
+        colour.apply = true;
+        colour.greenMultValue = -0.5F;
+        colour.activeChannels = c.channel;
+        playlist->UnLock();
+
+        std::vector<Probe> probes;
+        const QPoint centres[4] = {{160, 90}, {480, 90}, {160, 270}, {480, 270}};
+        for (int q = 0; q < 4; ++q) {
+            probes.push_back({"quarter", centres[q], c.quarters[q]});
+        }
+        expectProbes(window, probes, QString("viewer-graded-%1.png").arg(c.name));
+
+        // The saved frame of the item, at its own size, shows the same.
+        const QImage saved = GetViewController()->SaveCurrentFrame(
+            controller->currentMovieId, media->Media_GetCurrentFrameIndex());
+        ASSERT_FALSE(saved.isNull());
+        saveScreenshot(saved, QString("saved-frame-graded-%1.png").arg(c.name));
+        const QImage shown = window->grabFramebuffer();
+        for (const QPoint& p : centres) {
+            const QColor s = saved.pixelColor(p / 2);
+            SCOPED_TRACE(
+                QString("saved %1,%2,%3").arg(s.red()).arg(s.green()).arg(s.blue()).toStdString());
+            expectNear(s, shown.pixelColor(p));
+        }
+    }
+}
+
+TEST_F(ViewerPipeline, SequenceShowsTheColourProfileOfTheMemberUnderThePlayhead) {
+    ASSERT_TRUE(useTestConfig());
+    OcioController* colour = GetOcioController();
+    OCIOProfile half;
+    half.name = "Halved";
+    half.ocioConfigPath = QString::fromStdString(writeTestConfig());
+    half.colourSpace = "linear";
+    half.display = "Main";
+    half.view = "Half";
+    colour->profiles.push_back(half);
+    ASSERT_TRUE(colour->SetOutput(std::string("Raw")));
+
+    loadMovie();
+    PlaylistController* playlist = GetPlaylistController();
+    MediaController* controller = GetMediaController();
+    Movie* member = playlist->NewMovie(quartersMovie());
+    member->filePath = quartersMovie();
+    member->fps = 24.F;
+    member->totalNumberFrames = 24;
+    member->width = 320;
+    member->height = 180;
+    member->colour.colourProfileName = "Halved";
+    Movie* sequence = playlist->GetMovie(controller->currentMovieId);
+    sequence->fps = 24.F;
+    sequence->width = 320;
+    sequence->height = 180;
+    sequence->sequenceMembers = {member->id};
+
+    GLWidget* window = showViewer(640, 360);
+    expectProbes(window,
+                 {{"half red", {160, 90}, QColor(128, 0, 0)},
+                  {"half white", {480, 270}, QColor(128, 128, 128)}},
+                 "viewer-sequence-member-profile.png");
+
+    // A member naming a profile that is gone falls back to "Default".
+    member->colour.colourProfileName = "Gone";
+    window->InitializeForNewMedia();
+    waitFor([&] {
+        window->RenderFrame();
+        return "Default" == member->colour.colourProfileName;
+    });
+    EXPECT_EQ("Default", member->colour.colourProfileName);
+}
