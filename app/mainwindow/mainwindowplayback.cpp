@@ -53,9 +53,12 @@ void repaintAllAnnotations() {
 }
 
 bool removeSelectedAnnotation() {
-    // The select tool's selection is the viewer's; while the viewer keeps none, nothing is
-    // selected.
-    return false;
+    ViewController* view = ViewController::instance.get();
+    if (!view || DrawingToolSelect != view->GetCurrentDrawingTool() || !view->selectEntry) {
+        return false;
+    }
+    view->RemoveSelectedAnnotation();
+    return true;
 }
 
 } // namespace mainwindowcommands

@@ -1,6 +1,7 @@
 #include "app/viewer/viewcontroller.h"
 
 #include "app/annotations/annotationhooks.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationstate.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediabase.h"
@@ -70,6 +71,7 @@ ViewController::~ViewController() {
     hooks.displayLinkRunning = nullptr;
     drawingTools.clear();
     activeEntryId.clear();
+    ClearSelectDisplayStoreEntry();
     // Widgets can only be deleted while the application object exists; after it is gone the
     // window system has already released them.
     if (QCoreApplication::instance()) {
@@ -162,10 +164,13 @@ int ViewController::GetCurrentDrawingTool() const {
 }
 
 void ViewController::SetCurrentDrawingTool(int tool) {
-    // The colour picker goes over the current tool so that popping it returns there. The
-    // selection of annotations is not kept here yet, so there is none to drop.
-    if (5 != tool) {
+    // The colour picker goes over the current tool so that popping it returns there. Only the
+    // select tool keeps the selection.
+    if (DrawingToolEyeDropper != tool) {
         drawingTools.clear();
+    }
+    if (DrawingToolSelect != tool) {
+        ClearSelectDisplayStoreEntry();
     }
     drawingTools.push_back(tool);
 }

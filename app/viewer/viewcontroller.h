@@ -138,6 +138,9 @@ public:
     //! Ends the editing of a text annotation and brings back the tool it replaced.
     void ClearActiveDisplayEntryId();
     void ClearSelectDisplayStoreEntry();
+    //! Removes the selected annotation, undoably, and tells the review sync; the selection is
+    //! dropped in every case.
+    void RemoveSelectedAnnotation();
     //! The select tool's selection, owned; null when nothing is selected.
     DisplayStoreEntrySelect* selectEntry = nullptr;
     //! The tool that was current when the text annotation being edited was activated; -1.

@@ -156,6 +156,24 @@ void ViewController::ClearSelectDisplayStoreEntry() {
     selectEntry = nullptr;
 }
 
+void ViewController::RemoveSelectedAnnotation() {
+    DisplayStore* store = GetDisplayStore();
+    DisplayStoreEntryBase* selected = selectEntry && !selectEntry->selectedId.empty()
+                                          ? store->GetDisplayEntry(selectEntry->selectedId)
+                                          : nullptr;
+    if (selected) {
+        std::vector<DisplayStoreEntryBase*> removed = {selected};
+        GetUndoRedoManager()->addTask(0, removed);
+        Reviziz* review = GetReviziz();
+        if (review->inSync) {
+            review->SendClearAnnotation(selected);
+        }
+        store->RemoveDisplayEntry(selected->id);
+        DisplayLinkStart();
+    }
+    ClearSelectDisplayStoreEntry();
+}
+
 bool ViewController::annotationPress(QEvent* event) {
     if (!annotationGatesAllow(true)) {
         return false;

@@ -2,6 +2,8 @@
 
 #include "viewerfixture.h"
 
+#include "app/annotations/displaystoreentry.h"
+#include "app/annotations/undoredomanager.h"
 #include "app/media/movie.h"
 #include "app/viewer/glwidget.h"
 
@@ -240,4 +242,26 @@ TEST_F(ViewControllerTest, MeasuredRateIsCappedByTheSpeedsMagnitude) {
     media->speed = 0.0;
     window->UpdateFps(true);
     EXPECT_FLOAT_EQ(0.0F, window->GetMeasuredFps());
+}
+
+TEST_F(ViewControllerTest, ASelectionOfAGoneAnnotationIsOnlyDroppedAndOnlyTheSelectToolKeepsIt) {
+    ViewController* view = GetViewController();
+    const auto select = [view](const std::string& id) {
+        view->ClearSelectDisplayStoreEntry();
+        view->selectEntry = new DisplayStoreEntrySelect;
+        view->selectEntry->selectedId = id;
+    };
+    const size_t steps = GetUndoRedoManager()->undoStack.size();
+    for (const std::string id : {"", "gone"}) {
+        select(id);
+        view->RemoveSelectedAnnotation();
+        EXPECT_EQ(nullptr, view->selectEntry) << id;
+    }
+    EXPECT_EQ(steps, GetUndoRedoManager()->undoStack.size());
+
+    select("a");
+    view->SetCurrentDrawingTool(9);
+    EXPECT_NE(nullptr, view->selectEntry);
+    view->SetCurrentDrawingTool(5);
+    EXPECT_EQ(nullptr, view->selectEntry) << "the colour picker drops it too";
 }

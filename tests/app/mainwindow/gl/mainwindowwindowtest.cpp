@@ -5,7 +5,12 @@
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/vlrcontroller.h"
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/annotations/undoredomanager.h"
 #include "app/viewer/glwidget.h"
+#include "app/media/movie.h"
+#include "app/viewer/zoommodifier.h"
 
 #include "tests/app/support/apptestsupport.h"
 #include "tests/fakes/httpstestserver.h"
@@ -18,6 +23,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
@@ -195,6 +202,94 @@ TEST_F(MainWindowOnScreen, AfterConstructionTheStartUpShotsLeaveTheWindowReadyFo
     // The side panel takes its part beside the viewer.
     EXPECT_GT(window.ui->sidebar->width(), 0);
     EXPECT_LT(box.width(), shot.width());
+}
+
+//! A press, moves and a release of the left button on the viewer, in its own pixels.
+void dragOnViewer(GLWidget* viewer, const std::vector<QPointF>& points) {
+    auto send = [viewer](QEvent::Type type, QPointF p, Qt::MouseButton button,
+                         Qt::MouseButtons buttons) {
+        QMouseEvent event(type, p, viewer->mapToGlobal(p), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewer, &event);
+    };
+    send(QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton);
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        send(QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(MainWindowOnScreen, DeleteAndZoomResetRemoveTheSelectedAnnotationUndoably) {
+    const QString movie = quartersMovie();
+    if (movie.isEmpty()) {
+        GTEST_SKIP() << "ffmpeg could not make the movie";
+    }
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    ASSERT_TRUE(showMovie(window, movie));
+    ViewController* view = GetViewController();
+    GLWidget* viewer = view->GetRenderTarget();
+    const double w = viewer->width();
+    const double h = viewer->height();
+    DisplayStore* store = GetDisplayStore();
+
+    // Two strokes across the middle of the picture, one above the other.
+    view->SetCurrentDrawingTool(DrawingToolPencil);
+    for (const double y : {0.4 * h, 0.6 * h}) {
+        dragOnViewer(viewer, {QPointF(0.3 * w, y), QPointF(0.4 * w, y), QPointF(0.5 * w, y),
+                              QPointF(0.6 * w, y), QPointF(0.7 * w, y)});
+    }
+    ASSERT_EQ(2U, store->entries.size());
+    const std::string upper = store->entries[0]->id;
+    const std::string lower = store->entries[1]->id;
+
+    // The select tool picks the upper stroke; the key goes to the viewer, as it has the focus.
+    view->SetCurrentDrawingTool(DrawingToolSelect);
+    dragOnViewer(viewer, {QPointF(0.5 * w, 0.4 * h), QPointF(0.5 * w, 0.4 * h)});
+    ASSERT_NE(nullptr, view->selectEntry);
+    EXPECT_EQ(upper, view->selectEntry->selectedId);
+    QRect box;
+    screenshot(window, "mainwindow_annotation_selected.png", box);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewer, &press);
+    ASSERT_EQ(1U, store->entries.size());
+    EXPECT_EQ(lower, store->entries[0]->id);
+    EXPECT_EQ(nullptr, view->selectEntry);
+    screenshot(window, "mainwindow_annotation_deleted.png", box);
+
+    GetUndoRedoManager()->undo();
+    ASSERT_EQ(2U, store->entries.size());
+    EXPECT_TRUE(store->GetDisplayEntry(upper));
+    EXPECT_TRUE(store->GetDisplayEntry(lower));
+
+    // Zoom Reset with a selection removes it and keeps the zoom.
+    dragOnViewer(viewer, {QPointF(0.5 * w, 0.6 * h), QPointF(0.5 * w, 0.6 * h)});
+    ASSERT_NE(nullptr, view->selectEntry);
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->GetMovie(GetMediaController()->currentMovieId)->GetZoomModifier().setZoomFactor(0.5F);
+    window.on_actionView_Zoom_Reset_triggered();
+    ASSERT_EQ(1U, store->entries.size());
+    EXPECT_EQ(upper, store->entries[0]->id);
+    EXPECT_EQ(
+        0.5F,
+        playlist->GetMovie(GetMediaController()->currentMovieId)->GetZoomModifier().zoomFactor());
+    // Without a selection it resets the zoom.
+    window.on_actionView_Zoom_Reset_triggered();
+    EXPECT_EQ(1U, store->entries.size());
+    EXPECT_EQ(
+        1.0F,
+        playlist->GetMovie(GetMediaController()->currentMovieId)->GetZoomModifier().zoomFactor());
+
+    // Another tool drops the selection; Delete then removes nothing.
+    dragOnViewer(viewer, {QPointF(0.5 * w, 0.4 * h), QPointF(0.5 * w, 0.4 * h)});
+    ASSERT_NE(nullptr, view->selectEntry);
+    view->SetCurrentDrawingTool(DrawingToolSelect);
+    EXPECT_NE(nullptr, view->selectEntry) << "choosing the select tool again keeps it";
+    view->SetCurrentDrawingTool(DrawingToolArrow);
+    EXPECT_EQ(nullptr, view->selectEntry);
+    QCoreApplication::sendEvent(viewer, &press);
+    EXPECT_EQ(1U, store->entries.size());
 }
 
 } // namespace
