@@ -196,6 +196,14 @@ TEST_F(MainWindowOnScreen, NoWidgetOnScreenShowsAFormPlaceholderText) {
     EXPECT_EQ(std::vector<std::string>(), placeholderTexts(window)) << "with a movie";
 }
 
+TEST_F(MainWindowOnScreen, TheViewersColourPickerCursorIsThePipetteWithItsTipAsHotSpot) {
+    MainWindow window;
+    const QCursor& cursor = GetViewController()->GetRenderTarget()->colourPickerCursor;
+    EXPECT_EQ(Qt::BitmapCursor, cursor.shape());
+    EXPECT_EQ(QSize(32, 32), cursor.pixmap().size());
+    EXPECT_EQ(QPoint(16, 16), cursor.hotSpot());
+}
+
 TEST_F(MainWindowOnScreen, InAFullHdWindowTheBannerShowsTheShareBarWhole) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
