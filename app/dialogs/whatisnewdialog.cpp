@@ -4,6 +4,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QIcon>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -32,6 +33,7 @@ WhatIsNewDialog::WhatIsNewDialog(QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     _close = buttons->button(QDialogButtonBox::Close);
     _close->setObjectName("closeButton");
+    _close->setIcon(QIcon());
     _close->setDefault(true);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
