@@ -194,6 +194,9 @@ TEST_F(MainWindowOnScreen, NoWidgetOnScreenShowsAFormPlaceholderText) {
     EXPECT_EQ(std::vector<std::string>(), placeholderTexts(window)) << "with the start panel";
     ASSERT_TRUE(showMovie(window, movie));
     EXPECT_EQ(std::vector<std::string>(), placeholderTexts(window)) << "with a movie";
+    window.ui->sideBarToolButton->click();
+    ASSERT_TRUE(waitFor([&] { return window.ui->sidebar->isVisible(); }));
+    EXPECT_EQ(std::vector<std::string>(), placeholderTexts(window)) << "with the side panel";
 }
 
 TEST_F(MainWindowOnScreen, TheViewersColourPickerCursorIsThePipetteWithItsTipAsHotSpot) {
