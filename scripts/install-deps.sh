@@ -18,6 +18,8 @@ PACKAGES=(
   fonts-noto-core fonts-noto-mono fonts-roboto-unhinted libsdl2-dev libglfw3-dev libcurl4-openssl-dev
   nlohmann-json3-dev rapidjson-dev pybind11-dev python3-dev libyaml-dev python3-glad
   libpoppler-qt6-dev
+  # Qt's own translations of its standard texts (buttons, dialogs) for the interface languages
+  qt6-translations-l10n
   # tools the tests use
   ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri
   unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev

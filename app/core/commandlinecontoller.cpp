@@ -91,10 +91,19 @@ bool startsWith(const std::string& s, const char* prefix) {
 }
 
 // A bare argument names a media or session file when it is an existing regular file of a
-// supported type; returns "o", "a" or empty.
-std::string bareFileName(const std::string& arg) {
+// supported type; returns "o", "a", or empty with the reason in `why`.
+std::string bareFileName(const std::string& arg, std::string& why) {
     const QFileInfo info(QString::fromStdString(arg));
-    if (!info.exists() || !info.isFile()) {
+    if (!info.exists()) {
+        why = startsWith(arg, "-") ? "unknown option" : "no such file";
+        return {};
+    }
+    if (info.isDir()) {
+        why = "a folder (add folders with --addfolder)";
+        return {};
+    }
+    if (!info.isFile()) {
+        why = "not a regular file";
         return {};
     }
     const std::string suffix = info.suffix().toLower().toStdString();
@@ -106,15 +115,27 @@ std::string bareFileName(const std::string& arg) {
             return "a";
         }
     }
+    why = "not a media or session file";
     return {};
+}
+
+std::string quoted(const std::string& arg) {
+    return "'" + arg + "'";
 }
 
 } // namespace
 
 bool CommandLineContoller::SetCommandLineArgs(std::vector<std::string> args) {
+    _parseError.clear();
     if (args.size() < 2) {
         return true;
     }
+    // One argument not understood discards the whole list; the cause is kept for the help.
+    const auto fail = [this](const std::string& why) {
+        ClearArguments();
+        _parseError = why;
+        return false;
+    };
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (startsWith(arg, "--debugwebengine") || startsWith(arg, "-qmljsdebugger")) {
@@ -123,13 +144,11 @@ bool CommandLineContoller::SetCommandLineArgs(std::vector<std::string> args) {
         if (const auto definition = GetArgumentDefinition(arg)) {
             const std::string name = StripLeadingChars(arg);
             if (IsDuplicate(name) && !definition->repeatable) {
-                ClearArguments();
-                return false;
+                return fail(quoted(arg) + ": given more than once");
             }
             if (definition->takesValue) {
                 if (i + 1 >= args.size() || startsWith(args[i + 1], "-")) {
-                    ClearArguments();
-                    return false;
+                    return fail(quoted(arg) + ": needs " + definition->parameterText);
                 }
                 AddArgument(name, args[i + 1], definition->runFirst);
                 ++i;
@@ -138,13 +157,17 @@ bool CommandLineContoller::SetCommandLineArgs(std::vector<std::string> args) {
             }
             continue;
         }
-        const std::string bare = bareFileName(arg);
-        if (!bare.empty()) {
-            AddArgument(bare, arg, false);
-            continue;
+        if (startsWith(arg, "duruvadezira://")) {
+            // The URL handler acts on it; nothing of this list is carried out.
+            ClearArguments();
+            return true;
         }
-        ClearArguments();
-        return startsWith(arg, "duruvadezira://");
+        std::string why;
+        const std::string bare = bareFileName(arg, why);
+        if (bare.empty()) {
+            return fail(quoted(arg) + ": " + why);
+        }
+        AddArgument(bare, arg, false);
     }
     return true;
 }
@@ -174,6 +197,11 @@ std::string CommandLineContoller::HelpText() const {
 }
 
 void CommandLineContoller::DisplayHelp() {
+    if (!_parseError.empty()) {
+        QTextStream error(stderr);
+        error << QString::fromStdString(_parseError) << "\n";
+        error.flush();
+    }
     QTextStream out(stdout);
     out << QString::fromStdString(HelpText());
     out.flush();

@@ -32,11 +32,15 @@ public:
 
     static std::shared_ptr<CommandLineContoller> instance;
 
-    //! Parses a whole argument list, the program path first. False: invalid, nothing recorded.
+    //! Parses a whole argument list, the program path first. False: invalid, nothing recorded,
+    //! and ParseError() says which argument was not understood and why.
     bool SetCommandLineArgs(std::vector<std::string> args);
+    //! Why the last parse failed, as "'x.mov': no such file"; empty after a valid list.
+    const std::string& ParseError() const { return _parseError; }
     //! The help text printed by DisplayHelp.
     std::string HelpText() const;
-    //! Prints the help text and ends the process with exit code -1.
+    //! Prints the cause of the failed parse (to standard error), then the help text, and ends
+    //! the process with exit code -1.
     [[noreturn]] void DisplayHelp();
     //! Carries out the recorded arguments (those that run first before the others), then
     //! clears them.
@@ -57,6 +61,7 @@ public:
 private:
     std::vector<ArgumentDefinition> _definitions;
     std::vector<std::unique_ptr<CommandLineArgument>> _arguments;
+    std::string _parseError;
 };
 
 CommandLineContoller* GetCommandLineContoller();

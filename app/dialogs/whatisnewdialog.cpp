@@ -1,9 +1,50 @@
 #include "app/dialogs/whatisnewdialog.h"
 
+#include "app/core/applicationstate.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QIcon>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+QString releaseNotes() {
+    QFile file(":/Resources/releasenotes.html");
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
 WhatIsNewDialog::WhatIsNewDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName("WhatIsNewDialog");
     setWindowTitle(tr("What's New"));
+    resize(640, 480);
+
+    _notes = new QTextBrowser(this);
+    _notes->setObjectName("releaseNotes");
+    _notes->setOpenLinks(false);
+    _notes->setFocusPolicy(Qt::NoFocus);
+    _notes->setHtml(releaseNotes());
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    _close = buttons->button(QDialogButtonBox::Close);
+    _close->setObjectName("closeButton");
+    _close->setIcon(QIcon());
+    _close->setDefault(true);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->addWidget(_notes);
+    layout->addWidget(buttons);
+}
+
+QString WhatIsNewDialog::VersionText() {
+    return QStringLiteral("v%1.%2.%3").arg(1).arg(0).arg(5);
 }
 
 void WhatIsNewDialog::SetupAndShow(bool modal) {
@@ -11,4 +52,11 @@ void WhatIsNewDialog::SetupAndShow(bool modal) {
     show();
     raise();
     activateWindow();
+    _close->setFocus();
+}
+
+void WhatIsNewDialog::done(int result) {
+    // Read: the next start of this version does not show the notes again.
+    GetApplicationState()->lastViewedWhatIsNew = VersionText().toStdString();
+    QDialog::done(result);
 }

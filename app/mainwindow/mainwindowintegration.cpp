@@ -18,17 +18,14 @@ void MainWindow::BrowserFormDeleter::operator()(BrowserForm* form) const {
 }
 
 QString MainWindow::WhatIsNewVersionText() {
-    return QStringLiteral("v%1.%2.%3").arg(1).arg(0).arg(5);
+    return WhatIsNewDialog::VersionText();
 }
 
 void MainWindow::CheckWhatisNew() {
     QTimer::singleShot(0, this, [this] {
-        const std::string version = WhatIsNewVersionText().toStdString();
-        ApplicationState* state = GetApplicationState();
-        if (version != state->lastViewedWhatIsNew) {
+        // The dialog records the version as read when it is closed.
+        if (WhatIsNewVersionText().toStdString() != GetApplicationState()->lastViewedWhatIsNew) {
             whatIsNewDialog->SetupAndShow(true);
-            // These notes have been shown: the next start does not show them again.
-            state->lastViewedWhatIsNew = version;
         }
     });
 }

@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 
@@ -38,6 +39,11 @@ GLWidget::GLWidget()
     setFormat(format);
     connect(this, &QOpenGLWindow::frameSwapped, this, &GLWidget::frameSwappedUpdate);
     ResetFps();
+    // The pipette's tip is the picture's centre, the hot spot that (-1, -1) gives.
+    const QPixmap picker(":/Resources/colour_picker.png");
+    if (!picker.isNull()) {
+        colourPickerCursor = QCursor(picker, -1, -1);
+    }
     outputSizeObserver = vl::observer::ValueObserver<vl::math::Size2<int>>::create(
         GetOutputDeviceController()->GetOutputDevice()->observeSize(),
         [this](const vl::math::Size2<int>& size) { blackMagicOutputSizedChanged(size); });

@@ -75,6 +75,35 @@ TEST_F(CommandLine, ParsesTheOptionTable) {
     }
 }
 
+TEST_F(CommandLine, NamesTheArgumentItDidNotUnderstandBeforeTheHelp) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const std::string mov = p("a.mov");
+    const std::string missing = p("x.mov");
+    const std::vector<Case> cases = {
+        {{"prog", mov, missing, p("b.mov")}, "'" + missing + "': no such file"},
+        {{"prog", "--nosuch"}, "'--nosuch': unknown option"},
+        {{"prog", p("folder")}, "'" + p("folder") + "': a folder (add folders with --addfolder)"},
+        {{"prog", p("notes.txt")}, "'" + p("notes.txt") + "': not a media or session file"},
+        {{"prog", "-a"}, "'-a': needs <filename>"},
+        {{"prog", "-o", "s1", "-o", "s2"}, "'-o': given more than once"},
+        {{"prog", mov, "duruvadezira://mirelo/addasset?asset_ids=1"}, ""},
+        {{"prog", mov}, ""},
+    };
+    auto* controller = GetCommandLineContoller();
+    for (const auto& c : cases) {
+        controller->SetCommandLineArgs(c.args);
+        EXPECT_EQ(c.error, controller->ParseError()) << testing::PrintToString(c.args);
+        controller->ClearArguments();
+    }
+    // The cause comes first, on the error stream; the option list follows it.
+    controller->SetCommandLineArgs({"prog", mov, missing});
+    EXPECT_EXIT(controller->DisplayHelp(), testing::ExitedWithCode(255),
+                "^'" + missing + "': no such file\n$");
+}
+
 TEST_F(CommandLine, HelpListsTheVisibleOptions) {
     EXPECT_EQ("\nMirelo Player [options]\n\nOptions:\n\n"
               "-a --addfile <filename>\n"

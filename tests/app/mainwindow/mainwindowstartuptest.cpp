@@ -167,9 +167,12 @@ TEST_F(MainWindowStartUp, ReleaseNotesShowOnceForANewVersion) {
         if (c.shown) {
             EXPECT_EQ(Qt::ApplicationModal, window.whatIsNewDialog->windowModality());
         }
-        // Shown once, the notes count as read, so the next start does not show them again.
+        // Closed, the notes count as read, so the next start does not show them again.
+        EXPECT_EQ(c.lastViewed, GetApplicationState()->lastViewedWhatIsNew);
+        if (c.shown) {
+            window.whatIsNewDialog->reject();
+        }
         EXPECT_EQ("v1.0.5", GetApplicationState()->lastViewedWhatIsNew);
-        window.whatIsNewDialog->hide();
     }
     EXPECT_EQ("v1.0.5", MainWindow::WhatIsNewVersionText());
 }

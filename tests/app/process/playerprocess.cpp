@@ -1,13 +1,15 @@
 #include "tests/app/process/playerprocess.h"
 
 #include "app/core/filelog.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QThread>
 
 #include <cstdlib>
@@ -36,10 +38,6 @@ PlayerProcess::PlayerProcess(const QStringList& arguments) {
     environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     _process.setProcessEnvironment(environment);
-    // The release notes of this version count as read, so no modal dialog takes the keys.
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-    settings.setValue("Main/lastViewedWhatIsNew", "v1.0.5");
-    settings.sync();
     _process.setProgram(MIRELO_PLAYER_PATH);
     _process.setArguments(arguments);
     _process.start();
@@ -57,20 +55,19 @@ bool PlayerProcess::waitForExit(int timeoutMs) {
     return _process.state() == QProcess::NotRunning || _process.waitForFinished(timeoutMs);
 }
 
-QString PlayerProcess::mainWindowId() const {
+std::vector<PlayerProcess::Window> PlayerProcess::windows() const {
     // Without a window manager the program's windows are children of the root window.
     const QString tree = runTool("xwininfo", {"-root", "-children"});
     static const QRegularExpression line(
-        R"((0x[0-9a-f]+) .*\("mirelo-player" "[^"]*"\)\s+(\d+)x(\d+))");
-    QString best;
-    long bestArea = 0;
+        R"re((0x[0-9a-f]+) "(.*)": \("mirelo-player" "[^"]*"\)\s+(\d+)x(\d+))re");
+    std::vector<Window> out;
     for (const QString& entry : tree.split('\n')) {
         const QRegularExpressionMatch match = line.match(entry);
         if (!match.hasMatch()) {
             continue;
         }
-        const long area = match.captured(2).toLong() * match.captured(3).toLong();
-        if (area <= bestArea || area < 200 * 200) {
+        const long area = match.captured(3).toLong() * match.captured(4).toLong();
+        if (area < 200 * 200) {
             continue;
         }
         // Tests may run side by side on one display: only windows of this process count.
@@ -80,11 +77,31 @@ QString PlayerProcess::mainWindowId() const {
         }
         const QString info = runTool("xwininfo", {"-id", match.captured(1)});
         if (info.contains("Map State: IsViewable")) {
-            best = match.captured(1);
-            bestArea = area;
+            out.push_back({match.captured(1), match.captured(2), area});
+        }
+    }
+    return out;
+}
+
+QString PlayerProcess::mainWindowId() const {
+    QString best;
+    long bestArea = 0;
+    for (const Window& window : windows()) {
+        if (window.area > bestArea && window.title != "What's New") {
+            best = window.id;
+            bestArea = window.area;
         }
     }
     return best;
+}
+
+QString PlayerProcess::windowWithTitle(const QString& title) const {
+    for (const Window& window : windows()) {
+        if (window.title == title) {
+            return window.id;
+        }
+    }
+    return {};
 }
 
 QString PlayerProcess::windowTitle(const QString& windowId) {
@@ -94,9 +111,12 @@ QString PlayerProcess::windowTitle(const QString& windowId) {
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-bool PlayerProcess::pressKey(const QString& windowId, const QString& keySym) {
-    // A few lines of Python over libX11 and libXtst: the display has no window manager and the
-    // test no X library of its own.
+namespace {
+
+//! Moves the pointer to the point of the window, gives it the keyboard focus and then types the
+//! key or clicks the button, through a few lines of Python over libX11 and libXtst: the display
+//! has no window manager and the test no X library of its own.
+bool fakeInput(const QString& windowId, const QPoint& point, const QString& key, int button) {
     static const char* script = R"(
 import ctypes, sys
 x11 = ctypes.CDLL("libX11.so.6")
@@ -109,23 +129,38 @@ if not display:
     sys.exit(1)
 window = int(sys.argv[1], 16)
 x11.XWarpPointer(ctypes.c_void_p(display), ctypes.c_ulong(0), ctypes.c_ulong(window), 0, 0, 0, 0,
-                 int(sys.argv[3]), int(sys.argv[4]))
+                 int(sys.argv[2]), int(sys.argv[3]))
 x11.XSetInputFocus(ctypes.c_void_p(display), ctypes.c_ulong(window), 1, ctypes.c_ulong(0))
-code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(sys.argv[2].encode()))
-for press in (1, 0):
-    xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, press, ctypes.c_ulong(0))
 x11.XSync(ctypes.c_void_p(display), 0)
+button = int(sys.argv[5])
+code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(sys.argv[4].encode())) if not button else 0
+for press in (1, 0):
+    if button:
+        xtst.XTestFakeButtonEvent(ctypes.c_void_p(display), button, press, ctypes.c_ulong(0))
+    else:
+        xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, press, ctypes.c_ulong(0))
+    x11.XSync(ctypes.c_void_p(display), 0)
 )";
+    QProcess python;
+    python.start("python3", {"-c", script, windowId, QString::number(point.x()),
+                             QString::number(point.y()), key, QString::number(button)});
+    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
+           python.exitCode() == 0;
+}
+
+} // namespace
+
+bool PlayerProcess::pressKey(const QString& windowId, const QString& keySym) {
     const QString info = runTool("xwininfo", {"-id", windowId});
     static const QRegularExpression width(R"(Width: (\d+))");
     static const QRegularExpression height(R"(Height: (\d+))");
     const int w = width.match(info).captured(1).toInt();
     const int h = height.match(info).captured(1).toInt();
-    QProcess python;
-    python.start("python3",
-                 {"-c", script, windowId, keySym, QString::number(w / 2), QString::number(h / 3)});
-    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
-           python.exitCode() == 0;
+    return fakeInput(windowId, QPoint(w / 2, h / 3), keySym, 0);
+}
+
+bool PlayerProcess::click(const QString& windowId, const QPoint& point) {
+    return fakeInput(windowId, point, QString(), 1);
 }
 
 QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath) {
@@ -168,6 +203,36 @@ x11.XSync(ctypes.c_void_p(display), 0)
         }
     }
     return out;
+}
+
+void emptyHome() {
+    // Only the home folder this test program made for itself, never a real one.
+    const QString made = mirelo::apptest::testHome();
+    if (made.isEmpty() || QDir(made).canonicalPath() != QDir(QDir::homePath()).canonicalPath()) {
+        return;
+    }
+    // The folders the test's start made (the user folders and the private runtime folder) stay,
+    // emptied; everything else goes.
+    const QDir home(made);
+    for (const QFileInfo& entry :
+         home.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            QDir(entry.absoluteFilePath()).removeRecursively();
+        } else {
+            QFile::remove(entry.absoluteFilePath());
+        }
+    }
+    for (const char* folder :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "TMPDIR", "XDG_RUNTIME_DIR"}) {
+        const QString path = qEnvironmentVariable(folder);
+        if (!path.isEmpty()) {
+            QDir().mkpath(path);
+        }
+    }
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 QString engineLogPath() {

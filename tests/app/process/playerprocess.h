@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 namespace mirelo::processtest {
 
@@ -21,19 +23,35 @@ public:
     QProcess& process() { return _process; }
     //! Waits for the process to end; false after the time-out.
     bool waitForExit(int timeoutMs);
-    //! The X window id of the program's largest shown top-level window; 0 while there is none.
+    //! The X window id of the program's largest shown top-level window other than the release
+    //! notes; empty while there is none.
     QString mainWindowId() const;
+    //! The X window id of the program's shown top-level window with this title; empty if none.
+    QString windowWithTitle(const QString& title) const;
     //! The window's title (empty when it has none or is gone).
     static QString windowTitle(const QString& windowId);
     //! Moves the pointer into the middle of the window and types the key (an X key-sym name such
     //! as "space") through the XTest extension; false when that cannot be done.
     static bool pressKey(const QString& windowId, const QString& keySym);
+    //! Clicks the left mouse button at the point of the window through the XTest extension.
+    static bool click(const QString& windowId, const QPoint& point);
     //! A picture of the window as the display shows it, saved as a PNG file too.
     static QImage screenshot(const QString& windowId, const QString& pngPath);
 
 private:
+    struct Window {
+        QString id;
+        QString title;
+        long area = 0;
+    };
+    //! The program's shown top-level windows.
+    std::vector<Window> windows() const;
+
     QProcess _process;
 };
+
+//! Empties the test's home folder, so that the program starts as for a new user.
+void emptyHome();
 
 //! The engine log of the programs started by this test ("log.txt" in the documents folder).
 QString engineLogPath();

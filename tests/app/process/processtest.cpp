@@ -45,6 +45,43 @@ QString startAndWaitForWindow(PlayerProcess& player) {
     return window;
 }
 
+enum class CloseBy { Button, Escape };
+
+//! A new user meets the release notes over the window: they show text and go with their Close
+//! button or with Escape.
+void closeReleaseNotes(PlayerProcess& player, CloseBy how, const QString& shotName) {
+    QString notes;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            notes = player.windowWithTitle("What's New");
+            return !notes.isEmpty();
+        },
+        30000))
+        << "no release notes at the first start";
+    const QImage shot = PlayerProcess::screenshot(notes, outputPath(shotName));
+    ASSERT_FALSE(shot.isNull());
+    // Light letters on the dark page, on many rows.
+    int rowsWithText = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 170 && c.green() > 170 && c.blue() > 170) {
+                ++rowsWithText;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(rowsWithText, shot.height() / 6) << "the release notes show no text";
+    if (CloseBy::Button == how) {
+        // The Close button sits in the lower right corner, inside the dialog's 16-pixel margin.
+        ASSERT_TRUE(PlayerProcess::click(notes, QPoint(shot.width() - 46, shot.height() - 26)));
+    } else {
+        ASSERT_TRUE(PlayerProcess::pressKey(notes, "Escape"));
+    }
+    EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000))
+        << "the release notes did not close";
+}
+
 //! Ctrl+C ends the program with -1 (the parent sees 255).
 void expectSigIntEndsWithMinusOne(PlayerProcess& player) {
     ::kill(static_cast<pid_t>(player.process().processId()), SIGINT);
@@ -53,9 +90,15 @@ void expectSigIntEndsWithMinusOne(PlayerProcess& player) {
     EXPECT_EQ(255, player.process().exitCode());
 }
 
+//! Each test starts the program as a new user does, from an empty home folder.
+class Process : public ::testing::Test {
+protected:
+    void SetUp() override { emptyHome(); }
+};
+
 } // namespace
 
-TEST(Process, PlaysAMovieGivenOnTheCommandLine) {
+TEST_F(Process, PlaysAMovieGivenOnTheCommandLine) {
     if (!haveTools()) {
         GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
@@ -66,6 +109,7 @@ TEST(Process, PlaysAMovieGivenOnTheCommandLine) {
     PlayerProcess player({movie});
     const QString window = startAndWaitForWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Button, "release_notes.png"));
     if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
         GTEST_SKIP() << "the main window shows no viewer yet";
     }
@@ -96,7 +140,7 @@ TEST(Process, PlaysAMovieGivenOnTheCommandLine) {
     expectSigIntEndsWithMinusOne(player);
 }
 
-TEST(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
+TEST_F(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
     if (!haveTools()) {
         GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
@@ -110,6 +154,7 @@ TEST(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
     PlayerProcess player({audio});
     const QString window = startAndWaitForWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "release_notes_esc.png"));
     waitFor(
         [&] {
             return readEngineLog().contains("Got OpenGL version") ||
@@ -139,7 +184,7 @@ TEST(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
     expectSigIntEndsWithMinusOne(player);
 }
 
-TEST(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
+TEST_F(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
     if (!haveTools()) {
         GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
@@ -169,15 +214,28 @@ TEST(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
     expectSigIntEndsWithMinusOne(player);
 }
 
-TEST(Process, AnUnknownOptionPrintsTheOptionListAndEndsWithMinusOne) {
-    QFile::remove(engineLogPath());
-    PlayerProcess player({"--no-such-option"});
-    ASSERT_TRUE(player.waitForExit(60000));
-    EXPECT_EQ(QProcess::NormalExit, player.process().exitStatus());
-    EXPECT_EQ(255, player.process().exitCode());
-    const QString out = QString::fromUtf8(player.process().readAllStandardOutput());
-    EXPECT_TRUE(out.contains("Mirelo Player [options]")) << out.toStdString();
-    EXPECT_TRUE(out.contains("Options:"));
-    EXPECT_TRUE(out.contains("--addfile"));
-    EXPECT_FALSE(QFileInfo::exists(engineLogPath())) << "stopped before the engine log opened";
+TEST_F(Process, AnArgumentNotUnderstoodIsNamedBeforeTheOptionListAndEndsWithMinusOne) {
+    mirelo::test::TempDir dir;
+    const QString movie = QString::fromStdString((dir / "shot.mov").string());
+    const QString missing = QString::fromStdString((dir / "x.mov").string());
+    ASSERT_TRUE(QFile(movie).open(QIODevice::WriteOnly));
+    struct Case {
+        QStringList arguments;
+        QString cause;
+    };
+    // One missing path among existing files discards them all.
+    for (const Case& c : {Case{{"--no-such-option"}, "'--no-such-option': unknown option\n"},
+                          Case{{movie, missing, movie}, "'" + missing + "': no such file\n"}}) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QFile::remove(engineLogPath());
+        PlayerProcess player(c.arguments);
+        ASSERT_TRUE(player.waitForExit(60000));
+        EXPECT_EQ(QProcess::NormalExit, player.process().exitStatus());
+        EXPECT_EQ(255, player.process().exitCode());
+        EXPECT_EQ(c.cause, QString::fromUtf8(player.process().readAllStandardError()));
+        const QString out = QString::fromUtf8(player.process().readAllStandardOutput());
+        EXPECT_TRUE(out.startsWith("\nMirelo Player [options]\n\nOptions:\n\n-a --addfile"))
+            << out.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(engineLogPath())) << "stopped before the engine log opened";
+    }
 }

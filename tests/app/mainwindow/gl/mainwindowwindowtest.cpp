@@ -20,12 +20,17 @@
 
 #include "ui_mainwindow.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStackedWidget>
@@ -153,6 +158,92 @@ QImage screenshot(MainWindow& window, const QString& name, QRect& viewer) {
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     EXPECT_TRUE(shot.save(QString(MIRELO_TEST_OUTPUT) + "/" + name));
     return shot;
+}
+
+//! The widgets on screen that show a text the form editor gives a new widget, as "name: text".
+std::vector<std::string> placeholderTexts(QWidget& window) {
+    static const QRegularExpression placeholder(
+        "^(pushButton|PushButton|TextLabel|toolButton|checkBox|CheckBox|radioButton|RadioButton|"
+        "lineEdit)(_?[0-9]+)?$");
+    std::vector<std::string> out;
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) {
+            continue;
+        }
+        QStringList texts;
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            texts << button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+            texts << label->text();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            texts << edit->text() << edit->placeholderText();
+        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+            texts << group->title();
+        }
+        for (const QString& text : texts) {
+            if (placeholder.match(text.trimmed()).hasMatch()) {
+                out.push_back((widget->objectName() + ": " + text).toStdString());
+            }
+        }
+    }
+    return out;
+}
+
+TEST_F(MainWindowOnScreen, NoWidgetOnScreenShowsAFormPlaceholderText) {
+    const QString movie = quartersMovie();
+    if (movie.isEmpty()) {
+        GTEST_SKIP() << "ffmpeg could not make the movie";
+    }
+    MainWindow window;
+    window.resize(1440, 900);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    EXPECT_EQ(std::vector<std::string>(), placeholderTexts(window)) << "with the start panel";
+    ASSERT_TRUE(showMovie(window, movie));
+    EXPECT_EQ(std::vector<std::string>(), placeholderTexts(window)) << "with a movie";
+    window.ui->sideBarToolButton->click();
+    ASSERT_TRUE(waitFor([&] { return window.ui->sidebar->isVisible(); }));
+    EXPECT_EQ(std::vector<std::string>(), placeholderTexts(window)) << "with the side panel";
+}
+
+TEST_F(MainWindowOnScreen, TheViewersColourPickerCursorIsThePipetteWithItsTipAsHotSpot) {
+    MainWindow window;
+    const QCursor& cursor = GetViewController()->GetRenderTarget()->colourPickerCursor;
+    EXPECT_EQ(Qt::BitmapCursor, cursor.shape());
+    EXPECT_EQ(QSize(32, 32), cursor.pixmap().size());
+    EXPECT_EQ(QPoint(16, 16), cursor.hotSpot());
+}
+
+TEST_F(MainWindowOnScreen, InAFullHdWindowTheBannerShowsTheShareBarWhole) {
+    const QString movie = quartersMovie();
+    if (movie.isEmpty()) {
+        GTEST_SKIP() << "ffmpeg could not make the movie";
+    }
+    MainWindow window;
+    window.setGeometry(0, 0, 1920, 1050);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    ASSERT_TRUE(showMovie(window, movie));
+    ASSERT_EQ(1920, window.width());
+    QRect box;
+    const QImage shot = screenshot(window, "mainwindow_1920.png", box);
+    EXPECT_EQ(1920, shot.width() / shot.devicePixelRatio());
+    // Every button of the banner and the control strip lies inside the window, clear of its
+    // edge, and shows its text whole.
+    const QRect inside = window.rect().adjusted(4, 0, -4, 0);
+    for (QWidget* strip : {window.ui->bannerWidget, window.ui->controlsContainer}) {
+        for (QAbstractButton* button : strip->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible()) {
+                continue;
+            }
+            const std::string name = button->objectName().toStdString();
+            const QRect place(button->mapTo(&window, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(inside.contains(place)) << name;
+            EXPECT_LE(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+                << name << ": " << button->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(window.ui->shareBorderWidget->isVisible());
 }
 
 TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {

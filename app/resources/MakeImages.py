@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""Draws the program's two bitmap pictures into a folder.
+
+- "appIcon.png": the window icon, 256 x 256: a violet rounded square with a white ring around a
+  play triangle.
+- "colour_picker.png": the viewer's colour-picker cursor, 32 x 32: a pipette whose tip is the
+  picture's centre (the cursor's hot spot), black with a white outline so that it shows on any
+  image.
+
+Shapes are described by signed distances (negative inside) and filled with one pixel of
+anti-aliasing, so the pictures need nothing beyond the standard library. A file is written only
+when its bytes change, so the build does not redo what depends on it.
+"""
+import math
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+
+def png(width, height, pixels):
+    """An RGBA PNG file of the pixels (rows of (r, g, b, a) tuples, 0-255)."""
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b, a in row:
+            raw += bytes((r, g, b, a))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+# Signed distances of the shapes, at the point (x, y).
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def ring(cx, cy, r, half_width):
+    return lambda x, y: abs(math.hypot(x - cx, y - cy) - r) - half_width
+
+
+def rounded_box(x0, y0, x1, y1, r):
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    hx, hy = (x1 - x0) / 2 - r, (y1 - y0) / 2 - r
+
+    def distance(x, y):
+        qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+        outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+        return outside + min(max(qx, qy), 0.0) - r
+    return distance
+
+
+def capsule(ax, ay, bx, by, r):
+    """A line from a to b with round ends, r wide on each side."""
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+
+    def distance(x, y):
+        t = max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length2))
+        return math.hypot(x - ax - t * dx, y - ay - t * dy) - r
+    return distance
+
+
+def polygon(points):
+    """A convex polygon, its points in clockwise order on screen (y down)."""
+    edges = []
+    for i, (ax, ay) in enumerate(points):
+        bx, by = points[(i + 1) % len(points)]
+        length = math.hypot(bx - ax, by - ay)
+        # Outward normal of a clockwise edge with y pointing down.
+        edges.append((ax, ay, (by - ay) / length, (ax - bx) / length))
+    segments = [capsule(ax, ay, *points[(i + 1) % len(points)], 0.0)
+                for i, (ax, ay) in enumerate(points)]
+
+    def distance(x, y):
+        inside = all((x - ax) * nx + (y - ay) * ny <= 0 for ax, ay, nx, ny in edges)
+        nearest = min(segment(x, y) for segment in segments)
+        return -nearest if inside else nearest
+    return distance
+
+
+def draw(width, height, layers):
+    """Paints the layers, (shape, colour function of y) each, over a transparent picture."""
+    rows = []
+    for py in range(height):
+        row = []
+        for px in range(width):
+            x, y = px + 0.5, py + 0.5
+            r = g = b = a = 0.0
+            for shape, colour in layers:
+                coverage = max(0.0, min(1.0, 0.5 - shape(x, y)))
+                if coverage <= 0.0:
+                    continue
+                cr, cg, cb = colour(y / height)
+                # "Over" on premultiplied values.
+                r = cr * coverage + r * (1 - coverage)
+                g = cg * coverage + g * (1 - coverage)
+                b = cb * coverage + b * (1 - coverage)
+                a = coverage + a * (1 - coverage)
+            if a > 0:
+                row.append((round(r / a), round(g / a), round(b / a), round(a * 255)))
+            else:
+                row.append((0, 0, 0, 0))
+        rows.append(row)
+    return png(width, height, rows)
+
+
+def solid(r, g, b):
+    return lambda _: (r, g, b)
+
+
+def gradient(top, bottom):
+    return lambda t: tuple(top[i] + (bottom[i] - top[i]) * t for i in range(3))
+
+
+def app_icon():
+    size = 256
+    centre = size / 2
+    return draw(size, size, [
+        (rounded_box(8, 8, size - 8, size - 8, 52), gradient((167, 107, 184), (84, 48, 98))),
+        (ring(centre, centre, 84, 9), solid(255, 255, 255)),
+        # The triangle's centre of mass sits on the picture's centre.
+        (polygon([(centre - 26, centre - 46), (centre + 50, centre), (centre - 26, centre + 46)]),
+         solid(255, 255, 255)),
+    ])
+
+
+def colour_picker():
+    size = 32
+    tip = size / 2
+    white, black = solid(255, 255, 255), solid(0, 0, 0)
+    body = (tip + 3.5, tip - 3.5, 25.0, 7.0)
+    return draw(size, size, [
+        # The white outline first, then the black pipette inside it.
+        (capsule(tip, tip, tip + 4, tip - 4, 2.6), white),
+        (capsule(*body, 4.2), white),
+        (circle(26.0, 6.0, 5.6), white),
+        (capsule(19.0, 8.0, 24.0, 13.0, 2.7), white),
+        (capsule(tip, tip, tip + 4, tip - 4, 1.1), black),
+        (capsule(*body, 2.7), black),
+        (circle(26.0, 6.0, 4.1), black),
+        (capsule(19.0, 8.0, 24.0, 13.0, 1.2), black),
+    ])
+
+
+def main():
+    folder = Path(sys.argv[1])
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, make in (("appIcon.png", app_icon), ("colour_picker.png", colour_picker)):
+        path = folder / name
+        data = make()
+        if not path.exists() or path.read_bytes() != data:
+            path.write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()
