@@ -57,7 +57,7 @@ void expectSigIntEndsWithMinusOne(PlayerProcess& player) {
 
 TEST(Process, PlaysAMovieGivenOnTheCommandLine) {
     if (!haveTools()) {
-        GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
     mirelo::test::TempDir dir;
     const QString movie = QString::fromStdString((dir / "first_movie.mov").string());
@@ -67,7 +67,7 @@ TEST(Process, PlaysAMovieGivenOnTheCommandLine) {
     const QString window = startAndWaitForWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
     if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
-        GTEST_SKIP() << "the main window shows no viewer yet";
+        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
     }
     ASSERT_TRUE(
         waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
@@ -98,7 +98,7 @@ TEST(Process, PlaysAMovieGivenOnTheCommandLine) {
 
 TEST(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
     if (!haveTools()) {
-        GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
     mirelo::test::TempDir dir;
     const QString audio = QString::fromStdString((dir / "tone.wav").string());
@@ -141,7 +141,7 @@ TEST(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
 
 TEST(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
     if (!haveTools()) {
-        GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
     mirelo::test::TempDir dir;
     const QString movie = QString::fromStdString((dir / "first_movie.mov").string());

@@ -50,7 +50,7 @@ class MainWindowOnScreen : public mainwindowtest::WindowTest {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() == "offscreen") {
-            GTEST_SKIP() << "No display to open the window on";
+            MIRELO_SKIP_MISSING() << "No display to open the window on";
         }
         QSurfaceFormat format;
         format.setVersion(4, 1);
@@ -151,7 +151,7 @@ QImage screenshot(MainWindow& window, const QString& name, QRect& viewer) {
 TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
     }
     MainWindow window;
     window.resize(1280, 800);
@@ -175,7 +175,7 @@ TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
 TEST_F(MainWindowOnScreen, AfterConstructionTheStartUpShotsLeaveTheWindowReadyForAMovie) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
     }
     // The side panel opens from its start-up shot.
     settings().setValue("Main/showSidebarOnStart", true);
