@@ -85,6 +85,9 @@ case "$mode" in
     export QTWEBENGINE_DISABLE_SANDBOX=1
     export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
     export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
+    # A test that lacks a display, OpenGL or a tool fails here instead of skipping itself, so a
+    # broken virtual display cannot pass half the suite.
+    export MIRELO_REQUIRE_ALL=1
     ctest --test-dir "$BUILD" --output-on-failure -j "${MIRELO_TEST_JOBS:-$JOBS}" --timeout 900 "$@"
     ;;
   *)

@@ -38,4 +38,19 @@ bool haveProgram(const std::string& name) {
     return run("command -v " + name + " >/dev/null 2>&1") == 0;
 }
 
+bool requireAll() {
+    const char* value = std::getenv("MIRELO_REQUIRE_ALL");
+    return value && *value && std::string(value) != "0";
+}
+
+::testing::TestPartResult::Type missingResult() {
+    return requireAll() ? ::testing::TestPartResult::kFatalFailure
+                        : ::testing::TestPartResult::kSkip;
+}
+
+const char* missingText() {
+    return requireAll() ? "MIRELO_REQUIRE_ALL is set, and this machine lacks what the test needs: "
+                        : "";
+}
+
 } // namespace mirelo::test

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <string>
 
@@ -30,4 +32,23 @@ int run(const std::string& command);
 //! True when the program is found on PATH.
 bool haveProgram(const std::string& name);
 
+//! True when every test must run: MIRELO_REQUIRE_ALL is set to anything but "" or "0". The
+//! project's test command sets it, so a broken display or a missing tool fails the tests that
+//! need them instead of skipping them.
+bool requireAll();
+
+//! The result and the leading text of MIRELO_SKIP_MISSING (a skip, or a fatal failure when
+//! requireAll()).
+::testing::TestPartResult::Type missingResult();
+const char* missingText();
+
 } // namespace mirelo::test
+
+//! In place of MIRELO_SKIP_MISSING() where a test cannot run because the machine lacks something it
+//! needs (a display, OpenGL, a program or a library): the test is skipped with the text streamed
+//! into it, or fails with that text when every test must run (mirelo::test::requireAll()).
+//! Skips that are not about the machine (a build variant, the user's privileges) stay
+//! MIRELO_SKIP_MISSING().
+#define MIRELO_SKIP_MISSING()                                                                      \
+    return GTEST_MESSAGE_AT_(__FILE__, __LINE__, ::mirelo::test::missingText(),                    \
+                             ::mirelo::test::missingResult())

@@ -133,7 +133,7 @@ QString header(const QString& left, const QString& right, bool rightCell = true)
 
 TEST_F(NotesPdfTest, PrinterRouteWritesThePdfWithTheNotesAsText) {
     if (!mirelo::test::haveProgram("pdftotext") || !mirelo::test::haveProgram("pdftoppm")) {
-        GTEST_SKIP() << "poppler-utils missing";
+        MIRELO_SKIP_MISSING() << "poppler-utils missing";
     }
     GetApplicationState()->exportPDFViaWebEngine = false;
     comments[{1, 10}] = QStringList{"First line\n\nThird <b>line</b>", "A reply"};

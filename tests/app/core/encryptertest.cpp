@@ -210,7 +210,7 @@ TEST(Encrypter, SelfTestPasses) {
 
 TEST(Encrypter, EncryptedMovieOpensThroughTheEngine) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is not installed";
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
     }
     TempDir dir;
     ASSERT_EQ(0, mirelo::test::run("ffmpeg -v error -f lavfi -i testsrc2=size=160x90:rate=24 "

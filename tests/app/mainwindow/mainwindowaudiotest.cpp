@@ -81,7 +81,7 @@ protected:
 TEST_F(MainWindowAudio, AnOffsetOf498StepsForwardToFiveAndStays) {
     const enginemedia::Fixtures& media = enginemedia::fixtures();
     if (!media.made) {
-        GTEST_SKIP() << "ffmpeg cannot make the fixtures";
+        MIRELO_SKIP_MISSING() << "ffmpeg cannot make the fixtures";
     }
     const unsigned int id = loadOnly(media.movie);
     ASSERT_NE(id, MovieIndex_Invalid);
@@ -111,7 +111,7 @@ TEST_F(MainWindowAudio, ASingleFrameImageAndNoItemIgnoreTheOffsetCommands) {
     const std::string still = (dir / "still.png").string();
     if (0 != mirelo::test::run("ffmpeg -v error -y -f lavfi -i color=c=red:s=32x32 -frames:v 1 " +
                                enginemedia::shellQuoted(still))) {
-        GTEST_SKIP() << "ffmpeg cannot make the image";
+        MIRELO_SKIP_MISSING() << "ffmpeg cannot make the image";
     }
     const unsigned int id = loadOnly(still);
     ASSERT_NE(id, MovieIndex_Invalid);
@@ -122,7 +122,7 @@ TEST_F(MainWindowAudio, ASingleFrameImageAndNoItemIgnoreTheOffsetCommands) {
 TEST_F(MainWindowAudio, TheAllItemsChoiceAppliesAnOffsetToEveryItem) {
     const enginemedia::Fixtures& media = enginemedia::fixtures();
     if (!media.made) {
-        GTEST_SKIP() << "ffmpeg cannot make the fixtures";
+        MIRELO_SKIP_MISSING() << "ffmpeg cannot make the fixtures";
     }
     PlaylistController* playlist = GetPlaylistController();
     const unsigned int current = loadOnly(media.movie);

@@ -86,7 +86,7 @@ TEST(MainWindowPdf, AProtectedPdfAsksForItsPasswordAndLoadsAgain) {
 
 TEST(MainWindowPdf, NotesPrintedThroughTheWebPage) {
     if (!mirelo::test::haveProgram("pdftotext")) {
-        GTEST_SKIP() << "poppler-utils missing";
+        MIRELO_SKIP_MISSING() << "poppler-utils missing";
     }
     mirelo::test::TempDir dir;
     GetApplicationState()->exportPDFViaWebEngine = true;

@@ -194,7 +194,7 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         if (!fixtures().made) {
-            GTEST_SKIP() << "ffmpeg is not installed";
+            MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
         }
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         context = vl::system::Context::create();

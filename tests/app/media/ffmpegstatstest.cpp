@@ -32,7 +32,7 @@ void expectSameFacts(const FFmpegStats& a, const FFmpegStats& b) {
 
 TEST(FFmpegStats, MovieWithTimecodeFromPathAndFromMemory) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is not installed";
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
     }
     mirelo::test::TempDir dir;
     // Matroska keeps the time code as a container tag ("TIMECODE").
@@ -69,7 +69,7 @@ TEST(FFmpegStats, MovieWithTimecodeFromPathAndFromMemory) {
 
 TEST(FFmpegStats, AudioOnlyCountsSamples) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is not installed";
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
     }
     mirelo::test::TempDir dir;
     std::string path = (dir / "a.wav").string();

@@ -142,7 +142,7 @@ TEST(GetFileType, StrictTestNeedsMoreThanTwoBytes) {
 
 TEST(GetFileType, FilesMadeByFfmpegAnswerTheirContainer) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is not installed";
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
     }
     mirelo::test::TempDir dir;
     struct Case {

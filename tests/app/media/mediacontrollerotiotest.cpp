@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         if (!mirelo::test::haveProgram("ffmpeg")) {
-            GTEST_SKIP() << "ffmpeg is not installed";
+            MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
         }
         context = vl::system::Context::create();
         vl::timeline::init(context);

@@ -119,7 +119,7 @@ TEST_F(MovieLocate, LongHashesDecideUnlessSwitchedOff) {
 
 TEST_F(MovieLocate, EncryptionStatusFromTheFirstBytes) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is not installed";
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
     }
     const std::string plain = makeMovie((dir / "plain.mov").string());
     ASSERT_FALSE(plain.empty());
@@ -157,7 +157,7 @@ TEST_F(MovieLocate, EncryptionStatusFromTheFirstBytes) {
 
 TEST_F(MovieLocate, DownloadedFileTakesTheExtensionOfItsContent) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is not installed";
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
     }
     const std::string made = makeMovie((dir / "made.mp4").string());
     ASSERT_FALSE(made.empty());

@@ -100,7 +100,7 @@ protected:
 
 TEST_F(Process, PlaysAMovieGivenOnTheCommandLine) {
     if (!haveTools()) {
-        GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
     mirelo::test::TempDir dir;
     const QString movie = QString::fromStdString((dir / "first_movie.mov").string());
@@ -111,7 +111,7 @@ TEST_F(Process, PlaysAMovieGivenOnTheCommandLine) {
     ASSERT_FALSE(window.isEmpty()) << "no window";
     ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Button, "release_notes.png"));
     if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
-        GTEST_SKIP() << "the main window shows no viewer yet";
+        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
     }
     ASSERT_TRUE(
         waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
@@ -142,7 +142,7 @@ TEST_F(Process, PlaysAMovieGivenOnTheCommandLine) {
 
 TEST_F(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
     if (!haveTools()) {
-        GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
     mirelo::test::TempDir dir;
     const QString audio = QString::fromStdString((dir / "tone.wav").string());
@@ -186,7 +186,7 @@ TEST_F(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
 
 TEST_F(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
     if (!haveTools()) {
-        GTEST_SKIP() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
     mirelo::test::TempDir dir;
     const QString movie = QString::fromStdString((dir / "first_movie.mov").string());

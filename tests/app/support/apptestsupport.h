@@ -1,5 +1,8 @@
 #pragma once
 
+// The application tests share the engine tests' helpers, MIRELO_SKIP_MISSING() among them.
+#include "tests/support/TestSupport.h"
+
 #include <QString>
 
 namespace mirelo::apptest {

@@ -94,7 +94,7 @@ protected:
     void SetUp() override {
         ViewerTest::SetUp();
         if (QGuiApplication::platformName() == "offscreen") {
-            GTEST_SKIP() << "No display to open the viewer window on";
+            MIRELO_SKIP_MISSING() << "No display to open the viewer window on";
         }
         ASSERT_FALSE(quartersMovie().empty()) << "ffmpeg could not make the movie";
         context = vl::system::Context::create();

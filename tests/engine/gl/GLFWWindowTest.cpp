@@ -84,7 +84,7 @@ TEST_F(GLFWWindowTest, MakingAWindowKeepsAContextMadeCurrentOutsideGLFW) {
     // not know it. Making a hidden window must leave it current, or that toolkit draws with none.
     void* gl = dlopen("libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
     if (!gl) {
-        GTEST_SKIP() << "No GLX library";
+        MIRELO_SKIP_MISSING() << "No GLX library";
     }
     using GetPointer = void* (*)();
     using GetDrawable = unsigned long (*)();

@@ -6,6 +6,7 @@
 #include "engine/gl/Init.h"
 
 #include "engine/core/Context.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,13 @@ protected:
         vl::gl::init(context);
         auto system = context->getSystem<vl::gl::GLFWSystem>();
         if (!system || !system->isInitialized()) {
-            GTEST_SKIP() << "No display can be opened for OpenGL (GLFW cannot initialize)";
+            MIRELO_SKIP_MISSING() << "No display can be opened for OpenGL (GLFW cannot initialize)";
         }
         try {
             window = vl::gl::GLFWWindow::create("GLTest", vl::math::Size2<int>(1, 1), context,
                                                 vl::gl::GLFWWindowMakeCurrent);
         } catch (const std::exception& e) {
-            GTEST_SKIP() << "No OpenGL 4.1 core context: " << e.what();
+            MIRELO_SKIP_MISSING() << "No OpenGL 4.1 core context: " << e.what();
         }
     }
 

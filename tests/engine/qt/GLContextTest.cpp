@@ -1,4 +1,5 @@
 #include "QtGLSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include "engine/gl/GL.h"
 #include "engine/gl/GLFWSystem.h"
@@ -21,7 +22,7 @@ TEST(QtGLContext, HiddenGLFWWindowAndQtContextWorkSideBySide) {
     qt::test::QtGLContext qtContext;
     std::string reason;
     if (!qtContext.isValid(reason)) {
-        GTEST_SKIP() << reason;
+        MIRELO_SKIP_MISSING() << reason;
     }
     EXPECT_GE(qtContext.getVersion(), 41);
 
@@ -29,7 +30,7 @@ TEST(QtGLContext, HiddenGLFWWindowAndQtContextWorkSideBySide) {
     gl::init(context);
     auto glfw = context->getSystem<gl::GLFWSystem>();
     if (!glfw || !glfw->isInitialized()) {
-        GTEST_SKIP() << "No display can be opened for GLFW";
+        MIRELO_SKIP_MISSING() << "No display can be opened for GLFW";
     }
     auto window = gl::GLFWWindow::create("QtGLContextTest", math::Size2<int>(1, 1), context,
                                          gl::GLFWWindowMakeCurrent);

@@ -101,7 +101,7 @@ class ContainerWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qgetenv("DISPLAY").isEmpty()) {
-            GTEST_SKIP() << "The container needs a display (Xvfb) for OpenGL";
+            MIRELO_SKIP_MISSING() << "The container needs a display (Xvfb) for OpenGL";
         }
         app();
         context = system::Context::create();

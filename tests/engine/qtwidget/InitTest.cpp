@@ -54,7 +54,7 @@ TEST(QtWidgetInit, InitTwiceRegistersEachSystemOnce) {
     app();
     auto context = system::Context::create();
     if (!haveDisplay(context)) {
-        GTEST_SKIP() << "The thumbnail generator needs a display for its hidden GL window";
+        MIRELO_SKIP_MISSING() << "The thumbnail generator needs a display for its hidden GL window";
     }
     qtwidget::init(qt::DefaultSurfaceFormat::Unset, context);
     qtwidget::init(qt::DefaultSurfaceFormat::Unset, context);

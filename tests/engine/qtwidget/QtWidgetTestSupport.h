@@ -2,6 +2,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/Log.h"
+#include "tests/support/TestSupport.h"
 
 #include <QApplication>
 

@@ -111,10 +111,10 @@ protected:
 
     void SetUp() override {
         if (qgetenv("DISPLAY").isEmpty()) {
-            GTEST_SKIP() << "The timeline widget needs a display (Xvfb) for OpenGL";
+            MIRELO_SKIP_MISSING() << "The timeline widget needs a display (Xvfb) for OpenGL";
         }
         if (!media->ok) {
-            GTEST_SKIP() << "ffmpeg cannot make the test media";
+            MIRELO_SKIP_MISSING() << "ffmpeg cannot make the test media";
         }
         app();
         QDir().mkpath(QString::fromUtf8(MIRELO_TEST_OUTPUT));
@@ -122,7 +122,7 @@ protected:
         gl::init(context);
         auto glfw = context->getSystem<gl::GLFWSystem>();
         if (!glfw || !glfw->isInitialized()) {
-            GTEST_SKIP() << "No display can be opened for OpenGL";
+            MIRELO_SKIP_MISSING() << "No display can be opened for OpenGL";
         }
         qtwidget::init(qt::DefaultSurfaceFormat::Unset, context);
         thumbnailSystem = context->getSystem<ui::ThumbnailSystem>();

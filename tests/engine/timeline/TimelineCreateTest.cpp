@@ -45,7 +45,7 @@ std::string makeMovie(const mirelo::test::TempDir& dir, const std::string& name 
 
 TEST(TimelineCreate, MovieGivesVideoAndAudioTracks) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is not installed";
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
     }
     mirelo::test::TempDir dir;
     const std::string path = makeMovie(dir);
@@ -116,7 +116,7 @@ TEST(TimelineCreate, OneFrameOfASequenceFindsTheWholeSequenceAndItsAudio) {
 
 TEST(TimelineCreate, BundleMediaIsReadInPlace) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is not installed";
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
     }
     mirelo::test::TempDir dir;
     const std::string movie = makeMovie(dir);
@@ -159,7 +159,7 @@ TEST(TimelineCreate, BundleMediaIsReadInPlace) {
 
 TEST(TimelineCreate, SampleTimelinesPlayWithSubstitutedMedia) {
     if (!mirelo::test::haveProgram("ffmpeg")) {
-        GTEST_SKIP() << "ffmpeg is not installed";
+        MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
     }
     mirelo::test::TempDir dir;
     const std::string movie = makeMovie(dir);

@@ -84,7 +84,7 @@ protected:
 
     void SetUp() override {
         if (!media->ok) {
-            GTEST_SKIP() << "ffmpeg cannot make the test media";
+            MIRELO_SKIP_MISSING() << "ffmpeg cannot make the test media";
         }
         timeline::init(host.context);
         data = std::make_shared<timelineui::ItemData>();

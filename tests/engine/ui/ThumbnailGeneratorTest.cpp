@@ -72,17 +72,17 @@ protected:
 
     void SetUp() override {
         if (!media->ok) {
-            GTEST_SKIP() << "ffmpeg or ImageMagick cannot make the test media";
+            MIRELO_SKIP_MISSING() << "ffmpeg or ImageMagick cannot make the test media";
         }
         context = system::Context::create();
         try {
             ui::init(context);
         } catch (const std::exception& e) {
-            GTEST_SKIP() << "No hidden GL window: " << e.what();
+            MIRELO_SKIP_MISSING() << "No hidden GL window: " << e.what();
         }
         auto glfw = context->getSystem<gl::GLFWSystem>();
         if (!glfw || !glfw->isInitialized()) {
-            GTEST_SKIP() << "No display can be opened for OpenGL";
+            MIRELO_SKIP_MISSING() << "No display can be opened for OpenGL";
         }
         system = context->getSystem<ui::ThumbnailSystem>();
         cache = system->getCache();
@@ -376,7 +376,7 @@ TEST(ThumbnailSystem, ReleasingTheContextWhileWorkersRunIsSafe) {
         media = new Media;
     }
     if (!media->ok) {
-        GTEST_SKIP() << "ffmpeg or ImageMagick cannot make the test media";
+        MIRELO_SKIP_MISSING() << "ffmpeg or ImageMagick cannot make the test media";
     }
     // The context goes while the system's generator is starting and working: it must be torn
     // down where its last outside reference goes, never on a worker of its own generator.
@@ -388,7 +388,7 @@ TEST(ThumbnailSystem, ReleasingTheContextWhileWorkersRunIsSafe) {
             request = context->getSystem<ui::ThumbnailSystem>()->getThumbnail(
                 file::Path(media->movie), 20 + i);
         } catch (const std::exception& e) {
-            GTEST_SKIP() << "No hidden GL window: " << e.what();
+            MIRELO_SKIP_MISSING() << "No hidden GL window: " << e.what();
         }
         std::weak_ptr<system::Context> weak = context;
         context.reset();
@@ -402,7 +402,7 @@ TEST(ThumbnailSystem, MakesItsHiddenWindowAtTheFirstRequestNotAtStart) {
         media = new Media;
     }
     if (!media->ok) {
-        GTEST_SKIP() << "ffmpeg or ImageMagick cannot make the test media";
+        MIRELO_SKIP_MISSING() << "ffmpeg or ImageMagick cannot make the test media";
     }
     auto context = system::Context::create();
     ui::init(context);
@@ -415,7 +415,7 @@ TEST(ThumbnailSystem, MakesItsHiddenWindowAtTheFirstRequestNotAtStart) {
         const auto info = system->getInfo(file::Path(media->movie)).future.get();
         EXPECT_EQ(1U, info.video.size());
     } catch (const std::exception& e) {
-        GTEST_SKIP() << "No hidden GL window: " << e.what();
+        MIRELO_SKIP_MISSING() << "No hidden GL window: " << e.what();
     }
     system->getInfo(file::Path(media->movie)).future.get();
     EXPECT_EQ(1, windows.get());

@@ -56,7 +56,7 @@ class ZipReader : public testing::Test {
 protected:
     void SetUp() override {
         if (!haveProgram("zip")) {
-            GTEST_SKIP() << "the zip program is missing";
+            MIRELO_SKIP_MISSING() << "the zip program is missing";
         }
         files = writeFiles(dir);
     }

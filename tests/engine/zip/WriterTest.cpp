@@ -39,7 +39,7 @@ class ZipWriter : public testing::Test {
 protected:
     void SetUp() override {
         if (!haveProgram("unzip")) {
-            GTEST_SKIP() << "the unzip program is missing";
+            MIRELO_SKIP_MISSING() << "the unzip program is missing";
         }
     }
 

@@ -62,7 +62,7 @@ class MainWindowOnScreen : public mainwindowtest::WindowTest {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() == "offscreen") {
-            GTEST_SKIP() << "No display to open the window on";
+            MIRELO_SKIP_MISSING() << "No display to open the window on";
         }
         QSurfaceFormat format;
         format.setVersion(4, 1);
@@ -249,7 +249,7 @@ TEST_F(MainWindowOnScreen, InAFullHdWindowTheBannerShowsTheShareBarWhole) {
 TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
     }
     MainWindow window;
     window.resize(1280, 800);
@@ -273,7 +273,7 @@ TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
 TEST_F(MainWindowOnScreen, AfterConstructionTheStartUpShotsLeaveTheWindowReadyForAMovie) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
     }
     // The side panel opens from its start-up shot.
     settings().setValue("Main/showSidebarOnStart", true);

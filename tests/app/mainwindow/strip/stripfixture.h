@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/app/mainwindow/windowtestenvironment.h"
+#include "tests/support/TestSupport.h"
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
@@ -30,14 +31,14 @@ class StripWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (qgetenv("DISPLAY").isEmpty()) {
-            GTEST_SKIP() << "The timeline strip needs a display (Xvfb) for OpenGL";
+            MIRELO_SKIP_MISSING() << "The timeline strip needs a display (Xvfb) for OpenGL";
         }
         resetAll();
         context = vl::system::Context::create();
         vl::gl::init(context);
         auto glfw = context->getSystem<vl::gl::GLFWSystem>();
         if (!glfw || !glfw->isInitialized()) {
-            GTEST_SKIP() << "No display can be opened for OpenGL";
+            MIRELO_SKIP_MISSING() << "No display can be opened for OpenGL";
         }
         vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
         GetVlrController()->SetContext(context);

@@ -266,7 +266,7 @@ TEST_F(TimelineStripTest, EditSwitchesReachTheStrip) {
 TEST_F(TimelineStripTest, ScrubbingMovesEngineMediaAndIgnoresOtherMedia) {
     const std::string path = generatedMovie();
     if (path.empty()) {
-        GTEST_SKIP() << "ffmpeg cannot make the test movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg cannot make the test movie";
     }
     MediaController* media = GetMediaController();
     // No media, then PDF media: nothing happens.
@@ -293,7 +293,7 @@ TEST_F(TimelineStripTest, ScrubbingMovesEngineMediaAndIgnoresOtherMedia) {
 TEST_F(TimelineStripTest, TheWindowOnAMovieShowsTheClipWithReadableTimeLabels) {
     const std::string path = generatedMovie();
     if (path.empty()) {
-        GTEST_SKIP() << "ffmpeg cannot make the test movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg cannot make the test movie";
     }
     Movie* movie = GetPlaylistController()->NewMovie(path);
     movie->filePath = path;

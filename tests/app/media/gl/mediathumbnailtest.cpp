@@ -31,7 +31,7 @@ protected:
         QSurfaceFormat::setDefaultFormat(format);
         QOpenGLContext probe;
         if (QGuiApplication::platformName() == "offscreen" || !probe.create()) {
-            GTEST_SKIP() << "no OpenGL display";
+            MIRELO_SKIP_MISSING() << "no OpenGL display";
         }
         EngineMediaTest::SetUp();
     }

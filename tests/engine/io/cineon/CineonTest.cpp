@@ -363,7 +363,7 @@ TEST(Cineon, UnreadableFramesGiveEmptyFrames) {
 
 TEST(Cineon, ReadsFilesWrittenByImageMagick) {
     if (!std::filesystem::exists("/usr/bin/convert")) {
-        GTEST_SKIP() << "ImageMagick is not installed";
+        MIRELO_SKIP_MISSING() << "ImageMagick is not installed";
     }
     mirelo::test::TempDir dir;
     const std::string source = (dir / "source.ppm").string();

@@ -439,7 +439,7 @@ TEST(DPX, PluginAndEnumerations) {
 
 TEST(DPX, ReadsFilesWrittenByOtherTools) {
     if (!mirelo::test::haveProgram("oiiotool") || !std::filesystem::exists("/usr/bin/convert")) {
-        GTEST_SKIP() << "oiiotool or ImageMagick is not installed";
+        MIRELO_SKIP_MISSING() << "oiiotool or ImageMagick is not installed";
     }
     mirelo::test::TempDir dir;
     const std::string d = dir.path().string() + "/";

@@ -402,7 +402,7 @@ TEST(EXRRead, KeepsReadingWindowsThatTheFileCanHold) {
 
 TEST(EXRRead, MatchesOpenEXRDecodingOfTiledAndCroppedFilesFromOiiotool) {
     if (!mirelo::test::haveProgram("oiiotool")) {
-        GTEST_SKIP() << "oiiotool is not installed";
+        MIRELO_SKIP_MISSING() << "oiiotool is not installed";
     }
     // One run of oiiotool writes every case.
     mirelo::test::TempDir dir;

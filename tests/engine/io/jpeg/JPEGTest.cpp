@@ -20,7 +20,7 @@ std::shared_ptr<io::IPlugin> makePlugin(const LogCapture& capture) {
 
 TEST(JPEG, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
     if (!haveProgram("oiiotool") || !haveProgram("convert")) {
-        GTEST_SKIP() << "oiiotool and ImageMagick are needed";
+        MIRELO_SKIP_MISSING() << "oiiotool and ImageMagick are needed";
     }
     TempDir dir;
     const std::string d = dir.path().string();
@@ -116,7 +116,7 @@ TEST(JPEG, WritesTheBufferTopRowFirstWithQualityAndComment) {
 
 TEST(JPEG, TruncatedDataKeepsTheRowsReadAndWarnsOnce) {
     if (!haveProgram("oiiotool")) {
-        GTEST_SKIP() << "oiiotool is needed";
+        MIRELO_SKIP_MISSING() << "oiiotool is needed";
     }
     TempDir dir;
     const std::string full = (dir / "full.jpg").string();
@@ -144,7 +144,7 @@ TEST(JPEG, TruncatedDataKeepsTheRowsReadAndWarnsOnce) {
 
 TEST(JPEG, RefusesDamagedAndOversizedHeaders) {
     if (!haveProgram("oiiotool")) {
-        GTEST_SKIP() << "oiiotool is needed";
+        MIRELO_SKIP_MISSING() << "oiiotool is needed";
     }
     TempDir dir;
     ASSERT_EQ(0, run("oiiotool " + pattern + " -d uint8 -o " + (dir / "in.jpg").string()));

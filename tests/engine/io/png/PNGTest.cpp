@@ -38,7 +38,7 @@ std::shared_ptr<io::IPlugin> makePlugin(const LogCapture& capture) {
 
 TEST(PNG, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
     if (!haveProgram("oiiotool") || !haveProgram("convert")) {
-        GTEST_SKIP() << "oiiotool and ImageMagick are needed";
+        MIRELO_SKIP_MISSING() << "oiiotool and ImageMagick are needed";
     }
     TempDir dir;
     const std::string d = dir.path().string();
@@ -135,7 +135,7 @@ TEST(PNG, WritesTheBufferTopRowFirstAndReadsBack) {
 
 TEST(PNG, TruncatedDataKeepsTheRowsReadAndWarnsOnce) {
     if (!haveProgram("oiiotool")) {
-        GTEST_SKIP() << "oiiotool is needed";
+        MIRELO_SKIP_MISSING() << "oiiotool is needed";
     }
     TempDir dir;
     const std::string full = (dir / "full.png").string();

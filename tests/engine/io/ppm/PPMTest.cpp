@@ -208,7 +208,7 @@ TEST(PPM, TextRowHelpers) {
 
 TEST(PPM, ReadsFilesWrittenByImageMagick) {
     if (!mirelo::test::haveProgram("convert")) {
-        GTEST_SKIP() << "ImageMagick is not installed";
+        MIRELO_SKIP_MISSING() << "ImageMagick is not installed";
     }
     mirelo::test::TempDir dir;
     std::string rgb;

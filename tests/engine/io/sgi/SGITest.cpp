@@ -269,7 +269,7 @@ TEST(SGI, ReadsFilesWrittenByOtherTools) {
                          "oiio.0001.rgb"});
     }
     if (cases.empty()) {
-        GTEST_SKIP() << "neither ImageMagick nor oiiotool is installed";
+        MIRELO_SKIP_MISSING() << "neither ImageMagick nor oiiotool is installed";
     }
     auto context = system::Context::create();
     io::init(context);

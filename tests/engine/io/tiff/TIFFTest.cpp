@@ -94,7 +94,7 @@ TEST(TIFF, MemorySeeksStayInsideTheBlock) {
 
 TEST(TIFF, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
     if (!haveProgram("oiiotool") || !haveProgram("convert")) {
-        GTEST_SKIP() << "oiiotool and ImageMagick are needed";
+        MIRELO_SKIP_MISSING() << "oiiotool and ImageMagick are needed";
     }
     TempDir dir;
     const std::string d = dir.path().string();

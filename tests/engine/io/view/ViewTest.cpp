@@ -207,13 +207,13 @@ TEST_F(ViewTest, FilesOfOtherProgramsShowTheirTopLeftPixelAtTheTopLeft) {
         ++drawn;
     }
     if (0 == drawn) {
-        GTEST_SKIP() << "neither oiiotool nor ImageMagick is installed";
+        MIRELO_SKIP_MISSING() << "neither oiiotool nor ImageMagick is installed";
     }
 }
 
 TEST_F(ViewTest, FilesOfTheWritersShowTheirTopLeftPixelAtTheTopLeftInOtherPrograms) {
     if (!mirelo::test::haveProgram("oiiotool")) {
-        GTEST_SKIP() << "oiiotool is not installed";
+        MIRELO_SKIP_MISSING() << "oiiotool is not installed";
     }
     // The picture is made by oiiotool as a PNG, read, converted to what each writer asks for,
     // written, then turned back into a PNG by oiiotool and shown.
