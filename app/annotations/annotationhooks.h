@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/hook.h"
+
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -12,36 +14,38 @@
 //! window install their parts when they are built; an empty hook does the least: points map
 //! onto `movieRect`, pen widths follow `targetSize`, nothing is being edited or refreshed.
 struct AnnotationHooks {
+    MIRELO_HOOK_TABLE(AnnotationHooks);
+
     //! Turns a normalised image point into pixels of the current drawing target, in place.
-    std::function<void(float& x, float& y)> unNormaliseOnMovie;
+    MIRELO_HOOK(unNormaliseOnMovie, void(float& x, float& y));
     //! The integer pixel width of a tool width at a scale (width times the target's diagonal
     //! over 985).
-    std::function<int(int width, float scale)> convertToPixelWidth;
+    MIRELO_HOOK(convertToPixelWidth, int(int width, float scale));
     //! True while the viewer renders a thumbnail.
-    std::function<bool()> renderingThumbnail;
+    MIRELO_HOOK(renderingThumbnail, bool());
     //! The id of the annotation being edited in the viewer; empty when none.
-    std::function<std::string()> activeEntryId;
+    MIRELO_HOOK(activeEntryId, std::string());
     //! Ends the viewer's editing of an annotation.
-    std::function<void()> clearActiveDisplayEntryId;
+    MIRELO_HOOK(clearActiveDisplayEntryId, void());
     //! Drops the viewer's selection entry.
-    std::function<void()> clearSelectDisplayStoreEntry;
+    MIRELO_HOOK(clearSelectDisplayStoreEntry, void());
     //! True while the viewer repaints continuously.
-    std::function<bool()> displayLinkRunning;
+    MIRELO_HOOK(displayLinkRunning, bool());
     //! The frame rendered with its annotations for a note thumbnail; null when it cannot.
-    std::function<QImage(unsigned int movieId, int frame)> saveCurrentFrameForNoteThumbnail;
+    MIRELO_HOOK(saveCurrentFrameForNoteThumbnail, QImage(unsigned int movieId, int frame));
     //! The current frame of the current media (0 without media), until the media controller
     //! answers it itself.
-    std::function<int()> currentFrame;
+    MIRELO_HOOK(currentFrame, int());
     //! True while A/B compare shows more than the A item.
-    std::function<bool()> inCompareMode;
+    MIRELO_HOOK(inCompareMode, bool());
     //! Refreshes the 360-degree dialog when it is shown.
-    std::function<void()> update360Dialog;
+    MIRELO_HOOK(update360Dialog, void());
     //! Rebuilds the side panel's annotation table when it is shown.
-    std::function<void()> updateDisplayStoreInspector;
+    MIRELO_HOOK(updateDisplayStoreInspector, void());
     //! Refreshes the comments window and the side panel's comments view.
-    std::function<void()> refreshNotesViews;
+    MIRELO_HOOK(refreshNotesViews, void());
     //! Refreshes the main window's buttons, menus and marks.
-    std::function<void()> refreshMainWindow;
+    MIRELO_HOOK(refreshMainWindow, void());
 
     //! Where the image lies in the drawing target, in pixels, while no viewer maps points.
     QRectF movieRect = QRectF(0.0, 0.0, 1920.0, 1080.0);

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 // An empty account of `kind`, taking the settings of `from` when given.
@@ -21,6 +23,19 @@ std::shared_ptr<FileTransferAccount> makeAccount(TransferAccountKind kind,
     }
     return from ? std::make_shared<FileTransferAccount>(from)
                 : std::make_shared<FileTransferAccount>();
+}
+
+//! The record is a JSON object whose scheme names a kind that this build cannot make.
+bool namesUnbuiltKind(const QString& text) {
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject()) {
+        return false;
+    }
+    FileTransferAccount probe;
+    probe.scheme.clear();
+    probe.jsonRead(document.object());
+    const TransferAccountKind kind = TransferAccountKindForScheme(probe.scheme);
+    return kind != TransferAccountKind::None && kind != TransferAccountKind::Plain;
 }
 
 } // namespace
@@ -76,26 +91,49 @@ ApplicationState::TransferAccountFromJsonString(QString& text) const {
 void ApplicationState::writeAccounts(QSettings& store) {
     store.beginWriteArray("fileTransferAccounts");
     int index = 0;
+    const auto write = [&store, &index](const QString& text) {
+        store.setArrayIndex(index++);
+        store.setValue("fileTransferAccount", text);
+    };
+    const auto& kept = _p->keptAccountRecords;
+    auto next = kept.begin();
+    std::size_t userAccounts = 0;
     for (const auto& account : fileTransferAccounts) {
         if (!account || account->globalAccount) {
             continue;
         }
+        for (; next != kept.end() && next->position <= userAccounts; ++next) {
+            write(next->text);
+        }
         QJsonObject record;
         account->jsonWrite(record, false);
-        store.setArrayIndex(index++);
-        store.setValue("fileTransferAccount",
-                       QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+        write(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+        ++userAccounts;
+    }
+    for (; next != kept.end(); ++next) {
+        write(next->text);
     }
     store.endArray();
 }
 
 void ApplicationState::readAccounts(QSettings& store, bool global) {
+    if (!global) {
+        _p->keptAccountRecords.clear();
+    }
     const int size = store.beginReadArray("fileTransferAccounts");
     for (int i = 0; i < size; ++i) {
         store.setArrayIndex(i);
         QString text = store.value("fileTransferAccount").toString();
         auto account = TransferAccountFromJsonString(text);
         if (!account) {
+            // A user's account of a kind not built yet is kept as it was stored; a record
+            // that names no kind at all is dropped.
+            if (!global && namesUnbuiltKind(text)) {
+                const auto users =
+                    std::count_if(fileTransferAccounts.begin(), fileTransferAccounts.end(),
+                                  [](const auto& a) { return a && !a->globalAccount; });
+                _p->keptAccountRecords.push_back({text, static_cast<std::size_t>(users)});
+            }
             continue;
         }
         account->globalAccount = global;

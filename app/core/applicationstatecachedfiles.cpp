@@ -23,6 +23,19 @@ QJsonObject toObject(const QVariant& value) {
 
 void ApplicationState::LoadCachedMireloFiles() {
     auto& hooks = GetApplicationHooks();
+    // Without a download controller the map is kept here, so that a save writes it back.
+    const auto readFileMap = [this, &hooks](const QJsonObject& fileMap, bool clearFirst) {
+        if (hooks.readCachedFiles) {
+            hooks.readCachedFiles(fileMap, clearFirst);
+            return;
+        }
+        if (clearFirst) {
+            _p->keptCachedFiles = QJsonObject();
+        }
+        for (auto it = fileMap.begin(); it != fileMap.end(); ++it) {
+            _p->keptCachedFiles.insert(it.key(), it.value());
+        }
+    };
     bool clearFirst = true;
     {
         QSettings old(QSettings::IniFormat, QSettings::UserScope, "mirelo",
@@ -31,9 +44,7 @@ void ApplicationState::LoadCachedMireloFiles() {
         if (QFile::exists(oldPath)) {
             old.beginGroup("Main");
             const QJsonObject fileMap = toObject(old.value("FileMap"));
-            if (hooks.readCachedFiles) {
-                hooks.readCachedFiles(fileMap, true);
-            }
+            readFileMap(fileMap, true);
             old.endGroup();
             QFile::remove(oldPath);
             clearFirst = false;
@@ -42,10 +53,7 @@ void ApplicationState::LoadCachedMireloFiles() {
 
     QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira_Cache");
     store.beginGroup("Main");
-    const QJsonObject fileMap = toObject(store.value("FileMap"));
-    if (hooks.readCachedFiles) {
-        hooks.readCachedFiles(fileMap, clearFirst);
-    }
+    readFileMap(toObject(store.value("FileMap")), clearFirst);
 
     // Share tokens are bearer credentials: they are stored in the key chain's encoded form. A
     // store written before that holds them as a plain array, which is still read.
@@ -59,11 +67,18 @@ void ApplicationState::LoadCachedMireloFiles() {
     }
     std::map<QString, MagicLinkShareToken>* map = hooks.shareTokens ? hooks.shareTokens() : nullptr;
     const std::int64_t now = nowSeconds();
+    _p->keptShareTokens = QJsonArray();
     for (const QJsonValue& value : tokens) {
         MagicLinkShareToken token;
         token.jsonRead(value.toObject());
-        if (map && !token.hasExpired(now)) {
+        if (token.hasExpired(now)) {
+            continue;
+        }
+        if (map) {
             (*map)[token.shareId] = token;
+        } else {
+            // Kept for the asset-service client that is not there to hold it.
+            _p->keptShareTokens.append(value);
         }
     }
     store.endGroup();
@@ -72,8 +87,8 @@ void ApplicationState::LoadCachedMireloFiles() {
 void ApplicationState::SaveCachedMireloFiles() {
     auto& hooks = GetApplicationHooks();
     QJsonObject fileMap;
-    if (!mireloEncryptAndAutoDeleteFiles && hooks.writeCachedFiles) {
-        fileMap = hooks.writeCachedFiles();
+    if (!mireloEncryptAndAutoDeleteFiles) {
+        fileMap = hooks.writeCachedFiles ? hooks.writeCachedFiles() : _p->keptCachedFiles;
     }
     QJsonArray tokens;
     const std::int64_t now = nowSeconds();
@@ -84,6 +99,14 @@ void ApplicationState::SaveCachedMireloFiles() {
                 QJsonObject record;
                 token.jsonWrite(record);
                 tokens.append(record);
+            }
+        }
+    } else {
+        for (const QJsonValue& value : _p->keptShareTokens) {
+            MagicLinkShareToken token;
+            token.jsonRead(value.toObject());
+            if (!token.hasExpired(now)) {
+                tokens.append(value);
             }
         }
     }

@@ -2,10 +2,13 @@
 
 #include "app/core/applicationstate.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QVariant>
 
 #include <map>
 #include <set>
+#include <vector>
 
 // What the application state keeps for itself.
 struct ApplicationState::Private {
@@ -23,6 +26,18 @@ struct ApplicationState::Private {
     std::set<std::string> globalCustomMasks;
     std::set<QString> globalMountPoints;
     std::set<QString> globalColourProfiles;
+    // Stored transfer-account records of a kind this build cannot make: each is written back
+    // as it was read, at its place among the user's accounts (the number of accounts before
+    // it), until the kind exists.
+    struct KeptAccountRecord {
+        QString text;
+        std::size_t position = 0;
+    };
+    std::vector<KeptAccountRecord> keptAccountRecords;
+    // The cached-file map and the share tokens read while no download controller or
+    // asset-service client holds them, written back as they were.
+    QJsonObject keptCachedFiles;
+    QJsonArray keptShareTokens;
     // A failed write of a settings store is reported once per run.
     bool storeErrorReported = false;
 };

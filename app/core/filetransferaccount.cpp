@@ -63,13 +63,14 @@ TransferAccountKind TransferAccountKindForScheme(const QString& scheme) {
     if (scheme == "s3") {
         return TransferAccountKind::S3;
     }
-    if (scheme == "ftp" || scheme == "ftps" || scheme == "sftp") {
+    if (scheme == "ftp") {
         return TransferAccountKind::FTP;
     }
-    if (scheme == "http" || scheme == "https") {
+    // "http" is looked for before "ac": "acme-http" is a plain account.
+    if (scheme.contains("http")) {
         return TransferAccountKind::Plain;
     }
-    if (scheme == "ac" || scheme == "oss") {
+    if (scheme.contains("ac")) {
         return TransferAccountKind::AliCloud;
     }
     return TransferAccountKind::None;

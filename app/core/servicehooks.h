@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/hook.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,91 +33,88 @@ struct SavedFrameImages {
 // asset service, dialogs). The layer that owns each call installs it at start-up; a call that
 // is not installed does nothing.
 struct ServiceHooks {
+    MIRELO_HOOK_TABLE(ServiceHooks);
+
     // Playlist.
-    std::function<void()> clearPlaylist;
-    std::function<std::string(const std::string& path)> checkForFileSequenceInPath;
-    std::function<void(const std::string& path, bool makeActive, int maxNumberFileNameDigits)>
-        addMovie;
-    std::function<void(const std::string& folder, std::string& groupName, bool& makeActive,
-                       int depth)>
-        addFolder;
+    MIRELO_HOOK(clearPlaylist, void());
+    MIRELO_HOOK(checkForFileSequenceInPath, std::string(const std::string& path));
+    MIRELO_HOOK(addMovie,
+                void(const std::string& path, bool makeActive, int maxNumberFileNameDigits));
+    MIRELO_HOOK(addFolder, void(const std::string& folder, std::string& groupName, bool& makeActive,
+                                int depth));
 
     // Playlist items while media is located. lockPlaylist/unlockPlaylist take and release the
     // playlist's recursive lock around every access to an item.
-    std::function<void()> lockPlaylist;
-    std::function<void()> unlockPlaylist;
+    MIRELO_HOOK(lockPlaylist, void());
+    MIRELO_HOOK(unlockPlaylist, void());
     //! The item's local file path and short hash; false when there is no such item.
-    std::function<bool(unsigned int id, std::string& filePath, std::string& hash)> movieRecord;
+    MIRELO_HOOK(movieRecord, bool(unsigned int id, std::string& filePath, std::string& hash));
     //! Under the lock: points the item at the path when something exists there, lets it
     //! decide its encryption state and resets its frame-number digits to 9.
-    std::function<void(unsigned int id, const std::string& path)> setMovieLocalFile;
+    MIRELO_HOOK(setMovieLocalFile, void(unsigned int id, const std::string& path));
     //! Renders a 256 x 144 thumbnail of the item at its last frame (refreshing its media
     //! facts) and makes it the current media at that frame.
-    std::function<void(unsigned int id)> refreshMovieMediaInfo;
-    std::function<void(unsigned int id)> loadMovie;
-    std::function<unsigned int()> currentMovieId;
+    MIRELO_HOOK(refreshMovieMediaInfo, void(unsigned int id));
+    MIRELO_HOOK(loadMovie, void(unsigned int id));
+    MIRELO_HOOK(currentMovieId, unsigned int());
     //! Offers a found file to the first unlocated item with this short hash (search thread).
-    std::function<bool(std::string& shortHash, std::string& longHash, std::string& path,
-                       bool skipTriedHashes)>
-        locateMissingMoviesForHash;
+    MIRELO_HOOK(locateMissingMoviesForHash, bool(std::string& shortHash, std::string& longHash,
+                                                 std::string& path, bool skipTriedHashes));
     //! Refreshes the playlist and compare dialogs (GUI thread).
-    std::function<void()> refreshPlaylistAndCompare;
+    MIRELO_HOOK(refreshPlaylistAndCompare, void());
     //! Refreshes the location-folders dialog when it is shown.
-    std::function<void()> refreshLocationFolders;
+    MIRELO_HOOK(refreshLocationFolders, void());
 
     // Control permission and the user's status in a sync session.
-    std::function<void(const QString& text, int messageId)> showOnScreenMessage; //!< viewer
-    std::function<bool()> mainWindowFullScreen;
+    MIRELO_HOOK(showOnScreenMessage, void(const QString& text, int messageId)); //!< viewer
+    MIRELO_HOOK(mainWindowFullScreen, bool());
     //! One-button box with a check box; true when it closed with the box ticked.
-    std::function<bool(const QString& heading, const QString& text, const QString& checkText,
-                       bool richText)>
-        messageBoxWithCheckBox;
+    MIRELO_HOOK(messageBoxWithCheckBox, bool(const QString& heading, const QString& text,
+                                             const QString& checkText, bool richText));
     //! Whether the item exists; then whether it is downloading and has a local file (read
     //! under the playlist lock).
-    std::function<bool(unsigned int id, bool& downloading, bool& hasLocalFile)> movieStatus;
-    std::function<void()> refreshParticipants;
-    std::function<void()> sendUserData; //!< the local user's data, status included
+    MIRELO_HOOK(movieStatus, bool(unsigned int id, bool& downloading, bool& hasLocalFile));
+    MIRELO_HOOK(refreshParticipants, void());
+    MIRELO_HOOK(sendUserData, void()); //!< the local user's data, status included
 
     // Sync session files.
-    std::function<void(const std::string& path)> loadSession;
+    MIRELO_HOOK(loadSession, void(const std::string& path));
 
     // Script console.
-    std::function<void(const QString& path)> runScriptFile;
+    MIRELO_HOOK(runScriptFile, void(const QString& path));
 
     // Asset service.
-    std::function<bool()> assetServiceSignedIn;
-    std::function<void(const QString& assetIds)> addAssets;
-    std::function<void(const QString& assetIds)> addAssetsAfterLogin;
+    MIRELO_HOOK(assetServiceSignedIn, bool());
+    MIRELO_HOOK(addAssets, void(const QString& assetIds));
+    MIRELO_HOOK(addAssetsAfterLogin, void(const QString& assetIds));
     //! A share link; fromOutside is true for links that came from outside the program, which
     //! the client confirms with the user before it signs the current user out.
-    std::function<void(const QString& url, const QString& password, bool fromOutside)>
-        openShareLink;
+    MIRELO_HOOK(openShareLink, void(const QString& url, const QString& password, bool fromOutside));
     //! The asset-service client's automatic sign-in, once the running version is accepted.
-    std::function<void()> tryAutoLogin;
+    MIRELO_HOOK(tryAutoLogin, void());
 
     // A running version older than the server's minimum: the sync session's refusal (closes
     // the connection and shows "This Version of %1 Is Too Old"), then the main window closes
     // without asking.
-    std::function<void()> sessionMinimumProtocolError;
-    std::function<void()> shutDownWithoutConformation;
+    MIRELO_HOOK(sessionMinimumProtocolError, void());
+    MIRELO_HOOK(shutDownWithoutConformation, void());
 
     // The notes PDF: the playlist in its order (read under lockPlaylist), the annotation
     // store's notes, the frame-saving service's saved images, the media controller's time
     // texts and the main window's web view that prints HTML to PDF (reports once the file is
     // written, or that writing failed).
-    std::function<std::vector<NotesPdfItem>()> notesPdfItems;
-    std::function<std::vector<int>(unsigned int id)> notatedFrames;
+    MIRELO_HOOK(notesPdfItems, std::vector<NotesPdfItem>());
+    MIRELO_HOOK(notatedFrames, std::vector<int>(unsigned int id));
     //! Asset-service comments of a frame, each top-level comment followed by its replies.
-    std::function<QStringList(unsigned int id, int frame)> mireloNotes;
-    std::function<std::vector<int>(unsigned int id, bool frameNotes, bool assetComments)>
-        annotatedFrames;
-    std::function<std::optional<QString>(unsigned int id, int frame)> frameNote;
-    std::function<SavedFrameImages(unsigned int id, int frame)> savedFrameImages;
-    std::function<QString(int frame, unsigned int id, double fps, int style)> frameTimeString;
-    std::function<QString()> setupSaveFrameFolder;
-    std::function<void(const QString& pdfPath, const QString& htmlPath,
-                       std::function<void(bool written)> done)>
-        printHtmlToPdf;
+    MIRELO_HOOK(mireloNotes, QStringList(unsigned int id, int frame));
+    MIRELO_HOOK(annotatedFrames,
+                std::vector<int>(unsigned int id, bool frameNotes, bool assetComments));
+    MIRELO_HOOK(frameNote, std::optional<QString>(unsigned int id, int frame));
+    MIRELO_HOOK(savedFrameImages, SavedFrameImages(unsigned int id, int frame));
+    MIRELO_HOOK(frameTimeString, QString(int frame, unsigned int id, double fps, int style));
+    MIRELO_HOOK(setupSaveFrameFolder, QString());
+    MIRELO_HOOK(printHtmlToPdf, void(const QString& pdfPath, const QString& htmlPath,
+                                     std::function<void(bool written)> done));
 };
 
 ServiceHooks& GetServiceHooks();

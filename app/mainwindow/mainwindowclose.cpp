@@ -4,6 +4,7 @@
 #include "app/annotations/undoredomanager.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/hook.h"
 #include "app/core/platform.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/mediacontroller.h"
@@ -51,7 +52,9 @@ void closeWindow(const QString& name) {
         return;
     }
     if (name == "PreferencesDialog") {
-        QMetaObject::invokeMethod(window, "CloseFileLogViewer");
+        if (!QMetaObject::invokeMethod(window, "CloseFileLogViewer")) {
+            ReportNotConnected("PreferencesDialog.CloseFileLogViewer");
+        }
     } else if (name == "OrvaneDialog" || name == "ShotgunPreferencesDialog") {
         if (QMetaObject::invokeMethod(window, "closeWithoutSaveConfirmation")) {
             return;

@@ -4,6 +4,7 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/core/hook.h"
 #include "app/core/servicehooks.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
@@ -106,7 +107,10 @@ void MainWindow::openLocalFileBrowser() {
     if (0 != GetApplicationState()->preferredMireloBrowserUI) {
         // The stand-alone asset browser shows itself on its local-files view.
         if (showWindowNamed("MireloBrowserDialog")) {
-            QMetaObject::invokeMethod(windowNamed("MireloBrowserDialog"), "OpenLocalFileBrowser");
+            if (!QMetaObject::invokeMethod(windowNamed("MireloBrowserDialog"),
+                                           "OpenLocalFileBrowser")) {
+                ReportNotConnected("MireloBrowserDialog.OpenLocalFileBrowser");
+            }
         }
     } else {
         ui->sidebar->OpenLocalFileBrowserMirelo();
@@ -245,7 +249,9 @@ void MainWindow::on_actionAdd_From_Server_triggered() {
     if (QWidget* panel = windowNamed("FileTransferAccountSelectionDialog")) {
         panel->show();
         panel->raise();
-        QMetaObject::invokeMethod(panel, "updateUINow");
+        if (!QMetaObject::invokeMethod(panel, "updateUINow")) {
+            ReportNotConnected("FileTransferAccountSelectionDialog.updateUINow");
+        }
     }
 }
 
@@ -488,8 +494,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
         QWidget* uploader = windowNamed("MireloBulkUploaderDialog");
         bool validManifest = false;
         if (uploader && "json" == info.suffix().toLower()) {
-            QMetaObject::invokeMethod(uploader, "isValidManifestFile",
-                                      Q_RETURN_ARG(bool, validManifest), Q_ARG(QString, path));
+            if (!QMetaObject::invokeMethod(uploader, "isValidManifestFile",
+                                           Q_RETURN_ARG(bool, validManifest),
+                                           Q_ARG(QString, path))) {
+                ReportNotConnected("MireloBulkUploaderDialog.isValidManifestFile");
+            }
         }
         switch (ClassifyDrop(info.isDir(), info.suffix(), validManifest)) {
             case DropKind::Folder:
@@ -502,7 +511,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
                     uploader->show();
                     uploader->raise();
                 }
-                QMetaObject::invokeMethod(uploader, "manifestLoad", Q_ARG(QString, path));
+                if (!QMetaObject::invokeMethod(uploader, "manifestLoad", Q_ARG(QString, path))) {
+                    ReportNotConnected("MireloBulkUploaderDialog.manifestLoad");
+                }
                 break;
             case DropKind::Media: {
                 PlaylistController::AddMovieArgs args = addRequest(path, makeActive);

@@ -7,6 +7,7 @@
 
 #include "app/annotations/annotationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/hook.h"
 #include "app/mainwindow/mainwindowcommands.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/vlrcontroller.h"
@@ -50,8 +51,8 @@ QDialog* viewingDialog(const char* name) {
 }
 
 void callDialog(QDialog* dialog, const char* member) {
-    if (dialog) {
-        QMetaObject::invokeMethod(dialog, member);
+    if (dialog && !QMetaObject::invokeMethod(dialog, member)) {
+        ReportNotConnected(dialog->objectName().toStdString() + "." + member);
     }
 }
 
@@ -95,7 +96,9 @@ void MainWindow::forwardChannel(const char* slot, bool checked) {
     }
     if (QDialog* dialog = viewingDialog("ColourGlueDialog")) {
         // The dialog's output check boxes take check-box states.
-        QMetaObject::invokeMethod(dialog, slot, Q_ARG(int, checked ? 2 : 0));
+        if (!QMetaObject::invokeMethod(dialog, slot, Q_ARG(int, checked ? 2 : 0))) {
+            ReportNotConnected(std::string("ColourGlueDialog.") + slot);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/hook.h"
+
 #include "app/media/mediabase.h"
 #include "app/media/pdfium.h"
 
@@ -17,10 +19,12 @@ class QPdfDocument;
 //! the main window `updateForNewFrame` and `passwordProtected` (the password prompt). Unset,
 //! a call does nothing and the width is 0.
 struct MediaPDFHooks {
-    std::function<int()> renderTargetWidth;
-    std::function<void(bool)> viewUpdated;
-    std::function<void()> updateForNewFrame;
-    std::function<void()> passwordProtected;
+    MIRELO_HOOK_TABLE(MediaPDFHooks);
+
+    MIRELO_HOOK(renderTargetWidth, int());
+    MIRELO_HOOK(viewUpdated, void(bool));
+    MIRELO_HOOK(updateForNewFrame, void());
+    MIRELO_HOOK(passwordProtected, void());
 };
 
 //! PDF media: a document shown as a still "movie" whose frames are its pages. Two renderers:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/hook.h"
+
 #include <engine/otio/TimeRange.h>
 #include <engine/timeline/CompareOptions.h>
 #include <engine/timeline/DisplayOptions.h>
@@ -41,13 +43,15 @@ struct MovieExportSource {
 };
 
 //! Draws one frame for saving into the bound framebuffer (the frame grab's normal render).
-using SaveFrameRender = std::function<void(
-    const std::shared_ptr<vl::timeline::IRender>& render, const vl::math::Size2<int>& size,
-    const vl::timeline::OCIOOptions& ocio, const vl::timeline::LUTOptions& lut,
-    const std::vector<vl::timeline::VideoData>& videos,
-    const std::vector<vl::timeline::ImageOptions>& imageOptions,
-    const std::vector<vl::timeline::DisplayOptions>& displayOptions,
-    const vl::timeline::CompareOptions& compare, float scale)>;
+using SaveFrameRenderCall = void(const std::shared_ptr<vl::timeline::IRender>& render,
+                                 const vl::math::Size2<int>& size,
+                                 const vl::timeline::OCIOOptions& ocio,
+                                 const vl::timeline::LUTOptions& lut,
+                                 const std::vector<vl::timeline::VideoData>& videos,
+                                 const std::vector<vl::timeline::ImageOptions>& imageOptions,
+                                 const std::vector<vl::timeline::DisplayOptions>& displayOptions,
+                                 const vl::timeline::CompareOptions& compare, float scale);
+using SaveFrameRender = std::function<SaveFrameRenderCall>;
 
 //! The calls of the export into its neighbours. The engine back end installs `engineSource`
 //! (false for other media; fills the player's timeline and time range and the item's options,
@@ -55,9 +59,11 @@ using SaveFrameRender = std::function<void(
 //! compare controller's options); the frame grab installs `renderForSaveFrame`. Unset, the
 //! viewer adds nothing and frames are drawn with the renderer's plain video pass.
 struct MovieExportHooks {
-    std::function<bool(MediaBase* media, MovieExportSource& source)> engineSource;
-    std::function<void(MovieExportSource& source)> viewerOptions;
-    SaveFrameRender renderForSaveFrame;
+    MIRELO_HOOK_TABLE(MovieExportHooks);
+
+    MIRELO_HOOK(engineSource, bool(MediaBase* media, MovieExportSource& source));
+    MIRELO_HOOK(viewerOptions, void(MovieExportSource& source));
+    MIRELO_HOOK(renderForSaveFrame, SaveFrameRenderCall);
 };
 
 MovieExportHooks& GetMovieExportHooks();

@@ -1,6 +1,7 @@
 #include "app/media/vlrcontroller.h"
 
 #include "app/core/filelog.h"
+#include "app/core/hook.h"
 #include "app/media/vlrtimeunitsmodel.h"
 
 #include <engine/core/FontSystem.h>
@@ -84,6 +85,7 @@ VlrController::~VlrController() {
     if (timerId != 0) {
         killTimer(timerId);
     }
+    SetHookLog(nullptr);
     timeUnitsModel.reset();
     logObserver.reset();
     logFile.close();
@@ -117,6 +119,13 @@ void VlrController::SetContext(std::shared_ptr<vl::system::Context> const& value
                 });
         }
     }
+    // Hook slots called before their neighbour installed them report here.
+    std::weak_ptr<vl::system::Context> weakContext = context;
+    SetHookLog([weakContext](const std::string& line) {
+        if (auto owner = weakContext.lock()) {
+            owner->log("Mirelo Player", line, vl::log::Type::Message);
+        }
+    });
     timeUnitsModel = VlrTimeUnitsModel::create(context);
     if (auto io = context->getSystem<vl::io::System>()) {
         io->getCache()->setMax(ioCacheBytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/hook.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -35,89 +37,91 @@ public:
 //! transfers, the asset service, the credential prompts). The neighbour installs its part when
 //! it lands; a hook left empty does nothing and answers with an empty value.
 struct PlaylistHooks {
+    MIRELO_HOOK_TABLE(PlaylistHooks);
+
     // Media controller.
-    std::function<void(unsigned int id, int frame)> loadMedia;
-    std::function<void(bool saveState)> unloadMedia;
-    std::function<int()> currentFrame;
-    std::function<void(const std::string& assetVersionId, unsigned int id, int frame)>
-        updateOrvaneForPlayListChange;
+    MIRELO_HOOK(loadMedia, void(unsigned int id, int frame));
+    MIRELO_HOOK(unloadMedia, void(bool saveState));
+    MIRELO_HOOK(currentFrame, int());
+    MIRELO_HOOK(updateOrvaneForPlayListChange,
+                void(const std::string& assetVersionId, unsigned int id, int frame));
     //! Renders the item's thumbnail at its last displayed frame (the movie's own render).
-    std::function<void(unsigned int id)> generateThumbnail;
+    MIRELO_HOOK(generateThumbnail, void(unsigned int id));
 
     // Viewer: the current frame rendered offscreen, or null; the viewer's redraw.
-    std::function<std::shared_ptr<vl::image::Image>()> renderCurrentFrame;
-    std::function<void(bool)> viewUpdated;
+    MIRELO_HOOK(renderCurrentFrame, std::shared_ptr<vl::image::Image>());
+    MIRELO_HOOK(viewUpdated, void(bool));
 
     // Compare controller.
-    std::function<void(unsigned int id)> compareAddMovie;
-    std::function<void(unsigned int id)> compareRemoveMovie;
-    std::function<void()> compareClearPlayList;
+    MIRELO_HOOK(compareAddMovie, void(unsigned int id));
+    MIRELO_HOOK(compareRemoveMovie, void(unsigned int id));
+    MIRELO_HOOK(compareClearPlayList, void());
 
     // Colour controller.
-    std::function<void()> validateDefaultOcioProfile;
-    std::function<bool(const std::string& name)> ocioProfileExists;
-    std::function<bool(const std::string& name)> ocioProfileIsTemporary;
-    std::function<void(const std::string& name)> deleteOcioProfile;
-    std::function<void(const std::string& name)> loadOcioProfile;
+    MIRELO_HOOK(validateDefaultOcioProfile, void());
+    MIRELO_HOOK(ocioProfileExists, bool(const std::string& name));
+    MIRELO_HOOK(ocioProfileIsTemporary, bool(const std::string& name));
+    MIRELO_HOOK(deleteOcioProfile, void(const std::string& name));
+    MIRELO_HOOK(loadOcioProfile, void(const std::string& name));
 
     // Main window, panels and browsers that show the playlist.
-    std::function<void()> updateMainWindow;    //!< MainWindow::updateUINow
-    std::function<void()> updateBanner;        //!< MainWindow::UpdateBannerText
-    std::function<void()> checkFor360Drawings; //!< MainWindow::CheckFor360Drawings
-    std::function<void(bool clear)> closeNotesAndInfoBrowserWindows;
-    std::function<void()> buildAllMenus;            //!< ApplicationController::BuildAllMenus
-    std::function<void()> updatePlaylistPanel;      //!< PlayListDialog::updateUIRateLimited
-    std::function<void()> updatePlaylistContents;   //!< PlayListDialog::updatePlaylistContents
-    std::function<void()> clearPlaylistPanelSearch; //!< PlayListDialog::clearSearch
-    std::function<void()> clearSidebarSearch;       //!< Sidebar::ClearSearch
-    std::function<bool()> sidebarNotesVisible;      //!< Sidebar::IsNotesVisible
-    std::function<void()> updateSidebar;            //!< Sidebar::UpdateUserInterface
-    std::function<void()> updateNotesWindow;        //!< NotesWindow::updateUserInterface
-    std::function<void()> updateFlowBrowser;        //!< ShotgunBrowserWindow
-    std::function<void()> updateOrvaneBrowser;      //!< OrvaneBrowserDialog
-    std::function<void()> updateMireloBrowser;      //!< MireloBrowserDialog::UpdateUserInterface
-    std::function<void()> updateTimeCodeDialog;     //!< TimeCodeDialog::updateUINow
-    std::function<void()> updateFrameRateDialog;    //!< ChangeFrameRateDialog::updateUINow
-    std::function<bool()> frameRateApplyToAll;      //!< ChangeFrameRateDialog::applyToAllChecked
+    MIRELO_HOOK(updateMainWindow, void());    //!< MainWindow::updateUINow
+    MIRELO_HOOK(updateBanner, void());        //!< MainWindow::UpdateBannerText
+    MIRELO_HOOK(checkFor360Drawings, void()); //!< MainWindow::CheckFor360Drawings
+    MIRELO_HOOK(closeNotesAndInfoBrowserWindows, void(bool clear));
+    MIRELO_HOOK(buildAllMenus, void());            //!< ApplicationController::BuildAllMenus
+    MIRELO_HOOK(updatePlaylistPanel, void());      //!< PlayListDialog::updateUIRateLimited
+    MIRELO_HOOK(updatePlaylistContents, void());   //!< PlayListDialog::updatePlaylistContents
+    MIRELO_HOOK(clearPlaylistPanelSearch, void()); //!< PlayListDialog::clearSearch
+    MIRELO_HOOK(clearSidebarSearch, void());       //!< Sidebar::ClearSearch
+    MIRELO_HOOK(sidebarNotesVisible, bool());      //!< Sidebar::IsNotesVisible
+    MIRELO_HOOK(updateSidebar, void());            //!< Sidebar::UpdateUserInterface
+    MIRELO_HOOK(updateNotesWindow, void());        //!< NotesWindow::updateUserInterface
+    MIRELO_HOOK(updateFlowBrowser, void());        //!< ShotgunBrowserWindow
+    MIRELO_HOOK(updateOrvaneBrowser, void());      //!< OrvaneBrowserDialog
+    MIRELO_HOOK(updateMireloBrowser, void());      //!< MireloBrowserDialog::UpdateUserInterface
+    MIRELO_HOOK(updateTimeCodeDialog, void());     //!< TimeCodeDialog::updateUINow
+    MIRELO_HOOK(updateFrameRateDialog, void());    //!< ChangeFrameRateDialog::updateUINow
+    MIRELO_HOOK(frameRateApplyToAll, bool());      //!< ChangeFrameRateDialog::applyToAllChecked
 
     // Transfers.
-    std::function<void(unsigned int id)> addDownloadTask;
-    std::function<void(unsigned int id)> abortDownloadTask;
-    std::function<void(unsigned int id)> abortUploadTask;
-    std::function<TransferAuthPrompt*()> downloadAuthPrompt;
-    std::function<TransferAuthPrompt*()> uploadAuthPrompt;
+    MIRELO_HOOK(addDownloadTask, void(unsigned int id));
+    MIRELO_HOOK(abortDownloadTask, void(unsigned int id));
+    MIRELO_HOOK(abortUploadTask, void(unsigned int id));
+    MIRELO_HOOK(downloadAuthPrompt, TransferAuthPrompt*());
+    MIRELO_HOOK(uploadAuthPrompt, TransferAuthPrompt*());
     //! The account the remote file browser shows, and its prompt (refilled and shown).
-    std::function<std::shared_ptr<FileTransferAccount>()> browsedAccount;
-    std::function<void()> showBrowseAuthPrompt;
+    MIRELO_HOOK(browsedAccount, std::shared_ptr<FileTransferAccount>());
+    MIRELO_HOOK(showBrowseAuthPrompt, void());
 
     // Asset service.
-    std::function<void()> checkAndRefreshAuthToken; //!< Mirelo::checkAndRefreshAuthToken
+    MIRELO_HOOK(checkAndRefreshAuthToken, void()); //!< Mirelo::checkAndRefreshAuthToken
     //! MireloBulkUploaderDialog::removeFileUpload, and its refresh when it is shown.
-    std::function<void(unsigned int id)> removeBulkUpload;
+    MIRELO_HOOK(removeBulkUpload, void(unsigned int id));
 
     // Integration refresh: the service clients and the transfer engine's resolvers, each of
     // which answers later through the relocation and deleted-item checks.
     //! DownloadController::addShotgunResolveRedirectURLTask
-    std::function<void(const QUrl& url, int versionId)> resolveFlowRedirectUrl;
+    MIRELO_HOOK(resolveFlowRedirectUrl, void(const QUrl& url, int versionId));
     //! Shotgun::GetShotgunUploadLoadedMovieField
-    std::function<std::vector<std::string>()> flowUploadedMovieFields;
+    MIRELO_HOOK(flowUploadedMovieFields, std::vector<std::string>());
     //! Shotgun::UpdateMovieURL
-    std::function<void(int versionId, const std::vector<std::string>& fields)> flowUpdateMovieUrl;
+    MIRELO_HOOK(flowUpdateMovieUrl, void(int versionId, const std::vector<std::string>& fields));
     //! Shotgun::UpdatePlayList
-    std::function<void(int projectId, int playlistId)> flowUpdatePlaylist;
+    MIRELO_HOOK(flowUpdatePlaylist, void(int projectId, int playlistId));
     //! Mirelo::refreshUrlForMovie
-    std::function<void(const std::string& assetId, unsigned int id)> assetServiceRefreshUrl;
+    MIRELO_HOOK(assetServiceRefreshUrl, void(const std::string& assetId, unsigned int id));
     //! Mirelo::setupAndAddOrUpdateCollectionTokorvala(collectionId, false)
-    std::function<void(const std::string& collectionId)> assetServiceUpdateCollection;
+    MIRELO_HOOK(assetServiceUpdateCollection, void(const std::string& collectionId));
     //! Orvane::refreshURLPlayList
-    std::function<void(const QUrl& url, const std::string& assetVersionId)> orvaneRefreshUrl;
+    MIRELO_HOOK(orvaneRefreshUrl, void(const QUrl& url, const std::string& assetVersionId));
     //! Orvane::setupMoviesAndAddToKorvalaForList(listId, false)
-    std::function<void(const std::string& listId)> orvaneUpdateList;
+    MIRELO_HOOK(orvaneUpdateList, void(const std::string& listId));
     //! Orvane::setupMoviesAndAddToKorvalaForReview(reviewId, false)
-    std::function<void(const std::string& reviewId)> orvaneUpdateReview;
+    MIRELO_HOOK(orvaneUpdateReview, void(const std::string& reviewId));
     //! FileTransferAccount::getUrlForVexa of an S3 or Alibaba Cloud OSS account: a freshly
     //! signed URL, or an invalid one when the account has no bucket or no key id.
-    std::function<QUrl(const std::shared_ptr<FileTransferAccount>& account)> storageUrlForVexa;
+    MIRELO_HOOK(storageUrlForVexa, QUrl(const std::shared_ptr<FileTransferAccount>& account));
 };
 
 //! The hooks, created on first use.
@@ -125,15 +129,3 @@ PlaylistHooks& GetPlaylistHooks();
 
 //! Test only: removes every installed hook.
 void ResetPlaylistHooksForTests();
-
-//! Calls a hook when it is installed; answers `fallback` when it is not.
-template <typename R, typename... Args, typename... CallArgs>
-R callHook(const std::function<R(Args...)>& hook, R fallback, CallArgs&&... args) {
-    return hook ? hook(std::forward<CallArgs>(args)...) : fallback;
-}
-template <typename... Args, typename... CallArgs>
-void callHook(const std::function<void(Args...)>& hook, CallArgs&&... args) {
-    if (hook) {
-        hook(std::forward<CallArgs>(args)...);
-    }
-}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/hook.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,51 +19,53 @@ class QMouseEvent;
 //! lands; a hook left empty does nothing and answers with an empty value (no table, not
 //! visible, not signed in).
 struct PlaylistViewHooks {
+    MIRELO_HOOK_TABLE(PlaylistViewHooks);
+
     // Main window.
-    std::function<float()> fontScale;                           //!< MainWindow::GetFontScale
-    std::function<QString(const QString& path)> graphicForMode; //!< MainWindow::GetGraphicForMode
-    std::function<void()> buildComboPlaylist;                   //!< MainWindow::buildComboPlaylist
-    std::function<bool(QKeyEvent* event)> isKeyEventHotKey;     //!< MainWindow::IsKeyEventHotKey
-    std::function<void(QKeyEvent* event)> mainWindowKeyPress;   //!< MainWindow::keyPressEvent
-    std::function<void(QDropEvent* event)> mainWindowDrop;      //!< MainWindow::dropEvent
+    MIRELO_HOOK(fontScale, float());                           //!< MainWindow::GetFontScale
+    MIRELO_HOOK(graphicForMode, QString(const QString& path)); //!< MainWindow::GetGraphicForMode
+    MIRELO_HOOK(buildComboPlaylist, void());                   //!< MainWindow::buildComboPlaylist
+    MIRELO_HOOK(isKeyEventHotKey, bool(QKeyEvent* event));     //!< MainWindow::IsKeyEventHotKey
+    MIRELO_HOOK(mainWindowKeyPress, void(QKeyEvent* event));   //!< MainWindow::keyPressEvent
+    MIRELO_HOOK(mainWindowDrop, void(QDropEvent* event));      //!< MainWindow::dropEvent
 
     // Side panel.
-    std::function<PlaylistTable*()> sidebarPlaylistTable; //!< Sidebar::GetPlaylistTable
-    std::function<bool()> sidebarPlaylistVisible;         //!< Sidebar::IsPlayListVisible
-    std::function<QString()> sidebarPlaylistSearch;       //!< Sidebar::PlaylistSearchString
-    std::function<void()> rebuildSidebarGroupCombo;       //!< Sidebar::RebuildPlaylistGroupCombo
-    std::function<bool()> sidebarMireloBrowserVisible;    //!< Sidebar::IsMireloBrowserVisible
-    std::function<bool()> sidebarMireloPlaylistVisible;   //!< Sidebar::IsPlayListVisibleMirelo
-    std::function<PlaylistTable*()> sidebarMireloPlaylistTable; //!< Sidebar::GetPlaylistTableMirelo
-    std::function<void()> updateSidebarMireloPlaylist; //!< Sidebar::UpdatePlaylistTableMirelo
-    std::function<void(QMouseEvent* event)> showSidebarContextMenu; //!< Sidebar::ShowContextMenu
+    MIRELO_HOOK(sidebarPlaylistTable, PlaylistTable*()); //!< Sidebar::GetPlaylistTable
+    MIRELO_HOOK(sidebarPlaylistVisible, bool());         //!< Sidebar::IsPlayListVisible
+    MIRELO_HOOK(sidebarPlaylistSearch, QString());       //!< Sidebar::PlaylistSearchString
+    MIRELO_HOOK(rebuildSidebarGroupCombo, void());       //!< Sidebar::RebuildPlaylistGroupCombo
+    MIRELO_HOOK(sidebarMireloBrowserVisible, bool());    //!< Sidebar::IsMireloBrowserVisible
+    MIRELO_HOOK(sidebarMireloPlaylistVisible, bool());   //!< Sidebar::IsPlayListVisibleMirelo
+    MIRELO_HOOK(sidebarMireloPlaylistTable, PlaylistTable*()); //!< Sidebar::GetPlaylistTableMirelo
+    MIRELO_HOOK(updateSidebarMireloPlaylist, void()); //!< Sidebar::UpdatePlaylistTableMirelo
+    MIRELO_HOOK(showSidebarContextMenu, void(QMouseEvent* event)); //!< Sidebar::ShowContextMenu
     //! Sidebar::ShowMireloBrowserContextMenu
-    std::function<void(QMouseEvent* event)> showSidebarMireloContextMenu;
+    MIRELO_HOOK(showSidebarMireloContextMenu, void(QMouseEvent* event));
 
     // Asset-service browser dialog and client.
-    std::function<bool()> mireloBrowserVisible;                 //!< the dialog is shown
-    std::function<bool()> mireloBrowserPlaylistVisible;         //!< IsPlayListVisible
-    std::function<PlaylistTable*()> mireloBrowserPlaylistTable; //!< GetPlaylistTable
-    std::function<void()> updateMireloBrowserPlaylist;          //!< UpdatePlaylistTable
+    MIRELO_HOOK(mireloBrowserVisible, bool());                 //!< the dialog is shown
+    MIRELO_HOOK(mireloBrowserPlaylistVisible, bool());         //!< IsPlayListVisible
+    MIRELO_HOOK(mireloBrowserPlaylistTable, PlaylistTable*()); //!< GetPlaylistTable
+    MIRELO_HOOK(updateMireloBrowserPlaylist, void());          //!< UpdatePlaylistTable
     //! MireloBrowserDialog::ShowMireloBrowserContextMenu
-    std::function<void(QMouseEvent* event)> showMireloBrowserContextMenu;
+    MIRELO_HOOK(showMireloBrowserContextMenu, void(QMouseEvent* event));
     //! The asset-service client holds a user's session token.
-    std::function<bool()> assetServiceUserSignedIn;
-    std::function<bool(const QString& role)> assetServiceHasUserRole; //!< Mirelo::hasUserRole
+    MIRELO_HOOK(assetServiceUserSignedIn, bool());
+    MIRELO_HOOK(assetServiceHasUserRole, bool(const QString& role)); //!< Mirelo::hasUserRole
 
     // Bulk uploader.
-    std::function<bool()> bulkUploaderVisible;
-    std::function<void(unsigned int id)> bulkUploaderLoadingProgress;
+    MIRELO_HOOK(bulkUploaderVisible, bool());
+    MIRELO_HOOK(bulkUploaderLoadingProgress, void(unsigned int id));
     //! Shows and raises the bulk uploader and queues the items for upload.
-    std::function<void(const std::vector<unsigned int>& ids)> bulkUploaderAddFromPlaylist;
+    MIRELO_HOOK(bulkUploaderAddFromPlaylist, void(const std::vector<unsigned int>& ids));
 
     // Compare dialog, comments window, Flow ownership dialog.
-    std::function<bool()> compareDialogVisible;
-    std::function<void()> compareDialogUpdate;          //!< CompareDialog::updateUINow
-    std::function<void()> compareDialogLoadingProgress; //!< CompareDialog::updateLoadingProgress
-    std::function<bool()> notesWindowVisible;
-    std::function<bool()> flowOwnershipDialogVisible;
-    std::function<void()> updateFlowOwnershipDialog;
+    MIRELO_HOOK(compareDialogVisible, bool());
+    MIRELO_HOOK(compareDialogUpdate, void());          //!< CompareDialog::updateUINow
+    MIRELO_HOOK(compareDialogLoadingProgress, void()); //!< CompareDialog::updateLoadingProgress
+    MIRELO_HOOK(notesWindowVisible, bool());
+    MIRELO_HOOK(flowOwnershipDialogVisible, bool());
+    MIRELO_HOOK(updateFlowOwnershipDialog, void());
 };
 
 //! The hooks, created on first use.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/hook.h"
+
 #include <QColor>
 #include <QString>
 
@@ -14,48 +16,50 @@ class DisplayStoreEntryNote;
 //! log. Those parts install their call when they are made; a call left empty does nothing, so
 //! the controllers work on their own (and in their tests).
 struct ViewerLinks {
+    MIRELO_HOOK_TABLE(ViewerLinks);
+
     //! The viewer's redraw period: `ViewController::ViewUpdated(force)`.
-    std::function<void(bool force)> viewUpdated;
+    MIRELO_HOOK(viewUpdated, void(bool force));
     //! Rebuilds the input (0) or output (1) colour-space menu.
-    std::function<void(int which)> buildColourMenu;
+    MIRELO_HOOK(buildColourMenu, void(int which));
     //! Both colour-space menus, the colour-profile menu and the colour-channel menus.
-    std::function<void()> buildColourMenus;
-    std::function<void()> buildColourProfileMenu;
+    MIRELO_HOOK(buildColourMenus, void());
+    MIRELO_HOOK(buildColourProfileMenu, void());
     //! Hands the current colour options to the timeline widget.
-    std::function<void()> updateTimelineWidgetSettings;
+    MIRELO_HOOK(updateTimelineWidgetSettings, void());
     //! One message item for the engine log under the application's name. Unset, the message
     //! goes straight to the log of the engine context.
-    std::function<void(const std::string& text)> logMessage;
+    MIRELO_HOOK(logMessage, void(const std::string& text));
 
     // Viewer input, drawing and frame saves: the main window, the compare dialog, the notes
     // views and the bulk uploader install these; unset, nothing happens.
     //! `MainWindow::ShowIdentityConfirmationBox(wording)`, 0 for annotating.
-    std::function<void(int wording)> showIdentityConfirmationBox;
+    MIRELO_HOOK(showIdentityConfirmationBox, void(int wording));
     //! `MainWindow::SetHiddentTextEditFocus`: typing goes to the text annotation.
-    std::function<void()> setHiddenTextEditFocus;
+    MIRELO_HOOK(setHiddenTextEditFocus, void());
     //! `MainWindow::currentColorHasChanged` and `UpdateColorInColorDialog`.
-    std::function<void(const QColor& colour)> colourPicked;
+    MIRELO_HOOK(colourPicked, void(const QColor& colour));
     //! `MainWindow::UpdateDrawingToolIcon` and `updateUINow` after the tool changed.
-    std::function<void()> updateDrawingTool;
+    MIRELO_HOOK(updateDrawingTool, void());
     //! `CompareDialog::updateUINow`.
-    std::function<void()> updateCompareDialog;
+    MIRELO_HOOK(updateCompareDialog, void());
     //! True when the bulk uploader takes the file as a manifest; it is then shown, raised and
     //! loads it (`MireloBulkUploaderDialog::isValidManifestFile`, `manifestLoad`).
-    std::function<bool(const QString& path)> openBulkUploadManifest;
+    MIRELO_HOOK(openBulkUploadManifest, bool(const QString& path));
     //! The asset browser's local-file view (browser dialog or side panel, by preference).
-    std::function<void()> openLocalFileBrowser;
+    MIRELO_HOOK(openLocalFileBrowser, void());
     //! The main window's previous (-1) and next (1) annotated-frame actions.
-    std::function<void(int step)> stepAnnotatedFrame;
+    MIRELO_HOOK(stepAnnotatedFrame, void(int step));
     //! The main window's dark or light style sheet, by the system theme.
-    std::function<QString()> styleSheet;
+    MIRELO_HOOK(styleSheet, QString());
     //! The note being edited, in the side panel or else in the notes window; null when none.
-    std::function<DisplayStoreEntryNote*()> editedNote;
+    MIRELO_HOOK(editedNote, DisplayStoreEntryNote*());
     //! Refreshes the frame thumbnails of the notes window and, when shown, the side panel's.
-    std::function<void()> refreshNoteThumbnails;
+    MIRELO_HOOK(refreshNoteThumbnails, void());
     //! Opens a new note editor where "preferredNoteUI" says when none is active.
-    std::function<void()> openNoteEditor;
+    MIRELO_HOOK(openNoteEditor, void());
     //! The main window's colour meter dialog; null when there is none.
-    std::function<ColourMeterDialog*()> colourMeter;
+    MIRELO_HOOK(colourMeter, ColourMeterDialog*());
 };
 
 //! The links, created on first use.

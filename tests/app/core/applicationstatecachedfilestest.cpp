@@ -121,3 +121,31 @@ TEST_F(CachedFilesTest, PlainTokenArraysAndTheOldStoreAreTakenOver) {
     EXPECT_FALSE(n.reads[1].second) << "the current map adds to it";
     EXPECT_FALSE(QFile::exists(oldStorePath()));
 }
+
+// While no download controller or asset-service client holds them, the map and the unexpired
+// tokens read at start are what the next save writes.
+TEST_F(CachedFilesTest, WithoutTheirHoldersTheStoredPartsSurviveASave) {
+    const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+    {
+        Neighbours n;
+        n.install();
+        n.files = QJsonObject{{"version-1", QJsonArray{"/dl/a.mov"}}};
+        n.tokens["live"] = token("live", now + 3600, "bearer-live");
+        n.tokens["gone"] = token("gone", now - 1, "bearer-gone");
+        GetApplicationState()->mireloEncryptAndAutoDeleteFiles = false;
+        GetApplicationState()->SaveCachedMireloFiles();
+    }
+    ResetApplicationHooksForTests();
+    ApplicationState* state = nextRun();
+    state->mireloEncryptAndAutoDeleteFiles = false;
+    state->LoadCachedMireloFiles();
+    state->SaveCachedMireloFiles();
+
+    Neighbours n;
+    n.install();
+    nextRun()->LoadCachedMireloFiles();
+    ASSERT_EQ(n.reads.size(), 1u);
+    EXPECT_EQ(n.reads[0].first, (QJsonObject{{"version-1", QJsonArray{"/dl/a.mov"}}}));
+    ASSERT_EQ(n.tokens.size(), 1u);
+    EXPECT_EQ(n.tokens.at("live").token.value("access").toString(), "bearer-live");
+}

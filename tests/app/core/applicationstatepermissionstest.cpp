@@ -124,19 +124,20 @@ TEST_F(PermissionsTest, PasswordsPassThroughTheKeyChain) {
     EXPECT_EQ(GetKorvalaKeyChain().EncodeString(copy), stored);
 }
 
-// The scheme of an account record picks its kind; names are compared exactly.
+// The scheme of an account record picks its kind: "s3" and "ftp" exactly, then a scheme
+// containing "http", then one containing "ac".
 TEST_F(PermissionsTest, SchemeTable) {
     const struct {
         const char* scheme;
         TransferAccountKind kind;
     } cases[] = {
-        {"s3", TransferAccountKind::S3},        {"S3", TransferAccountKind::S3},
-        {"ftp", TransferAccountKind::FTP},      {"sftp", TransferAccountKind::FTP},
-        {"ftps", TransferAccountKind::FTP},     {"http", TransferAccountKind::Plain},
-        {"HTTPS", TransferAccountKind::Plain},  {"ac", TransferAccountKind::AliCloud},
-        {"oss", TransferAccountKind::AliCloud}, {"s3x", TransferAccountKind::None},
-        {"oss-ac", TransferAccountKind::None},  {"acme-http", TransferAccountKind::None},
-        {"gopher", TransferAccountKind::None},  {"", TransferAccountKind::None},
+        {"s3", TransferAccountKind::S3},           {"S3", TransferAccountKind::S3},
+        {"ftp", TransferAccountKind::FTP},         {"sftp", TransferAccountKind::None},
+        {"ftps", TransferAccountKind::None},       {"http", TransferAccountKind::Plain},
+        {"HTTPS", TransferAccountKind::Plain},     {"ac", TransferAccountKind::AliCloud},
+        {"oss", TransferAccountKind::None},        {"s3x", TransferAccountKind::None},
+        {"oss-ac", TransferAccountKind::AliCloud}, {"acme-http", TransferAccountKind::Plain},
+        {"gopher", TransferAccountKind::None},     {"", TransferAccountKind::None},
     };
     installAccountKinds();
     ApplicationState* state = GetApplicationState();

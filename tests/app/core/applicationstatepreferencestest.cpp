@@ -436,3 +436,46 @@ TEST_F(PreferencesTest, DialogGeometriesAreSavedAndRestored) {
     EXPECT_EQ(playlist.windowState(), Qt::WindowNoState);
     EXPECT_EQ(masking.geometry(), QRect(5, 6, 210, 110)) << "an empty block leaves it alone";
 }
+
+// Accounts of kinds this build does not make yet are written back as they were stored, in
+// their place among the others; a record that names no kind is dropped.
+TEST_F(PreferencesTest, StoredAccountsOfKindsNotBuiltYetSurviveLoadAndSave) {
+    const QString s3 =
+        R"({"accountName":"Dailies","bucket":"shots","keyId":"AKIA1","scheme":"s3"})";
+    const QString ftp = R"({"accountName":"Vendor","scheme":"ftp","url":"sftp://ftp.example.com"})";
+    const QString oss =
+        R"({"accountName":"Mirror","scheme":"ac","bucket":"b","host":"oss.example"})";
+    const QString records[] = {s3, accountJson("Web", "https"), ftp, oss};
+    {
+        QSettings store(userStorePath(), QSettings::IniFormat);
+        store.beginGroup("Main");
+        store.beginWriteArray("fileTransferAccounts");
+        for (int i = 0; i < 4; ++i) {
+            store.setArrayIndex(i);
+            store.setValue("fileTransferAccount", records[i]);
+        }
+        store.setArrayIndex(4);
+        store.setValue("fileTransferAccount", accountJson("Odd", "gopher"));
+        store.endArray();
+    }
+    ApplicationState* state = GetApplicationState();
+    state->LoadPreferences();
+    ASSERT_EQ(state->fileTransferAccounts.size(), 1u);
+    state->SavePreferences();
+    nextRun()->LoadPreferences();
+    GetApplicationState()->SavePreferences();
+
+    QSettings store(userStorePath(), QSettings::IniFormat);
+    store.beginGroup("Main");
+    ASSERT_EQ(store.beginReadArray("fileTransferAccounts"), 4);
+    for (int i = 0; i < 4; ++i) {
+        store.setArrayIndex(i);
+        const QString text = store.value("fileTransferAccount").toString();
+        if (i == 1) {
+            EXPECT_TRUE(text.contains("\"Web\"")) << text.toStdString();
+        } else {
+            EXPECT_EQ(text, records[i]);
+        }
+    }
+    store.endArray();
+}
