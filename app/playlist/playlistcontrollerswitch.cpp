@@ -1,13 +1,17 @@
 #include "app/playlist/playlistcontroller.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexa.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
 
 #include <engine/core/Image.h>
 
@@ -58,8 +62,8 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
         callHook(hooks.loadMedia, id, openFrame);
     }
     if (!isSequenceItem(*target)) {
-        callHook(hooks.updateOrvaneForPlayListChange, target->orvaneAssetVersionId, id,
-                 target->GetLastDisplayedFrame());
+        std::string assetVersionId = target->orvaneAssetVersionId;
+        media->UpdateOrvaneForPlayListChange(assetVersionId, id, target->GetLastDisplayedFrame());
     }
     callHook(hooks.updateTimeCodeDialog);
     callHook(hooks.checkFor360Drawings);
@@ -88,8 +92,8 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
     RemoveMovieFromPlaylist(id);
     RemoveMovieFromMovielist(id);
     GetDisplayStore()->RemoveDisplayEntryForMovie(id);
-    callHook(hooks.compareRemoveMovie, id);
-    callHook(hooks.viewUpdated, true);
+    GetCompareController()->RemoveMovie(id);
+    playlistneighbours::viewUpdated(true);
     callHook(hooks.removeBulkUpload, id);
     if (refreshViews) {
         RefreshPlaylistViews();
@@ -100,12 +104,14 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
         }
         removedMovies.clear();
     }
-    if (!profile.empty() && callHook(hooks.ocioProfileExists, false, profile) &&
-        callHook(hooks.ocioProfileIsTemporary, false, profile) &&
+    OcioController* colours = GetOcioController();
+    const QString profileName = QString::fromStdString(profile);
+    if (!profile.empty() && colours->HasOcioProfile(profileName) &&
+        colours->GetOcioProfile(profileName)->temporary &&
         std::none_of(movies.begin(), movies.end(), [&profile](const Movie* other) {
             return other->colour.colourProfileName == profile;
         })) {
-        callHook(hooks.deleteOcioProfile, profile);
+        colours->DeleteOcioProfile(profileName);
     }
 }
 
@@ -114,7 +120,7 @@ void PlaylistController::ClearPlaylist() {
     PlaylistHooks& hooks = GetPlaylistHooks();
     Vexa* vexa = GetVexa();
     callHook(hooks.unloadMedia, true);
-    callHook(hooks.compareClearPlayList);
+    GetCompareController()->ClearPlayList();
     for (const unsigned int id : GetMovieIds()) {
         if (vexa->inSession) {
             vexa->RemoveSyncObjectById(id);
@@ -130,18 +136,18 @@ void PlaylistController::ClearPlaylist() {
     }
     RemoveAllGroups();
     GetApplicationState()->lastUsedSessionFilePath.clear();
-    callHook(hooks.buildAllMenus);
-    callHook(hooks.viewUpdated, true);
-    callHook(hooks.updateMainWindow);
-    callHook(hooks.updatePlaylistPanel);
-    callHook(hooks.updateFlowBrowser);
-    callHook(hooks.updateOrvaneBrowser);
+    GetApplicationController()->BuildAllMenus();
+    playlistneighbours::viewUpdated(true);
+    playlistneighbours::refreshMainWindow();
+    playlistneighbours::refreshPlaylistPanel();
+    playlistneighbours::refreshFlowBrowser();
+    playlistneighbours::refreshOrvaneBrowser();
     callHook(hooks.updateFrameRateDialog);
-    callHook(hooks.closeNotesAndInfoBrowserWindows, true);
+    playlistneighbours::closeNotesAndInfoBrowserWindows(true);
     if (GetApplicationState()->preferredMireloBrowserUI != 0) {
         callHook(hooks.updateMireloBrowser);
     } else {
-        callHook(hooks.updateSidebar);
+        playlistneighbours::refreshSidebar();
     }
 }
 
@@ -223,7 +229,7 @@ void PlaylistController::DeleteMoviesForIntegrationsUpdate(std::vector<unsigned 
                 ChangeToMovie(playlist.front());
             } else {
                 UnloadCurrentMovie();
-                callHook(GetPlaylistHooks().closeNotesAndInfoBrowserWindows, true);
+                playlistneighbours::closeNotesAndInfoBrowserWindows(true);
             }
         }
     }
@@ -242,5 +248,5 @@ void PlaylistController::ResetEncryptionPermissions() {
         }
         movie->guestCanExportEncrypted = guestMayExport;
     }
-    callHook(GetPlaylistHooks().buildAllMenus);
+    GetApplicationController()->BuildAllMenus();
 }

@@ -29,56 +29,27 @@ public:
                                bool fill) = 0;
 };
 
-//! The calls of the playlist controller into its neighbours that are still being built on
-//! their own (media loading and thumbnails, the viewer's renders, the compare and colour
-//! controllers, the windows and panels that show the playlist, the
-//! transfers, the asset service, the credential prompts). The neighbour installs its part when
-//! it lands; a hook left empty does nothing and answers with an empty value.
+//! The calls of the playlist controller into neighbours that are not built yet (the members of
+//! dialogs and panels that do not exist yet, the transfers, the asset service, Flow, the
+//! tracking service, the credential prompts). Every neighbour that exists is called directly.
+//! The neighbour installs its part when it lands; a hook left empty does nothing and answers
+//! with an empty value.
 struct PlaylistHooks {
     // Media controller.
     std::function<void(unsigned int id, int frame)> loadMedia;
     std::function<void(bool saveState)> unloadMedia;
     std::function<int()> currentFrame;
-    std::function<void(const std::string& assetVersionId, unsigned int id, int frame)>
-        updateOrvaneForPlayListChange;
-    //! Renders the item's thumbnail at its last displayed frame (the movie's own render).
-    std::function<void(unsigned int id)> generateThumbnail;
 
-    // Viewer: the current frame rendered offscreen, or null; the viewer's redraw.
+    // Viewer: the current frame rendered offscreen, or null.
     std::function<std::shared_ptr<vl::image::Image>()> renderCurrentFrame;
-    std::function<void(bool)> viewUpdated;
 
-    // Compare controller.
-    std::function<void(unsigned int id)> compareAddMovie;
-    std::function<void(unsigned int id)> compareRemoveMovie;
-    std::function<void()> compareClearPlayList;
-
-    // Colour controller.
-    std::function<void()> validateDefaultOcioProfile;
-    std::function<bool(const std::string& name)> ocioProfileExists;
-    std::function<bool(const std::string& name)> ocioProfileIsTemporary;
-    std::function<void(const std::string& name)> deleteOcioProfile;
-    std::function<void(const std::string& name)> loadOcioProfile;
-
-    // Main window, panels and browsers that show the playlist.
-    std::function<void()> updateMainWindow;    //!< MainWindow::updateUINow
-    std::function<void()> updateBanner;        //!< MainWindow::UpdateBannerText
-    std::function<void()> checkFor360Drawings; //!< MainWindow::CheckFor360Drawings
-    std::function<void(bool clear)> closeNotesAndInfoBrowserWindows;
-    std::function<void()> buildAllMenus;            //!< ApplicationController::BuildAllMenus
-    std::function<void()> updatePlaylistPanel;      //!< PlayListDialog::updateUIRateLimited
-    std::function<void()> updatePlaylistContents;   //!< PlayListDialog::updatePlaylistContents
-    std::function<void()> clearPlaylistPanelSearch; //!< PlayListDialog::clearSearch
-    std::function<void()> clearSidebarSearch;       //!< Sidebar::ClearSearch
-    std::function<bool()> sidebarNotesVisible;      //!< Sidebar::IsNotesVisible
-    std::function<void()> updateSidebar;            //!< Sidebar::UpdateUserInterface
-    std::function<void()> updateNotesWindow;        //!< NotesWindow::updateUserInterface
-    std::function<void()> updateFlowBrowser;        //!< ShotgunBrowserWindow
-    std::function<void()> updateOrvaneBrowser;      //!< OrvaneBrowserDialog
-    std::function<void()> updateMireloBrowser;      //!< MireloBrowserDialog::UpdateUserInterface
-    std::function<void()> updateTimeCodeDialog;     //!< TimeCodeDialog::updateUINow
-    std::function<void()> updateFrameRateDialog;    //!< ChangeFrameRateDialog::updateUINow
-    std::function<bool()> frameRateApplyToAll;      //!< ChangeFrameRateDialog::applyToAllChecked
+    // Members of the main window, side panel, browser and dialogs not built yet.
+    std::function<void()> checkFor360Drawings;   //!< MainWindow::CheckFor360Drawings
+    std::function<void()> clearSidebarSearch;    //!< Sidebar::ClearSearch
+    std::function<void()> updateMireloBrowser;   //!< MireloBrowserDialog::UpdateUserInterface
+    std::function<void()> updateTimeCodeDialog;  //!< TimeCodeDialog::updateUINow
+    std::function<void()> updateFrameRateDialog; //!< ChangeFrameRateDialog::updateUINow
+    std::function<bool()> frameRateApplyToAll;   //!< ChangeFrameRateDialog::applyToAllChecked
 
     // Transfers.
     std::function<void(unsigned int id)> addDownloadTask;

@@ -105,6 +105,9 @@ TEST_F(PlaylistAdd, LoadsTheFirstItemAtOnceAndLaterOnesOnlyWhenAsked) {
 }
 
 TEST_F(PlaylistAdd, FillsANewItemFromTheRequest) {
+    OCIOProfile house;
+    house.name = "House";
+    GetOcioController()->profiles.push_back(house);
     GetApplicationState()->defaultColourProfileForNewMedia = "House";
     PlaylistController::AddMovieArgs args("/remote/a.mov");
     args.name = "shown";
@@ -143,6 +146,11 @@ TEST_F(PlaylistAdd, FillsANewItemFromTheRequest) {
     EXPECT_NE(999, made);
     EXPECT_EQ(-1, stale.movieId);
     EXPECT_EQ(2u, GetPlaylistController()->GetNumberOfMovies());
+
+    // The preference must name a profile exactly, else new items get "Default".
+    GetApplicationState()->defaultColourProfileForNewMedia = "house";
+    EXPECT_EQ("Default", movie(add("/remote/c.mov"))->colour.colourProfileName);
+    EXPECT_EQ("Default", GetApplicationState()->defaultColourProfileForNewMedia);
 }
 
 TEST_F(PlaylistAdd, NewItemsTakeWhatTheCurrentItemAppliesToAll) {

@@ -1,5 +1,9 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
+#include "app/media/medianull.h"
+
+#include <engine/timeline/CompareOptions.h>
+
 #include <engine/core/Image.h>
 
 namespace {
@@ -37,11 +41,13 @@ TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
     const unsigned int a = item("a.mov");
     const unsigned int b = item("b.mov");
     playlist->GetMovie(b)->SetLastDisplayedFrame(17);
+    playlist->GetMovie(b)->orvaneAssetVersionId = "version-b";
     std::vector<std::string> calls;
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.updateOrvaneForPlayListChange = [&calls](const std::string&, unsigned int, int frame) {
-        calls.push_back("orvane " + std::to_string(frame));
+    // The media controller tells the tracking service's pages of the new item.
+    GetMediaControllerHooks().runOrvaneJavaScript = [&calls](const std::string& script) {
+        calls.push_back(script);
     };
+    PlaylistHooks& hooks = GetPlaylistHooks();
     hooks.updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
     hooks.checkFor360Drawings = [&calls] { calls.push_back("360"); };
     int renders = 0;
@@ -53,7 +59,8 @@ TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
     playlist->ChangeToMovie(b);
     EXPECT_EQ(b, current());
     EXPECT_EQ((std::pair<unsigned int, int>(b, 17)), loads.back());
-    EXPECT_EQ((std::vector<std::string>{"orvane 17", "timecode", "360"}), calls);
+    EXPECT_EQ((std::vector<std::string>{"playlistChange(\"version-b\")", "timecode", "360"}),
+              calls);
     // A still of a local item is kept under its own id and frame.
     EXPECT_EQ(1, renders);
     EXPECT_TRUE(playlist->GetFrameCache().get(static_cast<int>(a), 5));
@@ -123,19 +130,24 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
     QString group = "G";
     playlist->AddGroup(group);
     playlist->AddMovieToGroup(group, b);
+    const unsigned int c = item("c.mov");
     playlist->GetMovie(a)->colour.colourProfileName = "temp";
     playlist->GetMovie(b)->colour.colourProfileName = "kept";
+    playlist->GetMovie(c)->colour.colourProfileName = "temp";
     playlist->GetMovie(b)->downloading = true;
+    // A temporary profile goes with the last item that uses it; a stored one stays.
+    OcioController* colours = GetOcioController();
+    for (const auto& [name, temporary] : {std::pair<const char*, bool>{"temp", true},
+                                          std::pair<const char*, bool>{"kept", false}}) {
+        OCIOProfile profile;
+        profile.name = name;
+        profile.temporary = temporary;
+        colours->profiles.push_back(profile);
+    }
     std::vector<std::string> calls;
     PlaylistHooks& hooks = GetPlaylistHooks();
     hooks.abortDownloadTask = [&calls](unsigned int) { calls.push_back("abort"); };
-    hooks.compareRemoveMovie = [&calls](unsigned int) { calls.push_back("compare"); };
     hooks.removeBulkUpload = [&calls](unsigned int) { calls.push_back("upload"); };
-    hooks.ocioProfileExists = [](const std::string&) { return true; };
-    hooks.ocioProfileIsTemporary = [](const std::string& name) { return name == "temp"; };
-    hooks.deleteOcioProfile = [&calls](const std::string& name) {
-        calls.push_back("delete " + name);
-    };
     for (const unsigned int id : {a, b}) {
         auto* note = new DisplayStoreEntryNote;
         note->id = QString("note-%1").arg(id);
@@ -144,13 +156,60 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
         ASSERT_TRUE(GetDisplayStore()->AddNote(note));
     }
     playlist->RemoveMovie(b, false);
-    EXPECT_EQ((std::vector<std::string>{"abort", "compare", "upload"}), calls);
+    EXPECT_EQ((std::vector<std::string>{"abort", "upload"}), calls);
     EXPECT_TRUE(GetDisplayStore()->GetNotes(b).empty());
     EXPECT_EQ(1u, GetDisplayStore()->GetNotes(a).size());
     EXPECT_TRUE(playlist->GetGroup(group)->movieIds.empty());
-    calls.clear();
+    EXPECT_TRUE(colours->HasOcioProfile("kept"));
     playlist->RemoveMovie(a, false);
-    EXPECT_EQ("delete temp", calls.back());
+    EXPECT_TRUE(colours->HasOcioProfile("temp")) << "the third item still uses it";
+    playlist->RemoveMovie(c, false);
+    EXPECT_FALSE(colours->HasOcioProfile("temp"));
+    EXPECT_TRUE(colours->HasOcioProfile("kept"));
+}
+
+//! A compare back end that opens any path and remembers the paths it opened.
+class RecordingBackEnd : public MediaNULL {
+public:
+    explicit RecordingBackEnd(std::vector<std::string>& opened)
+        : opened(opened) {}
+    bool Media_Open(const Media_Open_Args& args) override {
+        opened.push_back(args.path);
+        return true;
+    }
+    std::vector<std::string>& opened;
+};
+
+TEST_F(PlaylistSwitch, TheCompareItemFollowsAddsRemovalsAndTheClearedPlaylist) {
+    CompareController* compare = GetCompareController();
+    std::vector<std::string> opened;
+    compare->SetBackEndFactory([&opened](CompareController::BackEnd) -> MediaBase* {
+        return new RecordingBackEnd(opened);
+    });
+    const unsigned int a = static_cast<unsigned int>(add(writeFile("a.mov", 1)));
+    EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId) << "the first item added is B";
+    const unsigned int b = static_cast<unsigned int>(add(writeFile("b.mov", 2)));
+    const unsigned int c = static_cast<unsigned int>(add(writeFile("c.mov", 3)));
+    EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
+
+    vl::timeline::CompareOptions wipe;
+    wipe.mode = vl::timeline::CompareMode::Wipe;
+    compare->SetCompareOptions(true, false, wipe);
+    compare->SetCurrentMovieIndex(b);
+    ASSERT_NE(nullptr, compare->compareMedia);
+    opened.clear();
+
+    // Removing B closes it and opens the first item left in its place.
+    playlist->RemoveMovie(b, true);
+    EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
+    ASSERT_NE(nullptr, compare->compareMedia);
+    EXPECT_EQ((std::vector<std::string>{movie(static_cast<int>(a))->filePath}), opened);
+    playlist->RemoveMovie(c, true);
+    EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
+
+    playlist->ClearPlaylist();
+    EXPECT_EQ(-1, compare->compareMovieId);
+    EXPECT_EQ(nullptr, compare->compareMedia);
 }
 
 TEST_F(PlaylistSwitch, IntegrationRemovalsKeepSomethingCurrent) {
@@ -160,11 +219,8 @@ TEST_F(PlaylistSwitch, IntegrationRemovalsKeepSomethingCurrent) {
     ASSERT_EQ(a, current());
     playlist->DeleteMoviesForIntegrationsUpdate({a});
     EXPECT_EQ(b, current());
-    int closed = 0;
-    GetPlaylistHooks().closeNotesAndInfoBrowserWindows = [&closed](bool) { ++closed; };
     playlist->DeleteMoviesForIntegrationsUpdate({c, b});
     EXPECT_EQ(MovieIndex_Invalid, current());
-    EXPECT_EQ(1, closed);
     EXPECT_EQ(0u, playlist->GetNumberOfMovies());
 }
 

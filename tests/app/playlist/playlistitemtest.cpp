@@ -105,9 +105,8 @@ TEST_F(PlayListItemTest, TransfersShowTheirProgressOrTheirMessage) {
 }
 
 TEST_F(PlayListItemTest, TheUploadButtonNeedsASignedInUserWithTheRight) {
-    bool signedIn = false;
+    bool& signedIn = MireloInstance()->signedIn;
     PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-    hooks.assetServiceUserSignedIn = [&signedIn] { return signedIn; };
     hooks.assetServiceHasUserRole = [](const QString& role) { return role == "web_can_upload"; };
     std::vector<unsigned int> queued;
     hooks.bulkUploaderAddFromPlaylist = [&queued](const std::vector<unsigned int>& ids) {

@@ -7,7 +7,9 @@
 #include "app/core/filelog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/reviewsync/reviziz.h"
@@ -15,6 +17,8 @@
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/shotgun/shotgun.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
 #include "tests/app/support/apptestsupport.h"
 
 #include <QDir>
@@ -61,12 +65,16 @@ protected:
         ResetPlaylistControllerForTests();
         ResetPlaylistHooksForTests();
         ResetMediaControllerForTests();
+        ResetMediaControllerHooksForTests();
         ResetVexaForTests();
         ResetVexaControllerForTests();
         ResetRevizizForTests();
         ResetDisplayStoreForTests();
         ResetShotgunForTests();
         ResetScriptDialogForTests();
+        ResetCompareControllerForTests();
+        ResetOcioControllerForTests();
+        ResetMireloForTests();
         ResetApplicationHooksForTests();
         ResetApplicationStateForTests();
     }
