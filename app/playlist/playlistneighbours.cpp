@@ -12,7 +12,6 @@
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/comparedialog.h"
 
-#include <QCoreApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
 
@@ -75,9 +74,8 @@ void mainWindowKeyPress(QKeyEvent* event) {
 }
 
 void mainWindowDrop(QDropEvent* event) {
-    // Through the window's own event handling, as if the files were dropped on it.
     if (MainWindow* window = getMainWindow()) {
-        QCoreApplication::sendEvent(window, event);
+        window->dropEvent(event);
     }
 }
 
