@@ -7,7 +7,6 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,17 +126,14 @@ BENCHMARK(BM_SortOnStatus)->Unit(benchmark::kMicrosecond);
 
 void BM_SwitchBetweenItems(benchmark::State& state) {
     PlaylistController* playlist = playlistOf1000();
-    // The media controller's loading is stood in for: the switch itself is measured.
-    GetPlaylistHooks().loadMedia = [](unsigned int id, int) {
-        GetMediaController()->currentMovieId = id;
-    };
+    // The items have no local files: the media controller only makes each one current, so the
+    // switch itself is measured.
     const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
     size_t next = 0;
     for (auto _ : state) {
         playlist->ChangeToMovie(order[next]);
         next = (next + 37) % order.size();
     }
-    GetPlaylistHooks().loadMedia = nullptr;
 }
 BENCHMARK(BM_SwitchBetweenItems)->Unit(benchmark::kMicrosecond);
 

@@ -120,7 +120,7 @@ void PlaylistController::UnLock() {
 
 void PlaylistController::UnloadCurrentMovie() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    callHook(GetPlaylistHooks().unloadMedia, true);
+    GetMediaController()->UnloadMedia(1);
 }
 
 // Movie list and playlist order.
@@ -703,7 +703,6 @@ void PlaylistController::SortOnStatus() {
 
 void PlaylistController::ValidateOcioProfiles() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    PlaylistHooks& hooks = GetPlaylistHooks();
     MediaController* media = GetMediaController();
     OcioController* colours = GetOcioController();
     for (const unsigned int id : playlist) {
@@ -716,7 +715,7 @@ void PlaylistController::ValidateOcioProfiles() {
         bool reload = media->currentMovieId == id;
         Movie* current = findMovie(media->currentMovieId);
         if (!reload && current && playlistdetail::isSequenceItem(*current)) {
-            reload = media->SequenceFrameToSourceMovie(callHook(hooks.currentFrame, 0))->id == id;
+            reload = media->SequenceFrameToSourceMovie(media->GetCurrentFrame())->id == id;
         }
         if (reload) {
             colours->LoadProfile(*colours->GetOcioProfile("Default"), std::string());

@@ -226,7 +226,7 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
     }
 
     if ((1 == playlist.size() || args.makeCurrent) && GetMediaController()->currentMovieId != id) {
-        callHook(hooks.loadMedia, id, movie->GetLastDisplayedFrame());
+        GetMediaController()->LoadMedia(id, movie->GetLastDisplayedFrame());
     }
     GetCompareController()->AddMovie(id);
 

@@ -36,7 +36,7 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
         const int openFrame = target->GetLastDisplayedFrame();
         Movie* current = findMovie(media->currentMovieId);
         if (current && current->mireloAssetId == target->mireloAssetId) {
-            const int frame = callHook(hooks.currentFrame, current->GetLastDisplayedFrame());
+            const int frame = media->GetCurrentFrame();
             if (isAssetServiceItem(*current)) {
                 // A still of one version stands in while the other version loads.
                 const QString assetId = QString::fromStdString(current->mireloAssetId);
@@ -59,7 +59,7 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
             }
             target->GetZoomModifier() = current->GetZoomModifier();
         }
-        callHook(hooks.loadMedia, id, openFrame);
+        media->LoadMedia(id, openFrame);
     }
     if (!isSequenceItem(*target)) {
         std::string assetVersionId = target->orvaneAssetVersionId;
@@ -119,7 +119,7 @@ void PlaylistController::ClearPlaylist() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     PlaylistHooks& hooks = GetPlaylistHooks();
     Vexa* vexa = GetVexa();
-    callHook(hooks.unloadMedia, true);
+    GetMediaController()->UnloadMedia(1);
     GetCompareController()->ClearPlayList();
     for (const unsigned int id : GetMovieIds()) {
         if (vexa->inSession) {

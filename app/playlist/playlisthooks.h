@@ -35,12 +35,8 @@ public:
 //! The neighbour installs its part when it lands; a hook left empty does nothing and answers
 //! with an empty value.
 struct PlaylistHooks {
-    // Media controller.
-    std::function<void(unsigned int id, int frame)> loadMedia;
-    std::function<void(bool saveState)> unloadMedia;
-    std::function<int()> currentFrame;
-
-    // Viewer: the current frame rendered offscreen, or null.
+    // Viewer, installed by the view controller while it lives: the current frame rendered
+    // offscreen, or null.
     std::function<std::shared_ptr<vl::image::Image>()> renderCurrentFrame;
 
     // Members of the main window, side panel, browser and dialogs not built yet.

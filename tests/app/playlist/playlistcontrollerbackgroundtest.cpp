@@ -139,9 +139,10 @@ TEST_F(PlaylistThumbnails, RendersOneThumbnailPerTickAndRefreshesThePanelOnceASe
     PlaylistController* playlist = GetPlaylistController();
     playlist->GetThumbnailTimer()->stop();
     PlayListDialog panel;
+    // The first item added becomes current; it has no local file, so nothing renders it.
+    const auto c = static_cast<unsigned int>(add("/nowhere/c.mov"));
     const auto a = static_cast<unsigned int>(add(pdf("a.pdf", 320)));
     const auto b = static_cast<unsigned int>(add(pdf("b.pdf", 240)));
-    const auto c = static_cast<unsigned int>(add("/nowhere/c.mov")); // no local file
     wait(150); // the panel's refresh for the adds
     int refreshes = 0;
     onFirstRowRefresh(panel.getPlayListTable(), [&refreshes] { ++refreshes; });

@@ -1,7 +1,5 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
-#include "app/media/medianull.h"
-
 #include <engine/timeline/CompareOptions.h>
 
 #include <engine/core/Image.h>
@@ -23,11 +21,25 @@ protected:
         return static_cast<unsigned int>(playlist->AddMovie(args));
     }
 
+    //! An item with a local file, which the media controller opens.
+    unsigned int file(const QString& name, const std::string& assetId = std::string()) {
+        PlaylistController::AddMovieArgs args(writeFile(name + ".pdf", ++seed));
+        args.mireloAssetId = assetId;
+        return static_cast<unsigned int>(playlist->AddMovie(args));
+    }
+
+    //! Moves the open media of the current item to a frame.
+    static void showFrame(int frame) {
+        ASSERT_NE(nullptr, GetMediaController()->currentMedia);
+        GetMediaController()->currentMedia->Media_SetCurrentFrameIndex(frame);
+    }
+
     PlaylistController* playlist = nullptr;
+    int seed = 0;
 };
 
 TEST_F(PlaylistSwitch, DoesNothingForTheCurrentOrAnUnknownItem) {
-    const unsigned int a = item("a.mov");
+    const unsigned int a = file("a");
     loads.clear();
     std::vector<std::string> calls;
     GetPlaylistHooks().updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
@@ -35,23 +47,27 @@ TEST_F(PlaylistSwitch, DoesNothingForTheCurrentOrAnUnknownItem) {
     playlist->ChangeToMovie(999);
     EXPECT_TRUE(loads.empty());
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(a, current());
 }
 
 TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
-    const unsigned int a = item("a.mov");
-    const unsigned int b = item("b.mov");
+    const unsigned int a = file("a");
+    const unsigned int b = file("b");
     playlist->GetMovie(b)->SetLastDisplayedFrame(17);
     playlist->GetMovie(b)->orvaneAssetVersionId = "version-b";
+    showFrame(5);
     std::vector<std::string> calls;
-    // The media controller tells the tracking service's pages of the new item.
+    // The media controller tells the tracking service's pages of the new item (and of its
+    // play state, left out here).
     GetMediaControllerHooks().runOrvaneJavaScript = [&calls](const std::string& script) {
-        calls.push_back(script);
+        if (0 == script.rfind("playlistChange", 0)) {
+            calls.push_back(script);
+        }
     };
     PlaylistHooks& hooks = GetPlaylistHooks();
     hooks.updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
     hooks.checkFor360Drawings = [&calls] { calls.push_back("360"); };
     int renders = 0;
-    hooks.currentFrame = [] { return 5; };
     hooks.renderCurrentFrame = [&renders] {
         ++renders;
         return vl::image::Image::create(vl::image::Info(2, 2, vl::image::PixelType::RGBA_U8));
@@ -64,17 +80,20 @@ TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
     // A still of a local item is kept under its own id and frame.
     EXPECT_EQ(1, renders);
     EXPECT_TRUE(playlist->GetFrameCache().get(static_cast<int>(a), 5));
+    EXPECT_EQ(5, playlist->GetMovie(a)->GetLastDisplayedFrame()) << "a was left at frame 5";
     playlist->ChangeToMovie(a);
+    EXPECT_EQ((std::pair<unsigned int, int>(a, 5)), loads.back());
+    EXPECT_TRUE(playlist->GetFrameCache().get(static_cast<int>(b), 17));
     playlist->ChangeToMovie(b);
-    EXPECT_EQ(2, renders); // b's still at frame 5 was made once; a's is cached
+    EXPECT_EQ(2, renders); // a's still at frame 5 is cached
 }
 
 TEST_F(PlaylistSwitch, VersionsOfOneAssetShareAStillUnderTheAssetId) {
-    const unsigned int v1 = item("v1.mov", "asset");
-    const unsigned int v2 = item("v2.mov", "asset");
+    const unsigned int v1 = file("v1", "asset");
+    const unsigned int v2 = file("v2", "asset");
     playlist->GetMovie(v2)->SetLastDisplayedFrame(9);
+    showFrame(3);
     PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.currentFrame = [] { return 3; };
     int renders = 0;
     hooks.renderCurrentFrame = [&renders] {
         ++renders;
@@ -103,13 +122,14 @@ TEST_F(PlaylistSwitch, ALocalItemDropsTheAssetServiceItemsButPublishedOnes) {
 }
 
 TEST_F(PlaylistSwitch, RemovingTheCurrentItemUnloadsItWhileItsRecordStillExists) {
-    const unsigned int a = item("a.mov");
-    const unsigned int b = item("b.mov");
+    const unsigned int a = file("a");
+    const unsigned int b = file("b");
     ASSERT_EQ(a, current());
+    showFrame(42);
     playlist->RemoveMovie(a, true);
     // The unload wrote its frame into the real record, not into the shared empty one.
-    EXPECT_EQ(std::vector<bool>{true}, unloadSawRecord);
     EXPECT_EQ(MovieIndex_Invalid, current());
+    EXPECT_EQ(nullptr, GetMediaController()->currentMedia);
     ASSERT_EQ(1u, playlist->GetRemovedMovies().size());
     EXPECT_EQ(42, playlist->GetRemovedMovies()[0]->GetLastDisplayedFrame());
     EXPECT_EQ(0, Movie::EmptyMovie()->GetLastDisplayedFrame());
@@ -117,9 +137,10 @@ TEST_F(PlaylistSwitch, RemovingTheCurrentItemUnloadsItWhileItsRecordStillExists)
 
     // Not current: nothing is unloaded. The last item empties the removed list.
     playlist->ChangeToMovie(b);
-    const unsigned int c = item("c.mov");
+    const unsigned int c = file("c");
     playlist->RemoveMovie(c, false);
-    EXPECT_EQ(1u, unloadSawRecord.size());
+    EXPECT_EQ(b, current());
+    EXPECT_NE(nullptr, GetMediaController()->currentMedia);
     playlist->RemoveMovie(b, false);
     EXPECT_TRUE(playlist->GetRemovedMovies().empty());
 }
@@ -186,10 +207,10 @@ TEST_F(PlaylistSwitch, TheCompareItemFollowsAddsRemovalsAndTheClearedPlaylist) {
     compare->SetBackEndFactory([&opened](CompareController::BackEnd) -> MediaBase* {
         return new RecordingBackEnd(opened);
     });
-    const unsigned int a = static_cast<unsigned int>(add(writeFile("a.mov", 1)));
+    const unsigned int a = file("a");
     EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId) << "the first item added is B";
-    const unsigned int b = static_cast<unsigned int>(add(writeFile("b.mov", 2)));
-    const unsigned int c = static_cast<unsigned int>(add(writeFile("c.mov", 3)));
+    const unsigned int b = file("b");
+    const unsigned int c = file("c");
     EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
 
     vl::timeline::CompareOptions wipe;
@@ -228,9 +249,7 @@ TEST_F(PlaylistSwitch, InASessionTheServerMakesItemsCurrentAndHearsOfRemovals) {
     const unsigned int a = item("a.mov");
     const unsigned int b = item("b.mov");
     GetVexa()->inSession = true;
-    loads.clear();
     playlist->ChangeToMovie(b);
-    EXPECT_TRUE(loads.empty());
     EXPECT_EQ(a, current());
     playlist->ClearPlaylist();
     EXPECT_EQ((std::vector<std::string>{"SvrSetActiveSyncObjectById", "SvrRemoveSyncObjectById",

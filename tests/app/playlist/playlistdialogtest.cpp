@@ -173,10 +173,10 @@ TEST_F(PlayListDialogTest, ADoubleClickOnTheThumbnailMakesTheItemCurrent) {
     panel.updatePlaylistTable();
     PlaylistTable* table = panel.getPlayListTable();
 
-    const size_t loadsBefore = loads.size();
+    const unsigned int before = current();
     emit table->cellDoubleClicked(1, 1);
     emit table->cellDoubleClicked(1, 2);
-    EXPECT_EQ(loads.size(), loadsBefore);
+    EXPECT_EQ(current(), before);
 
     emit table->cellDoubleClicked(1, 0);
     EXPECT_EQ(current(), ids[1]);

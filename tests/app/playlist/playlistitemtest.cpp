@@ -138,11 +138,11 @@ TEST_F(PlayListItemTest, DoubleClicksSwitchOnlyWhenThisUserMayControl) {
     PlayListItem row(nullptr, *first, true);
     PlayListItemStatus status(nullptr, *second);
 
-    const size_t loadsBefore = loads.size();
+    ASSERT_EQ(current(), first->id);
     joinAsGuestWithoutControl();
     doubleClick(&row);
     doubleClick(&status);
-    EXPECT_EQ(loads.size(), loadsBefore);
+    EXPECT_EQ(current(), first->id);
 
     leaveSession();
     doubleClick(&status);
