@@ -172,6 +172,11 @@ TEST_F(PlaylistThumbnails, RendersOneThumbnailPerTickAndRefreshesThePanelOnceASe
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     EXPECT_EQ(1, refreshes) << "the panel shows the new thumbnails once";
+    // The rows with the two rendered pages, for a person to look at.
+    panel.resize(800, 400);
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(panel.grab().toImage().save(QString(MIRELO_TEST_OUTPUT) +
+                                            "/playlist_background_thumbnails.png"));
 }
 
 class FakePrompt : public TransferAuthPrompt {
