@@ -41,8 +41,7 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
                 // A still of one version stands in while the other version loads.
                 const QString assetId = QString::fromStdString(current->mireloAssetId);
                 if (!frameCache.get(assetId, frame)) {
-                    if (auto image = callHook(hooks.renderCurrentFrame,
-                                              std::shared_ptr<vl::image::Image>())) {
+                    if (auto image = playlistneighbours::renderCurrentFrame()) {
                         frameCache.insert(assetId, openFrame, image);
                     }
                 }
@@ -51,8 +50,7 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
                 // where it was left.
                 const int currentId = static_cast<int>(current->id);
                 if (!frameCache.get(currentId, frame)) {
-                    if (auto image = callHook(hooks.renderCurrentFrame,
-                                              std::shared_ptr<vl::image::Image>())) {
+                    if (auto image = playlistneighbours::renderCurrentFrame()) {
                         frameCache.insert(currentId, frame, image);
                     }
                 }

@@ -10,10 +10,6 @@
 
 class FileTransferAccount;
 
-namespace vl::image {
-class Image;
-}
-
 //! A credentials prompt of the transfers (download, upload): the playlist adds the refused
 //! transfers to it and shows it.
 class TransferAuthPrompt {
@@ -35,10 +31,6 @@ public:
 //! The neighbour installs its part when it lands; a hook left empty does nothing and answers
 //! with an empty value.
 struct PlaylistHooks {
-    // Viewer, installed by the view controller while it lives: the current frame rendered
-    // offscreen, or null.
-    std::function<std::shared_ptr<vl::image::Image>()> renderCurrentFrame;
-
     // Members of the main window, side panel, browser and dialogs not built yet.
     std::function<void()> checkFor360Drawings;   //!< MainWindow::CheckFor360Drawings
     std::function<void()> clearSidebarSearch;    //!< Sidebar::ClearSearch

@@ -2,6 +2,7 @@
 
 #include "app/annotations/noteswindow.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
 #include "app/mirelo/mirelobrowserdialog.h"
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/orvane/orvanebrowserdialog.h"
@@ -9,6 +10,7 @@
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/comparedialog.h"
 
@@ -159,6 +161,13 @@ void viewUpdated(bool force) {
     if (ViewController::instance) {
         ViewController::instance->ViewUpdated(force);
     }
+}
+
+std::shared_ptr<vl::image::Image> renderCurrentFrame() {
+    GLWidget* viewer =
+        ViewController::instance ? ViewController::instance->GetRenderTarget() : nullptr;
+    return viewer ? viewer->RenderCurrentFrameToTlImage(GetMediaController()->currentMovieId)
+                  : nullptr;
 }
 
 } // namespace playlistneighbours

@@ -2,8 +2,14 @@
 
 #include <QString>
 
+#include <memory>
+
 class QDropEvent;
 class QKeyEvent;
+
+namespace vl::image {
+class Image;
+}
 
 //! The windows around the playlist, called directly: the main window and the dialogs it owns,
 //! the side panel, the playlist panel and the comments window. Each call does nothing while
@@ -41,8 +47,10 @@ bool compareDialogVisible();
 bool flowOwnershipDialogVisible();
 void refreshCompareDialog();
 
-// The viewer's redraw (ViewController::ViewUpdated), when there is a viewer.
+// The viewer, when there is one: its redraw (ViewController::ViewUpdated), and the current
+// item's current frame rendered offscreen (null without a viewer or a frame).
 void viewUpdated(bool force);
+std::shared_ptr<vl::image::Image> renderCurrentFrame();
 
 } // namespace playlistneighbours
 

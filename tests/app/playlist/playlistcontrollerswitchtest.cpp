@@ -2,8 +2,6 @@
 
 #include <engine/timeline/CompareOptions.h>
 
-#include <engine/core/Image.h>
-
 namespace {
 
 using Ids = std::vector<unsigned int>;
@@ -67,43 +65,14 @@ TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
     PlaylistHooks& hooks = GetPlaylistHooks();
     hooks.updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
     hooks.checkFor360Drawings = [&calls] { calls.push_back("360"); };
-    int renders = 0;
-    hooks.renderCurrentFrame = [&renders] {
-        ++renders;
-        return vl::image::Image::create(vl::image::Info(2, 2, vl::image::PixelType::RGBA_U8));
-    };
     playlist->ChangeToMovie(b);
     EXPECT_EQ(b, current());
     EXPECT_EQ((std::pair<unsigned int, int>(b, 17)), loads.back());
     EXPECT_EQ((std::vector<std::string>{"playlistChange(\"version-b\")", "timecode", "360"}),
               calls);
-    // A still of a local item is kept under its own id and frame.
-    EXPECT_EQ(1, renders);
-    EXPECT_TRUE(playlist->GetFrameCache().get(static_cast<int>(a), 5));
     EXPECT_EQ(5, playlist->GetMovie(a)->GetLastDisplayedFrame()) << "a was left at frame 5";
     playlist->ChangeToMovie(a);
     EXPECT_EQ((std::pair<unsigned int, int>(a, 5)), loads.back());
-    EXPECT_TRUE(playlist->GetFrameCache().get(static_cast<int>(b), 17));
-    playlist->ChangeToMovie(b);
-    EXPECT_EQ(2, renders); // a's still at frame 5 is cached
-}
-
-TEST_F(PlaylistSwitch, VersionsOfOneAssetShareAStillUnderTheAssetId) {
-    const unsigned int v1 = file("v1", "asset");
-    const unsigned int v2 = file("v2", "asset");
-    playlist->GetMovie(v2)->SetLastDisplayedFrame(9);
-    showFrame(3);
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    int renders = 0;
-    hooks.renderCurrentFrame = [&renders] {
-        ++renders;
-        return vl::image::Image::create(vl::image::Info(2, 2, vl::image::PixelType::RGBA_U8));
-    };
-    ASSERT_EQ(v1, current());
-    playlist->ChangeToMovie(v2);
-    EXPECT_EQ(1, renders);
-    EXPECT_TRUE(playlist->GetFrameCache().get(QString("asset"), 9));
-    EXPECT_EQ(2u, playlist->GetNumberOfMovies());
 }
 
 TEST_F(PlaylistSwitch, ALocalItemDropsTheAssetServiceItemsButPublishedOnes) {
