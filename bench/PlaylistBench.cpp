@@ -7,9 +7,8 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -127,17 +126,14 @@ BENCHMARK(BM_SortOnStatus)->Unit(benchmark::kMicrosecond);
 
 void BM_SwitchBetweenItems(benchmark::State& state) {
     PlaylistController* playlist = playlistOf1000();
-    // The media controller's loading is stood in for: the switch itself is measured.
-    GetPlaylistHooks().loadMedia = [](unsigned int id, int) {
-        GetMediaController()->currentMovieId = id;
-    };
+    // The items have no local files: the media controller only makes each one current, so the
+    // switch itself is measured.
     const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
     size_t next = 0;
     for (auto _ : state) {
         playlist->ChangeToMovie(order[next]);
         next = (next + 37) % order.size();
     }
-    GetPlaylistHooks().loadMedia = nullptr;
 }
 BENCHMARK(BM_SwitchBetweenItems)->Unit(benchmark::kMicrosecond);
 
@@ -177,7 +173,12 @@ int main(int argc, char** argv) {
          {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"}) {
         qputenv(name, home.path().toUtf8());
     }
-    QCoreApplication app(argc, argv);
+    // The playlist refreshes the windows around it (the comments window is made on first use):
+    // widgets need the application object, and no display is needed to measure.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

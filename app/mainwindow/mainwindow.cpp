@@ -18,7 +18,6 @@
 #include "app/output/outputdevicecontroller.h"
 #include "app/playlist/playlistcombobox.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/playlist/sequencedialog.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/viewer/comparecontroller.h"
@@ -183,17 +182,9 @@ MainWindow::MainWindow(QWidget* parent)
     // The window's slider style follows the desktop's theme.
     setStyleSheet(isDarkMode() ? GetDarkStyleSheet() : GetLightStyleSheet());
 
-    // The start-up state of the other subsystems, in this order. The playlist switches
-    // items through the media controller; the default colour configuration lies beside the
-    // program, and the environment's settings are applied over it.
-    PlaylistHooks& playlistHooks = GetPlaylistHooks();
-    playlistHooks.loadMedia = [](unsigned int id, int frame) {
-        GetMediaController()->LoadMedia(id, frame);
-    };
-    playlistHooks.unloadMedia = [](bool redraw) {
-        GetMediaController()->UnloadMedia(redraw ? 1 : 0);
-    };
-    playlistHooks.currentFrame = [] { return GetMediaController()->GetCurrentFrame(); };
+    // The start-up state of the other subsystems, in this order. The default colour
+    // configuration lies beside the program, and the environment's settings are applied over
+    // it.
     GetPlaylistController()->UpdateAutoSaveTimer();
     sequenceDialog->setDefaults();
     OcioController* colour = GetOcioController();

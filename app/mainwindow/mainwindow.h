@@ -345,6 +345,9 @@ public:
     //! slider's filter, hand it the hot keys they receive.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    //! The window's drop handling, public: the playlist's tables hand it the URLs dropped on
+    //! them.
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void stepFrame(bool forward);
@@ -756,7 +759,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Opening media, audio and side panel: drops, and the full-screen switch.
     void dragEnterEvent(QDragEnterEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -9,7 +9,6 @@
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
 #include "app/viewer/ociocontroller.h"
@@ -120,7 +119,6 @@ void MainWindow::installMenuAndTimelineLinks() {
     hooks.refreshWindow = [](const char* what) { RefreshForMedia(what); };
     hooks.runScript = [](const QString& text) { GetScriptDialog()->RunScript(text); };
 
-    GetPlaylistHooks().buildAllMenus = [] { GetApplicationController()->BuildAllMenus(); };
     ViewerLinks& viewer = GetViewerLinks();
     viewer.buildColourMenu = [](int which) { GetApplicationController()->BuildColourMenu(which); };
     viewer.buildColourMenus = [] { GetApplicationController()->BuildColourMenus(); };

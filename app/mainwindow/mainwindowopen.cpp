@@ -18,7 +18,6 @@
 #include "app/playlist/playlistcomboboxdelegate.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
 #include "app/sidepanel/sidebar.h"
@@ -415,8 +414,8 @@ void MainWindow::moveToGroup(bool next) {
     if (PlayListDialog* panel = PlayListDialog::Instance()) {
         panel->clearSelection();
     }
-    if (auto& refresh = GetPlaylistHooks().updatePlaylistPanel) {
-        refresh();
+    if (PlayListDialog* panel = PlayListDialog::Instance()) {
+        panel->updateUIRateLimited();
     }
     if (!items.empty() && MovieIndex_Invalid != items.front() &&
         items.front() != GetMediaController()->currentMovieId) {

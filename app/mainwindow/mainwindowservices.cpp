@@ -11,7 +11,6 @@
 #include "app/media/mediavlr.h"
 #include "app/media/movieexport.h"
 #include "app/media/vlrcontroller.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -243,10 +242,6 @@ void MainWindow::InstallWindowHooks() {
     GetViewerLinks().colourPicked = [this](const QColor& colour) {
         currentColorHasChanged(colour);
     };
-    // A change of item closes the tracking service's item pages.
-    GetPlaylistHooks().closeNotesAndInfoBrowserWindows = [this](bool clear) {
-        closeNotesAndInfoBrowserWindows(clear);
-    };
     // Only a viewer that exists is redrawn; none is made for it.
     GetViewerLinks().viewUpdated = [](bool force) {
         if (ViewController::instance) {
@@ -283,7 +278,6 @@ void MainWindow::RemoveWindowHooks() {
     MediaPDF::Hooks().passwordProtected = nullptr;
     MediaPDF::Hooks().updateForNewFrame = nullptr;
     GetViewerLinks().colourPicked = nullptr;
-    GetPlaylistHooks().closeNotesAndInfoBrowserWindows = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
 }

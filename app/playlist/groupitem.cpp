@@ -1,7 +1,7 @@
 #include "app/playlist/groupitem.h"
 
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlistviewhooks.h"
+#include "app/playlist/playlistneighbours.h"
 
 #include "ui_groupitem.h"
 

@@ -3,7 +3,7 @@
 #include "app/core/applicationcontroller.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/playlist/playlistcomboboxdelegate.h"
-#include "app/playlist/playlistviewhooks.h"
+#include "app/playlist/playlistneighbours.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>

@@ -6,7 +6,7 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcombobox.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlistviewhooks.h"
+#include "app/playlist/playlistneighbours.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -6,6 +6,8 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
+#include "app/viewer/ociocontroller.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -118,7 +120,7 @@ void PlaylistController::UnLock() {
 
 void PlaylistController::UnloadCurrentMovie() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    callHook(GetPlaylistHooks().unloadMedia, true);
+    GetMediaController()->UnloadMedia(1);
 }
 
 // Movie list and playlist order.
@@ -142,7 +144,7 @@ void PlaylistController::AddMovie(Movie* movie, bool addToPlaylist) {
     if (addToPlaylist) {
         playlist.push_back(movie->id);
     }
-    callHook(GetPlaylistHooks().updatePlaylistPanel);
+    playlistneighbours::refreshPlaylistPanel();
 }
 
 Movie* PlaylistController::NewMovie(const std::string& path, const std::string& name) {
@@ -701,35 +703,35 @@ void PlaylistController::SortOnStatus() {
 
 void PlaylistController::ValidateOcioProfiles() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    PlaylistHooks& hooks = GetPlaylistHooks();
     MediaController* media = GetMediaController();
+    OcioController* colours = GetOcioController();
     for (const unsigned int id : playlist) {
         Movie* movie = findMovie(id);
-        if (!movie || callHook(hooks.ocioProfileExists, true, movie->colour.colourProfileName)) {
+        if (!movie ||
+            colours->HasOcioProfile(QString::fromStdString(movie->colour.colourProfileName))) {
             continue;
         }
         movie->colour.colourProfileName = "Default";
         bool reload = media->currentMovieId == id;
         Movie* current = findMovie(media->currentMovieId);
         if (!reload && current && playlistdetail::isSequenceItem(*current)) {
-            reload = media->SequenceFrameToSourceMovie(callHook(hooks.currentFrame, 0))->id == id;
+            reload = media->SequenceFrameToSourceMovie(media->GetCurrentFrame())->id == id;
         }
         if (reload) {
-            callHook(hooks.loadOcioProfile, std::string("Default"));
+            colours->LoadProfile(*colours->GetOcioProfile("Default"), std::string());
         }
     }
 }
 
 void PlaylistController::RefreshPlaylistViews() {
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    callHook(hooks.updateMainWindow);
-    callHook(hooks.updatePlaylistPanel);
-    callHook(hooks.updateFlowBrowser);
-    callHook(hooks.updateOrvaneBrowser);
+    playlistneighbours::refreshMainWindow();
+    playlistneighbours::refreshPlaylistPanel();
+    playlistneighbours::refreshFlowBrowser();
+    playlistneighbours::refreshOrvaneBrowser();
     if (GetApplicationState()->preferredMireloBrowserUI != 0) {
-        callHook(hooks.updateMireloBrowser);
+        callHook(GetPlaylistHooks().updateMireloBrowser);
     } else {
-        callHook(hooks.updateSidebar);
+        playlistneighbours::refreshSidebar();
     }
 }
 

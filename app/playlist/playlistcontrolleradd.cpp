@@ -12,9 +12,12 @@
 #include "app/orvane/orvanemetadata.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
 #include "app/shotgun/shotgun.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,8 +111,8 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
             return -1;
         }
         if (LocateMissingMoviesForHash(hash, longHash, resolvedPath, false)) {
-            callHook(hooks.updateMainWindow);
-            callHook(hooks.updatePlaylistPanel);
+            playlistneighbours::refreshMainWindow();
+            playlistneighbours::refreshPlaylistPanel();
             return -1;
         }
     }
@@ -186,7 +189,7 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
     movie->addedLocally = true;
     movie->sequenceMembers = args.sequenceMembers;
 
-    callHook(hooks.validateDefaultOcioProfile);
+    GetOcioController()->ValidateDataDefaultOcioProfile();
     movie->colour.colourProfileName = state->defaultColourProfileForNewMedia;
 
     if (!MovieIndexIsValid(id)) {
@@ -223,9 +226,9 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
     }
 
     if ((1 == playlist.size() || args.makeCurrent) && GetMediaController()->currentMovieId != id) {
-        callHook(hooks.loadMedia, id, movie->GetLastDisplayedFrame());
+        GetMediaController()->LoadMedia(id, movie->GetLastDisplayedFrame());
     }
-    callHook(hooks.compareAddMovie, id);
+    GetCompareController()->AddMovie(id);
 
     if (args.fileTransferAccount) {
         movie->SetOrUpdateFileTransferAccount(
@@ -241,17 +244,17 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
         }
         AddMovieToGroup(group, id);
     }
-    callHook(hooks.updateMainWindow);
-    callHook(hooks.updatePlaylistPanel);
+    playlistneighbours::refreshMainWindow();
+    playlistneighbours::refreshPlaylistPanel();
     if (exists) {
         std::string folder = QFileInfo(resolved).absolutePath().toStdString();
         state->AddLocationDirectory(folder);
     }
-    callHook(hooks.updateBanner);
-    callHook(hooks.updatePlaylistPanel);
-    callHook(hooks.updateNotesWindow);
-    if (callHook(hooks.sidebarNotesVisible, false)) {
-        callHook(hooks.updateSidebar);
+    playlistneighbours::updateBannerText();
+    playlistneighbours::refreshPlaylistPanel();
+    playlistneighbours::refreshNotesWindow();
+    if (playlistneighbours::sidebarNotesVisible()) {
+        playlistneighbours::refreshSidebar();
     }
     return static_cast<int>(id);
 }
@@ -395,8 +398,8 @@ void PlaylistController::AddMovieForOrvane(std::string& path, std::string& name,
                         static_cast<unsigned int>(state->orvaneEncryptWaterMarkRgba)});
     AddMovie(args);
     if (1 == movies.size()) {
-        callHook(GetPlaylistHooks().updateOrvaneForPlayListChange, assetVersionId,
-                 MovieIndex_Invalid, -1);
+        std::string assetVersion = assetVersionId;
+        GetMediaController()->UpdateOrvaneForPlayListChange(assetVersion, MovieIndex_Invalid, -1);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "app/core/filetransferaccount.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 
@@ -76,7 +77,7 @@ void PlaylistController::ThumbnailGenTimeOut() {
     thumbnailRefreshPending = true;
     QTimer::singleShot(1000, this, [this] {
         thumbnailRefreshPending = false;
-        callHook(GetPlaylistHooks().updatePlaylistContents);
+        playlistneighbours::refreshPlaylistContents();
     });
 }
 
@@ -86,7 +87,7 @@ bool PlaylistController::RenderThumbnailForMovie(unsigned int id) {
     if (!movie || movie->filePath.empty() || movie->downloading || !movie->thumbnail.isNull()) {
         return false;
     }
-    callHook(GetPlaylistHooks().generateThumbnail, id);
+    movie->GenerateThumbnail();
     return !movie->thumbnail.isNull();
 }
 

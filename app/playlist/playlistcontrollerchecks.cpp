@@ -178,7 +178,7 @@ bool PlaylistController::LocateMissingMoviesForHash(std::string& hash, std::stri
                 found->CheckEncryptionStatus();
                 playlist->AddThumbnailTask(located);
                 if (GetMediaController()->currentMovieId == located) {
-                    callHook(GetPlaylistHooks().loadMedia, located, found->GetLastDisplayedFrame());
+                    GetMediaController()->LoadMedia(located, found->GetLastDisplayedFrame());
                     callHook(GetPlaylistHooks().checkFor360Drawings);
                 }
             }

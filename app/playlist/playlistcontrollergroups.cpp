@@ -3,6 +3,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
 
 #include <algorithm>
 
@@ -146,7 +147,7 @@ void PlaylistController::SetActiveGroup(QString& name) {
         std::lock_guard<std::recursive_mutex> lock(mutex);
         activeGroup = name;
     }
-    callHook(GetPlaylistHooks().clearPlaylistPanelSearch);
+    playlistneighbours::clearPlaylistPanelSearch();
     callHook(GetPlaylistHooks().clearSidebarSearch);
 }
 

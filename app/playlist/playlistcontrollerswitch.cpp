@@ -1,13 +1,17 @@
 #include "app/playlist/playlistcontroller.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexa.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
 
 #include <engine/core/Image.h>
 
@@ -32,13 +36,12 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
         const int openFrame = target->GetLastDisplayedFrame();
         Movie* current = findMovie(media->currentMovieId);
         if (current && current->mireloAssetId == target->mireloAssetId) {
-            const int frame = callHook(hooks.currentFrame, current->GetLastDisplayedFrame());
+            const int frame = media->GetCurrentFrame();
             if (isAssetServiceItem(*current)) {
                 // A still of one version stands in while the other version loads.
                 const QString assetId = QString::fromStdString(current->mireloAssetId);
                 if (!frameCache.get(assetId, frame)) {
-                    if (auto image = callHook(hooks.renderCurrentFrame,
-                                              std::shared_ptr<vl::image::Image>())) {
+                    if (auto image = playlistneighbours::renderCurrentFrame()) {
                         frameCache.insert(assetId, openFrame, image);
                     }
                 }
@@ -47,19 +50,18 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
                 // where it was left.
                 const int currentId = static_cast<int>(current->id);
                 if (!frameCache.get(currentId, frame)) {
-                    if (auto image = callHook(hooks.renderCurrentFrame,
-                                              std::shared_ptr<vl::image::Image>())) {
+                    if (auto image = playlistneighbours::renderCurrentFrame()) {
                         frameCache.insert(currentId, frame, image);
                     }
                 }
             }
             target->GetZoomModifier() = current->GetZoomModifier();
         }
-        callHook(hooks.loadMedia, id, openFrame);
+        media->LoadMedia(id, openFrame);
     }
     if (!isSequenceItem(*target)) {
-        callHook(hooks.updateOrvaneForPlayListChange, target->orvaneAssetVersionId, id,
-                 target->GetLastDisplayedFrame());
+        std::string assetVersionId = target->orvaneAssetVersionId;
+        media->UpdateOrvaneForPlayListChange(assetVersionId, id, target->GetLastDisplayedFrame());
     }
     callHook(hooks.updateTimeCodeDialog);
     callHook(hooks.checkFor360Drawings);
@@ -88,8 +90,8 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
     RemoveMovieFromPlaylist(id);
     RemoveMovieFromMovielist(id);
     GetDisplayStore()->RemoveDisplayEntryForMovie(id);
-    callHook(hooks.compareRemoveMovie, id);
-    callHook(hooks.viewUpdated, true);
+    GetCompareController()->RemoveMovie(id);
+    playlistneighbours::viewUpdated(true);
     callHook(hooks.removeBulkUpload, id);
     if (refreshViews) {
         RefreshPlaylistViews();
@@ -100,12 +102,14 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
         }
         removedMovies.clear();
     }
-    if (!profile.empty() && callHook(hooks.ocioProfileExists, false, profile) &&
-        callHook(hooks.ocioProfileIsTemporary, false, profile) &&
+    OcioController* colours = GetOcioController();
+    const QString profileName = QString::fromStdString(profile);
+    if (!profile.empty() && colours->HasOcioProfile(profileName) &&
+        colours->GetOcioProfile(profileName)->temporary &&
         std::none_of(movies.begin(), movies.end(), [&profile](const Movie* other) {
             return other->colour.colourProfileName == profile;
         })) {
-        callHook(hooks.deleteOcioProfile, profile);
+        colours->DeleteOcioProfile(profileName);
     }
 }
 
@@ -113,8 +117,8 @@ void PlaylistController::ClearPlaylist() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     PlaylistHooks& hooks = GetPlaylistHooks();
     Vexa* vexa = GetVexa();
-    callHook(hooks.unloadMedia, true);
-    callHook(hooks.compareClearPlayList);
+    GetMediaController()->UnloadMedia(1);
+    GetCompareController()->ClearPlayList();
     for (const unsigned int id : GetMovieIds()) {
         if (vexa->inSession) {
             vexa->RemoveSyncObjectById(id);
@@ -130,18 +134,18 @@ void PlaylistController::ClearPlaylist() {
     }
     RemoveAllGroups();
     GetApplicationState()->lastUsedSessionFilePath.clear();
-    callHook(hooks.buildAllMenus);
-    callHook(hooks.viewUpdated, true);
-    callHook(hooks.updateMainWindow);
-    callHook(hooks.updatePlaylistPanel);
-    callHook(hooks.updateFlowBrowser);
-    callHook(hooks.updateOrvaneBrowser);
+    GetApplicationController()->BuildAllMenus();
+    playlistneighbours::viewUpdated(true);
+    playlistneighbours::refreshMainWindow();
+    playlistneighbours::refreshPlaylistPanel();
+    playlistneighbours::refreshFlowBrowser();
+    playlistneighbours::refreshOrvaneBrowser();
     callHook(hooks.updateFrameRateDialog);
-    callHook(hooks.closeNotesAndInfoBrowserWindows, true);
+    playlistneighbours::closeNotesAndInfoBrowserWindows(true);
     if (GetApplicationState()->preferredMireloBrowserUI != 0) {
         callHook(hooks.updateMireloBrowser);
     } else {
-        callHook(hooks.updateSidebar);
+        playlistneighbours::refreshSidebar();
     }
 }
 
@@ -223,7 +227,7 @@ void PlaylistController::DeleteMoviesForIntegrationsUpdate(std::vector<unsigned 
                 ChangeToMovie(playlist.front());
             } else {
                 UnloadCurrentMovie();
-                callHook(GetPlaylistHooks().closeNotesAndInfoBrowserWindows, true);
+                playlistneighbours::closeNotesAndInfoBrowserWindows(true);
             }
         }
     }
@@ -242,5 +246,5 @@ void PlaylistController::ResetEncryptionPermissions() {
         }
         movie->guestCanExportEncrypted = guestMayExport;
     }
-    callHook(GetPlaylistHooks().buildAllMenus);
+    GetApplicationController()->BuildAllMenus();
 }

@@ -9,6 +9,7 @@
 #include "app/playlist/groupitem.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/playlist/playlistitem.h"
 #include "app/playlist/playlistitemstatus.h"
 #include "app/playlist/playlisttable.h"
@@ -120,20 +121,12 @@ PlayListDialog::PlayListDialog(QWidget* parent)
 
     if (!mainPanel) {
         mainPanel = this;
-        PlaylistHooks& hooks = GetPlaylistHooks();
-        hooks.updatePlaylistPanel = [this] { updateUIRateLimited(); };
-        hooks.updatePlaylistContents = [this] { updatePlaylistContents(); };
-        hooks.clearPlaylistPanelSearch = [this] { clearSearch(); };
     }
 }
 
 PlayListDialog::~PlayListDialog() {
     if (mainPanel == this) {
         mainPanel = nullptr;
-        PlaylistHooks& hooks = GetPlaylistHooks();
-        hooks.updatePlaylistPanel = nullptr;
-        hooks.updatePlaylistContents = nullptr;
-        hooks.clearPlaylistPanelSearch = nullptr;
     }
 }
 
@@ -320,7 +313,7 @@ void PlayListDialog::updatePlaylistContents() {
         if (called(hooks.sidebarMireloPlaylistVisible)) {
             updatePlaylistTableContents(tableOf(hooks.sidebarMireloPlaylistTable));
         }
-        call(hooks.compareDialogUpdate);
+        playlistneighbours::refreshCompareDialog();
     });
 }
 
@@ -331,7 +324,7 @@ void PlayListDialog::updateUI() {
     PlaylistViewHooks& hooks = GetPlaylistViewHooks();
     updatePlaylistTable();
     updateGroupTable();
-    call(hooks.buildComboPlaylist);
+    playlistneighbours::buildComboPlaylist();
     const QByteArray& splitterState = GetApplicationState()->playlistSplitterState;
     if (!splitterState.isEmpty()) {
         const QSignalBlocker blocker(ui->playlistSplitter);
@@ -344,7 +337,7 @@ void PlayListDialog::updateUI() {
     if (called(hooks.mireloBrowserPlaylistVisible)) {
         call(hooks.updateMireloBrowserPlaylist);
     }
-    if (called(hooks.sidebarMireloBrowserVisible)) {
+    if (playlistneighbours::sidebarMireloBrowserVisible()) {
         call(hooks.updateSidebarMireloPlaylist);
     }
 }
@@ -358,32 +351,31 @@ void PlayListDialog::updateUIRateLimited() {
         uiRefreshPending = false;
         updateUI();
         PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-        PlaylistHooks& playlistHooks = GetPlaylistHooks();
-        call(hooks.compareDialogUpdate);
-        if (called(hooks.notesWindowVisible)) {
-            call(playlistHooks.updateNotesWindow);
+        playlistneighbours::refreshCompareDialog();
+        if (playlistneighbours::notesWindowVisible()) {
+            playlistneighbours::refreshNotesWindow();
         }
-        if (called(playlistHooks.sidebarNotesVisible)) {
-            call(playlistHooks.updateSidebar);
+        if (playlistneighbours::sidebarNotesVisible()) {
+            playlistneighbours::refreshSidebar();
         }
-        if (called(hooks.flowOwnershipDialogVisible)) {
+        if (playlistneighbours::flowOwnershipDialogVisible()) {
             call(hooks.updateFlowOwnershipDialog);
         }
-        if (called(hooks.mireloBrowserVisible)) {
-            call(playlistHooks.updateMireloBrowser);
+        if (playlistneighbours::mireloBrowserVisible()) {
+            call(GetPlaylistHooks().updateMireloBrowser);
         }
-        if (called(hooks.sidebarMireloBrowserVisible)) {
-            call(playlistHooks.updateSidebar);
+        if (playlistneighbours::sidebarMireloBrowserVisible()) {
+            playlistneighbours::refreshSidebar();
         }
     });
 }
 
 void PlayListDialog::updateLoadingProgress(unsigned int id) {
     PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-    if (called(hooks.bulkUploaderVisible) && hooks.bulkUploaderLoadingProgress) {
+    if (playlistneighbours::bulkUploaderVisible() && hooks.bulkUploaderLoadingProgress) {
         hooks.bulkUploaderLoadingProgress(id);
     }
-    if (called(hooks.compareDialogVisible)) {
+    if (playlistneighbours::compareDialogVisible()) {
         call(hooks.compareDialogLoadingProgress);
     }
     std::vector<PlaylistTable*> tables;

@@ -12,10 +12,6 @@
 
 class FileTransferAccount;
 
-namespace vl::image {
-class Image;
-}
-
 //! A credentials prompt of the transfers (download, upload): the playlist adds the refused
 //! transfers to it and shows it.
 class TransferAuthPrompt {
@@ -31,58 +27,21 @@ public:
                                bool fill) = 0;
 };
 
-//! The calls of the playlist controller into its neighbours that are still being built on
-//! their own (media loading and thumbnails, the viewer's renders, the compare and colour
-//! controllers, the windows and panels that show the playlist, the
-//! transfers, the asset service, the credential prompts). The neighbour installs its part when
-//! it lands; a hook left empty does nothing and answers with an empty value.
+//! The calls of the playlist controller into neighbours that are not built yet (the members of
+//! dialogs and panels that do not exist yet, the transfers, the asset service, Flow, the
+//! tracking service, the credential prompts). Every neighbour that exists is called directly.
+//! The neighbour installs its part when it lands; a hook left empty does nothing and answers
+//! with an empty value.
 struct PlaylistHooks {
     MIRELO_HOOK_TABLE(PlaylistHooks);
 
-    // Media controller.
-    MIRELO_HOOK(loadMedia, void(unsigned int id, int frame));
-    MIRELO_HOOK(unloadMedia, void(bool saveState));
-    MIRELO_HOOK(currentFrame, int());
-    MIRELO_HOOK(updateOrvaneForPlayListChange,
-                void(const std::string& assetVersionId, unsigned int id, int frame));
-    //! Renders the item's thumbnail at its last displayed frame (the movie's own render).
-    MIRELO_HOOK(generateThumbnail, void(unsigned int id));
-
-    // Viewer: the current frame rendered offscreen, or null; the viewer's redraw.
-    MIRELO_HOOK(renderCurrentFrame, std::shared_ptr<vl::image::Image>());
-    MIRELO_HOOK(viewUpdated, void(bool));
-
-    // Compare controller.
-    MIRELO_HOOK(compareAddMovie, void(unsigned int id));
-    MIRELO_HOOK(compareRemoveMovie, void(unsigned int id));
-    MIRELO_HOOK(compareClearPlayList, void());
-
-    // Colour controller.
-    MIRELO_HOOK(validateDefaultOcioProfile, void());
-    MIRELO_HOOK(ocioProfileExists, bool(const std::string& name));
-    MIRELO_HOOK(ocioProfileIsTemporary, bool(const std::string& name));
-    MIRELO_HOOK(deleteOcioProfile, void(const std::string& name));
-    MIRELO_HOOK(loadOcioProfile, void(const std::string& name));
-
-    // Main window, panels and browsers that show the playlist.
-    MIRELO_HOOK(updateMainWindow, void());    //!< MainWindow::updateUINow
-    MIRELO_HOOK(updateBanner, void());        //!< MainWindow::UpdateBannerText
-    MIRELO_HOOK(checkFor360Drawings, void()); //!< MainWindow::CheckFor360Drawings
-    MIRELO_HOOK(closeNotesAndInfoBrowserWindows, void(bool clear));
-    MIRELO_HOOK(buildAllMenus, void());            //!< ApplicationController::BuildAllMenus
-    MIRELO_HOOK(updatePlaylistPanel, void());      //!< PlayListDialog::updateUIRateLimited
-    MIRELO_HOOK(updatePlaylistContents, void());   //!< PlayListDialog::updatePlaylistContents
-    MIRELO_HOOK(clearPlaylistPanelSearch, void()); //!< PlayListDialog::clearSearch
-    MIRELO_HOOK(clearSidebarSearch, void());       //!< Sidebar::ClearSearch
-    MIRELO_HOOK(sidebarNotesVisible, bool());      //!< Sidebar::IsNotesVisible
-    MIRELO_HOOK(updateSidebar, void());            //!< Sidebar::UpdateUserInterface
-    MIRELO_HOOK(updateNotesWindow, void());        //!< NotesWindow::updateUserInterface
-    MIRELO_HOOK(updateFlowBrowser, void());        //!< ShotgunBrowserWindow
-    MIRELO_HOOK(updateOrvaneBrowser, void());      //!< OrvaneBrowserDialog
-    MIRELO_HOOK(updateMireloBrowser, void());      //!< MireloBrowserDialog::UpdateUserInterface
-    MIRELO_HOOK(updateTimeCodeDialog, void());     //!< TimeCodeDialog::updateUINow
-    MIRELO_HOOK(updateFrameRateDialog, void());    //!< ChangeFrameRateDialog::updateUINow
-    MIRELO_HOOK(frameRateApplyToAll, bool());      //!< ChangeFrameRateDialog::applyToAllChecked
+    // Members of the main window, side panel, browser and dialogs not built yet.
+    MIRELO_HOOK(checkFor360Drawings, void());   //!< MainWindow::CheckFor360Drawings
+    MIRELO_HOOK(clearSidebarSearch, void());    //!< Sidebar::ClearSearch
+    MIRELO_HOOK(updateMireloBrowser, void());   //!< MireloBrowserDialog::UpdateUserInterface
+    MIRELO_HOOK(updateTimeCodeDialog, void());  //!< TimeCodeDialog::updateUINow
+    MIRELO_HOOK(updateFrameRateDialog, void()); //!< ChangeFrameRateDialog::updateUINow
+    MIRELO_HOOK(frameRateApplyToAll, bool());   //!< ChangeFrameRateDialog::applyToAllChecked
 
     // Transfers.
     MIRELO_HOOK(addDownloadTask, void(unsigned int id));

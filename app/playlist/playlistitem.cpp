@@ -5,6 +5,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
@@ -51,7 +52,7 @@ void PlayListItem::updateUserInterface() {
                             !movie->transferStatusText.isEmpty();
 
     const bool publishing = 0 == movie->mireloAssetId.rfind(publishPrefix, 0);
-    const bool signedIn = hooks.assetServiceUserSignedIn && hooks.assetServiceUserSignedIn();
+    const bool signedIn = MireloInstance()->signedIn;
     if ((movie->mireloAssetId.empty() || publishing) && signedIn) {
         ui->pushButton_upload->setVisible(!showStatus && hooks.assetServiceHasUserRole &&
                                           hooks.assetServiceHasUserRole("web_can_upload"));

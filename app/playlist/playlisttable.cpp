@@ -5,6 +5,7 @@
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlistdroporder.h"
 #include "app/playlist/playlistitem.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/playlist/playlisttableviewstyle.h"
 #include "app/playlist/playlistviewhooks.h"
 
@@ -69,11 +70,8 @@ void PlaylistTable::mousePressEvent(QMouseEvent* event) {
 }
 
 void PlaylistTable::keyPressEvent(QKeyEvent* event) {
-    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-    if (!sidebarTable && hooks.isKeyEventHotKey && hooks.isKeyEventHotKey(event)) {
-        if (hooks.mainWindowKeyPress) {
-            hooks.mainWindowKeyPress(event);
-        }
+    if (!sidebarTable && playlistneighbours::isHotKey(event)) {
+        playlistneighbours::mainWindowKeyPress(event);
         return;
     }
     QTableWidget::keyPressEvent(event);
@@ -102,10 +100,7 @@ void PlaylistTable::dropEvent(QDropEvent* event) {
         return;
     }
     if (event->mimeData()->hasUrls()) {
-        PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-        if (hooks.mainWindowDrop) {
-            hooks.mainWindowDrop(event);
-        }
+        playlistneighbours::mainWindowDrop(event);
         return;
     }
     if (event->source() != this) {

@@ -16,11 +16,3 @@ PlaylistViewHooks& GetPlaylistViewHooks() {
 void ResetPlaylistViewHooksForTests() {
     hooks() = PlaylistViewHooks();
 }
-
-float PlaylistViewFontScale() {
-    return hooks().fontScale ? hooks().fontScale() : 1.0F;
-}
-
-QString PlaylistViewGraphic(const QString& path) {
-    return hooks().graphicForMode ? hooks().graphicForMode(path) : path;
-}

@@ -4,7 +4,6 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/viewer/viewerlinks.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -42,15 +41,6 @@ bool validIndex(const std::vector<T>& list, int index) {
 
 OcioController::OcioController() {
     initOcioResources();
-    // The playlist checks and applies its items' colour profiles through the controller.
-    PlaylistHooks& playlist = GetPlaylistHooks();
-    playlist.ocioProfileExists = [](const std::string& name) {
-        return !GetOcioController()->GetOcioProfile(QString::fromStdString(name))->name.isEmpty();
-    };
-    playlist.loadOcioProfile = [](const std::string& name) {
-        OcioController* colours = GetOcioController();
-        colours->LoadProfile(*colours->GetOcioProfile(QString::fromStdString(name)), std::string());
-    };
 }
 
 OcioController::~OcioController() = default;

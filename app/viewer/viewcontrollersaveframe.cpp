@@ -12,7 +12,6 @@
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/viewerlinks.h"
@@ -77,9 +76,6 @@ void ViewController::installInputHooks() {
         scrubPreviewX = -1;
         scrubPreviewFrame = -1;
     };
-    GetPlaylistHooks().renderCurrentFrame = [this] {
-        return renderTarget->RenderCurrentFrameToTlImage(GetMediaController()->currentMovieId);
-    };
 }
 
 void ViewController::removeInputHooks() {
@@ -98,7 +94,6 @@ void ViewController::removeInputHooks() {
     media.initializeForNewMedia = nullptr;
     media.displayLinkStart = nullptr;
     media.hideScrubPreview = nullptr;
-    GetPlaylistHooks().renderCurrentFrame = nullptr;
     ClearSelectDisplayStoreEntry();
 }
 

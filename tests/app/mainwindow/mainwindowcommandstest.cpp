@@ -318,16 +318,17 @@ TEST_F(MainWindowCommands, ArrowKeysButtonsAndTheTimelineSliderStepAndPause) {
 
 TEST_F(MainWindowCommands, PageKeysMoveThroughThePlaylistWithWrapAround) {
     Movie* second = GetPlaylistController()->NewMovie("/media/second.mov");
-    std::vector<unsigned int> loaded;
-    GetPlaylistHooks().loadMedia = [&](unsigned int id, int) {
-        loaded.push_back(id);
-        GetMediaController()->currentMovieId = id;
-    };
-    press(Qt::Key_PageDown);
-    press(Qt::Key_PageDown);
-    press(Qt::Key_PageUp);
-    press(Qt::Key_PageUp, Qt::ShiftModifier);
-    EXPECT_EQ((std::vector<unsigned int>{second->id, movie->id, second->id}), loaded);
+    std::vector<unsigned int> shown;
+    for (const auto& [key, modifiers] :
+         {std::pair<int, Qt::KeyboardModifiers>{Qt::Key_PageDown, {}},
+          {Qt::Key_PageDown, {}},
+          {Qt::Key_PageUp, {}},
+          {Qt::Key_PageUp, Qt::ShiftModifier}}) {
+        press(key, modifiers);
+        shown.push_back(GetMediaController()->currentMovieId);
+    }
+    // Shift with a page key is no playlist move.
+    EXPECT_EQ((std::vector<unsigned int>{second->id, movie->id, second->id, second->id}), shown);
 }
 
 TEST_F(MainWindowCommands, BracketsHalveAndDoubleTheLineWidthWithinItsRange) {

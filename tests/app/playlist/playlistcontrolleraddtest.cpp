@@ -92,12 +92,13 @@ TEST_F(PlaylistAdd, ACopyUnderAnotherNameLocatesTheMissingItem) {
 }
 
 TEST_F(PlaylistAdd, LoadsTheFirstItemAtOnceAndLaterOnesOnlyWhenAsked) {
-    const int first = add(writeFile("a.mov", 1));
+    const int first = add(writeFile("a.pdf", 1));
     ASSERT_EQ(1u, loads.size());
     EXPECT_EQ(static_cast<unsigned int>(first), loads[0].first);
-    add(writeFile("b.mov", 2));
+    add(writeFile("b.pdf", 2));
     EXPECT_EQ(1u, loads.size());
-    PlaylistController::AddMovieArgs args(writeFile("c.mov", 3));
+    EXPECT_EQ(static_cast<unsigned int>(first), current());
+    PlaylistController::AddMovieArgs args(writeFile("c.pdf", 3));
     args.makeCurrent = true;
     const int third = GetPlaylistController()->AddMovie(args);
     ASSERT_EQ(2u, loads.size());
@@ -105,6 +106,9 @@ TEST_F(PlaylistAdd, LoadsTheFirstItemAtOnceAndLaterOnesOnlyWhenAsked) {
 }
 
 TEST_F(PlaylistAdd, FillsANewItemFromTheRequest) {
+    OCIOProfile house;
+    house.name = "House";
+    GetOcioController()->profiles.push_back(house);
     GetApplicationState()->defaultColourProfileForNewMedia = "House";
     PlaylistController::AddMovieArgs args("/remote/a.mov");
     args.name = "shown";
@@ -143,6 +147,11 @@ TEST_F(PlaylistAdd, FillsANewItemFromTheRequest) {
     EXPECT_NE(999, made);
     EXPECT_EQ(-1, stale.movieId);
     EXPECT_EQ(2u, GetPlaylistController()->GetNumberOfMovies());
+
+    // The preference must name a profile exactly, else new items get "Default".
+    GetApplicationState()->defaultColourProfileForNewMedia = "house";
+    EXPECT_EQ("Default", movie(add("/remote/c.mov"))->colour.colourProfileName);
+    EXPECT_EQ("Default", GetApplicationState()->defaultColourProfileForNewMedia);
 }
 
 TEST_F(PlaylistAdd, NewItemsTakeWhatTheCurrentItemAppliesToAll) {
@@ -206,8 +215,7 @@ TEST_F(PlaylistAdd, AFolderStopsAtTheRecursionDepthAndMakesOnlyOneFileCurrent) {
     EXPECT_EQ(2u, playlist->GetNumberOfMovies());
     EXPECT_FALSE(makeCurrent);
     // The sub-folder comes first in name order ("1.mov" < "d1"): 1.mov is made current.
-    ASSERT_EQ(1u, loads.size());
-    EXPECT_EQ("1.mov", playlist->GetMovie(loads[0].first)->name);
+    EXPECT_EQ("1.mov", playlist->GetMovie(current())->name);
     QString group = "G";
     EXPECT_EQ(2u, playlist->GetPlayListForGroup(group, true).size());
 

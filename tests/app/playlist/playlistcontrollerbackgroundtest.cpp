@@ -1,6 +1,9 @@
-#include "tests/app/playlist/playlisttestsupport.h"
+#include "tests/app/playlist/playlistviewtestsupport.h"
 
 #include "app/core/filetransferaccount.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlisttable.h"
+#include "tests/app/media/pdffixtures.h"
 
 #include <engine/core/Image.h>
 
@@ -121,36 +124,59 @@ TEST_F(PlaylistBackground, AutoSaveIntervalIsInMinutesAndAtLeastOne) {
     EXPECT_EQ(50, playlist->GetThumbnailTimer()->interval());
 }
 
-TEST_F(PlaylistBackground, RendersOneThumbnailPerTickAndRefreshesThePanelOnceASecond) {
+//! Thumbnails are rendered by the items themselves: PDF pages need no OpenGL display.
+class PlaylistThumbnails : public PlaylistViewTest {
+protected:
+    //! A one-page PDF; each width makes another file.
+    std::string pdf(const QString& name, double width) {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(writeQtPdf(path, {QSizeF(width, 180)}));
+        return path.toStdString();
+    }
+};
+
+TEST_F(PlaylistThumbnails, RendersOneThumbnailPerTickAndRefreshesThePanelOnceASecond) {
     PlaylistController* playlist = GetPlaylistController();
-    std::vector<unsigned int> rendered;
-    int refreshes = 0;
-    GetPlaylistHooks().generateThumbnail = [&rendered, playlist](unsigned int id) {
-        rendered.push_back(id);
-        playlist->GetMovie(id)->thumbnail = QImage(4, 4, QImage::Format_ARGB32);
-    };
-    GetPlaylistHooks().updatePlaylistContents = [&refreshes] { ++refreshes; };
     playlist->GetThumbnailTimer()->stop();
-    const int a = add(writeFile("a.mov", 1));
-    const int b = add(writeFile("b.mov", 2));
-    add("/nowhere/c.mov");           // no local file: never rendered
+    PlayListDialog panel;
+    // The first item added becomes current; it has no local file, so nothing renders it.
+    const auto c = static_cast<unsigned int>(add("/nowhere/c.mov"));
+    const auto a = static_cast<unsigned int>(add(pdf("a.pdf", 320)));
+    const auto b = static_cast<unsigned int>(add(pdf("b.pdf", 240)));
+    wait(150); // the panel's refresh for the adds
+    int refreshes = 0;
+    onFirstRowRefresh(panel.getPlayListTable(), [&refreshes] { ++refreshes; });
     playlist->AddThumbnailTask(999); // no such item: not queued
     playlist->AddThumbnailTask(a);
     playlist->AddThumbnailTask(a);
     playlist->AddThumbnailTask(b);
     const Ids queued = playlist->GetThumbnailTasks();
+    Ids rendered;
     for (size_t i = 0; i < queued.size() + 2; ++i) {
         playlist->ThumbnailGenTimeOut();
+        for (const unsigned int id : {a, b, c}) {
+            if (!movie(static_cast<int>(id))->thumbnail.isNull() &&
+                std::find(rendered.begin(), rendered.end(), id) == rendered.end()) {
+                rendered.push_back(id);
+            }
+        }
+        EXPECT_LE(rendered.size(), i + 1) << "one thumbnail per tick";
     }
-    EXPECT_EQ((Ids{static_cast<unsigned int>(a), static_cast<unsigned int>(b)}), rendered);
+    EXPECT_EQ((Ids{a, b}), rendered);
+    EXPECT_EQ(2, movie(static_cast<int>(a))->type) << "the PDF page was read";
     EXPECT_TRUE(playlist->GetThumbnailTasks().empty());
     EXPECT_EQ(0, refreshes);
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 1200) {
+    while (waited.elapsed() < 1300) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
-    EXPECT_EQ(1, refreshes);
+    EXPECT_EQ(1, refreshes) << "the panel shows the new thumbnails once";
+    // The rows with the two rendered pages, for a person to look at.
+    panel.resize(800, 400);
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(panel.grab().toImage().save(QString(MIRELO_TEST_OUTPUT) +
+                                            "/playlist_background_thumbnails.png"));
 }
 
 class FakePrompt : public TransferAuthPrompt {

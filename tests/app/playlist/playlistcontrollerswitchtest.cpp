@@ -1,6 +1,6 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
-#include <engine/core/Image.h>
+#include <engine/timeline/CompareOptions.h>
 
 namespace {
 
@@ -19,11 +19,25 @@ protected:
         return static_cast<unsigned int>(playlist->AddMovie(args));
     }
 
+    //! An item with a local file, which the media controller opens.
+    unsigned int file(const QString& name, const std::string& assetId = std::string()) {
+        PlaylistController::AddMovieArgs args(writeFile(name + ".pdf", ++seed));
+        args.mireloAssetId = assetId;
+        return static_cast<unsigned int>(playlist->AddMovie(args));
+    }
+
+    //! Moves the open media of the current item to a frame.
+    static void showFrame(int frame) {
+        ASSERT_NE(nullptr, GetMediaController()->currentMedia);
+        GetMediaController()->currentMedia->Media_SetCurrentFrameIndex(frame);
+    }
+
     PlaylistController* playlist = nullptr;
+    int seed = 0;
 };
 
 TEST_F(PlaylistSwitch, DoesNothingForTheCurrentOrAnUnknownItem) {
-    const unsigned int a = item("a.mov");
+    const unsigned int a = file("a");
     loads.clear();
     std::vector<std::string> calls;
     GetPlaylistHooks().updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
@@ -31,53 +45,34 @@ TEST_F(PlaylistSwitch, DoesNothingForTheCurrentOrAnUnknownItem) {
     playlist->ChangeToMovie(999);
     EXPECT_TRUE(loads.empty());
     EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(a, current());
 }
 
 TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
-    const unsigned int a = item("a.mov");
-    const unsigned int b = item("b.mov");
+    const unsigned int a = file("a");
+    const unsigned int b = file("b");
     playlist->GetMovie(b)->SetLastDisplayedFrame(17);
+    playlist->GetMovie(b)->orvaneAssetVersionId = "version-b";
+    showFrame(5);
     std::vector<std::string> calls;
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.updateOrvaneForPlayListChange = [&calls](const std::string&, unsigned int, int frame) {
-        calls.push_back("orvane " + std::to_string(frame));
+    // The media controller tells the tracking service's pages of the new item (and of its
+    // play state, left out here).
+    GetMediaControllerHooks().runOrvaneJavaScript = [&calls](const std::string& script) {
+        if (0 == script.rfind("playlistChange", 0)) {
+            calls.push_back(script);
+        }
     };
+    PlaylistHooks& hooks = GetPlaylistHooks();
     hooks.updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
     hooks.checkFor360Drawings = [&calls] { calls.push_back("360"); };
-    int renders = 0;
-    hooks.currentFrame = [] { return 5; };
-    hooks.renderCurrentFrame = [&renders] {
-        ++renders;
-        return vl::image::Image::create(vl::image::Info(2, 2, vl::image::PixelType::RGBA_U8));
-    };
     playlist->ChangeToMovie(b);
     EXPECT_EQ(b, current());
     EXPECT_EQ((std::pair<unsigned int, int>(b, 17)), loads.back());
-    EXPECT_EQ((std::vector<std::string>{"orvane 17", "timecode", "360"}), calls);
-    // A still of a local item is kept under its own id and frame.
-    EXPECT_EQ(1, renders);
-    EXPECT_TRUE(playlist->GetFrameCache().get(static_cast<int>(a), 5));
+    EXPECT_EQ((std::vector<std::string>{"playlistChange(\"version-b\")", "timecode", "360"}),
+              calls);
+    EXPECT_EQ(5, playlist->GetMovie(a)->GetLastDisplayedFrame()) << "a was left at frame 5";
     playlist->ChangeToMovie(a);
-    playlist->ChangeToMovie(b);
-    EXPECT_EQ(2, renders); // b's still at frame 5 was made once; a's is cached
-}
-
-TEST_F(PlaylistSwitch, VersionsOfOneAssetShareAStillUnderTheAssetId) {
-    const unsigned int v1 = item("v1.mov", "asset");
-    const unsigned int v2 = item("v2.mov", "asset");
-    playlist->GetMovie(v2)->SetLastDisplayedFrame(9);
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.currentFrame = [] { return 3; };
-    int renders = 0;
-    hooks.renderCurrentFrame = [&renders] {
-        ++renders;
-        return vl::image::Image::create(vl::image::Info(2, 2, vl::image::PixelType::RGBA_U8));
-    };
-    ASSERT_EQ(v1, current());
-    playlist->ChangeToMovie(v2);
-    EXPECT_EQ(1, renders);
-    EXPECT_TRUE(playlist->GetFrameCache().get(QString("asset"), 9));
-    EXPECT_EQ(2u, playlist->GetNumberOfMovies());
+    EXPECT_EQ((std::pair<unsigned int, int>(a, 5)), loads.back());
 }
 
 TEST_F(PlaylistSwitch, ALocalItemDropsTheAssetServiceItemsButPublishedOnes) {
@@ -96,13 +91,14 @@ TEST_F(PlaylistSwitch, ALocalItemDropsTheAssetServiceItemsButPublishedOnes) {
 }
 
 TEST_F(PlaylistSwitch, RemovingTheCurrentItemUnloadsItWhileItsRecordStillExists) {
-    const unsigned int a = item("a.mov");
-    const unsigned int b = item("b.mov");
+    const unsigned int a = file("a");
+    const unsigned int b = file("b");
     ASSERT_EQ(a, current());
+    showFrame(42);
     playlist->RemoveMovie(a, true);
     // The unload wrote its frame into the real record, not into the shared empty one.
-    EXPECT_EQ(std::vector<bool>{true}, unloadSawRecord);
     EXPECT_EQ(MovieIndex_Invalid, current());
+    EXPECT_EQ(nullptr, GetMediaController()->currentMedia);
     ASSERT_EQ(1u, playlist->GetRemovedMovies().size());
     EXPECT_EQ(42, playlist->GetRemovedMovies()[0]->GetLastDisplayedFrame());
     EXPECT_EQ(0, Movie::EmptyMovie()->GetLastDisplayedFrame());
@@ -110,9 +106,10 @@ TEST_F(PlaylistSwitch, RemovingTheCurrentItemUnloadsItWhileItsRecordStillExists)
 
     // Not current: nothing is unloaded. The last item empties the removed list.
     playlist->ChangeToMovie(b);
-    const unsigned int c = item("c.mov");
+    const unsigned int c = file("c");
     playlist->RemoveMovie(c, false);
-    EXPECT_EQ(1u, unloadSawRecord.size());
+    EXPECT_EQ(b, current());
+    EXPECT_NE(nullptr, GetMediaController()->currentMedia);
     playlist->RemoveMovie(b, false);
     EXPECT_TRUE(playlist->GetRemovedMovies().empty());
 }
@@ -123,19 +120,24 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
     QString group = "G";
     playlist->AddGroup(group);
     playlist->AddMovieToGroup(group, b);
+    const unsigned int c = item("c.mov");
     playlist->GetMovie(a)->colour.colourProfileName = "temp";
     playlist->GetMovie(b)->colour.colourProfileName = "kept";
+    playlist->GetMovie(c)->colour.colourProfileName = "temp";
     playlist->GetMovie(b)->downloading = true;
+    // A temporary profile goes with the last item that uses it; a stored one stays.
+    OcioController* colours = GetOcioController();
+    for (const auto& [name, temporary] : {std::pair<const char*, bool>{"temp", true},
+                                          std::pair<const char*, bool>{"kept", false}}) {
+        OCIOProfile profile;
+        profile.name = name;
+        profile.temporary = temporary;
+        colours->profiles.push_back(profile);
+    }
     std::vector<std::string> calls;
     PlaylistHooks& hooks = GetPlaylistHooks();
     hooks.abortDownloadTask = [&calls](unsigned int) { calls.push_back("abort"); };
-    hooks.compareRemoveMovie = [&calls](unsigned int) { calls.push_back("compare"); };
     hooks.removeBulkUpload = [&calls](unsigned int) { calls.push_back("upload"); };
-    hooks.ocioProfileExists = [](const std::string&) { return true; };
-    hooks.ocioProfileIsTemporary = [](const std::string& name) { return name == "temp"; };
-    hooks.deleteOcioProfile = [&calls](const std::string& name) {
-        calls.push_back("delete " + name);
-    };
     for (const unsigned int id : {a, b}) {
         auto* note = new DisplayStoreEntryNote;
         note->id = QString("note-%1").arg(id);
@@ -144,13 +146,60 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
         ASSERT_TRUE(GetDisplayStore()->AddNote(note));
     }
     playlist->RemoveMovie(b, false);
-    EXPECT_EQ((std::vector<std::string>{"abort", "compare", "upload"}), calls);
+    EXPECT_EQ((std::vector<std::string>{"abort", "upload"}), calls);
     EXPECT_TRUE(GetDisplayStore()->GetNotes(b).empty());
     EXPECT_EQ(1u, GetDisplayStore()->GetNotes(a).size());
     EXPECT_TRUE(playlist->GetGroup(group)->movieIds.empty());
-    calls.clear();
+    EXPECT_TRUE(colours->HasOcioProfile("kept"));
     playlist->RemoveMovie(a, false);
-    EXPECT_EQ("delete temp", calls.back());
+    EXPECT_TRUE(colours->HasOcioProfile("temp")) << "the third item still uses it";
+    playlist->RemoveMovie(c, false);
+    EXPECT_FALSE(colours->HasOcioProfile("temp"));
+    EXPECT_TRUE(colours->HasOcioProfile("kept"));
+}
+
+//! A compare back end that opens any path and remembers the paths it opened.
+class RecordingBackEnd : public MediaNULL {
+public:
+    explicit RecordingBackEnd(std::vector<std::string>& opened)
+        : opened(opened) {}
+    bool Media_Open(const Media_Open_Args& args) override {
+        opened.push_back(args.path);
+        return true;
+    }
+    std::vector<std::string>& opened;
+};
+
+TEST_F(PlaylistSwitch, TheCompareItemFollowsAddsRemovalsAndTheClearedPlaylist) {
+    CompareController* compare = GetCompareController();
+    std::vector<std::string> opened;
+    compare->SetBackEndFactory([&opened](CompareController::BackEnd) -> MediaBase* {
+        return new RecordingBackEnd(opened);
+    });
+    const unsigned int a = file("a");
+    EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId) << "the first item added is B";
+    const unsigned int b = file("b");
+    const unsigned int c = file("c");
+    EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
+
+    vl::timeline::CompareOptions wipe;
+    wipe.mode = vl::timeline::CompareMode::Wipe;
+    compare->SetCompareOptions(true, false, wipe);
+    compare->SetCurrentMovieIndex(b);
+    ASSERT_NE(nullptr, compare->compareMedia);
+    opened.clear();
+
+    // Removing B closes it and opens the first item left in its place.
+    playlist->RemoveMovie(b, true);
+    EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
+    ASSERT_NE(nullptr, compare->compareMedia);
+    EXPECT_EQ((std::vector<std::string>{movie(static_cast<int>(a))->filePath}), opened);
+    playlist->RemoveMovie(c, true);
+    EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
+
+    playlist->ClearPlaylist();
+    EXPECT_EQ(-1, compare->compareMovieId);
+    EXPECT_EQ(nullptr, compare->compareMedia);
 }
 
 TEST_F(PlaylistSwitch, IntegrationRemovalsKeepSomethingCurrent) {
@@ -160,11 +209,8 @@ TEST_F(PlaylistSwitch, IntegrationRemovalsKeepSomethingCurrent) {
     ASSERT_EQ(a, current());
     playlist->DeleteMoviesForIntegrationsUpdate({a});
     EXPECT_EQ(b, current());
-    int closed = 0;
-    GetPlaylistHooks().closeNotesAndInfoBrowserWindows = [&closed](bool) { ++closed; };
     playlist->DeleteMoviesForIntegrationsUpdate({c, b});
     EXPECT_EQ(MovieIndex_Invalid, current());
-    EXPECT_EQ(1, closed);
     EXPECT_EQ(0u, playlist->GetNumberOfMovies());
 }
 
@@ -172,9 +218,7 @@ TEST_F(PlaylistSwitch, InASessionTheServerMakesItemsCurrentAndHearsOfRemovals) {
     const unsigned int a = item("a.mov");
     const unsigned int b = item("b.mov");
     GetVexa()->inSession = true;
-    loads.clear();
     playlist->ChangeToMovie(b);
-    EXPECT_TRUE(loads.empty());
     EXPECT_EQ(a, current());
     playlist->ClearPlaylist();
     EXPECT_EQ((std::vector<std::string>{"SvrSetActiveSyncObjectById", "SvrRemoveSyncObjectById",

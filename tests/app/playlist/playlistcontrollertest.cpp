@@ -203,21 +203,28 @@ TEST_F(PlaylistModel, ResetsMissingColourProfilesAndReloadsOnlyForTheCurrentItem
     PlaylistController* playlist = GetPlaylistController();
     playlist->GetMovie(ids[0])->colour.colourProfileName = "gone";
     playlist->GetMovie(ids[1])->colour.colourProfileName = "kept";
-    std::vector<std::string> loaded;
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.ocioProfileExists = [](const std::string& name) { return name != "gone"; };
-    hooks.loadOcioProfile = [&loaded](const std::string& name) { loaded.push_back(name); };
+    // The colour controller knows "Default" and "kept"; loading "Default" sets its LUT path.
+    OcioController* colours = GetOcioController();
+    colours->profiles.clear();
+    for (const char* name : {"Default", "kept"}) {
+        OCIOProfile profile;
+        profile.name = name;
+        colours->profiles.push_back(profile);
+    }
+    const std::string lut = "/luts/look.cube";
+    colours->lutPath = lut;
 
     GetMediaController()->currentMovieId = ids[1];
     playlist->ValidateOcioProfiles();
     EXPECT_EQ("Default", playlist->GetMovie(ids[0])->colour.colourProfileName);
     EXPECT_EQ("kept", playlist->GetMovie(ids[1])->colour.colourProfileName);
-    EXPECT_TRUE(loaded.empty());
+    EXPECT_EQ(lut, colours->lutPath) << "no profile was loaded";
 
     playlist->GetMovie(ids[0])->colour.colourProfileName = "gone";
     GetMediaController()->currentMovieId = ids[0];
     playlist->ValidateOcioProfiles();
-    EXPECT_EQ(std::vector<std::string>{"Default"}, loaded);
+    EXPECT_EQ("Default", playlist->GetMovie(ids[0])->colour.colourProfileName);
+    EXPECT_TRUE(colours->lutPath.empty()) << "the current item's profile became Default";
 }
 
 TEST_F(PlaylistModel, LockCountsOutstandingLocks) {

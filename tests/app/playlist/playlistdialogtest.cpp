@@ -27,10 +27,12 @@ protected:
 };
 
 TEST_F(PlayListDialogTest, TenRateLimitedCallsGiveOneRefreshAfterAHundredMilliseconds) {
+    add("/nowhere/a.mov", "alpha");
     PlayListDialog panel;
+    wait(150);
     std::vector<qint64> refreshes;
     QElapsedTimer clock;
-    GetPlaylistViewHooks().buildComboPlaylist = [&] { refreshes.push_back(clock.elapsed()); };
+    onFirstRowRefresh(panel.getPlayListTable(), [&] { refreshes.push_back(clock.elapsed()); });
     clock.start();
     for (int i = 0; i < 10; ++i) {
         panel.updateUIRateLimited();
@@ -54,15 +56,22 @@ TEST_F(PlayListDialogTest, TenRateLimitedCallsGiveOneRefreshAfterAHundredMillise
     EXPECT_EQ(refreshes.size(), 2U);
 }
 
-TEST_F(PlayListDialogTest, ThePanelStandsInForThePlaylistsPanelHooksWhileItLives) {
+TEST_F(PlayListDialogTest, ThePlaylistRefreshesThePanelWhileItLives) {
     {
         PlayListDialog panel;
         EXPECT_EQ(PlayListDialog::Instance(), &panel);
-        EXPECT_TRUE(static_cast<bool>(GetPlaylistHooks().updatePlaylistPanel));
         EXPECT_TRUE(GetPlaylistController()->IsGroupValid(TranslationStrings::GetAllFilesString()));
+        int refreshes = 0;
+        onFirstRowRefresh(panel.getPlayListTable(), [&refreshes] { ++refreshes; });
+        add("/nowhere/a.mov", "alpha");
+        for (int waited = 0; 0 == refreshes && waited < 2000; waited += 10) {
+            wait(10);
+        }
+        EXPECT_EQ(1, refreshes) << "an add refreshes the panel once";
+        EXPECT_EQ(1, panel.getPlayListTable()->rowCount());
     }
     EXPECT_EQ(PlayListDialog::Instance(), nullptr);
-    EXPECT_FALSE(static_cast<bool>(GetPlaylistHooks().updatePlaylistPanel));
+    add("/nowhere/b.mov", "bravo"); // no panel: nothing to refresh
 }
 
 TEST_F(PlayListDialogTest, SearchTermsFollowTheFilterType) {
@@ -164,10 +173,10 @@ TEST_F(PlayListDialogTest, ADoubleClickOnTheThumbnailMakesTheItemCurrent) {
     panel.updatePlaylistTable();
     PlaylistTable* table = panel.getPlayListTable();
 
-    const size_t loadsBefore = loads.size();
+    const unsigned int before = current();
     emit table->cellDoubleClicked(1, 1);
     emit table->cellDoubleClicked(1, 2);
-    EXPECT_EQ(loads.size(), loadsBefore);
+    EXPECT_EQ(current(), before);
 
     emit table->cellDoubleClicked(1, 0);
     EXPECT_EQ(current(), ids[1]);

@@ -105,9 +105,8 @@ TEST_F(PlayListItemTest, TransfersShowTheirProgressOrTheirMessage) {
 }
 
 TEST_F(PlayListItemTest, TheUploadButtonNeedsASignedInUserWithTheRight) {
-    bool signedIn = false;
+    bool& signedIn = MireloInstance()->signedIn;
     PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-    hooks.assetServiceUserSignedIn = [&signedIn] { return signedIn; };
     hooks.assetServiceHasUserRole = [](const QString& role) { return role == "web_can_upload"; };
     std::vector<unsigned int> queued;
     hooks.bulkUploaderAddFromPlaylist = [&queued](const std::vector<unsigned int>& ids) {
@@ -139,11 +138,11 @@ TEST_F(PlayListItemTest, DoubleClicksSwitchOnlyWhenThisUserMayControl) {
     PlayListItem row(nullptr, *first, true);
     PlayListItemStatus status(nullptr, *second);
 
-    const size_t loadsBefore = loads.size();
+    ASSERT_EQ(current(), first->id);
     joinAsGuestWithoutControl();
     doubleClick(&row);
     doubleClick(&status);
-    EXPECT_EQ(loads.size(), loadsBefore);
+    EXPECT_EQ(current(), first->id);
 
     leaveSession();
     doubleClick(&status);

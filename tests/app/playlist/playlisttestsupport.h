@@ -7,7 +7,10 @@
 #include "app/core/filelog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/medianull.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/reviewsync/reviziz.h"
@@ -15,6 +18,8 @@
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/shotgun/shotgun.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
 #include "tests/app/support/apptestsupport.h"
 
 #include <QDir>
@@ -27,29 +32,35 @@
 
 #include <gtest/gtest.h>
 
-//! Every playlist test starts from fresh singletons, with the message boxes recorded and a
-//! media controller stand-in installed in the playlist's hooks: loading makes the item
-//! current, unloading writes the frame into the current record (as the media controller does)
-//! and makes nothing current.
+//! A media back end that opens any file, noting the item and the frame it opens at, and
+//! plays nothing; its current frame is what it was last set to.
+class RecordingMedia : public MediaNULL {
+public:
+    explicit RecordingMedia(std::vector<std::pair<unsigned int, int>>& opened)
+        : opened(opened) {}
+    bool Media_Open(const Media_Open_Args& args) override {
+        opened.emplace_back(args.movieId, args.startFrame);
+        return true;
+    }
+    int Media_GetNumberOfFrames() override { return 100; }
+    int Media_GetCurrentFrameIndex() override { return frame; }
+    void Media_SetCurrentFrameIndex(int index) override { frame = index; }
+
+    std::vector<std::pair<unsigned int, int>>& opened;
+    int frame = 0;
+};
+
+//! Every playlist test starts from fresh singletons, with the message boxes recorded. The real
+//! media controller loads the items: one without a local file only becomes current, and a
+//! local ".pdf" file opens through a recording back end (`loads`: item and frame).
 class PlaylistTest : public ::testing::Test {
 protected:
     void SetUp() override {
         resetAll();
         ASSERT_TRUE(folder.isValid());
         MessageBoxes::SetRecordingForTests(true);
-        PlaylistHooks& hooks = GetPlaylistHooks();
-        hooks.loadMedia = [this](unsigned int id, int frame) {
-            loads.emplace_back(id, frame);
-            GetMediaController()->currentMovieId = id;
-        };
-        hooks.unloadMedia = [this](bool) {
-            MediaController* media = GetMediaController();
-            Movie* current = GetPlaylistController()->GetMoviePtr(media->currentMovieId);
-            unloadSawRecord.push_back(current != nullptr);
-            if (current) {
-                current->SetLastDisplayedFrame(unloadFrame);
-            }
-            media->currentMovieId = MovieIndex_Invalid;
+        GetMediaControllerHooks().makePdfMedia = [this]() -> MediaBase* {
+            return new RecordingMedia(loads);
         };
     }
     void TearDown() override {
@@ -61,12 +72,16 @@ protected:
         ResetPlaylistControllerForTests();
         ResetPlaylistHooksForTests();
         ResetMediaControllerForTests();
+        ResetMediaControllerHooksForTests();
         ResetVexaForTests();
         ResetVexaControllerForTests();
         ResetRevizizForTests();
         ResetDisplayStoreForTests();
         ResetShotgunForTests();
         ResetScriptDialogForTests();
+        ResetCompareControllerForTests();
+        ResetOcioControllerForTests();
+        ResetMireloForTests();
         ResetApplicationHooksForTests();
         ResetApplicationStateForTests();
     }
@@ -102,6 +117,4 @@ protected:
 
     QTemporaryDir folder;
     std::vector<std::pair<unsigned int, int>> loads;
-    std::vector<bool> unloadSawRecord;
-    int unloadFrame = 42;
 };

@@ -4,9 +4,13 @@
 
 #include "app/playlist/playlistviewhooks.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QTableWidget>
 #include <QTimer>
+
+#include <functional>
 
 //! A playlist test whose views start from empty view hooks.
 class PlaylistViewTest : public PlaylistTest {
@@ -25,6 +29,17 @@ protected:
         QEventLoop loop;
         QTimer::singleShot(ms, &loop, &QEventLoop::quit);
         loop.exec();
+    }
+
+    //! Calls `seen` whenever a refresh puts a new thumbnail cell into the table's first row
+    //! (every full or contents refresh of a table does).
+    static void onFirstRowRefresh(QTableWidget* table, std::function<void()> seen) {
+        QObject::connect(table->model(), &QAbstractItemModel::dataChanged, table,
+                         [seen = std::move(seen)](const QModelIndex& topLeft, const QModelIndex&) {
+                             if (0 == topLeft.row() && 0 == topLeft.column()) {
+                                 seen();
+                             }
+                         });
     }
 
     //! Puts this user in a session as a guest who may not control it.

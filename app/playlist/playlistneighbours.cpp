@@ -1,0 +1,182 @@
+#include "app/playlist/playlistneighbours.h"
+
+#include "app/annotations/noteswindow.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
+#include "app/orvane/orvanebrowserdialog.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunownershipchangedialog.h"
+#include "app/sidepanel/sidebar.h"
+#include "app/viewer/glwidget.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewing/comparedialog.h"
+
+#include <QDropEvent>
+#include <QKeyEvent>
+
+namespace playlistneighbours {
+
+namespace {
+
+Sidebar* sidebar() {
+    MainWindow* window = getMainWindow();
+    return window ? window->getSidebar() : nullptr;
+}
+
+//! A dialog of the main window, or null while there is no window or no such dialog.
+template <typename Dialog>
+Dialog* dialog(Dialog* MainWindow::*member) {
+    MainWindow* window = getMainWindow();
+    return window ? window->*member : nullptr;
+}
+
+template <typename Dialog>
+bool visible(Dialog* MainWindow::*member) {
+    const Dialog* shown = dialog(member);
+    return shown && shown->isVisible();
+}
+
+} // namespace
+
+void refreshMainWindow() {
+    if (MainWindow* window = getMainWindow()) {
+        emit window->updateUINow();
+    }
+}
+
+void updateBannerText() {
+    if (MainWindow* window = getMainWindow()) {
+        window->UpdateBannerText();
+    }
+}
+
+void buildComboPlaylist() {
+    if (MainWindow* window = getMainWindow()) {
+        window->buildComboPlaylist();
+    }
+}
+
+void closeNotesAndInfoBrowserWindows(bool clear) {
+    if (MainWindow* window = getMainWindow()) {
+        window->closeNotesAndInfoBrowserWindows(clear);
+    }
+}
+
+bool isHotKey(QKeyEvent* event) {
+    return MainWindow::IsKeyEventHotKey(event);
+}
+
+void mainWindowKeyPress(QKeyEvent* event) {
+    if (MainWindow* window = getMainWindow()) {
+        window->keyPressEvent(event);
+    }
+}
+
+void mainWindowDrop(QDropEvent* event) {
+    if (MainWindow* window = getMainWindow()) {
+        window->dropEvent(event);
+    }
+}
+
+void refreshPlaylistPanel() {
+    if (PlayListDialog* panel = PlayListDialog::Instance()) {
+        panel->updateUIRateLimited();
+    }
+}
+
+void refreshPlaylistContents() {
+    if (PlayListDialog* panel = PlayListDialog::Instance()) {
+        panel->updatePlaylistContents();
+    }
+}
+
+void clearPlaylistPanelSearch() {
+    if (PlayListDialog* panel = PlayListDialog::Instance()) {
+        panel->clearSearch();
+    }
+}
+
+bool sidebarNotesVisible() {
+    const Sidebar* panel = sidebar();
+    return panel && panel->IsNotesVisible();
+}
+
+bool sidebarMireloBrowserVisible() {
+    const Sidebar* panel = sidebar();
+    return panel && panel->IsMireloBrowserVisible();
+}
+
+void refreshSidebar() {
+    if (Sidebar* panel = sidebar()) {
+        panel->UpdateUserInterface();
+    }
+}
+
+void refreshNotesWindow() {
+    getNotesWindow()->updateUserInterface();
+}
+
+bool notesWindowVisible() {
+    return notesWindowExists() && getNotesWindow()->isVisible();
+}
+
+void refreshFlowBrowser() {
+    if (ShotgunBrowserWindow* browser = dialog(&MainWindow::shotgunBrowserWindow)) {
+        browser->updateUserInterface();
+    }
+}
+
+void refreshOrvaneBrowser() {
+    if (OrvaneBrowserDialog* browser = dialog(&MainWindow::orvaneBrowserDialog)) {
+        browser->updateUserInterface();
+    }
+}
+
+bool mireloBrowserVisible() {
+    return visible(&MainWindow::mireloBrowserDialog);
+}
+
+bool bulkUploaderVisible() {
+    return visible(&MainWindow::mireloBulkUploaderDialog);
+}
+
+bool compareDialogVisible() {
+    return visible(&MainWindow::compareDialog);
+}
+
+bool flowOwnershipDialogVisible() {
+    return visible(&MainWindow::shotgunOwnershipChangeDialog);
+}
+
+void refreshCompareDialog() {
+    if (CompareDialog* compare = dialog(&MainWindow::compareDialog)) {
+        emit compare->updateUINow();
+    }
+}
+
+void viewUpdated(bool force) {
+    if (ViewController::instance) {
+        ViewController::instance->ViewUpdated(force);
+    }
+}
+
+std::shared_ptr<vl::image::Image> renderCurrentFrame() {
+    GLWidget* viewer =
+        ViewController::instance ? ViewController::instance->GetRenderTarget() : nullptr;
+    return viewer ? viewer->RenderCurrentFrameToTlImage(GetMediaController()->currentMovieId)
+                  : nullptr;
+}
+
+} // namespace playlistneighbours
+
+float PlaylistViewFontScale() {
+    const MainWindow* window = getMainWindow();
+    return window ? window->GetFontScale() : 1.0F;
+}
+
+QString PlaylistViewGraphic(const QString& path) {
+    return MainWindow::GetGraphicForMode(path);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QDropEvent;
+class QKeyEvent;
+
+namespace vl::image {
+class Image;
+}
+
+//! The windows around the playlist, called directly: the main window and the dialogs it owns,
+//! the side panel, the playlist panel and the comments window. Each call does nothing while
+//! its window does not exist (tests, start-up, shutdown), and none creates a window, except the
+//! comments window, which is made on first use.
+namespace playlistneighbours {
+
+// Main window.
+void refreshMainWindow();  //!< MainWindow::updateUINow
+void updateBannerText();   //!< MainWindow::UpdateBannerText
+void buildComboPlaylist(); //!< MainWindow::buildComboPlaylist
+void closeNotesAndInfoBrowserWindows(bool clear);
+//! A playback hot key of the main window (MainWindow::IsKeyEventHotKey).
+bool isHotKey(QKeyEvent* event);
+//! Hands a key or a drop of URLs to the main window's own handler.
+void mainWindowKeyPress(QKeyEvent* event);
+void mainWindowDrop(QDropEvent* event);
+
+// The playlist panel (PlayListDialog::Instance()).
+void refreshPlaylistPanel(); //!< PlayListDialog::updateUIRateLimited
+void refreshPlaylistContents();
+void clearPlaylistPanelSearch();
+
+// Side panel, comments window, browsers and dialogs of the main window.
+bool sidebarNotesVisible();
+bool sidebarMireloBrowserVisible();
+void refreshSidebar(); //!< Sidebar::UpdateUserInterface
+void refreshNotesWindow();
+bool notesWindowVisible();
+void refreshFlowBrowser();
+void refreshOrvaneBrowser();
+bool mireloBrowserVisible();
+bool bulkUploaderVisible();
+bool compareDialogVisible();
+bool flowOwnershipDialogVisible();
+void refreshCompareDialog();
+
+// The viewer, when there is one: its redraw (ViewController::ViewUpdated), and the current
+// item's current frame rendered offscreen (null without a viewer or a frame).
+void viewUpdated(bool force);
+std::shared_ptr<vl::image::Image> renderCurrentFrame();
+
+} // namespace playlistneighbours
+
+//! The main window's font scale (1 while there is no main window).
+float PlaylistViewFontScale();
+//! The graphic of a resource for the current colour mode.
+QString PlaylistViewGraphic(const QString& path);
