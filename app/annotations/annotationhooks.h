@@ -7,41 +7,12 @@
 #include <functional>
 #include <string>
 
-//! What the annotation store asks of the viewer and of the views that show annotations and
-//! notes. The viewer, the 360-degree dialog, the side panel, the comments window and the main
-//! window install their parts when they are built; an empty hook does the least: points map
-//! onto `movieRect`, pen widths follow `targetSize`, nothing is being edited or refreshed.
+//! What the annotation store asks of the side panel, which is not built yet, and where points
+//! and pen widths go while there is no viewer (a program without a window, and tests of the
+//! store alone). The side panel installs its hook when it lands; left empty it does nothing.
 struct AnnotationHooks {
-    //! Turns a normalised image point into pixels of the current drawing target, in place.
-    std::function<void(float& x, float& y)> unNormaliseOnMovie;
-    //! The integer pixel width of a tool width at a scale (width times the target's diagonal
-    //! over 985).
-    std::function<int(int width, float scale)> convertToPixelWidth;
-    //! True while the viewer renders a thumbnail.
-    std::function<bool()> renderingThumbnail;
-    //! The id of the annotation being edited in the viewer; empty when none.
-    std::function<std::string()> activeEntryId;
-    //! Ends the viewer's editing of an annotation.
-    std::function<void()> clearActiveDisplayEntryId;
-    //! Drops the viewer's selection entry.
-    std::function<void()> clearSelectDisplayStoreEntry;
-    //! True while the viewer repaints continuously.
-    std::function<bool()> displayLinkRunning;
-    //! The frame rendered with its annotations for a note thumbnail; null when it cannot.
-    std::function<QImage(unsigned int movieId, int frame)> saveCurrentFrameForNoteThumbnail;
-    //! The current frame of the current media (0 without media), until the media controller
-    //! answers it itself.
-    std::function<int()> currentFrame;
-    //! True while A/B compare shows more than the A item.
-    std::function<bool()> inCompareMode;
-    //! Refreshes the 360-degree dialog when it is shown.
-    std::function<void()> update360Dialog;
     //! Rebuilds the side panel's annotation table when it is shown.
     std::function<void()> updateDisplayStoreInspector;
-    //! Refreshes the comments window and the side panel's comments view.
-    std::function<void()> refreshNotesViews;
-    //! Refreshes the main window's buttons, menus and marks.
-    std::function<void()> refreshMainWindow;
 
     //! Where the image lies in the drawing target, in pixels, while no viewer maps points.
     QRectF movieRect = QRectF(0.0, 0.0, 1920.0, 1080.0);
@@ -55,7 +26,10 @@ AnnotationHooks* GetAnnotationHooks();
 //! Test only: puts every hook back to empty.
 void ResetAnnotationHooksForTests();
 
-//! The calls of the annotations on their hooks, each falling back to the least behaviour.
+//! The calls of the annotations into the viewer, the compare and media controllers, the main
+//! window with its 360-degree dialog and the comment views. Each does the least while its
+//! neighbour does not exist (no viewer: points map onto `movieRect`, pen widths follow
+//! `targetSize`; no media: frame 0).
 namespace annotationview {
 void UnNormaliseOnMovie(float& x, float& y);
 int ConvertToPixelWidth(int width, float scale);

@@ -13,7 +13,6 @@
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
 #include "app/viewer/ociocontroller.h"
-#include "app/viewer/viewerlinks.h"
 
 #include <engine/qtwidget/TimelineWidget.h>
 
@@ -121,31 +120,4 @@ void MainWindow::installMenuAndTimelineLinks() {
     hooks.runScript = [](const QString& text) { GetScriptDialog()->RunScript(text); };
 
     GetPlaylistHooks().buildAllMenus = [] { GetApplicationController()->BuildAllMenus(); };
-    ViewerLinks& viewer = GetViewerLinks();
-    viewer.buildColourMenu = [](int which) { GetApplicationController()->BuildColourMenu(which); };
-    viewer.buildColourMenus = [] { GetApplicationController()->BuildColourMenus(); };
-    viewer.buildColourProfileMenu = [] { GetApplicationController()->BuildColourProfileMenu(); };
-    viewer.updateTimelineWidgetSettings = [] {
-        if (MainWindow* window = getMainWindow()) {
-            window->updateTimelineWidgetSettings();
-        }
-    };
-
-    MediaControllerHooks& media = GetMediaControllerHooks();
-    media.setTimelinePlayer = [](const std::shared_ptr<vl::timeline::Player>& player) {
-        MainWindow* window = getMainWindow();
-        if (window && window->timelineWidget) {
-            window->timelineWidget->setPlayer(player);
-        }
-    };
-    // The window's other refreshes stay with the hook installed before.
-    media.refresh = [other = media.refresh](const char* what) {
-        MainWindow* window = getMainWindow();
-        if (window && window->refreshStripAndMenus(what)) {
-            return;
-        }
-        if (other) {
-            other(what);
-        }
-    };
 }

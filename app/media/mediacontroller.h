@@ -150,6 +150,11 @@ public:
     void UpdateOrvaneForPlayListChange(std::string& assetVersionId, unsigned int movieId,
                                        int frame);
     void UpdateOrvaneForPlayStateChange(std::string& assetVersionId);
+    //! The page scripts the two calls above run on the tracking service's pages; for a
+    //! sequence item the id becomes that of the member shown. The play state needs media.
+    std::string OrvanePlayListChangeScript(std::string& assetVersionId, unsigned int movieId,
+                                           int frame);
+    std::string OrvanePlayStateScript(std::string& assetVersionId);
     //! The first frame number of the current media; 0 when "readTimeCodeFromFile" is off and
     //! `force` is not set; -1 without a back end.
     int GetGlobalStartFrame(bool force);

@@ -20,15 +20,12 @@ class Player;
 //! One comment view (the notes window or the side panel's comments) as the media controller
 //! sees it.
 struct MediaCommentViewHooks {
-    std::function<bool()> visible;        //!< the comments of this view are on screen
     std::function<bool()> editInProgress; //!< a comment is being edited
-    std::function<void()> submitEdit;     //!< posts the comment being edited
     std::function<int()> selectedCount;   //!< selected comments
     std::function<void()> clearSelection; //!< empties the selected-comment id list
     //! 3 while a comment's frame range is shown, 0 when none.
     std::function<void(int mode)> setRangeMode;
     std::function<void()> updateFrameNotesCells;
-    std::function<void()> updateUserInterface;
     std::function<void()> resetFrameNoteUI;
     std::function<void()> clearFrameNotesTable;
 };
@@ -39,64 +36,19 @@ struct MediaCommentViewHooks {
 //! empty does nothing and answers an empty value, so the controller loads and plays media on
 //! its own (and in its tests).
 struct MediaControllerHooks {
-    // Main window.
-    std::function<void(bool loading)> setMediaLoading;
-    std::function<bool()> mainWindowClosing;
-    std::function<void(int target)> setRenderTarget;
-    std::function<void(std::string& script)> runOrvaneJavaScript;
-    //! A refresh by name, in the order the controller makes them: "timeline", "bannerText",
-    //! "mainWindow", "timelineWidgetVisibility", "subtitleButton", "mireloApproval", "allMenus",
-    //! "layersMenu", and the dialogs "playlistDialog", "audioSyncDialog", "maskingDialog",
-    //! "colourDialog", "compareDialog", "timecodeDialog", "frameRateDialog",
-    //! "mediaInspectorDialog", "mediaInspectorPlaySpeed", "preferencesDialog",
-    //! "audioChannelsDialog" (the dialogs refresh only while they are shown).
-    std::function<void(const char* what)> refresh;
-
-    // Viewer.
-    std::function<void(bool veto)> setVetoRender;
-    std::function<void()> clearSelectDisplayStoreEntry;
-    std::function<void(bool sizeChanged)> viewUpdated;
-    std::function<void()> initializeForNewMedia;
-    std::function<std::string()> activeDisplayEntryId; //!< empty when none
-    std::function<void(unsigned int movieId, int frame)> updateNoteAndThumbnailForFrame;
-    std::function<void()> clearActiveDisplayEntryId;
-    //! The frame with its annotations and mask; null on failure.
-    std::function<QImage(unsigned int movieId, int frame)> saveCurrentFrameForNoteThumbnail;
-    std::function<void()> displayLinkStart;
-    std::function<void()> hideScrubPreview; //!< position back to -1, -1
-
     // Annotation store members still to come.
     std::function<void()> clearMireloNotes; //!< frame notes that came from the asset service
     std::function<void(bool value)> setHasMireloAnnotationsToSave;
     std::function<void(int value)> resetAllMireloAnnotationVisibilityFlags;
-    std::function<void()> requestFullRepaint;
 
     // Comment views, and the side panel's annotations view (view 5) with its filter (2 = the
     // annotations of the current frame).
     MediaCommentViewHooks notesWindow;
     MediaCommentViewHooks sidebar;
-    std::function<bool()> sidebarVisible;
-    std::function<int()> sidebarView;
     std::function<int()> sidebarAnnotationsFilter;
     std::function<void()> updateDisplayStoreInspector;
 
-    // Colour controller: whether a profile of that name exists (compared ignoring case), making
-    // one current for a media file path, and the input colour space.
-    std::function<bool(const QString& name)> hasColourProfile;
-    std::function<void(const QString& name, const std::string& path)> loadColourProfile;
-    std::function<std::string()> activeInputColourSpace;
-    std::function<void(const std::string& name)> setInputColourSpace;
-
-    // Compare controller: its B back end, null when none; the compare options as the viewer
-    // draws them (mode A while compare is off).
-    std::function<MediaBase*()> compareMedia;
-    std::function<vl::timeline::CompareOptions()> compareOptions;
-    // Colour controller: the viewer's OCIO and LUT options.
-    std::function<vl::timeline::OCIOOptions()> ocioOptions;
-    std::function<vl::timeline::LUTOptions()> lutOptions;
-
     // Engine players of the timeline widget and the video output device; null detaches.
-    std::function<void(const std::shared_ptr<vl::timeline::Player>& player)> setTimelinePlayer;
     std::function<void(const std::shared_ptr<vl::timeline::Player>& player)> setOutputDevicePlayer;
 
     // Asset service: what a load of one of its items asks for (subtitles, comments, change
@@ -106,16 +58,17 @@ struct MediaControllerHooks {
                        const std::string& versionId)>
         assetServiceLoad;
     std::function<void()> assetServiceUnsubscribe;
-    std::function<void()> clearSubtitleTracks;
-
-    // Back ends made by other folders: PDF documents.
-    std::function<MediaBase*()> makePdfMedia;
 };
 
 //! The hooks, created on first use.
 MediaControllerHooks& GetMediaControllerHooks();
 
-//! Asks for a refresh by name (see MediaControllerHooks::refresh) when the hook is installed.
+//! Asks the main window for a refresh by name, in the order the controller makes them:
+//! "timeline", "bannerText", "mainWindow", "timelineWidgetVisibility", "subtitleButton",
+//! "mireloApproval", "allMenus", "layersMenu", and the dialogs "playlistDialog",
+//! "audioSyncDialog", "maskingDialog", "colourDialog", "compareDialog", "timecodeDialog",
+//! "frameRateDialog", "mediaInspectorDialog", "mediaInspectorPlaySpeed", "preferencesDialog",
+//! "audioChannelsDialog" (the dialogs refresh only while they are shown).
 void RefreshForMedia(const char* what);
 
 //! Test only: removes every installed hook.

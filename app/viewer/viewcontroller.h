@@ -177,8 +177,6 @@ private:
                        std::vector<DisplayStoreEntryBase*>* list, bool watermark, bool tracing);
 
     void zoomCommand(int which);
-    //! Lends the annotation store the conversions and state it asks of the viewer.
-    void installAnnotationHooks();
 
     std::vector<int> drawingTools;
     GLWidget* renderTarget = nullptr;
