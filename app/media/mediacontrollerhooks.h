@@ -30,13 +30,13 @@ struct MediaCommentViewHooks {
     std::function<void()> clearFrameNotesTable;
 };
 
-//! The calls the media controller makes into the windows and controllers around it (main
-//! window, viewer, annotations, comment views, colour, compare, timeline widget, output device,
-//! asset service, dialogs). Each of those installs its part when it is created; a hook left
-//! empty does nothing and answers an empty value, so the controller loads and plays media on
-//! its own (and in its tests).
+//! The calls the media controller makes into neighbours that are not built yet: the annotation
+//! store's asset-service notes, the comment views' editors, the side panel's annotations view,
+//! the video output device and the asset-service client. Each installs its part when it lands;
+//! a hook left empty does nothing and answers an empty value. The viewer, the main window, the
+//! colour and compare controllers are called directly (`medianeighbours`).
 struct MediaControllerHooks {
-    // Annotation store members still to come.
+    // Annotation store members still to come (`DisplayStore::ClearMireloNotes`, ...).
     std::function<void()> clearMireloNotes; //!< frame notes that came from the asset service
     std::function<void(bool value)> setHasMireloAnnotationsToSave;
     std::function<void(int value)> resetAllMireloAnnotationVisibilityFlags;

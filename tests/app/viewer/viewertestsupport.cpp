@@ -89,8 +89,13 @@ void ViewerEnvironment::setUp() {
     ResetViewerLinksForTests();
     ResetViewControllerForTests();
     _logs.clear();
-    _logContext = vl::system::Context::create();
-    GetVlrController()->SetContext(_logContext);
+    // The engine context of the case when it made one, else one of the environment's own.
+    VlrController* engine = GetVlrController();
+    if (!engine->GetContext()) {
+        _ownContext = vl::system::Context::create();
+        engine->SetContext(_ownContext);
+    }
+    _logContext = engine->GetContext();
     _logObserver = vl::observer::ListObserver<vl::log::Item>::create(
         _logContext->getSystem<vl::log::System>()->observeLog(),
         [this](const std::vector<vl::log::Item>& items) {
@@ -109,8 +114,11 @@ void ViewerEnvironment::setUp() {
 void ViewerEnvironment::tearDown() {
     ResetViewControllerForTests();
     _logObserver.reset();
-    ResetVlrControllerForTests();
     _logContext.reset();
+    if (_ownContext) {
+        ResetVlrControllerForTests();
+        _ownContext.reset();
+    }
     ResetCompareControllerForTests();
     ResetOcioControllerForTests();
     ResetPlaylistControllerForTests();

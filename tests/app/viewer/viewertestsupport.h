@@ -49,6 +49,7 @@ private:
     QString _folder;
     std::vector<std::string> _logs;
     std::shared_ptr<vl::system::Context> _logContext;
+    std::shared_ptr<vl::system::Context> _ownContext;
     std::shared_ptr<vl::observer::ListObserver<vl::log::Item>> _logObserver;
 };
 

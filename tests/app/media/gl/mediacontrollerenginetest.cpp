@@ -272,10 +272,10 @@ TEST_F(MediaControllerEngineTest, UnloadingKeepsTheLastFrameAndACentredThumbnail
     GetApplicationState()->updatePlaylistThumbnails = true;
     Movie* movie = item(fixtures().movie);
     // The note on the last frame has a thumbnail: the item's thumbnail is made of it.
-    QJsonArray notes{QJsonObject{{"frame", 21}, {"note", "last seen"}}};
-    GetDisplayStore()->saveSessionNoteRead(notes, movie->id);
-    DisplayStoreEntryNote* note = GetDisplayStore()->GetNote(movie->id, 21);
-    ASSERT_NE(nullptr, note);
+    auto* note = new DisplayStoreEntryNote;
+    note->movieId = movie->id;
+    note->frameNumber = 21;
+    ASSERT_TRUE(GetDisplayStore()->AddNote(note));
     note->thumbnail = QImage(100, 50, QImage::Format_RGB888);
     note->thumbnail.fill(Qt::white);
     ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
