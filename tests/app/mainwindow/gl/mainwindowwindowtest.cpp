@@ -207,6 +207,8 @@ TEST_F(MainWindowOnScreen, TheColourMeterIsRefreshedByTheViewerOnlyWhileItIsShow
         viewer->RenderFrame();
         return meter->refreshCount > 0;
     }));
+    QRect box;
+    screenshot(window, "mainwindow_colour_meter.png", box);
     meter->hide();
     ASSERT_TRUE(waitFor([&] { return !meter->isVisible(); }));
     const int refreshes = meter->refreshCount;
