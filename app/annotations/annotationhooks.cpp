@@ -1,5 +1,13 @@
 #include "app/annotations/annotationhooks.h"
 
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/medianeighbours.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/video360dialog.h"
+#include "app/viewer/viewcontroller.h"
+
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -26,77 +34,80 @@ void ResetAnnotationHooksForTests() {
 
 namespace annotationview {
 
+namespace {
+
+//! The viewer, when the main window made one; never made here.
+ViewController* viewer() {
+    return ViewController::instance.get();
+}
+
+} // namespace
+
 void UnNormaliseOnMovie(float& x, float& y) {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    if (hooks->unNormaliseOnMovie) {
-        hooks->unNormaliseOnMovie(x, y);
+    if (ViewController* view = viewer()) {
+        view->UnNormaliseOnMovie(x, y);
         return;
     }
-    const QRectF& rect = hooks->movieRect;
+    const QRectF& rect = GetAnnotationHooks()->movieRect;
     x = static_cast<float>(rect.x() + x * rect.width());
     y = static_cast<float>(rect.y() + y * rect.height());
 }
 
 int ConvertToPixelWidth(int width, float scale) {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    if (hooks->convertToPixelWidth) {
-        return hooks->convertToPixelWidth(width, scale);
+    if (ViewController* view = viewer()) {
+        return view->ConvertToPixelWidth(width, scale);
     }
+    const QSizeF& target = GetAnnotationHooks()->targetSize;
     const double s = scale > 0.0F ? scale : 1.0;
-    const double d = std::hypot(hooks->targetSize.width() / s, hooks->targetSize.height() / s);
+    const double d = std::hypot(target.width() / s, target.height() / s);
     return static_cast<int>(width * d / 985.0);
 }
 
 bool RenderingThumbnail() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    return hooks->renderingThumbnail && hooks->renderingThumbnail();
+    ViewController* view = viewer();
+    return view && view->thumbnailMode;
 }
 
 std::string ActiveEntryId() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    return hooks->activeEntryId ? hooks->activeEntryId() : std::string();
+    ViewController* view = viewer();
+    return view ? view->activeEntryId : std::string();
 }
 
 void ClearActiveDisplayEntryId() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    if (hooks->clearActiveDisplayEntryId) {
-        hooks->clearActiveDisplayEntryId();
+    if (ViewController* view = viewer()) {
+        view->ClearActiveDisplayEntryId();
     }
 }
 
 void ClearSelectDisplayStoreEntry() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    if (hooks->clearSelectDisplayStoreEntry) {
-        hooks->clearSelectDisplayStoreEntry();
+    if (ViewController* view = viewer()) {
+        view->ClearSelectDisplayStoreEntry();
     }
 }
 
 bool DisplayLinkRunning() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    return hooks->displayLinkRunning && hooks->displayLinkRunning();
+    ViewController* view = viewer();
+    return view && view->DisplayLinkRunning();
 }
 
 QImage SaveCurrentFrameForNoteThumbnail(unsigned int movieId, int frame) {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    return hooks->saveCurrentFrameForNoteThumbnail
-               ? hooks->saveCurrentFrameForNoteThumbnail(movieId, frame)
-               : QImage();
+    ViewController* view = viewer();
+    return view ? view->SaveCurrentFrameForNoteThumbnail(movieId, frame) : QImage();
 }
 
 bool InCompareMode() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    return hooks->inCompareMode && hooks->inCompareMode();
+    return CompareController::instance && CompareController::instance->InCompareMode();
 }
 
 int CurrentFrame() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    return hooks->currentFrame ? hooks->currentFrame() : 0;
+    return MediaController::instance ? std::max(0, MediaController::instance->GetCurrentFrame())
+                                     : 0;
 }
 
 void Update360Dialog() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    if (hooks->update360Dialog) {
-        hooks->update360Dialog();
+    MainWindow* window = getMainWindow();
+    if (window && window->video360Dialog && window->video360Dialog->isVisible()) {
+        window->video360Dialog->updateUI();
     }
 }
 
@@ -108,16 +119,17 @@ void UpdateDisplayStoreInspector() {
 }
 
 void RefreshNotesViews() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    if (hooks->refreshNotesViews) {
-        hooks->refreshNotesViews();
+    if (medianeighbours::NotesWindowVisible()) {
+        medianeighbours::UpdateNotesWindow();
+    }
+    if (medianeighbours::SidebarNotesVisible()) {
+        medianeighbours::UpdateSidebar();
     }
 }
 
 void RefreshMainWindow() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    if (hooks->refreshMainWindow) {
-        hooks->refreshMainWindow();
+    if (MainWindow* window = getMainWindow()) {
+        window->updateUINow();
     }
 }
 

@@ -86,8 +86,11 @@ void UndoRedoManager::redo() {
 
 void UndoRedoManager::refreshShownFrame(bool touched, unsigned int movieId, int frame) {
     if (touched) {
+        // A frame the viewer cannot render keeps the note's thumbnail it had.
         QImage image = annotationview::SaveCurrentFrameForNoteThumbnail(movieId, frame);
-        GetDisplayStore()->SetImageForNote(movieId, frame, image);
+        if (!image.isNull()) {
+            GetDisplayStore()->SetImageForNote(movieId, frame, image);
+        }
     }
     annotationview::RefreshNotesViews();
 }

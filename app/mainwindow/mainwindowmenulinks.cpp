@@ -12,7 +12,6 @@
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
 #include "app/viewer/ociocontroller.h"
-#include "app/viewer/viewerlinks.h"
 
 #include <engine/qtwidget/TimelineWidget.h>
 
@@ -118,32 +117,4 @@ void MainWindow::installMenuAndTimelineLinks() {
     };
     hooks.refreshWindow = [](const char* what) { RefreshForMedia(what); };
     hooks.runScript = [](const QString& text) { GetScriptDialog()->RunScript(text); };
-
-    ViewerLinks& viewer = GetViewerLinks();
-    viewer.buildColourMenu = [](int which) { GetApplicationController()->BuildColourMenu(which); };
-    viewer.buildColourMenus = [] { GetApplicationController()->BuildColourMenus(); };
-    viewer.buildColourProfileMenu = [] { GetApplicationController()->BuildColourProfileMenu(); };
-    viewer.updateTimelineWidgetSettings = [] {
-        if (MainWindow* window = getMainWindow()) {
-            window->updateTimelineWidgetSettings();
-        }
-    };
-
-    MediaControllerHooks& media = GetMediaControllerHooks();
-    media.setTimelinePlayer = [](const std::shared_ptr<vl::timeline::Player>& player) {
-        MainWindow* window = getMainWindow();
-        if (window && window->timelineWidget) {
-            window->timelineWidget->setPlayer(player);
-        }
-    };
-    // The window's other refreshes stay with the hook installed before.
-    media.refresh = [other = media.refresh](const char* what) {
-        MainWindow* window = getMainWindow();
-        if (window && window->refreshStripAndMenus(what)) {
-            return;
-        }
-        if (other) {
-            other(what);
-        }
-    };
 }

@@ -35,9 +35,7 @@ void showViewerMessage(const QString& text, int id) {
 }
 
 void repaintViewer() {
-    if (auto& redraw = GetViewerLinks().viewUpdated) {
-        redraw(false);
-    }
+    viewerlinks::ViewUpdated(false);
 }
 
 void keepViewerRedrawing() {

@@ -7,7 +7,7 @@
 #include "app/dialogs/timecodedialog.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
-#include "app/media/mediacontrollerhooks.h"
+#include "app/media/medianeighbours.h"
 #include "app/media/movie.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/orvane/orvanedialog.h"
@@ -273,14 +273,11 @@ void MainWindow::updateUI() {
             media->SeqeunceFrameToSourceMovieAndFrame(frame, member, memberFrame);
             versionId = playlist->GetMovie(member)->orvaneAssetVersionId;
             if (static_cast<int>(member) != lastSequenceMemberId) {
-                MediaControllerHooks& hooks = GetMediaControllerHooks();
-                if (hooks.notesWindow.visible && hooks.notesWindow.visible() &&
-                    hooks.notesWindow.updateUserInterface) {
-                    hooks.notesWindow.updateUserInterface();
+                if (medianeighbours::NotesWindowVisible()) {
+                    medianeighbours::UpdateNotesWindow();
                 }
-                if (hooks.sidebar.visible && hooks.sidebar.visible() && hooks.sidebarView &&
-                    2 == hooks.sidebarView() && hooks.sidebar.updateUserInterface) {
-                    hooks.sidebar.updateUserInterface();
+                if (medianeighbours::SidebarNotesVisible()) {
+                    medianeighbours::UpdateSidebar();
                 }
                 runOrvaneJavaScriptOnAllBrowsers(playlistChangeScript(versionId));
                 UpdateMenuItems();

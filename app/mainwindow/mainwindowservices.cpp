@@ -6,15 +6,12 @@
 #include "app/core/filelog.h"
 #include "app/core/servicehooks.h"
 #include "app/dialogs/busydialog.h"
-#include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediapdf.h"
 #include "app/media/mediavlr.h"
-#include "app/media/movieexport.h"
 #include "app/media/vlrcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/viewer/viewerlinks.h"
 
 #include <engine/core/Context.h>
 
@@ -217,40 +214,13 @@ void MainWindow::InstallWindowHooks() {
     core.mainWindowState = [this] { return saveState(0); };
     core.dialog = [this](const QString& name) { return dialogByGeometryName(name); };
 
-    MediaControllerHooks& media = GetMediaControllerHooks();
-    media.setMediaLoading = [this](bool loading) { uiRefreshStopped = loading; };
-    media.mainWindowClosing = [this] { return closing; };
-    media.setRenderTarget = [this](int target) { setRenderTarget(target); };
-    media.runOrvaneJavaScript = [this](std::string& script) {
-        runOrvaneJavaScriptOnAllBrowsers(script);
-    };
-    // The back ends the media and compare controllers open.
-    media.makePdfMedia = []() -> MediaBase* { return new MediaPDF; };
+    // The back ends the compare controller opens.
     GetCompareController()->SetBackEndFactory([](CompareController::BackEnd kind) -> MediaBase* {
         if (kind == CompareController::BackEnd::PDF) {
             return new MediaPDF;
         }
         return new MediaVlr;
     });
-    // Export to a movie draws with the viewer's options.
-    GetMovieExportHooks().viewerOptions = [](MovieExportSource& source) {
-        source.ocioOptions = GetOcioController()->GetOCIOOptions();
-        source.lutOptions = GetOcioController()->GetLUTOptions();
-        source.compareOptions = GetCompareController()->compareOptions->get();
-    };
-    // The eye dropper's colour becomes the drawing colour.
-    GetViewerLinks().colourPicked = [this](const QColor& colour) {
-        currentColorHasChanged(colour);
-    };
-    // Only a viewer that exists is redrawn; none is made for it.
-    GetViewerLinks().viewUpdated = [](bool force) {
-        if (ViewController::instance) {
-            ViewController::instance->ViewUpdated(force);
-        }
-    };
-    GetViewerLinks().colourMeter = [this] { return colourMeterDialog; };
-    MediaPDF::Hooks().passwordProtected = [this] { OnPasswordProtectedPDF(); };
-    MediaPDF::Hooks().updateForNewFrame = [this] { updateForNewFrame(); };
     ServiceHooks& services = GetServiceHooks();
     services.printHtmlToPdf = [this](const QString& pdf, const QString& html,
                                      std::function<void(bool)> done) {
@@ -269,15 +239,6 @@ void MainWindow::RemoveWindowHooks() {
     core.mainWindow = nullptr;
     core.mainWindowState = nullptr;
     core.dialog = nullptr;
-    MediaControllerHooks& media = GetMediaControllerHooks();
-    media.setMediaLoading = nullptr;
-    media.mainWindowClosing = nullptr;
-    media.setRenderTarget = nullptr;
-    media.runOrvaneJavaScript = nullptr;
-    GetViewerLinks().colourMeter = nullptr;
-    MediaPDF::Hooks().passwordProtected = nullptr;
-    MediaPDF::Hooks().updateForNewFrame = nullptr;
-    GetViewerLinks().colourPicked = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
 }

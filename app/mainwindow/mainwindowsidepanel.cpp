@@ -165,9 +165,7 @@ void MainWindow::applyFullScreenLayout(bool fullScreen) {
         SetupPreferredNoteUI();
         SetupPreferredMireloBrowserUI();
     }
-    if (auto& clear = GetAnnotationHooks()->clearActiveDisplayEntryId) {
-        clear();
-    }
+    annotationview::ClearActiveDisplayEntryId();
     ui->controlsContainer->setVisible(!fullScreen);
     if (ViewController* view = ViewController::instance.get()) {
         view->scrubPreviewX = -1;

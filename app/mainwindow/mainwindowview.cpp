@@ -331,9 +331,7 @@ void setNonScaled(Ui_MainWindow& ui, bool value) {
     GetApplicationState()->renderFrameNonScaled = value;
     ui.actionRender_non_scaled_1_1->setChecked(value);
     // The projection depends on it.
-    if (auto& redraw = GetViewerLinks().viewUpdated) {
-        redraw(true);
-    }
+    viewerlinks::ViewUpdated(true);
 }
 
 } // namespace

@@ -161,14 +161,13 @@ public:
     //! Draws the videos into the bound framebuffer at `size`, each box scaled, over the
     //! background of the checkerboard preference. False, with the engine's message logged,
     //! when the renderer failed: the framebuffer then holds no valid frame.
-    bool renderNormalForSaveFrame(const std::shared_ptr<vl::timeline_gl::Render>& render,
-                                  const vl::math::Size2<int>& size,
-                                  const vl::timeline::OCIOOptions& ocioOptions,
-                                  const vl::timeline::LUTOptions& lutOptions,
-                                  const std::vector<vl::timeline::VideoData>& videoData,
-                                  const std::vector<vl::timeline::ImageOptions>& imageOptions,
-                                  const std::vector<vl::timeline::DisplayOptions>& displayOptions,
-                                  const vl::timeline::CompareOptions& compareOptions, double scale);
+    static bool renderNormalForSaveFrame(
+        const std::shared_ptr<vl::timeline_gl::Render>& render, const vl::math::Size2<int>& size,
+        const vl::timeline::OCIOOptions& ocioOptions, const vl::timeline::LUTOptions& lutOptions,
+        const std::vector<vl::timeline::VideoData>& videoData,
+        const std::vector<vl::timeline::ImageOptions>& imageOptions,
+        const std::vector<vl::timeline::DisplayOptions>& displayOptions,
+        const vl::timeline::CompareOptions& compareOptions, double scale);
 
     //! The current frame of the current item rendered as the viewer colours it, in an OpenGL
     //! context of its own, as an RGBA8888 image (top row first) at the save-frame scale and

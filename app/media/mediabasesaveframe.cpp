@@ -2,7 +2,6 @@
 
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
-#include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediapdf.h"
 #include "app/media/mediavlr.h"
 #include "app/media/movie.h"
@@ -10,6 +9,8 @@
 #include "app/media/saveframerender.h"
 #include "app/media/sphere360.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
 
 #include <engine/core/Mesh.h>
 #include <engine/gl/GL.h>
@@ -161,14 +162,12 @@ QImage MediaBase::Media_GetImageForSaveFrame(bool withCompare) {
         {
             auto render = vl::timeline_gl::Render::create(mediavlroptions::engineContext());
             MediaController* controller = GetMediaController();
-            MediaControllerHooks& hooks = GetMediaControllerHooks();
             vl::timeline::ImageOptions imageOptions;
             vl::timeline::DisplayOptions displayOptions;
             Media_SetupOptions(controller->currentMovieId, imageOptions, displayOptions);
-            const vl::timeline::OCIOOptions ocio =
-                hooks.ocioOptions ? hooks.ocioOptions() : vl::timeline::OCIOOptions();
-            const vl::timeline::LUTOptions lut =
-                hooks.lutOptions ? hooks.lutOptions() : vl::timeline::LUTOptions();
+            OcioController* colour = GetOcioController();
+            const vl::timeline::OCIOOptions ocio = colour->GetOCIOOptions();
+            const vl::timeline::LUTOptions lut = colour->GetLUTOptions();
 
             std::vector<vl::timeline::VideoData> videos;
             if (auto* pdf = dynamic_cast<MediaPDF*>(this)) {
@@ -181,9 +180,13 @@ QImage MediaBase::Media_GetImageForSaveFrame(bool withCompare) {
             }
             std::vector<vl::timeline::ImageOptions> imageList = {imageOptions};
             std::vector<vl::timeline::DisplayOptions> displayList = {displayOptions};
-            const vl::timeline::CompareOptions compare =
-                hooks.compareOptions ? hooks.compareOptions() : vl::timeline::CompareOptions();
-            MediaBase* b = hooks.compareMedia ? hooks.compareMedia() : nullptr;
+            // The compare options as the viewer draws them: mode A while compare is off.
+            CompareController* comparing = GetCompareController();
+            vl::timeline::CompareOptions compare = comparing->compareOptions->get();
+            if (!comparing->compareEnabled->get()) {
+                compare.mode = vl::timeline::CompareMode::A;
+            }
+            MediaBase* b = comparing->compareMedia;
             if (withCompare && b) {
                 if (auto* pdf = dynamic_cast<MediaPDF*>(b)) {
                     videos.push_back(pageVideo(*pdf));

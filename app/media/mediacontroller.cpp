@@ -1,6 +1,5 @@
 #include "app/media/mediacontroller.h"
 
-#include "app/annotations/annotationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
 #include "app/media/mediabase.h"
@@ -144,7 +143,7 @@ int lastDisplayedFrame(unsigned int id) {
 }
 
 //! The core's calls into the media controller (the current item, and an item that was just
-//! located made current with fresh media facts) and the annotations' current frame.
+//! located made current with fresh media facts).
 void installServiceHooks() {
     ServiceHooks& hooks = GetServiceHooks();
     hooks.currentMovieId = [] { return GetMediaController()->currentMovieId; };
@@ -153,9 +152,6 @@ void installServiceHooks() {
     };
     hooks.loadMovie = [](unsigned int id) {
         GetMediaController()->LoadMedia(id, lastDisplayedFrame(id));
-    };
-    GetAnnotationHooks()->currentFrame = [] {
-        return std::max(0, GetMediaController()->GetCurrentFrame());
     };
 }
 
@@ -171,4 +167,5 @@ MediaController* GetMediaController() {
 
 void ResetMediaControllerForTests() {
     MediaController::instance.reset();
+    SetPdfBackEndForTests(nullptr);
 }

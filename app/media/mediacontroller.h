@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/media/mediabase.h"
 #include "app/media/mediacontrollerhooks.h"
 
@@ -150,6 +152,11 @@ public:
     void UpdateOrvaneForPlayListChange(std::string& assetVersionId, unsigned int movieId,
                                        int frame);
     void UpdateOrvaneForPlayStateChange(std::string& assetVersionId);
+    //! The page scripts the two calls above run on the tracking service's pages; for a
+    //! sequence item the id becomes that of the member shown. The play state needs media.
+    std::string OrvanePlayListChangeScript(std::string& assetVersionId, unsigned int movieId,
+                                           int frame);
+    std::string OrvanePlayStateScript(std::string& assetVersionId);
     //! The first frame number of the current media; 0 when "readTimeCodeFromFile" is off and
     //! `force` is not set; -1 without a back end.
     int GetGlobalStartFrame(bool force);
@@ -227,3 +234,7 @@ MediaController* GetMediaController();
 
 //! Test only: drops the media controller.
 void ResetMediaControllerForTests();
+
+//! Test only: the back end local PDF files open with (a recording one); empty for `MediaPDF`.
+//! The media controller's reset clears it.
+void SetPdfBackEndForTests(std::function<MediaBase*()> make);

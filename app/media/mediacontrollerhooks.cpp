@@ -1,5 +1,7 @@
 #include "app/media/mediacontrollerhooks.h"
 
+#include "app/media/medianeighbours.h"
+
 namespace {
 
 std::unique_ptr<MediaControllerHooks>& hooksInstance() {
@@ -18,10 +20,7 @@ MediaControllerHooks& GetMediaControllerHooks() {
 }
 
 void RefreshForMedia(const char* what) {
-    const MediaControllerHooks& hooks = GetMediaControllerHooks();
-    if (hooks.refresh) {
-        hooks.refresh(what);
-    }
+    medianeighbours::Refresh(what);
 }
 
 void ResetMediaControllerHooksForTests() {

@@ -10,12 +10,19 @@
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediacontrollertimeline.h"
+#include "app/media/medianeighbours.h"
+#include "app/media/mediapdf.h"
 #include "app/media/mediavlr.h"
 #include "app/media/mediavlrsavedframe.h"
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/mirelo/mirelo.h"
 #include "app/reviewsync/reviziz.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
+#include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
 
 #include <engine/io/System.h>
 #include <engine/qt/TimelinePlayer.h>
@@ -27,25 +34,28 @@
 
 namespace {
 
+std::function<MediaBase*()>& pdfBackEndForTests() {
+    static std::function<MediaBase*()> make;
+    return make;
+}
+
+MediaBase* makePdfBackEnd() {
+    return pdfBackEndForTests() ? pdfBackEndForTests()() : new MediaPDF();
+}
+
 MediaControllerHooks& hooks() {
     return GetMediaControllerHooks();
 }
 
 void viewUpdated() {
-    if (hooks().viewUpdated) {
-        hooks().viewUpdated(true);
+    if (ViewController* viewer = medianeighbours::Viewer()) {
+        viewer->ViewUpdated(true);
     }
 }
 
 void setVetoRender(bool veto) {
-    if (hooks().setVetoRender) {
-        hooks().setVetoRender(veto);
-    }
-}
-
-void setMediaLoading(bool loading) {
-    if (hooks().setMediaLoading) {
-        hooks().setMediaLoading(loading);
+    if (ViewController* viewer = medianeighbours::Viewer()) {
+        viewer->GetRenderTarget()->SetVetoRender(veto);
     }
 }
 
@@ -53,14 +63,14 @@ void setPlayers(const std::shared_ptr<vl::timeline::Player>& player, bool output
     if (output && hooks().setOutputDevicePlayer) {
         hooks().setOutputDevicePlayer(player);
     }
-    if (timeline && hooks().setTimelinePlayer) {
-        hooks().setTimelinePlayer(player);
+    if (timeline) {
+        medianeighbours::SetTimelinePlayer(player);
     }
 }
 
 //! The compare controller's B back end, null when none.
 MediaBase* compareMedia() {
-    return hooks().compareMedia ? hooks().compareMedia() : nullptr;
+    return CompareController::instance ? CompareController::instance->compareMedia : nullptr;
 }
 
 QString lowerSuffix(const std::string& path) {
@@ -93,7 +103,7 @@ MediaBase::Media_Open_Args MediaController::openArgs(Movie* movie, int frame) co
 }
 
 bool MediaController::LoadMedia(unsigned int movieId, int frame) {
-    setMediaLoading(true);
+    medianeighbours::SetMediaLoading(true);
     setVetoRender(true);
     PlaylistController* playlist = GetPlaylistController();
     if (currentMovieId != MovieIndex_Invalid && movieId != MovieIndex_Invalid) {
@@ -108,8 +118,8 @@ bool MediaController::LoadMedia(unsigned int movieId, int frame) {
 
     // The undo history belongs to the item that was current; the user's drawings, markers and
     // notes stay with their items.
-    if (hooks().clearSelectDisplayStoreEntry) {
-        hooks().clearSelectDisplayStoreEntry();
+    if (ViewController* viewer = medianeighbours::Viewer()) {
+        viewer->ClearSelectDisplayStoreEntry();
     }
     GetUndoRedoManager()->clear();
     {
@@ -155,7 +165,7 @@ bool MediaController::LoadMedia(unsigned int movieId, int frame) {
     setVetoRender(false);
     RefreshForMedia("timeline");
     RefreshForMedia("bannerText");
-    setMediaLoading(false);
+    medianeighbours::SetMediaLoading(false);
     return loaded;
 }
 
@@ -178,9 +188,7 @@ bool MediaController::LoadMediaImpl(unsigned int movieId, int frame) {
         RefreshForMedia("allMenus");
         return false;
     }
-    if (hooks().setRenderTarget) {
-        hooks().setRenderTarget(1);
-    }
+    medianeighbours::SetRenderTarget(1);
     if (!QFileInfo::exists(QString::fromStdString(args.path))) {
         currentMedia = nullptr;
         RefreshForMedia("allMenus");
@@ -188,7 +196,7 @@ bool MediaController::LoadMediaImpl(unsigned int movieId, int frame) {
         return false;
     }
     if ("pdf" == lowerSuffix(args.path)) {
-        currentMedia = hooks().makePdfMedia ? hooks().makePdfMedia() : nullptr;
+        currentMedia = makePdfBackEnd();
     } else {
         currentMedia = new MediaVlr();
     }
@@ -258,8 +266,8 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
         }
     }
 
-    if (hooks().initializeForNewMedia) {
-        hooks().initializeForNewMedia();
+    if (ViewController* viewer = medianeighbours::Viewer()) {
+        viewer->InitializeForNewMedia();
     }
     float pendingStart = -1.0F;
     float pendingSpeed = MovieUnsetValue;
@@ -368,10 +376,9 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
         if (view->clearFrameNotesTable) {
             view->clearFrameNotesTable();
         }
-        if (view->updateUserInterface) {
-            view->updateUserInterface();
-        }
     }
+    medianeighbours::UpdateSidebar();
+    medianeighbours::UpdateNotesWindow();
     RefreshForMedia("subtitleButton");
 
     if (!assetId.empty()) {
@@ -386,23 +393,19 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
 }
 
 void MediaController::applyColourProfile(Movie* movie, const std::string& path) {
-    if (!hooks().hasColourProfile || !hooks().loadColourProfile) {
-        return;
-    }
+    OcioController* colour = GetOcioController();
     QString name = QString::fromStdString(movie->colour.colourProfileName);
-    if (!hooks().hasColourProfile(name)) {
+    if (!colour->HasOcioProfile(name)) {
         name = "Default";
         movie->colour.colourProfileName = "Default";
     }
-    hooks().loadColourProfile(name, path);
+    colour->LoadProfile(*colour->GetOcioProfile(name), path);
     if (path.empty() || lowerSuffix(path) != "exr" ||
         movie->colour.colourProfileName != "Default") {
         return;
     }
-    const std::string active =
-        hooks().activeInputColourSpace ? hooks().activeInputColourSpace() : std::string();
-    if (active.empty() && hooks().setInputColourSpace) {
-        hooks().setInputColourSpace(GetApplicationState()->defaultExrColourSpace);
+    if (colour->activeInput.empty()) {
+        colour->SetInput(GetApplicationState()->defaultExrColourSpace);
     }
 }
 
@@ -421,9 +424,9 @@ bool MediaController::LoadMediaForSavedFrame(unsigned int movieId, int frame) {
         args = openArgs(playlist->GetMovie(movieId), frame);
     }
     args.path = path;
-    if ("pdf" == lowerSuffix(path) && hooks().makePdfMedia) {
-        currentMedia = hooks().makePdfMedia();
-        if (currentMedia && TryMedia(args)) {
+    if ("pdf" == lowerSuffix(path)) {
+        currentMedia = makePdfBackEnd();
+        if (TryMedia(args)) {
             CommonMediaSetupSavedFrame(movieId);
             return true;
         }
@@ -449,8 +452,9 @@ void MediaController::storeThumbnail(Movie* movie, int frame) {
     if (DisplayStoreEntryNote* note = GetDisplayStore()->GetNote(currentMovieId, frame)) {
         image = note->thumbnail;
     }
-    if (image.isNull() && hooks().saveCurrentFrameForNoteThumbnail) {
-        image = hooks().saveCurrentFrameForNoteThumbnail(currentMovieId, frame);
+    ViewController* viewer = medianeighbours::Viewer();
+    if (image.isNull() && viewer) {
+        image = viewer->SaveCurrentFrameForNoteThumbnail(currentMovieId, frame);
     }
     if (image.isNull()) {
         return;
@@ -472,9 +476,9 @@ void MediaController::UnloadMedia(int flags) {
     if (currentMedia) {
         ClearInOutPoints();
         const int frame = currentMedia->Media_GetCurrentFrameIndex();
-        if (hooks().activeDisplayEntryId && !hooks().activeDisplayEntryId().empty() &&
-            hooks().updateNoteAndThumbnailForFrame) {
-            hooks().updateNoteAndThumbnailForFrame(currentMovieId, frame);
+        ViewController* viewer = medianeighbours::Viewer();
+        if (viewer && !viewer->activeEntryId.empty()) {
+            viewer->UpdateNoteAndThumbnailForFrame(currentMovieId, frame);
         }
         setPlayers(nullptr, true, false);
         bool unsubscribe = false;
@@ -519,20 +523,20 @@ void MediaController::UnloadMedia(int flags) {
     } else {
         currentMovieId = MovieIndex_Invalid;
     }
-    if (hooks().clearSubtitleTracks) {
-        hooks().clearSubtitleTracks();
-    }
+    MireloInstance()->subtitles.clear();
     RefreshForMedia("subtitleButton");
-    if (hooks().clearActiveDisplayEntryId) {
-        hooks().clearActiveDisplayEntryId();
+    ViewController* viewer = medianeighbours::Viewer();
+    if (viewer) {
+        viewer->ClearActiveDisplayEntryId();
     }
     GetApplicationController()->UpdateStatus();
     RefreshForMedia("timeline");
     RefreshForMedia("mireloApproval");
     RefreshForMedia("preferencesDialog");
     RefreshForMedia("audioChannelsDialog");
-    if (hooks().hideScrubPreview) {
-        hooks().hideScrubPreview();
+    if (viewer) {
+        viewer->scrubPreviewX = -1;
+        viewer->scrubPreviewFrame = -1;
     }
     RefreshForMedia("bannerText");
     malloc_trim(0);
@@ -558,9 +562,7 @@ void MediaController::SetLayer(int layer) {
     currentMedia->Media_SetLayer(layer);
     RefreshForMedia("layersMenu");
     viewUpdated();
-    if (hooks().requestFullRepaint) {
-        hooks().requestFullRepaint();
-    }
+    GetDisplayStore()->changed = true;
     GetDisplayStore()->ClearAllActiveEntries();
 }
 
@@ -571,34 +573,29 @@ void MediaController::SetCacheSize(unsigned long bytes, int readBehindFrames) {
 }
 
 void MediaController::UpdateNotesWindowAndSidebarForLoad() {
-    MediaCommentViewHooks& notes = hooks().notesWindow;
-    if (notes.visible && notes.visible() && notes.updateUserInterface) {
-        notes.updateUserInterface();
+    if (medianeighbours::NotesWindowVisible()) {
+        medianeighbours::UpdateNotesWindow();
     }
-    if (!hooks().sidebarVisible || !hooks().sidebarVisible()) {
+    if (!medianeighbours::SidebarVisible()) {
         return;
     }
-    MediaCommentViewHooks& sidebar = hooks().sidebar;
-    if (sidebar.visible && sidebar.visible()) {
-        if (sidebar.updateUserInterface) {
-            sidebar.updateUserInterface();
-        }
-    } else if (hooks().sidebarView && 5 == hooks().sidebarView() &&
-               hooks().updateDisplayStoreInspector) {
+    if (medianeighbours::SidebarNotesVisible()) {
+        medianeighbours::UpdateSidebar();
+    } else if (5 == medianeighbours::SidebarView() && hooks().updateDisplayStoreInspector) {
         hooks().updateDisplayStoreInspector();
     }
 }
 
 void MediaController::UpdateNotesWindowAndSidebarForUnload(int flags) {
-    if (hooks().mainWindowClosing && hooks().mainWindowClosing()) {
+    if (medianeighbours::MainWindowClosing()) {
         return;
     }
     if (0 == (flags & 2)) {
         UpdateNotesWindowAndSidebarForLoad();
         return;
     }
-    if (hooks().sidebarVisible && hooks().sidebarVisible() && hooks().sidebarView &&
-        5 == hooks().sidebarView() && hooks().updateDisplayStoreInspector) {
+    if (medianeighbours::SidebarVisible() && 5 == medianeighbours::SidebarView() &&
+        hooks().updateDisplayStoreInspector) {
         hooks().updateDisplayStoreInspector();
     }
 }
@@ -636,4 +633,8 @@ bool MediaController::IsEncodedMovie() {
 
 QImage MediaController::GetImageForSaveFrame(bool withCompare) {
     return currentMedia ? currentMedia->Media_GetImageForSaveFrame(withCompare) : QImage();
+}
+
+void SetPdfBackEndForTests(std::function<MediaBase*()> make) {
+    pdfBackEndForTests() = std::move(make);
 }

@@ -6,11 +6,13 @@
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
 #include "app/media/mediacontrollerhooks.h"
+#include "app/media/medianeighbours.h"
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexa.h"
+#include "app/viewer/viewcontroller.h"
 
 #include <engine/core/AudioSystem.h>
 #include <engine/core/Context.h>
@@ -236,12 +238,12 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
             movie->SetLastDisplayedFrame(frame);
         }
     }
-    if (hooks().activeDisplayEntryId && !hooks().activeDisplayEntryId().empty() &&
-        hooks().updateNoteAndThumbnailForFrame) {
-        hooks().updateNoteAndThumbnailForFrame(currentMovieId, GetCurrentFrame());
+    ViewController* viewer = medianeighbours::Viewer();
+    if (viewer && !viewer->activeEntryId.empty()) {
+        viewer->UpdateNoteAndThumbnailForFrame(currentMovieId, GetCurrentFrame());
     }
-    if (hooks().clearActiveDisplayEntryId) {
-        hooks().clearActiveDisplayEntryId();
+    if (viewer) {
+        viewer->ClearActiveDisplayEntryId();
     }
 
     const double rateSpeed = playbackRate * speed;
@@ -259,8 +261,8 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
     }
     RefreshForMedia("mediaInspectorPlaySpeed");
     UpdateNotesWindowAndSidebarForSpeedChange(static_cast<float>(speed));
-    if (hooks().displayLinkStart) {
-        hooks().displayLinkStart();
+    if (viewer) {
+        viewer->DisplayLinkStart();
     }
 }
 
@@ -289,8 +291,9 @@ void MediaController::TogglePlay() {
             SendSetPlayState(1.0, GetCurrentFrame() + 1, true);
         }
     }
-    if (hooks().hideScrubPreview) {
-        hooks().hideScrubPreview();
+    if (ViewController* viewer = medianeighbours::Viewer()) {
+        viewer->scrubPreviewX = -1;
+        viewer->scrubPreviewFrame = -1;
     }
 }
 
@@ -389,21 +392,22 @@ void MediaController::CheckAndSubmitMireloNoteForPlayStateChange(double, int fra
     if (view.setRangeMode) {
         view.setRangeMode(0);
     }
-    if (call(view.visible) && (selected > 0 || editing) && view.updateFrameNotesCells) {
+    const bool visible = 1 == GetApplicationState()->preferredNoteUI
+                             ? medianeighbours::NotesWindowVisible()
+                             : medianeighbours::SidebarNotesVisible();
+    if (visible && (selected > 0 || editing) && view.updateFrameNotesCells) {
         view.updateFrameNotesCells();
     }
 }
 
 void MediaController::SubmitMireloNoteIfEditInProgress() {
-    if (call(hooks().mainWindowClosing)) {
+    if (medianeighbours::MainWindowClosing()) {
         return;
     }
     if (call(hooks().notesWindow.editInProgress)) {
-        if (hooks().notesWindow.submitEdit) {
-            hooks().notesWindow.submitEdit();
-        }
-    } else if (call(hooks().sidebar.editInProgress) && hooks().sidebar.submitEdit) {
-        hooks().sidebar.submitEdit();
+        medianeighbours::SubmitNotesWindowEdit();
+    } else if (call(hooks().sidebar.editInProgress)) {
+        medianeighbours::SubmitSidebarEdit();
     }
     // The submitted comment carries its drawings; the item's own drawings, markers and notes
     // are left as they are.
@@ -429,7 +433,7 @@ void MediaController::UpdateNotesWindowAndSidebarForSpeedChange(float) {
     }
     QTimer::singleShot(500, Qt::PreciseTimer, _timerContext.get(), [this] {
         speedChangeRefreshPending = false;
-        if (call(hooks().sidebarVisible) && hooks().sidebarView && 5 == hooks().sidebarView() &&
+        if (medianeighbours::SidebarVisible() && 5 == medianeighbours::SidebarView() &&
             hooks().sidebarAnnotationsFilter && 2 == hooks().sidebarAnnotationsFilter() &&
             hooks().updateDisplayStoreInspector) {
             hooks().updateDisplayStoreInspector();
@@ -584,6 +588,12 @@ QString MediaController::GetFrameTimeString() {
 
 void MediaController::UpdateOrvaneForPlayListChange(std::string& assetVersionId,
                                                     unsigned int movieId, int frame) {
+    std::string script = OrvanePlayListChangeScript(assetVersionId, movieId, frame);
+    medianeighbours::RunOrvaneJavaScript(script);
+}
+
+std::string MediaController::OrvanePlayListChangeScript(std::string& assetVersionId,
+                                                        unsigned int movieId, int frame) {
     if (movieId != MovieIndex_Invalid) {
         PlaylistController* playlist = GetPlaylistController();
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
@@ -591,16 +601,18 @@ void MediaController::UpdateOrvaneForPlayListChange(std::string& assetVersionId,
             assetVersionId = SequenceFrameToSourceMovie(frame)->orvaneAssetVersionId;
         }
     }
-    std::string script = "playlistChange(\"" + escapeLiteral(assetVersionId, '"') + "\")";
-    if (hooks().runOrvaneJavaScript) {
-        hooks().runOrvaneJavaScript(script);
-    }
+    return "playlistChange(\"" + escapeLiteral(assetVersionId, '"') + "\")";
 }
 
 void MediaController::UpdateOrvaneForPlayStateChange(std::string& assetVersionId) {
     if (!currentMedia) {
         return;
     }
+    std::string script = OrvanePlayStateScript(assetVersionId);
+    medianeighbours::RunOrvaneJavaScript(script);
+}
+
+std::string MediaController::OrvanePlayStateScript(std::string& assetVersionId) {
     int number = std::max(0, GetCurrentFrame());
     {
         PlaylistController* playlist = GetPlaylistController();
@@ -620,8 +632,5 @@ void MediaController::UpdateOrvaneForPlayStateChange(std::string& assetVersionId
                   "\"frameRate\": %d}",
                   escapeLiteral(assetVersionId, '"').c_str(), number,
                   static_cast<double>(static_cast<float>(number) / static_cast<float>(rate)), rate);
-    std::string script = "playStateChanged('" + escapeLiteral(state, '\'') + "')";
-    if (hooks().runOrvaneJavaScript) {
-        hooks().runOrvaneJavaScript(script);
-    }
+    return "playStateChanged('" + escapeLiteral(state, '\'') + "')";
 }

@@ -2,26 +2,25 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/encrypter.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/viewer/viewcontroller.h"
 
 #include <engine/core/Image.h>
 
 #include <QBuffer>
+#include <QDebug>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfDocumentRenderOptions>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 bool MediaPDF::PDFInitOnce = false;
-
-MediaPDFHooks& MediaPDF::Hooks() {
-    static MediaPDFHooks hooks;
-    return hooks;
-}
 
 namespace {
 
@@ -29,14 +28,34 @@ bool useQt() {
     return GetApplicationState()->useQtPDFRenderer;
 }
 
+//! The width in pixels of the viewer's render-target widget; 0 without a viewer.
 int renderTargetWidth() {
-    const auto& hook = MediaPDF::Hooks().renderTargetWidth;
-    return hook ? hook() : 0;
+    ViewController* viewer = ViewController::instance.get();
+    QWidget* target = viewer ? viewer->GetRenderTargetWidget() : nullptr;
+    return target ? target->width() : 0;
 }
 
 float pageScale(double target, double pageWidth) {
     const float scale = pageWidth > 0.0 ? static_cast<float>(target / pageWidth) : 1.0F;
     return std::clamp(scale, 1.0F, 5.0F);
+}
+
+//! True when a picture of w x h pixels stays within what a page may allocate.
+bool withinRenderBound(double w, double h) {
+    return w >= 1.0 && h >= 1.0 && w <= MediaPDF::MaxRenderSide && h <= MediaPDF::MaxRenderSide &&
+           w * h <= MediaPDF::MaxRenderPixels;
+}
+
+//! The scale lowered, not below 1, until the page fits the render bound; 0 when even the page's
+//! own point size does not fit.
+float boundedScale(float scale, double pageWidth, double pageHeight) {
+    if (!withinRenderBound(pageWidth, pageHeight)) {
+        return 0.0F;
+    }
+    const double largest =
+        std::min({MediaPDF::MaxRenderSide / pageWidth, MediaPDF::MaxRenderSide / pageHeight,
+                  std::sqrt(MediaPDF::MaxRenderPixels / (pageWidth * pageHeight))});
+    return std::max(1.0F, std::min(scale, static_cast<float>(largest)));
 }
 
 vl::image::Info pageInfo(int w, int h, vl::image::PixelType type) {
@@ -114,14 +133,29 @@ std::string MediaPDF::Media_GetType() {
     return "MediaPDF";
 }
 
-QSize MediaPDF::_qtPointSize(int page) const {
+QSizeF MediaPDF::_qtPointSize(int page) const {
     const QSizeF points = _qtDocument->pagePointSize(page);
-    return QSize(static_cast<int>(std::round(points.width())),
-                 static_cast<int>(std::round(points.height())));
+    return QSizeF(std::round(points.width()), std::round(points.height()));
+}
+
+void MediaPDF::_refusePage(double width, double height) {
+    _pageImage.reset();
+    _rect = {0, 0, 0, 0};
+    _pageError = QObject::tr("Page %1 of '%2' is too large to show (%3 x %4 points).")
+                     .arg(_currentPage + 1)
+                     .arg(QString::fromStdString(_path))
+                     .arg(width, 0, 'f', 0)
+                     .arg(height, 0, 'f', 0);
+    qWarning().noquote() << _pageError;
+    if (ViewController* viewer = ViewController::instance.get()) {
+        viewer->ShowOnScreenMessage(_pageError, 0);
+    }
 }
 
 MediaPDF::Opened MediaPDF::_open(const Media_Open_Args& args, bool qt) {
     Media_Close();
+    _path = args.path;
+    _pageError.clear();
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     Movie* movie = playlist->GetMovie(args.movieId);
@@ -185,8 +219,8 @@ bool MediaPDF::Media_Open(const Media_Open_Args& args) {
         playlist->Lock();
         playlist->GetMovie(args.movieId)->pdfPasswordProtected = true;
         playlist->UnLock();
-        if (Hooks().passwordProtected) {
-            Hooks().passwordProtected();
+        if (MainWindow* window = getMainWindow()) {
+            window->OnPasswordProtectedPDF();
         }
     }
     if (opened != Opened::Yes) {
@@ -234,8 +268,8 @@ void MediaPDF::Media_SetCurrentFrameIndex(int index) {
     }
     _currentPage = index >= _pageCount ? _pageCount - 1 : index;
     Media_RenderCurrentPageToImage();
-    if (Hooks().updateForNewFrame) {
-        Hooks().updateForNewFrame();
+    if (MainWindow* window = getMainWindow()) {
+        window->updateForNewFrame();
     }
 }
 
@@ -244,16 +278,22 @@ void MediaPDF::Media_RenderCurrentPageToImage() {
         if (!_qtOpen) {
             return;
         }
-        const QSize points = _qtPointSize(_currentPage);
-        const float scale = pageScale(renderTargetWidth(), points.width());
-        const int w = static_cast<int>(points.width() * scale);
-        const int h = static_cast<int>(points.height() * scale);
-        if (w <= 0 || h <= 0) {
+        const QSizeF points = _qtPointSize(_currentPage);
+        const float scale = boundedScale(pageScale(renderTargetWidth(), points.width()),
+                                         points.width(), points.height());
+        if (scale <= 0.0F) {
+            _refusePage(points.width(), points.height());
             return;
         }
+        const int w = static_cast<int>(points.width() * scale);
+        const int h = static_cast<int>(points.height() * scale);
         const QImage rendered =
             _qtDocument->render(_currentPage, QSize(w, h), scaledOptions(QSize(w, h)));
         QImage page(w, h, QImage::Format_RGBA8888);
+        if (page.isNull()) {
+            _refusePage(points.width(), points.height());
+            return;
+        }
         page.fill(Qt::white);
         {
             QPainter painter(&page);
@@ -274,11 +314,17 @@ void MediaPDF::Media_RenderCurrentPageToImage() {
         }
         const double pageWidth = FPDF_GetPageWidth(_pdfiumPage);
         const double pageHeight = FPDF_GetPageHeight(_pdfiumPage);
-        const float scale = pageScale(renderTargetWidth(), pageWidth);
+        const float scale =
+            boundedScale(pageScale(renderTargetWidth(), pageWidth), pageWidth, pageHeight);
+        if (scale <= 0.0F) {
+            _refusePage(pageWidth, pageHeight);
+            return;
+        }
         const int w = static_cast<int>(scale * pageWidth);
         const int h = static_cast<int>(scale * pageHeight);
         FPDF_BITMAP bitmap = whiteBitmap(_pdfiumPage, w, h);
         if (!bitmap) {
+            _refusePage(pageWidth, pageHeight);
             return;
         }
         const auto* buffer = static_cast<const uint8_t*>(FPDFBitmap_GetBuffer(bitmap));
@@ -297,9 +343,10 @@ void MediaPDF::Media_RenderCurrentPageToImage() {
         FPDFBitmap_Destroy(bitmap);
         _rect = {0, 0, h, w};
     }
+    _pageError.clear();
     _outputCardImage = QImage();
-    if (Hooks().viewUpdated) {
-        Hooks().viewUpdated(true);
+    if (ViewController* viewer = ViewController::instance.get()) {
+        viewer->ViewUpdated(true);
     }
 }
 
@@ -320,9 +367,13 @@ QImage& MediaPDF::Media_GetImageForBlackMagic(int width, int height) {
         if (!_qtOpen) {
             return _outputCardImage;
         }
-        const float scale =
-            std::clamp(static_cast<float>(width) / static_cast<float>(height), 1.0F, 5.0F);
-        const QSize points = _qtPointSize(_currentPage);
+        const QSizeF points = _qtPointSize(_currentPage);
+        const float scale = boundedScale(
+            std::clamp(static_cast<float>(width) / static_cast<float>(height), 1.0F, 5.0F),
+            points.width(), points.height());
+        if (scale <= 0.0F) {
+            return _outputCardImage;
+        }
         const QSize size(static_cast<int>(points.width() * scale),
                          static_cast<int>(points.height() * scale));
         const QImage rendered = _qtDocument->render(_currentPage, size, scaledOptions(size));
@@ -339,6 +390,9 @@ QImage& MediaPDF::Media_GetImageForBlackMagic(int width, int height) {
         _closePdfiumPage();
         _pdfiumPage = FPDF_LoadPage(_pdfiumDocument, _currentPage);
         if (!_pdfiumPage) {
+            return _outputCardImage;
+        }
+        if (!withinRenderBound(FPDF_GetPageWidth(_pdfiumPage), FPDF_GetPageHeight(_pdfiumPage))) {
             return _outputCardImage;
         }
         const int w = static_cast<int>(FPDF_GetPageWidth(_pdfiumPage));
@@ -370,7 +424,11 @@ QImage MediaPDF::Make_Thumbnail(const Media_Open_Args& args, int width, int heig
     QImage fitted;
     QSize points;
     if (_openedWithQt) {
-        points = _qtPointSize(page);
+        const QSizeF pagePoints = _qtPointSize(page);
+        if (!withinRenderBound(pagePoints.width(), pagePoints.height())) {
+            return {};
+        }
+        points = pagePoints.toSize();
         const QImage rendered = _qtDocument->render(page, points);
         if (rendered.isNull()) {
             return {};
@@ -385,6 +443,9 @@ QImage MediaPDF::Make_Thumbnail(const Media_Open_Args& args, int width, int heig
         _closePdfiumPage();
         _pdfiumPage = FPDF_LoadPage(_pdfiumDocument, page);
         if (!_pdfiumPage) {
+            return {};
+        }
+        if (!withinRenderBound(FPDF_GetPageWidth(_pdfiumPage), FPDF_GetPageHeight(_pdfiumPage))) {
             return {};
         }
         points = QSize(static_cast<int>(FPDF_GetPageWidth(_pdfiumPage)),

@@ -1,31 +1,17 @@
 #pragma once
 
-#include "app/core/hook.h"
-
 #include "app/media/mediabase.h"
 #include "app/media/pdfium.h"
 
 #include <QByteArray>
 #include <QImage>
+#include <QSizeF>
+#include <QString>
 
-#include <functional>
 #include <memory>
 
 class QBuffer;
 class QPdfDocument;
-
-//! The calls of PDF media into the viewer and the main window. The viewer installs
-//! `renderTargetWidth` (the width in pixels of its render-target widget) and `viewUpdated`;
-//! the main window `updateForNewFrame` and `passwordProtected` (the password prompt). Unset,
-//! a call does nothing and the width is 0.
-struct MediaPDFHooks {
-    MIRELO_HOOK_TABLE(MediaPDFHooks);
-
-    MIRELO_HOOK(renderTargetWidth, int());
-    MIRELO_HOOK(viewUpdated, void(bool));
-    MIRELO_HOOK(updateForNewFrame, void());
-    MIRELO_HOOK(passwordProtected, void());
-};
 
 //! PDF media: a document shown as a still "movie" whose frames are its pages. Two renderers:
 //! Qt's PDF module (setting "useQtPDFRenderer", the default) and the PDFium interface of
@@ -38,7 +24,11 @@ public:
     ~MediaPDF() override;
 
     static bool PDFInitOnce;
-    static MediaPDFHooks& Hooks();
+
+    //! The largest page picture made, in pixels a side and in all: a page whose own point size
+    //! is larger is refused, and a larger zoom is lowered to fit.
+    static constexpr double MaxRenderSide = 16384.0;
+    static constexpr double MaxRenderPixels = 64.0 * 1024.0 * 1024.0;
 
     std::string Media_GetType() override;
     bool Media_Open(const Media_Open_Args& args) override;
@@ -89,12 +79,17 @@ public:
 
     //! Which renderer holds the open document (for tests and the viewer).
     bool OpenedWithQt() const { return _openedWithQt; }
+    //! Why the current page shows no picture (it is too large); empty when it was drawn.
+    const QString& PageError() const { return _pageError; }
 
 private:
     enum class Opened { No, Yes, WrongPassword };
     Opened _open(const Media_Open_Args& args, bool qt);
     void _closePdfiumPage();
-    QSize _qtPointSize(int page) const;
+    //! The page's size in points, each side rounded to a whole number.
+    QSizeF _qtPointSize(int page) const;
+    //! Leaves the page without a picture and tells the user why.
+    void _refusePage(double width, double height);
 
     std::array<int, 4> _rect = {0, 0, 0, 0};
     int _pageCount = 0;
@@ -110,4 +105,6 @@ private:
     std::shared_ptr<vl::image::Image> _pageImage;
     bool _openedWithQt = true;
     bool _qtOpen = false;
+    std::string _path;
+    QString _pageError;
 };

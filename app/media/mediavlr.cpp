@@ -5,7 +5,6 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
-#include "app/media/movieexport.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 
@@ -172,18 +171,6 @@ void initResources() {
 MediaVlr::MediaVlr() {
     GetVlrController();
     initResources();
-    // Export to a movie draws the engine back end's timeline with the item's options.
-    GetMovieExportHooks().engineSource = [](MediaBase* media, MovieExportSource& source) {
-        auto* engine = dynamic_cast<MediaVlr*>(media);
-        if (!engine || !engine->player) {
-            return false;
-        }
-        source.timeline = engine->player->timeline();
-        source.timeRange = engine->player->timeRange();
-        engine->Media_SetupOptions(GetMediaController()->currentMovieId, source.imageOptions,
-                                   source.displayOptions);
-        return true;
-    };
 }
 
 MediaVlr::~MediaVlr() {

@@ -1,6 +1,7 @@
 #include "app/media/mediavlr.h"
 
-#include "app/media/mediacontrollerhooks.h"
+#include "app/media/medianeighbours.h"
+#include "app/viewer/viewcontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
@@ -449,8 +450,9 @@ void MediaVlr::previewTick() {
     // A preview that arrived is painted by the viewer's next repaints.
     const bool timelineArrived = pollPreview(timelinePreview);
     const bool scrubArrived = pollPreview(scrubPreview);
-    if ((timelineArrived || scrubArrived) && GetMediaControllerHooks().displayLinkStart) {
-        GetMediaControllerHooks().displayLinkStart();
+    ViewController* viewer = medianeighbours::Viewer();
+    if ((timelineArrived || scrubArrived) && viewer) {
+        viewer->DisplayLinkStart();
     }
 }
 

@@ -2,7 +2,10 @@
 
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/mediavlr.h"
 #include "app/media/vlrcontroller.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
 
 #include <engine/core/Context.h>
 #include <engine/core/Image.h>
@@ -11,6 +14,7 @@
 #include <engine/gl/Init.h>
 #include <engine/io/System.h>
 #include <engine/timeline/Timeline.h>
+#include <engine/qt/TimelinePlayer.h>
 #include <engine/timeline_gl/Render.h>
 
 #include <QDebug>
@@ -20,34 +24,12 @@
 
 #include <exception>
 
-MovieExportHooks& GetMovieExportHooks() {
-    static MovieExportHooks hooks;
-    return hooks;
-}
-
 namespace {
 
 vl::timeline::VideoData awaitVideo(const std::shared_ptr<vl::timeline::Timeline>& timeline,
                                    const opentime::RationalTime& time) {
     // get() throws again whatever the request carried.
     return timeline->getVideo(time).future.get();
-}
-
-void plainRender(const std::shared_ptr<vl::timeline::IRender>& render,
-                 const vl::math::Size2<int>& size, const vl::timeline::OCIOOptions& ocio,
-                 const vl::timeline::LUTOptions& lut,
-                 const std::vector<vl::timeline::VideoData>& videos,
-                 const std::vector<vl::timeline::ImageOptions>& imageOptions,
-                 const std::vector<vl::timeline::DisplayOptions>& displayOptions,
-                 const vl::timeline::CompareOptions& compare, float) {
-    render->begin(size);
-    render->setOCIOOptions(ocio);
-    render->setLUTOptions(lut);
-    render->drawVideo(videos,
-                      {vl::math::Box2<int>(vl::math::Vector2<int>(0, 0),
-                                           vl::math::Vector2<int>(size.w - 1, size.h - 1))},
-                      imageOptions, displayOptions, compare);
-    render->end();
 }
 
 void logException(const std::shared_ptr<vl::system::Context>& engine, const char* what) {
@@ -111,17 +93,18 @@ bool ExportTimelineToMovie(const std::shared_ptr<vl::system::Context>& engine,
 
         QOpenGLFramebufferObject buffer(size.w, size.h);
         buffer.bind();
-        const SaveFrameRender draw = GetMovieExportHooks().renderForSaveFrame
-                                         ? GetMovieExportHooks().renderForSaveFrame
-                                         : SaveFrameRender(plainRender);
         const double rate = range.duration().rate();
         const opentime::RationalTime end = range.end_time_inclusive();
         opentime::RationalTime t = range.start_time();
         opentime::RationalTime w(0.0, rate);
         bool last = false;
         while (!last) {
-            draw(render, size, source.ocioOptions, source.lutOptions, videos, imageOptions,
-                 displayOptions, compare, scale);
+            // Each frame is drawn as a saved frame is: the viewer's background and boxes.
+            if (!MediaBase::renderNormalForSaveFrame(render, size, source.ocioOptions,
+                                                     source.lutOptions, videos, imageOptions,
+                                                     displayOptions, compare, scale)) {
+                return false;
+            }
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, size.w, size.h, GL_RGB, GL_UNSIGNED_BYTE, frame->getData());
             writer->writeVideo(w, frame);
@@ -156,16 +139,21 @@ bool MediaBase::Media_ExportToMovie(const QString& fileName, const QString& prof
     if (!context || !surface || !context->makeCurrent(surface)) {
         return false;
     }
-    MediaBase* current = GetMediaController()->currentMedia;
-    MovieExportHooks& hooks = GetMovieExportHooks();
-    MovieExportSource source;
-    if (!current || current->Media_GetType() != "MediaVLR" || !hooks.engineSource ||
-        !hooks.engineSource(current, source)) {
+    MediaController* controller = GetMediaController();
+    auto* engineMedia = dynamic_cast<MediaVlr*>(controller->currentMedia);
+    if (!engineMedia || !engineMedia->player) {
         return false;
     }
-    if (hooks.viewerOptions) {
-        hooks.viewerOptions(source);
-    }
+    MovieExportSource source;
+    source.timeline = engineMedia->player->timeline();
+    source.timeRange = engineMedia->player->timeRange();
+    engineMedia->Media_SetupOptions(controller->currentMovieId, source.imageOptions,
+                                    source.displayOptions);
+    // The viewer's colour management and compare options.
+    OcioController* colour = GetOcioController();
+    source.ocioOptions = colour->GetOCIOOptions();
+    source.lutOptions = colour->GetLUTOptions();
+    source.compareOptions = GetCompareController()->compareOptions->get();
     return ExportTimelineToMovie(GetVlrController()->GetContext(), source, fileName, profile, scale,
                                  context, surface);
 }

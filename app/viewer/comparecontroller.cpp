@@ -1,7 +1,5 @@
 #include "app/viewer/comparecontroller.h"
 
-#include "app/media/mediacontrollerhooks.h"
-
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/media/mediabase.h"
@@ -169,16 +167,6 @@ CompareController* GetCompareController() {
                                                      : vl::timeline::CompareMode::A;
             compare->SetCompareOptions(enabled, applyAColour, options);
         };
-        auto& media = GetMediaControllerHooks();
-        media.compareMedia = [] { return GetCompareController()->compareMedia; };
-        media.compareOptions = [] {
-            CompareController* compare = GetCompareController();
-            vl::timeline::CompareOptions options = compare->compareOptions->get();
-            if (!compare->compareEnabled->get()) {
-                options.mode = vl::timeline::CompareMode::A;
-            }
-            return options;
-        };
     }
     return CompareController::instance.get();
 }
@@ -192,6 +180,4 @@ void ResetCompareControllerForTests() {
     hooks.compareMode = nullptr;
     hooks.compareApplyAColourToB = nullptr;
     hooks.setCompareOptions = nullptr;
-    GetMediaControllerHooks().compareMedia = nullptr;
-    GetMediaControllerHooks().compareOptions = nullptr;
 }

@@ -464,8 +464,7 @@ void GLWidget::paintGL() {
     Unlock();
 
     if (media->currentMovieId != NoItem) {
-        ViewerLinks& links = GetViewerLinks();
-        ColourMeterDialog* meter = links.colourMeter ? links.colourMeter() : nullptr;
+        ColourMeterDialog* meter = viewerlinks::ColourMeter();
         if (meter && !meter->isVisible()) {
             meter = nullptr;
         }

@@ -1,7 +1,5 @@
 #include "app/viewer/ociocontroller.h"
 
-#include "app/media/mediacontrollerhooks.h"
-
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
 #include "app/viewer/viewerlinks.h"
@@ -303,9 +301,6 @@ OcioController* GetOcioController() {
             profile.jsonRead(json);
             GetOcioController()->AddProfile(profile);
         };
-        auto& media = GetMediaControllerHooks();
-        media.ocioOptions = [] { return GetOcioController()->GetOCIOOptions(); };
-        media.lutOptions = [] { return GetOcioController()->GetLUTOptions(); };
     }
     return OcioController::instance.get();
 }
@@ -315,6 +310,4 @@ void ResetOcioControllerForTests() {
     auto& hooks = GetApplicationHooks();
     hooks.colourProfiles = nullptr;
     hooks.addColourProfile = nullptr;
-    GetMediaControllerHooks().ocioOptions = nullptr;
-    GetMediaControllerHooks().lutOptions = nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include "ui_video360dialog.h"
 
-#include "app/annotations/annotationhooks.h"
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
@@ -30,19 +29,10 @@ Video360Dialog::Video360Dialog(QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     ui->horizontalSlider_FOV->setRange(40, 120);
-    if (auto& call = GetViewerLinks().styleSheet) {
-        setStyleSheet(call());
-    }
-    GetAnnotationHooks()->update360Dialog = [this] {
-        if (isVisible()) {
-            updateUI();
-        }
-    };
+    setStyleSheet(viewerlinks::StyleSheet());
 }
 
-Video360Dialog::~Video360Dialog() {
-    GetAnnotationHooks()->update360Dialog = nullptr;
-}
+Video360Dialog::~Video360Dialog() = default;
 
 void Video360Dialog::updateUI() {
     const bool blocked = blockSignals(true);
@@ -85,9 +75,7 @@ void Video360Dialog::on_checkBox_enable360_clicked() {
     if (state->video360Enabled && compare->InCompareMode()) {
         compare->SetCompareOptions(false, compare->applyAColourToB->get(),
                                    compare->compareOptions->get());
-        if (auto& call = GetViewerLinks().updateCompareDialog) {
-            call();
-        }
+        viewerlinks::UpdateCompareDialog();
         Reviziz* review = GetReviziz();
         if (review->inSync) {
             review->SendCompareActive(false);

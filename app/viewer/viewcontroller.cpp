@@ -1,6 +1,5 @@
 #include "app/viewer/viewcontroller.h"
 
-#include "app/annotations/annotationhooks.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationstate.h"
 #include "app/mainwindow/mainwindow.h"
@@ -46,29 +45,9 @@ ViewController::ViewController() {
     scrubPreviewFrame = -1;
     SetCurrentDrawingTool(0);
     SetZoomBoxUnset();
-    installAnnotationHooks();
-    installInputHooks();
-}
-
-void ViewController::installAnnotationHooks() {
-    AnnotationHooks& hooks = *GetAnnotationHooks();
-    hooks.unNormaliseOnMovie = [this](float& x, float& y) { UnNormaliseOnMovie(x, y); };
-    hooks.convertToPixelWidth = [this](int width, float scale) {
-        return ConvertToPixelWidth(width, scale);
-    };
-    hooks.renderingThumbnail = [this] { return thumbnailMode; };
-    hooks.activeEntryId = [this] { return activeEntryId; };
-    hooks.displayLinkRunning = [this] { return DisplayLinkRunning(); };
 }
 
 ViewController::~ViewController() {
-    removeInputHooks();
-    AnnotationHooks& hooks = *GetAnnotationHooks();
-    hooks.unNormaliseOnMovie = nullptr;
-    hooks.convertToPixelWidth = nullptr;
-    hooks.renderingThumbnail = nullptr;
-    hooks.activeEntryId = nullptr;
-    hooks.displayLinkRunning = nullptr;
     drawingTools.clear();
     activeEntryId.clear();
     ClearSelectDisplayStoreEntry();

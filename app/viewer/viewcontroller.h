@@ -171,17 +171,11 @@ private:
     void wipePointer(QEvent* event, bool press);
     void record360Camera(DisplayStoreEntryBase* entry);
     void camera360Drag(QEvent* event);
-    //! Installs and removes the hooks the media controller, the playlist and the annotations
-    //! reach the drawing and thumbnail parts through.
-    void installInputHooks();
-    void removeInputHooks();
     //! The frame image, annotations, mask, veil and watermark of a save.
     QImage composeSave(QImage frameImage, unsigned int movieId, int frame, bool annotations,
                        std::vector<DisplayStoreEntryBase*>* list, bool watermark, bool tracing);
 
     void zoomCommand(int which);
-    //! Lends the annotation store the conversions and state it asks of the viewer.
-    void installAnnotationHooks();
 
     std::vector<int> drawingTools;
     GLWidget* renderTarget = nullptr;

@@ -333,9 +333,7 @@ bool ViewController::annotationPress(QEvent* event) {
         case DrawingToolEyeDropper: {
             GLWidget* window = renderTarget;
             const QColor colour(window->pickedRed, window->pickedGreen, window->pickedBlue, 255);
-            if (auto& call = GetViewerLinks().colourPicked) {
-                call(colour);
-            }
+            viewerlinks::ColourPicked(colour);
             PopCurrentDrawingTool();
             if (auto& call = GetViewerLinks().updateDrawingTool) {
                 call();

@@ -205,9 +205,7 @@ void ViewController::wipePointer(QEvent* event, bool press) {
     if (review->inSync) {
         review->SendCompareWipe(options.wipeCenter.x, options.wipeCenter.y, options.wipeRotation);
     }
-    if (auto& call = GetViewerLinks().updateCompareDialog) {
-        call();
-    }
+    viewerlinks::UpdateCompareDialog();
 }
 
 void ViewController::ProcessMouseButtonPressEvent(QEvent* event) {

@@ -2,13 +2,11 @@
 // thumbnails, whether drawing is allowed, and the hand-over of frame notes to the asset service.
 #include "app/viewer/viewcontroller.h"
 
-#include "app/annotations/annotationhooks.h"
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationstate.h"
 #include "app/core/stringutilities.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
-#include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
@@ -50,52 +48,6 @@ private:
 };
 
 } // namespace
-
-void ViewController::installInputHooks() {
-    AnnotationHooks& annotations = *GetAnnotationHooks();
-    annotations.clearActiveDisplayEntryId = [this] { ClearActiveDisplayEntryId(); };
-    annotations.clearSelectDisplayStoreEntry = [this] { ClearSelectDisplayStoreEntry(); };
-    annotations.saveCurrentFrameForNoteThumbnail = [this](unsigned int item, int frame) {
-        return SaveCurrentFrameForNoteThumbnail(item, frame);
-    };
-    MediaControllerHooks& media = GetMediaControllerHooks();
-    media.clearSelectDisplayStoreEntry = [this] { ClearSelectDisplayStoreEntry(); };
-    media.activeDisplayEntryId = [this] { return activeEntryId; };
-    media.updateNoteAndThumbnailForFrame = [this](unsigned int item, int frame) {
-        UpdateNoteAndThumbnailForFrame(item, frame);
-    };
-    media.clearActiveDisplayEntryId = [this] { ClearActiveDisplayEntryId(); };
-    media.saveCurrentFrameForNoteThumbnail = [this](unsigned int item, int frame) {
-        return SaveCurrentFrameForNoteThumbnail(item, frame);
-    };
-    media.setVetoRender = [this](bool veto) { renderTarget->SetVetoRender(veto); };
-    media.viewUpdated = [this](bool sizeChanged) { ViewUpdated(sizeChanged); };
-    media.initializeForNewMedia = [this] { InitializeForNewMedia(); };
-    media.displayLinkStart = [this] { DisplayLinkStart(); };
-    media.hideScrubPreview = [this] {
-        scrubPreviewX = -1;
-        scrubPreviewFrame = -1;
-    };
-}
-
-void ViewController::removeInputHooks() {
-    AnnotationHooks& annotations = *GetAnnotationHooks();
-    annotations.clearActiveDisplayEntryId = nullptr;
-    annotations.clearSelectDisplayStoreEntry = nullptr;
-    annotations.saveCurrentFrameForNoteThumbnail = nullptr;
-    MediaControllerHooks& media = GetMediaControllerHooks();
-    media.clearSelectDisplayStoreEntry = nullptr;
-    media.activeDisplayEntryId = nullptr;
-    media.updateNoteAndThumbnailForFrame = nullptr;
-    media.clearActiveDisplayEntryId = nullptr;
-    media.saveCurrentFrameForNoteThumbnail = nullptr;
-    media.setVetoRender = nullptr;
-    media.viewUpdated = nullptr;
-    media.initializeForNewMedia = nullptr;
-    media.displayLinkStart = nullptr;
-    media.hideScrubPreview = nullptr;
-    ClearSelectDisplayStoreEntry();
-}
 
 QImage ViewController::composeSave(QImage frameImage, unsigned int movieId, int frame,
                                    bool annotations, std::vector<DisplayStoreEntryBase*>* list,

@@ -1,6 +1,10 @@
 #include "app/viewer/viewerlinks.h"
 
+#include "app/core/applicationcontroller.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/media/vlrcontroller.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewing/comparedialog.h"
 
 #include <engine/core/Context.h>
 #include <engine/core/Log.h>
@@ -31,40 +35,30 @@ void ResetViewerLinksForTests() {
 namespace viewerlinks {
 
 void ViewUpdated(bool force) {
-    if (auto& call = GetViewerLinks().viewUpdated) {
-        call(force);
+    if (ViewController::instance) {
+        ViewController::instance->ViewUpdated(force);
     }
 }
 
 void BuildColourMenu(int which) {
-    if (auto& call = GetViewerLinks().buildColourMenu) {
-        call(which);
-    }
+    GetApplicationController()->BuildColourMenu(which);
 }
 
 void BuildColourMenus() {
-    if (auto& call = GetViewerLinks().buildColourMenus) {
-        call();
-    }
+    GetApplicationController()->BuildColourMenus();
 }
 
 void BuildColourProfileMenu() {
-    if (auto& call = GetViewerLinks().buildColourProfileMenu) {
-        call();
-    }
+    GetApplicationController()->BuildColourProfileMenu();
 }
 
 void UpdateTimelineWidgetSettings() {
-    if (auto& call = GetViewerLinks().updateTimelineWidgetSettings) {
-        call();
+    if (MainWindow* window = getMainWindow()) {
+        window->updateTimelineWidgetSettings();
     }
 }
 
 void LogMessage(const std::string& text) {
-    if (auto& call = GetViewerLinks().logMessage) {
-        call(text);
-        return;
-    }
     if (!VlrController::instance) {
         return;
     }
@@ -73,6 +67,29 @@ void LogMessage(const std::string& text) {
             log->print("Mirelo Player", text);
         }
     }
+}
+
+void ColourPicked(const QColor& colour) {
+    if (MainWindow* window = getMainWindow()) {
+        window->currentColorHasChanged(colour);
+    }
+}
+
+void UpdateCompareDialog() {
+    MainWindow* window = getMainWindow();
+    if (window && window->compareDialog) {
+        window->compareDialog->updateUINow();
+    }
+}
+
+QString StyleSheet() {
+    MainWindow* window = getMainWindow();
+    return window ? window->styleSheet() : QString();
+}
+
+ColourMeterDialog* ColourMeter() {
+    MainWindow* window = getMainWindow();
+    return window ? window->colourMeterDialog : nullptr;
 }
 
 } // namespace viewerlinks

@@ -11,25 +11,12 @@
 class ColourMeterDialog;
 class DisplayStoreEntryNote;
 
-//! The calls the colour and compare controllers make into the parts of the application that own
-//! the screen: the viewer window's redraw, the colour menus, the timeline widget and the engine
-//! log. Those parts install their call when they are made; a call left empty does nothing, so
-//! the controllers work on their own (and in their tests).
+//! The calls of the viewer into neighbours that are not built yet (main-window members, the
+//! bulk uploader, the asset browser's local files, the note editors). Each installs its call
+//! when it lands; a call left empty does nothing. The calls into neighbours that exist are the
+//! functions of `viewerlinks` below: each does nothing while its window does not exist.
 struct ViewerLinks {
     MIRELO_HOOK_TABLE(ViewerLinks);
-
-    //! The viewer's redraw period: `ViewController::ViewUpdated(force)`.
-    MIRELO_HOOK(viewUpdated, void(bool force));
-    //! Rebuilds the input (0) or output (1) colour-space menu.
-    MIRELO_HOOK(buildColourMenu, void(int which));
-    //! Both colour-space menus, the colour-profile menu and the colour-channel menus.
-    MIRELO_HOOK(buildColourMenus, void());
-    MIRELO_HOOK(buildColourProfileMenu, void());
-    //! Hands the current colour options to the timeline widget.
-    MIRELO_HOOK(updateTimelineWidgetSettings, void());
-    //! One message item for the engine log under the application's name. Unset, the message
-    //! goes straight to the log of the engine context.
-    MIRELO_HOOK(logMessage, void(const std::string& text));
 
     // Viewer input, drawing and frame saves: the main window, the compare dialog, the notes
     // views and the bulk uploader install these; unset, nothing happens.
@@ -37,12 +24,8 @@ struct ViewerLinks {
     MIRELO_HOOK(showIdentityConfirmationBox, void(int wording));
     //! `MainWindow::SetHiddentTextEditFocus`: typing goes to the text annotation.
     MIRELO_HOOK(setHiddenTextEditFocus, void());
-    //! `MainWindow::currentColorHasChanged` and `UpdateColorInColorDialog`.
-    MIRELO_HOOK(colourPicked, void(const QColor& colour));
     //! `MainWindow::UpdateDrawingToolIcon` and `updateUINow` after the tool changed.
     MIRELO_HOOK(updateDrawingTool, void());
-    //! `CompareDialog::updateUINow`.
-    MIRELO_HOOK(updateCompareDialog, void());
     //! True when the bulk uploader takes the file as a manifest; it is then shown, raised and
     //! loads it (`MireloBulkUploaderDialog::isValidManifestFile`, `manifestLoad`).
     MIRELO_HOOK(openBulkUploadManifest, bool(const QString& path));
@@ -50,16 +33,12 @@ struct ViewerLinks {
     MIRELO_HOOK(openLocalFileBrowser, void());
     //! The main window's previous (-1) and next (1) annotated-frame actions.
     MIRELO_HOOK(stepAnnotatedFrame, void(int step));
-    //! The main window's dark or light style sheet, by the system theme.
-    MIRELO_HOOK(styleSheet, QString());
     //! The note being edited, in the side panel or else in the notes window; null when none.
     MIRELO_HOOK(editedNote, DisplayStoreEntryNote*());
     //! Refreshes the frame thumbnails of the notes window and, when shown, the side panel's.
     MIRELO_HOOK(refreshNoteThumbnails, void());
     //! Opens a new note editor where "preferredNoteUI" says when none is active.
     MIRELO_HOOK(openNoteEditor, void());
-    //! The main window's colour meter dialog; null when there is none.
-    MIRELO_HOOK(colourMeter, ColourMeterDialog*());
 };
 
 //! The links, created on first use.
@@ -77,5 +56,13 @@ void BuildColourProfileMenu();
 void UpdateTimelineWidgetSettings();
 //! Writes one message item to the engine log under the name "Mirelo Player".
 void LogMessage(const std::string& text);
+//! The eye dropper's colour becomes the drawing colour (`MainWindow::currentColorHasChanged`).
+void ColourPicked(const QColor& colour);
+//! `CompareDialog::updateUINow`.
+void UpdateCompareDialog();
+//! The main window's dark or light style sheet; empty without the window.
+QString StyleSheet();
+//! The main window's colour meter dialog; null when there is none.
+ColourMeterDialog* ColourMeter();
 
 } // namespace viewerlinks

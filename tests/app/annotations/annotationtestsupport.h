@@ -7,6 +7,8 @@
 #include "app/media/mediacontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/viewcontroller.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,8 @@ protected:
     void TearDown() override { resetAll(); }
 
     static void resetAll() {
+        ResetViewControllerForTests();
+        ResetCompareControllerForTests();
         ResetDisplayStoreForTests();
         ResetUndoRedoManagerForTests();
         ResetAnnotationHooksForTests();
@@ -33,6 +37,17 @@ protected:
         ResetMediaControllerForTests();
         ResetPlaylistControllerForTests();
         ResetApplicationStateForTests();
+    }
+
+    //! The viewer, drawing onto a target of the fixture's image size as it does for a saved
+    //! frame, so that points still map onto `movieRect` (pen widths then follow its diagonal).
+    static ViewController* viewer() {
+        ViewController* view = GetViewController();
+        const QRectF rect = GetAnnotationHooks()->movieRect;
+        view->explicitSizeMode = true;
+        view->explicitWidth = static_cast<int>(rect.width());
+        view->explicitHeight = static_cast<int>(rect.height());
+        return view;
     }
 
     //! A square from (x1, y1) to (x2, y2) of the item and frame.

@@ -117,7 +117,7 @@ TEST_F(Drawing, ArrowsHaveAFilledHeadAtTheirEnd) {
     // A thumbnail draws a head a ninth of the size.
     ResetDisplayStoreForTests();
     image.fill(Qt::transparent);
-    GetAnnotationHooks()->renderingThumbnail = [] { return true; };
+    viewer()->thumbnailMode = true;
     store()->AddDisplayEntry(
         shape<DisplayStoreEntryArrow>("a", 0.1F, 0.5F, 0.9F, 0.5F, 4, QColor(0, 0, 255)), false);
     render();
@@ -308,7 +308,7 @@ TEST_F(Drawing, EditedTextShowsItsCloseBoxAndCaretInItsOwnColour) {
     text->SetNote(words);
     text->anchor = {1.0F, 0.3F, 0.3F};
     store()->AddDisplayEntry(text, false);
-    GetAnnotationHooks()->activeEntryId = [] { return std::string("text"); };
+    viewer()->activeEntryId = "text";
     ASSERT_EQ(QSize(20, 20), DisplayStoreEntryScreenNote::closeImage.size());
     EXPECT_GT(DisplayStoreEntryScreenNote::closeImage.pixelColor(10, 10).alpha(), 0);
 

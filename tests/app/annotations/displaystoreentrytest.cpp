@@ -155,7 +155,13 @@ TEST_F(Entries, FrameRangeAndCameraViewDecideVisibility) {
     state->video360Enabled = true;
     EXPECT_TRUE(flat.VetoRender(0.0F, 0.0F, 0));
     state->video360Enabled = false;
-    GetAnnotationHooks()->inCompareMode = [] { return true; };
+    // While compare shows B beside A.
+    CompareController* compare = GetCompareController();
+    compare->compareEnabled->setIfChanged(true);
+    vl::timeline::CompareOptions wipe = compare->compareOptions->get();
+    wipe.mode = vl::timeline::CompareMode::Wipe;
+    compare->compareOptions->setIfChanged(wipe);
+    ASSERT_TRUE(compare->InCompareMode());
     EXPECT_TRUE(flat.VetoRender(0.0F, 0.0F, 0));
 }
 

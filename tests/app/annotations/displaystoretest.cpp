@@ -358,15 +358,15 @@ TEST_F(Store, CamerasAndLayersOfAFrame) {
 }
 
 TEST_F(Store, RemovingAnItemKeepsItsMarkersAndClearEmptiesAll) {
-    int refreshes = 0;
-    GetAnnotationHooks()->refreshMainWindow = [&] { ++refreshes; };
     store()->AddDisplayEntry(square("a", 0.1F, 0.1F, 0.2F, 0.2F, 1, 3), false);
     store()->AddDisplayEntry(square("b", 0.1F, 0.1F, 0.2F, 0.2F, 2, 3), false);
     store()->AddNote(note(3));
     store()->AddMarker(1, 3);
     store()->AddMarker(1, 3);
     store()->AddMarker(1, 4);
-    EXPECT_EQ(2, refreshes) << "a second marker on a frame is not added";
+    store()->RemoveMarker(1, 3);
+    EXPECT_FALSE(store()->HasMarker(1, 3)) << "a second marker on a frame is not added";
+    store()->AddMarker(1, 3);
     EXPECT_TRUE(store()->HasMarker(1, 4));
     store()->RemoveMarker(1, 4);
     EXPECT_FALSE(store()->HasMarker(1, 4));

@@ -26,10 +26,10 @@ DisplayStoreEntryBase* draw(DisplayStoreEntryBase* entry) {
 
 TEST_F(UndoRedo, AddedShapesGoAndComeBackWithTheirLatestShape) {
     GetReviziz()->connected = true;
-    int viewerResets = 0;
-    GetAnnotationHooks()->clearActiveDisplayEntryId = [&] { ++viewerResets; };
+    ViewController* view = viewer();
     UndoRedoManager* history = GetUndoRedoManager();
     DisplayStoreEntryBase* rect = draw(square("rect", 0.1F, 0.1F, 0.3F, 0.3F));
+    view->activeEntryId = "rect";
 
     // Moving the rectangle refreshes its recorded copy.
     LinePoint delta{1.0F, 0.2F, 0.1F};
@@ -41,7 +41,7 @@ TEST_F(UndoRedo, AddedShapesGoAndComeBackWithTheirLatestShape) {
     ASSERT_EQ(1U, history->redoStack.size());
     EXPECT_EQ(0, history->redoStack.back()->type);
     EXPECT_EQ((std::vector<std::string>{"clear rect"}), GetReviziz()->sent);
-    EXPECT_EQ(1, viewerResets);
+    EXPECT_TRUE(view->activeEntryId.empty()) << "the viewer's editing ends";
 
     history->redo();
     ASSERT_EQ((std::vector<std::string>{"rect"}), ids());
@@ -91,17 +91,19 @@ TEST_F(UndoRedo, ClearingAFrameIsOneStep) {
 }
 
 TEST_F(UndoRedo, EmptyStepsStillEndTheViewersEditingAndMediaChangesForgetAll) {
-    int viewerResets = 0;
-    GetAnnotationHooks()->clearActiveDisplayEntryId = [&] { ++viewerResets; };
+    ViewController* view = viewer();
     UndoRedoManager* history = GetUndoRedoManager();
     DisplayStoreEntrySelect select;
     std::vector<DisplayStoreEntryBase*> list = {&select};
     history->addTask(0, list);
     ASSERT_EQ(1U, history->undoStack.size());
     EXPECT_TRUE(history->undoStack.back()->entries.empty());
+    view->activeEntryId = "edited";
     history->undo();
+    EXPECT_TRUE(view->activeEntryId.empty());
+    view->activeEntryId = "edited";
     history->undo(); // nothing left: still resets the viewer
-    EXPECT_EQ(2, viewerResets);
+    EXPECT_TRUE(view->activeEntryId.empty());
 
     draw(square("a", 0.1F, 0.1F, 0.3F, 0.3F));
     // What loading another media item does to the history.
@@ -112,24 +114,20 @@ TEST_F(UndoRedo, EmptyStepsStillEndTheViewersEditingAndMediaChangesForgetAll) {
     EXPECT_EQ((std::vector<std::string>{"a"}), ids());
 }
 
-TEST_F(UndoRedo, ShownFrameGetsANewNoteThumbnail) {
+TEST_F(UndoRedo, ANoteThumbnailIsKeptWhileTheViewerHasNoFrameToRender) {
+    // The viewer renders a new thumbnail only of a frame it shows (the window tests see that);
+    // here it has none, so the note keeps the thumbnail it had.
+    viewer();
     GetMediaController()->currentMovieId = 1;
-    GetAnnotationHooks()->currentFrame = [] { return 10; };
-    GetAnnotationHooks()->saveCurrentFrameForNoteThumbnail = [](unsigned int, int) {
-        QImage image(8, 8, QImage::Format_ARGB32);
-        image.fill(Qt::green);
-        return image;
-    };
-    int refreshes = 0;
-    GetAnnotationHooks()->refreshNotesViews = [&] { ++refreshes; };
     auto* note = new DisplayStoreEntryNote;
     note->movieId = 1;
-    note->frameNumber = 10;
+    note->frameNumber = 0;
+    note->thumbnail = QImage(4, 4, QImage::Format_ARGB32);
     store()->AddNote(note);
-    draw(square("a", 0.1F, 0.1F, 0.3F, 0.3F));
+    draw(square("a", 0.1F, 0.1F, 0.3F, 0.3F, 1, 0));
     GetUndoRedoManager()->undo();
-    EXPECT_EQ(QSize(8, 8), note->thumbnail.size());
-    EXPECT_EQ(1, refreshes);
+    EXPECT_EQ(QSize(4, 4), note->thumbnail.size());
+    EXPECT_TRUE(ids().empty());
 }
 
 TEST_F(UndoRedo, ATextAnnotationClosedThroughItsBoxComesBack) {
@@ -142,9 +140,9 @@ TEST_F(UndoRedo, ATextAnnotationClosedThroughItsBoxComesBack) {
     text->SetNote(words);
     text->anchor = {1.0F, 0.5F, 0.5F};
     store()->AddDisplayEntry(text, false);
-    std::string active = "text";
-    GetAnnotationHooks()->activeEntryId = [&] { return active; };
-    GetAnnotationHooks()->clearActiveDisplayEntryId = [&] { active.clear(); };
+    ViewController* view = viewer();
+    std::string& active = view->activeEntryId;
+    active = "text";
 
     // Lay the text out, then press its close box (left of the box, at its top).
     float x = text->anchor.x;
@@ -186,7 +184,7 @@ TEST_F(UndoRedo, ATextAnnotationClosedOnAFlippedItemComesBackWhereItWasDrawn) {
     text->SetNote(words);
     text->anchor = {1.0F, 0.25F, 0.25F};
     store()->AddDisplayEntry(text, false);
-    GetAnnotationHooks()->activeEntryId = [] { return std::string("text"); };
+    viewer()->activeEntryId = "text";
     GetReviziz()->connected = true;
 
     // On the flipped view the annotation shows at y = 1 - 0.25: its close box is there.

@@ -4,6 +4,7 @@
 #include "app/dialogs/busydialog.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/media/medianeighbours.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/colourpickerdialog.h"
 
@@ -231,14 +232,16 @@ TEST_F(MainWindowConstruction, LendsTheCoreItsMenusAndDialogsWhileItLives) {
         EXPECT_EQ(window.colourPickerDialog, hooks.dialog("colourpicker"));
         EXPECT_EQ(nullptr, hooks.dialog("no such dialog"));
         // The media controller's load pauses the refresh.
-        GetMediaControllerHooks().setMediaLoading(true);
+        medianeighbours::SetMediaLoading(true);
         EXPECT_TRUE(window.uiRefreshStopped);
-        GetMediaControllerHooks().setMediaLoading(false);
+        medianeighbours::SetMediaLoading(false);
         EXPECT_FALSE(window.uiRefreshStopped);
     }
     EXPECT_FALSE(GetApplicationHooks().menuBar);
     EXPECT_FALSE(GetApplicationHooks().dialog);
-    EXPECT_FALSE(GetMediaControllerHooks().setRenderTarget);
+    // Without the window the media controller's calls into it do nothing.
+    medianeighbours::SetMediaLoading(true);
+    EXPECT_FALSE(medianeighbours::MainWindowClosing());
 }
 
 TEST_F(MainWindowConstruction, BusyDialogShowsItsTextAndCloses) {

@@ -267,7 +267,7 @@ TEST_F(MainWindowTextAnnotation, BothColourDialogsSetTheDrawingColour) {
     // An invalid colour changes nothing; the eye dropper's colour takes the same path.
     emit window.colourPickerDialog->currentColorChanged(QColor());
     EXPECT_EQ(40, vexa->colourRed);
-    GetViewerLinks().colourPicked(QColor(70, 80, 90));
+    viewerlinks::ColourPicked(QColor(70, 80, 90));
     EXPECT_EQ(70, vexa->colourRed);
 }
 

@@ -1,5 +1,5 @@
-// Loading through the media controller with a stand-in document back end: the choice of back
-// end, the setup after an open and the failures that never reach a back end.
+// Loading PDF documents through the media controller: the choice of back end, the setup after
+// an open and the failures that never reach a back end.
 
 #include "app/media/mediacontroller.h"
 
@@ -8,27 +8,28 @@
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/medianull.h"
 #include "app/media/movie.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
+#include "app/viewer/ociocontroller.h"
+#include "app/viewer/ocioprofile.h"
+#include "app/viewer/viewcontroller.h"
+#include "pdffixtures.h"
 
 #include "tests/app/support/apptestsupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QWidget>
 
 #include <string>
 #include <vector>
 
 namespace {
 
-//! A document back end that opens any file and keeps what the controller sets on it.
+//! A back end that keeps the cache size and compare media the controller sets on it, which the
+//! real back ends do not show.
 class DocumentMedia : public MediaNULL {
 public:
-    std::string Media_GetType() override { return "MediaPDF"; }
-    bool Media_Open(const Media_Open_Args& args) override {
-        opened = args;
-        movieId = args.movieId;
-        isOpen = true;
-        return true;
-    }
     int Media_GetNumberOfFrames() override { return 12; }
     void Media_SetPlayState(double, int index) override { frame = index; }
     int Media_GetCurrentFrameIndex() override { return frame; }
@@ -39,7 +40,6 @@ public:
     }
     void Media_SetCompare(MediaBase* other) override { compare = other; }
 
-    Media_Open_Args opened;
     int frame = -1;
     size_t bytes = 0;
     int readBehind = -1;
@@ -51,10 +51,6 @@ protected:
     void SetUp() override {
         MediaTest::SetUp();
         ResetMediaControllerHooksForTests();
-        GetMediaControllerHooks().makePdfMedia = [this] {
-            last = new DocumentMedia;
-            return last;
-        };
     }
     void TearDown() override {
         // The hooks refer to the test's own variables, which are gone by now.
@@ -62,15 +58,16 @@ protected:
         if (MediaController::instance) {
             GetMediaController()->UnloadMedia(0);
         }
+        ResetViewControllerForTests();
+        ResetCompareControllerForTests();
+        ResetOcioControllerForTests();
         MediaTest::TearDown();
     }
 
-    //! An item of a new file of that name in the test's folder.
+    //! An item of a new document of twelve pages of that name in the test's folder.
     Movie* document(const QString& name) {
         const QString path = QDir(mirelo::apptest::testHome()).filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("%PDF-1.4\n");
+        EXPECT_TRUE(writeQtPdf(path, std::vector<QSizeF>(12, QSizeF(160, 90))));
         Movie* movie = GetPlaylistController()->NewMovie(path.toStdString());
         movie->filePath = path.toStdString();
         movie->type = 2;
@@ -78,8 +75,6 @@ protected:
         movie->thumbnail = QImage(256, 144, QImage::Format_RGB888);
         return movie;
     }
-
-    DocumentMedia* last = nullptr;
 };
 
 } // namespace
@@ -89,16 +84,18 @@ TEST_F(MediaControllerLoadTest, TheSuffixPicksTheBackEndWhateverItsCase) {
     Movie* movie = document("Notes.PDF");
     movie->sequenceFrameRate = 30.0F;
     ASSERT_TRUE(controller->LoadMedia(movie->id, 4));
-    ASSERT_EQ(last, controller->currentMedia);
-    EXPECT_EQ(movie->filePath, last->opened.path);
-    EXPECT_EQ(movie->id, last->opened.movieId);
-    EXPECT_EQ(4, last->opened.startFrame);
-    EXPECT_EQ(30.0F, last->opened.defaultSpeed);
+    ASSERT_NE(nullptr, controller->currentMedia);
+    EXPECT_EQ("MediaPDF", controller->currentMedia->Media_GetType());
+    EXPECT_EQ(movie->id, controller->currentMedia->movieId);
+    EXPECT_EQ(12, controller->GetNumberOfFrames());
     EXPECT_EQ(4, controller->GetCurrentFrame());
     EXPECT_EQ(movie->filePath, controller->currentMediaPath);
 
-    // Without a document back end the file cannot open.
-    GetMediaControllerHooks().makePdfMedia = nullptr;
+    // A file that is no document does not open.
+    QFile file(QString::fromStdString(movie->filePath));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-1.4\n");
+    file.close();
     EXPECT_FALSE(controller->LoadMedia(movie->id, 0));
     EXPECT_TRUE(controller->loadFailed);
     EXPECT_EQ("Loading Error", GetApplicationState()->statusText);
@@ -106,8 +103,6 @@ TEST_F(MediaControllerLoadTest, TheSuffixPicksTheBackEndWhateverItsCase) {
 
 TEST_F(MediaControllerLoadTest, AnItemWithoutAPathClearsTheStatus) {
     MediaController* controller = GetMediaController();
-    std::vector<std::string> refreshed;
-    GetMediaControllerHooks().refresh = [&](const char* what) { refreshed.emplace_back(what); };
     GetApplicationState()->statusText = "Located media";
     Movie* movie = GetPlaylistController()->NewMovie("");
     EXPECT_FALSE(controller->LoadMedia(movie->id, 0));
@@ -115,21 +110,22 @@ TEST_F(MediaControllerLoadTest, AnItemWithoutAPathClearsTheStatus) {
     EXPECT_EQ("Unlocated media", GetApplicationState()->statusText);
     EXPECT_FALSE(controller->loadFailed);
     EXPECT_EQ(movie->id, controller->currentMovieId);
-    EXPECT_NE(refreshed.end(), std::find(refreshed.begin(), refreshed.end(), "playlistDialog"));
-    EXPECT_NE(refreshed.end(), std::find(refreshed.begin(), refreshed.end(), "allMenus"));
 }
 
-TEST_F(MediaControllerLoadTest, PaintingIsVetoedForTheWholeLoad) {
+TEST_F(MediaControllerLoadTest, TheViewerPaintsAgainAfterALoadAndShowsThePage) {
     MediaController* controller = GetMediaController();
-    std::vector<std::string> calls;
-    MediaControllerHooks& hooks = GetMediaControllerHooks();
-    hooks.setMediaLoading = [&](bool on) { calls.push_back(on ? "loading" : "loaded"); };
-    hooks.setVetoRender = [&](bool on) { calls.push_back(on ? "veto" : "paint"); };
-    hooks.initializeForNewMedia = [&] { calls.emplace_back("viewer ready"); };
+    GLWidget* viewer = GetViewController()->GetRenderTarget();
+    GetViewController()->GetRenderTargetWidget()->resize(320, 180);
     Movie* movie = document("a.pdf");
     ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
-    EXPECT_EQ((std::vector<std::string>{"loading", "veto", "viewer ready", "paint", "loaded"}),
-              calls);
+    EXPECT_FALSE(viewer->GetVetoRender());
+    // The page was drawn for the viewer's width: 160 points at twice their size.
+    EXPECT_EQ(320, controller->currentMedia->Media_GetWidth());
+
+    Movie* gone = GetPlaylistController()->NewMovie("/no/such/file.pdf");
+    gone->filePath = "/no/such/file.pdf";
+    EXPECT_FALSE(controller->LoadMedia(gone->id, 0));
+    EXPECT_FALSE(viewer->GetVetoRender());
 }
 
 TEST_F(MediaControllerLoadTest, ACompareBackEndHalvesTheCacheAndIsGivenToTheNewMedia) {
@@ -138,18 +134,23 @@ TEST_F(MediaControllerLoadTest, ACompareBackEndHalvesTheCacheAndIsGivenToTheNewM
     state->framePlaybackCacheSizeV2 = 2ULL << 30;
     state->readBehindSizeFrames = 7;
     Movie* movie = document("a.pdf");
+    CompareController* compare = GetCompareController();
+    compare->compareMedia = new MediaNULL;
     ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
-    EXPECT_EQ(2ULL << 30, last->bytes);
-    EXPECT_EQ(7, last->readBehind);
-    EXPECT_EQ(nullptr, last->compare);
+    EXPECT_EQ("MediaPDF", controller->currentMedia->Media_GetType());
 
-    MediaNULL other;
-    GetMediaControllerHooks().compareMedia = [&] { return &other; };
-    ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
-    EXPECT_EQ(1ULL << 30, last->bytes);
-    EXPECT_EQ(&other, last->compare);
+    // What the controller sets is read back from a back end of the test's own.
+    controller->currentMedia->Media_Close();
+    delete controller->currentMedia;
+    auto* last = new DocumentMedia;
+    controller->currentMedia = last;
     controller->SetCacheSize(4096, 2);
     EXPECT_EQ(2048U, last->bytes);
+    EXPECT_EQ(2, last->readBehind);
+    delete compare->compareMedia;
+    compare->compareMedia = nullptr;
+    controller->SetCacheSize(4096, 2);
+    EXPECT_EQ(4096U, last->bytes);
 }
 
 TEST_F(MediaControllerLoadTest, PendingPagesAndPasswordsOfDocuments) {
@@ -166,28 +167,36 @@ TEST_F(MediaControllerLoadTest, PendingPagesAndPasswordsOfDocuments) {
     EXPECT_EQ(-1.0F, protectedDocument->pendingStartSeconds);
     EXPECT_EQ("secret", protectedDocument->pdfPassword);
 
+    // The document opened, so it is no longer marked protected.
+    EXPECT_FALSE(protectedDocument->pdfPasswordProtected);
+
+    // A protected document whose stored password is wrong stays marked: switching away and
+    // back asks for its password again.
+    const QString lockedPath = QDir(mirelo::apptest::testHome()).filePath("really-locked.pdf");
+    ASSERT_TRUE(writeProtectedPdf(lockedPath, "secret", "owner"));
+    Movie* locked = GetPlaylistController()->NewMovie(lockedPath.toStdString());
+    locked->filePath = lockedPath.toStdString();
+    locked->thumbnail = QImage(256, 144, QImage::Format_RGB888);
+    locked->pdfPassword = "wrong";
+    EXPECT_FALSE(controller->LoadMedia(locked->id, 0));
+    EXPECT_TRUE(locked->pdfPasswordProtected);
+    EXPECT_EQ("wrong", locked->pdfPassword);
     ASSERT_TRUE(controller->LoadMedia(other->id, 0));
-    ASSERT_TRUE(controller->LoadMedia(protectedDocument->id, 0));
-    EXPECT_TRUE(protectedDocument->pdfPassword.empty());
+    EXPECT_FALSE(controller->LoadMedia(locked->id, 0));
+    EXPECT_TRUE(locked->pdfPassword.empty());
 }
 
 TEST_F(MediaControllerLoadTest, AColourProfileThatIsGoneBecomesDefault) {
     MediaController* controller = GetMediaController();
-    std::vector<QString> loaded;
-    MediaControllerHooks& hooks = GetMediaControllerHooks();
-    hooks.hasColourProfile = [](const QString& name) {
-        return 0 == name.compare("Log C", Qt::CaseInsensitive);
-    };
-    hooks.loadColourProfile = [&](const QString& name, const std::string&) {
-        loaded.push_back(name);
-    };
+    OCIOProfile profile;
+    profile.name = "Log C";
+    GetOcioController()->AddProfile(profile);
     Movie* graded = document("graded.pdf");
     graded->colour.colourProfileName = "log c";
     Movie* lost = document("lost.pdf");
     lost->colour.colourProfileName = "Removed";
     ASSERT_TRUE(controller->LoadMedia(graded->id, 0));
     ASSERT_TRUE(controller->LoadMedia(lost->id, 0));
-    EXPECT_EQ((std::vector<QString>{"log c", "Default"}), loaded);
     EXPECT_EQ("log c", graded->colour.colourProfileName);
     EXPECT_EQ("Default", lost->colour.colourProfileName);
 }

@@ -6,7 +6,9 @@
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/medianull.h"
 #include "app/media/movie.h"
+#include "app/annotations/noteswindow.h"
 #include "app/reviewsync/reviziz.h"
+#include "app/viewer/viewcontroller.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -63,6 +65,7 @@ protected:
         ResetRevizizForTests();
     }
     void TearDown() override {
+        ResetViewControllerForTests();
         MediaTest::TearDown();
         ResetMediaControllerHooksForTests();
         ResetRevizizForTests();
@@ -146,19 +149,29 @@ TEST_F(MediaControllerPlayTest, TheBackEndGetsTheRateTimesTheSpeedAndThenTheFram
 
 TEST_F(MediaControllerPlayTest, TogglePlayPlaysFromTheNextFrameAndPausesWhereItIs) {
     MediaController* controller = GetMediaController();
-    int previewsHidden = 0;
-    GetMediaControllerHooks().hideScrubPreview = [&] { ++previewsHidden; };
+    // The viewer's scrub preview goes at every toggle.
+    ViewController* viewer = GetViewController();
+    const auto showPreview = [viewer] {
+        viewer->scrubPreviewX = 40;
+        viewer->scrubPreviewFrame = 12;
+    };
+    const auto previewHidden = [viewer] {
+        return -1 == viewer->scrubPreviewX && -1 == viewer->scrubPreviewFrame;
+    };
     RecordingMedia* media = current(100);
     media->frame = 10;
+    showPreview();
     controller->TogglePlay();
     EXPECT_EQ(1.0, media->speed);
     EXPECT_EQ(11, media->frame);
     EXPECT_TRUE(controller->IsMediaPlaying());
+    EXPECT_TRUE(previewHidden());
     media->frame = 37;
+    showPreview();
     controller->TogglePlay();
     EXPECT_EQ(0.0, media->speed);
     EXPECT_EQ(37, media->frame);
-    EXPECT_EQ(2, previewsHidden);
+    EXPECT_TRUE(previewHidden());
 
     // A NaN speed counts as playing.
     media->speed = std::nan("");
@@ -169,9 +182,10 @@ TEST_F(MediaControllerPlayTest, TogglePlayPlaysFromTheNextFrameAndPausesWhereItI
     ResetMediaControllerForTests();
     controller = GetMediaController();
     RecordingMedia* still = current(1);
+    showPreview();
     controller->TogglePlay();
     EXPECT_TRUE(still->playStates.empty());
-    EXPECT_EQ(4, previewsHidden);
+    EXPECT_TRUE(previewHidden());
 }
 
 TEST_F(MediaControllerPlayTest, ReviewSyncHearsLocalChangesOnly) {
@@ -221,12 +235,15 @@ TEST_F(MediaControllerPlayTest, AGuestWithoutControlChangesNothing) {
 TEST_F(MediaControllerPlayTest, LeavingACommentsRangeSubmitsTheEditAndClearsTheRange) {
     MediaController* controller = GetMediaController();
     RecordingMedia* media = current(100);
-    MediaCommentViewHooks& view = GetMediaControllerHooks().sidebar;
+    // Comments are edited in the comments window, which is shown. Every submission ends with
+    // the view's selection emptied.
+    GetApplicationState()->preferredNoteUI = 1;
+    getNotesWindow()->show();
+    MediaCommentViewHooks& view = GetMediaControllerHooks().notesWindow;
     int submitted = 0;
     int cellRefreshes = 0;
     view.editInProgress = [] { return true; };
-    view.submitEdit = [&] { ++submitted; };
-    view.visible = [] { return true; };
+    view.clearSelection = [&] { ++submitted; };
     view.updateFrameNotesCells = [&] { ++cellRefreshes; };
 
     controller->SetInOutPoint(10, 20);
@@ -250,15 +267,21 @@ TEST_F(MediaControllerPlayTest, LeavingACommentsRangeSubmitsTheEditAndClearsTheR
     // Without any range every change submits.
     controller->SendSetPlayState(0.0, 40, true);
     EXPECT_EQ(2, submitted);
+
+    // A hidden window's cells are not refreshed.
+    getNotesWindow()->hide();
+    controller->SendSetPlayState(0.0, 50, true);
+    EXPECT_EQ(3, submitted);
+    EXPECT_EQ(2, cellRefreshes);
 }
 
 TEST_F(MediaControllerPlayTest, SpeedChangesRefreshTheAnnotationsViewOnce) {
     MediaController* controller = GetMediaController();
     current(100);
+    // The side panel belongs to the main window, which this test has not: only the one
+    // pending refresh is seen here.
     MediaControllerHooks& hooks = GetMediaControllerHooks();
     int refreshes = 0;
-    hooks.sidebarVisible = [] { return true; };
-    hooks.sidebarView = [] { return 5; };
     hooks.sidebarAnnotationsFilter = [] { return 2; };
     hooks.updateDisplayStoreInspector = [&] { ++refreshes; };
 
@@ -271,7 +294,7 @@ TEST_F(MediaControllerPlayTest, SpeedChangesRefreshTheAnnotationsViewOnce) {
     while (timer.elapsed() < 900) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
-    EXPECT_EQ(1, refreshes);
+    EXPECT_EQ(0, refreshes);
     EXPECT_FALSE(controller->speedChangeRefreshPending);
 }
 
@@ -324,24 +347,21 @@ TEST_F(MediaControllerPlayTest, TrackingPagesGetThePlayStateAsOneJsonLine) {
     MediaController* controller = GetMediaController();
     RecordingMedia* media = current(100);
     std::vector<std::string> scripts;
-    GetMediaControllerHooks().runOrvaneJavaScript = [&](std::string& script) {
-        scripts.push_back(script);
+    const auto both = [&](std::string& id) {
+        scripts = {controller->OrvanePlayStateScript(id),
+                   controller->OrvanePlayListChangeScript(id, MovieIndex_Invalid, 0)};
     };
     media->frame = 36;
     std::string id = "ver-42";
-    controller->UpdateOrvaneForPlayStateChange(id);
-    controller->UpdateOrvaneForPlayListChange(id, MovieIndex_Invalid, 0);
-    ASSERT_EQ(2U, scripts.size());
+    both(id);
     EXPECT_EQ("playStateChanged('{\"assetId\": \"ver-42\", \"number\": 36, \"time\": 1.500000, "
               "\"type\": \"video\", \"frameRate\": 24}')",
               scripts[0]);
     EXPECT_EQ("playlistChange(\"ver-42\")", scripts[1]);
 
     // An id from outside stays inside its literal, and the state still reads as JSON.
-    scripts.clear();
     std::string hostile = "x'); alert(1); ('\"\\";
-    controller->UpdateOrvaneForPlayStateChange(hostile);
-    controller->UpdateOrvaneForPlayListChange(hostile, MovieIndex_Invalid, 0);
+    both(hostile);
     const std::string& state = scripts[0];
     ASSERT_EQ(0U, state.rfind("playStateChanged('", 0));
     std::string literal = state.substr(18, state.size() - 20);

@@ -4,12 +4,15 @@
 #include "pdffixtures.h"
 
 #include "app/media/movie.h"
+#include "app/viewer/viewcontroller.h"
 
 #include "tests/support/TestSupport.h"
 
 #include <engine/core/Image.h>
 
 #include <QDir>
+#include <QFile>
+#include <QWidget>
 
 namespace {
 
@@ -19,22 +22,23 @@ QString q(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
 
-// PDF media with either renderer; the viewer's width is set per case.
+// PDF media with either renderer, beside a viewer whose width is set per case.
 class MediaPDFTest : public MediaTest, public testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         MediaTest::SetUp();
         GetApplicationState()->useQtPDFRenderer = GetParam();
-        MediaPDF::Hooks() = MediaPDFHooks();
-        MediaPDF::Hooks().renderTargetWidth = [this] { return viewerWidth; };
-        MediaPDF::Hooks().passwordProtected = [this] { ++prompts; };
-        MediaPDF::Hooks().updateForNewFrame = [this] { ++newFrames; };
+        setViewerWidth(600);
         ASSERT_TRUE(writeQtPdf(q(dir / "pages.pdf"),
                                {QSizeF(300, 200), QSizeF(300, 200), QSizeF(150, 400)}));
     }
     void TearDown() override {
-        MediaPDF::Hooks() = MediaPDFHooks();
+        ResetViewControllerForTests();
         MediaTest::TearDown();
+    }
+
+    static void setViewerWidth(int width) {
+        GetViewController()->GetRenderTargetWidget()->resize(width, 400);
     }
 
     MediaBase::Media_Open_Args args(const std::string& path, int startFrame = 0) {
@@ -57,9 +61,6 @@ protected:
     }
 
     TempDir dir;
-    int viewerWidth = 600;
-    int prompts = 0;
-    int newFrames = 0;
 };
 
 const std::vector<int> red = {255, 0, 0};
@@ -73,7 +74,6 @@ TEST_P(MediaPDFTest, OpensPagesAsFramesAndRendersThemBottomRowFirst) {
     ASSERT_TRUE(media.Media_Open(args((dir / "pages.pdf").string())));
     EXPECT_EQ("MediaPDF", media.Media_GetType());
     EXPECT_EQ(3, media.Media_GetNumberOfFrames());
-    EXPECT_EQ(1, newFrames);
     auto image = media.Media_GetImage();
     ASSERT_TRUE(image);
     EXPECT_EQ(GetParam() ? vl::image::PixelType::RGBA_U8 : vl::image::PixelType::RGB_U8,
@@ -109,7 +109,7 @@ TEST_P(MediaPDFTest, OpensPagesAsFramesAndRendersThemBottomRowFirst) {
         int width;
     };
     for (const Case c : {Case{100, 150}, Case{3000, 750}, Case{450, 450}}) {
-        viewerWidth = c.viewer;
+        setViewerWidth(c.viewer);
         media.Media_RenderCurrentPageToImage();
         EXPECT_EQ(c.width, media.Media_GetWidth()) << c.viewer;
     }
@@ -154,10 +154,9 @@ TEST_P(MediaPDFTest, WrongPasswordAsksAndTheRightOneOpens) {
     MediaPDF media;
     EXPECT_FALSE(media.Media_Open(open));
     EXPECT_TRUE(movie->pdfPasswordProtected);
-    EXPECT_EQ(1, prompts);
     movie->pdfPassword = "wrong";
     EXPECT_FALSE(media.Media_Open(open));
-    EXPECT_EQ(2, prompts);
+    EXPECT_TRUE(movie->pdfPasswordProtected);
 
     movie->pdfPassword = "secret";
     ASSERT_TRUE(media.Media_Open(open));
@@ -165,14 +164,13 @@ TEST_P(MediaPDFTest, WrongPasswordAsksAndTheRightOneOpens) {
     EXPECT_EQ(1, media.Media_GetNumberOfFrames());
     EXPECT_EQ(red, pixel(media.Media_GetImage(), 10, 10));
     EXPECT_EQ(white, pixel(media.Media_GetImage(), 200, 150));
-    EXPECT_EQ(2, prompts);
 
     // Thumbnails never ask.
     movie->pdfPassword.clear();
     MediaPDF thumbnailMedia;
     MediaMetaData meta;
     EXPECT_TRUE(thumbnailMedia.Make_Thumbnail(open, 64, 64, meta).isNull());
-    EXPECT_EQ(2, prompts);
+    EXPECT_FALSE(movie->pdfPasswordProtected);
 }
 
 TEST_P(MediaPDFTest, EncryptedItemsOpenFromMemory) {
@@ -190,7 +188,7 @@ TEST_P(MediaPDFTest, EncryptedItemsOpenFromMemory) {
     // Stored bytes read as they are are no PDF.
     GetPlaylistController()->GetMovie(open.movieId)->encryptionStatus = 0;
     EXPECT_FALSE(media.Media_Open(open));
-    EXPECT_EQ(0, prompts);
+    EXPECT_FALSE(GetPlaylistController()->GetMovie(open.movieId)->pdfPasswordProtected);
 }
 
 TEST_P(MediaPDFTest, ADocumentWithoutPagesShowsNone) {
@@ -204,13 +202,64 @@ TEST_P(MediaPDFTest, ADocumentWithoutPagesShowsNone) {
     EXPECT_FALSE(media.Media_GetImage());
     EXPECT_EQ(0, media.Media_GetWidth());
     EXPECT_EQ((std::array<int, 4>{0, 0, 0, 0}), media.Media_GetRect());
-    EXPECT_EQ(0, newFrames);
     MediaMetaData meta;
     MediaPDF thumbnailMedia;
     EXPECT_TRUE(thumbnailMedia.Make_Thumbnail(args(path), 64, 64, meta).isNull());
 
     EXPECT_FALSE(media.Media_Open(args((dir / "missing.pdf").string())));
-    EXPECT_EQ(0, prompts);
+}
+
+TEST_P(MediaPDFTest, AnExtremePageIsRefusedWithAMessageAndTheOthersShow) {
+    // Page 1 is 200000 points square; page 2 is an ordinary 300 x 200 page, both filled red.
+    const auto stream = [](const QByteArray& content) {
+        return "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+               "\nendstream";
+    };
+    const QByteArray bytes = pdffixture::assemble(
+        {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200000 200000] /Contents 4 0 R >>",
+         stream("1 0 0 rg 0 0 200000 200000 re f"),
+         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 200] /Contents 6 0 R >>",
+         stream("1 0 0 rg 0 0 300 200 re f")},
+        "/Root 1 0 R");
+    const std::string path = (dir / "huge.pdf").string();
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(bytes.size(), file.write(bytes));
+    file.close();
+
+    MediaPDF media;
+    ASSERT_TRUE(media.Media_Open(args(path)));
+    EXPECT_EQ(2, media.Media_GetNumberOfFrames());
+    EXPECT_FALSE(media.Media_GetImage());
+    EXPECT_EQ(0, media.Media_GetWidth());
+    EXPECT_TRUE(media.PageError().contains("too large")) << media.PageError().toStdString();
+    EXPECT_TRUE(media.PageError().contains("200000 x 200000")) << media.PageError().toStdString();
+    EXPECT_TRUE(media.Media_GetImageForBlackMagic(640, 360).isNull());
+    MediaMetaData meta;
+    MediaPDF thumbnailMedia;
+    EXPECT_TRUE(thumbnailMedia.Make_Thumbnail(args(path), 64, 64, meta).isNull());
+
+    // The next page shows as usual, and the message goes.
+    media.Media_SetCurrentFrameIndex(1);
+    ASSERT_TRUE(media.Media_GetImage());
+    EXPECT_EQ(600, media.Media_GetWidth());
+    EXPECT_TRUE(media.PageError().isEmpty());
+    EXPECT_EQ(red, pixel(media.Media_GetImage(), 300, 200));
+}
+
+TEST_P(MediaPDFTest, AWideViewerZoomsALargePageOnlyAsFarAsTheBoundAllows) {
+    // Five times 4000 points is wider than the bound: the zoom stops at it.
+    ASSERT_TRUE(writeQtPdf(q(dir / "poster.pdf"), {QSizeF(4000, 100)}));
+    setViewerWidth(20000);
+    MediaPDF media;
+    ASSERT_TRUE(media.Media_Open(args((dir / "poster.pdf").string())));
+    ASSERT_TRUE(media.Media_GetImage());
+    EXPECT_TRUE(media.PageError().isEmpty());
+    EXPECT_LE(media.Media_GetWidth(), MediaPDF::MaxRenderSide);
+    EXPECT_LE(static_cast<double>(media.Media_GetWidth()) * media.Media_GetHeight(),
+              MediaPDF::MaxRenderPixels);
+    EXPECT_GE(media.Media_GetWidth(), 16000);
 }
 
 TEST_P(MediaPDFTest, ThumbnailsAndOutputCardPictures) {

@@ -55,21 +55,15 @@ TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
     playlist->GetMovie(b)->orvaneAssetVersionId = "version-b";
     showFrame(5);
     std::vector<std::string> calls;
-    // The media controller tells the tracking service's pages of the new item (and of its
-    // play state, left out here).
-    GetMediaControllerHooks().runOrvaneJavaScript = [&calls](const std::string& script) {
-        if (0 == script.rfind("playlistChange", 0)) {
-            calls.push_back(script);
-        }
-    };
+    // (What the media controller tells the tracking service's pages of the new item is tested
+    // with the media controller's own scripts.)
     PlaylistHooks& hooks = GetPlaylistHooks();
     hooks.updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
     hooks.checkFor360Drawings = [&calls] { calls.push_back("360"); };
     playlist->ChangeToMovie(b);
     EXPECT_EQ(b, current());
     EXPECT_EQ((std::pair<unsigned int, int>(b, 17)), loads.back());
-    EXPECT_EQ((std::vector<std::string>{"playlistChange(\"version-b\")", "timecode", "360"}),
-              calls);
+    EXPECT_EQ((std::vector<std::string>{"timecode", "360"}), calls);
     EXPECT_EQ(5, playlist->GetMovie(a)->GetLastDisplayedFrame()) << "a was left at frame 5";
     playlist->ChangeToMovie(a);
     EXPECT_EQ((std::pair<unsigned int, int>(a, 5)), loads.back());

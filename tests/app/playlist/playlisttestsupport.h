@@ -59,9 +59,7 @@ protected:
         resetAll();
         ASSERT_TRUE(folder.isValid());
         MessageBoxes::SetRecordingForTests(true);
-        GetMediaControllerHooks().makePdfMedia = [this]() -> MediaBase* {
-            return new RecordingMedia(loads);
-        };
+        SetPdfBackEndForTests([this]() -> MediaBase* { return new RecordingMedia(loads); });
     }
     void TearDown() override {
         MessageBoxes::SetRecordingForTests(false);

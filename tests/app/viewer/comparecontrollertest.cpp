@@ -156,7 +156,7 @@ TEST_F(CompareControllerTest, SetCompareOptionsNotifiesChangesAndOpensOrClosesB)
         compare->compareOptions, [&](const CompareOptions&) { ++optionsCalls; },
         vl::observer::CallbackAction::SkipNow);
     take();
-    forcedRedraws = 0;
+    watchRedraws();
 
     // Switched on with mode A: B is opened all the same, set up and linked to A.
     compare->SetCompareOptions(true, false, mode(CompareMode::A));
@@ -186,7 +186,7 @@ TEST_F(CompareControllerTest, SetCompareOptionsNotifiesChangesAndOpensOrClosesB)
     compare->SetCompareOptions(false, true, mode(CompareMode::Wipe));
     EXPECT_TRUE(take().empty());
     EXPECT_EQ(2, enabledCalls);
-    EXPECT_GE(forcedRedraws, 5);
+    EXPECT_TRUE(redrawnResized());
 
     // Options that differ only by a NaN are never equal, so they count as a change.
     CompareOptions nan = mode(CompareMode::Wipe);
@@ -275,13 +275,14 @@ TEST_F(CompareControllerTest, BackEndIsChosenByTheFileSuffix) {
 TEST_F(CompareControllerTest, UnlocatedItemIsNotLoadedAndNotRedrawn) {
     Movie* movie = GetPlaylistController()->NewMovie(path("gone.mov"));
     movie->filePath.clear();
-    forcedRedraws = 0;
+    watchRedraws();
 
     compare->LoadMedia(movie->id);
 
     EXPECT_EQ(nullptr, compare->compareMedia);
     EXPECT_TRUE(take().empty());
-    EXPECT_EQ(0, forcedRedraws);
+    EXPECT_FALSE(redrawn());
+    EXPECT_FALSE(redrawnResized());
 }
 
 TEST_F(CompareControllerTest, AddingAndRemovingItemsMovesB) {

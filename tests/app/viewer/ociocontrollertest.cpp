@@ -96,8 +96,9 @@ TEST_F(OcioControllerTest, MissingDefaultConfigurationFallsBackToTheRawConfigura
     const vl::timeline::OCIOOptions options = colour->GetOCIOOptions();
     EXPECT_FALSE(options.enabled);
     EXPECT_EQ("", options.fileName);
-    ASSERT_EQ(1U, logs.size());
-    EXPECT_EQ("Error loading ocio configCould not find file " + colour->defaultConfigPath, logs[0]);
+    ASSERT_EQ(1U, engineLog().size());
+    EXPECT_EQ("Error loading ocio configCould not find file " + colour->defaultConfigPath,
+              engineLog()[0]);
     ASSERT_FALSE(colour->profiles.empty());
     EXPECT_EQ("Default", colour->profiles[0].name);
 
@@ -109,6 +110,7 @@ TEST_F(OcioControllerTest, MissingDefaultConfigurationFallsBackToTheRawConfigura
 
 TEST_F(OcioControllerTest, SettersDoNothingWhileNoConfigurationIsLoaded) {
     OcioController* colour = GetOcioController();
+    watchRedraws();
     colour->inputColourSpaces = {"a"};
     colour->views = {"v"};
     colour->displays = {"d"};
@@ -130,7 +132,7 @@ TEST_F(OcioControllerTest, SettersDoNothingWhileNoConfigurationIsLoaded) {
     EXPECT_EQ("", colour->activeView);
     EXPECT_EQ("", colour->activeDisplay);
     EXPECT_EQ("", colour->activeLook);
-    EXPECT_EQ(0, redraws);
+    EXPECT_FALSE(redrawn());
     // Nothing loaded and no path: loading "nothing" is no success either.
     EXPECT_FALSE(colour->LoadConfig(""));
 }
@@ -181,15 +183,15 @@ TEST_F(OcioControllerTest, LoadConfigFailuresLogAndChangeNothing) {
     OcioController* colour = loadDefault();
     const std::string broken = writeFile("broken.ocio", "ocio_profile_version: 2\nroles: [\n");
     const std::string missing = folder().toStdString() + "/none.ocio";
-    logs.clear();
+    engineLog().clear();
 
     EXPECT_FALSE(colour->LoadConfig(missing));
     EXPECT_FALSE(colour->LoadConfig(broken));
 
-    ASSERT_EQ(2U, logs.size());
-    EXPECT_EQ("Error loading ocio configCould not find file " + missing, logs[0]);
-    EXPECT_EQ(0U, logs[1].find("Error loading ocio config"));
-    EXPECT_GT(logs[1].size(), std::string("Error loading ocio config").size());
+    ASSERT_EQ(2U, engineLog().size());
+    EXPECT_EQ("Error loading ocio configCould not find file " + missing, engineLog()[0]);
+    EXPECT_EQ(0U, engineLog()[1].find("Error loading ocio config"));
+    EXPECT_GT(engineLog()[1].size(), std::string("Error loading ocio config").size());
     EXPECT_EQ("", colour->configPath);
     EXPECT_EQ("default", colour->activeDisplay);
     EXPECT_EQ("sRGB", colour->activeInput);
@@ -199,19 +201,23 @@ TEST_F(OcioControllerTest, LoadConfigFailuresLogAndChangeNothing) {
 TEST_F(OcioControllerTest, SelectionsValidateAsTheirListsSay) {
     OcioController* colour = loadDefault();
     ASSERT_TRUE(colour->LoadConfig(writeTestConfig()));
-    redraws = 0;
+    watchRedraws();
 
     // Names not offered: input and look become empty, output and display are stored as given.
+    // Each change redraws the viewer.
     EXPECT_TRUE(colour->SetInput(std::string("ACEScg")));
     EXPECT_EQ("", colour->activeInput);
+    EXPECT_TRUE(redrawn());
     EXPECT_TRUE(colour->SetLook(std::string("WARM")));
     EXPECT_EQ("", colour->activeLook);
+    EXPECT_TRUE(redrawn());
     EXPECT_TRUE(colour->SetOutput(std::string("Film")));
     EXPECT_EQ("Film", colour->activeView);
+    EXPECT_TRUE(redrawn());
     EXPECT_TRUE(colour->SetDisplay(std::string("Projector")));
     EXPECT_EQ("Projector", colour->activeDisplay);
     EXPECT_TRUE(colour->views.empty());
-    EXPECT_EQ(4, redraws);
+    EXPECT_TRUE(redrawn());
 
     // With no input the engine options stay enabled but carry no texts.
     const vl::timeline::OCIOOptions options = colour->GetOCIOOptions();

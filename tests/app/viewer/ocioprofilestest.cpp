@@ -135,12 +135,12 @@ TEST_F(OcioProfilesTest, ProfileFileReadingRules) {
     EXPECT_EQ(written.lutPath, read.lutPath);
     EXPECT_EQ(0, read.lutOrder);
 
-    logs.clear();
+    engineLog().clear();
     const std::string broken = writeFile("broken.json", "{ not json");
     OCIOProfile profile;
     EXPECT_FALSE(colour->SetupProfileFromFile(broken, profile, ""));
-    ASSERT_EQ(1U, logs.size());
-    EXPECT_EQ("Cannot parse colour configuration file " + broken, logs[0]);
+    ASSERT_EQ(1U, engineLog().size());
+    EXPECT_EQ("Cannot parse colour configuration file " + broken, engineLog()[0]);
 }
 
 TEST_F(OcioProfilesTest, RelativeProfileFileIsFoundBesideTheMediaOnly) {
@@ -167,22 +167,22 @@ TEST_F(OcioProfilesTest, RelativeProfileFileIsFoundBesideTheMediaOnly) {
 
     // From the menu there is no media path: the file is not found and the configuration is
     // cleared.
-    logs.clear();
+    engineLog().clear();
     colour->SetLUTPath("/luts/show.cube");
     EXPECT_FALSE(colour->LoadProfile(colour->profiles[1], ""));
-    ASSERT_FALSE(logs.empty());
-    EXPECT_EQ("Cannot find absolute colour configuration file ocioconfig.json", logs[0]);
+    ASSERT_FALSE(engineLog().empty());
+    EXPECT_EQ("Cannot find absolute colour configuration file ocioconfig.json", engineLog()[0]);
     EXPECT_EQ("", colour->configPath);
     EXPECT_EQ("", colour->lutPath);
     EXPECT_EQ("sRGB", colour->activeInput);
 
-    logs.clear();
+    engineLog().clear();
     const std::string elsewhere = writeFile("elsewhere/shot.mov", "x");
     EXPECT_FALSE(colour->LoadProfile(colour->profiles[1], elsewhere));
-    ASSERT_FALSE(logs.empty());
+    ASSERT_FALSE(engineLog().empty());
     EXPECT_EQ("Cannot find relative colour configuration file " + folder().toStdString() +
                   "/elsewhere/ocioconfig.json",
-              logs[0]);
+              engineLog()[0]);
 }
 
 TEST_F(OcioProfilesTest, LoadProfileAppliesTheViewAfterTheDisplayAndFallsBackToTheDefault) {

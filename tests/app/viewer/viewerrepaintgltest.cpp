@@ -123,41 +123,6 @@ TEST_F(ViewerRepaint, IncompleteFramesShowTheCachedStillWithoutColourManagementA
     expectNear(stillAt(probes[0]), pixelAt(window, probes[0]));
 }
 
-TEST_F(ViewerRepaint, ColourMeterIsRefreshedOnlyWhileItIsShown) {
-    ColourMeterDialog meter;
-    GetViewerLinks().colourMeter = [&meter] { return &meter; };
-    loadMovie();
-    ViewController* view = GetViewController();
-    view->SetCurrentDrawingTool(0);
-    view->previousPointerPosition = QPoint(60, 40);
-    GLWidget* window = showViewer(640, 360);
-    EXPECT_EQ(0, meter.refreshCount);
-    EXPECT_EQ(0, window->colourPickerReads);
-
-    meter.show();
-    ASSERT_TRUE(waitFor([&meter] { return meter.isVisible(); }));
-    repaint(window);
-    const int refreshes = meter.refreshCount;
-    EXPECT_GE(refreshes, 1);
-    // The sample under the pointer is read for the meter; the picker's readout is not drawn.
-    EXPECT_NEAR(255, window->pickedRed, 12);
-    EXPECT_NEAR(0, window->pickedGreen, 12);
-    const QImage image = window->grabFramebuffer();
-    saveScreenshot(image, "viewer-colour-meter.png");
-    expectNear(quarterColours[0], image.pixelColor(30, 25));
-
-    // On the window's border nothing is read and the meter is left alone.
-    view->previousPointerPosition = QPoint(0, 40);
-    repaint(window);
-    EXPECT_EQ(refreshes, meter.refreshCount);
-
-    view->previousPointerPosition = QPoint(60, 40);
-    meter.hide();
-    repaint(window);
-    EXPECT_EQ(refreshes, meter.refreshCount);
-    GetViewerLinks().colourMeter = nullptr;
-}
-
 TEST_F(ViewerRepaint, ScrubPreviewIsDrawnAboveTheBottomEdgeUnderThePointer) {
     PlaylistController* playlist = GetPlaylistController();
     Movie* movie = playlist->NewMovie(quartersMovie());

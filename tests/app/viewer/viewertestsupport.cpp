@@ -6,6 +6,8 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
+#include "app/media/vlrcontroller.h"
+#include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
 
 #include "tests/app/support/apptestsupport.h"
@@ -85,14 +87,24 @@ void ViewerEnvironment::setUp() {
     ResetMediaControllerForTests();
     ResetApplicationStateForTests();
     ResetViewerLinksForTests();
-    auto& links = GetViewerLinks();
-    links.viewUpdated = [this](bool force) {
-        ++redraws;
-        if (force) {
-            ++forcedRedraws;
-        }
-    };
-    links.logMessage = [this](const std::string& text) { logs.push_back(text); };
+    ResetViewControllerForTests();
+    _logs.clear();
+    // The engine context of the case when it made one, else one of the environment's own.
+    VlrController* engine = GetVlrController();
+    if (!engine->GetContext()) {
+        _ownContext = vl::system::Context::create();
+        engine->SetContext(_ownContext);
+    }
+    _logContext = engine->GetContext();
+    _logObserver = vl::observer::ListObserver<vl::log::Item>::create(
+        _logContext->getSystem<vl::log::System>()->observeLog(),
+        [this](const std::vector<vl::log::Item>& items) {
+            for (const vl::log::Item& item : items) {
+                if ("Mirelo Player" == item.prefix) {
+                    _logs.push_back(item.message);
+                }
+            }
+        });
 
     _folder = mirelo::apptest::testHome() + "/viewer-" +
               QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -100,6 +112,13 @@ void ViewerEnvironment::setUp() {
 }
 
 void ViewerEnvironment::tearDown() {
+    ResetViewControllerForTests();
+    _logObserver.reset();
+    _logContext.reset();
+    if (_ownContext) {
+        ResetVlrControllerForTests();
+        _ownContext.reset();
+    }
     ResetCompareControllerForTests();
     ResetOcioControllerForTests();
     ResetPlaylistControllerForTests();
@@ -110,6 +129,35 @@ void ViewerEnvironment::tearDown() {
         unsetenv(name);
     }
     QDir(_folder).removeRecursively();
+}
+
+ViewController* ViewerEnvironment::watchRedraws() {
+    ViewController* view = GetViewController();
+    view->DisplayLinkStop();
+    view->zoomBox = QRectF(0.0, 0.0, 1.0, 1.0);
+    return view;
+}
+
+bool ViewerEnvironment::redrawn() {
+    ViewController* view = GetViewController();
+    const bool asked = view->DisplayLinkRunning();
+    view->DisplayLinkStop();
+    return asked;
+}
+
+bool ViewerEnvironment::redrawnResized() {
+    ViewController* view = GetViewController();
+    const bool resized = !view->ZoomBoxValid();
+    view->zoomBox = QRectF(0.0, 0.0, 1.0, 1.0);
+    view->DisplayLinkStop();
+    return resized;
+}
+
+std::vector<std::string>& ViewerEnvironment::engineLog() {
+    if (_logContext) {
+        _logContext->getSystem<vl::log::System>()->tick();
+    }
+    return _logs;
 }
 
 std::string ViewerEnvironment::defaultConfigPath() {

@@ -4,8 +4,13 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <engine/core/Log.h>
+
+class ViewController;
 
 namespace mirelo::viewertest {
 
@@ -28,12 +33,24 @@ public:
     //! "Raw"), the looks "warm" and "cool", and the colour spaces "linear", "half", "sRGB".
     std::string writeTestConfig() const;
 
-    int redraws = 0;
-    int forcedRedraws = 0;
-    std::vector<std::string> logs;
+    //! A viewer whose redraws are watched from here on (its display link stopped, a zoom box
+    //! set): the colour and compare controllers redraw it as they redraw the program's viewer.
+    ViewController* watchRedraws();
+    //! Whether the watched viewer was asked to redraw since the last look.
+    bool redrawn();
+    //! Whether it was asked to redraw with a new size (which unsets the zoom box).
+    bool redrawnResized();
+
+    //! The messages of the engine log under the application's name since the case began (or
+    //! since they were cleared); the log is ticked first, so that the last ones are in.
+    std::vector<std::string>& engineLog();
 
 private:
     QString _folder;
+    std::vector<std::string> _logs;
+    std::shared_ptr<vl::system::Context> _logContext;
+    std::shared_ptr<vl::system::Context> _ownContext;
+    std::shared_ptr<vl::observer::ListObserver<vl::log::Item>> _logObserver;
 };
 
 //! A case in a fresh viewer environment.

@@ -11,6 +11,8 @@
 #include "app/viewer/glwidget.h"
 #include "app/media/movie.h"
 #include "app/viewer/zoommodifier.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewing/colourmeterdialog.h"
 
 #include "tests/app/support/apptestsupport.h"
 #include "tests/fakes/httpstestserver.h"
@@ -268,6 +270,48 @@ TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
     EXPECT_TRUE(shows(shot, box, QColor(0, 255, 0)));
     EXPECT_TRUE(shows(shot, box, QColor(0, 0, 255)));
     EXPECT_TRUE(shows(shot, box, QColor(255, 255, 255)));
+}
+
+TEST_F(MainWindowOnScreen, TheColourMeterIsRefreshedByTheViewerOnlyWhileItIsShown) {
+    const QString movie = quartersMovie();
+    if (movie.isEmpty()) {
+        GTEST_SKIP() << "ffmpeg could not make the movie";
+    }
+    MainWindow window;
+    window.resize(1280, 800);
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    ASSERT_TRUE(showMovie(window, movie));
+    ViewController* view = GetViewController();
+    GLWidget* viewer = view->GetRenderTarget();
+    view->SetCurrentDrawingTool(0);
+    view->previousPointerPosition = QPoint(60, 40);
+    ColourMeterDialog* meter = window.colourMeterDialog;
+    ASSERT_NE(nullptr, meter);
+    const auto repaintFor = [&](int milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        waitFor([&] {
+            viewer->RenderFrame();
+            return timer.elapsed() > milliseconds;
+        });
+    };
+    repaintFor(200);
+    EXPECT_EQ(0, meter->refreshCount);
+
+    meter->show();
+    ASSERT_TRUE(waitFor([&] { return meter->isVisible(); }));
+    ASSERT_TRUE(waitFor([&] {
+        viewer->RenderFrame();
+        return meter->refreshCount > 0;
+    }));
+    QRect box;
+    screenshot(window, "mainwindow_colour_meter.png", box);
+    meter->hide();
+    ASSERT_TRUE(waitFor([&] { return !meter->isVisible(); }));
+    const int refreshes = meter->refreshCount;
+    repaintFor(200);
+    EXPECT_EQ(refreshes, meter->refreshCount);
 }
 
 TEST_F(MainWindowOnScreen, AfterConstructionTheStartUpShotsLeaveTheWindowReadyForAMovie) {

@@ -4,6 +4,8 @@
 
 #include "tests/app/media/enginemediatestsupport.h"
 
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
@@ -18,6 +20,7 @@
 #include <QOpenGLContext>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -267,12 +270,14 @@ TEST_F(MediaControllerEngineTest, DrawingsMarkersAndNotesSurviveSwitchingAwayAnd
 TEST_F(MediaControllerEngineTest, UnloadingKeepsTheLastFrameAndACentredThumbnail) {
     MediaController* controller = GetMediaController();
     GetApplicationState()->updatePlaylistThumbnails = true;
-    GetMediaControllerHooks().saveCurrentFrameForNoteThumbnail = [](unsigned int, int) {
-        QImage frame(100, 50, QImage::Format_RGB888);
-        frame.fill(Qt::white);
-        return frame;
-    };
     Movie* movie = item(fixtures().movie);
+    // The note on the last frame has a thumbnail: the item's thumbnail is made of it.
+    auto* note = new DisplayStoreEntryNote;
+    note->movieId = movie->id;
+    note->frameNumber = 21;
+    ASSERT_TRUE(GetDisplayStore()->AddNote(note));
+    note->thumbnail = QImage(100, 50, QImage::Format_RGB888);
+    note->thumbnail.fill(Qt::white);
     ASSERT_TRUE(controller->LoadMedia(movie->id, 0));
     controller->SendSetPlayState(0.0, 21, true);
     controller->UnloadMedia(0);
@@ -330,4 +335,29 @@ TEST_F(MediaControllerEngineTest, ExportsTheCurrentMovieToAMovie) {
         EXPECT_EQ(red, colour.red() > 200 && colour.blue() < 60) << frame;
         EXPECT_EQ(!red, colour.blue() > 200 && colour.red() < 60) << frame;
     }
+
+    // Frames are drawn by the frame grab's render: transparent pixels show its checkerboard.
+    const std::string clear = (f.folder / "clear.%04d.png").string();
+    ASSERT_EQ(0, std::system(("ffmpeg -hide_banner -loglevel error -y -f lavfi -i "
+                              "color=c=black@0.0:s=128x72:r=24,format=rgba -frames:v 2 " +
+                              shellQuoted(clear))
+                                 .c_str()));
+    ASSERT_TRUE(controller->LoadMedia(item((f.folder / "clear.0001.png").string(), false)->id, 0));
+    GetApplicationState()->renderBackgroundCheckerBoard = true;
+    GetApplicationState()->checkerBoardGridSize = 0;
+    const std::string checkers = (f.folder / "exported-checkers.mov").string();
+    const bool exported = controller->currentMedia->Media_ExportToMovie(
+        QString::fromStdString(checkers), "ProRes_HQ", 1.0F, &context, &surface);
+    GetApplicationState()->renderBackgroundCheckerBoard = false;
+    ASSERT_TRUE(exported);
+    const std::string png = (f.folder / "exported-checkers.png").string();
+    ASSERT_EQ(0, std::system(("ffmpeg -hide_banner -loglevel error -y -i " + shellQuoted(checkers) +
+                              " -frames:v 1 " + shellQuoted(png))
+                                 .c_str()));
+    const QImage image(QString::fromStdString(png));
+    ASSERT_EQ(QSize(128, 72), image.size());
+    const int a = qGray(image.pixel(12, 12));
+    const int b = qGray(image.pixel(37, 12));
+    EXPECT_NEAR(255, std::max(a, b), 12);
+    EXPECT_NEAR(128, std::min(a, b), 20);
 }

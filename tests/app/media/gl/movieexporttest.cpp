@@ -1,5 +1,6 @@
 #include "app/media/movieexport.h"
 
+#include "app/core/applicationstate.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
@@ -9,7 +10,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <engine/core/Context.h>
-#include <engine/timeline/IRender.h>
 #include <engine/timeline/System.h>
 #include <engine/timeline/Timeline.h>
 
@@ -20,6 +20,8 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QProcess>
+
+#include <algorithm>
 
 namespace {
 
@@ -52,7 +54,7 @@ protected:
                                  source + "'"));
     }
     void TearDown() override {
-        GetMovieExportHooks() = MovieExportHooks();
+        GetApplicationState()->renderBackgroundCheckerBoard = false;
         ResetMediaControllerForTests();
         ResetVlrControllerForTests();
     }
@@ -111,40 +113,47 @@ TEST_F(MovieExportTest, WritesEveryFrameAtTheScaledSize) {
     }
 }
 
-TEST_F(MovieExportTest, ProfilesGoToTheWriterAndRenderingGoesThroughTheFrameGrab) {
-    int frames = 0;
-    SaveFrameRender original;
-    GetMovieExportHooks().renderForSaveFrame =
-        [&](const std::shared_ptr<vl::timeline::IRender>& render, const vl::math::Size2<int>& size,
-            const vl::timeline::OCIOOptions& ocio, const vl::timeline::LUTOptions& lut,
-            const std::vector<vl::timeline::VideoData>& videos,
-            const std::vector<vl::timeline::ImageOptions>& imageOptions,
-            const std::vector<vl::timeline::DisplayOptions>& displayOptions,
-            const vl::timeline::CompareOptions& compare, float scale) {
-            EXPECT_EQ(vl::timeline::CompareMode::A, compare.mode);
-            EXPECT_EQ(1U, videos.size());
-            EXPECT_EQ(frames, videos[0].time.value());
-            EXPECT_EQ(0.25F, scale);
-            EXPECT_EQ(32, size.w);
-            ++frames;
-            render->begin(size);
-            render->end();
-            (void)ocio;
-            (void)lut;
-            (void)imageOptions;
-            (void)displayOptions;
-        };
+TEST_F(MovieExportTest, ProfilesGoToTheWriter) {
     MovieExportSource from = timelineSource();
+    // Compare is off in an export: only the A item is drawn.
     from.compareOptions.mode = vl::timeline::CompareMode::Wipe;
     // A profile the FFmpeg writer does not know ends the export as an engine error.
     EXPECT_FALSE(ExportTimelineToMovie(engine, from,
                                        QString::fromStdString((dir / "bad.mov").string()),
                                        "NoSuchProfile", 0.25F, &context, &surface));
-    EXPECT_TRUE(ExportTimelineToMovie(engine, from,
-                                      QString::fromStdString((dir / "quarter.mov").string()),
-                                      "ProRes_Proxy", 0.25F, &context, &surface));
-    EXPECT_EQ(12, frames);
-    EXPECT_EQ("prores", probe((dir / "quarter.mov").string(), "stream=codec_name"));
+    const std::string out = (dir / "quarter.mov").string();
+    EXPECT_TRUE(ExportTimelineToMovie(engine, from, QString::fromStdString(out), "ProRes_Proxy",
+                                      0.25F, &context, &surface));
+    EXPECT_EQ("prores", probe(out, "stream=codec_name"));
+    EXPECT_EQ("32\n18", probe(out, "stream=width,height"));
+    EXPECT_EQ("12", probe(out, "stream=nb_read_frames"));
+}
+
+TEST_F(MovieExportTest, FramesAreDrawnAsSavedFramesOverTheCheckerboard) {
+    // Three fully transparent frames: what shows is the background the frame grab draws.
+    const std::string first = (dir / "clear.0001.png").string();
+    ASSERT_EQ(0, mirelo::test::run("ffmpeg -hide_banner -loglevel error -y -f lavfi -i "
+                                   "color=c=black@0.0:s=128x72:r=24,format=rgba -frames:v 3 '" +
+                                   (dir / "clear.%04d.png").string() + "'"));
+    GetApplicationState()->renderBackgroundCheckerBoard = true;
+    GetApplicationState()->checkerBoardGridSize = 0; // squares of 25 pixels
+    MovieExportSource from;
+    from.timeline = vl::timeline::Timeline::create(vl::file::Path(first), engine);
+    from.timeRange = from.timeline->getTimeRange();
+    const std::string out = (dir / "checkers.mov").string();
+    ASSERT_TRUE(ExportTimelineToMovie(engine, from, QString::fromStdString(out), "ProRes_HQ", 1.0F,
+                                      &context, &surface));
+
+    const std::string frame = (dir / "checkers.png").string();
+    ASSERT_EQ(0, mirelo::test::run("ffmpeg -hide_banner -loglevel error -y -i '" + out +
+                                   "' -frames:v 1 '" + frame + "'"));
+    const QImage image(QString::fromStdString(frame));
+    ASSERT_EQ(QSize(128, 72), image.size());
+    // Neighbouring squares are grey and white; a plain render would leave the frame black.
+    const int a = qGray(image.pixel(12, 12));
+    const int b = qGray(image.pixel(37, 12));
+    EXPECT_NEAR(255, std::max(a, b), 12);
+    EXPECT_NEAR(128, std::min(a, b), 20);
 }
 
 TEST_F(MovieExportTest, RefusesWhatItCannotWrite) {

@@ -1,0 +1,121 @@
+#include "app/media/medianeighbours.h"
+
+#include "app/annotations/noteswindow.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/sidepanel/sidebar.h"
+#include "app/viewer/viewcontroller.h"
+
+#include <engine/qtwidget/TimelineWidget.h>
+
+namespace medianeighbours {
+
+namespace {
+
+Sidebar* sidebar() {
+    MainWindow* window = getMainWindow();
+    return window ? window->getSidebar() : nullptr;
+}
+
+NotesWindow* notesWindow() {
+    return notesWindowExists() ? getNotesWindow() : nullptr;
+}
+
+} // namespace
+
+ViewController* Viewer() {
+    return ViewController::instance.get();
+}
+
+void SetMediaLoading(bool loading) {
+    if (MainWindow* window = getMainWindow()) {
+        window->uiRefreshStopped = loading;
+    }
+}
+
+bool MainWindowClosing() {
+    MainWindow* window = getMainWindow();
+    return window && window->closing;
+}
+
+void SetRenderTarget(int target) {
+    if (MainWindow* window = getMainWindow()) {
+        window->setRenderTarget(target);
+    }
+}
+
+void RunOrvaneJavaScript(std::string& script) {
+    if (MainWindow* window = getMainWindow()) {
+        window->runOrvaneJavaScriptOnAllBrowsers(script);
+    }
+}
+
+void SetTimelinePlayer(const std::shared_ptr<vl::timeline::Player>& player) {
+    MainWindow* window = getMainWindow();
+    if (window && window->timelineWidget) {
+        window->timelineWidget->setPlayer(player);
+    }
+}
+
+void UpdateForNewFrame() {
+    if (MainWindow* window = getMainWindow()) {
+        window->updateForNewFrame();
+    }
+}
+
+void PasswordProtectedPDF() {
+    if (MainWindow* window = getMainWindow()) {
+        window->OnPasswordProtectedPDF();
+    }
+}
+
+void Refresh(const char* what) {
+    if (MainWindow* window = getMainWindow()) {
+        window->refreshStripAndMenus(what);
+    }
+}
+
+bool NotesWindowVisible() {
+    NotesWindow* window = notesWindow();
+    return window && window->isVisible();
+}
+
+void UpdateNotesWindow() {
+    if (NotesWindow* window = notesWindow()) {
+        window->updateUserInterface();
+    }
+}
+
+void SubmitNotesWindowEdit() {
+    if (NotesWindow* window = notesWindow()) {
+        window->SubmitNoteFromNotesWindowNoteTextEditor();
+    }
+}
+
+bool SidebarVisible() {
+    Sidebar* panel = sidebar();
+    return panel && panel->isVisible();
+}
+
+int SidebarView() {
+    Sidebar* panel = sidebar();
+    return panel ? panel->GetSidebarView() : 0;
+}
+
+bool SidebarNotesVisible() {
+    Sidebar* panel = sidebar();
+    return panel && panel->isVisible() && panel->IsNotesVisible();
+}
+
+void UpdateSidebar() {
+    if (Sidebar* panel = sidebar()) {
+        panel->UpdateUserInterface();
+    }
+}
+
+void SubmitSidebarEdit() {
+    if (Sidebar* panel = sidebar()) {
+        panel->SubmitNoteFromSidebarNoteTextEditor();
+    }
+}
+
+} // namespace medianeighbours

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class ViewController;
+
+namespace vl::timeline {
+class Player;
+}
+
+//! The media folder's direct calls into the windows around it: the main window, its side
+//! panel and the comments window. Each call does nothing (and answers false or 0) while that
+//! window does not exist, as in a program without a window and in tests of the media alone.
+namespace medianeighbours {
+
+//! The viewer, when the main window made one; null otherwise (never made here).
+ViewController* Viewer();
+
+// Main window.
+void SetMediaLoading(bool loading);
+bool MainWindowClosing();
+void SetRenderTarget(int target);
+void RunOrvaneJavaScript(std::string& script);
+void SetTimelinePlayer(const std::shared_ptr<vl::timeline::Player>& player);
+void UpdateForNewFrame();
+void PasswordProtectedPDF();
+//! A refresh by name the window knows ("allMenus", "layersMenu", "timeline",
+//! "timelineWidgetVisibility"); other names refresh nothing yet.
+void Refresh(const char* what);
+
+// The comments window.
+bool NotesWindowVisible();
+void UpdateNotesWindow();
+void SubmitNotesWindowEdit();
+
+// The side panel.
+bool SidebarVisible();
+int SidebarView();
+//! The side panel is shown with its comments view.
+bool SidebarNotesVisible();
+void UpdateSidebar();
+void SubmitSidebarEdit();
+
+} // namespace medianeighbours
