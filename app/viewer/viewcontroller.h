@@ -168,6 +168,9 @@ private:
     void wipePointer(QEvent* event, bool press);
     void record360Camera(DisplayStoreEntryBase* entry);
     void camera360Drag(QEvent* event);
+    //! Moves the zoomed picture with the pointer from the last pan position to `point`
+    //! (normalised view coordinates); the caller does not hold the playlist's lock.
+    void panTo(unsigned int item, QPointF point);
     //! Installs and removes the hooks the media controller, the playlist and the annotations
     //! reach the drawing and thumbnail parts through.
     void installInputHooks();

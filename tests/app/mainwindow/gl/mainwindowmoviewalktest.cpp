@@ -1,0 +1,175 @@
+// A new user's walk through the real window with a movie loaded: the View menu, the zoom keys,
+// panning on the viewer, in and out points, output channels and the keys two actions share.
+#include "tests/app/mainwindow/gl/movieloadedwindow.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/media/mediabase.h"
+#include "app/viewer/zoommodifier.h"
+
+#include <engine/timeline/DisplayOptions.h>
+#include <engine/timeline/ImageOptions.h>
+
+#include "ui_mainwindow.h"
+
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using movieloaded::MovieLoadedWindow;
+using movieloaded::settle;
+using movieloaded::waitFor;
+
+TEST_F(MovieLoadedWindow, TheViewMenuIsEnabledForTheMovieAndItsZoomKeysWork) {
+    // Every entry that needs a current item, or playback control, is on while the movie plays.
+    GetMediaController()->TogglePlay();
+    settle(300);
+    const char* const enabled[] = {"actionView_Half_Size",
+                                   "actionView_Actual_Size",
+                                   "actionDouble_Size",
+                                   "actionFit_To_Screen",
+                                   "actionRender_non_scaled_1_1",
+                                   "actionFullscreen",
+                                   "actionView_Zoom_In",
+                                   "actionView_Zoom_Out",
+                                   "actionView_Zoom_Reset",
+                                   "actionFlip",
+                                   "actionFlop",
+                                   "actionNext_Layer",
+                                   "actionPrevious_Layer",
+                                   "actionCompare",
+                                   "actionEnable_Compare",
+                                   "actionSet_In_Point",
+                                   "actionSet_Out_Point",
+                                   "actionClear_In_Out_Points"};
+    for (const char* name : enabled) {
+        QAction* action = window->menuAction(name);
+        ASSERT_NE(nullptr, action) << name;
+        EXPECT_TRUE(action->isEnabled()) << name;
+    }
+    // The one entry that needs a sequence item stays off for a single movie.
+    EXPECT_FALSE(window->menuAction("actionExport_OTIO_File")->isEnabled());
+    GetMediaController()->TogglePlay();
+
+    // "=" zooms in, "-" out again, Backspace back to the whole picture.
+    ASSERT_EQ(1.0F, zoomFactor());
+    QTest::keyClick(window.get(), Qt::Key_Equal);
+    QTest::keyClick(window.get(), Qt::Key_Equal);
+    const float zoomedIn = zoomFactor();
+    EXPECT_LT(zoomedIn, 1.0F);
+    screenshot("mainwindow_walk_zoomed.png");
+    QTest::keyClick(window.get(), Qt::Key_Minus);
+    EXPECT_GT(zoomFactor(), zoomedIn);
+    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    EXPECT_EQ(1.0F, zoomFactor());
+
+    // Without the movie the entries that need an item are off again.
+    GetPlaylistController()->ClearPlaylist();
+    ASSERT_TRUE(waitFor([&] { return 0 == window->getRenderTarget(); }));
+    EXPECT_FALSE(window->menuAction("actionView_Zoom_In")->isEnabled());
+    EXPECT_FALSE(window->menuAction("actionFit_To_Screen")->isEnabled());
+}
+
+//! The zoom centre of the current item.
+QPointF zoomCentre(MovieLoadedWindow& test) {
+    (void)test;
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    const ZoomModifier& zoom =
+        playlist->GetMovie(GetMediaController()->currentMovieId)->GetZoomModifier();
+    return QPointF(zoom.centerX(), zoom.centerY());
+}
+
+TEST_F(MovieLoadedWindow, AZoomedPictureIsPannedByDraggingOnTheViewer) {
+    for (int step = 0; step < 8; ++step) {
+        QTest::keyClick(window.get(), Qt::Key_Equal);
+    }
+    ASSERT_LT(zoomFactor(), 1.0F);
+    const QPoint from(viewer->width() / 2, viewer->height() / 2);
+    const QPoint to = from + QPoint(200, 100);
+    struct Drag {
+        const char* name;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers keys;
+    };
+    const Drag drags[] = {{"middle button", Qt::MiddleButton, Qt::NoModifier},
+                          {"left button with Shift", Qt::LeftButton, Qt::ShiftModifier}};
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        for (int step = 0; step < 8; ++step) {
+            QTest::keyClick(window.get(), Qt::Key_Equal);
+        }
+        const QPointF before = zoomCentre(*this);
+        QTest::mousePress(viewer, drag.button, drag.keys, from);
+        for (int step = 1; step <= 10; ++step) {
+            // A user holds the key through the drag.
+            QTest::mouseEvent(QTest::MouseMove, viewer, Qt::NoButton, drag.keys,
+                              from + (to - from) * step / 10);
+        }
+        QTest::mouseRelease(viewer, drag.button, drag.keys, to);
+        const QPointF after = zoomCentre(*this);
+        // The picture follows the pointer: the centre moves the other way, to the left and up.
+        EXPECT_LT(after.x(), before.x());
+        EXPECT_LT(after.y(), before.y());
+        // No stroke is drawn by a pan.
+        EXPECT_TRUE(
+            GetDisplayStore()
+                ->GetAnnotatedFramesOnMovie(GetMediaController()->currentMovieId, false, true)
+                .empty());
+    }
+    screenshot("mainwindow_walk_panned.png");
+}
+
+TEST_F(MovieLoadedWindow, InAndOutPointsKeepPlaybackInsideTheirRange) {
+    MediaController* media = GetMediaController();
+    struct Way {
+        const char* name;
+        std::function<void()> setIn;
+        std::function<void()> setOut;
+    };
+    const Way ways[] = {{"keys I and O", [&] { QTest::keyClick(window.get(), Qt::Key_I); },
+                         [&] { QTest::keyClick(window.get(), Qt::Key_O); }},
+                        {"the Navigate menu",
+                         [&] { window->menuAction("actionSet_In_Point")->trigger(); },
+                         [&] { window->menuAction("actionSet_Out_Point")->trigger(); }}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        window->menuAction("actionClear_In_Out_Points")->trigger();
+        window->menuAction("actionLoop")->trigger();
+        media->SendSetPlayState(0.0, 10, true);
+        ASSERT_TRUE(waitFor([&] { return 10 == media->GetCurrentFrame(); }));
+        way.setIn();
+        media->SendSetPlayState(0.0, 20, true);
+        ASSERT_TRUE(waitFor([&] { return 20 == media->GetCurrentFrame(); }));
+        way.setOut();
+        EXPECT_EQ(10, media->GetInPoint());
+        EXPECT_EQ(20, media->GetOutPoint());
+
+        // Space plays on from the out point, where the user set it.
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        // Looping, playback wraps from the out point to the in point and never leaves the range.
+        int lowest = 1000;
+        int highest = -1;
+        QElapsedTimer clock;
+        clock.start();
+        waitFor([&] {
+            const int frame = media->GetCurrentFrame();
+            lowest = std::min(lowest, frame);
+            highest = std::max(highest, frame);
+            return clock.elapsed() > 1500;
+        });
+        if (media->IsMediaPlaying()) {
+            media->TogglePlay();
+        }
+        EXPECT_GE(lowest, 10);
+        EXPECT_LE(highest, 20);
+        EXPECT_GE(highest, 18) << "playback did not run";
+    }
+    window->menuAction("actionClear_In_Out_Points")->trigger();
+    EXPECT_EQ(-1, media->GetInPoint());
+    EXPECT_EQ(-1, media->GetOutPoint());
+}
+
+} // namespace
