@@ -11,6 +11,7 @@
 
 #include "ui_mainwindow.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -170,6 +171,111 @@ TEST_F(MovieLoadedWindow, InAndOutPointsKeepPlaybackInsideTheirRange) {
     window->menuAction("actionClear_In_Out_Points")->trigger();
     EXPECT_EQ(-1, media->GetInPoint());
     EXPECT_EQ(-1, media->GetOutPoint());
+}
+
+TEST_F(MovieLoadedWindow, OutputChannelsChangeWhatTheViewerIsGivenToShow) {
+    const unsigned int id = GetMediaController()->currentMovieId;
+    // The channel view the viewer renders the current item with.
+    auto shownChannels = [&] {
+        vl::timeline::ImageOptions image;
+        vl::timeline::DisplayOptions display;
+        GetMediaController()->currentMedia->Media_SetupOptions(id, image, display);
+        return display.channels;
+    };
+    window->menuAction("actionEnable_ColourSettings")->trigger();
+    ASSERT_TRUE(readItem([](Movie& m) { return m.colour.apply; }));
+
+    struct Choice {
+        const char* action;
+        int activeChannels;
+        vl::timeline::Channels shown;
+    };
+    const Choice choices[] = {{"actionRedChannel", 1, vl::timeline::Channels::Red},
+                              {"actionBlueChannel", 3, vl::timeline::Channels::Blue},
+                              {"actionAlphaChannel", 4, vl::timeline::Channels::Alpha}};
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.action);
+        window->menuAction(choice.action)->trigger();
+        EXPECT_EQ(choice.activeChannels,
+                  readItem([](Movie& m) { return m.colour.activeChannels; }));
+        EXPECT_EQ(choice.shown, shownChannels());
+        // One channel at a time: the menu's check marks follow the item.
+        for (const Choice& other : choices) {
+            EXPECT_EQ(other.action == choice.action, window->menuAction(other.action)->isChecked())
+                << other.action;
+        }
+    }
+    // Unchecking the checked channel shows colour again; invert is a flag of its own.
+    window->menuAction("actionAlphaChannel")->trigger();
+    EXPECT_EQ(0, readItem([](Movie& m) { return m.colour.activeChannels; }));
+    EXPECT_EQ(vl::timeline::Channels::Color, shownChannels());
+    window->menuAction("actionInvertChannel")->trigger();
+    EXPECT_TRUE(readItem([](Movie& m) { return m.colour.invert; }));
+    EXPECT_TRUE(window->menuAction("actionInvertChannel")->isChecked());
+}
+
+TEST_F(MovieLoadedWindow, AKeyTwoActionsShareReachesTheOneAUserCanSee) {
+    struct Shared {
+        QKeyCombination key;
+        //! The action the key reaches in the window and in full screen (which also reaches the
+        //! hidden menus); null for none.
+        const char* reached;
+        const char* reachedInFullScreen;
+        const char* givesWay;
+    };
+    // B first: once the text tool is chosen (Alt+7), letters type into the text annotation.
+    // Outside full screen B reaches nothing: Show B sits in the hidden internal menu only.
+    const Shared keys[] = {
+        {QKeyCombination(Qt::Key_B), nullptr, "actionCompare_Show_B", "actionToggle_Banner"},
+        {Qt::CTRL | Qt::Key_B, "actionCheckerboard", "actionCheckerboard",
+         "actionRaise_Selected_To_Top"},
+        {Qt::ALT | Qt::Key_3, "actionEllipse", "actionEllipse", "actionCircle"},
+        {Qt::ALT | Qt::Key_5, "actionLine", "actionLine", "actionEraser"},
+        {Qt::ALT | Qt::Key_7, "actionText", "actionText", "actionZoom"},
+        {Qt::ALT | Qt::Key_8, "actionLaser", "actionLaser", "actionColor_Picker"},
+        // In full screen the window's own keys come first: L with any modifier is the shuttle.
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_L, "actionShow_Playlist", nullptr, "actionPlaylist"}};
+    for (const bool fullScreen : {false, true}) {
+        if (fullScreen) {
+            window->showFullScreen();
+            ASSERT_TRUE(waitFor([&] { return window->isFullScreen(); }, 5000));
+        }
+        for (const Shared& shared : keys) {
+            SCOPED_TRACE(QKeySequence(shared.key).toString().toStdString() +
+                         (fullScreen ? " in full screen" : ""));
+            const char* reachedName = fullScreen ? shared.reachedInFullScreen : shared.reached;
+            auto* reached = reachedName ? window->findChild<QAction*>(reachedName) : nullptr;
+            auto* givesWay = window->findChild<QAction*>(shared.givesWay);
+            ASSERT_TRUE(givesWay && (reached || !reachedName));
+            // The form's assignment stays on both.
+            EXPECT_EQ(QKeySequence(shared.key), givesWay->shortcut());
+            QSignalSpy givesWaySpy(givesWay, &QAction::triggered);
+            std::unique_ptr<QSignalSpy> reachedSpy;
+            if (reached) {
+                EXPECT_EQ(QKeySequence(shared.key), reached->shortcut());
+                reachedSpy = std::make_unique<QSignalSpy>(reached, &QAction::triggered);
+            }
+            QTest::keyClick(window.get(), shared.key.key(), shared.key.keyboardModifiers());
+            if (reachedSpy) {
+                EXPECT_EQ(1, reachedSpy->count());
+            }
+            EXPECT_EQ(0, givesWaySpy.count());
+            // A window the key opened goes again, so the next key reaches the main window.
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top != window.get() && top->isVisible()) {
+                    top->close();
+                }
+            }
+            window->activateWindow();
+            ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }, 5000));
+        }
+        if (!fullScreen) {
+            EXPECT_TRUE(GetApplicationState()->renderBackgroundCheckerBoard);
+            screenshot("mainwindow_walk_shared_keys.png");
+        }
+    }
+    EXPECT_FALSE(GetApplicationState()->renderBackgroundCheckerBoard);
+    window->showNormal();
 }
 
 } // namespace
