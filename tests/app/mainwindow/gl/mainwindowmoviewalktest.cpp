@@ -55,14 +55,14 @@ TEST_F(MovieLoadedWindow, TheViewMenuIsEnabledForTheMovieAndItsZoomKeysWork) {
 
     // "=" zooms in, "-" out again, Backspace back to the whole picture.
     ASSERT_EQ(1.0F, zoomFactor());
-    QTest::keyClick(window.get(), Qt::Key_Equal);
-    QTest::keyClick(window.get(), Qt::Key_Equal);
+    press(QKeyCombination(Qt::Key_Equal));
+    press(QKeyCombination(Qt::Key_Equal));
     const float zoomedIn = zoomFactor();
     EXPECT_LT(zoomedIn, 1.0F);
     screenshot("mainwindow_walk_zoomed.png");
-    QTest::keyClick(window.get(), Qt::Key_Minus);
+    press(QKeyCombination(Qt::Key_Minus));
     EXPECT_GT(zoomFactor(), zoomedIn);
-    QTest::keyClick(window.get(), Qt::Key_Backspace);
+    press(QKeyCombination(Qt::Key_Backspace));
     EXPECT_EQ(1.0F, zoomFactor());
 
     // Without the movie the entries that need an item are off again.
@@ -84,7 +84,7 @@ QPointF zoomCentre(MovieLoadedWindow& test) {
 
 TEST_F(MovieLoadedWindow, AZoomedPictureIsPannedByDraggingOnTheViewer) {
     for (int step = 0; step < 8; ++step) {
-        QTest::keyClick(window.get(), Qt::Key_Equal);
+        press(QKeyCombination(Qt::Key_Equal));
     }
     ASSERT_LT(zoomFactor(), 1.0F);
     const QPoint from(viewer->width() / 2, viewer->height() / 2);
@@ -98,9 +98,9 @@ TEST_F(MovieLoadedWindow, AZoomedPictureIsPannedByDraggingOnTheViewer) {
                           {"left button with Shift", Qt::LeftButton, Qt::ShiftModifier}};
     for (const Drag& drag : drags) {
         SCOPED_TRACE(drag.name);
-        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        press(QKeyCombination(Qt::Key_Backspace));
         for (int step = 0; step < 8; ++step) {
-            QTest::keyClick(window.get(), Qt::Key_Equal);
+            press(QKeyCombination(Qt::Key_Equal));
         }
         const QPointF before = zoomCentre(*this);
         QTest::mousePress(viewer, drag.button, drag.keys, from);
@@ -130,8 +130,8 @@ TEST_F(MovieLoadedWindow, InAndOutPointsKeepPlaybackInsideTheirRange) {
         std::function<void()> setIn;
         std::function<void()> setOut;
     };
-    const Way ways[] = {{"keys I and O", [&] { QTest::keyClick(window.get(), Qt::Key_I); },
-                         [&] { QTest::keyClick(window.get(), Qt::Key_O); }},
+    const Way ways[] = {{"keys I and O", [&] { press(QKeyCombination(Qt::Key_I)); },
+                         [&] { press(QKeyCombination(Qt::Key_O)); }},
                         {"the Navigate menu",
                          [&] { window->menuAction("actionSet_In_Point")->trigger(); },
                          [&] { window->menuAction("actionSet_Out_Point")->trigger(); }}};
@@ -149,7 +149,7 @@ TEST_F(MovieLoadedWindow, InAndOutPointsKeepPlaybackInsideTheirRange) {
         EXPECT_EQ(20, media->GetOutPoint());
 
         // Space plays on from the out point, where the user set it.
-        QTest::keyClick(window.get(), Qt::Key_Space);
+        press(QKeyCombination(Qt::Key_Space));
         // Looping, playback wraps from the out point to the in point and never leaves the range.
         int lowest = 1000;
         int highest = -1;
@@ -255,7 +255,7 @@ TEST_F(MovieLoadedWindow, AKeyTwoActionsShareReachesTheOneAUserCanSee) {
                 EXPECT_EQ(QKeySequence(shared.key), reached->shortcut());
                 reachedSpy = std::make_unique<QSignalSpy>(reached, &QAction::triggered);
             }
-            QTest::keyClick(window.get(), shared.key.key(), shared.key.keyboardModifiers());
+            press(shared.key);
             if (reachedSpy) {
                 EXPECT_EQ(1, reachedSpy->count());
             }

@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSurfaceFormat>
+#include <QTest>
 
 #include <memory>
 
@@ -139,6 +140,13 @@ protected:
         PlaylistController* playlist = GetPlaylistController();
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         return read(*playlist->GetMovie(GetMediaController()->currentMovieId));
+    }
+
+    //! A key pressed on the window, made the active window first as a user's click would.
+    void press(QKeyCombination key) {
+        window->activateWindow();
+        waitFor([&] { return window->isActiveWindow(); }, 5000);
+        QTest::keyClick(window.get(), key.key(), key.keyboardModifiers());
     }
 
     float zoomFactor() {
