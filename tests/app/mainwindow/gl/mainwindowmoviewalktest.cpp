@@ -168,6 +168,31 @@ TEST_F(MovieLoadedWindow, InAndOutPointsKeepPlaybackInsideTheirRange) {
         EXPECT_LE(highest, 20);
         EXPECT_GE(highest, 18) << "playback did not run";
     }
+
+    // Set while the movie plays: the range holds from the frames shown at the key presses.
+    window->menuAction("actionClear_In_Out_Points")->trigger();
+    media->SendSetPlayState(0.0, 0, true);
+    press(QKeyCombination(Qt::Key_Space));
+    ASSERT_TRUE(waitFor([&] { return media->GetCurrentFrame() >= 10; }));
+    press(QKeyCombination(Qt::Key_I));
+    const int in = media->GetInPoint();
+    ASSERT_TRUE(waitFor([&] { return media->GetCurrentFrame() >= in + 12; }));
+    press(QKeyCombination(Qt::Key_O));
+    const int out = media->GetOutPoint();
+    EXPECT_GE(in, 10);
+    EXPECT_GT(out, in);
+    int outside = 0;
+    QElapsedTimer clock;
+    clock.start();
+    waitFor([&] {
+        const int frame = media->GetCurrentFrame();
+        outside += frame < in || frame > out ? 1 : 0;
+        return clock.elapsed() > 1500;
+    });
+    EXPECT_TRUE(media->IsMediaPlaying());
+    EXPECT_EQ(0, outside) << "frames shown outside " << in << " to " << out;
+    press(QKeyCombination(Qt::Key_Space));
+
     window->menuAction("actionClear_In_Out_Points")->trigger();
     EXPECT_EQ(-1, media->GetInPoint());
     EXPECT_EQ(-1, media->GetOutPoint());
