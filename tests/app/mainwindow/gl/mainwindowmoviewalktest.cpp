@@ -4,6 +4,7 @@
 
 #include "app/annotations/displaystore.h"
 #include "app/media/mediabase.h"
+#include "app/session/vexa.h"
 #include "app/viewer/zoommodifier.h"
 
 #include <engine/timeline/DisplayOptions.h>
@@ -23,40 +24,28 @@ using movieloaded::settle;
 using movieloaded::waitFor;
 
 TEST_F(MovieLoadedWindow, TheViewMenuIsEnabledForTheMovieAndItsZoomKeysWork) {
-    // Every entry that needs a current item, or playback control, is on while the movie plays.
+    // The View menu's size, fit, zoom, flip, flop, full-screen and layer entries are on while
+    // the movie plays.
     GetMediaController()->TogglePlay();
     settle(300);
-    const char* const enabled[] = {"actionView_Half_Size",
-                                   "actionView_Actual_Size",
-                                   "actionDouble_Size",
-                                   "actionFit_To_Screen",
-                                   "actionRender_non_scaled_1_1",
-                                   "actionFullscreen",
-                                   "actionView_Zoom_In",
-                                   "actionView_Zoom_Out",
-                                   "actionView_Zoom_Reset",
-                                   "actionFlip",
-                                   "actionFlop",
-                                   "actionNext_Layer",
-                                   "actionPrevious_Layer",
-                                   "actionCompare",
-                                   "actionEnable_Compare",
-                                   "actionSet_In_Point",
-                                   "actionSet_Out_Point",
-                                   "actionClear_In_Out_Points"};
+    ASSERT_TRUE(GetMediaController()->IsMediaPlaying());
+    const char* const enabled[] = {
+        "actionView_Half_Size", "actionView_Actual_Size", "actionDouble_Size",
+        "actionFit_To_Screen",  "actionFullscreen",       "actionView_Zoom_In",
+        "actionView_Zoom_Out",  "actionView_Zoom_Reset",  "actionFlip",
+        "actionFlop",           "actionNext_Layer",       "actionPrevious_Layer"};
     for (const char* name : enabled) {
         QAction* action = window->menuAction(name);
         ASSERT_NE(nullptr, action) << name;
         EXPECT_TRUE(action->isEnabled()) << name;
     }
-    // The one entry that needs a sequence item stays off for a single movie.
-    EXPECT_FALSE(window->menuAction("actionExport_OTIO_File")->isEnabled());
     GetMediaController()->TogglePlay();
 
     // "=" zooms in, "-" out again, Backspace back to the whole picture.
     ASSERT_EQ(1.0F, zoomFactor());
-    press(QKeyCombination(Qt::Key_Equal));
-    press(QKeyCombination(Qt::Key_Equal));
+    for (int step = 0; step < 6; ++step) {
+        press(QKeyCombination(Qt::Key_Equal));
+    }
     const float zoomedIn = zoomFactor();
     EXPECT_LT(zoomedIn, 1.0F);
     screenshot("mainwindow_walk_zoomed.png");
@@ -64,12 +53,48 @@ TEST_F(MovieLoadedWindow, TheViewMenuIsEnabledForTheMovieAndItsZoomKeysWork) {
     EXPECT_GT(zoomFactor(), zoomedIn);
     press(QKeyCombination(Qt::Key_Backspace));
     EXPECT_EQ(1.0F, zoomFactor());
+}
 
-    // Without the movie the entries that need an item are off again.
-    GetPlaylistController()->ClearPlaylist();
-    ASSERT_TRUE(waitFor([&] { return 0 == window->getRenderTarget(); }));
-    EXPECT_FALSE(window->menuAction("actionView_Zoom_In")->isEnabled());
-    EXPECT_FALSE(window->menuAction("actionFit_To_Screen")->isEnabled());
+TEST_F(MovieLoadedWindow, EveryEntryOfTheRefreshTableFollowsTheItemAndThePermission) {
+    // The user's states: the movie current and in control; a guest of a sync session whose
+    // host keeps control; the movie gone.
+    struct Case {
+        const char* name;
+        bool guestWithoutControl;
+        bool item;
+    };
+    const Case cases[] = {{"with the movie", false, true},
+                          {"as a guest without control", true, true},
+                          {"without an item", false, false}};
+    for (const Case& state : cases) {
+        SCOPED_TRACE(state.name);
+        Vexa* vexa = GetVexa();
+        vexa->inSession = state.guestWithoutControl;
+        vexa->host = false;
+        if (state.guestWithoutControl) {
+            // The host's permissions arrive: volume only; the session then refreshes the menus.
+            GetApplicationState()->effectiveGuestPermissions = 2;
+            window->UpdateMenuItems();
+        }
+        if (!state.item) {
+            GetPlaylistController()->ClearPlaylist();
+            ASSERT_TRUE(waitFor([&] { return 0 == window->getRenderTarget(); }));
+        }
+        ASSERT_FALSE(window->actionContextList.empty());
+        for (const ActionContext& record : window->actionContextList) {
+            QAction* action = window->menuAction(record.actionName);
+            if (!action) {
+                continue;
+            }
+            const bool sequenceOnly = "actionExport_OTIO_File" == record.actionName;
+            const bool expected = (!record.needsControl || !state.guestWithoutControl) &&
+                                  (!record.needsMedia || state.item) && !sequenceOnly;
+            EXPECT_EQ(expected, action->isEnabled()) << record.actionName.toStdString();
+        }
+        vexa->inSession = false;
+        GetApplicationState()->effectiveGuestPermissions = 3;
+        window->UpdateMenuItems();
+    }
 }
 
 //! The zoom centre of the current item.
