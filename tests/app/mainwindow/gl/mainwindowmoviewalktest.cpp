@@ -3,6 +3,7 @@
 #include "tests/app/mainwindow/gl/movieloadedwindow.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/media/mediabase.h"
 #include "app/session/vexa.h"
 #include "app/viewer/zoommodifier.h"
@@ -326,6 +327,16 @@ TEST_F(MovieLoadedWindow, AKeyTwoActionsShareReachesTheOneAUserCanSee) {
     }
     EXPECT_FALSE(GetApplicationState()->renderBackgroundCheckerBoard);
     window->showNormal();
+    ASSERT_TRUE(waitFor([&] { return !window->isFullScreen(); }, 5000));
+
+    // With an annotation selected, Ctrl+B brings it to the front instead.
+    GetViewController()->selectEntry = new DisplayStoreEntrySelect;
+    QSignalSpy toFront(window->findChild<QAction*>("actionRaise_Selected_To_Top"),
+                       &QAction::triggered);
+    press(Qt::CTRL | Qt::Key_B);
+    EXPECT_EQ(1, toFront.count());
+    EXPECT_FALSE(GetApplicationState()->renderBackgroundCheckerBoard);
+    GetViewController()->ClearSelectDisplayStoreEntry();
 }
 
 } // namespace
