@@ -237,6 +237,13 @@ public:
     QShortcut* escShortcut = nullptr;
     //! In the Chinese interface four navigation actions take standard key sequences.
     void ChangeKeyboardShortcutsForChinese();
+    //! The action a key that several actions of the window are bound to reaches: of the
+    //! enabled ones, one a user can see in the menus before a hidden or internal one, then one
+    //! with something to act on now, then the first the form makes. Null when none is enabled.
+    QAction* ActionForSharedKey(const QKeySequence& key);
+    //! Lets every key that actions share reach the action ActionForSharedKey names (Qt fires
+    //! none of them); installed once by connectPlaybackAndViewActions.
+    void routeSharedKeys();
     //! The shuttle speed J (`up` false) or L (`up` true) gives from a rate, playing or not: one
     //! step along the ladder, the ends staying where they are. A rate off the ladder steps to
     //! the nearest ladder value in the key's direction.
@@ -353,7 +360,7 @@ private:
     void stepFrame(bool forward);
     void showLayer(bool next);
     void flipOrFlop(bool flop, QAction* sender);
-    void forwardChannel(const char* slot, bool checked);
+    void forwardChannel(void (ColourGlueDialog::*channel)(int), bool checked);
     // end of playback and view commands
 
 public:

@@ -13,11 +13,13 @@
 #include "ui_mainwindow.h"
 
 #include <QKeyEvent>
+#include <QShortcutEvent>
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <iterator>
-#include <set>
+#include <vector>
 
 using namespace mainwindowcommands;
 
@@ -52,7 +54,116 @@ void collectMenus(QMenu* menu, std::vector<QMenu*>& menus) {
     }
 }
 
+//! Whether the menu's entry is shown, and that of every menu above it up to the menu bar (the
+//! bar itself may be hidden, as in full screen).
+bool menuShown(QMenu* menu) {
+    QAction* entry = menu->menuAction();
+    if (!entry->isVisible()) {
+        return false;
+    }
+    for (QObject* object : entry->associatedObjects()) {
+        if (qobject_cast<QMenuBar*>(object)) {
+            return true;
+        }
+        if (auto* parent = qobject_cast<QMenu*>(object); parent && menuShown(parent)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+//! Whether a user can find the action: in a shown menu, or on a visible widget.
+bool userCanSee(QAction* action) {
+    if (!action->isVisible()) {
+        return false;
+    }
+    for (QObject* object : action->associatedObjects()) {
+        if (auto* menu = qobject_cast<QMenu*>(object)) {
+            if (menuShown(menu)) {
+                return true;
+            }
+        } else if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+//! The commands on the selected annotation have something to act on only while one is.
+bool actsNow(QAction* action) {
+    const QString name = action->objectName();
+    if (QLatin1String("actionRaise_Selected_To_Top") == name ||
+        QLatin1String("actionSend_Selected_Annotation_To_Back") == name) {
+        return ViewController::instance && ViewController::instance->selectEntry;
+    }
+    return true;
+}
+
+//! Of the enabled actions one key is bound to, in menu order, the one the key reaches: one a
+//! user can see before a hidden or internal one, then one that acts now, then the first.
+QAction* chooseAction(const std::vector<QAction*>& actions) {
+    QAction* chosen = nullptr;
+    int chosenRank = -1;
+    for (QAction* action : actions) {
+        if (!action->isEnabled()) {
+            continue;
+        }
+        const int rank = (userCanSee(action) ? 2 : 0) + (actsNow(action) ? 1 : 0);
+        if (rank > chosenRank) {
+            chosen = action;
+            chosenRank = rank;
+        }
+    }
+    return chosen;
+}
+
+//! Qt fires no action for a key that two enabled actions of the window share: it hands the
+//! shortcut to one of them marked ambiguous. This filter on every action of the window takes
+//! that event and triggers the action the key is meant for.
+class SharedKeyFilter : public QObject {
+public:
+    explicit SharedKeyFilter(MainWindow* window)
+        : QObject(window)
+        , window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Shortcut || !qobject_cast<QAction*>(watched)) {
+            return QObject::eventFilter(watched, event);
+        }
+        auto* shortcut = static_cast<QShortcutEvent*>(event);
+        if (!shortcut->isAmbiguous()) {
+            return false;
+        }
+        if (QAction* action = window->ActionForSharedKey(shortcut->key())) {
+            action->trigger();
+        }
+        return true;
+    }
+
+private:
+    MainWindow* window;
+};
+
 } // namespace
+
+QAction* MainWindow::ActionForSharedKey(const QKeySequence& key) {
+    std::vector<QAction*> bound;
+    for (QAction* action : findChildren<QAction*>()) {
+        // Qt itself binds the keys of visible actions that sit in a menu or on a widget.
+        if (action->isVisible() && !action->associatedObjects().isEmpty() &&
+            action->shortcuts().contains(key)) {
+            bound.push_back(action);
+        }
+    }
+    return chooseAction(bound);
+}
+
+void MainWindow::routeSharedKeys() {
+    auto* filter = new SharedKeyFilter(this);
+    for (QAction* action : findChildren<QAction*>()) {
+        action->installEventFilter(filter);
+    }
+}
 
 float MainWindow::ShuttleSpeed(float rate, bool playing, bool up) {
     if (up) {
@@ -229,14 +340,19 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
                 collectMenus(menu, menus);
             }
         }
-        std::set<QAction*> triggered;
+        // A key two actions share reaches one of them, as outside full screen.
+        std::vector<QAction*> bound;
         for (QMenu* menu : menus) {
             for (QAction* action : menu->actions()) {
                 if (!action->shortcut().isEmpty() && action->shortcut() == pressed &&
-                    action->isEnabled() && triggered.insert(action).second) {
-                    action->trigger();
+                    action->isEnabled() &&
+                    std::find(bound.begin(), bound.end(), action) == bound.end()) {
+                    bound.push_back(action);
                 }
             }
+        }
+        if (QAction* action = chooseAction(bound)) {
+            action->trigger();
         }
     }
     repaintViewer();

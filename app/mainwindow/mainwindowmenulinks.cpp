@@ -43,6 +43,13 @@ bool MainWindow::refreshStripAndMenus(const char* what) {
         GetApplicationController()->BuildAllMenus();
     } else if (0 == std::strcmp(what, "layersMenu")) {
         GetApplicationController()->BuildLayersMenu();
+    } else if (0 == std::strcmp(what, "menuItems")) {
+        // After every load and unload: the entries that need a current item follow it.
+        UpdateMenuItems();
+    } else if (0 == std::strcmp(what, "colourChannelMenus")) {
+        UpdateColourChannelMenus();
+    } else if (0 == std::strcmp(what, "mainWindow")) {
+        updateUI();
     } else if (0 == std::strcmp(what, "timeline")) {
         UpdateTimeline();
     } else if (0 == std::strcmp(what, "timelineWidgetVisibility")) {

@@ -16,6 +16,7 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
+#include "app/viewing/colourgluedialog.h"
 
 #include "ui_mainwindow.h"
 
@@ -90,40 +91,36 @@ bool mayChangeColour() {
 
 // Colour channels and settings.
 
-void MainWindow::forwardChannel(const char* slot, bool checked) {
+void MainWindow::forwardChannel(void (ColourGlueDialog::*channel)(int), bool checked) {
     if (!hasItem()) {
         return;
     }
-    if (QDialog* dialog = viewingDialog("ColourGlueDialog")) {
-        // The dialog's output check boxes take check-box states.
-        if (!QMetaObject::invokeMethod(dialog, slot, Q_ARG(int, checked ? 2 : 0))) {
-            ReportNotConnected(std::string("ColourGlueDialog.") + slot);
-        }
-    }
+    // The dialog's output check boxes take check-box states.
+    (colourGlueDialog->*channel)(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void MainWindow::on_actionRedChannel_triggered(bool checked) {
-    forwardChannel("RedChannel_triggered", checked);
+    forwardChannel(&ColourGlueDialog::RedChannel_triggered, checked);
 }
 
 void MainWindow::on_actionGreenChannel_triggered(bool checked) {
-    forwardChannel("GreenChannel_triggered", checked);
+    forwardChannel(&ColourGlueDialog::GreenChannel_triggered, checked);
 }
 
 void MainWindow::on_actionBlueChannel_triggered(bool checked) {
-    forwardChannel("BlueChannel_triggered", checked);
+    forwardChannel(&ColourGlueDialog::BlueChannel_triggered, checked);
 }
 
 void MainWindow::on_actionAlphaChannel_triggered(bool checked) {
-    forwardChannel("AlphaChannel_triggered", checked);
+    forwardChannel(&ColourGlueDialog::AlphaChannel_triggered, checked);
 }
 
 void MainWindow::on_actionInvertChannel_triggered(bool checked) {
-    forwardChannel("InvertChannel_triggered", checked);
+    forwardChannel(&ColourGlueDialog::InvertChannel_triggered, checked);
 }
 
 void MainWindow::on_actionGreyscaleChannel_triggered(bool checked) {
-    forwardChannel("GreyScaleChannel_triggered", checked);
+    forwardChannel(&ColourGlueDialog::GreyScaleChannel_triggered, checked);
 }
 
 void MainWindow::UpdateColourChannelMenus() {
@@ -562,6 +559,7 @@ void MainWindow::on_actionEnable_Mask_triggered() {
 // Connections.
 
 void MainWindow::connectPlaybackAndViewActions() {
+    routeSharedKeys();
     using Command = void (MainWindow::*)();
     using Toggle = void (MainWindow::*)(bool);
     const std::pair<QAction*, Command> commands[] = {

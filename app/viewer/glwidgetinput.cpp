@@ -74,6 +74,11 @@ void GLWidget::UpdateCursors() {
         setCursor(Qt::SplitHCursor);
         return;
     }
+    const bool middle = (QGuiApplication::mouseButtons() & Qt::MiddleButton) != 0;
+    if (middle && !left && zoom != 1.0F) {
+        setCursor(Qt::ClosedHandCursor);
+        return;
+    }
     if (Qt::ShiftModifier == keys && (GetApplicationState()->video360Enabled || zoom != 1.0F)) {
         setCursor(left ? Qt::ClosedHandCursor : Qt::OpenHandCursor);
         return;

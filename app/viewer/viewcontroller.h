@@ -171,6 +171,9 @@ private:
     void wipePointer(QEvent* event, bool press);
     void record360Camera(DisplayStoreEntryBase* entry);
     void camera360Drag(QEvent* event);
+    //! Moves the zoomed picture with the pointer from the last pan position to `point`
+    //! (normalised view coordinates); the caller does not hold the playlist's lock.
+    void panTo(unsigned int item, QPointF point);
     //! The frame image, annotations, mask, veil and watermark of a save.
     QImage composeSave(QImage frameImage, unsigned int movieId, int frame, bool annotations,
                        std::vector<DisplayStoreEntryBase*>* list, bool watermark, bool tracing);

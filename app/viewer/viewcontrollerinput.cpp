@@ -83,6 +83,21 @@ Movie* shownItem(unsigned int item) {
     return movie;
 }
 
+//! A middle-button drag pans the picture whatever the tool, the left button not held.
+bool middleDrag(QEvent* event) {
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    return mouse && (mouse->buttons() & Qt::MiddleButton) && !(mouse->buttons() & Qt::LeftButton);
+}
+
+//! The pointer position of an event in normalised view coordinates.
+QPointF viewPoint(ViewController* view, QEvent* event) {
+    const QPoint p = ApplicationController::EventGetPos(event);
+    float vx = static_cast<float>(p.x());
+    float vy = static_cast<float>(p.y());
+    view->NormaliseOnView(vx, vy);
+    return QPointF(vx, vy);
+}
+
 bool maskMoving(unsigned int item) {
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
@@ -110,6 +125,10 @@ void ViewController::ProcessMouseEvent(QEvent* event) {
             case QEvent::MouseButtonPress:
                 if (mouse->buttons() & Qt::LeftButton) {
                     ProcessMouseButtonPressEvent(event);
+                } else if (Qt::MiddleButton == mouse->button()) {
+                    const QPointF p = viewPoint(this, event);
+                    lastPanX = p.x();
+                    lastPanY = p.y();
                 }
                 break;
             case QEvent::MouseMove:
@@ -326,6 +345,11 @@ void ViewController::ProcessMouseMoveEvent(QEvent* event) {
     if (NoItem == item) {
         return;
     }
+    if (middleDrag(event)) {
+        panTo(item, viewPoint(this, event));
+        previousPointerPosition = p;
+        return;
+    }
     GetNormalisedPointOnMovieFromEvent(event, lastNormalisedPointX, lastNormalisedPointY, item);
     ApplicationState* state = GetApplicationState();
     if (state->video360Enabled && Qt::ShiftModifier == keys && dragging) {
@@ -367,19 +391,12 @@ void ViewController::ProcessMouseMoveEvent(QEvent* event) {
             ProcessMouseButtonReleaseEvent(event, false);
         }
         ClearActiveDisplayEntryId();
+        panTo(item, QPointF(vx, vy));
+        previousPointerPosition = p;
+        return;
     }
     playlist->Lock();
-    ZoomModifier& zoom = playlist->GetMovie(item)->GetZoomModifier();
-    if (pan) {
-        const float factor = zoom.zoomFactor();
-        zoom.setCenter(zoom.centerX() + static_cast<float>(lastPanX - vx) * factor,
-                       zoom.centerY() + static_cast<float>(lastPanY - vy) * factor);
-        zoom.sanityCheck();
-        lastPanX = vx;
-        lastPanY = vy;
-        zoom.SendToServer(item);
-        renderTarget->RecalcProjection();
-    } else if (4 == GetCurrentDrawingTool()) {
+    if (4 == GetCurrentDrawingTool()) {
         const double unset = static_cast<double>(ZoomBoxUnset);
         if (zoomBox.x() != unset && zoomBox.y() != unset) {
             zoomBox.setWidth(vx - zoomBox.x());
@@ -392,6 +409,24 @@ void ViewController::ProcessMouseMoveEvent(QEvent* event) {
     }
     playlist->UnLock();
     previousPointerPosition = p;
+}
+
+void ViewController::panTo(unsigned int item, QPointF point) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    ZoomModifier& zoom = playlist->GetMovie(item)->GetZoomModifier();
+    // At the whole picture there is nothing to pan to.
+    if (1.0F == zoom.zoomFactor()) {
+        return;
+    }
+    const float factor = zoom.zoomFactor();
+    zoom.setCenter(zoom.centerX() + static_cast<float>(lastPanX - point.x()) * factor,
+                   zoom.centerY() + static_cast<float>(lastPanY - point.y()) * factor);
+    zoom.sanityCheck();
+    lastPanX = point.x();
+    lastPanY = point.y();
+    zoom.SendToServer(item);
+    renderTarget->RecalcProjection();
 }
 
 void ViewController::ProcessMouseButtonReleaseEvent(QEvent* event, bool fromUser) {

@@ -1,0 +1,342 @@
+// A new user's walk through the real window with a movie loaded: the View menu, the zoom keys,
+// panning on the viewer, in and out points, output channels and the keys two actions share.
+#include "tests/app/mainwindow/gl/movieloadedwindow.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/media/mediabase.h"
+#include "app/session/vexa.h"
+#include "app/viewer/zoommodifier.h"
+
+#include <engine/timeline/DisplayOptions.h>
+#include <engine/timeline/ImageOptions.h>
+
+#include "ui_mainwindow.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using movieloaded::MovieLoadedWindow;
+using movieloaded::settle;
+using movieloaded::waitFor;
+
+TEST_F(MovieLoadedWindow, TheViewMenuIsEnabledForTheMovieAndItsZoomKeysWork) {
+    // The View menu's size, fit, zoom, flip, flop, full-screen and layer entries are on while
+    // the movie plays.
+    GetMediaController()->TogglePlay();
+    settle(300);
+    ASSERT_TRUE(GetMediaController()->IsMediaPlaying());
+    const char* const enabled[] = {
+        "actionView_Half_Size", "actionView_Actual_Size", "actionDouble_Size",
+        "actionFit_To_Screen",  "actionFullscreen",       "actionView_Zoom_In",
+        "actionView_Zoom_Out",  "actionView_Zoom_Reset",  "actionFlip",
+        "actionFlop",           "actionNext_Layer",       "actionPrevious_Layer"};
+    for (const char* name : enabled) {
+        QAction* action = window->menuAction(name);
+        ASSERT_NE(nullptr, action) << name;
+        EXPECT_TRUE(action->isEnabled()) << name;
+    }
+    GetMediaController()->TogglePlay();
+
+    // "=" zooms in, "-" out again, Backspace back to the whole picture.
+    ASSERT_EQ(1.0F, zoomFactor());
+    for (int step = 0; step < 6; ++step) {
+        press(QKeyCombination(Qt::Key_Equal));
+    }
+    const float zoomedIn = zoomFactor();
+    EXPECT_LT(zoomedIn, 1.0F);
+    screenshot("mainwindow_walk_zoomed.png");
+    press(QKeyCombination(Qt::Key_Minus));
+    EXPECT_GT(zoomFactor(), zoomedIn);
+    press(QKeyCombination(Qt::Key_Backspace));
+    EXPECT_EQ(1.0F, zoomFactor());
+}
+
+TEST_F(MovieLoadedWindow, EveryEntryOfTheRefreshTableFollowsTheItemAndThePermission) {
+    // The user's states: the movie current and in control; a guest of a sync session whose
+    // host keeps control; the movie gone.
+    struct Case {
+        const char* name;
+        bool guestWithoutControl;
+        bool item;
+    };
+    const Case cases[] = {{"with the movie", false, true},
+                          {"as a guest without control", true, true},
+                          {"without an item", false, false}};
+    for (const Case& state : cases) {
+        SCOPED_TRACE(state.name);
+        Vexa* vexa = GetVexa();
+        vexa->inSession = state.guestWithoutControl;
+        vexa->host = false;
+        if (state.guestWithoutControl) {
+            // The host's permissions arrive: volume only; the session then refreshes the menus.
+            GetApplicationState()->effectiveGuestPermissions = 2;
+            window->UpdateMenuItems();
+        }
+        if (!state.item) {
+            GetPlaylistController()->ClearPlaylist();
+            ASSERT_TRUE(waitFor([&] { return 0 == window->getRenderTarget(); }));
+        }
+        ASSERT_FALSE(window->actionContextList.empty());
+        for (const ActionContext& record : window->actionContextList) {
+            QAction* action = window->menuAction(record.actionName);
+            if (!action) {
+                continue;
+            }
+            const bool sequenceOnly = "actionExport_OTIO_File" == record.actionName;
+            const bool expected = (!record.needsControl || !state.guestWithoutControl) &&
+                                  (!record.needsMedia || state.item) && !sequenceOnly;
+            EXPECT_EQ(expected, action->isEnabled()) << record.actionName.toStdString();
+        }
+        vexa->inSession = false;
+        GetApplicationState()->effectiveGuestPermissions = 3;
+        window->UpdateMenuItems();
+    }
+}
+
+//! The zoom centre of the current item.
+QPointF zoomCentre(MovieLoadedWindow& test) {
+    (void)test;
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    const ZoomModifier& zoom =
+        playlist->GetMovie(GetMediaController()->currentMovieId)->GetZoomModifier();
+    return QPointF(zoom.centerX(), zoom.centerY());
+}
+
+TEST_F(MovieLoadedWindow, AZoomedPictureIsPannedByDraggingOnTheViewer) {
+    for (int step = 0; step < 8; ++step) {
+        press(QKeyCombination(Qt::Key_Equal));
+    }
+    ASSERT_LT(zoomFactor(), 1.0F);
+    const QPoint from(viewer->width() / 2, viewer->height() / 2);
+    const QPoint to = from + QPoint(200, 100);
+    struct Drag {
+        const char* name;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers keys;
+    };
+    const Drag drags[] = {{"middle button", Qt::MiddleButton, Qt::NoModifier},
+                          {"left button with Shift", Qt::LeftButton, Qt::ShiftModifier}};
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.name);
+        press(QKeyCombination(Qt::Key_Backspace));
+        for (int step = 0; step < 8; ++step) {
+            press(QKeyCombination(Qt::Key_Equal));
+        }
+        const QPointF before = zoomCentre(*this);
+        QTest::mousePress(viewer, drag.button, drag.keys, from);
+        for (int step = 1; step <= 10; ++step) {
+            // A user holds the key through the drag.
+            QTest::mouseEvent(QTest::MouseMove, viewer, Qt::NoButton, drag.keys,
+                              from + (to - from) * step / 10);
+        }
+        QTest::mouseRelease(viewer, drag.button, drag.keys, to);
+        const QPointF after = zoomCentre(*this);
+        // The picture follows the pointer: the centre moves the other way, to the left and up.
+        EXPECT_LT(after.x(), before.x());
+        EXPECT_LT(after.y(), before.y());
+        // No stroke is drawn by a pan.
+        EXPECT_TRUE(
+            GetDisplayStore()
+                ->GetAnnotatedFramesOnMovie(GetMediaController()->currentMovieId, false, true)
+                .empty());
+    }
+    screenshot("mainwindow_walk_panned.png");
+}
+
+TEST_F(MovieLoadedWindow, InAndOutPointsKeepPlaybackInsideTheirRange) {
+    MediaController* media = GetMediaController();
+    struct Way {
+        const char* name;
+        std::function<void()> setIn;
+        std::function<void()> setOut;
+    };
+    const Way ways[] = {{"keys I and O", [&] { press(QKeyCombination(Qt::Key_I)); },
+                         [&] { press(QKeyCombination(Qt::Key_O)); }},
+                        {"the Navigate menu",
+                         [&] { window->menuAction("actionSet_In_Point")->trigger(); },
+                         [&] { window->menuAction("actionSet_Out_Point")->trigger(); }}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        window->menuAction("actionClear_In_Out_Points")->trigger();
+        window->menuAction("actionLoop")->trigger();
+        media->SendSetPlayState(0.0, 10, true);
+        ASSERT_TRUE(waitFor([&] { return 10 == media->GetCurrentFrame(); }));
+        way.setIn();
+        media->SendSetPlayState(0.0, 20, true);
+        ASSERT_TRUE(waitFor([&] { return 20 == media->GetCurrentFrame(); }));
+        way.setOut();
+        EXPECT_EQ(10, media->GetInPoint());
+        EXPECT_EQ(20, media->GetOutPoint());
+
+        // Space plays on from the out point, where the user set it.
+        press(QKeyCombination(Qt::Key_Space));
+        // Looping, playback wraps from the out point to the in point and never leaves the range.
+        int lowest = 1000;
+        int highest = -1;
+        QElapsedTimer clock;
+        clock.start();
+        waitFor([&] {
+            const int frame = media->GetCurrentFrame();
+            lowest = std::min(lowest, frame);
+            highest = std::max(highest, frame);
+            return clock.elapsed() > 1500;
+        });
+        if (media->IsMediaPlaying()) {
+            media->TogglePlay();
+        }
+        EXPECT_GE(lowest, 10);
+        EXPECT_LE(highest, 20);
+        EXPECT_GE(highest, 18) << "playback did not run";
+    }
+
+    // Set while the movie plays: the range holds from the frames shown at the key presses.
+    window->menuAction("actionClear_In_Out_Points")->trigger();
+    media->SendSetPlayState(0.0, 0, true);
+    press(QKeyCombination(Qt::Key_Space));
+    ASSERT_TRUE(waitFor([&] { return media->GetCurrentFrame() >= 10; }));
+    press(QKeyCombination(Qt::Key_I));
+    const int in = media->GetInPoint();
+    ASSERT_TRUE(waitFor([&] { return media->GetCurrentFrame() >= in + 12; }));
+    press(QKeyCombination(Qt::Key_O));
+    const int out = media->GetOutPoint();
+    EXPECT_GE(in, 10);
+    EXPECT_GT(out, in);
+    int outside = 0;
+    QElapsedTimer clock;
+    clock.start();
+    waitFor([&] {
+        const int frame = media->GetCurrentFrame();
+        outside += frame < in || frame > out ? 1 : 0;
+        return clock.elapsed() > 1500;
+    });
+    EXPECT_TRUE(media->IsMediaPlaying());
+    EXPECT_EQ(0, outside) << "frames shown outside " << in << " to " << out;
+    press(QKeyCombination(Qt::Key_Space));
+
+    window->menuAction("actionClear_In_Out_Points")->trigger();
+    EXPECT_EQ(-1, media->GetInPoint());
+    EXPECT_EQ(-1, media->GetOutPoint());
+}
+
+TEST_F(MovieLoadedWindow, OutputChannelsChangeWhatTheViewerIsGivenToShow) {
+    const unsigned int id = GetMediaController()->currentMovieId;
+    // The channel view the viewer renders the current item with.
+    auto shownChannels = [&] {
+        vl::timeline::ImageOptions image;
+        vl::timeline::DisplayOptions display;
+        GetMediaController()->currentMedia->Media_SetupOptions(id, image, display);
+        return display.channels;
+    };
+    window->menuAction("actionEnable_ColourSettings")->trigger();
+    ASSERT_TRUE(readItem([](Movie& m) { return m.colour.apply; }));
+
+    struct Choice {
+        const char* action;
+        int activeChannels;
+        vl::timeline::Channels shown;
+    };
+    const Choice choices[] = {{"actionRedChannel", 1, vl::timeline::Channels::Red},
+                              {"actionBlueChannel", 3, vl::timeline::Channels::Blue},
+                              {"actionAlphaChannel", 4, vl::timeline::Channels::Alpha}};
+    for (const Choice& choice : choices) {
+        SCOPED_TRACE(choice.action);
+        window->menuAction(choice.action)->trigger();
+        EXPECT_EQ(choice.activeChannels,
+                  readItem([](Movie& m) { return m.colour.activeChannels; }));
+        EXPECT_EQ(choice.shown, shownChannels());
+        // One channel at a time: the menu's check marks follow the item.
+        for (const Choice& other : choices) {
+            EXPECT_EQ(other.action == choice.action, window->menuAction(other.action)->isChecked())
+                << other.action;
+        }
+    }
+    // Unchecking the checked channel shows colour again; invert is a flag of its own.
+    window->menuAction("actionAlphaChannel")->trigger();
+    EXPECT_EQ(0, readItem([](Movie& m) { return m.colour.activeChannels; }));
+    EXPECT_EQ(vl::timeline::Channels::Color, shownChannels());
+    window->menuAction("actionInvertChannel")->trigger();
+    EXPECT_TRUE(readItem([](Movie& m) { return m.colour.invert; }));
+    EXPECT_TRUE(window->menuAction("actionInvertChannel")->isChecked());
+}
+
+TEST_F(MovieLoadedWindow, AKeyTwoActionsShareReachesTheOneAUserCanSee) {
+    struct Shared {
+        QKeyCombination key;
+        //! The action the key reaches in the window and in full screen (which also reaches the
+        //! hidden menus); null for none.
+        const char* reached;
+        const char* reachedInFullScreen;
+        const char* givesWay;
+    };
+    // B first: once the text tool is chosen (Alt+7), letters type into the text annotation.
+    // Outside full screen B reaches nothing: Show B sits in the hidden internal menu only.
+    const Shared keys[] = {
+        {QKeyCombination(Qt::Key_B), nullptr, "actionCompare_Show_B", "actionToggle_Banner"},
+        {Qt::CTRL | Qt::Key_B, "actionCheckerboard", "actionCheckerboard",
+         "actionRaise_Selected_To_Top"},
+        {Qt::ALT | Qt::Key_3, "actionEllipse", "actionEllipse", "actionCircle"},
+        {Qt::ALT | Qt::Key_5, "actionLine", "actionLine", "actionEraser"},
+        {Qt::ALT | Qt::Key_7, "actionText", "actionText", "actionZoom"},
+        {Qt::ALT | Qt::Key_8, "actionLaser", "actionLaser", "actionColor_Picker"},
+        // In full screen the window's own keys come first: L with any modifier is the shuttle.
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_L, "actionShow_Playlist", nullptr, "actionPlaylist"}};
+    for (const bool fullScreen : {false, true}) {
+        if (fullScreen) {
+            window->showFullScreen();
+            ASSERT_TRUE(waitFor([&] { return window->isFullScreen(); }, 5000));
+        }
+        for (const Shared& shared : keys) {
+            SCOPED_TRACE(QKeySequence(shared.key).toString().toStdString() +
+                         (fullScreen ? " in full screen" : ""));
+            const char* reachedName = fullScreen ? shared.reachedInFullScreen : shared.reached;
+            auto* reached = reachedName ? window->findChild<QAction*>(reachedName) : nullptr;
+            auto* givesWay = window->findChild<QAction*>(shared.givesWay);
+            ASSERT_TRUE(givesWay && (reached || !reachedName));
+            // The form's assignment stays on both.
+            EXPECT_EQ(QKeySequence(shared.key), givesWay->shortcut());
+            QSignalSpy givesWaySpy(givesWay, &QAction::triggered);
+            std::unique_ptr<QSignalSpy> reachedSpy;
+            if (reached) {
+                EXPECT_EQ(QKeySequence(shared.key), reached->shortcut());
+                reachedSpy = std::make_unique<QSignalSpy>(reached, &QAction::triggered);
+            }
+            press(shared.key);
+            if (reachedSpy) {
+                EXPECT_EQ(1, reachedSpy->count());
+            }
+            EXPECT_EQ(0, givesWaySpy.count());
+            // A window the key opened goes again, so the next key reaches the main window.
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top != window.get() && top->isVisible()) {
+                    top->close();
+                }
+            }
+            window->activateWindow();
+            ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }, 5000));
+        }
+        if (!fullScreen) {
+            EXPECT_TRUE(GetApplicationState()->renderBackgroundCheckerBoard);
+            screenshot("mainwindow_walk_shared_keys.png");
+        }
+    }
+    EXPECT_FALSE(GetApplicationState()->renderBackgroundCheckerBoard);
+    window->showNormal();
+    ASSERT_TRUE(waitFor([&] { return !window->isFullScreen(); }, 5000));
+
+    // With an annotation selected, Ctrl+B brings it to the front instead.
+    GetViewController()->selectEntry = new DisplayStoreEntrySelect;
+    QSignalSpy toFront(window->findChild<QAction*>("actionRaise_Selected_To_Top"),
+                       &QAction::triggered);
+    press(Qt::CTRL | Qt::Key_B);
+    EXPECT_EQ(1, toFront.count());
+    EXPECT_FALSE(GetApplicationState()->renderBackgroundCheckerBoard);
+    GetViewController()->ClearSelectDisplayStoreEntry();
+}
+
+} // namespace
