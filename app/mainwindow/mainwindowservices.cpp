@@ -6,15 +6,18 @@
 #include "app/core/filelog.h"
 #include "app/core/servicehooks.h"
 #include "app/dialogs/busydialog.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediapdf.h"
 #include "app/media/mediavlr.h"
 #include "app/media/movieexport.h"
 #include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/viewing/comparedialog.h"
 #include "app/viewer/viewerlinks.h"
 
 #include <engine/core/Context.h>
@@ -265,6 +268,16 @@ void MainWindow::InstallWindowHooks() {
     };
     // A version the download server refuses: the window closes without asking.
     services.shutDownWithoutConformation = [this] { shutDownWithoutConformation(); };
+    services.messageBoxWithCheckBox = MessageBoxes::SingleButtonMessageBoxWithCheckBox;
+    services.mainWindowFullScreen = [this] { return isFullScreen(); };
+    services.refreshPlaylistAndCompare = [this] {
+        if (playListDialog) {
+            playListDialog->updateUIRateLimited();
+        }
+        if (compareDialog) {
+            emit compareDialog->updateUINow();
+        }
+    };
 }
 
 void MainWindow::RemoveWindowHooks() {
@@ -286,4 +299,7 @@ void MainWindow::RemoveWindowHooks() {
     GetPlaylistHooks().closeNotesAndInfoBrowserWindows = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
+    GetServiceHooks().messageBoxWithCheckBox = nullptr;
+    GetServiceHooks().mainWindowFullScreen = nullptr;
+    GetServiceHooks().refreshPlaylistAndCompare = nullptr;
 }

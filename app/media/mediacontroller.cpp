@@ -154,6 +154,9 @@ void installServiceHooks() {
     hooks.loadMovie = [](unsigned int id) {
         GetMediaController()->LoadMedia(id, lastDisplayedFrame(id));
     };
+    hooks.frameTimeString = [](int frame, unsigned int id, double fps, int style) {
+        return GetMediaController()->GetFrameTimeStringFromFrame(frame, id, fps, style);
+    };
     GetAnnotationHooks()->currentFrame = [] {
         return std::max(0, GetMediaController()->GetCurrentFrame());
     };

@@ -2,6 +2,7 @@
 
 #include "app/annotations/annotationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
@@ -47,6 +48,10 @@ ViewController::ViewController() {
     SetZoomBoxUnset();
     installAnnotationHooks();
     installInputHooks();
+    GetServiceHooks().showOnScreenMessage = [this](const QString& text, int id) {
+        QString message = text;
+        ShowOnScreenMessage(message, id);
+    };
 }
 
 void ViewController::installAnnotationHooks() {
@@ -62,6 +67,7 @@ void ViewController::installAnnotationHooks() {
 
 ViewController::~ViewController() {
     removeInputHooks();
+    GetServiceHooks().showOnScreenMessage = nullptr;
     AnnotationHooks& hooks = *GetAnnotationHooks();
     hooks.unNormaliseOnMovie = nullptr;
     hooks.convertToPixelWidth = nullptr;
