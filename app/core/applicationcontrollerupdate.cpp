@@ -143,11 +143,7 @@ void ApplicationController::checkForUpdatesAndValidVersionReply(QNetworkReply* d
         }
     }
     if (state->validVersion) {
-        QTimer::singleShot(100, qApp, [] {
-            if (GetServiceHooks().tryAutoLogin) {
-                GetServiceHooks().tryAutoLogin();
-            }
-        });
+        QTimer::singleShot(100, qApp, [] { GetServiceHooks().tryAutoLogin(); });
         return;
     }
     // The user is told before the program closes, whoever is there to do it.
