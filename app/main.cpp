@@ -1,3 +1,4 @@
+#include "app/annotations/displaystore.h"
 #include "app/core/commandlinecontoller.h"
 #include "app/core/messagereceiver.h"
 #include "app/core/platform.h"
@@ -109,6 +110,8 @@ int main(int argc, char* argv[]) {
     // which must happen before the preferences are read.
     GetOcioController();
     GetCompareController();
+    // The annotation store answers the core's notes export from the start.
+    GetDisplayStore();
     auto geometry = std::make_unique<QByteArray>();
     auto state = std::make_unique<QByteArray>();
     LoadLanguageAndMainWindowGeo(*app, *geometry, *state);

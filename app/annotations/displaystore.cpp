@@ -3,6 +3,7 @@
 #include "app/annotations/annotationhooks.h"
 #include "app/annotations/undoredomanager.h"
 #include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
@@ -34,9 +35,26 @@ bool isSequence(unsigned int movieId) {
 
 } // namespace
 
-DisplayStore::DisplayStore() = default;
+//! The notes PDF of the core reads the store's frames and notes.
+DisplayStore::DisplayStore() {
+    ServiceHooks& hooks = GetServiceHooks();
+    hooks.notatedFrames = [this](unsigned int id) { return GetNotatedFrames(id); };
+    hooks.annotatedFrames = [this](unsigned int id, bool frameNotes, bool assetComments) {
+        return GetAnnotatedFramesOnMovie(id, frameNotes, assetComments);
+    };
+    hooks.frameNote = [this](unsigned int id, int frame) -> std::optional<QString> {
+        if (DisplayStoreEntryNote* note = GetNote(id, frame)) {
+            return note->text;
+        }
+        return std::nullopt;
+    };
+}
 
 DisplayStore::~DisplayStore() {
+    ServiceHooks& hooks = GetServiceHooks();
+    hooks.notatedFrames = nullptr;
+    hooks.annotatedFrames = nullptr;
+    hooks.frameNote = nullptr;
     for (DisplayStoreEntryBase* entry : entries) {
         delete entry;
     }

@@ -105,9 +105,7 @@ void ApplicationController::HandleUrl(QString& url) {
         const QString text = ids.join(',');
         auto& hooks = GetServiceHooks();
         if (hooks.assetServiceSignedIn && hooks.assetServiceSignedIn()) {
-            if (hooks.addAssets) {
-                hooks.addAssets(text);
-            }
+            hooks.addAssets(text);
         } else if (hooks.addAssetsAfterLogin) {
             hooks.addAssetsAfterLogin(text);
         }
@@ -119,9 +117,7 @@ void ApplicationController::_openShareLink(const QString& url) {
     QUrl link(url, QUrl::TolerantMode);
     link.setScheme("https");
     auto& hooks = GetServiceHooks();
-    if (hooks.openShareLink) {
-        hooks.openShareLink(link.toString(), QString(), true);
-    }
+    hooks.openShareLink(link.toString(), QString(), true);
 }
 
 QString ApplicationController::ConvertPathViaEnvironmentVariables(QString& path) {
@@ -246,9 +242,7 @@ bool ApplicationController::CheckUserCanControl(bool onScreen) {
     auto& hooks = GetServiceHooks();
     const bool fullScreen = hooks.mainWindowFullScreen && hooks.mainWindowFullScreen();
     if (onScreen || fullScreen) {
-        if (hooks.showOnScreenMessage) {
-            hooks.showOnScreenMessage(tr("Control disabled by the host."), 2);
-        }
+        hooks.showOnScreenMessage(tr("Control disabled by the host."), 2);
     } else if (hooks.messageBoxWithCheckBox &&
                hooks.messageBoxWithCheckBox(
                    tr("Control Disabled By Host"),
@@ -272,7 +266,7 @@ void ApplicationController::UpdateStatus(std::string& text) {
     if (next.empty()) {
         bool downloading = false;
         bool hasLocalFile = false;
-        const unsigned int id = hooks.currentMovieId ? hooks.currentMovieId() : 0xffffffffu;
+        const unsigned int id = callHook(hooks.currentMovieId, 0xffffffffu);
         if (!hooks.movieStatus || !hooks.movieStatus(id, downloading, hasLocalFile)) {
             next.clear();
         } else if (downloading) {
@@ -285,9 +279,7 @@ void ApplicationController::UpdateStatus(std::string& text) {
         return;
     }
     status = next;
-    if (hooks.refreshParticipants) {
-        hooks.refreshParticipants();
-    }
+    hooks.refreshParticipants();
     const auto& session = GetApplicationHooks();
     if (session.inSession && session.inSession() && hooks.sendUserData) {
         hooks.sendUserData();

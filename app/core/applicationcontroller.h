@@ -92,6 +92,8 @@ public:
     void checkTranslatedBinary();
     //! "1.0.5", the version this program is.
     static QString RunningVersion();
+    //! The heading and rich text of the box that tells the user this version is refused.
+    void VersionTooOldMessage(QString& title, QString& text) const;
 
     //! The update-check document and the product page named in the new-version message; both
     //! are settings of the build (tests point the document at a local server).

@@ -24,19 +24,17 @@ constexpr unsigned int noItem = 0xffffffffU;
 
 QMenuBar* menuBar() {
     const auto& hooks = GetApplicationHooks();
-    return hooks.menuBar ? hooks.menuBar() : nullptr;
+    return callHook(hooks.menuBar, nullptr);
 }
 
 unsigned int currentItem() {
     const auto& hooks = GetServiceHooks();
-    return hooks.currentMovieId ? hooks.currentMovieId() : noItem;
+    return callHook(hooks.currentMovieId, noItem);
 }
 
 void refreshWindow(const char* what) {
     const auto& hooks = GetApplicationHooks();
-    if (hooks.refreshWindow) {
-        hooks.refreshWindow(what);
-    }
+    hooks.refreshWindow(what);
 }
 
 //! Empties a menu that is rebuilt: no connection and no action survive. The actions and
@@ -157,13 +155,12 @@ void ApplicationController::BuildLayersMenu() {
     }
     emptyMenu(layers);
     const auto& hooks = GetApplicationHooks();
-    const std::vector<std::string> names =
-        hooks.mediaLayers ? hooks.mediaLayers() : std::vector<std::string>();
+    const std::vector<std::string> names = callHook(hooks.mediaLayers, std::vector<std::string>());
     if (names.empty()) {
         addNone(layers);
         return;
     }
-    const int active = hooks.activeLayer ? hooks.activeLayer() : 0;
+    const int active = callHook(hooks.activeLayer, 0);
     const bool enabled = UserMayControl();
     for (size_t i = 0; i < names.size(); ++i) {
         QAction* action = layers->addAction(QString::fromStdString(names[i]));
@@ -189,8 +186,8 @@ void ApplicationController::BuildColourMenu(int output) {
     const auto& hooks = GetApplicationHooks();
     const bool isOutput = output != 0;
     const std::vector<std::string> spaces =
-        hooks.colourSpaces ? hooks.colourSpaces(isOutput) : std::vector<std::string>();
-    std::string active = hooks.activeColourSpace ? hooks.activeColourSpace(isOutput) : "";
+        callHook(hooks.colourSpaces, std::vector<std::string>(), isOutput);
+    std::string active = callHook(hooks.activeColourSpace, "", isOutput);
     if (spaces.empty()) {
         addNone(menu);
         return;
@@ -245,9 +242,9 @@ void ApplicationController::BuildColourProfileMenu() {
     const unsigned int id = currentItem();
     const bool current = id != noItem;
     const std::string itemProfile =
-        current && hooks.movieColourProfile ? hooks.movieColourProfile(id) : std::string();
+        current ? callHook(hooks.movieColourProfile, std::string(), id) : std::string();
     const std::vector<std::string> names =
-        hooks.colourProfileNames ? hooks.colourProfileNames() : std::vector<std::string>();
+        callHook(hooks.colourProfileNames, std::vector<std::string>());
     for (const std::string& name : names) {
         QAction* action = menu->addAction(QString::fromStdString(name));
         action->setEnabled(current);
@@ -293,12 +290,8 @@ void ApplicationController::onChangeLayer(QAction* action) {
     }
     const int layer = static_cast<int>(action->data().toUInt());
     const auto& hooks = GetApplicationHooks();
-    if (hooks.setMovieLayer) {
-        hooks.setMovieLayer(id, layer);
-    }
-    if (hooks.showLayer) {
-        hooks.showLayer(layer);
-    }
+    hooks.setMovieLayer(id, layer);
+    hooks.showLayer(layer);
     if (hooks.inSession && hooks.inSession() && hooks.sendLayer) {
         hooks.sendLayer(id, layer);
     }
@@ -315,12 +308,8 @@ void ApplicationController::onChangeOcioPreset(QAction* action) {
     if (name.empty()) {
         return;
     }
-    if (hooks.loadColourProfile) {
-        hooks.loadColourProfile(name);
-    }
-    if (hooks.setMovieColourProfile) {
-        hooks.setMovieColourProfile(id, name);
-    }
+    hooks.loadColourProfile(name);
+    hooks.setMovieColourProfile(id, name);
     refreshWindow("colourDialog");
     BuildColourProfileMenu();
 }
@@ -333,17 +322,15 @@ bool storeChosenColourSpace(bool output, int index) {
     const unsigned int id = currentItem();
     const auto& hooks = GetApplicationHooks();
     const std::vector<std::string> spaces =
-        hooks.colourSpaces ? hooks.colourSpaces(output) : std::vector<std::string>();
+        callHook(hooks.colourSpaces, std::vector<std::string>(), output);
     if (id == noItem || index < 0 || static_cast<size_t>(index) >= spaces.size()) {
         return false;
     }
     if (!output && hooks.selectColourSpace) {
         hooks.selectColourSpace(false, index);
     }
-    const std::string profile = hooks.movieColourProfile ? hooks.movieColourProfile(id) : "";
-    if (hooks.storeProfileColourSpace) {
-        hooks.storeProfileColourSpace(profile, output, spaces[static_cast<size_t>(index)]);
-    }
+    const std::string profile = callHook(hooks.movieColourProfile, "", id);
+    hooks.storeProfileColourSpace(profile, output, spaces[static_cast<size_t>(index)]);
     refreshWindow("colourDialog");
     return true;
 }
@@ -363,9 +350,7 @@ void ApplicationController::onChangeOutputColourSpace(QAction* action) {
     const int index = action->data().toInt();
     // The output is selected whether or not an item is current.
     const auto& hooks = GetApplicationHooks();
-    if (hooks.selectColourSpace) {
-        hooks.selectColourSpace(true, index);
-    }
+    hooks.selectColourSpace(true, index);
     if (storeChosenColourSpace(true, index)) {
         BuildColourMenu(1);
     }
@@ -412,9 +397,7 @@ void ApplicationController::onRunScript(QAction* action) {
     QTextStream stream(&file);
     const QString text = stream.readAll();
     const auto& hooks = GetApplicationHooks();
-    if (hooks.runScript) {
-        hooks.runScript(text);
-    }
+    hooks.runScript(text);
 }
 
 QString ApplicationController::LoadScriptWithBaseClass(QString& path) {

@@ -109,7 +109,7 @@ QString ApplicationController::_notesPdfHtml(bool annotations) {
     ServiceHooks& hooks = GetServiceHooks();
     const int firstFrame = state->GetFrameCountFirstFrame();
     auto timeText = [&hooks](int frame, unsigned int id, double fps, int style) {
-        return hooks.frameTimeString ? hooks.frameTimeString(frame, id, fps, style) : QString();
+        return callHook(hooks.frameTimeString, QString(), frame, id, fps, style);
     };
     auto header = [&](const NotesPdfItem& item, int frame) {
         QString left;
@@ -144,11 +144,9 @@ QString ApplicationController::_notesPdfHtml(bool annotations) {
 
     QString html = "<style TYPE='text/css'>.breakhere {page-break-before: always}"
                    ".dontbreakhere {page-break-inside: avoid}</style>";
-    if (hooks.lockPlaylist) {
-        hooks.lockPlaylist();
-    }
+    hooks.lockPlaylist();
     const std::vector<NotesPdfItem> items =
-        hooks.notesPdfItems ? hooks.notesPdfItems() : std::vector<NotesPdfItem>();
+        callHook(hooks.notesPdfItems, std::vector<NotesPdfItem>());
     bool contributed = false;
     for (const NotesPdfItem& item : items) {
         if (item.isSequence) {
@@ -159,10 +157,10 @@ QString ApplicationController::_notesPdfHtml(bool annotations) {
         section += "<h2>" + escaped(item.name) + "</h2>";
         if (!annotations) {
             const std::vector<int> frames =
-                hooks.notatedFrames ? hooks.notatedFrames(item.id) : std::vector<int>();
+                callHook(hooks.notatedFrames, std::vector<int>(), item.id);
             for (const int frame : frames) {
                 const QStringList notes =
-                    hooks.mireloNotes ? hooks.mireloNotes(item.id, frame) : QStringList();
+                    callHook(hooks.mireloNotes, QStringList(), item.id, frame);
                 for (const QString& note : notes) {
                     if (!note.isEmpty()) {
                         section += header(item, frame) + noteLines(note, content);
@@ -226,9 +224,7 @@ QString ApplicationController::_notesPdfHtml(bool annotations) {
             contributed = true;
         }
     }
-    if (hooks.unlockPlaylist) {
-        hooks.unlockPlaylist();
-    }
+    hooks.unlockPlaylist();
     return html;
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/applicationcontroller.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/applicationstateprivate.h"
 #include "app/core/servicehooks.h"
 
 #include <QCoreApplication>
@@ -128,26 +129,45 @@ void ApplicationController::checkForUpdatesAndValidVersionReply(QNetworkReply* d
                                          QString("<a href=\"%1\">Mirelo website.</a>")
                                              .arg(productPageUrl.toHtmlEscaped());
                     const QString check = tr("Ignore this version");
-                    if (hooks.messageBoxWithCheckBox &&
-                        hooks.messageBoxWithCheckBox(heading, text, check, true)) {
-                        state->ignoreThisVersion = latest.toStdString();
+                    if (hooks.messageBoxWithCheckBox) {
+                        if (hooks.messageBoxWithCheckBox(heading, text, check, true)) {
+                            state->ignoreThisVersion = latest.toStdString();
+                        }
+                    } else {
+                        // No box with a check box yet: the user is still told.
+                        hooks.messageBoxWithCheckBox.reportNotConnected();
+                        mirelo::core::showMessage(heading, text);
                     }
                 }
             }
         }
     }
     if (state->validVersion) {
-        QTimer::singleShot(100, qApp, [] {
-            if (GetServiceHooks().tryAutoLogin) {
-                GetServiceHooks().tryAutoLogin();
-            }
-        });
+        QTimer::singleShot(100, qApp, [] { GetServiceHooks().tryAutoLogin(); });
         return;
     }
+    // The user is told before the program closes, whoever is there to do it.
     if (hooks.sessionMinimumProtocolError) {
         hooks.sessionMinimumProtocolError();
+    } else {
+        hooks.sessionMinimumProtocolError.reportNotConnected();
+        QString title;
+        QString text;
+        VersionTooOldMessage(title, text);
+        mirelo::core::showMessage(title, text);
     }
     if (hooks.shutDownWithoutConformation) {
         hooks.shutDownWithoutConformation();
+    } else {
+        hooks.shutDownWithoutConformation.reportNotConnected();
+        QCoreApplication::exit(0);
     }
+}
+
+void ApplicationController::VersionTooOldMessage(QString& title, QString& text) const {
+    title = tr("This Version of %1 Is Too Old").arg("Mirelo Player");
+    text = tr("This version of %1 is no longer supported by our servers, the latest version can "
+              "be downloaded from the ")
+               .arg("Mirelo Player") +
+           QString("<a href=\"%1\">Mirelo website.</a>").arg(productPageUrl.toHtmlEscaped());
 }

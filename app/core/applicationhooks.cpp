@@ -1,22 +1,12 @@
 #include "app/core/applicationhooks.h"
 
-namespace {
-
-std::unique_ptr<ApplicationHooks>& hooksInstance() {
-    static std::unique_ptr<ApplicationHooks> instance;
-    return instance;
-}
-
-} // namespace
-
+// Never destroyed: the neighbours that empty their slots when they go may outlive every other
+// static at the end of the program.
 ApplicationHooks& GetApplicationHooks() {
-    auto& instance = hooksInstance();
-    if (!instance) {
-        instance = std::make_unique<ApplicationHooks>();
-    }
-    return *instance;
+    static auto* hooks = new ApplicationHooks();
+    return *hooks;
 }
 
 void ResetApplicationHooksForTests() {
-    hooksInstance().reset();
+    GetApplicationHooks() = ApplicationHooks();
 }

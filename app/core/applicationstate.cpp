@@ -83,7 +83,7 @@ void protectStoreFile(const QSettings& store) {
 
 QList<QMenu*> mainWindowMenus() {
     auto& hooks = GetApplicationHooks();
-    QMenuBar* bar = hooks.menuBar ? hooks.menuBar() : nullptr;
+    QMenuBar* bar = callHook(hooks.menuBar, nullptr);
     if (!bar) {
         return {};
     }

@@ -65,7 +65,7 @@ void ApplicationState::LoadCachedMireloFiles() {
     } else {
         tokens = stored.toJsonArray();
     }
-    std::map<QString, MagicLinkShareToken>* map = hooks.shareTokens ? hooks.shareTokens() : nullptr;
+    std::map<QString, MagicLinkShareToken>* map = callHook(hooks.shareTokens, nullptr);
     const std::int64_t now = nowSeconds();
     _p->keptShareTokens = QJsonArray();
     for (const QJsonValue& value : tokens) {
@@ -88,7 +88,7 @@ void ApplicationState::SaveCachedMireloFiles() {
     auto& hooks = GetApplicationHooks();
     QJsonObject fileMap;
     if (!mireloEncryptAndAutoDeleteFiles) {
-        fileMap = hooks.writeCachedFiles ? hooks.writeCachedFiles() : _p->keptCachedFiles;
+        fileMap = callHook(hooks.writeCachedFiles, _p->keptCachedFiles);
     }
     QJsonArray tokens;
     const std::int64_t now = nowSeconds();

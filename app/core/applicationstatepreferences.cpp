@@ -295,7 +295,7 @@ void ApplicationState::writeArrays(QSettings& store) {
     writeList("locateDirectories", "locateDirectory", locateDirectories,
               _p->globalLocateDirectories);
     writeList("recentFiles", "recentFile", recentFiles, _p->globalRecentFiles);
-    const std::vector<std::string>* masks = hooks.customMasks ? hooks.customMasks() : nullptr;
+    const std::vector<std::string>* masks = callHook(hooks.customMasks, nullptr);
     writeList("customMasks", "customMasks", masks ? *masks : std::vector<std::string>(),
               _p->globalCustomMasks);
 }
@@ -363,9 +363,7 @@ void ApplicationState::readArrays(QSettings& store, bool global) {
         store.setArrayIndex(i);
         const QString storageId = store.value("storageId").toString();
         const QString mountPoint = store.value("mountPoint").toString();
-        if (hooks.addLocalMountPoint) {
-            hooks.addLocalMountPoint(storageId, mountPoint);
-        }
+        hooks.addLocalMountPoint(storageId, mountPoint);
         if (global) {
             _p->globalMountPoints.insert(storageId);
         }
@@ -391,9 +389,7 @@ void ApplicationState::readArrays(QSettings& store, bool global) {
         if (global && known.count(profileName)) {
             continue;
         }
-        if (hooks.addColourProfile) {
-            hooks.addColourProfile(document.object());
-        }
+        hooks.addColourProfile(document.object());
         known.insert(profileName);
         if (global) {
             _p->globalColourProfiles.insert(profileName);
@@ -427,7 +423,7 @@ void ApplicationState::readArrays(QSettings& store, bool global) {
                  std::string copy = entry;
                  AddRecentSessionFile(copy);
              });
-    std::vector<std::string>* masks = hooks.customMasks ? hooks.customMasks() : nullptr;
+    std::vector<std::string>* masks = callHook(hooks.customMasks, nullptr);
     const int maskCount = readList("customMasks", "customMasks", masks, _p->globalCustomMasks,
                                    [this](const std::string& entry) { AddCustomMask(entry); });
     if (maskCount > 0 && hooks.updateMaskCombo) {

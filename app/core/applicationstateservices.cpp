@@ -40,23 +40,13 @@ void ApplicationState::LocateMovie(unsigned int movieId, std::string& path) {
         hash.empty()) {
         return;
     }
-    if (hooks.lockPlaylist) {
-        hooks.lockPlaylist();
-    }
-    if (hooks.setMovieLocalFile) {
-        hooks.setMovieLocalFile(movieId, path);
-    }
-    if (hooks.unlockPlaylist) {
-        hooks.unlockPlaylist();
-    }
+    hooks.lockPlaylist();
+    hooks.setMovieLocalFile(movieId, path);
+    hooks.unlockPlaylist();
     // Rendering and loading take the playlist lock themselves and wait on other threads that
     // may want it: they run without it held.
-    if (hooks.refreshMovieMediaInfo) {
-        hooks.refreshMovieMediaInfo(movieId);
-    }
-    if (hooks.loadMovie) {
-        hooks.loadMovie(movieId);
-    }
+    hooks.refreshMovieMediaInfo(movieId);
+    hooks.loadMovie(movieId);
     std::string folder = QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
     AddLocationDirectory(folder);
 }
@@ -86,9 +76,7 @@ void ApplicationState::AddLocationDirectory(std::string& path) {
         locateDirectories.resize(maxLocationFolders);
     }
     auto& hooks = GetServiceHooks();
-    if (hooks.refreshLocationFolders) {
-        hooks.refreshLocationFolders();
-    }
+    hooks.refreshLocationFolders();
 }
 
 bool ApplicationState::IsFolderSearchRunning() const {
@@ -109,9 +97,7 @@ void ApplicationState::LocateAllMissingMoviesInFolder(std::string& folder) {
         folderSearchBusy = false;
         onGuiThread([] {
             auto& hooks = GetServiceHooks();
-            if (hooks.refreshPlaylistAndCompare) {
-                hooks.refreshPlaylistAndCompare();
-            }
+            hooks.refreshPlaylistAndCompare();
         });
     });
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
@@ -146,9 +132,7 @@ void ApplicationState::LocateAllMissingMoviesInFolderOnThread(QString& folder, i
         GetShortHashForFile(path.c_str(), hash);
         std::string shortHash = hash;
         std::string longHash;
-        if (hooks.locateMissingMoviesForHash) {
-            hooks.locateMissingMoviesForHash(shortHash, longHash, path, true);
-        }
+        hooks.locateMissingMoviesForHash(shortHash, longHash, path, true);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "app/core/servicehooks.h"
 
+// Never destroyed: the neighbours that empty their slots when they go may outlive every other
+// static at the end of the program.
 ServiceHooks& GetServiceHooks() {
-    static ServiceHooks hooks;
-    return hooks;
+    static auto* hooks = new ServiceHooks();
+    return *hooks;
 }

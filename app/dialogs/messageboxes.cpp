@@ -2,6 +2,7 @@
 
 #include "app/core/applicationhooks.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -91,6 +92,28 @@ QStringList& MessageBoxes::RecordedForTests() {
 
 void MessageBoxes::SingleButtonMessageBox(QString& title, QString& text, bool) {
     show(title, text);
+}
+
+bool MessageBoxes::SingleButtonMessageBoxWithCheckBox(const QString& heading, const QString& text,
+                                                      const QString& checkText, bool richText) {
+    if (recording) {
+        recorded() << heading << text << checkText;
+        return false;
+    }
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), QString());
+    if (richText) {
+        box.setTextFormat(Qt::RichText);
+        box.setText("<b>" + heading.toHtmlEscaped().replace('\n', "<br>") + "</b><br><br>" + text);
+        box.setTextInteractionFlags(Qt::TextBrowserInteraction);
+    } else {
+        box.setTextFormat(Qt::PlainText);
+        box.setText(heading + "\n\n" + text);
+    }
+    auto* check = new QCheckBox(checkText, &box);
+    box.setCheckBox(check);
+    box.addButton(QMessageBox::Ok);
+    box.exec();
+    return check->isChecked();
 }
 
 void MessageBoxes::SingleButtonMessageBoxIfNotShown(QString& title, QString& text, bool) {

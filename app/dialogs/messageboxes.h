@@ -18,6 +18,10 @@ public:
     static void SingleButtonMessageBox(QString& title, QString& text, bool richText);
     //! Skipped while a box with the same title or text is on screen.
     static void SingleButtonMessageBoxIfNotShown(QString& title, QString& text, bool richText);
+    //! A one-button box with a check box under the text; true when it closed with the box
+    //! ticked. Links of a rich text open in the system's browser.
+    static bool SingleButtonMessageBoxWithCheckBox(const QString& heading, const QString& text,
+                                                   const QString& checkText, bool richText);
 
     //! Adds the name to the one box "The following files could not be added to the session as
     //! they already exist.", showing it when it is not open.

@@ -6,6 +6,9 @@
 #include "app/core/filelog.h"
 #include "app/core/servicehooks.h"
 #include "app/dialogs/busydialog.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/viewing/comparedialog.h"
 #include "app/media/mediapdf.h"
 #include "app/media/mediavlr.h"
 #include "app/media/vlrcontroller.h"
@@ -230,6 +233,16 @@ void MainWindow::InstallWindowHooks() {
     };
     // A version the download server refuses: the window closes without asking.
     services.shutDownWithoutConformation = [this] { shutDownWithoutConformation(); };
+    services.messageBoxWithCheckBox = MessageBoxes::SingleButtonMessageBoxWithCheckBox;
+    services.mainWindowFullScreen = [this] { return isFullScreen(); };
+    services.refreshPlaylistAndCompare = [this] {
+        if (playListDialog) {
+            playListDialog->updateUIRateLimited();
+        }
+        if (compareDialog) {
+            emit compareDialog->updateUINow();
+        }
+    };
 }
 
 void MainWindow::RemoveWindowHooks() {
@@ -241,4 +254,7 @@ void MainWindow::RemoveWindowHooks() {
     core.dialog = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
+    GetServiceHooks().messageBoxWithCheckBox = nullptr;
+    GetServiceHooks().mainWindowFullScreen = nullptr;
+    GetServiceHooks().refreshPlaylistAndCompare = nullptr;
 }

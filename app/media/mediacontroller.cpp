@@ -153,6 +153,9 @@ void installServiceHooks() {
     hooks.loadMovie = [](unsigned int id) {
         GetMediaController()->LoadMedia(id, lastDisplayedFrame(id));
     };
+    hooks.frameTimeString = [](int frame, unsigned int id, double fps, int style) {
+        return GetMediaController()->GetFrameTimeStringFromFrame(frame, id, fps, style);
+    };
 }
 
 } // namespace

@@ -80,6 +80,20 @@ void installServiceHooks() {
         hasLocalFile = !movie->filePath.empty();
         return true;
     };
+    hooks.notesPdfItems = [] {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        std::vector<NotesPdfItem> items;
+        for (const unsigned int id : playlist->GetPlaylistOrder()) {
+            if (const Movie* movie = playlist->GetMoviePtr(id)) {
+                items.push_back(
+                    {id, QString::fromStdString(movie->name), movie->type, movie->audioOnly,
+                     movie->fps,
+                     !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty()});
+            }
+        }
+        return items;
+    };
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/scripting/scriptdialog.h"
 
+#include "app/core/servicehooks.h"
+
 #include <QFile>
 
 #include <memory>
@@ -8,6 +10,20 @@ ScriptDialog::ScriptDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName("ScriptDialog");
     setWindowTitle("Scripting");
+    GetServiceHooks().runScriptFile = [this](const QString& path) { RunScriptFile(path); };
+}
+
+ScriptDialog::~ScriptDialog() {
+    GetServiceHooks().runScriptFile = nullptr;
+}
+
+bool ScriptDialog::RunScriptFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    RunScript(QString::fromUtf8(file.readAll()));
+    return true;
 }
 
 void ScriptDialog::RunScript(const QString& text, const QJsonObject& arguments) {
@@ -19,10 +35,7 @@ void ScriptDialog::RunStartupScript() {
     if (path.isEmpty()) {
         return;
     }
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        RunScript(QString::fromUtf8(file.readAll()));
-    }
+    RunScriptFile(path);
 }
 
 void ScriptDialog::resetPython() {

@@ -19,7 +19,12 @@ public:
         QJsonObject arguments;
     };
 
+    //! Takes the core's script files (the command line's "run").
     explicit ScriptDialog(QWidget* parent = nullptr);
+    ~ScriptDialog() override;
+
+    //! Queues the text of the script file; false when it cannot be read.
+    bool RunScriptFile(const QString& path);
 
     //! Queues a script for the embedded interpreter; its text is not written to the log.
     void RunScript(const QString& text, const QJsonObject& arguments = QJsonObject());

@@ -1,11 +1,23 @@
 #include "app/session/vexa.h"
 
+#include "app/core/applicationhooks.h"
+
 #include <QRandomGenerator>
 
 #include <memory>
 
 Vexa::Vexa()
-    : clientId(std::to_string(QRandomGenerator::global()->bounded(999999))) {}
+    : clientId(std::to_string(QRandomGenerator::global()->bounded(999999))) {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    hooks.inSession = [this] { return inSession; };
+    hooks.isSessionHost = [this] { return host; };
+}
+
+Vexa::~Vexa() {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    hooks.inSession = nullptr;
+    hooks.isSessionHost = nullptr;
+}
 
 void Vexa::LeaveSession() {
     record("LeaveSession");

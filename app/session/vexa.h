@@ -88,7 +88,11 @@ public:
     //! The path or item id each playlist command was sent for, beside its name in `sent`.
     std::vector<std::string> sentArguments;
 
+    //! Answers the core's questions about the session (taking part, hosting).
     Vexa();
+    ~Vexa();
+    Vexa(const Vexa&) = delete;
+    Vexa& operator=(const Vexa&) = delete;
 
 private:
     int commandCounter = 0;

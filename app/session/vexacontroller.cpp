@@ -1,7 +1,10 @@
 #include "app/session/vexacontroller.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
@@ -15,6 +18,27 @@
 
 #include <memory>
 #include <utility>
+
+VexaController::VexaController() {
+    ServiceHooks& hooks = GetServiceHooks();
+    hooks.loadSession = [this](const std::string& path) { LoadSession(path); };
+    hooks.sessionMinimumProtocolError = [this] { SessionMinimumProtocolError(); };
+}
+
+VexaController::~VexaController() {
+    ServiceHooks& hooks = GetServiceHooks();
+    hooks.loadSession = nullptr;
+    hooks.sessionMinimumProtocolError = nullptr;
+}
+
+void VexaController::SessionMinimumProtocolError() {
+    connected = false;
+    sessionKey.clear();
+    QString title;
+    QString text;
+    GetApplicationController()->VersionTooOldMessage(title, text);
+    MessageBoxes::SingleButtonMessageBox(title, text, true);
+}
 
 QByteArray VexaController::SaveSessionToText() {
     PlaylistController* playlist = GetPlaylistController();

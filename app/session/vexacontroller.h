@@ -11,6 +11,15 @@
 //! document of the playlist with its drawings, its file and the auto-save file's name.
 class VexaController {
 public:
+    //! Takes the core's calls for session files and for a refused version.
+    VexaController();
+    ~VexaController();
+    VexaController(const VexaController&) = delete;
+    VexaController& operator=(const VexaController&) = delete;
+
+    //! A version the servers refuse: drops the session and shows "This Version of %1 Is Too
+    //! Old" with the link to the product page.
+    void SessionMinimumProtocolError();
     //! The session document, {"movies": [...], "groups": [...]}: every item of the playlist
     //! order (with its drawings under "annotations") and every group.
     QByteArray SaveSessionToText();

@@ -2,6 +2,7 @@
 
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
@@ -45,9 +46,14 @@ ViewController::ViewController() {
     scrubPreviewFrame = -1;
     SetCurrentDrawingTool(0);
     SetZoomBoxUnset();
+    GetServiceHooks().showOnScreenMessage = [this](const QString& text, int id) {
+        QString message = text;
+        ShowOnScreenMessage(message, id);
+    };
 }
 
 ViewController::~ViewController() {
+    GetServiceHooks().showOnScreenMessage = nullptr;
     drawingTools.clear();
     activeEntryId.clear();
     ClearSelectDisplayStoreEntry();

@@ -186,3 +186,23 @@ TEST_F(UpdateCheckTest, AnUntrustedServerCountsAsNoAnswer) {
     EXPECT_EQ(1, autoLogins);
     EXPECT_TRUE(GetApplicationState()->validVersion);
 }
+
+// Before the dialogs and the session client are there, the user is still told of a newer and
+// of a refused version before the program closes.
+TEST_F(UpdateCheckTest, WithoutTheirBoxesBothMessagesAreStillShown) {
+    QStringList shown;
+    GetApplicationHooks().showMessage = [&shown](const QString& title, const QString& text) {
+        shown << title << text;
+    };
+    GetServiceHooks().messageBoxWithCheckBox = nullptr;
+    GetServiceHooks().sessionMinimumProtocolError = nullptr;
+    check("<a><min_valid_version>1.0.6</min_valid_version><version>1.0.8</version></a>");
+    GetApplicationHooks().showMessage = nullptr;
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_TRUE(shown[0].startsWith("A new version of the Mirelo Player"));
+    EXPECT_TRUE(shown[1].contains("Version 1.0.8 can now be downloaded"));
+    EXPECT_EQ(shown[2], "This Version of Mirelo Player Is Too Old");
+    EXPECT_TRUE(shown[3].contains("https://www.example.test/player"));
+    EXPECT_EQ(order, "closed;");
+    EXPECT_TRUE(GetApplicationState()->ignoreThisVersion.empty());
+}

@@ -1,11 +1,15 @@
 #include "app/dialogs/messageboxes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,37 @@ TEST(MessageBoxes, OneListBoxCollectsTheNamesUntilItIsClosed) {
     ASSERT_EQ(1u, boxes.size());
     EXPECT_EQ(1, boxes[0]->findChild<QListWidget*>()->count());
     boxes[0]->close();
+}
+
+// The new-version box: the heading and the linked text, and whether it closed ticked.
+TEST(MessageBoxes, TheBoxWithACheckBoxAnswersWhetherItWasTicked) {
+    MessageBoxes::SetRecordingForTests(false);
+    for (const bool tick : {true, false}) {
+        SCOPED_TRACE(tick);
+        QString shownText;
+        QTimer::singleShot(0, [tick, &shownText] {
+            QMessageBox* box = nullptr;
+            for (QDialog* dialog : shownBoxes()) {
+                box = box ? box : qobject_cast<QMessageBox*>(dialog);
+            }
+            ASSERT_TRUE(box);
+            shownText = box->text();
+            box->checkBox()->setChecked(tick);
+            if (tick) {
+                QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+                EXPECT_TRUE(
+                    box->grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/newversionbox.png"));
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(tick, MessageBoxes::SingleButtonMessageBoxWithCheckBox(
+                            "A new version of the Mirelo Player\nis now available.",
+                            "Version 1.0.6 can now be downloaded from the <a "
+                            "href=\"https://www.example.test/\">Mirelo website.</a>",
+                            "Ignore this version", true));
+        EXPECT_TRUE(shownText.contains("Mirelo Player<br>is now available."));
+        EXPECT_TRUE(shownText.contains("<a href=\"https://www.example.test/\">"));
+    }
 }
 
 } // namespace

@@ -217,8 +217,9 @@ TEST_F(MainWindowAudio, TheFullScreenVolumeButtonCyclesTheVolumeWhereTheSessionA
     EXPECT_TRUE(shows(":/Resources/volume_up.svg"));
 
     // A guest whose host keeps the volume: the press is taken and changes nothing.
-    GetVexa()->inSession = true;
+    // The permission is the host's, set before this user joins as a guest.
     GetApplicationState()->SetGuestCanControlVolume(false);
+    GetVexa()->inSession = true;
     EXPECT_TRUE(controls.VolumeButtonPressed());
     EXPECT_EQ(GetApplicationState()->volume, 128);
     EXPECT_EQ(volume->getVolume(), 100);

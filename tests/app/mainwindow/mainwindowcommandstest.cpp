@@ -570,8 +570,9 @@ TEST_F(MainWindowCommands, ColourSettingsCopyAndPasteBetweenItems) {
     EXPECT_EQ((std::vector<std::string>{"ColourSettings", "ColourSettings"}), GetVexa()->sent);
 
     // A guest without control may not change colours.
-    GetVexa()->host = false;
+    // The host keeps the control: only a host may set the guests' permissions.
     GetApplicationState()->SetGuestCanControl(false);
+    GetVexa()->host = false;
     window->UpdateColourChannelMenus();
     EXPECT_FALSE(window->ui->actionCopy_Colour_Settings->isEnabled());
     EXPECT_FALSE(window->ui->actionRedChannel->isEnabled());

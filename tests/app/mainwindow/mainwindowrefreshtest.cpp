@@ -237,12 +237,13 @@ TEST_F(MainWindowRefresh, GuestWithoutControlLosesTheControlActionsAndEditingDia
     window.colourGlueDialog->show();
     window.maskingDialog->show();
 
-    Vexa* vexa = GetVexa();
-    vexa->inSession = true;
-    vexa->host = false;
+    // The permissions come from the host; then this user takes part as a guest.
     ApplicationState* state = GetApplicationState();
     state->SetGuestCanControl(false);
     state->SetGuestCanControlVolume(true);
+    Vexa* vexa = GetVexa();
+    vexa->inSession = true;
+    vexa->host = false;
     window.UpdateMenuItems();
     for (const ActionContext& record : window.actionContextList) {
         SCOPED_TRACE(record.actionName.toStdString());
@@ -256,8 +257,9 @@ TEST_F(MainWindowRefresh, GuestWithoutControlLosesTheControlActionsAndEditingDia
     // A guest may ask to become an owner.
     EXPECT_TRUE(window.menuAction("actionBecomeSessionOwner")->isEnabled());
 
-    // Given control again, the guest gets the actions back.
-    state->SetGuestCanControl(true);
+    // Given control again (the host's permissions as they arrive), the guest gets the actions
+    // back.
+    state->effectiveGuestPermissions |= 1;
     window.UpdateMenuItems();
     EXPECT_TRUE(window.menuAction("actionAdd_Media")->isEnabled());
     EXPECT_TRUE(window.ui->loopButton->isEnabled());
