@@ -140,9 +140,9 @@ image::YUVCoefficients getCoefficients(int colorSpace) {
     }
 }
 
-//! The swscale matrix of a colour space; untagged YUV takes the scaler's default (BT.601), as
-//! the ffmpeg command line converts it.
-int getSwsColorSpace(int colorSpace) {
+//! The swscale matrix of a colour space; untagged counts as BT.709, or as the scaler's default
+//! (BT.601) when asked for.
+int getSwsColorSpace(int colorSpace, bool untaggedDefault) {
     switch (colorSpace) {
         case AVCOL_SPC_BT709:
         case AVCOL_SPC_FCC:
@@ -153,7 +153,7 @@ int getSwsColorSpace(int colorSpace) {
         case AVCOL_SPC_BT2020_CL:
             return colorSpace;
         default:
-            return SWS_CS_DEFAULT;
+            return untaggedDefault ? SWS_CS_DEFAULT : AVCOL_SPC_BT709;
     }
 }
 
@@ -583,7 +583,8 @@ void ReadVideo::_skipped(AVFrame* frame, int64_t index, int64_t nextIndex, int64
         for (int i = 0; i < 3 && _getTicks(static_cast<double>(frame0)) < index; ++i) {
             ++frame0;
         }
-        if (_getTicks(static_cast<double>(frame0)) < nextIndex) {
+        const int64_t ticks = _getTicks(static_cast<double>(frame0));
+        if (ticks >= index && ticks < nextIndex) {
             // The sink shares the image at once (with the I/O cache): it must be filled first.
             const Pending pending = _convert(frame);
             if (pending.image && pending.ready.get()) {
@@ -765,7 +766,14 @@ bool ReadVideo::_scale(const AVFrame* frame, const std::shared_ptr<image::Image>
                                  &saturation);
         const int space =
             frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : _colorSpace;
-        const int* coefficients = sws_getCoefficients(getSwsColorSpace(space));
+        // YUV with alpha has no engine type and always becomes RGBA: untagged, it converts with
+        // the matrix the ffmpeg command line takes, so that its pictures equal what other
+        // tools show. Other untagged YUV is BT.709, whether converted here or when drawn.
+        const AVPixFmtDescriptor* desc =
+            av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        const bool yuvAlpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) &&
+                              !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components > 2;
+        const int* coefficients = sws_getCoefficients(getSwsColorSpace(space, yuvAlpha));
         sws_setColorspaceDetails(_sws, coefficients, range, coefficients, _rgbOutput ? 1 : range,
                                  brightness, contrast, saturation);
         _swsWidth = frame->width;
