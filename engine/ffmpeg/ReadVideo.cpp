@@ -140,9 +140,11 @@ image::YUVCoefficients getCoefficients(int colorSpace) {
     }
 }
 
-//! The swscale matrix of a colour space; untagged counts as BT.709.
-int getSwsColorSpace(int colorSpace) {
+//! The swscale matrix of a colour space; untagged counts as BT.709, or as the scaler's default
+//! (BT.601) when asked for.
+int getSwsColorSpace(int colorSpace, bool untaggedDefault) {
     switch (colorSpace) {
+        case AVCOL_SPC_BT709:
         case AVCOL_SPC_FCC:
         case AVCOL_SPC_BT470BG:
         case AVCOL_SPC_SMPTE170M:
@@ -151,7 +153,7 @@ int getSwsColorSpace(int colorSpace) {
         case AVCOL_SPC_BT2020_CL:
             return colorSpace;
         default:
-            return AVCOL_SPC_BT709;
+            return untaggedDefault ? SWS_CS_DEFAULT : AVCOL_SPC_BT709;
     }
 }
 
@@ -319,6 +321,8 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     }
     _timeRange = opentime::TimeRange(
         start, opentime::RationalTime(static_cast<double>(std::max<int64_t>(frames, 0)), speed));
+    _endTicks = _getTicks(_timeRange.duration().value());
+    _frameTicks = std::max<int64_t>(1, _getTicks(1.0));
 
     for (const auto& i : tags) {
         _tags[i.first] = i.second;
@@ -377,10 +381,19 @@ void ReadVideo::start() {
     _copyThread = std::make_unique<CopyThread>();
 }
 
+int64_t ReadVideo::_getTicks(double frames) const {
+    // Timestamps are stored to the nearest tick: within half a tick counts as the same time.
+    const AVRational timeBase = _input->context->streams[_streamIndex]->time_base;
+    const double ticks = frames / av_q2d(_speed) / av_q2d(timeBase);
+    if (!(std::abs(ticks) < 9.0e18)) {
+        return ticks < 0.0 ? INT64_MIN / 2 : INT64_MAX / 2;
+    }
+    return static_cast<int64_t>(std::floor(ticks + 0.5));
+}
+
 int64_t ReadVideo::_getIndex(const opentime::RationalTime& time) const {
     const double speed = av_q2d(_speed);
-    const double value = time.value_rescaled_to(speed) - _timeRange.start_time().value();
-    return static_cast<int64_t>(std::floor(value + 0.001));
+    return _getTicks(time.value_rescaled_to(speed) - _timeRange.start_time().value());
 }
 
 int64_t ReadVideo::_getFrameIndex(const AVFrame* frame) {
@@ -388,11 +401,9 @@ int64_t ReadVideo::_getFrameIndex(const AVFrame* frame) {
                                   ? frame->best_effort_timestamp
                               : frame->pts != AV_NOPTS_VALUE ? frame->pts
                                                              : frame->pkt_dts;
-    int64_t out = _lastFrameIndex + 1;
+    int64_t out = _lastFrameIndex + _frameTicks;
     if (timestamp != AV_NOPTS_VALUE) {
-        const AVStream* stream = _input->context->streams[_streamIndex];
-        out = av_rescale_q_rnd(timestamp - _firstTimestamp, stream->time_base, swap(_speed),
-                               static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+        out = timestamp - _firstTimestamp;
     }
     _lastFrameIndex = out;
     return out;
@@ -423,18 +434,13 @@ void ReadVideo::_seekIndex(int64_t index) {
     _last = {};
     _keySeen = false;
     _dropped = 0;
-    _lastFrameIndex = index - 1;
+    _lastFrameIndex = index - _frameTicks;
     AVStream* stream = _input->context->streams[_streamIndex];
     _fromStart = index <= 0;
     if (!_fromStart) {
-        // The index's own timestamp: a key frame on the index itself is where decoding starts
-        // (not the key frame before it, a whole run of frames earlier), and so is one whose
-        // timestamp rounds up to the index. A key frame that rounds down to it is after the
-        // target and found by seeking back.
-        const int64_t target =
-            _firstTimestamp +
-            av_rescale_q_rnd(index, swap(_speed), stream->time_base,
-                             static_cast<AVRounding>(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+        // A key frame on the target itself is where decoding starts, not the key frame
+        // before it, a whole run of frames earlier.
+        const int64_t target = _firstTimestamp + index;
         if (av_seek_frame(_input->context, _streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) {
             return;
         }
@@ -474,8 +480,7 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         if (_finish(target)) {
             return true;
         }
-        if (_fromStart || _hasPrev || _last.image ||
-            target >= static_cast<int64_t>(_timeRange.duration().value())) {
+        if (_fromStart || _hasPrev || _last.image || target >= _endTicks) {
             return false;
         }
         // The seek landed where no key frame followed before the end.
@@ -485,14 +490,16 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
 
 void ReadVideo::_seekBack() {
     // A second back, then twice as far each time.
-    const int64_t back = static_cast<int64_t>(std::ceil(av_q2d(_speed))) << std::min(_backoff, 20);
+    const AVRational timeBase = _input->context->streams[_streamIndex]->time_base;
+    const int64_t back =
+        av_rescale_q(int64_t(1) << std::min(_backoff, 20), AVRational{1, 1}, timeBase);
     ++_backoff;
     _seekIndex(_seekTarget - back);
 }
 
 bool ReadVideo::_finish(int64_t target) {
     // At the end of the stream the last frame stands until the end of the time range.
-    if (target >= static_cast<int64_t>(_timeRange.duration().value())) {
+    if (target >= _endTicks) {
         return false;
     }
     if (_hasPrev) {
@@ -512,14 +519,14 @@ int ReadVideo::_place(int64_t target, AVFrame* frame, int64_t index) {
     if (index == target) {
         if (_hasPrev) {
             _hasPrev = false;
-            _skipped(_prev, _prevIndex, target);
+            _skipped(_prev, _prevIndex, index, target);
         }
         _output(frame, index);
         return 1;
     }
     if (index < target) {
         if (_hasPrev) {
-            _skipped(_prev, _prevIndex, target);
+            _skipped(_prev, _prevIndex, index, target);
         }
         av_frame_move_ref(_prev, frame);
         _prevIndex = index;
@@ -563,17 +570,29 @@ void ReadVideo::_output(AVFrame* frame, int64_t index) {
     }
 }
 
-void ReadVideo::_skipped(AVFrame* frame, int64_t index, int64_t target) {
+void ReadVideo::_skipped(AVFrame* frame, int64_t index, int64_t nextIndex, int64_t target) {
     if (_skippedFrames && _skippedSpan.rate() > 0.0 &&
-        static_cast<double>(index) >=
-            static_cast<double>(target) - _skippedSpan.value_rescaled_to(av_q2d(_speed))) {
-        // The sink shares the image at once (with the I/O cache): it must be filled first.
-        const Pending pending = _convert(frame);
-        if (pending.image && pending.ready.get()) {
-            _skippedFrames(
-                opentime::RationalTime(_timeRange.start_time().value() + static_cast<double>(index),
-                                       _timeRange.duration().rate()),
-                pending.image);
+        index >= target - _getTicks(_skippedSpan.value_rescaled_to(av_q2d(_speed)))) {
+        // The first frame time at the speed where the frame is current, if it still is there
+        // (a variable-rate stream may show a newer frame by then).
+        const double speed = av_q2d(_speed);
+        const AVRational timeBase = _input->context->streams[_streamIndex]->time_base;
+        int64_t frame0 = static_cast<int64_t>(std::ceil((static_cast<double>(index) - 0.5) *
+                                                        av_q2d(timeBase) * speed)) -
+                         1;
+        for (int i = 0; i < 3 && _getTicks(static_cast<double>(frame0)) < index; ++i) {
+            ++frame0;
+        }
+        const int64_t ticks = _getTicks(static_cast<double>(frame0));
+        if (ticks >= index && ticks < nextIndex) {
+            // The sink shares the image at once (with the I/O cache): it must be filled first.
+            const Pending pending = _convert(frame);
+            if (pending.image && pending.ready.get()) {
+                _skippedFrames(opentime::RationalTime(_timeRange.start_time().value() +
+                                                          static_cast<double>(frame0),
+                                                      _timeRange.duration().rate()),
+                               pending.image);
+            }
         }
     }
     av_frame_unref(frame);
@@ -747,7 +766,14 @@ bool ReadVideo::_scale(const AVFrame* frame, const std::shared_ptr<image::Image>
                                  &saturation);
         const int space =
             frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : _colorSpace;
-        const int* coefficients = sws_getCoefficients(getSwsColorSpace(space));
+        // YUV with alpha has no engine type and always becomes RGBA: untagged, it converts with
+        // the matrix the ffmpeg command line takes, so that its pictures equal what other
+        // tools show. Other untagged YUV is BT.709, whether converted here or when drawn.
+        const AVPixFmtDescriptor* desc =
+            av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+        const bool yuvAlpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) &&
+                              !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components > 2;
+        const int* coefficients = sws_getCoefficients(getSwsColorSpace(space, yuvAlpha));
         sws_setColorspaceDetails(_sws, coefficients, range, coefficients, _rgbOutput ? 1 : range,
                                  brightness, contrast, saturation);
         _swsWidth = frame->width;

@@ -28,9 +28,11 @@ namespace ffmpeg {
 //! one thread at a time.
 //!
 //! Frame times count from the stream's first timestamp: a frame's index is its presentation
-//! time since then at the speed, rounded to the nearest frame. The image for a time is the
-//! frame with that index, else the last frame before it (a variable-rate stream holds a frame
-//! until the next one is due), so reading in order and seeking give the same frame.
+//! timestamp since then, in ticks of the stream's time base, and a requested time becomes the
+//! nearest tick. The image for a time is the frame current at that time: the last frame whose
+//! presentation time is not after it. A variable-rate stream thus holds each frame until the
+//! next one is due and never shows one early, and reading in order and seeking give the same
+//! frame.
 //!
 //! Decoded pictures are copied into their images on a copy thread of the reader's own while
 //! decoding goes on; an image is handed out with the promise of its pixels.
@@ -73,13 +75,15 @@ public:
     enum class Copy { Direct, Widen, Convert };
 
 private:
+    //! Ticks of the stream's time base in a number of frames at the speed, to the nearest.
+    int64_t _getTicks(double frames) const;
     int64_t _getIndex(const opentime::RationalTime&) const;
     int64_t _getFrameIndex(const AVFrame*);
     void _seekIndex(int64_t);
     void _seekBack();
     int _place(int64_t target, AVFrame*, int64_t index);
     void _output(AVFrame*, int64_t index);
-    void _skipped(AVFrame*, int64_t index, int64_t target);
+    void _skipped(AVFrame*, int64_t index, int64_t nextIndex, int64_t target);
     bool _finish(int64_t target);
     int _decode(int64_t target);
     Pending _convert(AVFrame*);
@@ -95,6 +99,8 @@ private:
     std::unique_ptr<Input> _input;
     AVRational _speed = {24, 1};
     int64_t _firstTimestamp = 0;
+    int64_t _endTicks = 0;   //!< the end of the time range, in ticks from the first timestamp
+    int64_t _frameTicks = 1; //!< one frame at the speed, in ticks
     int _streamIndex = -1;
     std::map<int, CodecParametersPtr> _params;
     std::map<int, CodecContextPtr> _contexts;

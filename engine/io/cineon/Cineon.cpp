@@ -216,9 +216,17 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
             throw error(io->getFileName(), "Unsupported image channels");
         }
     }
-    if (3 == channels && 10 == out.image.channel[0].bitDepth) {
+    const uint8_t bitDepth = out.image.channel[0].bitDepth;
+    if (3 == channels && 8 == bitDepth) {
+        // One byte a sample, each row padded to a 32-bit word.
+        imageInfo.pixelType = image::PixelType::RGB_U8;
+        imageInfo.layout.alignment = 4;
+    } else if (3 == channels && 10 == bitDepth) {
         imageInfo.pixelType = image::PixelType::RGB_U10;
         imageInfo.layout.alignment = 4;
+    } else if (3 == channels && (12 == bitDepth || 16 == bitDepth)) {
+        // One 16-bit word a sample (12 bits in its top bits), rows unpadded.
+        imageInfo.pixelType = image::PixelType::RGB_U16;
     } else {
         throw error(io->getFileName(), "Unsupported bit depth");
     }
@@ -249,6 +257,10 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
             break;
         default:
             break;
+    }
+    if (12 == bitDepth) {
+        // Widened to 16 bits in host order as the file is read.
+        imageInfo.layout.endian = memory::getEndian();
     }
     info.video.push_back(imageInfo);
 

@@ -10,16 +10,33 @@ std::shared_ptr<file::FileIO> open(const std::string& fileName, const file::Memo
                   : file::FileIO::create(fileName, file::Mode::Read, file::ReadType::MemoryMapped);
 }
 
+//! Turns 12-bit samples held in the top bits of 16-bit words into 16-bit samples in host
+//! order, the top bits repeated below so that 4095 becomes 65535.
+void widen12(uint8_t* data, size_t samples, bool swapped) {
+    auto* p = reinterpret_cast<uint16_t*>(data);
+    for (size_t i = 0; i < samples; ++i) {
+        uint16_t word = p[i];
+        if (swapped) {
+            word = static_cast<uint16_t>((word << 8) | (word >> 8));
+        }
+        const unsigned value = word >> 4;
+        p[i] = static_cast<uint16_t>((value << 4) | (value >> 8));
+    }
+}
+
 } // namespace
 
 std::shared_ptr<image::Image> readImage(const std::string& fileName,
                                         const file::MemoryRead* memory) {
     auto io = open(fileName, memory);
     io::Info info;
-    read(io, info);
+    const Header header = read(io, info);
     auto image = image::Image::create(info.video.front());
     image->setTags(info.tags);
     io->read(image->getData(), image->getDataByteCount());
+    if (12 == header.image.channel[0].bitDepth) {
+        widen12(image->getData(), image->getDataByteCount() / 2, io->hasEndianConversion());
+    }
     return image;
 }
 

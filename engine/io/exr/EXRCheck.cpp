@@ -32,6 +32,12 @@ struct Part {
     int64_t chunkCount = -1;
 };
 
+uint64_t getU64(const uint8_t* p) {
+    uint64_t out = 0;
+    std::memcpy(&out, p, 8);
+    return out;
+}
+
 int32_t getI32(const uint8_t* p) {
     int32_t out = 0;
     std::memcpy(&out, p, 4);
@@ -76,6 +82,45 @@ int64_t getByteCount(const Part& part, int64_t w, int64_t h) {
         out += bytes;
     }
     return out;
+}
+
+//! The chunks of a deep part, found through its offset table, each checked against the file:
+//! the sample count table and the sample data stored must lie in it, and neither may claim to
+//! unpack to more than the stored bytes can with the part's compression. OpenEXR believes
+//! these claims and allocates for all the samples of a picture at once before it finds out.
+template <typename Fail>
+void checkDeepChunks(const uint8_t* data, uint64_t size, uint64_t table, int64_t chunks,
+                     const Part& part, bool multiPart, const Fail& fail) {
+    const uint64_t ratio = getMaxRatio(part.compression);
+    // The part number, then the line or the tile's four coordinates, then three sizes.
+    const uint64_t headerBytes = (multiPart ? 4 : 0) + (part.tiled ? 16 : 4) + 24;
+    const int64_t w = static_cast<int64_t>(part.dataWindow[2]) - part.dataWindow[0] + 1;
+    const int64_t lines = getLinesPerChunk(part.compression);
+    for (int64_t i = 0; i < chunks; ++i) {
+        const uint64_t offset = getU64(data + table + i * 8);
+        if (offset < table + chunks * 8 || offset > size || size - offset < headerBytes) {
+            fail();
+        }
+        const uint8_t* chunk = data + offset + (multiPart ? 4 : 0);
+        const uint8_t* sizes = chunk + (part.tiled ? 16 : 4);
+        const uint64_t packedTable = getU64(sizes);
+        const uint64_t packedData = getU64(sizes + 8);
+        const uint64_t unpackedData = getU64(sizes + 16);
+        const uint64_t left = size - offset - headerBytes;
+        if (packedTable > left || packedData > left - packedTable ||
+            unpackedData / ratio > packedData) {
+            fail();
+        }
+        if (!part.tiled) {
+            // The table holds a count for every pixel of the chunk's lines.
+            const int64_t y = getI32(chunk);
+            const int64_t rows = std::min(lines, static_cast<int64_t>(part.dataWindow[3]) - y + 1);
+            if (y >= part.dataWindow[1] && rows > 0 &&
+                static_cast<uint64_t>(w) * static_cast<uint64_t>(rows) * 4 / ratio > packedTable) {
+                fail();
+            }
+        }
+    }
 }
 
 //! What any chunk may allocate in OpenEXR however well it compresses: a tile or a group of
@@ -212,11 +257,52 @@ void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileNam
             break;
         }
     }
+    if (multiPart) {
+        ++pos;
+    }
+    const uint64_t tables = pos;
 
     // Every pixel of a data window is stored in the file, so its data window, and each chunk
     // of it, can hold no more pixels than the file's bytes decompress to. Deep parts store a
-    // varying number of samples and are left to OpenEXR; so are headers it will refuse.
+    // varying number of samples: their chunks are checked one by one. Headers OpenEXR will
+    // refuse are left to it.
+    // The parts' offset tables follow one another; a multi-part file must give their lengths.
+    bool tablesKnown = true;
     for (const auto& part : parts) {
+        tablesKnown &= !multiPart || part.chunkCount >= 0;
+    }
+    uint64_t table = tables;
+    for (const auto& part : parts) {
+        const uint64_t partTable = table;
+        if (part.chunkCount > 0) {
+            table += static_cast<uint64_t>(part.chunkCount) * 8;
+        }
+        if (part.deep && part.hasDataWindow && tablesKnown) {
+            const int64_t w = static_cast<int64_t>(part.dataWindow[2]) - part.dataWindow[0] + 1;
+            const int64_t h = static_cast<int64_t>(part.dataWindow[3]) - part.dataWindow[1] + 1;
+            if (w < 1 || h < 1) {
+                continue;
+            }
+            int64_t chunks = part.chunkCount;
+            if (chunks < 0) {
+                if (part.tiled) {
+                    if (part.tileWidth < 1 || part.tileHeight < 1) {
+                        continue;
+                    }
+                    chunks = ((w + part.tileWidth - 1) / part.tileWidth) *
+                             ((h + part.tileHeight - 1) / part.tileHeight);
+                } else {
+                    const int64_t lines = getLinesPerChunk(part.compression);
+                    chunks = (h + lines - 1) / lines;
+                }
+            }
+            // Each chunk takes an offset and a chunk header of at least 28 bytes.
+            if (partTable > size || static_cast<uint64_t>(chunks) > (size - partTable) / 36) {
+                fail();
+            }
+            checkDeepChunks(data, size, partTable, chunks, part, multiPart, fail);
+            continue;
+        }
         if (part.deep || !part.hasChannels || part.channels.empty() || !part.hasDataWindow) {
             continue;
         }

@@ -79,8 +79,9 @@ uint64_t getMaxRatio(int compression);
 //! tables and compressors by the header alone. Throws "<file>: Incomplete file" when an
 //! attribute claims more bytes than the file holds, the chunk table more offsets than fit in
 //! it, or a part's data window (or one chunk of it) more pixels than the file's bytes can
-//! stand for with the part's compression. Data that is no OpenEXR file is left for OpenEXR
-//! to refuse.
+//! stand for with the part's compression; for a deep part, when a chunk lies outside the file
+//! or claims a sample count table or sample data larger than its stored bytes unpack to. Data
+//! that is no OpenEXR file is left for OpenEXR to refuse.
 void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileName);
 
 //! Input over a memory-mapped file or a block of memory that the caller keeps alive.

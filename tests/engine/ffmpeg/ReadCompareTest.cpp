@@ -95,16 +95,13 @@ Reference decode(const std::string& fileName, const std::string& pixelFormat, in
     return out;
 }
 
-//! The reference frame shown at a frame index: the frame whose time, counted from the start
-//! and rounded to the nearest frame, is the index, else the last one before it.
-int expectedFrame(const Reference& ref, double start, double speed, int index) {
+//! The reference frame shown at a frame index: the frame current at that time, the last one
+//! whose presentation time (counted from the start) is not after it; the times are stored to
+//! the nearest tick of the time base.
+int expectedFrame(const Reference& ref, double start, double speed, int index, double tick) {
     int out = -1;
     for (size_t k = 0; k < ref.times.size(); ++k) {
-        const auto frameIndex = std::lround((ref.times[k] - start) * speed);
-        if (frameIndex == index) {
-            return static_cast<int>(k);
-        }
-        if (frameIndex < index) {
+        if (ref.times[k] - start <= index / speed + tick / 2.0 + 1e-6) {
             out = static_cast<int>(k);
         }
     }
@@ -195,12 +192,29 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
          480},
         {"h264_10.mp4", frames(64, 48, 24, 24) + " -c:v libx264 -bf 2 -pix_fmt yuv420p10le",
          "yuv420p10le", PixelType::YUV_420P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        {"prores4444a.mov",
+         frames(64, 48, 24, 3, alpha) + " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p12le",
+         "rgba64le", PixelType::RGBA_U16, VideoLevels::FullRange, YUVCoefficients::REC709},
+        {"prores4444a709.mov",
+         frames(64, 48, 24, 3, alpha) +
+             " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le -colorspace bt709",
+         "rgba64le", PixelType::RGBA_U16, VideoLevels::FullRange, YUVCoefficients::REC709},
         {"prores4444.mov",
-         frames(64, 48, 24, 12, alpha) + " -c:v prores_ks -profile:v 4444 -pix_fmt yuva444p10le",
-         "rgba64le", PixelType::RGBA_U16, VideoLevels::FullRange, YUVCoefficients::REC709, 2 * 257,
-         64, 48,
-         // Untagged YUV is BT.709 here; the command line would take BT.601.
-         "scale=in_color_matrix=bt709"},
+         frames(64, 48, 24, 3) + " -c:v prores_ks -profile:v 4444 -pix_fmt yuv444p10le",
+         "yuv444p12le", PixelType::YUV_444P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        {"prores422.mov", frames(64, 48, 24, 3) + " -c:v prores_ks -profile:v 3", "yuv422p10le",
+         PixelType::YUV_422P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        {"hevc.mp4", frames(64, 48, 24, 3) + " -c:v libx265 -x265-params log-level=error",
+         "yuv420p", PixelType::YUV_420P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709},
+        {"dnxhd.mov", frames(1280, 720, 24, 2) + " -c:v dnxhd -b:v 110M -pix_fmt yuv422p",
+         "yuv422p", PixelType::YUV_422P_U8, VideoLevels::LegalRange, YUVCoefficients::REC709, 0,
+         1280, 720},
+        {"dnxhr.mov",
+         frames(256, 144, 24, 3) + " -c:v dnxhd -profile:v dnxhr_hqx -pix_fmt " + "yuv422p10le",
+         "yuv422p10le", PixelType::YUV_422P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709,
+         0, 256, 144},
+        {"png.mov", frames(64, 48, 24, 3) + " -c:v png", "rgb24", PixelType::RGB_U8,
+         VideoLevels::FullRange, YUVCoefficients::REC709},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +224,10 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
         const auto reference = decode(fileName, c.referenceFormat, c.w, c.h, c.referenceFilter);
         ASSERT_FALSE(reference.frames.empty());
         const auto starts = probeNumbers(fileName, "v:0", "stream=start_time");
+        const auto timeBase = capture("ffprobe -v error -select_streams v:0 -show_entries "
+                                      "stream=time_base -of csv=p=0 " +
+                                      fileName);
+        const double tick = 1.0 / std::atof(timeBase.substr(timeBase.find('/') + 1).c_str());
         // A transport stream lists its streams again under its program.
         ASSERT_FALSE(starts.empty());
 
@@ -236,7 +254,7 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
         auto check = [&](const std::shared_ptr<vl::ffmpeg::Read>& reader, int index,
                          const std::string& how) {
             const auto data = get(reader->readVideo(start + RationalTime(index, speed)));
-            const int frame = expectedFrame(ref, starts[0], speed, index);
+            const int frame = expectedFrame(ref, starts[0], speed, index, tick);
             ASSERT_GE(frame, 0);
             ASSERT_TRUE(data.image) << how << " " << index;
             if (compare(data.image, ref, frame) > c.tolerance) {
@@ -271,6 +289,67 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
             check(backwards, i, "backwards");
         }
         EXPECT_FALSE(get(backwards->readVideo(start + RationalTime(count, speed))).image);
+    }
+}
+
+TEST(FFmpegReadCompare, VariableRateShowsTheFrameCurrentAtEachTime) {
+    // 39 frames at irregular times over two seconds, with B-frames, in millisecond timestamps.
+    // At each time the frame shown is the last one whose presentation time is not after it:
+    // what the fps filter gives when it rounds each frame's time up to an output time
+    // (rounding down or to the nearest shows frames before they are due).
+    TempDir dir;
+    const std::string fileName = (dir / "vfr.mkv").string();
+    ASSERT_TRUE(makeMedia(
+        "-f lavfi -i \"color=c=black:s=64x36:r=24,format=yuv420p,geq=lum='16+4*N':cb=128:cr=128,"
+        "settb=1/24000,setpts='(N*1.23+0.45*sin(N*1.7))*1000'\" -frames:v 39 -c:v libx264 "
+        "-bf 2 -g 12 -r 24 -fps_mode passthrough -enc_time_base 1/24000 " +
+        fileName));
+    Reference ref;
+    ref.format = AV_PIX_FMT_YUV420P;
+    ref.w = 64;
+    ref.h = 36;
+    const std::string rawName = fileName + ".yuv";
+    ASSERT_TRUE(makeMedia("-i " + fileName + " -vf fps=24:round=up -f rawvideo -pix_fmt yuv420p " +
+                          rawName));
+    const auto raw = readBytes(rawName);
+    const size_t size = 64 * 36 * 3 / 2;
+    for (size_t i = 0; i + size <= raw.size(); i += size) {
+        ref.frames.emplace_back(raw.begin() + i, raw.begin() + i + size);
+    }
+    auto read = openReader(fileName);
+    const auto info = get(read->getInfo());
+    const auto start = info.videoTime.start_time();
+    ASSERT_EQ(24.0, start.rate());
+    // The filter holds the last frame one time further than the two seconds.
+    const int count = static_cast<int>(info.videoTime.duration().value());
+    EXPECT_EQ(48, count);
+    ASSERT_LE(static_cast<size_t>(count), ref.frames.size());
+    auto check = [&](const std::shared_ptr<vl::ffmpeg::Read>& reader, int index,
+                     const std::string& how) {
+        const auto data = get(reader->readVideo(start + RationalTime(index, 24)));
+        ASSERT_TRUE(data.image) << how << " " << index;
+        if (compare(data.image, ref, index) != 0) {
+            int match = -1;
+            for (size_t k = 0; k < ref.frames.size() && match < 0; ++k) {
+                if (0 == compare(data.image, ref, k)) {
+                    match = static_cast<int>(k);
+                }
+            }
+            ADD_FAILURE() << how << " " << index << ": the frame of " << match;
+        }
+    };
+    for (int i = 0; i < count; ++i) {
+        check(read, i, "in order");
+    }
+    std::mt19937 random(48);
+    std::uniform_int_distribution<int> pick(0, count - 1);
+    auto seeking = openReader(fileName);
+    for (int i = 0; i < 30; ++i) {
+        check(seeking, pick(random), "random");
+    }
+    auto backwards = openReader(fileName);
+    for (int i = count - 1; i >= 0; --i) {
+        check(backwards, i, "backwards");
     }
 }
 

@@ -225,7 +225,7 @@ TEST(Cineon, RefusesBadHeadersWithTheirReasons) {
          "test.cin: Unsupported bit depth"},
         {[](std::string& b) {
              for (int c = 0; c < 3; ++c) {
-                 b[196 + 28 * c + 2] = 8;
+                 b[196 + 28 * c + 2] = 14;
              }
          },
          "test.cin: Unsupported bit depth"},
@@ -359,6 +359,76 @@ TEST(Cineon, UnreadableFramesGiveEmptyFrames) {
     const auto frame = readFrame((dir / "out.0001.cin").string());
     EXPECT_FALSE(frame.image);
     EXPECT_FALSE(readFrame((dir / "missing.0001.cin").string()).image);
+}
+
+TEST(Cineon, ReadsEveryRGBBitDepthWrittenByImageMagick) {
+    if (!std::filesystem::exists("/usr/bin/convert")) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    // An odd width pads the rows of 8-bit samples, and leaves those of 16-bit words unpadded.
+    const int w = 37;
+    const int h = 21;
+    mirelo::test::TempDir dir;
+    const std::string source = (dir / "source.ppm").string();
+    ASSERT_EQ(0, mirelo::test::run("/usr/bin/convert -size 37x21 gradient:red-blue "
+                                   "-fx 'u+0.37*i/w-0.21*j/h' -depth 16 " +
+                                   source));
+    struct Case {
+        int depth;
+        image::PixelType pixelType;
+    };
+    for (const auto& c : std::vector<Case>{{8, image::PixelType::RGB_U8},
+                                           {10, image::PixelType::RGB_U10},
+                                           {12, image::PixelType::RGB_U16},
+                                           {16, image::PixelType::RGB_U16}}) {
+        SCOPED_TRACE(c.depth);
+        const std::string depth = std::to_string(c.depth);
+        const std::string cin = (dir / ("im" + depth + ".0001.cin")).string();
+        const std::string raw = (dir / ("im" + depth + ".rgb")).string();
+        // Declared as log data, the codes are stored as they are; ImageMagick's own decode
+        // of the file, scaled to 16 bits, is the reference.
+        ASSERT_EQ(0,
+                  mirelo::test::run("/usr/bin/convert " + source + " -set colorspace Log -depth " +
+                                    depth + " " + cin + " && /usr/bin/convert " + cin +
+                                    " -set colorspace sRGB -depth 16 -endian LSB rgb:" + raw));
+        const std::string reference = readFile(raw);
+        ASSERT_EQ(static_cast<size_t>(w * h * 3 * 2), reference.size());
+        const auto frame = readFrame(cin);
+        ASSERT_TRUE(frame.image);
+        const auto& info = frame.image->getInfo();
+        ASSERT_EQ(c.pixelType, info.pixelType);
+        ASSERT_EQ(w, info.size.w);
+        ASSERT_EQ(h, info.size.h);
+        const bool msb = memory::Endian::MSB == info.layout.endian;
+        const auto planes = image::getPlanes(info);
+        const int max = (1 << c.depth) - 1;
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = frame.image->getData() + y * planes[0].rowByteCount;
+            for (int x = 0; x < w; ++x) {
+                for (int k = 0; k < 3; ++k) {
+                    int value = 0;
+                    if (8 == c.depth) {
+                        value = row[x * 3 + k];
+                    } else if (10 == c.depth) {
+                        uint32_t word = 0;
+                        std::memcpy(&word, row + x * 4, 4);
+                        value = ((msb ? __builtin_bswap32(word) : word) >> (22 - k * 10)) & 0x3FF;
+                    } else {
+                        const uint8_t* p = row + (x * 3 + k) * 2;
+                        const int sample = msb ? (p[0] << 8 | p[1]) : (p[1] << 8 | p[0]);
+                        value = sample >> (16 - c.depth);
+                        // 12 bits are widened over the whole 16-bit range.
+                        ASSERT_EQ(c.depth < 16 ? (value << 4 | value >> 8) : value, sample);
+                    }
+                    const size_t i = (static_cast<size_t>(y) * w + x) * 3 + k;
+                    const int wide = static_cast<uint8_t>(reference[i * 2]) |
+                                     static_cast<uint8_t>(reference[i * 2 + 1]) << 8;
+                    ASSERT_EQ((int64_t(wide) * max + 32767) / 65535, value)
+                        << x << ", " << y << ", " << k;
+                }
+            }
+        }
+    }
 }
 
 TEST(Cineon, ReadsFilesWrittenByImageMagick) {

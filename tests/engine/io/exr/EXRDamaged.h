@@ -121,4 +121,122 @@ inline std::string makeWideLineWithoutChunks() {
     return makeFile(file);
 }
 
+//! A single-part deep scan-line file of HALF channels, uncompressed, one line a chunk: every
+//! line's sample count table (running totals along the line) and its sample data as stored,
+//! with the sizes its chunk header claims.
+struct DeepFile {
+    std::vector<std::string> channels = {"A", "B", "G", "R", "Z"};
+    int32_t width = 1;
+    struct Line {
+        std::vector<int32_t> counts; //!< running totals, one a pixel
+        std::string data;
+        uint64_t unpackedSize = 0;
+    };
+    std::vector<Line> lines;
+};
+
+inline std::string makeDeepFile(const DeepFile& file) {
+    using namespace damaged;
+    std::string out;
+    putI32(out, 20000630);
+    putI32(out, 2 | 0x800);
+    std::string channels;
+    for (const auto& name : file.channels) {
+        channels += name;
+        channels += '\0';
+        putI32(channels, 1); // HALF
+        channels.append(4, '\0');
+        putI32(channels, 1);
+        putI32(channels, 1);
+    }
+    channels += '\0';
+    const int32_t window[4] = {0, 0, file.width - 1, static_cast<int32_t>(file.lines.size()) - 1};
+    std::string chunkCount;
+    putI32(chunkCount, static_cast<int32_t>(file.lines.size()));
+    std::string version;
+    putI32(version, 1);
+    attribute(out, "channels", "chlist", channels);
+    attribute(out, "chunkCount", "int", chunkCount);
+    attribute(out, "compression", "compression", std::string(1, '\0'));
+    attribute(out, "dataWindow", "box2i", box(window));
+    attribute(out, "displayWindow", "box2i", box(window));
+    attribute(out, "lineOrder", "lineOrder", std::string(1, '\0'));
+    const float one = 1.F;
+    std::string aspect;
+    put(aspect, &one, 4);
+    attribute(out, "pixelAspectRatio", "float", aspect);
+    attribute(out, "screenWindowCenter", "v2f", std::string(8, '\0'));
+    attribute(out, "screenWindowWidth", "float", aspect);
+    attribute(out, "type", "string", "deepscanline");
+    attribute(out, "version", "int", version);
+    out += '\0';
+    std::vector<std::string> chunks;
+    for (size_t y = 0; y < file.lines.size(); ++y) {
+        const auto& line = file.lines[y];
+        std::string chunk;
+        putI32(chunk, static_cast<int32_t>(y));
+        const uint64_t sizes[3] = {line.counts.size() * 4, line.data.size(), line.unpackedSize};
+        put(chunk, sizes, sizeof(sizes));
+        put(chunk, line.counts.data(), line.counts.size() * 4);
+        chunk += line.data;
+        chunks.push_back(chunk);
+    }
+    uint64_t offset = out.size() + 8 * chunks.size();
+    for (const auto& chunk : chunks) {
+        put(out, &offset, 8);
+        offset += chunk.size();
+    }
+    for (const auto& chunk : chunks) {
+        out += chunk;
+    }
+    return out;
+}
+
+//! A deep line of pixels with one sample each, as OpenEXR writes it.
+inline DeepFile::Line makeDeepLine(int width, size_t channels) {
+    DeepFile::Line out;
+    for (int x = 0; x < width; ++x) {
+        out.counts.push_back(x + 1);
+    }
+    // Half 0.5 in every sample.
+    for (size_t i = 0; i < static_cast<size_t>(width) * channels; ++i) {
+        out.data += std::string("\x00\x38", 2);
+    }
+    out.unpackedSize = out.data.size();
+    return out;
+}
+
+//! A few hundred bytes claiming 30000 x 30000 pixels of half RGBA, with no chunk at all.
+inline std::string makeHugeHalfRGBA(uint8_t compression) {
+    ScanlineFile file;
+    file.compression = compression;
+    file.dataWindow[2] = 29999;
+    file.dataWindow[3] = 29999;
+    file.displayWindow[2] = 29999;
+    file.displayWindow[3] = 29999;
+    return makeFile(file);
+}
+
+//! A small deep picture of depth and alpha, 4 x 2 pixels of one sample each.
+inline DeepFile makeDeepPicture() {
+    DeepFile out;
+    out.channels = {"A", "Z"};
+    out.width = 4;
+    out.lines = {makeDeepLine(4, 2), makeDeepLine(4, 2)};
+    return out;
+}
+
+//! The deep picture whose sample counts, and the sizes its chunks claim to unpack to, stand
+//! for 4,194,304 samples a pixel: 64 MiB a line held in 16 bytes.
+inline std::string makeDeepSamplesBeyondTheFile() {
+    DeepFile file = makeDeepPicture();
+    for (auto& line : file.lines) {
+        for (size_t x = 0; x < line.counts.size(); ++x) {
+            line.counts[x] = static_cast<int32_t>((x + 1) << 22);
+        }
+        line.unpackedSize = uint64_t(4) << 22 << 2;
+    }
+    return makeDeepFile(file);
+}
+
 } // namespace exrtest

@@ -5,6 +5,8 @@
 #include "engine/core/FileIO.h"
 #include "tests/support/TestSupport.h"
 
+#include <OpenEXR/ImfDeepFrameBuffer.h>
+#include <OpenEXR/ImfDeepScanLineOutputFile.h>
 #include <OpenEXR/ImfRgbaFile.h>
 
 #include <gtest/gtest.h>
@@ -348,13 +350,20 @@ TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
     mirelo::test::TempDir dir;
     auto probe = Probe::create();
     const uint64_t peak = getPeakMemory();
+    const std::string deep = makeDeepFile(makeDeepPicture());
     struct Case {
         std::string name;
         std::string bytes;
     };
     for (const auto& c : std::vector<Case>{{"wide_uncompressed", makeWideUncompressedLine()},
                                            {"wide_zip", makeWideZipLines()},
-                                           {"wide_no_chunks", makeWideLineWithoutChunks()}}) {
+                                           {"wide_no_chunks", makeWideLineWithoutChunks()},
+                                           {"huge_none", makeHugeHalfRGBA(0)},
+                                           {"huge_zip", makeHugeHalfRGBA(3)},
+                                           {"huge_piz", makeHugeHalfRGBA(4)},
+                                           {"huge_dwaa", makeHugeHalfRGBA(8)},
+                                           {"deep_samples", makeDeepSamplesBeyondTheFile()},
+                                           {"deep_cut", deep.substr(0, deep.size() - 4)}}) {
         SCOPED_TRACE(c.name);
         EXPECT_LT(c.bytes.size(), 512U);
         const std::string fileName = (dir / (c.name + ".exr")).string();
@@ -447,4 +456,79 @@ TEST(EXRRead, MatchesOpenEXRDecodingOfTiledAndCroppedFilesFromOiiotool) {
             }
         }
     }
+}
+
+TEST(EXRRead, ReadsDeepFilesFlattened) {
+    // Deep scan lines of every compression they allow, written by OpenEXR and by hand, pass the
+    // checks and read as OpenEXR composites them.
+    mirelo::test::TempDir dir;
+    for (auto compression : {Imf::NO_COMPRESSION, Imf::RLE_COMPRESSION, Imf::ZIPS_COMPRESSION}) {
+        SCOPED_TRACE(compression);
+        const std::string fileName = (dir / "deep.exr").string();
+        const int w = 37;
+        const int h = 21;
+        Imf::Header header(w, h);
+        header.compression() = compression;
+        header.setType(Imf::DEEPSCANLINE);
+        for (const char* name : {"R", "G", "B", "A"}) {
+            header.channels().insert(name, Imf::Channel(Imf::HALF));
+        }
+        header.channels().insert("Z", Imf::Channel(Imf::FLOAT));
+        // One sample a pixel, of a colour that tells the pixel; two where x is odd, the
+        // nearer one covering the other.
+        std::vector<unsigned int> counts(static_cast<size_t>(w) * h);
+        std::vector<std::vector<half>> colour(static_cast<size_t>(w) * h);
+        std::vector<std::vector<float>> depth(counts.size());
+        std::vector<std::vector<half>> alpha(counts.size());
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const size_t i = static_cast<size_t>(y) * w + x;
+                counts[i] = 1 + (x % 2);
+                colour[i] = {half(sample(x, y, 0)), half(0.25F)};
+                depth[i] = {1.F, 2.F};
+                alpha[i] = {half(1.F), half(1.F)};
+            }
+        }
+        std::vector<half*> colourPointers(counts.size());
+        std::vector<float*> depthPointers(counts.size());
+        std::vector<half*> alphaPointers(counts.size());
+        for (size_t i = 0; i < counts.size(); ++i) {
+            colourPointers[i] = colour[i].data();
+            depthPointers[i] = depth[i].data();
+            alphaPointers[i] = alpha[i].data();
+        }
+        {
+            Imf::DeepScanLineOutputFile out(fileName.c_str(), header);
+            Imf::DeepFrameBuffer buffer;
+            buffer.insertSampleCountSlice(
+                Imf::Slice(Imf::UINT, reinterpret_cast<char*>(counts.data()), sizeof(unsigned int),
+                           sizeof(unsigned int) * w));
+            for (const char* name : {"R", "G", "B"}) {
+                buffer.insert(name, Imf::DeepSlice(Imf::HALF,
+                                                   reinterpret_cast<char*>(colourPointers.data()),
+                                                   sizeof(half*), sizeof(half*) * w, sizeof(half)));
+            }
+            buffer.insert("A",
+                          Imf::DeepSlice(Imf::HALF, reinterpret_cast<char*>(alphaPointers.data()),
+                                         sizeof(half*), sizeof(half*) * w, sizeof(half)));
+            buffer.insert("Z",
+                          Imf::DeepSlice(Imf::FLOAT, reinterpret_cast<char*>(depthPointers.data()),
+                                         sizeof(float*), sizeof(float*) * w, sizeof(float)));
+            out.setFrameBuffer(buffer);
+            out.writePixels(h);
+        }
+        const auto frame = readFrame(fileName);
+        ASSERT_TRUE(frame.image);
+        ASSERT_EQ(w, frame.image->getWidth());
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                ASSERT_EQ(half(sample(x, y, 0)), half(getHalf(*frame.image, x, y, 0)))
+                    << x << ", " << y;
+            }
+        }
+    }
+    mirelo::test::TempDir handDir;
+    const std::string fileName = (handDir / "hand.exr").string();
+    std::ofstream(fileName, std::ios::binary) << makeDeepFile(makeDeepPicture());
+    EXPECT_TRUE(readFrame(fileName).image);
 }
