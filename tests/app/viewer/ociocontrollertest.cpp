@@ -96,9 +96,17 @@ TEST_F(OcioControllerTest, MissingDefaultConfigurationFallsBackToTheRawConfigura
     const vl::timeline::OCIOOptions options = colour->GetOCIOOptions();
     EXPECT_FALSE(options.enabled);
     EXPECT_EQ("", options.fileName);
-    ASSERT_EQ(1U, engineLog().size());
+    // Without a main window the menus it would rebuild are reported as not connected; the one
+    // other line is the configuration's error.
+    std::vector<std::string> errors;
+    for (const std::string& line : engineLog()) {
+        if (0 != line.rfind("not connected yet: ", 0)) {
+            errors.push_back(line);
+        }
+    }
+    ASSERT_EQ(1U, errors.size());
     EXPECT_EQ("Error loading ocio configCould not find file " + colour->defaultConfigPath,
-              engineLog()[0]);
+              errors[0]);
     ASSERT_FALSE(colour->profiles.empty());
     EXPECT_EQ("Default", colour->profiles[0].name);
 
