@@ -23,9 +23,14 @@ OutputDeviceController::OutputDeviceController()
     : outputDevice(vl::bmd::OutputDevice::create(GetVlrController()->GetContext()))
     , devicesModel(vl::bmd::DevicesModel::create(GetVlrController()->GetContext()))
     , timer(std::make_unique<QTimer>()) {
+    // The slot may outlive the controller (the tables are released after it at exit): it holds
+    // the device weakly and is never cleared.
     GetMediaControllerHooks().setOutputDevicePlayer =
-        [device = outputDevice](const std::shared_ptr<vl::timeline::Player>& player) {
-            device->setPlayer(player);
+        [weak = std::weak_ptr<vl::bmd::OutputDevice>(outputDevice)](
+            const std::shared_ptr<vl::timeline::Player>& player) {
+            if (auto device = weak.lock()) {
+                device->setPlayer(player);
+            }
         };
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer.get(), &QTimer::timeout, [this] { Tick(); });
@@ -34,7 +39,6 @@ OutputDeviceController::OutputDeviceController()
 
 OutputDeviceController::~OutputDeviceController() {
     timer->stop();
-    GetMediaControllerHooks().setOutputDevicePlayer = nullptr;
     outputDevice->setPlayer(nullptr);
 }
 

@@ -92,6 +92,7 @@ struct OutputDevice::Private {
     bool windowFailed = false;
     timeline::Playback lastPlayback = timeline::Playback::Stop;
     opentime::RationalTime lastSeek = time::invalidTime;
+    opentime::RationalTime lastTime = time::invalidTime;
 
     // Shared with the render thread.
     struct Mutex {
@@ -178,6 +179,7 @@ void OutputDevice::setPlayer(const std::shared_ptr<timeline::Player>& player) {
     p.player = player;
     p.lastPlayback = timeline::Playback::Stop;
     p.lastSeek = time::invalidTime;
+    p.lastTime = time::invalidTime;
     if (!player) {
         p.changed([](RenderState& state) { state.video.clear(); });
         std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
@@ -303,12 +305,18 @@ void OutputDevice::tick() {
     state.timelineRate = range.duration().rate();
     state.timelineStart = range.start_time();
     state.audioData = std::move(audioData);
-    if (playback != p.lastPlayback || !(seek == p.lastSeek)) {
+    const opentime::RationalTime now = p.player->observeCurrentTime()->get();
+    // A loop jumps back without a seek.
+    const bool jumped = p.lastTime.is_valid_time() && now.is_valid_time() &&
+                        ((timeline::Playback::Forward == playback && now < p.lastTime) ||
+                         (timeline::Playback::Reverse == playback && now > p.lastTime));
+    p.lastTime = now;
+    if (playback != p.lastPlayback || !(seek == p.lastSeek) || jumped) {
         // Sound starts again from where the player stands.
         p.lastPlayback = playback;
         p.lastSeek = seek;
         state.playback = playback;
-        state.start = p.player->observeCurrentTime()->get();
+        state.start = now;
         ++state.resets;
     }
 }

@@ -162,8 +162,9 @@ TEST_F(OutputWindow, WithoutADeviceTheDeviceChoicesAreEmptyAndDisabled) {
     window.show();
     OutputDeviceDialog* dialog = window.outputDeviceDialog;
     ASSERT_NE(dialog, nullptr);
-    dialog->show();
-    dialog->updateUINow();
+    // The View menu's entry opens it.
+    window.ui->actionOutput_Device->trigger();
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }));
     for (const char* name : {"deviceComboBox", "displayModeComboBox", "pixelTypeComboBox"}) {
         auto* box = dialog->findChild<QComboBox*>(name);
         ASSERT_NE(box, nullptr) << name;
