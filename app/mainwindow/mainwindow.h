@@ -333,6 +333,7 @@ public:
     void on_actionTimecode_triggered();
     void on_actionAudio_Sync_triggered();
     void on_actionAudio_Channels_triggered();
+    void on_actionOutput_Device_triggered();
     void on_actionMasking_triggered();
     void on_actionGhosting_triggered();
     void on_action360_Video_triggered();

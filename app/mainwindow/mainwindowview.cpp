@@ -509,6 +509,10 @@ void MainWindow::on_actionAudio_Channels_triggered() {
     callDialog(openDialog("AudioChannelsDialog"), "updateUINow");
 }
 
+void MainWindow::on_actionOutput_Device_triggered() {
+    callDialog(openDialog("OutputDeviceDialog"), "updateUINow");
+}
+
 void MainWindow::on_actionMasking_triggered() {
     openDialog("MaskingDialog");
 }
@@ -593,6 +597,7 @@ void MainWindow::connectPlaybackAndViewActions() {
         {ui->actionTimecode, &MainWindow::on_actionTimecode_triggered},
         {ui->actionAudio_Sync, &MainWindow::on_actionAudio_Sync_triggered},
         {ui->actionAudio_Channels, &MainWindow::on_actionAudio_Channels_triggered},
+        {ui->actionOutput_Device, &MainWindow::on_actionOutput_Device_triggered},
         {ui->actionMasking, &MainWindow::on_actionMasking_triggered},
         {ui->actionGhosting, &MainWindow::on_actionGhosting_triggered},
         {ui->action360_Video, &MainWindow::on_action360_Video_triggered},

@@ -3,19 +3,26 @@
 #include <QDialog>
 #include <QString>
 
-//! The modal choice of a media file and a separate audio file played with it. Until the video
-//! and audio output dialogs are built: an empty dialog titled "Media Plus Audio" whose two
-//! paths stay empty, so accepting it adds nothing.
+class QLineEdit;
+class QPushButton;
+
+//! The modal choice of a media file and a separate audio file played with it: a path field and
+//! a browse button for each, OK (once a media path is set) and Cancel.
 class MediaPlusAudioDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit MediaPlusAudioDialog(QWidget* parent = nullptr);
 
-    QString mediaFilePath() const { return mediaPath; }
-    QString audioFilePath() const { return audioPath; }
+    QString mediaFilePath() const;
+    QString audioFilePath() const;
 
 private:
-    QString mediaPath;
-    QString audioPath;
+    void browseMedia();
+    void browseAudio();
+    void updateButtons();
+
+    QLineEdit* mediaPath = nullptr;
+    QLineEdit* audioPath = nullptr;
+    QPushButton* okButton = nullptr;
 };

@@ -1,16 +1,46 @@
 #include "app/output/outputdevicecontroller.h"
 
 #include "app/core/applicationstate.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/vlrcontroller.h"
 
 #include <engine/device/OutputDevice.h>
+
+#include <QTimer>
+
+namespace {
+
+//! The frames a card holds before showing one: desktop audio waits for them when it follows
+//! the device.
+constexpr int deviceDelayInFrames = 3;
+
+} // namespace
 
 std::unique_ptr<OutputDeviceController> OutputDeviceController::instance;
 
 OutputDeviceController::OutputDeviceController()
-    : outputDevice(vl::bmd::OutputDevice::create())
-    , devicesModel(vl::bmd::DevicesModel::create()) {}
+    : outputDevice(vl::bmd::OutputDevice::create(GetVlrController()->GetContext()))
+    , devicesModel(vl::bmd::DevicesModel::create(GetVlrController()->GetContext()))
+    , timer(std::make_unique<QTimer>()) {
+    // The slot may outlive the controller (the tables are released after it at exit): it holds
+    // the device weakly and is never cleared.
+    GetMediaControllerHooks().setOutputDevicePlayer =
+        [weak = std::weak_ptr<vl::bmd::OutputDevice>(outputDevice)](
+            const std::shared_ptr<vl::timeline::Player>& player) {
+            if (auto device = weak.lock()) {
+                device->setPlayer(player);
+            }
+        };
+    timer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer.get(), &QTimer::timeout, [this] { Tick(); });
+    timer->start(5);
+}
 
-OutputDeviceController::~OutputDeviceController() = default;
+OutputDeviceController::~OutputDeviceController() {
+    timer->stop();
+    outputDevice->setPlayer(nullptr);
+}
 
 void OutputDeviceController::LoadPreferences() {
     const ApplicationState* state = GetApplicationState();
@@ -24,6 +54,58 @@ void OutputDeviceController::LoadPreferences() {
     settings.overlayScale = state->outputDeviceOverlayScale;
     settings.annotationBrightness = state->outputDeviceAnnotationBrightness;
     settings.renderAnnotationsDuringPlayback = state->outputDeviceRenderAnnotationsDuringPlayback;
+    devicesModel->setDeviceIndex(settings.deviceIndex);
+    devicesModel->setDisplayModeIndex(settings.displayModeIndex);
+    devicesModel->setPixelTypeIndex(settings.pixelTypeIndex);
+    devicesModel->setDeviceEnabled(settings.enabled);
+    const int levels = settings.videoLevels;
+    devicesModel->setVideoLevels(levels >= 0 &&
+                                         levels < static_cast<int>(vl::image::VideoLevels::Count)
+                                     ? static_cast<vl::image::VideoLevels>(levels)
+                                     : vl::image::VideoLevels::LegalRange);
+}
+
+void OutputDeviceController::SavePreferences() {
+    const vl::bmd::DevicesModelData data = devicesModel->observeData()->get();
+    settings.deviceIndex = data.deviceIndex;
+    settings.displayModeIndex = data.displayModeIndex;
+    settings.pixelTypeIndex = data.pixelTypeIndex;
+    settings.enabled = data.deviceEnabled;
+    settings.videoLevels = static_cast<int>(data.videoLevels);
+    ApplicationState* state = GetApplicationState();
+    state->outputDeviceIndex = settings.deviceIndex;
+    state->outputDeviceDisplayModeIndex = settings.displayModeIndex;
+    state->outputDevicePixelTypeIndex = settings.pixelTypeIndex;
+    state->outputDeviceEnabled = settings.enabled;
+    state->outputDeviceVideoLevels = settings.videoLevels;
+    state->outputDevice444SDIVideoOutput = settings.sdi444;
+    state->outputDeviceAudioOutput = settings.audioOutput;
+    state->outputDeviceOverlayScale = settings.overlayScale;
+    state->outputDeviceAnnotationBrightness = settings.annotationBrightness;
+    state->outputDeviceRenderAnnotationsDuringPlayback = settings.renderAnnotationsDuringPlayback;
+}
+
+void OutputDeviceController::SetAudioOutput(int value) {
+    settings.audioOutput = value;
+    GetApplicationState()->outputDeviceAudioOutput = value;
+    GetMediaController()->AudioUpdate();
+}
+
+void OutputDeviceController::Tick() {
+    const vl::bmd::DevicesModelData data = devicesModel->observeData()->get();
+    const vl::bmd::DeviceConfig config = vl::bmd::getConfig(data);
+    outputDevice->setConfig(config);
+    outputDevice->setEnabled(data.deviceEnabled);
+    outputDevice->tick();
+    const bool nowActive = data.deviceEnabled && config.deviceIndex != -1 &&
+                           config.displayModeIndex != -1 &&
+                           config.pixelType != vl::image::PixelType::None;
+    if (nowActive != active) {
+        active = nowActive;
+        MediaController* media = GetMediaController();
+        media->SetOutputDeviceDelayInFrames(deviceDelayInFrames);
+        media->SetOutputDeviceActive(active);
+    }
 }
 
 OutputDeviceController* GetOutputDeviceController() {

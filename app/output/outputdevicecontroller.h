@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+class QTimer;
+
 namespace vl {
 namespace bmd {
 class OutputDevice;
@@ -26,7 +28,10 @@ struct OutputDeviceSettings {
     bool operator==(const OutputDeviceSettings&) const = default;
 };
 
-//! The video-output device controller: holds the engine's output device and its device model.
+//! The video-output device controller: holds the engine's output device and its devices
+//! model, and every 5 ms hands the model's choice to the device and ticks it. It tells the
+//! media controller whether the device is active, so desktop audio follows
+//! "outputDeviceAudioOutput", and it attaches the media controller's player to the device.
 class OutputDeviceController {
 public:
     OutputDeviceController();
@@ -35,14 +40,19 @@ public:
     std::shared_ptr<vl::bmd::OutputDevice> GetOutputDevice() const { return outputDevice; }
     std::shared_ptr<vl::bmd::DevicesModel> GetDevicesModel() const { return devicesModel; }
 
-    //! Copies the devices model's choices into the application state. Until a device layer
-    //! exists nothing can be chosen, so the stored choices stay as they are.
-    void SavePreferences() {}
-    //! Takes the application state's output-device settings as the choices to apply. Until a
-    //! device layer exists no device is opened with them: they are only kept in `settings`.
+    //! Copies the devices model's choices and `settings` into the application state.
+    void SavePreferences();
+    //! Takes the application state's output-device settings into `settings` and the model.
     void LoadPreferences();
 
-    //! The choices last taken from the application state.
+    //! Stores the choice of "outputDeviceAudioOutput" and lets the media controller's audio
+    //! follow it.
+    void SetAudioOutput(int value);
+
+    //! One pass of the 5 ms tick.
+    void Tick();
+
+    //! The choices last taken from, or to be written to, the application state.
     OutputDeviceSettings settings;
 
     static std::unique_ptr<OutputDeviceController> instance;
@@ -50,6 +60,8 @@ public:
 private:
     std::shared_ptr<vl::bmd::OutputDevice> outputDevice;
     std::shared_ptr<vl::bmd::DevicesModel> devicesModel;
+    std::unique_ptr<QTimer> timer;
+    bool active = false;
 };
 
 //! The output-device controller, created on first use on the GUI thread.
