@@ -78,12 +78,13 @@ printf '  %-10s %8ss  (%s)\n' total "$total" "$(mmss "$total")"
 grep -E '^(100% tests passed|[0-9]+% tests passed)' "$work/test.log" | sed 's/^/  /' || true
 
 # .ninja_log: start and end in milliseconds, then the output. The rule of each output tells
-# links from compiles.
+# links from compiles; a test program's link also writes its test lists (.cmake), which are
+# left out so that the link is counted once.
 ninja -C "$build" -t targets all 2>/dev/null | sed -E 's/: ([A-Za-z0-9_]+)$/\t\1/' >"$work/rules"
 awk -F'\t' 'NR == FNR { rule[$1] = $2; next }
   /^#/ { next }
   { ms = $2 - $1; out = $4; r = rule[out]
-    if (r ~ /_LINKER__/) { link += ms; nlink++ }
+    if (r ~ /_LINKER__/) { if (out !~ /\.cmake$/) { link += ms; nlink++ } }
     else if (out ~ /\.o$/) {
       compile += ms; n++
       if (out ~ /(^|\/)tests\//) tests += ms

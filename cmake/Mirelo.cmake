@@ -147,6 +147,30 @@ function(vl_add_benchmark name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
 endfunction()
 
+# vl_generate_files(<dir> COMMAND <command> ...)
+# Runs a generator at configure time with the folder to write to given as OUT_DIR in its command,
+# then copies into <dir> only the files whose bytes changed. A later configure (every run of the
+# README's commands makes one) so leaves the outputs' times alone, and nothing built from them is
+# built again.
+function(vl_generate_files dir)
+    cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+    set(scratch "${dir}.new")
+    file(REMOVE_RECURSE "${scratch}")
+    file(MAKE_DIRECTORY "${scratch}" "${dir}")
+    list(TRANSFORM ARG_COMMAND REPLACE "^OUT_DIR$" "${scratch}")
+    execute_process(COMMAND ${ARG_COMMAND} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Generating ${dir} failed: ${ARG_COMMAND}")
+    endif()
+    file(GLOB_RECURSE files RELATIVE "${scratch}" "${scratch}/*")
+    foreach(file IN LISTS files)
+        get_filename_component(sub "${dir}/${file}" DIRECTORY)
+        file(MAKE_DIRECTORY "${sub}")
+        file(COPY_FILE "${scratch}/${file}" "${dir}/${file}" ONLY_IF_DIFFERENT)
+    endforeach()
+    file(REMOVE_RECURSE "${scratch}")
+endfunction()
+
 # vl_embed_file(<target> <name> <file>)
 # Compiles the bytes of <file> into <target> as vl::embed::<name> and vl::embed::<name>_size.
 function(vl_embed_file target name file)
