@@ -3,6 +3,70 @@ include_guard(GLOBAL)
 
 set(MIRELO_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# The linker: lld, else mold, when the system has one; either links the large test programs in a
+# quarter of the default linker's time. MIRELO_LINKER names one by hand ("default" keeps the
+# compiler's own).
+set(MIRELO_LINKER "" CACHE STRING "Linker for -fuse-ld (mold, lld, gold or default); empty picks")
+if(NOT MIRELO_LINKER STREQUAL "default")
+    include(CheckLinkerFlag)
+    set(candidates ${MIRELO_LINKER})
+    if(NOT candidates)
+        set(candidates lld mold)
+    endif()
+    foreach(linker IN LISTS candidates)
+        string(MAKE_C_IDENTIFIER "MIRELO_HAVE_LD_${linker}" have)
+        check_linker_flag(CXX "-fuse-ld=${linker}" ${have})
+        if(${have})
+            add_link_options("-fuse-ld=${linker}")
+            message(STATUS "Linking with ${linker}")
+            break()
+        elseif(MIRELO_LINKER)
+            message(FATAL_ERROR "The linker ${MIRELO_LINKER} cannot link with this compiler")
+        endif()
+    endforeach()
+endif()
+
+# Test sources are compiled without optimisation and with line tables only: they compile in
+# half the time, and a failure still names its line. The code under test keeps the build's own
+# flags in its libraries. A Debug build keeps its full debug information everywhere. Every test
+# program is position-independent code as Qt's programs must be, so that one precompiled header
+# fits the programs with Qt and those without.
+set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1> -fPIC)
+
+# The headers nearly every test file includes, precompiled once per set and shared by the test
+# programs of that set: "plain" for the engine's tests, "qt" for the application's.
+set(MIRELO_TEST_PCH_plain
+    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+    <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+    <filesystem> <fstream> <functional> <future> <map> <memory> <mutex> <optional> <random>
+    <set> <sstream> <string> <thread> <vector>)
+set(MIRELO_TEST_PCH_qt ${MIRELO_TEST_PCH_plain}
+    <QAction> <QApplication> <QCoreApplication> <QDir> <QElapsedTimer> <QFile> <QFileInfo>
+    <QImage> <QJsonArray> <QJsonDocument> <QJsonObject> <QMenu> <QMouseEvent> <QPainter>
+    <QProcess> <QSettings> <QStandardPaths> <QString> <QStringList> <QThread> <QTimer> <QUrl>
+    <QVariant> <QWidget>)
+
+# mirelo_test_settings(<target> [PCH plain|qt])
+# The compile settings of test code. With PCH, a target of the given set: the first one made
+# precompiles the set's headers, every later one reuses that header. A shared precompiled header
+# needs the same flags everywhere, and a macro defined for the first target must be defined for
+# every later one: the first is the set's support library, whose own macros are set on its
+# source files only.
+function(mirelo_test_settings target)
+    cmake_parse_arguments(ARG "" "PCH" "" ${ARGN})
+    target_compile_options(${target} PRIVATE ${MIRELO_WARNINGS} ${MIRELO_TEST_OPTIONS})
+    if(NOT ARG_PCH)
+        return()
+    endif()
+    get_property(donor GLOBAL PROPERTY MIRELO_TEST_PCH_DONOR_${ARG_PCH})
+    if(donor)
+        target_precompile_headers(${target} REUSE_FROM ${donor})
+    else()
+        target_precompile_headers(${target} PRIVATE ${MIRELO_TEST_PCH_${ARG_PCH}})
+        set_property(GLOBAL PROPERTY MIRELO_TEST_PCH_DONOR_${ARG_PCH} ${target})
+    endif()
+endfunction()
+
 # vl_add_engine_module(<name> [SOURCES ...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # Builds the library target vl_<name> (alias vl::<name>) from the given sources, or, when no
 # sources are given, from every .cpp file below the calling folder. Headers are reached as
@@ -46,7 +110,7 @@ function(vl_add_test name)
         file(GLOB ARG_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     endif()
     add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE ${MIRELO_WARNINGS})
+    mirelo_test_settings(${name} PCH plain)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} mirelo_test_support GTest::gmock GTest::gtest_main)
     # Tests never play sound: SDL's dummy driver gives them one silent output device.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
@@ -67,7 +131,11 @@ function(vl_add_fuzzer name)
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     else()
-        target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzMain.cpp")
+        # The seed and mutation runner, compiled once for every fuzz target.
+        if(NOT TARGET mirelo_fuzz_main)
+            add_library(mirelo_fuzz_main STATIC "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzMain.cpp")
+        endif()
+        target_link_libraries(${name} PRIVATE mirelo_fuzz_main)
         add_test(NAME fuzz.${name} COMMAND ${name} ${ARG_SEEDS})
     endif()
 endfunction()
@@ -77,6 +145,30 @@ function(vl_add_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
+
+# vl_generate_files(<dir> COMMAND <command> ...)
+# Runs a generator at configure time with the folder to write to given as OUT_DIR in its command,
+# then copies into <dir> only the files whose bytes changed. A later configure (every run of the
+# README's commands makes one) so leaves the outputs' times alone, and nothing built from them is
+# built again.
+function(vl_generate_files dir)
+    cmake_parse_arguments(ARG "" "" "COMMAND" ${ARGN})
+    set(scratch "${dir}.new")
+    file(REMOVE_RECURSE "${scratch}")
+    file(MAKE_DIRECTORY "${scratch}" "${dir}")
+    list(TRANSFORM ARG_COMMAND REPLACE "^OUT_DIR$" "${scratch}")
+    execute_process(COMMAND ${ARG_COMMAND} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "Generating ${dir} failed: ${ARG_COMMAND}")
+    endif()
+    file(GLOB_RECURSE files RELATIVE "${scratch}" "${scratch}/*")
+    foreach(file IN LISTS files)
+        get_filename_component(sub "${dir}/${file}" DIRECTORY)
+        file(MAKE_DIRECTORY "${sub}")
+        file(COPY_FILE "${scratch}/${file}" "${dir}/${file}" ONLY_IF_DIFFERENT)
+    endforeach()
+    file(REMOVE_RECURSE "${scratch}")
 endfunction()
 
 # vl_embed_file(<target> <name> <file>)

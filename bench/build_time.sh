@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Times a cold configure, build and test run as a new user meets them: a fresh clone, the
+# compiler cache off, the given number of cores (taskset pins every process to them).
+#   bench/build_time.sh [-c cores] [-r revision] [-s source] [-k] [-- ctest args]
+#     -c cores     cores to use, 0..cores-1 (default 2); also the build and test job count
+#     -r revision  what to clone (default HEAD of the source)
+#     -s source    the repository to clone (default the one holding this script)
+#     -k           keep the clone (default: removed at the end)
+# Prints the wall time of each phase, the ten slowest objects and the link total of the build.
+set -euo pipefail
+
+cores=2
+rev=HEAD
+src="$(cd "$(dirname "$0")/.." && pwd)"
+keep=0
+while getopts "c:r:s:k" opt; do
+  case "$opt" in
+    c) cores=$OPTARG ;;
+    r) rev=$OPTARG ;;
+    s) src=$OPTARG ;;
+    k) keep=1 ;;
+    *) sed -n '2,9p' "$0" >&2; exit 2 ;;
+  esac
+done
+shift $((OPTIND - 1))
+[ "${1:-}" = -- ] && shift
+
+if ! [[ "$cores" =~ ^[1-9][0-9]*$ ]] || [ "$cores" -gt "$(nproc --all)" ]; then
+  echo "build_time.sh: -c wants a core count between 1 and $(nproc --all)" >&2
+  exit 2
+fi
+
+# Install what is missing first, so the timed phases hold no package downloads.
+bash "$src/scripts/install-deps.sh"
+
+work=$(mktemp -d /tmp/mirelo-build-time.XXXXXX)
+cleanup() { if [ "$keep" = 0 ]; then rm -rf "$work"; else echo "clone kept in $work"; fi; }
+trap cleanup EXIT
+git clone -q "$src" "$work/src"
+git -C "$work/src" checkout -q --detach "$(git -C "$src" rev-parse "$rev")"
+build="$work/src/build"
+
+export CCACHE_DISABLE=1
+export MIRELO_JOBS=$cores MIRELO_TEST_JOBS=$cores
+pin=(taskset -c "0-$((cores - 1))")
+
+now() { date +%s.%N; }
+phase() {
+  local name=$1
+  shift
+  local t0 t1
+  t0=$(now)
+  "${pin[@]}" "$@" >"$work/$name.log" 2>&1 || {
+    echo "build_time.sh: the $name phase failed; the end of its log:" >&2
+    tail -n 40 "$work/$name.log" >&2
+    exit 1
+  }
+  t1=$(now)
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f\n", b - a }' >"$work/$name.time"
+}
+
+cd "$work/src"
+phase configure cmake -S . -B "$build" -G Ninja -DPython_EXECUTABLE=/usr/bin/python3
+phase build cmake --build "$build" -j "$cores"
+# The test phase is the README's own command (with nothing left to build, it only runs ctest).
+phase test ./mirelo.sh test "$@"
+
+secs() { cat "$work/$1.time"; }
+mmss() { awk -v s="$1" 'BEGIN { printf "%d:%04.1f", s / 60, s - 60 * int(s / 60) }'; }
+total=$(awk -v a="$(secs configure)" -v b="$(secs build)" -v c="$(secs test)" \
+  'BEGIN { printf "%.1f", a + b + c }')
+
+echo "Cold run of $(git -C "$work/src" rev-parse --short HEAD) on $cores core(s), compiler cache off"
+for p in configure build test; do
+  printf '  %-10s %8ss  (%s)\n' "$p" "$(secs "$p")" "$(mmss "$(secs "$p")")"
+done
+printf '  %-10s %8ss  (%s)\n' total "$total" "$(mmss "$total")"
+grep -E '^(100% tests passed|[0-9]+% tests passed)' "$work/test.log" | sed 's/^/  /' || true
+
+# .ninja_log: start and end in milliseconds, then the output. The rule of each output tells
+# links from compiles; a test program's link also writes its test lists (.cmake), which are
+# left out so that the link is counted once.
+ninja -C "$build" -t targets all 2>/dev/null | sed -E 's/: ([A-Za-z0-9_]+)$/\t\1/' >"$work/rules"
+awk -F'\t' 'NR == FNR { rule[$1] = $2; next }
+  /^#/ { next }
+  { ms = $2 - $1; out = $4; r = rule[out]
+    if (r ~ /_LINKER__/) { if (out !~ /\.cmake$/) { link += ms; nlink++ } }
+    else if (out ~ /\.o$/) {
+      compile += ms; n++
+      if (out ~ /(^|\/)tests\//) tests += ms
+      printf "%d\t%s\n", ms, out > "'"$work"'/objects"
+    } }
+  END {
+    printf "  compiles  %d objects, %.1fs of CPU (%.0f%% for tests/)\n", n, compile / 1000,
+      compile ? 100 * tests / compile : 0
+    printf "  links     %d, %.1fs in total\n", nlink, link / 1000
+  }' "$work/rules" "$build/.ninja_log"
+echo "  ten slowest objects:"
+sort -rn "$work/objects" | head -n 10 | awk -F'\t' '{ printf "    %6.1fs  %s\n", $1 / 1000, $2 }'
