@@ -474,7 +474,7 @@ bool hasMediaPath(unsigned int movie) {
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     const Movie* item = playlist->GetMovie(movie);
-    const bool has = item && !item->filePath.empty();
+    const bool has = item && (!item->filePath.empty() || !item->sourceFilePath.empty());
     playlist->UnLock();
     return has;
 }

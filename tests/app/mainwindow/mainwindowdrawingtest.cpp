@@ -2,6 +2,10 @@
 #include "tests/app/mainwindow/mainwindowcommandtest.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/annotations/undoredomanager.h"
+#include "app/core/applicationhooks.h"
+#include "app/media/medianull.h"
+#include "app/media/movie.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
@@ -171,6 +175,208 @@ TEST_F(DrawingSlots, TheColourPickerOpensOnTheDrawingColour) {
     window->UpdateColorInColorDialog(QColor(9, 8, 7));
     EXPECT_EQ(QColor(9, 8, 7), window->colourPickerDialog->currentColor());
     window->colourPickerDialog->hide();
+}
+
+//! A paused item of 100 frames whose current frame the case sets.
+class FrameMedia : public MediaNULL {
+public:
+    int Media_GetNumberOfFrames() override { return 100; }
+    double Media_GetTargetFramesPerSecond() override { return 24.0; }
+    void Media_SetPlayState(double, int index) override { frame = index; }
+    int Media_GetCurrentFrameIndex() override { return frame; }
+    void Media_SetCurrentFrameIndex(int index) override { frame = index; }
+    int frame = 0;
+};
+
+//! The slots with a current movie at frame 10 and the session joined.
+class MovieSlots : public DrawingSlots {
+protected:
+    void SetUp() override {
+        DrawingSlots::SetUp();
+        movie = GetPlaylistController()->NewMovie("/media/first.mov");
+        media = new FrameMedia;
+        media->movieId = movie->id;
+        media->frame = 10;
+        GetMediaController()->currentMedia = media;
+        GetMediaController()->currentMovieId = movie->id;
+        GetVexa()->inSession = true;
+        // The menus follow the current item at the window's next refresh: now.
+        window->UpdateMenuItems();
+        GetApplicationHooks().askQuestion = [this](const QString& title, const QString&,
+                                                   const QString&, const QString&) {
+            questions.push_back(title.toStdString());
+            return answer;
+        };
+    }
+    void TearDown() override {
+        GetMediaController()->currentMedia = nullptr;
+        delete media;
+        ResetApplicationHooksForTests();
+        DrawingSlots::TearDown();
+    }
+
+    DisplayStoreEntrySquare* drawing(const std::string& id, int frame, bool in360 = false,
+                                     bool local = true, float xRotation = 0.0F) {
+        auto* entry = new DisplayStoreEntrySquare;
+        entry->id = id;
+        entry->movieId = movie->id;
+        entry->frameNumber = frame;
+        entry->toSave = local;
+        if (in360) {
+            entry->xRotation = xRotation;
+            entry->yRotation = 0.0F;
+            entry->fieldOfView = 60 + static_cast<int>(xRotation);
+        }
+        GetDisplayStore()->AddDisplayEntry(entry, false);
+        return entry;
+    }
+
+    std::vector<std::string> sentNames() { return GetVexa()->sent; }
+
+    Movie* movie = nullptr;
+    FrameMedia* media = nullptr;
+    std::vector<std::string> questions;
+    bool answer = false;
+};
+
+TEST_F(MovieSlots, TracingCheckesOneOfFiveItemsWhateverTheOpacity) {
+    const struct {
+        int opacity;
+        const char* checked;
+    } rows[] = {{0, "action_tracingOff"}, {25, "action_tracing25"},   {50, "action_tracing50"},
+                {75, "action_tracing75"}, {100, "action_tracing100"}, {130, "action_tracing100"},
+                {-5, "action_tracingOff"}};
+    const char* const names[] = {"action_tracingOff", "action_tracing25", "action_tracing50",
+                                 "action_tracing75", "action_tracing100"};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.opacity);
+        window->setTracingOpacity(row.opacity);
+        EXPECT_EQ(row.opacity, movie->tracingOpacity);
+        for (const char* name : names) {
+            EXPECT_EQ(std::string(name) == row.checked, action(name)->isChecked()) << name;
+            EXPECT_TRUE(action(name)->isEnabled());
+        }
+    }
+    ASSERT_FALSE(GetVexa()->sentArgumentTexts.empty());
+    EXPECT_EQ((std::vector<std::string>{"-5", "255", "255", "255"}),
+              GetVexa()->sentArgumentTexts.back());
+    GetMediaController()->currentMovieId = MovieIndex_Invalid;
+    window->UpdateTracingOpacityMenus();
+    EXPECT_FALSE(action("action_tracing50")->isEnabled());
+    EXPECT_TRUE(action("action_tracingOff")->isChecked());
+}
+
+TEST_F(MovieSlots, MarkersAreSetOncePerFrameAndClearedForASequencesMembers) {
+    action("actionAdd_Marker")->trigger();
+    action("actionAdd_Marker")->trigger();
+    EXPECT_TRUE(GetDisplayStore()->HasMarker(movie->id, 10));
+    EXPECT_EQ((std::vector<std::string>{"AddMarker"}), sentNames());
+    action("actionClear_marker_on_current_frame")->trigger();
+    EXPECT_FALSE(GetDisplayStore()->HasMarker(movie->id, 10));
+
+    Movie* member = GetPlaylistController()->NewMovie("/media/member.mov");
+    Movie* sequence = GetPlaylistController()->NewMovie("/media/sequence");
+    sequence->sequenceMembers = {member->id};
+    GetDisplayStore()->AddMarker(member->id, 3);
+    GetDisplayStore()->AddMarker(movie->id, 4);
+    GetMediaController()->currentMovieId = sequence->id;
+    GetVexa()->sent.clear();
+    action("actionClear_All_Markers_On_Current_Movie")->trigger();
+    EXPECT_FALSE(GetDisplayStore()->HasMarkers(member->id));
+    EXPECT_TRUE(GetDisplayStore()->HasMarker(movie->id, 4));
+    EXPECT_EQ((std::vector<std::string>{"RemoveMarkersOnMovie"}), sentNames());
+}
+
+TEST_F(MovieSlots, ClearingAFrameKeepsPublishedAndOtherModeDrawingsAndCanBeUndone) {
+    DisplayStore* store = GetDisplayStore();
+    drawing("mine", 10);
+    drawing("published", 10, false, false);
+    drawing("in360", 10, true);
+    drawing("elsewhere", 11);
+    auto* empty = new DisplayStoreEntryNote;
+    empty->movieId = movie->id;
+    empty->frameNumber = 10;
+    store->AddNote(empty);
+    GetUndoRedoManager()->clear();
+    action("actionClear_curent_frame")->trigger();
+    EXPECT_EQ(nullptr, store->GetDisplayEntry("mine"));
+    EXPECT_NE(nullptr, store->GetDisplayEntry("published"));
+    EXPECT_NE(nullptr, store->GetDisplayEntry("in360"));
+    EXPECT_NE(nullptr, store->GetDisplayEntry("elsewhere"));
+    EXPECT_EQ(nullptr, store->GetNote(movie->id, 10)) << "an empty note goes";
+    action("actionUndo")->trigger();
+    EXPECT_NE(nullptr, store->GetDisplayEntry("mine"));
+    EXPECT_EQ(4U, store->entries.size());
+
+    // A note with text stays and gets a new thumbnail.
+    auto* written = new DisplayStoreEntryNote;
+    written->movieId = movie->id;
+    written->frameNumber = 11;
+    written->text = "keep";
+    store->AddNote(written);
+    window->clearAnnotationsOnFrame(movie->id, 11, true);
+    EXPECT_EQ(written, store->GetNote(movie->id, 11));
+    EXPECT_EQ(nullptr, store->GetDisplayEntry("elsewhere"));
+}
+
+TEST_F(MovieSlots, ClearingTheMovieAsksAndCancelChangesNothing) {
+    drawing("mine", 10);
+    drawing("published", 12, false, false);
+    GetDisplayStore()->AddMarker(movie->id, 10);
+    answer = false;
+    action("actionClear_all_frams_on_movie")->trigger();
+    EXPECT_EQ((std::vector<std::string>{"Clear All Drawings On Movie"}), questions);
+    EXPECT_EQ(2U, GetDisplayStore()->entries.size());
+    answer = true;
+    action("actionClear_all_frams_on_movie")->trigger();
+    EXPECT_TRUE(GetDisplayStore()->entries.empty());
+    EXPECT_FALSE(GetDisplayStore()->HasMarkers(movie->id));
+    EXPECT_EQ("RemoveMarkersOnMovie", sentNames().back());
+}
+
+TEST_F(MovieSlots, The360QuestionIsAskedOnceAndNoIsRemembered) {
+    drawing("in360", 10, true);
+    answer = false;
+    window->CheckFor360Drawings();
+    window->CheckFor360Drawings();
+    EXPECT_EQ((std::vector<std::string>{"360 Annotations"}), questions);
+    EXPECT_FALSE(GetApplicationState()->video360Enabled);
+    movie->camera360Declined = false;
+    answer = true;
+    window->CheckFor360Drawings();
+    EXPECT_TRUE(GetApplicationState()->video360Enabled);
+    EXPECT_EQ("Camera360Settings", sentNames().back());
+}
+
+TEST_F(MovieSlots, StepsThroughTheCameraSettingsOfAFrameBeforeMovingOn) {
+    GetApplicationState()->video360Enabled = true;
+    drawing("a", 10, true, true, 1.0F);
+    drawing("b", 10, true, true, 2.0F);
+    drawing("c", 10, true, true, 3.0F);
+    drawing("d", 20, true, true, 4.0F);
+    window->cameraViewIndex = 0;
+    std::vector<float> shown;
+    for (int step = 0; step < 3; ++step) {
+        action("actionNext_Annotated_Frame")->trigger();
+        shown.push_back(movie->camera360X);
+    }
+    EXPECT_EQ(20, media->frame);
+    action("actionPrevious_Annotated_Frame")->trigger();
+    EXPECT_EQ(10, media->frame);
+    shown.push_back(movie->camera360X);
+    ASSERT_EQ(4U, shown.size());
+    // The order of the distinct settings is the store's; the steps walk it through.
+    const std::vector<Drawing360Camera> cameras =
+        GetDisplayStore()->GetUniqueCameraSettingsOnFrame(movie->id, 10);
+    ASSERT_EQ(3U, cameras.size());
+    EXPECT_FLOAT_EQ(cameras[1].xRotation, shown[0]);
+    EXPECT_FLOAT_EQ(cameras[2].xRotation, shown[1]);
+    EXPECT_FLOAT_EQ(4.0F, shown[2]);
+    EXPECT_FLOAT_EQ(cameras[2].xRotation, shown[3]);
+    EXPECT_EQ(cameras[2].fieldOfView, GetApplicationState()->video360FOV);
+    const std::vector<std::string> names = sentNames();
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "Camera360Orient"));
+    EXPECT_NE(names.end(), std::find(names.begin(), names.end(), "Camera360Settings"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
+#include "app/session/vexa.h"
 
 #include "ui_mainwindow.h"
 
@@ -40,6 +41,9 @@ TEST_F(MovieLoadedWindow, ARedRectangleAndTypedTextAppearOnTheViewer) {
     rectangle->trigger();
     EXPECT_EQ(DrawingToolRectangle, GetViewController()->GetCurrentDrawingTool());
     window->currentColorHasChanged(QColor(255, 0, 0));
+    // As the host of a sync session: the finished rectangle reaches the other players.
+    GetVexa()->inSession = true;
+    GetVexa()->host = true;
 
     // Over the white quarter at the bottom right of the picture.
     const QPoint from(viewer->width() * 60 / 100, viewer->height() * 60 / 100);
@@ -55,6 +59,9 @@ TEST_F(MovieLoadedWindow, ARedRectangleAndTypedTextAppearOnTheViewer) {
     ASSERT_TRUE(square);
     EXPECT_EQ(255, square->r);
     EXPECT_EQ(0, square->g);
+    ASSERT_EQ(1U, GetVexa()->syncCommands.size());
+    EXPECT_EQ("SquareV2", GetVexa()->syncCommands[0].command);
+    EXPECT_EQ(square->id, GetVexa()->syncCommands[0].commandId);
 
     window->ui->actionText->trigger();
     const QPoint textAt(viewer->width() * 55 / 100, viewer->height() * 85 / 100);
