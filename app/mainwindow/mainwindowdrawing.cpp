@@ -253,7 +253,10 @@ void MainWindow::SetHiddentTextEditFocus() {
 }
 
 void MainWindow::ClearHiddentTextEditFocus() {
-    ui->hiddenTextEdit->clearFocus();
+    // Also reached while the window is taken down.
+    if (ui && ui->hiddenTextEdit) {
+        ui->hiddenTextEdit->clearFocus();
+    }
 }
 
 void MainWindow::onHiddenTextEditChange() {
@@ -400,6 +403,10 @@ void MainWindow::stepAnnotatedFrame(int step) {
     const int next = step > 0 ? store->GetNextAnnotatedFrame(movie, frame)
                               : store->GetPreviousAnnotatedFrame(movie, frame);
     store->UnLock();
+    // Without annotated frames there is nowhere to go (the store answers -1).
+    if (next < 0) {
+        return;
+    }
     media->SendSetPlayState(0.0, next, true);
     if (state->video360Enabled) {
         store->Lock();

@@ -150,6 +150,7 @@ void ViewController::ClearActiveDisplayEntryId() {
         }
     }
     activeEntryId.clear();
+    viewerlinks::ClearHiddenTextEditFocus();
 }
 
 void ViewController::ClearSelectDisplayStoreEntry() {

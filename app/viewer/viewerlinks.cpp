@@ -81,6 +81,12 @@ void SetHiddenTextEditFocus() {
     }
 }
 
+void ClearHiddenTextEditFocus() {
+    if (MainWindow* window = getMainWindow()) {
+        window->ClearHiddentTextEditFocus();
+    }
+}
+
 void UpdateDrawingTool() {
     if (MainWindow* window = getMainWindow()) {
         window->UpdateDrawingToolIcon();

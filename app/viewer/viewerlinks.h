@@ -54,6 +54,8 @@ void LogMessage(const std::string& text);
 void ColourPicked(const QColor& colour);
 //! `MainWindow::SetHiddentTextEditFocus`: typing goes to the text annotation.
 void SetHiddenTextEditFocus();
+//! `MainWindow::ClearHiddentTextEditFocus`: typing into a text annotation ended.
+void ClearHiddenTextEditFocus();
 //! `MainWindow::UpdateDrawingToolIcon` and `updateUINow` after the tool changed.
 void UpdateDrawingTool();
 //! The main window's previous (-1) and next (1) annotated-frame actions.

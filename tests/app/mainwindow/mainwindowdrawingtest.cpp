@@ -239,7 +239,7 @@ protected:
     bool answer = false;
 };
 
-TEST_F(MovieSlots, TracingCheckesOneOfFiveItemsWhateverTheOpacity) {
+TEST_F(MovieSlots, TracingChecksOneOfFiveItemsWhateverTheOpacity) {
     const struct {
         int opacity;
         const char* checked;
@@ -355,6 +355,14 @@ TEST_F(MovieSlots, StepsThroughTheCameraSettingsOfAFrameBeforeMovingOn) {
     drawing("c", 10, true, true, 3.0F);
     drawing("d", 20, true, true, 4.0F);
     window->cameraViewIndex = 0;
+    // Nothing annotated on another movie: no step to frame -1.
+    GetApplicationState()->video360Enabled = false;
+    Movie* bare = GetPlaylistController()->NewMovie("/media/bare.mov");
+    GetMediaController()->currentMovieId = bare->id;
+    action("actionNext_Annotated_Frame")->trigger();
+    EXPECT_EQ(10, media->frame);
+    GetMediaController()->currentMovieId = movie->id;
+    GetApplicationState()->video360Enabled = true;
     std::vector<float> shown;
     for (int step = 0; step < 3; ++step) {
         action("actionNext_Annotated_Frame")->trigger();
