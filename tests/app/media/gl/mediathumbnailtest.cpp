@@ -287,10 +287,12 @@ TEST_F(Thumbnails, TheCurrentFrameIsGrabbedBySizeRulesFlatAndOnTheSphere) {
     ASSERT_TRUE(controller->LoadMedia(movie->id, 20)) << engineLog().toStdString();
     QElapsedTimer waited;
     waited.start();
+    // The frame the load asked for: a loaded machine can show an earlier one first.
     const auto hasFrame = [controller] {
         const auto videos = controller->currentMedia->Media_GetVideo(true);
         return !videos.empty() && !videos.front().layers.empty() &&
-               videos.front().layers.front().image;
+               videos.front().layers.front().image &&
+               20 == static_cast<int>(videos.front().time.value());
     };
     while (!hasFrame() && waited.elapsed() < 10000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
