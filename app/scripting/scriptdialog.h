@@ -67,6 +67,8 @@ public:
 
     //! Appends to the pane and, with "logPython" on, to "python.txt".
     void logPython(const QString& text);
+    //! The same as `logPython`, for signals that carry script output.
+    Q_SLOT void pythonOut(const QString& text) { logPython(text); }
     //! One time-stamped entry in "python.txt".
     void logPythonToFile(const QString& text);
     void onClearConsoleAction(bool checked = false);

@@ -37,12 +37,11 @@ QPushButton* toolButton(QWidget* parent, const char* name, const char* icon, con
     button->setObjectName(name);
     button->setFlat(true);
     button->setToolTip(QObject::tr(tip));
-    const QIcon image(icon);
     if (!QFile::exists(icon)) {
         // The icon set is not built in: a word keeps the button findable.
         button->setText(fallback);
     } else {
-        button->setIcon(image);
+        button->setIcon(QIcon(icon));
     }
     return button;
 }
@@ -139,9 +138,11 @@ void ScriptDialog::buildWindow() {
 
     tabWidget_scripts = new QTabWidget(lower);
     tabWidget_scripts->setObjectName("tabWidget_scripts");
-    tabWidget_scripts->setStyleSheet(
-        "QTabBar::close-button {\n\timage: url(:/Resources/scriptCloseButton.svg)\n}\n"
-        "QTabBar::close-button:hover{\n\tbackground: #A0A0A0\n}");
+    if (QFile::exists(":/Resources/scriptCloseButton.svg")) {
+        tabWidget_scripts->setStyleSheet(
+            "QTabBar::close-button {\n\timage: url(:/Resources/scriptCloseButton.svg)\n}\n"
+            "QTabBar::close-button:hover{\n\tbackground: #A0A0A0\n}");
+    }
     auto* page = new QWidget();
     page->setObjectName("tab_3");
     auto* pageLayout = new QVBoxLayout(page);

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTabWidget>
@@ -171,6 +172,22 @@ TEST_F(ScriptConsoleTest, DroppedFilesOpenTabsAndTheRecentListKeepsFive) {
     EXPECT_EQ(recent.front(), paths[5]);
     EXPECT_EQ(recent.back(), paths[1]);
     EXPECT_EQ(console->recentScriptsMenu->actions().front()->text(), paths[5]);
+
+    // An entry loads the path it shows, into a new tab when the editor holds text.
+    GetApplicationHooks().askQuestion = [](const QString&, const QString&, const QString&,
+                                           const QString&) { return false; };
+    const int before = tabs->count();
+    console->recentScriptsMenu->actions()[1]->trigger();
+    GetApplicationHooks().askQuestion = nullptr;
+    EXPECT_EQ(tabs->count(), before + 1);
+    EXPECT_EQ(console->GetActiveCodeEditor()->filePath, paths[4]);
+}
+
+TEST_F(ScriptConsoleTest, EscapeDoesNotCloseTheConsole) {
+    console->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(console.get(), &escape);
+    EXPECT_TRUE(console->isVisible());
 }
 
 TEST_F(ScriptConsoleTest, Screenshot) {
