@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
@@ -69,8 +70,13 @@ protected:
             urls << QUrl::fromLocalFile(path);
         }
         data.setUrls(urls);
-        EXPECT_TRUE(scripting::AcceptsScriptDrag(&data));
-        scripting::DropScripts(target, &data);
+        // A drop reaches only the widget that accepted the drag's entry.
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+        EXPECT_TRUE(event.isAccepted());
     }
 
     void drain() {
@@ -161,12 +167,20 @@ TEST_F(ScriptConsoleTest, DroppedFilesOpenTabsAndTheRecentListKeepsFive) {
     for (int i = 0; i < 6; ++i) {
         paths << writeFile(QString("s%1.py").arg(i), "\tvalue = 1\n");
     }
-    drop(console->debugWindow, paths.mid(0, 3));
+    console->show();
+    drop(console->debugWindow->viewport(), paths.mid(0, 3));
     ASSERT_EQ(tabs->count(), 4);
     EXPECT_EQ(tabs->tabText(3), "s2.py");
     EXPECT_EQ(console->FindCodeEditor(3)->toPlainText(), "    value = 1");
 
-    drop(console->debugWindow, paths.mid(3));
+    // Text, dragged within an editor too, is refused.
+    QMimeData text;
+    text.setText("value");
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(console->FindCodeEditor(3)->viewport(), &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    drop(console->debugWindow->viewport(), paths.mid(3));
     const QStringList& recent = GetApplicationState()->scriptRecentFiles;
     ASSERT_EQ(recent.size(), 5);
     EXPECT_EQ(recent.front(), paths[5]);
