@@ -1,9 +1,15 @@
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationhooks.h"
 #include "app/scripting/codeeditor.h"
 #include "app/scripting/findandreplacedialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTextCursor>
@@ -43,6 +49,27 @@ TEST(CodeEditorTest, SaveMarkAndGutterWidth) {
     editor.appendPlainText(QString());
     EXPECT_EQ(editor.blockCount(), 1000);
     EXPECT_EQ(editor.lineNumberAreaWidth(), 3 + 4 * digit);
+}
+
+TEST(CodeEditorTest, FocusSilencesTheMainWindowsFullScreenShortcut) {
+    QMenuBar bar;
+    QMenu* view = bar.addMenu("View");
+    QAction* fullScreen = view->addAction("Full Screen");
+    fullScreen->setObjectName("actionFullscreen");
+    fullScreen->setShortcut(QKeySequence("Ctrl+Shift+F"));
+    GetApplicationHooks().menuBar = [&bar] { return &bar; };
+    GetApplicationController();
+
+    CodeEditor editor;
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(&editor, &in);
+    EXPECT_TRUE(fullScreen->shortcut().isEmpty());
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&editor, &out);
+    EXPECT_EQ(fullScreen->shortcut(), QKeySequence("Ctrl+Shift+F"));
+
+    GetApplicationHooks().menuBar = nullptr;
+    ResetApplicationControllerForTests();
 }
 
 struct FindCase {
