@@ -16,7 +16,7 @@ PACKAGES=(
   libssl-dev libopencolorio-dev libminizip-dev zlib1g-dev libopenexr-dev libimath-dev
   libturbojpeg0-dev libjpeg62-turbo-dev libtiff-dev libpng-dev libfreetype-dev
   fonts-noto-core fonts-noto-mono fonts-roboto-unhinted libsdl2-dev libglfw3-dev libcurl4-openssl-dev
-  nlohmann-json3-dev rapidjson-dev pybind11-dev python3-dev libyaml-dev python3-glad
+  nlohmann-json3-dev rapidjson-dev pybind11-dev python3-dev libpython3.11-dev libyaml-dev python3-glad
   libpoppler-qt6-dev
   # Qt's own translations of its standard texts (buttons, dialogs) for the interface languages
   qt6-translations-l10n

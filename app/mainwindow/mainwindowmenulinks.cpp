@@ -9,7 +9,6 @@
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
 #include "app/viewer/ociocontroller.h"
 
@@ -123,5 +122,4 @@ void MainWindow::installMenuAndTimelineLinks() {
         }
     };
     hooks.refreshWindow = [](const char* what) { RefreshForMedia(what); };
-    hooks.runScript = [](const QString& text) { GetScriptDialog()->RunScript(text); };
 }

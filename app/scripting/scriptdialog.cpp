@@ -1,46 +1,178 @@
 #include "app/scripting/scriptdialog.h"
 
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/filelog.h"
 #include "app/core/servicehooks.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/scripting/codeoutput.h"
+#include "app/scripting/findandreplacedialog.h"
+#include "app/scripting/pythoninterpreter.h"
+#include "app/scripting/pythonthread.h"
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QMessageBox>
 #include <QFile>
+#include <QJsonDocument>
+#include <QThread>
 
+#include <algorithm>
 #include <memory>
 
 ScriptDialog::ScriptDialog(QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent)
+    , applicationFolder(QCoreApplication::applicationDirPath()) {
     setObjectName("ScriptDialog");
     setWindowTitle("Scripting");
+    pool.setMaxThreadCount(1);
+    clock.now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    clock.sleep = [](int milliseconds) { QThread::msleep(milliseconds); };
+
+    buildWindow();
+    resetPython();
+    buildMenus();
+
     GetServiceHooks().runScriptFile = [this](const QString& path) { RunScriptFile(path); };
+    GetApplicationHooks().runScript = [this](const QString& text) { RunScript(text); };
+    GetApplicationHooks().rebuildRecentScriptMenu = [this] { RebuildRecenScriptMenu(); };
 }
 
 ScriptDialog::~ScriptDialog() {
+    // The pool's runnables hold only a guarded pointer; the interpreter outlives the console.
+    pool.clear();
+    pool.waitForDone();
     GetServiceHooks().runScriptFile = nullptr;
-}
-
-bool ScriptDialog::RunScriptFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    RunScript(QString::fromUtf8(file.readAll()));
-    return true;
-}
-
-void ScriptDialog::RunScript(const QString& text, const QJsonObject& arguments) {
-    queued.push_back({text, arguments});
-}
-
-void ScriptDialog::RunStartupScript() {
-    const QString path = qEnvironmentVariable("KORVALA_START_SCRIPT");
-    if (path.isEmpty()) {
-        return;
-    }
-    RunScriptFile(path);
+    GetApplicationHooks().runScript = nullptr;
+    GetApplicationHooks().rebuildRecentScriptMenu = nullptr;
 }
 
 void ScriptDialog::resetPython() {
     queued.clear();
     ++resets;
+    home = python::BundledHome(applicationFolder);
+    QString failure;
+    python::Stop(); // its exit handlers run now, whatever becomes of the new start
+    try {
+        if (beforeStart) {
+            beforeStart();
+        }
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (failure.isEmpty()) {
+        failure = python::Restart(home);
+    }
+    const QString taken = home.isEmpty() ? QString("the system's Python 3.11") : home;
+    FileLog::Get()->LogToFile("Python home: " + taken);
+    debugWindow->clear();
+    runAction->setEnabled(failure.isEmpty());
+    if (!failure.isEmpty()) {
+        FileLog::Get()->LogToFile("Python did not start: " + failure);
+        debugWindow->append("The Python interpreter could not be started (" + failure +
+                            "). Scripts cannot run; \"Reset Python\" tries again.\n");
+    }
+}
+
+void ScriptDialog::onResetPython(bool) {
+    QString title("Reset Python");
+    QString text("Are you sure you want to reset the python interpreter?");
+    QString yes("Yes");
+    QString no("No");
+    if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, false) == QMessageBox::Yes) {
+        resetPython();
+    }
+}
+
+bool ScriptDialog::pythonRunning() const {
+    return python::Running();
+}
+
+bool ScriptDialog::RunScriptFile(const QString& path) {
+    if (GetApplicationState()->logPython) {
+        logPythonToFile("\n### Running file script Script: " + path);
+    }
+    queue({path, QJsonObject(), QueuedScript::Kind::File, 0});
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly);
+}
+
+void ScriptDialog::RunScript(const QString& text, const QJsonObject& arguments, bool logText) {
+    if (logText && GetApplicationState()->logPython) {
+        logPythonToFile("\n### Script:\n\n" + text + "\n### Script end \n\n");
+    }
+    queue({text, arguments, QueuedScript::Kind::Text, 0});
+}
+
+void ScriptDialog::RunStartupScript() {
+    const QString path = qEnvironmentVariable("KORVALA_START_SCRIPT");
+    if (!path.isEmpty()) {
+        RunScriptFile(path);
+    }
+}
+
+void ScriptDialog::queue(QueuedScript script) {
+    script.id = ++lastId;
+    queued.push_back(script);
+    pool.start(new PythonThread(this, script.id, clock), 0);
+}
+
+void ScriptDialog::runQueued(quint64 id, qint64 handedOver) {
+    const auto found = std::find_if(queued.begin(), queued.end(),
+                                    [id](const QueuedScript& script) { return script.id == id; });
+    if (found == queued.end()) {
+        return; // dropped by a reset
+    }
+    const QueuedScript script = *found;
+    queued.erase(found);
+    handOvers.push_back(handedOver);
+    if (script.kind == QueuedScript::Kind::File) {
+        execFile(script.text, script.arguments);
+    } else {
+        execScript(script.text, script.arguments);
+    }
+}
+
+void ScriptDialog::execScript(const QString& text, const QJsonObject& arguments) {
+    if (!pythonRunning()) {
+        logPython("Python is not running: the script was not run.\n");
+        return;
+    }
+    logPython(python::Run(python::RunKind::Text, text,
+                          QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+}
+
+void ScriptDialog::execFile(const QString& path, const QJsonObject& arguments) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logPython("The script file \"" + path + "\" cannot be read (" + file.errorString() +
+                  "); nothing was run.\n");
+        return;
+    }
+    file.close();
+    if (!pythonRunning()) {
+        logPython("Python is not running: the script was not run.\n");
+        return;
+    }
+    logPython(python::Run(python::RunKind::File, path,
+                          QJsonDocument(arguments).toJson(QJsonDocument::Compact)));
+}
+
+void ScriptDialog::logPython(const QString& text) {
+    if (GetApplicationState()->logPython) {
+        logPythonToFile(text);
+    }
+    debugWindow->append(text);
+}
+
+void ScriptDialog::logPythonToFile(const QString& text) {
+    const QString entry = QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss ") + text;
+    FileLog::Get()->LogToNamedFile("python.txt", entry);
+}
+
+void ScriptDialog::onClearConsoleAction(bool) {
+    debugWindow->clear();
 }
 
 namespace {
