@@ -1,5 +1,7 @@
 #include "app/session/vexa.h"
 
+#include "app/media/timecodeoffset.h"
+
 #include <QRandomGenerator>
 
 #include <memory>
@@ -150,8 +152,14 @@ void Vexa::SendZoomOptions(unsigned int, ZoomModifier&) {
     record("Zoom");
 }
 
-void Vexa::SendTimeCodeOffset(unsigned int, TimeCodeOffset&) {
-    record("TimeCodeOffset");
+void Vexa::SendTimeCodeOffset(unsigned int, TimeCodeOffset& offset) {
+    record("TimeCodeOffset", std::to_string(offset.hours) + ":" + std::to_string(offset.mins) +
+                                 ":" + std::to_string(offset.seconds) + ":" +
+                                 std::to_string(offset.frames) + (offset.applyToAll ? " all" : ""));
+}
+
+void Vexa::SendFrameCountStartFrame(int firstFrame) {
+    record("FrameCountStartFrame", std::to_string(firstFrame));
 }
 
 void Vexa::SendAudioOffset(unsigned int, double) {
