@@ -1,8 +1,6 @@
 #include "app/dialogs/changeframeratedialog.h"
 
-#include "app/core/servicehooks.h"
 #include "app/media/mediacontroller.h"
-#include "app/playlist/playlisthooks.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -10,6 +8,12 @@
 #include <QFormLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+ChangeFrameRateDialog* made = nullptr;
+
+} // namespace
 
 ChangeFrameRateDialog::ChangeFrameRateDialog(QWidget* parent)
     : QDialog(parent) {
@@ -32,15 +36,17 @@ ChangeFrameRateDialog::ChangeFrameRateDialog(QWidget* parent)
     layout->addWidget(applyToAll);
     layout->addWidget(buttons);
 
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.updateFrameRateDialog = [this] { updateUINow(); };
-    hooks.frameRateApplyToAll = [this] { return applyToAllChecked(); };
+    made = this;
 }
 
 ChangeFrameRateDialog::~ChangeFrameRateDialog() {
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.updateFrameRateDialog = nullptr;
-    hooks.frameRateApplyToAll = nullptr;
+    if (made == this) {
+        made = nullptr;
+    }
+}
+
+ChangeFrameRateDialog* ChangeFrameRateDialog::instance() {
+    return made;
 }
 
 bool ChangeFrameRateDialog::applyToAllChecked() const {
@@ -54,15 +60,12 @@ void ChangeFrameRateDialog::updateUINow() {
     }
 }
 
+// The speed change shows "Playspeed changed to %1 fps" on the viewer itself.
 void ChangeFrameRateDialog::apply() {
     const auto value = static_cast<float>(rate->value());
     if (applyToAllChecked()) {
         GetMediaController()->SendSetArbitrarySpeedToAllFiles(value);
     } else {
         GetMediaController()->SendSetArbitrarySpeed(value);
-    }
-    ServiceHooks& hooks = GetServiceHooks();
-    if (hooks.showOnScreenMessage) {
-        hooks.showOnScreenMessage(tr("Playspeed changed to %1 fps").arg(value), 0);
     }
 }

@@ -14,6 +14,9 @@ public:
     explicit ChangeFrameRateDialog(QWidget* parent = nullptr);
     ~ChangeFrameRateDialog() override;
 
+    //! The dialog the main window made; null while there is none.
+    static ChangeFrameRateDialog* instance();
+
     bool applyToAllChecked() const;
     QDoubleSpinBox* rateBox() const { return rate; }
     QCheckBox* applyToAllBox() const { return applyToAll; }

@@ -5,7 +5,6 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/session/vexa.h"
 
 #include <QCheckBox>
@@ -21,6 +20,8 @@
 #include <mutex>
 
 namespace {
+
+TimeCodeDialog* made = nullptr;
 
 QSpinBox* spin(QWidget* parent, int maximum) {
     auto* box = new QSpinBox(parent);
@@ -67,12 +68,18 @@ TimeCodeDialog::TimeCodeDialog(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
 
-    GetPlaylistHooks().updateTimeCodeDialog = [this] { updateUINow(); };
+    made = this;
     updateUINow();
 }
 
 TimeCodeDialog::~TimeCodeDialog() {
-    GetPlaylistHooks().updateTimeCodeDialog = nullptr;
+    if (made == this) {
+        made = nullptr;
+    }
+}
+
+TimeCodeDialog* TimeCodeDialog::instance() {
+    return made;
 }
 
 void TimeCodeDialog::updateUINow() {

@@ -16,6 +16,9 @@ public:
     explicit TimeCodeDialog(QWidget* parent = nullptr);
     ~TimeCodeDialog() override;
 
+    //! The dialog the main window made; null while there is none.
+    static TimeCodeDialog* instance();
+
     QSpinBox* hoursBox() const { return hours; }
     QSpinBox* minutesBox() const { return minutes; }
     QSpinBox* secondsBox() const { return seconds; }

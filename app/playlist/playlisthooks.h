@@ -39,9 +39,6 @@ struct PlaylistHooks {
     MIRELO_HOOK(checkFor360Drawings, void());   //!< MainWindow::CheckFor360Drawings
     MIRELO_HOOK(clearSidebarSearch, void());    //!< Sidebar::ClearSearch
     MIRELO_HOOK(updateMireloBrowser, void());   //!< MireloBrowserDialog::UpdateUserInterface
-    MIRELO_HOOK(updateTimeCodeDialog, void());  //!< TimeCodeDialog::updateUINow
-    MIRELO_HOOK(updateFrameRateDialog, void()); //!< ChangeFrameRateDialog::updateUINow
-    MIRELO_HOOK(frameRateApplyToAll, bool());   //!< ChangeFrameRateDialog::applyToAllChecked
 
     // Transfers.
     MIRELO_HOOK(addDownloadTask, void(unsigned int id));

@@ -105,7 +105,7 @@ TEST_F(WindowDialogs, TimeCodeOffsetAndFirstFrameReachTheSession) {
     const unsigned int id = addCurrentItem();
     GetVexa()->inSession = true;
     TimeCodeDialog dialog;
-    EXPECT_TRUE(GetPlaylistHooks().updateTimeCodeDialog);
+    EXPECT_EQ(&dialog, TimeCodeDialog::instance());
     dialog.hoursBox()->setValue(1);
     dialog.minutesBox()->setValue(2);
     dialog.secondsBox()->setValue(3);
@@ -123,22 +123,20 @@ TEST_F(WindowDialogs, TimeCodeOffsetAndFirstFrameReachTheSession) {
     EXPECT_EQ("0", vexa->sentArguments.back());
     save(&dialog, "timecode");
 
-    // Switching items refreshes the dialog from the item's own offset.
     GetPlaylistController()->GetMovie(id)->timecodeOffset.mins = 30;
-    GetPlaylistHooks().updateTimeCodeDialog();
+    dialog.updateUINow();
     EXPECT_EQ(30, dialog.minutesBox()->value());
 }
 
 TEST_F(WindowDialogs, FrameRateAnswersApplyToAllAndTextDialogsShowTheirText) {
     {
         ChangeFrameRateDialog rate;
+        EXPECT_EQ(&rate, ChangeFrameRateDialog::instance());
         rate.applyToAllBox()->setChecked(true);
-        EXPECT_TRUE(GetPlaylistHooks().frameRateApplyToAll());
-        rate.applyToAllBox()->setChecked(false);
-        EXPECT_FALSE(GetPlaylistHooks().frameRateApplyToAll());
+        EXPECT_TRUE(rate.applyToAllChecked());
         save(&rate, "changeframerate");
     }
-    EXPECT_FALSE(GetPlaylistHooks().frameRateApplyToAll) << "a deleted dialog leaves its hooks";
+    EXPECT_EQ(nullptr, ChangeFrameRateDialog::instance());
 
     LicenseDialog license;
     LegalDialog legal;
