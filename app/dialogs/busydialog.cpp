@@ -9,7 +9,7 @@
 BusyDialog::BusyDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("BusyDialog");
-    setWindowTitle(QString());
+    setWindowTitle(tr("Busy"));
     setFixedSize(320, 68);
     _label = new ElidedLabel(this);
     _label->setAlignment(Qt::AlignCenter);

@@ -36,9 +36,9 @@ struct PlaylistHooks {
     MIRELO_HOOK_TABLE(PlaylistHooks);
 
     // Members of the main window, side panel, browser and dialogs not built yet.
-    MIRELO_HOOK(checkFor360Drawings, void());   //!< MainWindow::CheckFor360Drawings
-    MIRELO_HOOK(clearSidebarSearch, void());    //!< Sidebar::ClearSearch
-    MIRELO_HOOK(updateMireloBrowser, void());   //!< MireloBrowserDialog::UpdateUserInterface
+    MIRELO_HOOK(checkFor360Drawings, void()); //!< MainWindow::CheckFor360Drawings
+    MIRELO_HOOK(clearSidebarSearch, void());  //!< Sidebar::ClearSearch
+    MIRELO_HOOK(updateMireloBrowser, void()); //!< MireloBrowserDialog::UpdateUserInterface
 
     // Transfers.
     MIRELO_HOOK(addDownloadTask, void(unsigned int id));
