@@ -89,10 +89,6 @@ bool askQuestionHook(const QString& title, const QString& text, const QString& a
                      const QString& rejectText) {
     return askBox(title, text, acceptText, rejectText, false);
 }
-bool checkBoxHook(const QString& title, const QString& text, const QString& checkText,
-                  bool richText) {
-    return checkBox(title, text, checkText, richText);
-}
 
 template <typename Slot, typename Own>
 bool replaced(const Slot& slot, Own own) {
@@ -146,7 +142,7 @@ void MessageBoxes::InstallHooks() {
     ApplicationHooks& hooks = GetApplicationHooks();
     hooks.showMessage = &showMessageHook;
     hooks.askQuestion = &askQuestionHook;
-    GetServiceHooks().messageBoxWithCheckBox = &checkBoxHook;
+    GetServiceHooks().messageBoxWithCheckBox = &MessageBoxes::SingleButtonMessageBoxWithCheckBox;
 }
 
 void MessageBoxes::ShowDuplicateFileDialog(const std::string& name) {
@@ -208,7 +204,7 @@ void MessageBoxes::SingleButtonMessageBoxIfNotShown(QString& title, QString& tex
 bool MessageBoxes::SingleButtonMessageBoxWithCheckBox(const QString& title, const QString& text,
                                                       const QString& checkText, bool richText) {
     ServiceHooks& hooks = GetServiceHooks();
-    if (replaced(hooks.messageBoxWithCheckBox, &checkBoxHook)) {
+    if (replaced(hooks.messageBoxWithCheckBox, &MessageBoxes::SingleButtonMessageBoxWithCheckBox)) {
         return hooks.messageBoxWithCheckBox(title, text, checkText, richText);
     }
     return checkBox(title, text, checkText, richText);
