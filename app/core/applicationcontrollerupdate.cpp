@@ -103,6 +103,8 @@ void ApplicationController::checkForUpdatesAndValidVersionReply(QNetworkReply* d
     const int status = data->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool ok = data->error() == QNetworkReply::NoError &&
                     (status == 0 || (status >= 200 && status <= 299));
+    QString newest;
+    QString minimumVersion;
     if (ok) {
         QDomDocument document;
         document.setContent(QString::fromUtf8(data->readAll().trimmed()));
@@ -110,7 +112,8 @@ void ApplicationController::checkForUpdatesAndValidVersionReply(QNetworkReply* d
         if (!root.isNull()) {
             const QDomNodeList minimum = root.elementsByTagName("min_valid_version");
             if (!minimum.isEmpty()) {
-                const std::string text = minimum.item(0).toElement().text().toStdString();
+                minimumVersion = minimum.item(0).toElement().text();
+                const std::string text = minimumVersion.toStdString();
                 if (IsNewerVersion(RunningVersion().toStdString(), text)) {
                     state->validVersion = false;
                 }
@@ -118,6 +121,7 @@ void ApplicationController::checkForUpdatesAndValidVersionReply(QNetworkReply* d
             const QDomNodeList latestList = root.elementsByTagName("version");
             if (!latestList.isEmpty()) {
                 const QString latest = latestList.item(0).toElement().text();
+                newest = latest;
                 if (latest.toStdString() != state->ignoreThisVersion &&
                     IsNewerVersion(RunningVersion().toStdString(), latest.toStdString())) {
                     const QString heading =
@@ -141,6 +145,9 @@ void ApplicationController::checkForUpdatesAndValidVersionReply(QNetworkReply* d
                 }
             }
         }
+    }
+    if (hooks.updateCheckAnswered) {
+        hooks.updateCheckAnswered(ok, newest, minimumVersion);
     }
     if (state->validVersion) {
         QTimer::singleShot(100, qApp, [] { GetServiceHooks().tryAutoLogin(); });

@@ -64,6 +64,10 @@ struct ServiceHooks {
     MIRELO_HOOK(refreshPlaylistAndCompare, void());
     //! Refreshes the location-folders dialog when it is shown.
     MIRELO_HOOK(refreshLocationFolders, void());
+    //! The update check's answer: whether the server answered, its newest and its oldest
+    //! accepted version (empty when not given).
+    MIRELO_HOOK(updateCheckAnswered,
+                void(bool answered, const QString& newest, const QString& minimum));
 
     // Control permission and the user's status in a sync session.
     MIRELO_HOOK(showOnScreenMessage, void(const QString& text, int messageId)); //!< viewer

@@ -1,16 +1,25 @@
 #include "app/dialogs/busydialog.h"
 
-#include <QLabel>
+#include "app/dialogs/elidedlabel.h"
+
+#include <QCloseEvent>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 BusyDialog::BusyDialog(QWidget* parent)
-    : QDialog(parent) {
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("BusyDialog");
     setWindowTitle(tr("Busy"));
-    _label = new QLabel(this);
+    setFixedSize(320, 68);
+    _label = new ElidedLabel(this);
     _label->setAlignment(Qt::AlignCenter);
+    _label->setTextFormat(Qt::PlainText);
+    _progress = new QProgressBar(this);
+    _progress->setRange(0, 0);
+    _progress->setTextVisible(false);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(_label);
+    layout->addWidget(_progress);
 }
 
 void BusyDialog::Show(QString& text, bool blocking) {
@@ -30,9 +39,23 @@ void BusyDialog::Show(QString& text, bool blocking) {
 
 void BusyDialog::Close() {
     closed = true;
-    close();
+    QDialog::reject();
 }
 
-QString BusyDialog::text() const {
-    return _label->text();
+QString BusyDialog::GetText() const {
+    return _label->fullText();
+}
+
+void BusyDialog::reject() {
+    if (closed) {
+        QDialog::reject();
+    }
+}
+
+void BusyDialog::closeEvent(QCloseEvent* event) {
+    if (!closed) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }

@@ -3,10 +3,12 @@
 #include <QDialog>
 #include <QString>
 
-class QLabel;
+class ElidedLabel;
+class QProgressBar;
 
-//! The busy dialog shown over the main window while a long command runs. Until the common
-//! dialogs are built: a dialog titled "Busy" with one line of text.
+//! The busy dialog shown over the main window while a long command runs: 320 x 68, the busy
+//! text elided to its width and a progress bar with no end. Only `Close()` closes it: the
+//! window's close button and Escape are refused.
 class BusyDialog : public QDialog {
     Q_OBJECT
 
@@ -19,9 +21,16 @@ public:
     //! Marks the dialog closed and closes it.
     void Close();
 
-    QString text() const;
+    QString GetText() const;
+    QString text() const { return GetText(); }
     bool closed = true;
 
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
-    QLabel* _label = nullptr;
+    ElidedLabel* _label = nullptr;
+    QProgressBar* _progress = nullptr;
 };

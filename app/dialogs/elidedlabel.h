@@ -8,6 +8,11 @@ class ElidedLabel : public QLabel {
 
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
+    ElidedLabel(QWidget* parent, Qt::WindowFlags flags);
+
+    //! A clickable label shows the pointing hand and emits clicked() on a left-button release.
+    void setClickable(bool on);
+    bool isClickable() const { return _clickable; }
 
     //! Shows `text` elided at its end to the label's width; the tool tip holds all of it.
     void setText(const QString& text);
@@ -17,11 +22,16 @@ public:
     //! Any width down to none: the text is elided to what is left.
     QSize minimumSizeHint() const override;
 
+signals:
+    void clicked();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void updateElidedText();
 
     QString _fullText;
+    bool _clickable = false;
 };

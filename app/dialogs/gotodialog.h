@@ -2,14 +2,29 @@
 
 #include <QDialog>
 
-//! The go-to-frame dialog. Until its subsystem is built: an empty dialog titled "Go To" with the
-//! members the main window calls.
+class QLabel;
+class QLineEdit;
+
+//! Go to a position of the current media, typed in the time display's style (frames, or
+//! hours:minutes:seconds:frames for the timecode styles), then a seek there.
 class GotoDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit GotoDialog(QWidget* parent = nullptr);
 
+    //! The frame the text names in the current style, -1 when it names none.
+    static int FrameFromText(const QString& text, double fps, int firstFrame);
+    //! Seeks to the typed position; false when it names none.
+    bool go();
+
+    QLineEdit* positionEdit() const { return edit; }
+
+public slots:
     //! Refreshes the dialog from the current media.
-    void UpdateUI() {}
+    void UpdateUI();
+
+private:
+    QLabel* range = nullptr;
+    QLineEdit* edit = nullptr;
 };

@@ -1,7 +1,4 @@
 #include "app/dialogs/legaldialog.h"
 
 LegalDialog::LegalDialog(QWidget* parent)
-    : QDialog(parent) {
-    setObjectName("LegalDialog");
-    setWindowTitle(tr("Legal"));
-}
+    : TextDocumentDialog(parent, "LegalDialog", tr("Legal"), ":/Resources/text/legal.txt") {}

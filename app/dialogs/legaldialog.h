@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "app/dialogs/textdocumentdialog.h"
 
-//! The legal notices. Until its subsystem is built: an empty dialog titled "Legal".
-class LegalDialog : public QDialog {
+//! The notices of the libraries the program links.
+class LegalDialog : public TextDocumentDialog {
     Q_OBJECT
 
 public:

@@ -1,7 +1,5 @@
 #include "app/dialogs/licensedialog.h"
 
 LicenseDialog::LicenseDialog(QWidget* parent)
-    : QDialog(parent) {
-    setObjectName("LicenseDialog");
-    setWindowTitle(tr("License Agreement"));
-}
+    : TextDocumentDialog(parent, "LicenseDialog", tr("License Agreement"),
+                         ":/Resources/text/license.txt") {}

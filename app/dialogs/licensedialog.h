@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "app/dialogs/textdocumentdialog.h"
 
-//! The licence agreement text. Until its subsystem is built: an empty dialog titled "License
-//! Agreement".
-class LicenseDialog : public QDialog {
+//! The program's licence agreement.
+class LicenseDialog : public TextDocumentDialog {
     Q_OBJECT
 
 public:

@@ -1,7 +1,80 @@
 #include "app/dialogs/mediainformationdialog.h"
 
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <mutex>
+
 MovieInspectorDialog::MovieInspectorDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName("MovieInspectorDialog");
     setWindowTitle(tr("Media Information"));
+    filter = new QLineEdit(this);
+    filter->setPlaceholderText(tr("Filter"));
+    filter->setClearButtonEnabled(true);
+    proxy = new QSortFilterProxyModel(this);
+    proxy->setSourceModel(&info);
+    proxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    proxy->setFilterKeyColumn(-1);
+    connect(filter, &QLineEdit::textChanged, proxy, &QSortFilterProxyModel::setFilterFixedString);
+    tree = new QTreeView(this);
+    tree->setRootIsDecorated(false);
+    tree->setModel(proxy);
+    tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree->header()->setStretchLastSection(true);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(filter);
+    layout->addWidget(tree);
+    layout->addWidget(buttons);
+    resize(560, 420);
+}
+
+void MovieInspectorDialog::UpdateTree(QTreeView* tree, QSortFilterProxyModel*, InfoModel& model,
+                                      int& targetFpsRow, int& playingFpsRow) {
+    model.clear();
+    targetFpsRow = -1;
+    playingFpsRow = -1;
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* movie = playlist->GetMovie(media->currentMovieId);
+    if (!movie) {
+        return;
+    }
+    model.addItem(tr("Name"), QString::fromStdString(movie->name));
+    const std::string& path = movie->filePath.empty() ? movie->sourceFilePath : movie->filePath;
+    model.addItem(tr("Path"), QString::fromStdString(path));
+    model.addItem(tr("Frames"), QString::number(media->GetNumberOfFrames()));
+    targetFpsRow = model.rowCount();
+    model.addItem(tr("Target Fps"), QString::number(media->GetTargetFramesPerSecond(), 'f', 3));
+    playingFpsRow = model.rowCount();
+    model.addItem(tr("Playing Fps"), QString::number(media->GetPlaySpeed(), 'f', 3));
+    model.addItem(tr("Encrypted"), movie->encryptionStatus != 0 ? tr("Yes") : tr("No"));
+    model.addItem(tr("View"),
+                  QString("%1 x %2").arg(media->GetMediaWidth()).arg(media->GetMediaHeight()));
+    if (tree) {
+        tree->resizeColumnToContents(0);
+    }
+}
+
+void MovieInspectorDialog::updateUINow() {
+    UpdateTree(tree, proxy, info, targetFpsRow, playingFpsRow);
+}
+
+void MovieInspectorDialog::updatePlaySpeed() {
+    if (!isVisible() || playingFpsRow < 0) {
+        return;
+    }
+    QString value = QString::number(GetMediaController()->GetPlaySpeed(), 'f', 3);
+    info.setItemValue(value, playingFpsRow);
 }

@@ -1,12 +1,13 @@
 #include "app/dialogs/messageboxes.h"
 
 #include "app/core/applicationhooks.h"
+#include "app/core/servicehooks.h"
+#include "app/dialogs/tobrikmessagebox.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
@@ -14,24 +15,94 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
-int shownBoxes = 0;
-QString shownTitle;
-QString shownText;
-
-void show(const QString& title, const QString& text) {
-    ++shownBoxes;
-    shownTitle = title;
-    shownText = text;
-    ApplicationHooks& hooks = GetApplicationHooks();
-    if (hooks.showMessage) {
-        hooks.showMessage(title, text);
-    } else {
-        QMessageBox::information(nullptr, title, text);
-    }
-    --shownBoxes;
+//! Title and text of every box on screen, so that a box is not shown twice.
+std::vector<std::pair<QString, QString>>& shownBoxes() {
+    static std::vector<std::pair<QString, QString>> boxes;
+    return boxes;
 }
+std::vector<std::pair<QString, QString>>& shownQuestions() {
+    static std::vector<std::pair<QString, QString>> boxes;
+    return boxes;
+}
+
+//! Keeps a box's title and text in a list while it is on screen.
+class Shown {
+public:
+    Shown(std::vector<std::pair<QString, QString>>& list, const QString& title, const QString& text)
+        : list(list) {
+        list.emplace_back(title, text);
+    }
+    ~Shown() { list.pop_back(); }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+
+private:
+    std::vector<std::pair<QString, QString>>& list;
+};
+
+QWidget* mainWindow() {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    return hooks.mainWindow ? hooks.mainWindow() : nullptr;
+}
+
+void showBox(const QString& title, const QString& text, const QString& button, bool richText) {
+    Shown shown(shownBoxes(), title, text);
+    TobrikMessageBox box(mainWindow(), title, text, richText);
+    box.setObjectName("SingleButtonMessageBox");
+    box.focusButton(box.addButton(button.isEmpty() ? QObject::tr("OK") : button));
+    box.exec();
+}
+
+bool askBox(const QString& title, const QString& text, const QString& acceptText,
+            const QString& rejectText, bool focusReject) {
+    Shown shown(shownQuestions(), title, text);
+    TobrikMessageBox box(mainWindow(), title, text, false);
+    box.setObjectName("DoubleButtonMessageBox");
+    QPushButton* accept = box.addButton(acceptText);
+    QPushButton* reject = box.addButton(rejectText);
+    box.focusButton(focusReject ? reject : accept);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
+bool checkBox(const QString& title, const QString& text, const QString& checkText, bool richText) {
+    Shown shown(shownBoxes(), title, text);
+    TobrikMessageBox box(mainWindow(), title, text, richText);
+    box.setObjectName("SingleButtonMessageBoxWithCheckBox");
+    auto* check = new QCheckBox(checkText, &box);
+    box.extraLayout()->addWidget(check);
+    box.focusButton(box.addButton(QObject::tr("OK")));
+    box.exec();
+    return check->isChecked();
+}
+
+// The functions the boxes put into the hooks; a hook holding anything else answers instead.
+void showMessageHook(const QString& title, const QString& text) {
+    showBox(title, text, QString(), false);
+}
+bool askQuestionHook(const QString& title, const QString& text, const QString& acceptText,
+                     const QString& rejectText) {
+    return askBox(title, text, acceptText, rejectText, false);
+}
+
+template <typename Slot, typename Own>
+bool replaced(const Slot& slot, Own own) {
+    if (!slot) {
+        return false;
+    }
+    const Own* held = slot.get().template target<Own>();
+    return !held || *held != own;
+}
+
+const bool hooksInstalled = [] {
+    MessageBoxes::InstallHooks();
+    return true;
+}();
 
 bool recording = false;
 
@@ -53,6 +124,7 @@ void addToListBox(QPointer<QDialog>& box, const QString& text, const QString& na
         auto* layout = new QVBoxLayout(box);
         auto* label = new QLabel(text, box);
         label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
         layout->addWidget(label);
         layout->addWidget(new QListWidget(box));
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, box);
@@ -64,6 +136,14 @@ void addToListBox(QPointer<QDialog>& box, const QString& text, const QString& na
 }
 
 } // namespace
+
+void MessageBoxes::InstallHooks() {
+    (void)hooksInstalled;
+    ApplicationHooks& hooks = GetApplicationHooks();
+    hooks.showMessage = &showMessageHook;
+    hooks.askQuestion = &askQuestionHook;
+    GetServiceHooks().messageBoxWithCheckBox = &MessageBoxes::SingleButtonMessageBoxWithCheckBox;
+}
 
 void MessageBoxes::ShowDuplicateFileDialog(const std::string& name) {
     static QPointer<QDialog> box;
@@ -90,37 +170,44 @@ QStringList& MessageBoxes::RecordedForTests() {
     return recorded();
 }
 
-void MessageBoxes::SingleButtonMessageBox(QString& title, QString& text, bool) {
-    show(title, text);
+void MessageBoxes::SingleButtonMessageBox(QString& title, QString& text, bool richText) {
+    QString button;
+    SingleButtonMessageBox(title, text, button, richText);
 }
 
-bool MessageBoxes::SingleButtonMessageBoxWithCheckBox(const QString& heading, const QString& text,
-                                                      const QString& checkText, bool richText) {
-    if (recording) {
-        recorded() << heading << text << checkText;
-        return false;
-    }
-    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), QString());
-    if (richText) {
-        box.setTextFormat(Qt::RichText);
-        box.setText("<b>" + heading.toHtmlEscaped().replace('\n', "<br>") + "</b><br><br>" + text);
-        box.setTextInteractionFlags(Qt::TextBrowserInteraction);
-    } else {
-        box.setTextFormat(Qt::PlainText);
-        box.setText(heading + "\n\n" + text);
-    }
-    auto* check = new QCheckBox(checkText, &box);
-    box.setCheckBox(check);
-    box.addButton(QMessageBox::Ok);
-    box.exec();
-    return check->isChecked();
-}
-
-void MessageBoxes::SingleButtonMessageBoxIfNotShown(QString& title, QString& text, bool) {
-    if (shownBoxes > 0 && (title == shownTitle || text == shownText)) {
+void MessageBoxes::SingleButtonMessageBox(QString& title, QString& text, QString& buttonText,
+                                          bool richText) {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    if (replaced(hooks.showMessage, &showMessageHook)) {
+        hooks.showMessage(title, text);
         return;
     }
-    show(title, text);
+    showBox(title, text, buttonText, richText);
+}
+
+void MessageBoxes::SingleButtonMessageBoxIfNotShown(QString& title, QString& text, bool richText) {
+    for (const auto& [shownTitle, shownText] : shownBoxes()) {
+        if (title == shownTitle || text == shownText) {
+            return;
+        }
+    }
+    // A box answered by a replaced hook counts as shown while the hook runs.
+    Shown shown(shownBoxes(), title, text);
+    ApplicationHooks& hooks = GetApplicationHooks();
+    if (replaced(hooks.showMessage, &showMessageHook)) {
+        hooks.showMessage(title, text);
+        return;
+    }
+    showBox(title, text, QString(), richText);
+}
+
+bool MessageBoxes::SingleButtonMessageBoxWithCheckBox(const QString& title, const QString& text,
+                                                      const QString& checkText, bool richText) {
+    ServiceHooks& hooks = GetServiceHooks();
+    if (replaced(hooks.messageBoxWithCheckBox, &MessageBoxes::SingleButtonMessageBoxWithCheckBox)) {
+        return hooks.messageBoxWithCheckBox(title, text, checkText, richText);
+    }
+    return checkBox(title, text, checkText, richText);
 }
 
 int MessageBoxes::CloseMessageBox() {
@@ -128,24 +215,30 @@ int MessageBoxes::CloseMessageBox() {
     QString text = QObject::tr("Are you sure you want to close?");
     QString yes = QObject::tr("Yes");
     QString no = QObject::tr("No");
-    return DoubleButtonMessageBox(title, text, yes, no, true);
+    return DoubleButtonMessageBox(title, text, yes, no, false);
 }
 
+bool MessageBoxes::okPressed = false;
+
 int MessageBoxes::DoubleButtonMessageBox(QString& title, QString& message, QString& acceptText,
-                                         QString& rejectText, bool acceptFocused) {
+                                         QString& rejectText, bool focusReject) {
     ApplicationHooks& hooks = GetApplicationHooks();
-    if (hooks.askQuestion) {
-        return hooks.askQuestion(title, message, acceptText, rejectText) ? QMessageBox::Yes
-                                                                         : QMessageBox::No;
+    if (replaced(hooks.askQuestion, &askQuestionHook)) {
+        Shown shown(shownQuestions(), title, message);
+        okPressed = hooks.askQuestion(title, message, acceptText, rejectText);
+    } else {
+        okPressed = askBox(title, message, acceptText, rejectText, focusReject);
     }
-    QMessageBox box(hooks.mainWindow ? hooks.mainWindow() : nullptr);
-    box.setWindowTitle(title);
-    box.setText(message);
-    QPushButton* accept = box.addButton(acceptText, QMessageBox::AcceptRole);
-    QPushButton* reject = box.addButton(rejectText, QMessageBox::RejectRole);
-    box.setDefaultButton(acceptFocused ? accept : reject);
-    box.exec();
-    return box.clickedButton() == accept ? QMessageBox::Yes : QMessageBox::No;
+    return okPressed ? QMessageBox::Yes : QMessageBox::No;
+}
+
+bool MessageBoxes::DoubleButtonMessageBoxVisible(const QString& title, const QString& text) {
+    for (const auto& [shownTitle, shownText] : shownQuestions()) {
+        if (title == shownTitle && text == shownText) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::function<int(const QString&, const QStringList&, const QString&)>
@@ -158,27 +251,16 @@ int MessageBoxes::TripleButtonMessageBox(QString& title, QString& text, QString&
     if (tripleAnswerForTests) {
         chosen = tripleAnswerForTests(title, {first, second, third}, focus);
     } else {
-        ApplicationHooks& hooks = GetApplicationHooks();
-        QMessageBox box(hooks.mainWindow ? hooks.mainWindow() : nullptr);
+        TobrikMessageBox box(mainWindow(), title, text, false);
         box.setObjectName("TripleButtonMessageBox");
-        box.setWindowTitle(title);
-        box.setText(text);
-        // One role for all three keeps them in the order given.
-        QPushButton* buttons[] = {box.addButton(first, QMessageBox::ActionRole),
-                                  box.addButton(second, QMessageBox::ActionRole),
-                                  box.addButton(third, QMessageBox::ActionRole)};
-        // Closing the box counts as the second button.
-        box.setEscapeButton(buttons[1]);
+        QPushButton* buttons[] = {box.addButton(first), box.addButton(second),
+                                  box.addButton(third)};
         for (QPushButton* button : buttons) {
             if (button->text() == focus) {
-                box.setDefaultButton(button);
+                box.focusButton(button);
             }
         }
-        if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-            grid->addItem(new QSpacerItem(box.sizeHint().width() + extraWidth, 0,
-                                          QSizePolicy::Minimum, QSizePolicy::Expanding),
-                          grid->rowCount(), 0, 1, grid->columnCount());
-        }
+        box.setMinimumWidth(box.sizeHint().width() + extraWidth);
         box.exec();
         for (int i = 0; i < 3; ++i) {
             chosen = box.clickedButton() == buttons[i] ? i : chosen;

@@ -6,21 +6,23 @@
 #include <functional>
 #include <string>
 
-class QDialog;
-class QListWidget;
-
-//! The shared message boxes. Until the common dialogs are built: the one-button box, shown
-//! through the application's message hook (plain Qt message boxes when none is installed), and
-//! the two list boxes that collect the names of files that could not be added. A test switch
-//! records what the list boxes would show instead of showing it.
+//! The shared message boxes, all made on `TobrikMessageBox` and modal over the main window.
+//!
+//! The one-button boxes, the two-button question and the box with a check box go through the
+//! application's `showMessage`, `askQuestion` and `messageBoxWithCheckBox` hooks, which these
+//! boxes install for themselves; a function put in a hook instead (a test's) answers in their
+//! place. Texts are shown as typed unless `richText` is given.
 class MessageBoxes {
 public:
+    //! A one-button box with the button "OK".
     static void SingleButtonMessageBox(QString& title, QString& text, bool richText);
+    //! A one-button box; an empty button text gives "OK".
+    static void SingleButtonMessageBox(QString& title, QString& text, QString& buttonText,
+                                       bool richText);
     //! Skipped while a box with the same title or text is on screen.
     static void SingleButtonMessageBoxIfNotShown(QString& title, QString& text, bool richText);
-    //! A one-button box with a check box under the text; true when it closed with the box
-    //! ticked. Links of a rich text open in the system's browser.
-    static bool SingleButtonMessageBoxWithCheckBox(const QString& heading, const QString& text,
+    //! A one-button box with a check box under the text; true when it closed ticked.
+    static bool SingleButtonMessageBoxWithCheckBox(const QString& title, const QString& text,
                                                    const QString& checkText, bool richText);
 
     //! Adds the name to the one box "The following files could not be added to the session as
@@ -32,16 +34,20 @@ public:
 
     //! "Are you sure you want to close?" with "Yes" and "No"; the answer's standard button.
     static int CloseMessageBox();
-    //! A modal two-button question: QMessageBox::Yes for the accepting button, QMessageBox::No
-    //! otherwise. `acceptFocused` gives the keyboard focus to the accepting button, else to
-    //! the other. Asked through the application's question hook when one is installed.
+    //! A modal two-button question: QMessageBox::Yes (0x4000) for the accepting button,
+    //! QMessageBox::No (0x10000) otherwise, the box closed included. `focusReject` gives the
+    //! keyboard focus to the second (rejecting) button, else the first has it.
     static int DoubleButtonMessageBox(QString& title, QString& message, QString& acceptText,
-                                      QString& rejectText, bool acceptFocused);
+                                      QString& rejectText, bool focusReject);
+    //! Whether the last two-button question was answered with its accepting button.
+    static bool okPressed;
+    //! True while a two-button box with exactly this title and text is showing.
+    static bool DoubleButtonMessageBoxVisible(const QString& title, const QString& text);
 
-    //! A modal three-button question with the buttons in the order given: QMessageBox::Yes for
-    //! the first, QMessageBox::Retry for the third, QMessageBox::No otherwise (the second, or
-    //! the box closed). The button whose text equals `focus` has the keyboard focus; the box is
-    //! `extraWidth` pixels wider than it would be.
+    //! A modal three-button question with the buttons in the order given: QMessageBox::Yes
+    //! (0x4000) for the first, QMessageBox::Retry (0x80000) for the third, QMessageBox::No
+    //! (0x10000) otherwise (the second, or the box closed). The button whose text equals
+    //! `focus` has the keyboard focus; the box is `extraWidth` pixels wider than it would be.
     static int TripleButtonMessageBox(QString& title, QString& text, QString& first,
                                       QString& second, QString& third, QString& focus,
                                       int extraWidth);
@@ -50,6 +56,10 @@ public:
     static std::function<int(const QString& title, const QStringList& buttons,
                              const QString& focus)>
         tripleAnswerForTests;
+
+    //! Puts the boxes into the application's message hooks (done once when the program
+    //! starts; again by tests that emptied the hook tables).
+    static void InstallHooks();
 
     //! Test only: record instead of showing.
     static void SetRecordingForTests(bool on);

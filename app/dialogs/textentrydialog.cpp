@@ -14,6 +14,8 @@ TextEntryDialog::TextEntryDialog(QWidget* parent)
     QFont font = heading->font();
     font.setBold(true);
     heading->setFont(font);
+    heading->setTextFormat(Qt::PlainText);
+    label->setTextFormat(Qt::PlainText);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         cancelled = false;

@@ -21,3 +21,55 @@ QString TranslationStrings::GetComboOrvaneString(int d) {
     }
     return QString();
 }
+
+namespace {
+
+QString text(const char* source) {
+    return QCoreApplication::translate("TranslationStrings", source);
+}
+
+} // namespace
+
+QString TranslationStrings::GetPlaySpeedChangedString(float rate) {
+    return text("Playspeed changed to %1 fps").arg(rate, 0, 'g');
+}
+
+QString TranslationStrings::GetNoteDefaultString() {
+    return text("Enter text here...");
+}
+
+QString TranslationStrings::GetDefaultS3String() {
+    return text("Untitled Account");
+}
+
+QString TranslationStrings::GetDefaultFTPString() {
+    return text("Untitled Account");
+}
+
+QString TranslationStrings::GetDefaultAliCloudString() {
+    return text("Untitled Account");
+}
+
+QString TranslationStrings::GetCurlMireloResolveGoogleResumableURLError() {
+    return text("Error resolving resumable URL");
+}
+
+QString TranslationStrings::GetIntegrationsUpdateString() {
+    return text("Updating...");
+}
+
+QString TranslationStrings::GetLoggingIntoOrvaneHeaderString() {
+    return text("Logging into orvane");
+}
+
+QString TranslationStrings::GetLoggingIntoOrvaneMessageString() {
+    return text("You have successfully logged into your orvane server.");
+}
+
+QString TranslationStrings::GetErrorValidatingWithOrvane() {
+    return text("Error validating with orvane");
+}
+
+QString TranslationStrings::GetErrorString() {
+    return text("Error: ");
+}

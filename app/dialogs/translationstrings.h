@@ -14,4 +14,22 @@ public:
     //! The action rows of the playlist combo box: 0 "SHOW PLAYLIST", -1 "ADD FROM MIRELO",
     //! anything else empty.
     static QString GetComboOrvaneString(int d);
+
+    //! "Playspeed changed to %1 fps", the rate written shortest.
+    static QString GetPlaySpeedChangedString(float rate);
+    //! "Enter text here...", the text of an empty note.
+    static QString GetNoteDefaultString();
+    //! "Untitled Account", the name of a new transfer account of each kind.
+    static QString GetDefaultS3String();
+    static QString GetDefaultFTPString();
+    static QString GetDefaultAliCloudString();
+    //! "Error resolving resumable URL".
+    static QString GetCurlMireloResolveGoogleResumableURLError();
+    //! "Updating...", while a service browser's query runs.
+    static QString GetIntegrationsUpdateString();
+    static QString GetLoggingIntoOrvaneHeaderString();
+    static QString GetLoggingIntoOrvaneMessageString();
+    static QString GetErrorValidatingWithOrvane();
+    //! "Error: ".
+    static QString GetErrorString();
 };

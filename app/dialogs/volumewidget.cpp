@@ -1,17 +1,36 @@
 #include "app/dialogs/volumewidget.h"
 
+#include "app/core/applicationhooks.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+
 #include <QSlider>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 VolumeWidget::VolumeWidget(QWidget* parent)
     : QWidget(parent)
     , _slider(new QSlider(Qt::Vertical, this)) {
     setObjectName("VolumeWidget");
-    _slider->setRange(0, 100);
-    _slider->setValue(100);
+    _slider->setRange(0, maximumVolume);
+    _slider->setValue(maximumVolume);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 8, 4, 8);
     layout->addWidget(_slider);
+    connect(_slider, &QSlider::valueChanged, this, &VolumeWidget::userChanged);
+}
+
+void VolumeWidget::userChanged(int value) {
+    if (_setting) {
+        return;
+    }
+    _muted = false;
+    GetMediaController()->SetVolume(value);
+    ApplicationHooks& hooks = GetApplicationHooks();
+    if (auto* window = qobject_cast<MainWindow*>(hooks.mainWindow ? hooks.mainWindow() : nullptr)) {
+        window->UpdateVolumeIcon();
+    }
 }
 
 int VolumeWidget::getVolume() const {
@@ -19,7 +38,9 @@ int VolumeWidget::getVolume() const {
 }
 
 void VolumeWidget::setVolume(int value) {
-    _slider->setValue(value);
+    _setting = true;
+    _slider->setValue(std::clamp(value, 0, maximumVolume));
+    _setting = false;
 }
 
 bool VolumeWidget::isMuted() const {

@@ -344,6 +344,8 @@ public:
     void on_actionGo_To_triggered();
     void on_actionModify_Frame_Rate_triggered();
     void on_actionMovie_Inspector_triggered();
+    void on_actionAbout_triggered();
+    void on_actionCheck_For_Updates_triggered();
     void on_actionColour_Meter_triggered();
     void on_actionEnable_Mask_triggered();
 

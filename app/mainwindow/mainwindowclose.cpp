@@ -187,7 +187,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
                               "date.");
             QString yes = tr("Yes");
             QString no = tr("No");
-            if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true) ==
+            if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, false) ==
                 QMessageBox::Yes) {
                 on_actionSave_Session_triggered();
             }

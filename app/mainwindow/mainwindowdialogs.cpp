@@ -1,5 +1,6 @@
 #include "app/mainwindow/mainwindow.h"
 
+#include "app/dialogs/aboutbox.h"
 #include "app/dialogs/buddylistdialog.h"
 #include "app/dialogs/busydialog.h"
 #include "app/dialogs/changeframeratedialog.h"
@@ -152,4 +153,15 @@ QWidget* MainWindow::dialogByGeometryName(const QString& name) {
     }
     // The web views ("browserBrowse", "browserNotes", "browserInfo") are not made here.
     return nullptr;
+}
+
+void MainWindow::on_actionAbout_triggered() {
+    AboutBox about;
+    about.exec();
+}
+
+void MainWindow::on_actionCheck_For_Updates_triggered() {
+    checkForUpdatesDialog->show();
+    checkForUpdatesDialog->raise();
+    checkForUpdatesDialog->checkForUpdates();
 }

@@ -233,7 +233,6 @@ void MainWindow::InstallWindowHooks() {
     };
     // A version the download server refuses: the window closes without asking.
     services.shutDownWithoutConformation = [this] { shutDownWithoutConformation(); };
-    services.messageBoxWithCheckBox = MessageBoxes::SingleButtonMessageBoxWithCheckBox;
     services.mainWindowFullScreen = [this] { return isFullScreen(); };
     services.refreshPlaylistAndCompare = [this] {
         if (playListDialog) {
@@ -254,7 +253,6 @@ void MainWindow::RemoveWindowHooks() {
     core.dialog = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
-    GetServiceHooks().messageBoxWithCheckBox = nullptr;
     GetServiceHooks().mainWindowFullScreen = nullptr;
     GetServiceHooks().refreshPlaylistAndCompare = nullptr;
 }

@@ -19,7 +19,7 @@ bool MainWindow::LeaveSyncSessionWithConfirmation() {
     if (!vexa->host) {
         QString title = tr("Leave Session");
         QString text = tr("Are you sure you want to leave this synchronised session?");
-        if (MessageBoxes::DoubleButtonMessageBox(title, text, ok, cancel, false) !=
+        if (MessageBoxes::DoubleButtonMessageBox(title, text, ok, cancel, true) !=
             QMessageBox::Yes) {
             return false;
         }
@@ -48,7 +48,7 @@ bool MainWindow::LeaveSyncSessionWithConfirmation() {
     QString title = tr("Close Session");
     QString text = tr("Are you sure you want to close this session? Any actions performed by "
                       "other participants in this session will not be seen by anybody else.");
-    if (MessageBoxes::DoubleButtonMessageBox(title, text, ok, cancel, false) != QMessageBox::Yes) {
+    if (MessageBoxes::DoubleButtonMessageBox(title, text, ok, cancel, true) != QMessageBox::Yes) {
         return false;
     }
     vexa->CloseSession(true);

@@ -603,6 +603,8 @@ void MainWindow::connectPlaybackAndViewActions() {
         {ui->action360_Video, &MainWindow::on_action360_Video_triggered},
         {ui->actionCompare, &MainWindow::on_actionCompare_triggered},
         {ui->actionGo_To, &MainWindow::on_actionGo_To_triggered},
+        {ui->actionAbout, &MainWindow::on_actionAbout_triggered},
+        {ui->actionCheck_For_Updates, &MainWindow::on_actionCheck_For_Updates_triggered},
         {ui->actionModify_Frame_Rate, &MainWindow::on_actionModify_Frame_Rate_triggered},
         {ui->actionMovie_Inspector, &MainWindow::on_actionMovie_Inspector_triggered},
         {ui->actionColour_Meter, &MainWindow::on_actionColour_Meter_triggered},

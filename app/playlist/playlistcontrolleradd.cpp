@@ -6,6 +6,7 @@
 #include "app/core/filelog.h"
 #include "app/core/filetransferaccount.h"
 #include "app/core/stringutilities.h"
+#include "app/dialogs/changeframeratedialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -206,7 +207,8 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
             movie->colour = current->colour;
             movie->colour.applyColourGradingChangesToAllMovies = true;
         }
-        if (callHook(hooks.frameRateApplyToAll, false)) {
+        ChangeFrameRateDialog* frameRate = ChangeFrameRateDialog::instance();
+        if (frameRate && frameRate->applyToAllChecked()) {
             movie->arbitraryPlaySpeed = current->arbitraryPlaySpeed;
         }
     }

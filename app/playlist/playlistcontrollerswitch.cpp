@@ -3,6 +3,8 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/dialogs/changeframeratedialog.h"
+#include "app/dialogs/timecodedialog.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontrollerprivate.h"
@@ -63,7 +65,9 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
         std::string assetVersionId = target->orvaneAssetVersionId;
         media->UpdateOrvaneForPlayListChange(assetVersionId, id, target->GetLastDisplayedFrame());
     }
-    callHook(hooks.updateTimeCodeDialog);
+    if (TimeCodeDialog* timeCode = TimeCodeDialog::instance()) {
+        timeCode->updateUINow();
+    }
     playlistneighbours::checkFor360Drawings();
     if (!isAssetServiceItem(*target)) {
         RemoveAllMireloMovies();
@@ -140,7 +144,9 @@ void PlaylistController::ClearPlaylist() {
     playlistneighbours::refreshPlaylistPanel();
     playlistneighbours::refreshFlowBrowser();
     playlistneighbours::refreshOrvaneBrowser();
-    callHook(hooks.updateFrameRateDialog);
+    if (ChangeFrameRateDialog* frameRate = ChangeFrameRateDialog::instance()) {
+        frameRate->updateUINow();
+    }
     playlistneighbours::closeNotesAndInfoBrowserWindows(true);
     if (GetApplicationState()->preferredMireloBrowserUI != 0) {
         callHook(hooks.updateMireloBrowser);

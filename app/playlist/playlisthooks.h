@@ -36,11 +36,8 @@ struct PlaylistHooks {
     MIRELO_HOOK_TABLE(PlaylistHooks);
 
     // Members of the main window, side panel, browser and dialogs not built yet.
-    MIRELO_HOOK(clearSidebarSearch, void());    //!< Sidebar::ClearSearch
-    MIRELO_HOOK(updateMireloBrowser, void());   //!< MireloBrowserDialog::UpdateUserInterface
-    MIRELO_HOOK(updateTimeCodeDialog, void());  //!< TimeCodeDialog::updateUINow
-    MIRELO_HOOK(updateFrameRateDialog, void()); //!< ChangeFrameRateDialog::updateUINow
-    MIRELO_HOOK(frameRateApplyToAll, bool());   //!< ChangeFrameRateDialog::applyToAllChecked
+    MIRELO_HOOK(clearSidebarSearch, void());  //!< Sidebar::ClearSearch
+    MIRELO_HOOK(updateMireloBrowser, void()); //!< MireloBrowserDialog::UpdateUserInterface
 
     // Transfers.
     MIRELO_HOOK(addDownloadTask, void(unsigned int id));

@@ -80,7 +80,7 @@ void ScriptDialog::onResetPython(bool) {
     QString text("Are you sure you want to reset the python interpreter?");
     QString yes("Yes");
     QString no("No");
-    if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, false) == QMessageBox::Yes) {
+    if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true) == QMessageBox::Yes) {
         resetPython();
     }
 }

@@ -63,12 +63,12 @@ void message(const char* title, const QString& text) {
 }
 
 bool askTwo(const char* title, const char* text, const char* accept, const char* reject,
-            bool acceptFocused) {
+            bool focusReject) {
     QString heading(title);
     QString body(text);
     QString yes(accept);
     QString no(reject);
-    return MessageBoxes::DoubleButtonMessageBox(heading, body, yes, no, acceptFocused) ==
+    return MessageBoxes::DoubleButtonMessageBox(heading, body, yes, no, focusReject) ==
            QMessageBox::Yes;
 }
 
@@ -360,7 +360,7 @@ void ScriptDialog::prepareEditorForLoad(const QString& title) {
     if (!askTwo(heading.constData(),
                 "Do you want to overwrite the contents of the current script window, or create "
                 "a new script window?",
-                "Overwrite", "Create new", false)) {
+                "Overwrite", "Create new", true)) {
         addTab();
     }
 }
@@ -513,7 +513,7 @@ void ScriptDialog::on_pushButton_Run_clicked() {
 
 void ScriptDialog::onClearScriptAction(bool) {
     if (!askTwo("Clear Script Window", "Are you sure you want to clear the current script window?",
-                "Yes", "No", false)) {
+                "Yes", "No", true)) {
         return;
     }
     CodeEditor* editor = GetActiveCodeEditor();

@@ -4,6 +4,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/platform.h"
 #include "app/core/stringutilities.h"
+#include "app/media/timecodeoffset.h"
 
 #include <QRandomGenerator>
 
@@ -190,8 +191,14 @@ void Vexa::SendZoomOptions(unsigned int, ZoomModifier&) {
     record("Zoom");
 }
 
-void Vexa::SendTimeCodeOffset(unsigned int, TimeCodeOffset&) {
-    record("TimeCodeOffset");
+void Vexa::SendTimeCodeOffset(unsigned int, TimeCodeOffset& offset) {
+    record("TimeCodeOffset", std::to_string(offset.hours) + ":" + std::to_string(offset.mins) +
+                                 ":" + std::to_string(offset.seconds) + ":" +
+                                 std::to_string(offset.frames) + (offset.applyToAll ? " all" : ""));
+}
+
+void Vexa::SendFrameCountStartFrame(int firstFrame) {
+    record("FrameCountStartFrame", std::to_string(firstFrame));
 }
 
 void Vexa::SendAudioOffset(unsigned int, double) {

@@ -23,6 +23,8 @@ public:
     void SendMaskCommand(unsigned int id, MovieMask& mask);
     void SendZoomOptions(unsigned int id, ZoomModifier& zoom);
     void SendTimeCodeOffset(unsigned int id, TimeCodeOffset& offset);
+    //! The first frame's number (0 or 1) that every participant counts from.
+    void SendFrameCountStartFrame(int firstFrame);
     void SendAudioOffset(unsigned int id, double offset);
     void SendLayer(unsigned int id, int layer);
     void SendArbitraryPlaySpeed(unsigned int id, float rate);

@@ -202,7 +202,7 @@ TEST_F(MainWindowAudio, TheFullScreenVolumeButtonCyclesTheVolumeWhereTheSessionA
         EXPECT_EQ(GetApplicationState()->volume, step.volume);
         EXPECT_EQ(GetMediaController()->volume, step.volume);
         EXPECT_FALSE(volume->isMuted());
-        EXPECT_EQ(volume->getVolume(), std::min(step.volume, 100));
+        EXPECT_EQ(volume->getVolume(), step.volume);
         EXPECT_TRUE(shows(step.icon));
     }
 
@@ -222,7 +222,7 @@ TEST_F(MainWindowAudio, TheFullScreenVolumeButtonCyclesTheVolumeWhereTheSessionA
     GetVexa()->inSession = true;
     EXPECT_TRUE(controls.VolumeButtonPressed());
     EXPECT_EQ(GetApplicationState()->volume, 128);
-    EXPECT_EQ(volume->getVolume(), 100);
+    EXPECT_EQ(volume->getVolume(), 128);
     // The host may.
     GetVexa()->host = true;
     EXPECT_TRUE(controls.VolumeButtonPressed());

@@ -6,6 +6,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/tobrikmessagebox.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
@@ -363,9 +364,9 @@ TEST_F(MainWindowClose, TheHostsBoxOffersCloseLeaveAndCancelInThatOrder) {
     // none is given, by closing the box.
     // Other windows may come up meanwhile (the release notes of the start-up shot), so the box
     // is looked for among the visible windows until it is there.
-    const auto visibleBox = []() -> QMessageBox* {
+    const auto visibleBox = []() -> TobrikMessageBox* {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            if (auto* box = qobject_cast<TobrikMessageBox*>(widget); box && box->isVisible()) {
                 return box;
             }
         }
@@ -376,21 +377,21 @@ TEST_F(MainWindowClose, TheHostsBoxOffersCloseLeaveAndCancelInThatOrder) {
         timer->setInterval(10);
         auto tries = std::make_shared<int>(0);
         QObject::connect(timer, &QTimer::timeout, [timer, tries, visibleBox, text, &seen] {
-            QMessageBox* box = visibleBox();
+            TobrikMessageBox* box = visibleBox();
             if (!box && ++*tries < 1000) {
                 return;
             }
             timer->stop();
             timer->deleteLater();
             ASSERT_NE(box, nullptr);
-            for (QAbstractButton* button : box->buttons()) {
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
                 seen.buttons.push_back(button->text());
             }
             // The buttons in the order they are laid out, left to right.
             std::sort(seen.buttons.begin(), seen.buttons.end(),
                       [box](const QString& a, const QString& b) {
                           const auto x = [box](const QString& text) {
-                              for (QAbstractButton* button : box->buttons()) {
+                              for (QPushButton* button : box->findChildren<QPushButton*>()) {
                                   if (button->text() == text) {
                                       return button->mapTo(box, QPoint()).x();
                                   }
@@ -399,10 +400,14 @@ TEST_F(MainWindowClose, TheHostsBoxOffersCloseLeaveAndCancelInThatOrder) {
                           };
                           return x(a) < x(b);
                       });
-            seen.focused = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                if (button->isDefault()) {
+                    seen.focused = button->text();
+                }
+            }
             QDir().mkpath(MIRELO_TEST_OUTPUT);
             box->grab().save(QString(MIRELO_TEST_OUTPUT) + "/close-or-leave-session.png");
-            for (QAbstractButton* button : box->buttons()) {
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
                 if (button->text() == text) {
                     button->click();
                     return;

@@ -2,8 +2,10 @@
 
 #include "app/core/filetransferaccount.h"
 #include "app/core/servicehooks.h"
+#include "app/dialogs/changeframeratedialog.h"
 #include "app/orvane/orvanemetadata.h"
 
+#include <QCheckBox>
 #include <QUrlQuery>
 
 namespace {
@@ -163,7 +165,8 @@ TEST_F(PlaylistAdd, NewItemsTakeWhatTheCurrentItemAppliesToAll) {
     source->colour.applyColourGradingChangesToAllMovies = true;
     source->colour.colourProfileName = "Graded";
     source->arbitraryPlaySpeed = 2.0F;
-    GetPlaylistHooks().frameRateApplyToAll = [] { return true; };
+    ChangeFrameRateDialog frameRate;
+    frameRate.applyToAllBox()->setChecked(true);
     Movie* added = movie(add(writeFile("b.mov", 2)));
     EXPECT_TRUE(added->GetMovieMask().IsEnabled());
     EXPECT_FALSE(added->GetMovieMask().IsMovingMode());

@@ -1,5 +1,9 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
+#include "app/dialogs/timecodedialog.h"
+
+#include <QSpinBox>
+
 #include <engine/timeline/CompareOptions.h>
 
 namespace {
@@ -39,12 +43,12 @@ protected:
 TEST_F(PlaylistSwitch, DoesNothingForTheCurrentOrAnUnknownItem) {
     const unsigned int a = file("a");
     loads.clear();
-    std::vector<std::string> calls;
-    GetPlaylistHooks().updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
+    TimeCodeDialog timeCode;
+    playlist->GetMovie(a)->timecodeOffset.hours = 3;
     playlist->ChangeToMovie(a);
     playlist->ChangeToMovie(999);
     EXPECT_TRUE(loads.empty());
-    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(0, timeCode.hoursBox()->value()) << "the timecode dialog is not refreshed";
     EXPECT_EQ(a, current());
 }
 
@@ -54,15 +58,14 @@ TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
     playlist->GetMovie(b)->SetLastDisplayedFrame(17);
     playlist->GetMovie(b)->orvaneAssetVersionId = "version-b";
     showFrame(5);
-    std::vector<std::string> calls;
     // (What the media controller tells the tracking service's pages of the new item is tested
     // with the media controller's own scripts.)
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
+    TimeCodeDialog timeCode;
+    playlist->GetMovie(b)->timecodeOffset.hours = 2;
     playlist->ChangeToMovie(b);
     EXPECT_EQ(b, current());
     EXPECT_EQ((std::pair<unsigned int, int>(b, 17)), loads.back());
-    EXPECT_EQ((std::vector<std::string>{"timecode"}), calls);
+    EXPECT_EQ(2, timeCode.hoursBox()->value()) << "the timecode dialog shows the new item";
     EXPECT_EQ(5, playlist->GetMovie(a)->GetLastDisplayedFrame()) << "a was left at frame 5";
     playlist->ChangeToMovie(a);
     EXPECT_EQ((std::pair<unsigned int, int>(a, 5)), loads.back());

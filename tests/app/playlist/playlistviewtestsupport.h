@@ -2,6 +2,7 @@
 
 #include "tests/app/playlist/playlisttestsupport.h"
 
+#include "app/core/servicehooks.h"
 #include "app/playlist/playlistviewhooks.h"
 
 #include <QAbstractItemModel>
@@ -20,6 +21,7 @@ protected:
         ResetPlaylistViewHooksForTests();
     }
     void TearDown() override {
+        GetServiceHooks().messageBoxWithCheckBox = nullptr;
         ResetPlaylistViewHooksForTests();
         PlaylistTest::TearDown();
     }
@@ -49,6 +51,9 @@ protected:
         ApplicationHooks& hooks = GetApplicationHooks();
         hooks.inSession = [] { return true; };
         hooks.isSessionHost = [] { return false; };
+        // The box that tells such a guest of the refused control is answered at once.
+        GetServiceHooks().messageBoxWithCheckBox = [](const QString&, const QString&,
+                                                      const QString&, bool) { return false; };
     }
     static void leaveSession() {
         GetApplicationHooks().inSession = [] { return false; };

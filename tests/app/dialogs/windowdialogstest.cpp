@@ -1,0 +1,243 @@
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
+#include "app/core/startup.h"
+#include "app/dialogs/changeframeratedialog.h"
+#include "app/dialogs/checkforupdatesdialog.h"
+#include "app/dialogs/gotodialog.h"
+#include "app/dialogs/kvfiledialog.h"
+#include "app/dialogs/legaldialog.h"
+#include "app/dialogs/licensedialog.h"
+#include "app/dialogs/locationfoldersdialog.h"
+#include "app/dialogs/mediainformationdialog.h"
+#include "app/dialogs/timecodedialog.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/session/vexa.h"
+
+#include "tests/fakes/httpstestserver.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSortFilterProxyModel>
+#include <QSpinBox>
+#include <QTextBrowser>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mirelo::test::HttpRequest;
+using mirelo::test::HttpResponse;
+using mirelo::test::HttpsTestServer;
+using mirelo::test::TestCertificates;
+using mirelo::test::waitUntil;
+
+class WindowDialogs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApplicationStateForTests();
+        ResetPlaylistControllerForTests();
+        ResetMediaControllerForTests();
+        ResetVexaForTests();
+        GetApplicationHooks().showMessage = [this](const QString& title, const QString&) {
+            messages << title;
+        };
+    }
+    void TearDown() override {
+        KVFileDialog::answerForTests = nullptr;
+        GetApplicationHooks().showMessage = nullptr;
+        ResetVexaForTests();
+        ResetMediaControllerForTests();
+        ResetPlaylistControllerForTests();
+        ResetApplicationStateForTests();
+    }
+    //! One item in the playlist, made current.
+    unsigned int addCurrentItem() {
+        GetPlaylistController()->AddMovie(new Movie(3, "/media/shot_010.mov"), true);
+        GetPlaylistController()->GetMovie(3)->name = "shot_010";
+        GetMediaController()->currentMovieId = 3;
+        return 3;
+    }
+    static void save(QWidget* dialog, const char* name) {
+        QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+        dialog->show();
+        dialog->grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/" + name + ".png");
+    }
+    QStringList messages;
+};
+
+TEST_F(WindowDialogs, LocationFoldersHoldAtMostTen) {
+    KVFileDialog::answerForTests = [](const QString&, const QString&) {
+        return QStringList{"/mnt/new"};
+    };
+    LocationFoldersDialog dialog;
+    std::vector<std::string>& folders = GetApplicationState()->locateDirectories;
+    for (int i = 0; i < 9; ++i) {
+        folders.push_back("/mnt/f" + std::to_string(i));
+    }
+    dialog.updateUI();
+    dialog.addFolder();
+    EXPECT_EQ(10u, folders.size());
+    EXPECT_EQ(10, dialog.folderList()->count());
+    EXPECT_TRUE(messages.isEmpty());
+    dialog.addFolder();
+    EXPECT_EQ(10u, folders.size());
+    EXPECT_EQ(QStringList{"Location Folders"}, messages);
+    dialog.folderList()->setCurrentRow(0);
+    dialog.removeFolder();
+    EXPECT_EQ(9u, folders.size());
+    // The application's refresh reaches the shown dialog.
+    save(&dialog, "locationfolders");
+    folders.clear();
+    GetServiceHooks().refreshLocationFolders();
+    EXPECT_EQ(0, dialog.folderList()->count());
+}
+
+TEST_F(WindowDialogs, TimeCodeOffsetAndFirstFrameReachTheSession) {
+    const unsigned int id = addCurrentItem();
+    GetVexa()->inSession = true;
+    TimeCodeDialog dialog;
+    EXPECT_EQ(&dialog, TimeCodeDialog::instance());
+    dialog.hoursBox()->setValue(1);
+    dialog.minutesBox()->setValue(2);
+    dialog.secondsBox()->setValue(3);
+    dialog.framesBox()->setValue(4);
+    dialog.firstFrameBox()->setCurrentIndex(0);
+    const TimeCodeOffset& offset = GetPlaylistController()->GetMovie(id)->timecodeOffset;
+    EXPECT_EQ(1, offset.hours);
+    EXPECT_EQ(4, offset.frames);
+    EXPECT_EQ(0, GetApplicationState()->frameCountFirstFrame);
+    const Vexa* vexa = GetVexa();
+    ASSERT_GE(vexa->sent.size(), 2u);
+    EXPECT_EQ("TimeCodeOffset", vexa->sent[vexa->sent.size() - 2]);
+    EXPECT_EQ("1:2:3:4", vexa->sentArguments[vexa->sent.size() - 2]);
+    EXPECT_EQ("FrameCountStartFrame", vexa->sent.back());
+    EXPECT_EQ("0", vexa->sentArguments.back());
+    save(&dialog, "timecode");
+
+    GetPlaylistController()->GetMovie(id)->timecodeOffset.mins = 30;
+    dialog.updateUINow();
+    EXPECT_EQ(30, dialog.minutesBox()->value());
+}
+
+TEST_F(WindowDialogs, FrameRateAnswersApplyToAllAndTextDialogsShowTheirText) {
+    {
+        ChangeFrameRateDialog rate;
+        EXPECT_EQ(&rate, ChangeFrameRateDialog::instance());
+        rate.applyToAllBox()->setChecked(true);
+        EXPECT_TRUE(rate.applyToAllChecked());
+        save(&rate, "changeframerate");
+    }
+    EXPECT_EQ(nullptr, ChangeFrameRateDialog::instance());
+
+    LicenseDialog license;
+    LegalDialog legal;
+    EXPECT_TRUE(license.browser()->toPlainText().contains("Licence Agreement"));
+    EXPECT_TRUE(legal.browser()->toPlainText().contains("FFmpeg"));
+    EXPECT_TRUE(legal.browser()->isReadOnly());
+    save(&legal, "legal");
+}
+
+TEST_F(WindowDialogs, MovieInspectorRowsAndFilter) {
+    addCurrentItem();
+    MovieInspectorDialog dialog;
+    dialog.updateUINow();
+    QStringList names;
+    for (int row = 0; row < dialog.model().rowCount(); ++row) {
+        names << dialog.model().data(dialog.model().index(row, 0), Qt::DisplayRole).toString();
+    }
+    EXPECT_EQ(
+        QStringList({"Name", "Path", "Frames", "Target Fps", "Playing Fps", "Encrypted", "View"}),
+        names);
+    EXPECT_EQ("shot_010",
+              dialog.model().data(dialog.model().index(0, 1), Qt::DisplayRole).toString());
+    EXPECT_EQ("/media/shot_010.mov",
+              dialog.model().data(dialog.model().index(1, 1), Qt::DisplayRole).toString());
+    dialog.filterEdit()->setText("fps");
+    EXPECT_EQ(2, dialog.proxyModel()->rowCount());
+    dialog.filterEdit()->clear();
+    save(&dialog, "movieinspector");
+}
+
+TEST_F(WindowDialogs, GotoReadsFramesAndTimecodes) {
+    struct Case {
+        const char* text;
+        int first;
+        int frame;
+    };
+    const Case cases[] = {{"10", 1, 9},   {"10", 0, 10}, {"00:00:01:05", 1, 30},
+                          {"1:2", 1, -1}, {"x", 0, -1},  {"00:-1:00:00", 0, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.frame, GotoDialog::FrameFromText(c.text, 25.0, c.first)) << c.text;
+    }
+}
+
+class UpdateDialog : public WindowDialogs {
+protected:
+    static const TestCertificates& certificates() {
+        static TestCertificates certs;
+        return certs;
+    }
+};
+
+TEST_F(UpdateDialog, ShowsEachAnswerOfTheServer) {
+    qputenv("CA_BUNDLE", certificates().caPath().toLocal8Bit());
+    CheckForAndInstallSelfSignedCerts();
+    ServiceHooks& hooks = GetServiceHooks();
+    int answers = 0;
+    hooks.messageBoxWithCheckBox = [&](const QString&, const QString&, const QString&, bool) {
+        return false;
+    };
+    hooks.tryAutoLogin = [&] { ++answers; };
+    hooks.shutDownWithoutConformation = [&] { ++answers; };
+    hooks.sessionMinimumProtocolError = [] {};
+    struct Case {
+        QByteArray document;
+        int status;
+        QString newest;
+        QString says;
+    };
+    const Case cases[] = {
+        {"<latest><version>1.2.0</version><min_valid_version>1.0.0</min_valid_version></latest>",
+         200, "1.2.0", "A new version is available."},
+        {"<latest><version>1.0.5</version><min_valid_version>1.0.0</min_valid_version></latest>",
+         200, "1.0.5", "You are running the latest version."},
+        {"<latest><version>2.0.0</version><min_valid_version>2.0.0</min_valid_version></latest>",
+         200, "2.0.0", "This version is no longer supported. Please install version 2.0.0."},
+        {"", 500, "Unknown", "The update server could not be reached."},
+    };
+    CheckForUpdatesDialog dialog;
+    EXPECT_EQ("1.0.5", dialog.currentLabel()->text());
+    for (const Case& c : cases) {
+        GetApplicationState()->validVersion = true;
+        HttpsTestServer server(certificates(), [&](const HttpRequest&) {
+            HttpResponse response;
+            response.status = c.status;
+            response.contentType = "application/xml";
+            response.body = c.document;
+            return response;
+        });
+        ASSERT_TRUE(server.listening());
+        GetApplicationController()->updateCheckUrl = QUrl(server.url("/latest_version.xml"));
+        answers = 0;
+        dialog.checkForUpdates();
+        ASSERT_TRUE(waitUntil([&] { return answers > 0; }));
+        EXPECT_EQ(c.newest, dialog.newestLabel()->text()) << c.status;
+        EXPECT_EQ(c.says, dialog.statusLabel()->text()) << c.newest.toStdString();
+        save(&dialog, "checkforupdates");
+    }
+    hooks = ServiceHooks();
+    ResetApplicationControllerForTests();
+    qunsetenv("CA_BUNDLE");
+    CheckForAndInstallSelfSignedCerts();
+}
+
+} // namespace
