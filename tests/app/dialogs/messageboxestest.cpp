@@ -1,4 +1,5 @@
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/tobrikmessagebox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -63,29 +65,36 @@ TEST(MessageBoxes, TheBoxWithACheckBoxAnswersWhetherItWasTicked) {
     MessageBoxes::SetRecordingForTests(false);
     for (const bool tick : {true, false}) {
         SCOPED_TRACE(tick);
+        QString shownTitle;
         QString shownText;
-        QTimer::singleShot(0, [tick, &shownText] {
-            QMessageBox* box = nullptr;
+        QTimer::singleShot(0, [tick, &shownTitle, &shownText] {
+            TobrikMessageBox* box = nullptr;
             for (QDialog* dialog : shownBoxes()) {
-                box = box ? box : qobject_cast<QMessageBox*>(dialog);
+                box = box ? box : qobject_cast<TobrikMessageBox*>(dialog);
             }
             ASSERT_TRUE(box);
-            shownText = box->text();
-            box->checkBox()->setChecked(tick);
+            shownTitle = box->titleLabel()->text();
+            shownText = box->textLabel()->text();
+            box->findChild<QCheckBox*>()->setChecked(tick);
             if (tick) {
                 QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
                 EXPECT_TRUE(
                     box->grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/newversionbox.png"));
             }
-            box->button(QMessageBox::Ok)->click();
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                if (button->text() == "OK") {
+                    button->click();
+                }
+            }
         });
         EXPECT_EQ(tick, MessageBoxes::SingleButtonMessageBoxWithCheckBox(
                             "A new version of the Mirelo Player\nis now available.",
                             "Version 1.0.6 can now be downloaded from the <a "
                             "href=\"https://www.example.test/\">Mirelo website.</a>",
                             "Ignore this version", true));
-        EXPECT_TRUE(shownText.contains("Mirelo Player<br>is now available."));
-        EXPECT_TRUE(shownText.contains("<a href=\"https://www.example.test/\">"));
+        EXPECT_TRUE(shownTitle.contains("is now available.")) << shownTitle.toStdString();
+        EXPECT_TRUE(shownText.contains("<a href=\"https://www.example.test/\">"))
+            << shownText.toStdString();
     }
 }
 
