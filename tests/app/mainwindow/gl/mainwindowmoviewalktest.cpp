@@ -176,16 +176,24 @@ TEST_F(MovieLoadedWindow, InAndOutPointsKeepPlaybackInsideTheirRange) {
 
         // Space plays on from the out point, where the user set it.
         press(QKeyCombination(Qt::Key_Space));
-        // Looping, playback wraps from the out point to the in point and never leaves the range.
+        // Looping, playback wraps from the out point to the in point and never leaves the range:
+        // watched until it has come round to the end again after a wrap (a loaded machine plays
+        // slower), at least 1.5 s.
         int lowest = 1000;
         int highest = -1;
+        int last = -1;
+        bool wrapped = false;
+        bool endAfterWrap = false;
         QElapsedTimer clock;
         clock.start();
         waitFor([&] {
             const int frame = media->GetCurrentFrame();
             lowest = std::min(lowest, frame);
             highest = std::max(highest, frame);
-            return clock.elapsed() > 1500;
+            wrapped = wrapped || (last >= 0 && frame < last);
+            endAfterWrap = endAfterWrap || (wrapped && frame >= 18);
+            last = frame;
+            return clock.elapsed() > 1500 && endAfterWrap;
         });
         if (media->IsMediaPlaying()) {
             media->TogglePlay();
