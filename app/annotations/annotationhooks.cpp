@@ -133,4 +133,22 @@ void RefreshMainWindow() {
     }
 }
 
+void ViewUpdated() {
+    if (ViewController* view = viewer()) {
+        view->ViewUpdated(false);
+    }
+}
+
+void UpdateNoteAndThumbnailForFrame(unsigned int movieId, int frame) {
+    if (ViewController* view = viewer()) {
+        view->UpdateNoteAndThumbnailForFrame(movieId, frame);
+    }
+}
+
+void SetHiddenTextEditFocus() {
+    if (MainWindow* window = getMainWindow()) {
+        window->SetHiddentTextEditFocus();
+    }
+}
+
 } // namespace annotationview

@@ -49,4 +49,8 @@ void Update360Dialog();
 void UpdateDisplayStoreInspector();
 void RefreshNotesViews();
 void RefreshMainWindow();
+void ViewUpdated();
+void UpdateNoteAndThumbnailForFrame(unsigned int movieId, int frame);
+//! Typing goes on in the text annotation the viewer is editing (`SetHiddentTextEditFocus`).
+void SetHiddenTextEditFocus();
 } // namespace annotationview

@@ -9,6 +9,7 @@
 #include <QRecursiveMutex>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,24 @@ public:
     void saveSessionMarkersRead(QJsonArray const& array, unsigned int movieId);
     std::string GetTypeFromJSON(std::string& text);
 
+    // Sync session (displaystoresync.cpp).
+    //! Sends every annotation and frame marker of the movie, or of every movie.
+    void SendDisplayStore(unsigned int movieId);
+    void SendDisplayStore();
+    //! Adds one drawing replayed by the sync server; a duplicate or invalid one is dropped.
+    void AddDisplayEntryFromObject(int movieId, std::string& objectJson);
+    //! Passes a changed text annotation on: at once, or in a session at most once a second,
+    //! the changes within a second folded into one 500 ms later.
+    void UpdateScreenNoteText(DisplayStoreEntryScreenNote* note);
+    void UpdateScreenNotePosFontAndColour(DisplayStoreEntryScreenNote* note);
+    //! Applies one drawing command of a peer; false when it was ignored (an unknown or short
+    //! command, or this client's own text update coming back).
+    bool ReceiveDrawingCommand(const std::string& command, const std::string& commandId,
+                               unsigned int syncObjectId, int64_t timeStamp,
+                               const std::vector<std::string>& args);
+    //! The whole-second clock of the held text updates (tests put their own).
+    std::function<int64_t()> wholeSecondClock;
+
     QRecursiveMutex mutex;
     std::vector<DisplayStoreEntryBase*> entries;
     std::vector<DisplayStoreEntryBase*> activeEntries;
@@ -171,6 +190,10 @@ private:
     //! 360-degree view, else of the drawings, comments and markers.
     std::vector<int> steppingFrames(unsigned int movieId);
     void deleteEntryAt(size_t index);
+    void holdScreenNoteUpdate(DisplayStoreEntryScreenNote* note, bool position);
+    //! Adds an entry a peer made, validated first; false when it was dropped (and deleted).
+    bool addPeerEntry(DisplayStoreEntryBase* entry, bool makeActive);
+    void applyPeerEntry(DisplayStoreEntryBase* entry);
 };
 
 //! The annotation store, created on first use on the GUI thread.

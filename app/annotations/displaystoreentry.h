@@ -143,6 +143,9 @@ public:
     LinePoint p2;
 
 protected:
+    //! Sends the shape as the sync command of that name while in a session; square, cross and
+    //! ellipse first put corner 1 at the top left, in or out of a session.
+    void sendShape(const char* command, bool orderCorners);
     //! The session record of a two-corner shape of the given type.
     void writeQuadRecord(QJsonObject&, const char* type);
     void readQuadRecord(const QJsonObject&);
@@ -155,6 +158,7 @@ protected:
 class DisplayStoreEntryStraightLine : public DisplayStoreEntryQuad {
 public:
     DisplayStoreEntryStraightLine() { typeCode = DrawingToolStraightLine; }
+    void SendObject() override { sendShape("StraightLineV2", false); }
     void Draw(QPainter*, float opacity, float scale) override;
     std::string TypeString() override { return "Straight Line"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
@@ -164,6 +168,7 @@ public:
 class DisplayStoreEntryArrow : public DisplayStoreEntryQuad {
 public:
     DisplayStoreEntryArrow() { typeCode = DrawingToolArrow; }
+    void SendObject() override { sendShape("ArrowV2", false); }
     void Draw(QPainter*, float opacity, float scale) override;
     std::string TypeString() override { return "Arrow"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
@@ -181,6 +186,7 @@ public:
 class DisplayStoreEntryCross : public DisplayStoreEntryQuad {
 public:
     DisplayStoreEntryCross() { typeCode = DrawingToolCross; }
+    void SendObject() override { sendShape("Cross", true); }
     void Draw(QPainter*, float opacity, float scale) override;
     std::string TypeString() override { return "Cross"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
@@ -190,6 +196,7 @@ public:
 class DisplayStoreEntrySquare : public DisplayStoreEntryQuad {
 public:
     DisplayStoreEntrySquare() { typeCode = DrawingToolRectangle; }
+    void SendObject() override { sendShape("SquareV2", true); }
     void Draw(QPainter*, float opacity, float scale) override;
     std::string TypeString() override { return "Square"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
@@ -199,6 +206,7 @@ public:
 class DisplayStoreEntryEllipse : public DisplayStoreEntryQuad {
 public:
     DisplayStoreEntryEllipse() { typeCode = DrawingToolEllipse; }
+    void SendObject() override { sendShape("EllipseV2", true); }
     void Draw(QPainter*, float opacity, float scale) override;
     std::string TypeString() override { return "Ellipse"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
@@ -208,6 +216,7 @@ public:
 class DisplayStoreEntryCircle : public DisplayStoreEntryQuad {
 public:
     DisplayStoreEntryCircle() { typeCode = DrawingToolCircle; }
+    void SendObject() override { sendShape("CircleV2", false); }
     void Draw(QPainter*, float opacity, float scale) override;
     std::string TypeString() override { return "Circle"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
@@ -229,6 +238,14 @@ public:
 
     //! Takes a pointer position of the stroke unless it lies within the spacing of the last
     //! point taken; returns whether it was taken.
+    //! The stroke's sync commands of its kind (pencil, eraser, laser), each only in a session:
+    //! the first point, every further accepted point, the pen lifted.
+    void SendLineStart(float x, float y, float pressure);
+    void SendLine(float x, float y, float pressure);
+    void SendLineEnd();
+    //! The whole stroke again: its first point as a start and the others as points, no end.
+    void SendObject() override;
+
     bool AddPointToLine(float x, float y, float pressure);
     //! The length of the stroke in view pixels.
     float GetLength();
@@ -294,6 +311,8 @@ public:
     void saveSessionRead(const QJsonObject&) override;
     void saveSessionWrite(QJsonObject&) override;
 
+    //! Hands the annotation to the review sync as a draft.
+    void SendObject() override { UpdateObjectText(); }
     QString& GetNote() { return text; }
     void SetNote(QString& value);
     void UpdateObjectText();

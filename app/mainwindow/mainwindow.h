@@ -52,6 +52,8 @@ class CheckForUpdatesDialog;
 class ColourGlueDialog;
 class ColourMeterDialog;
 class ColourPickerDialog;
+class DisplayStore;
+struct Drawing360Camera;
 class CompareDialog;
 class FileTransferAccountSelectionDialog;
 class FileTransferBrowseAuthDialog;
@@ -606,7 +608,36 @@ public:
     //! CreateBrowsers.
     std::array<std::unique_ptr<BrowserForm, BrowserFormDeleter>, 4> browserForms;
 
-    // Drawing colour, text annotations, line width and text size (mainwindowdrawing.cpp).
+    // Drawing tools, colour, text annotations, line width and text size (mainwindowdrawing.cpp).
+    //! Ends text typing, makes the tool current and shows its icon on the drawing-tools button.
+    void setActiveDrawingTool(int tool);
+    //! Shows the viewer's current tool on the drawing-tools button (circle: the ellipse's
+    //! icon, eraser: the brush's).
+    void UpdateDrawingToolIcon();
+    //! Typing goes to the text annotation the viewer is editing.
+    void SetHiddentTextEditFocus();
+    void ClearHiddentTextEditFocus();
+    void showColourPicker();
+    void UpdateColorInColorDialog(const QColor& colour);
+    //! The previous (-1) or next (1) annotated frame, through the 360-degree camera settings of
+    //! a frame first while the 360-degree view is on.
+    void stepAnnotatedFrame(int step);
+    //! Which distinct 360-degree camera setting of the frame the stepping shows.
+    int cameraViewIndex = 0;
+    void showCameraSetting(unsigned int movie, const Drawing360Camera& camera);
+    void reorderSelection(void (DisplayStore::*reorder)(std::string&));
+    //! The current movie's tracing opacity (percent), shown, marked in the menu and sent.
+    void setTracingOpacity(int percent);
+    //! Enables the five tracing items with a current movie and checks the one of its opacity.
+    void UpdateTracingOpacityMenus();
+    //! Removes the local drawings of the frame in the current view mode (undoable), and with
+    //! `alsoNotesAndMarkers` its empty note and its marker.
+    void clearAnnotationsOnFrame(unsigned int movie, int frame, bool alsoNotesAndMarkers);
+    //! Removes every drawing of the movie or of a sequence's members (not undoable), and with
+    //! `alsoNotesAndMarkers` the empty notes and the movie's markers.
+    void clearAnnotationsOnMovie(unsigned int movie, bool alsoNotesAndMarkers);
+    //! Asks once per movie whether to turn the 360-degree view on for its 360-degree drawings.
+    void CheckFor360Drawings();
     //! Checks the "Line Thickness" entry of the line width.
     void UpdateLineWidthMenu();
     //! Checks the "Text Size" entry of the text-annotation font size (10, 14, 20).
@@ -633,6 +664,49 @@ public slots:
     //! Gives the hidden editor's text and cursor to the text annotation being typed.
     void onHiddenTextEditChange();
     void subtitlesActionGroup_triggered(QAction* action);
+    void on_actionPencil_triggered();
+    void on_actionArrow_triggered();
+    void on_actionSquare_triggered();
+    void on_actionText_triggered();
+    void on_actionZoom_2_triggered();
+    void on_actionColour_Picker_Tool_triggered();
+    void ColourPickerToolTriggered();
+    void on_actionLine_triggered();
+    void on_actionLaser_triggered();
+    void on_actionEllipse_triggered();
+    void on_actionSelect_triggered();
+    void on_actionCross_triggered();
+    void on_actionCircle_triggered();
+    void on_actionEraser_triggered();
+    void on_action_line1_triggered();
+    void on_action_line2_triggered();
+    void on_action_line4_triggered();
+    void on_action_line8_triggered();
+    void on_action_line16_triggered();
+    void on_action_line32_triggered();
+    void on_action_line64_triggered();
+    void on_actionSmall_triggered();
+    void on_actionMedium_triggered();
+    void on_actionLarge_triggered();
+    void on_selectColourToolButton_clicked();
+    void on_actionDrawing_Colour_triggered();
+    void on_actionUndo_triggered();
+    void on_actionRedo_triggered();
+    void on_actionRaise_Selected_To_Top_triggered();
+    void on_actionSend_Selected_Annotation_To_Back_triggered();
+    void on_actionShow_on_screen_message_triggered();
+    void on_actionNext_Annotated_Frame_triggered();
+    void on_actionPrevious_Annotated_Frame_triggered();
+    void on_actionAdd_Marker_triggered();
+    void on_actionClear_marker_on_current_frame_triggered();
+    void on_actionClear_All_Markers_On_Current_Movie_triggered();
+    void on_action_tracingOff_triggered();
+    void on_action_tracing25_triggered();
+    void on_action_tracing50_triggered();
+    void on_action_tracing75_triggered();
+    void on_action_tracing100_triggered();
+    void on_actionClear_curent_frame_triggered();
+    void on_actionClear_all_frams_on_movie_triggered();
     //! Opens the create-or-join dialog of a sync session unless one is already connected.
     void on_actionCreate_or_Join_Sync_Session_triggered();
     //! Reloads the tracking service's first three web views once its sign-in is validated.

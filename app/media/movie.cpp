@@ -108,6 +108,7 @@ void Movie::reset() {
     camera360X = 0.0F;
     camera360Y = 0.0F;
     camera360Accepted = false;
+    camera360Declined = false;
     audioOffset = 0.0;
     layer = 0;
     fps = 0.0F;

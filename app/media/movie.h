@@ -191,6 +191,8 @@ public:
     float camera360X = 0.0F;
     float camera360Y = 0.0F;
     bool camera360Accepted = false;
+    //! The user declined turning the 360-degree view on for this item's drawings.
+    bool camera360Declined = false;
     double audioOffset = 0.0;
     std::string orvaneUrl;
     float sequenceFrameRate = MovieUnsetValue;

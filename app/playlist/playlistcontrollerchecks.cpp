@@ -1,4 +1,5 @@
 #include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistneighbours.h"
 
 #include "app/core/applicationstate.h"
 #include "app/core/filehash.h"
@@ -179,7 +180,7 @@ bool PlaylistController::LocateMissingMoviesForHash(std::string& hash, std::stri
                 playlist->AddThumbnailTask(located);
                 if (GetMediaController()->currentMovieId == located) {
                     GetMediaController()->LoadMedia(located, found->GetLastDisplayedFrame());
-                    callHook(GetPlaylistHooks().checkFor360Drawings);
+                    playlistneighbours::checkFor360Drawings();
                 }
             }
             playlist->UnLock();

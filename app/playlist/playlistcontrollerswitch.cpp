@@ -64,7 +64,7 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
         media->UpdateOrvaneForPlayListChange(assetVersionId, id, target->GetLastDisplayedFrame());
     }
     callHook(hooks.updateTimeCodeDialog);
-    callHook(hooks.checkFor360Drawings);
+    playlistneighbours::checkFor360Drawings();
     if (!isAssetServiceItem(*target)) {
         RemoveAllMireloMovies();
     }

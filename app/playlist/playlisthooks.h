@@ -36,7 +36,6 @@ struct PlaylistHooks {
     MIRELO_HOOK_TABLE(PlaylistHooks);
 
     // Members of the main window, side panel, browser and dialogs not built yet.
-    MIRELO_HOOK(checkFor360Drawings, void());   //!< MainWindow::CheckFor360Drawings
     MIRELO_HOOK(clearSidebarSearch, void());    //!< Sidebar::ClearSearch
     MIRELO_HOOK(updateMireloBrowser, void());   //!< MireloBrowserDialog::UpdateUserInterface
     MIRELO_HOOK(updateTimeCodeDialog, void());  //!< TimeCodeDialog::updateUINow

@@ -41,6 +41,12 @@ bool visible(Dialog* MainWindow::*member) {
 
 } // namespace
 
+void checkFor360Drawings() {
+    if (MainWindow* window = getMainWindow()) {
+        window->CheckFor360Drawings();
+    }
+}
+
 void refreshMainWindow() {
     if (MainWindow* window = getMainWindow()) {
         emit window->updateUINow();

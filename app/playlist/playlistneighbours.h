@@ -18,9 +18,10 @@ class Image;
 namespace playlistneighbours {
 
 // Main window.
-void refreshMainWindow();  //!< MainWindow::updateUINow
-void updateBannerText();   //!< MainWindow::UpdateBannerText
-void buildComboPlaylist(); //!< MainWindow::buildComboPlaylist
+void refreshMainWindow();   //!< MainWindow::updateUINow
+void checkFor360Drawings(); //!< MainWindow::CheckFor360Drawings
+void updateBannerText();    //!< MainWindow::UpdateBannerText
+void buildComboPlaylist();  //!< MainWindow::buildComboPlaylist
 void closeNotesAndInfoBrowserWindows(bool clear);
 //! A playback hot key of the main window (MainWindow::IsKeyEventHotKey).
 bool isHotKey(QKeyEvent* event);

@@ -1,8 +1,14 @@
 #include "app/session/vexa.h"
 
 #include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/platform.h"
+#include "app/core/stringutilities.h"
 
 #include <QRandomGenerator>
+
+#include <cctype>
+#include <cstdio>
 
 #include <memory>
 
@@ -36,47 +42,69 @@ void Vexa::SendCloseSession() {
 }
 
 void Vexa::record(const char* command) {
-    if (inSession) {
-        sent.emplace_back(command);
-        sentArguments.emplace_back();
-    }
+    record(command, std::string());
 }
 
 void Vexa::record(const char* command, const std::string& argument) {
     if (inSession) {
         sent.emplace_back(command);
         sentArguments.push_back(argument);
+        sentArgumentTexts.emplace_back();
     }
+}
+
+void Vexa::recordArguments(const char* command, std::vector<std::string> arguments) {
+    if (inSession) {
+        sent.emplace_back(command);
+        sentArguments.emplace_back();
+        sentArgumentTexts.push_back(std::move(arguments));
+    }
+}
+
+void Vexa::SendSyncCommand(std::string commandId, int syncObjectId, std::string& type,
+                           std::string& command, std::vector<std::string>& args,
+                           std::string includeMe, long timeStamp) {
+    if (!inSession) {
+        return;
+    }
+    // A stamp below one second is no stamp: the message goes out with the current time.
+    if (timeStamp < 1) {
+        timeStamp = static_cast<long>(timeOfDayInSeconds());
+    }
+    syncCommands.push_back(
+        {std::move(commandId), syncObjectId, type, command, args, std::move(includeMe), timeStamp});
 }
 
 std::string Vexa::GetNewCommandId() {
     return clientId + "_" + std::to_string(++commandCounter);
 }
 
-void Vexa::MyColour(int& r, int& g, int& b) {
-    r = colourRed;
-    g = colourGreen;
-    b = colourBlue;
+void Vexa::Send360(bool on, int fieldOfView) {
+    recordArguments("Camera360Settings", {on ? "true" : "false", intToStr(fieldOfView)});
 }
 
-void Vexa::Send360(bool, int) {
-    record("Camera360Settings");
+void Vexa::SendUserData() {
+    const ApplicationState* state = GetApplicationState();
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", state->rV2 & 0xff, state->gV2 & 0xff,
+                  state->bV2 & 0xff);
+    std::string upper(colour);
+    for (char& c : upper) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    recordArguments("SvrSetUserData", {clientId, state->name, upper, state->statusText, "off"});
 }
 
-void Vexa::SendLineStart(float, float, float) {
-    record("LineStart");
+void Vexa::SendAddMarker(unsigned int, int frame) {
+    recordArguments("AddMarker", {intToStr(frame)});
 }
 
-void Vexa::SendLine(float, float, float) {
-    record("Line");
+void Vexa::SendRemoveMarker(unsigned int, int frame) {
+    recordArguments("RemoveMarker", {intToStr(frame)});
 }
 
-void Vexa::SendLineEnd() {
-    record("LineEnd");
-}
-
-void Vexa::SendObject(const std::string& id) {
-    record("Object", id);
+void Vexa::SendRemoveMarkersOnMovie(unsigned int) {
+    recordArguments("RemoveMarkersOnMovie", {});
 }
 
 void Vexa::AddSyncObject(const std::string& path, const std::string&, const std::string&,
@@ -142,8 +170,8 @@ void Vexa::SendPremultiplied(unsigned int, bool) {
     record("Premultiplied");
 }
 
-void Vexa::Send360Camera(unsigned int, float, float) {
-    record("Camera360Orient");
+void Vexa::Send360Camera(unsigned int, float x, float y) {
+    recordArguments("Camera360Orient", {floatToStr(x), floatToStr(y)});
 }
 
 void Vexa::SendFlipFlop(unsigned int, bool, bool) {
@@ -190,8 +218,9 @@ void Vexa::SendArbitraryPlaySpeed(unsigned int, float) {
     record("ArbitraryPlaySpeed");
 }
 
-void Vexa::SendTracingOpacityAndColour(unsigned int, int, int, int, int) {
-    record("TracingOpacityAndColour");
+void Vexa::SendTracingOpacityAndColour(unsigned int, int opacity, int r, int g, int b) {
+    recordArguments("TracingOpacityAndColour",
+                    {intToStr(opacity), intToStr(r), intToStr(g), intToStr(b)});
 }
 
 namespace {

@@ -35,18 +35,35 @@ public:
     // Viewer drawing and the 360-degree view.
     //! A new command id: this client's id and a running number.
     std::string GetNewCommandId();
-    //! The local user's drawing colour.
-    void MyColour(int& r, int& g, int& b);
+    //! "Camera360Settings": the flag and the field of view.
     void Send360(bool on, int fieldOfView);
-    //! The product's own stroke commands of an eraser: start, each point, end.
-    void SendLineStart(float x, float y, float pressure);
-    void SendLine(float x, float y, float pressure);
-    void SendLineEnd();
-    //! A whole annotation (text annotations and circles).
-    void SendObject(const std::string& id);
-    int colourRed = 255;
-    int colourGreen = 0;
-    int colourBlue = 0;
+    //! "SvrSetUserData": sender id, user name, the drawing colour in upper case, status, "off".
+    void SendUserData();
+    //! Frame markers of an item: "AddMarker" and "RemoveMarker" with the frame,
+    //! "RemoveMarkersOnMovie" with no arguments.
+    void SendAddMarker(unsigned int movieId, int frame);
+    void SendRemoveMarker(unsigned int movieId, int frame);
+    void SendRemoveMarkersOnMovie(unsigned int movieId);
+
+    //! One per-item sync command as it goes out (drawing commands use this).
+    struct SyncCommand {
+        std::string commandId;
+        int syncObjectId = 0;
+        std::string type;
+        std::string command;
+        std::vector<std::string> args;
+        std::string includeMe;
+        long timeStamp = 0;
+    };
+    void SendSyncCommand(std::string commandId, int syncObjectId, std::string& type,
+                         std::string& command, std::vector<std::string>& args,
+                         std::string includeMe, long timeStamp);
+    //! The sync commands sent, whole, in order.
+    std::vector<SyncCommand> syncCommands;
+    //! Texts of the held text-annotation updates this client sent, oldest first; a received
+    //! update that matches the oldest is this client's own coming back.
+    std::vector<std::string> sentScreenNoteTexts;
+    std::vector<std::string> sentScreenNotePositions;
 
     // Playlist.
     void AddSyncObject(const std::string& path, const std::string& shortHash,
@@ -87,6 +104,8 @@ public:
     std::vector<std::string> sent;
     //! The path or item id each playlist command was sent for, beside its name in `sent`.
     std::vector<std::string> sentArguments;
+    //! The argument texts of each command in `sent` (empty where they are not kept).
+    std::vector<std::vector<std::string>> sentArgumentTexts;
 
     //! Answers the core's questions about the session (taking part, hosting).
     Vexa();
@@ -98,6 +117,7 @@ private:
     int commandCounter = 0;
     void record(const char* command);
     void record(const char* command, const std::string& argument);
+    void recordArguments(const char* command, std::vector<std::string> arguments);
 };
 
 //! The sync-session client, created on first use.

@@ -123,3 +123,17 @@ void ResetVexaControllerForTests() {
 void VexaController::LoadSession(const std::string& path) {
     loadedSessions.push_back(path);
 }
+
+void VexaController::SetMyColour(int r, int g, int b) {
+    ApplicationState* state = GetApplicationState();
+    state->rV2 = r;
+    state->gV2 = g;
+    state->bV2 = b;
+}
+
+void VexaController::MyColour(int& r, int& g, int& b) {
+    const ApplicationState* state = GetApplicationState();
+    r = state->rV2;
+    g = state->gV2;
+    b = state->bV2;
+}

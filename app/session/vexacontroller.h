@@ -44,6 +44,10 @@ public:
     bool connected = false;
     std::string sessionKey;
 
+    //! The local user's drawing and session colour: the settings "rV2", "gV2", "bV2".
+    void SetMyColour(int r, int g, int b);
+    void MyColour(int& r, int& g, int& b);
+
 private:
     int _autoSaveCounter = 0;
 };

@@ -99,13 +99,9 @@ void Video360Dialog::on_horizontalSlider_FOV_valueChanged(int value) {
 }
 
 void Video360Dialog::on_pushButton_PreviousAnnotation_clicked() {
-    if (auto& call = GetViewerLinks().stepAnnotatedFrame) {
-        call(-1);
-    }
+    viewerlinks::StepAnnotatedFrame(-1);
 }
 
 void Video360Dialog::on_pushButton_NextAnnotation_clicked() {
-    if (auto& call = GetViewerLinks().stepAnnotatedFrame) {
-        call(1);
-    }
+    viewerlinks::StepAnnotatedFrame(1);
 }

@@ -14,6 +14,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/viewerlinks.h"
@@ -149,6 +150,7 @@ void ViewController::ClearActiveDisplayEntryId() {
         }
     }
     activeEntryId.clear();
+    viewerlinks::ClearHiddenTextEditFocus();
 }
 
 void ViewController::ClearSelectDisplayStoreEntry() {
@@ -214,9 +216,7 @@ bool ViewController::annotationPress(QEvent* event) {
             activeEntrySavedTool = saved;
         }
         SetCurrentDrawingTool(DrawingToolText);
-        if (auto& call = GetViewerLinks().setHiddenTextEditFocus) {
-            call();
-        }
+        viewerlinks::SetHiddenTextEditFocus();
         return true;
     }
     if (eraserPen) {
@@ -313,7 +313,7 @@ bool ViewController::annotationPress(QEvent* event) {
             text->movieId = item;
             text->typeCode = DrawingToolText;
             text->lineWidth = state->lineWidth;
-            vexa->MyColour(text->r, text->g, text->b);
+            GetVexaController()->MyColour(text->r, text->g, text->b);
             text->layer = currentAnnotationLayer();
             text->UpdateTimeStamp();
             const std::string id = text->id;
@@ -323,10 +323,7 @@ bool ViewController::annotationPress(QEvent* event) {
                 std::vector<DisplayStoreEntryBase*> list{text};
                 GetUndoRedoManager()->addTask(1, list);
                 text->SendObject();
-                vexa->SendObject(id);
-                if (auto& call = GetViewerLinks().setHiddenTextEditFocus) {
-                    call();
-                }
+                viewerlinks::SetHiddenTextEditFocus();
             }
             break;
         }
@@ -335,9 +332,7 @@ bool ViewController::annotationPress(QEvent* event) {
             const QColor colour(window->pickedRed, window->pickedGreen, window->pickedBlue, 255);
             viewerlinks::ColourPicked(colour);
             PopCurrentDrawingTool();
-            if (auto& call = GetViewerLinks().updateDrawingTool) {
-                call();
-            }
+            viewerlinks::UpdateDrawingTool();
             break;
         }
         case DrawingToolSelect:
@@ -353,7 +348,7 @@ bool ViewController::annotationPress(QEvent* event) {
         entry->movieId = item;
         entry->typeCode = tool;
         entry->lineWidth = state->lineWidth;
-        vexa->MyColour(entry->r, entry->g, entry->b);
+        GetVexaController()->MyColour(entry->r, entry->g, entry->b);
         entry->layer = currentAnnotationLayer();
         entry->UpdateTimeStamp();
         const std::string id = entry->id;
@@ -363,8 +358,9 @@ bool ViewController::annotationPress(QEvent* event) {
             if (sendToReview) {
                 sendEntry(entry, false);
             }
-            if (DrawingToolEraser == tool) {
-                vexa->SendLineStart(x, y, 1.0F);
+            // Every stroke reaches the session from its first point on.
+            if (auto* line = dynamic_cast<DisplayStoreEntryLine*>(entry)) {
+                line->SendLineStart(x, y, line->points.empty() ? 1.0F : line->points[0].pressure);
             }
         }
     }
@@ -464,7 +460,6 @@ void ViewController::annotationMove(QEvent* event) {
         return;
     }
     DisplayStore* store = GetDisplayStore();
-    Vexa* vexa = GetVexa();
     const float x = lastNormalisedPointX;
     const float y = lastNormalisedPointY;
     store->Lock();
@@ -510,9 +505,7 @@ void ViewController::annotationMove(QEvent* event) {
             if (0 == line->kind || 2 == line->kind) {
                 sendEntry(line, false);
             }
-            if (1 == line->kind || 2 == line->kind) {
-                vexa->SendLine(x, y, 1.0F);
-            }
+            line->SendLine(x, y, pressure);
             line->UpdateTimeStamp();
         }
     } else if (quad) {
@@ -544,7 +537,7 @@ void ViewController::annotationMove(QEvent* event) {
         note->cachedPath = QPainterPath();
         note->UpdateTimeStamp();
         GetUndoRedoManager()->updateTask(note);
-        note->UpdateObjectPosFontAndColour();
+        store->UpdateScreenNotePosFontAndColour(note);
         store->UnLock();
         return;
     }
@@ -565,7 +558,6 @@ void ViewController::annotationMove(QEvent* event) {
 
 void ViewController::annotationRelease(QEvent* event) {
     DisplayStore* store = GetDisplayStore();
-    Vexa* vexa = GetVexa();
     const float x = lastNormalisedPointX;
     const float y = lastNormalisedPointY;
     std::vector<DisplayStoreEntryBase*> undo;
@@ -574,18 +566,19 @@ void ViewController::annotationRelease(QEvent* event) {
     DisplayStoreEntryBase* entry = store->GetDisplayEntry(activeEntryId);
     if (auto* laser = dynamic_cast<DisplayStoreEntryLaser*>(entry)) {
         if (laser->AddPointToLine(x, y, 1.0F)) {
-            vexa->SendLine(x, y, 1.0F);
+            laser->SendLine(x, y, 1.0F);
             laser->UpdateTimeStamp();
         }
+        laser->SendLineEnd();
         laser->EndLaser();
         sendEntry(laser, true);
         activeEntryId.clear();
     } else if (auto* eraser = dynamic_cast<DisplayStoreEntryEraser*>(entry)) {
         if (eraser->AddPointToLine(x, y, 1.0F)) {
-            vexa->SendLine(x, y, 1.0F);
+            eraser->SendLine(x, y, 1.0F);
             eraser->UpdateTimeStamp();
         }
-        vexa->SendLineEnd();
+        eraser->SendLineEnd();
         if (eraser->GetLength() > 3.0F) {
             undo.push_back(eraser);
         } else {
@@ -594,11 +587,13 @@ void ViewController::annotationRelease(QEvent* event) {
         refreshNote = true;
         activeEntryId.clear();
     } else if (auto* line = dynamic_cast<DisplayStoreEntryLine*>(entry)) {
-        if (dynamic_cast<QMouseEvent*>(event) && line->AddPointToLine(x, y, EventPressure(event))) {
+        const float pressure = EventPressure(event);
+        if (dynamic_cast<QMouseEvent*>(event) && line->AddPointToLine(x, y, pressure)) {
             sendEntry(line, true);
+            line->SendLine(x, y, pressure);
             line->UpdateTimeStamp();
         }
-        vexa->SendLineEnd();
+        line->SendLineEnd();
         if (line->GetLength() > 3.0F) {
             undo.push_back(line);
         } else {
@@ -613,10 +608,9 @@ void ViewController::annotationRelease(QEvent* event) {
             quad->setP2(p2);
         }
         if (cornerDistance(quad) > 3.0F) {
-            if (circle) {
-                quad->SendObject();
-                vexa->SendObject(quad->id);
-            } else {
+            // Every kept shape goes to the session; the circle is no review-sync shape.
+            quad->SendObject();
+            if (!circle) {
                 sendEntry(quad, true);
             }
             quad->UpdateTimeStamp();

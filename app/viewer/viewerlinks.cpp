@@ -75,6 +75,31 @@ void ColourPicked(const QColor& colour) {
     }
 }
 
+void SetHiddenTextEditFocus() {
+    if (MainWindow* window = getMainWindow()) {
+        window->SetHiddentTextEditFocus();
+    }
+}
+
+void ClearHiddenTextEditFocus() {
+    if (MainWindow* window = getMainWindow()) {
+        window->ClearHiddentTextEditFocus();
+    }
+}
+
+void UpdateDrawingTool() {
+    if (MainWindow* window = getMainWindow()) {
+        window->UpdateDrawingToolIcon();
+        window->updateUINow();
+    }
+}
+
+void StepAnnotatedFrame(int step) {
+    if (MainWindow* window = getMainWindow()) {
+        window->stepAnnotatedFrame(step);
+    }
+}
+
 void UpdateCompareDialog() {
     MainWindow* window = getMainWindow();
     if (window && window->compareDialog) {

@@ -22,17 +22,11 @@ struct ViewerLinks {
     // views and the bulk uploader install these; unset, nothing happens.
     //! `MainWindow::ShowIdentityConfirmationBox(wording)`, 0 for annotating.
     MIRELO_HOOK(showIdentityConfirmationBox, void(int wording));
-    //! `MainWindow::SetHiddentTextEditFocus`: typing goes to the text annotation.
-    MIRELO_HOOK(setHiddenTextEditFocus, void());
-    //! `MainWindow::UpdateDrawingToolIcon` and `updateUINow` after the tool changed.
-    MIRELO_HOOK(updateDrawingTool, void());
     //! True when the bulk uploader takes the file as a manifest; it is then shown, raised and
     //! loads it (`MireloBulkUploaderDialog::isValidManifestFile`, `manifestLoad`).
     MIRELO_HOOK(openBulkUploadManifest, bool(const QString& path));
     //! The asset browser's local-file view (browser dialog or side panel, by preference).
     MIRELO_HOOK(openLocalFileBrowser, void());
-    //! The main window's previous (-1) and next (1) annotated-frame actions.
-    MIRELO_HOOK(stepAnnotatedFrame, void(int step));
     //! The note being edited, in the side panel or else in the notes window; null when none.
     MIRELO_HOOK(editedNote, DisplayStoreEntryNote*());
     //! Refreshes the frame thumbnails of the notes window and, when shown, the side panel's.
@@ -58,6 +52,14 @@ void UpdateTimelineWidgetSettings();
 void LogMessage(const std::string& text);
 //! The eye dropper's colour becomes the drawing colour (`MainWindow::currentColorHasChanged`).
 void ColourPicked(const QColor& colour);
+//! `MainWindow::SetHiddentTextEditFocus`: typing goes to the text annotation.
+void SetHiddenTextEditFocus();
+//! `MainWindow::ClearHiddentTextEditFocus`: typing into a text annotation ended.
+void ClearHiddenTextEditFocus();
+//! `MainWindow::UpdateDrawingToolIcon` and `updateUINow` after the tool changed.
+void UpdateDrawingTool();
+//! The main window's previous (-1) and next (1) annotated-frame actions.
+void StepAnnotatedFrame(int step);
 //! `CompareDialog::updateUINow`.
 void UpdateCompareDialog();
 //! The main window's dark or light style sheet; empty without the window.

@@ -249,26 +249,27 @@ protected:
 
 TEST_F(MainWindowTextAnnotation, BothColourDialogsSetTheDrawingColour) {
     MainWindow window;
-    Vexa* vexa = GetVexa();
+    // The drawing colour lives in the settings.
+    const ApplicationState* colour = GetApplicationState();
     DisplayStoreEntryScreenNote* note = editedText();
 
     emit window.colourPickerDialog->currentColorChanged(QColor(10, 20, 30));
-    EXPECT_EQ(10, vexa->colourRed);
-    EXPECT_EQ(20, vexa->colourGreen);
-    EXPECT_EQ(30, vexa->colourBlue);
+    EXPECT_EQ(10, colour->rV2);
+    EXPECT_EQ(20, colour->gV2);
+    EXPECT_EQ(30, colour->bV2);
     EXPECT_EQ(10, note->r) << "the text being typed takes the colour";
     EXPECT_EQ(30, note->b);
 
     window.colorDialog->setCurrentColor(QColor(40, 50, 60));
-    EXPECT_EQ(40, vexa->colourRed);
-    EXPECT_EQ(60, vexa->colourBlue);
+    EXPECT_EQ(40, colour->rV2);
+    EXPECT_EQ(60, colour->bV2);
     EXPECT_EQ(50, note->g);
 
     // An invalid colour changes nothing; the eye dropper's colour takes the same path.
     emit window.colourPickerDialog->currentColorChanged(QColor());
-    EXPECT_EQ(40, vexa->colourRed);
+    EXPECT_EQ(40, colour->rV2);
     viewerlinks::ColourPicked(QColor(70, 80, 90));
-    EXPECT_EQ(70, vexa->colourRed);
+    EXPECT_EQ(70, colour->rV2);
 }
 
 TEST_F(MainWindowTextAnnotation, TheHiddenEditorTypesIntoTheTextBeingEdited) {

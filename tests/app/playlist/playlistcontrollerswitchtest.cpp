@@ -59,11 +59,10 @@ TEST_F(PlaylistSwitch, LoadsTheTargetWhereItWasLeft) {
     // with the media controller's own scripts.)
     PlaylistHooks& hooks = GetPlaylistHooks();
     hooks.updateTimeCodeDialog = [&calls] { calls.push_back("timecode"); };
-    hooks.checkFor360Drawings = [&calls] { calls.push_back("360"); };
     playlist->ChangeToMovie(b);
     EXPECT_EQ(b, current());
     EXPECT_EQ((std::pair<unsigned int, int>(b, 17)), loads.back());
-    EXPECT_EQ((std::vector<std::string>{"timecode", "360"}), calls);
+    EXPECT_EQ((std::vector<std::string>{"timecode"}), calls);
     EXPECT_EQ(5, playlist->GetMovie(a)->GetLastDisplayedFrame()) << "a was left at frame 5";
     playlist->ChangeToMovie(a);
     EXPECT_EQ((std::pair<unsigned int, int>(a, 5)), loads.back());

@@ -82,10 +82,7 @@ TEST_F(ViewerInput, PencilDragAddsOneStrokeWithNormalisedPoints) {
     loadMovie();
     // The 16:9 frame fills a 16:9 window: image points are window points over its size.
     GLWidget* window = showViewer(640, 360);
-    Vexa* vexa = GetVexa();
-    vexa->colourRed = 255;
-    vexa->colourGreen = 255;
-    vexa->colourBlue = 0;
+    GetVexaController()->SetMyColour(255, 255, 0);
     DisplayStore* store = GetDisplayStore();
 
     // A click without a drag leaves nothing.
