@@ -46,6 +46,14 @@ set(MIRELO_TEST_PCH_qt ${MIRELO_TEST_PCH_plain}
     <QProcess> <QSettings> <QStandardPaths> <QString> <QStringList> <QThread> <QTimer> <QUrl>
     <QVariant> <QWidget>)
 
+# Test programs compile their files in batches, each batch one translation unit: the test
+# headers are then parsed once per batch instead of once per file, which halves the programs'
+# compile time. Every new test file joins a batch by itself. File-local helpers must so have
+# names of their own within their program; a file that cannot share a unit with others (a macro
+# of its own, a conflicting using-declaration) sets SKIP_UNITY_BUILD_INCLUSION on itself.
+option(MIRELO_TEST_UNITY "Compile the test programs' files in batches" ON)
+set(MIRELO_TEST_UNITY_BATCH 16 CACHE STRING "Test files compiled together in one batch")
+
 # mirelo_test_settings(<target> [PCH plain|qt])
 # The compile settings of test code. With PCH, a target of the given set: the first one made
 # precompiles the set's headers, every later one reuses that header. A shared precompiled header
@@ -55,6 +63,11 @@ set(MIRELO_TEST_PCH_qt ${MIRELO_TEST_PCH_plain}
 function(mirelo_test_settings target)
     cmake_parse_arguments(ARG "" "PCH" "" ${ARGN})
     target_compile_options(${target} PRIVATE ${MIRELO_WARNINGS} ${MIRELO_TEST_OPTIONS})
+    get_target_property(type ${target} TYPE)
+    if(MIRELO_TEST_UNITY AND type STREQUAL "EXECUTABLE")
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MIRELO_TEST_UNITY_BATCH})
+    endif()
     if(NOT ARG_PCH)
         return()
     endif()

@@ -19,7 +19,7 @@ namespace {
 
 using mirelo::test::TempDir;
 
-QString q(const std::filesystem::path& p) {
+QString qPath(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
 
@@ -77,11 +77,11 @@ TEST_F(ApplicationControllerTest, ResolvesHomeAndLinks) {
     TempDir dir;
     std::ofstream(dir / "target.mov") << "x";
     std::filesystem::create_symlink(dir / "target.mov", dir / "link.mov");
-    QString link = q(dir / "link.mov");
+    QString link = qPath(dir / "link.mov");
     QFileInfo info;
-    EXPECT_EQ(q(dir / "target.mov"), controller->CheckAndResolveSymLinks(link, info));
+    EXPECT_EQ(qPath(dir / "target.mov"), controller->CheckAndResolveSymLinks(link, info));
     EXPECT_FALSE(info.isSymLink());
-    QString plain = q(dir / "target.mov");
+    QString plain = qPath(dir / "target.mov");
     EXPECT_EQ(plain, controller->CheckAndResolveSymLinks(plain));
 }
 

@@ -22,7 +22,7 @@ using mirelo::test::TempDir;
 
 namespace {
 
-QString q(const std::filesystem::path& p) {
+QString qReceived(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
 
@@ -69,7 +69,7 @@ TEST(MessageReceiver, SecondStartForwardsItsArgumentsWithAbsolutePaths) {
     ::chmod(runtime.path().c_str(), 0700);
     std::filesystem::create_directories(runtime / "work/media");
     std::ofstream(runtime / "work/media/shot.mov") << "x";
-    SingleApplication primary({"primary"}, 1000, q(runtime / "mirelo-player"));
+    SingleApplication primary({"primary"}, 1000, qReceived(runtime / "mirelo-player"));
     ASSERT_TRUE(primary.isPrimary());
     struct stat st = {};
     ASSERT_EQ(0, ::stat((runtime / "mirelo-player").c_str(), &st));
@@ -79,17 +79,17 @@ TEST(MessageReceiver, SecondStartForwardsItsArgumentsWithAbsolutePaths) {
     QObject::connect(&primary, &SingleApplication::receivedMessage,
                      [&](quint32, QByteArray message) { messages.append(message); });
 
-    const auto second =
-        startPlayer({"--addfile", "media/shot.mov"}, q(runtime.path()), q(runtime / "work"));
+    const auto second = startPlayer({"--addfile", "media/shot.mov"}, qReceived(runtime.path()),
+                                    qReceived(runtime / "work"));
     EXPECT_EQ(0, second.exitCode);
     ASSERT_TRUE(waitFor([&] { return !messages.isEmpty(); }));
     const QJsonArray args = QJsonDocument::fromJson(messages[0]).object()["args"].toArray();
     ASSERT_EQ(3, args.size());
     EXPECT_EQ("--addfile", args[1].toString());
-    EXPECT_EQ(q(runtime / "work/media/shot.mov"), args[2].toString());
+    EXPECT_EQ(qReceived(runtime / "work/media/shot.mov"), args[2].toString());
 
     // Without arguments nothing is sent, and the second start still ends with 0.
-    const auto bare = startPlayer({}, q(runtime.path()), q(runtime / "work"));
+    const auto bare = startPlayer({}, qReceived(runtime.path()), qReceived(runtime / "work"));
     EXPECT_EQ(0, bare.exitCode);
     waitFor([] { return false; }, 200);
     EXPECT_EQ(1, messages.size());
@@ -103,7 +103,7 @@ TEST(MessageReceiver, HandsUrlsToTheHandlerAndTheRestToTheCommandLine) {
     hooks.assetServiceSignedIn = [] { return true; };
     hooks.addAssets = [&](const QString& ids) { calls.push_back("asset " + ids.toStdString()); };
     hooks.addMovie = [&](const std::string& path, bool, int) { calls.push_back("add " + path); };
-    const QString movie = q(dir / "a.mov");
+    const QString movie = qReceived(dir / "a.mov");
     MessageReceiver::Get()->receivedMessage(
         1, SingleApplicationMessage(
                {"prog", "-a", movie, "duruvadezira://mirelo/addasset?asset_ids=x1"}));

@@ -17,7 +17,7 @@ using mirelo::test::TempDir;
 
 namespace {
 
-QString q(const std::filesystem::path& p) {
+QString qSingle(const std::filesystem::path& p) {
     return QString::fromStdString(p.string());
 }
 
@@ -73,11 +73,11 @@ TEST(SingleApplication, RefusesAFolderOthersCanUse) {
     TempDir dir;
     std::filesystem::create_directories(dir / "target");
     std::filesystem::create_symlink(dir / "target", dir / "link");
-    EXPECT_FALSE(SingleApplication::preparePrivateFolder(q(dir / "link")));
-    EXPECT_TRUE(SingleApplication::preparePrivateFolder(q(dir / "fresh")));
+    EXPECT_FALSE(SingleApplication::preparePrivateFolder(qSingle(dir / "link")));
+    EXPECT_TRUE(SingleApplication::preparePrivateFolder(qSingle(dir / "fresh")));
     std::filesystem::create_directories(dir / "open");
     ::chmod((dir / "open").c_str(), 0777);
-    EXPECT_TRUE(SingleApplication::preparePrivateFolder(q(dir / "open")));
+    EXPECT_TRUE(SingleApplication::preparePrivateFolder(qSingle(dir / "open")));
     struct stat st = {};
     ::stat((dir / "open").c_str(), &st);
     EXPECT_EQ(0700u, st.st_mode & 0777);

@@ -64,7 +64,7 @@ protected:
 };
 
 const std::vector<int> red = {255, 0, 0};
-const std::vector<int> white = {255, 255, 255};
+const std::vector<int> whitePixel = {255, 255, 255};
 const std::vector<int> blue = {0, 0, 255};
 
 } // namespace
@@ -94,7 +94,7 @@ TEST_P(MediaPDFTest, OpensPagesAsFramesAndRendersThemBottomRowFirst) {
                   (GetParam() ? "/pdf-page-qt.png" : "/pdf-page-poppler.png"));
     }
     EXPECT_EQ(red, pixel(image, 20, 20));
-    EXPECT_EQ(white, pixel(image, 300, 200));
+    EXPECT_EQ(whitePixel, pixel(image, 300, 200));
     EXPECT_EQ(blue, pixel(image, 580, 380));
 
     media.Media_SetCurrentFrameIndex(-1);
@@ -163,7 +163,7 @@ TEST_P(MediaPDFTest, WrongPasswordAsksAndTheRightOneOpens) {
     EXPECT_FALSE(movie->pdfPasswordProtected);
     EXPECT_EQ(1, media.Media_GetNumberOfFrames());
     EXPECT_EQ(red, pixel(media.Media_GetImage(), 10, 10));
-    EXPECT_EQ(white, pixel(media.Media_GetImage(), 200, 150));
+    EXPECT_EQ(whitePixel, pixel(media.Media_GetImage(), 200, 150));
 
     // Thumbnails never ask.
     movie->pdfPassword.clear();

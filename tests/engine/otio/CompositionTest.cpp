@@ -16,7 +16,7 @@ using otio::TimeRange;
 
 namespace {
 
-TimeRange range(double start, double duration) {
+TimeRange compositionRange(double start, double duration) {
     return TimeRange(RationalTime(start, 24), RationalTime(duration, 24));
 }
 
@@ -32,9 +32,9 @@ std::vector<std::string> names(otio::Composition const* composition) {
 
 TEST(Composition, EditsChildrenAndKeepsTheirParent) {
     SerializableObject::Retainer<otio::Track> track(new otio::Track("v"));
-    auto* a = new otio::Clip("A", nullptr, range(0, 1));
-    auto* b = new otio::Clip("B", nullptr, range(0, 1));
-    auto* c = new otio::Clip("C", nullptr, range(0, 1));
+    auto* a = new otio::Clip("A", nullptr, compositionRange(0, 1));
+    auto* b = new otio::Clip("B", nullptr, compositionRange(0, 1));
+    auto* c = new otio::Clip("C", nullptr, compositionRange(0, 1));
     EXPECT_TRUE(track->append_child(a));
     EXPECT_TRUE(track->insert_child(0, b));
     EXPECT_TRUE(track->insert_child(99, c));
@@ -91,14 +91,14 @@ TEST(Composition, FindsChildrenDepthFirstWithinASearchRange) {
     SerializableObject::Retainer<otio::Stack> stack(new otio::Stack("tracks"));
     auto* top = new otio::Track("top");
     stack->append_child(top);
-    top->append_child(new otio::Clip("a", nullptr, range(0, 10)));
-    auto* nested = new otio::Track("nested", range(0, 10));
+    top->append_child(new otio::Clip("a", nullptr, compositionRange(0, 10)));
+    auto* nested = new otio::Track("nested", compositionRange(0, 10));
     top->append_child(nested);
-    nested->append_child(new otio::Clip("n1", nullptr, range(0, 5)));
-    nested->append_child(new otio::Clip("n2", nullptr, range(0, 5)));
+    nested->append_child(new otio::Clip("n1", nullptr, compositionRange(0, 5)));
+    nested->append_child(new otio::Clip("n2", nullptr, compositionRange(0, 5)));
     top->append_child(
         new otio::Transition("t", "SMPTE_Dissolve", RationalTime(1, 24), RationalTime(1, 24)));
-    top->append_child(new otio::Clip("b", nullptr, range(0, 10)));
+    top->append_child(new otio::Clip("b", nullptr, compositionRange(0, 10)));
 
     std::vector<std::string> found;
     for (auto const& c : stack->find_clips()) {
@@ -111,12 +111,12 @@ TEST(Composition, FindsChildrenDepthFirstWithinASearchRange) {
     EXPECT_EQ(stack->find_children<otio::Composable>().size(), 7u);
 
     found.clear();
-    for (auto const& c : top->find_clips(nullptr, range(22, 5))) {
+    for (auto const& c : top->find_clips(nullptr, compositionRange(22, 5))) {
         found.push_back(c->name());
     }
     EXPECT_EQ(found, (std::vector<std::string>{"b"}));
     found.clear();
-    for (auto const& c : top->find_clips(nullptr, range(12, 1))) {
+    for (auto const& c : top->find_clips(nullptr, compositionRange(12, 1))) {
         found.push_back(c->name());
     }
     EXPECT_EQ(found, (std::vector<std::string>{"n1"}));
@@ -124,22 +124,23 @@ TEST(Composition, FindsChildrenDepthFirstWithinASearchRange) {
 
 TEST(Composition, StackTrimsItsChildrenToItsSourceRange) {
     SerializableObject::Retainer<otio::Track> track(new otio::Track("v"));
-    auto* stack = new otio::Stack("nested", range(4, 6));
-    track->append_child(new otio::Clip("before", nullptr, range(0, 10)));
+    auto* stack = new otio::Stack("nested", compositionRange(4, 6));
+    track->append_child(new otio::Clip("before", nullptr, compositionRange(0, 10)));
     track->append_child(stack);
-    auto* inside = new otio::Clip("inside", nullptr, range(0, 20));
+    auto* inside = new otio::Clip("inside", nullptr, compositionRange(0, 20));
     stack->append_child(inside);
-    stack->append_child(new otio::Clip("short", nullptr, range(0, 3)));
+    stack->append_child(new otio::Clip("short", nullptr, compositionRange(0, 3)));
 
-    EXPECT_EQ(stack->available_range(), range(0, 20));
+    EXPECT_EQ(stack->available_range(), compositionRange(0, 20));
     EXPECT_EQ(stack->duration(), RationalTime(6, 24));
-    EXPECT_EQ(stack->range_of_child_at_index(0), range(0, 20));
-    EXPECT_EQ(stack->trimmed_range_of_child_at_index(0), range(4, 6));
-    EXPECT_EQ(inside->trimmed_range_in_parent(), range(4, 6));
-    EXPECT_EQ(stack->range_in_parent(), range(10, 6));
-    EXPECT_EQ(track->range_of_child(inside), range(10, 20));
+    EXPECT_EQ(stack->range_of_child_at_index(0), compositionRange(0, 20));
+    EXPECT_EQ(stack->trimmed_range_of_child_at_index(0), compositionRange(4, 6));
+    EXPECT_EQ(inside->trimmed_range_in_parent(), compositionRange(4, 6));
+    EXPECT_EQ(stack->range_in_parent(), compositionRange(10, 6));
+    EXPECT_EQ(track->range_of_child(inside), compositionRange(10, 20));
 
     EXPECT_EQ(inside->transformed_time(RationalTime(5, 24), track), RationalTime(11, 24));
     EXPECT_EQ(track->transformed_time(RationalTime(11, 24), inside), RationalTime(5, 24));
-    EXPECT_EQ(inside->transformed_time_range(range(5, 2), track), range(11, 2));
+    EXPECT_EQ(inside->transformed_time_range(compositionRange(5, 2), track),
+              compositionRange(11, 2));
 }

@@ -25,7 +25,7 @@ using otio::TimeRange;
 namespace {
 
 template <typename T = SerializableObject>
-SerializableObject::Retainer<T> read(std::string const& text, ErrorStatus* status) {
+SerializableObject::Retainer<T> readObject(std::string const& text, ErrorStatus* status) {
     return SerializableObject::Retainer<T>(
         dynamic_cast<T*>(SerializableObject::from_json_string(text, status)));
 }
@@ -159,7 +159,7 @@ TEST_P(SampleFiles, ReadWriteReadGivesTheSameTimeline) {
 
     std::string const text = first->to_json_string(&status);
     ASSERT_FALSE(otio::is_error(status)) << status.full_description;
-    auto second = read(text, &status);
+    auto second = readObject(text, &status);
     ASSERT_FALSE(otio::is_error(status)) << status.full_description;
     expect_same_tree(first, second, GetParam());
     EXPECT_EQ(second->to_json_string(), text);
@@ -192,7 +192,7 @@ TEST(SerializableObject, KeepsIntegersNumbersAndSpecialValuesOfMetadata) {
     ErrorStatus status;
     std::ifstream in((mirelo::test::testDataDir() / "otio" / "big_int.otio").string());
     std::string const text((std::istreambuf_iterator<char>(in)), {});
-    auto timeline = read<otio::Timeline>(text, &status);
+    auto timeline = readObject<otio::Timeline>(text, &status);
     ASSERT_TRUE(timeline) << status.full_description;
     auto const clips = timeline->find_clips();
     ASSERT_EQ(clips.size(), 1u);
@@ -241,7 +241,7 @@ TEST(SerializableObject, WritesEveryKindOfMetadataValueLosslessly) {
     ErrorStatus status;
     std::string const text = timeline->to_json_string(&status);
     ASSERT_FALSE(otio::is_error(status)) << status.full_description;
-    auto copy = read<otio::Timeline>(text, &status);
+    auto copy = readObject<otio::Timeline>(text, &status);
     ASSERT_TRUE(copy) << status.full_description;
     auto const& m = copy->metadata();
     EXPECT_TRUE(dictionary_equal(std::any_cast<AnyDictionary const&>(m.at("nested")), nested));
@@ -278,7 +278,7 @@ TEST(SerializableObject, KeepsUnknownSchemasAndUnknownFields) {
         ]
     })";
     ErrorStatus status;
-    auto collection = read<otio::SerializableCollection>(text, &status);
+    auto collection = readObject<otio::SerializableCollection>(text, &status);
     ASSERT_TRUE(collection) << status.full_description;
     ASSERT_EQ(collection->children().size(), 2u);
     auto const* unknown = dynamic_cast<otio::UnknownSchema const*>(collection->children()[0].value);
@@ -295,7 +295,7 @@ TEST(SerializableObject, KeepsUnknownSchemasAndUnknownFields) {
     EXPECT_NE(written.find("\"OTIO_SCHEMA\": \"FancyThing.7\""), std::string::npos);
     EXPECT_NE(written.find("\"OTIO_SCHEMA\": \"StudioNote.3\""), std::string::npos);
     EXPECT_NE(written.find("\"softness\": 0.5"), std::string::npos);
-    auto again = read(written, &status);
+    auto again = readObject(written, &status);
     ASSERT_TRUE(again) << status.full_description;
     EXPECT_EQ(again->to_json_string(), written);
 }

@@ -8,7 +8,7 @@ using opentime::TimeRange;
 
 namespace {
 
-void expectStrictlyEqual(RationalTime actual, RationalTime expected) {
+void expectTimesStrictlyEqual(RationalTime actual, RationalTime expected) {
     EXPECT_EQ(actual.value(), expected.value());
     EXPECT_EQ(actual.rate(), expected.rate());
 }
@@ -29,9 +29,9 @@ TEST(TimeRange, EpsilonIsHalfASampleAt192kHz) {
 
 TEST(TimeRange, EndsAtTheDurationsRate) {
     const TimeRange r(RationalTime(1, 24), RationalTime(10, 48));
-    expectStrictlyEqual(r.end_time_exclusive(), RationalTime(12, 48));
-    expectStrictlyEqual(r.end_time_inclusive(), RationalTime(11, 48));
-    expectStrictlyEqual(TimeRange(RationalTime(5, 24)).duration(), RationalTime(0, 24));
+    expectTimesStrictlyEqual(r.end_time_exclusive(), RationalTime(12, 48));
+    expectTimesStrictlyEqual(r.end_time_inclusive(), RationalTime(11, 48));
+    expectTimesStrictlyEqual(TimeRange(RationalTime(5, 24)).duration(), RationalTime(0, 24));
 }
 
 TEST(TimeRange, InclusiveEndForWholeAndFractionalDurations) {
@@ -51,7 +51,7 @@ TEST(TimeRange, InclusiveEndForWholeAndFractionalDurations) {
         {TimeRange(RationalTime(1, 24), RationalTime(10.5, 48)), RationalTime(12, 48)},
     };
     for (const Case& c : cases) {
-        expectStrictlyEqual(c.range.end_time_inclusive(), c.end);
+        expectTimesStrictlyEqual(c.range.end_time_inclusive(), c.end);
     }
 }
 
@@ -59,22 +59,22 @@ TEST(TimeRange, ExtendsAndClamps) {
     const TimeRange a(10, 10, 24);
     const TimeRange b(15, 20, 24);
     const TimeRange e = a.extended_by(b);
-    expectStrictlyEqual(e.start_time(), RationalTime(10, 24));
-    expectStrictlyEqual(e.duration(), RationalTime(25, 24));
+    expectTimesStrictlyEqual(e.start_time(), RationalTime(10, 24));
+    expectTimesStrictlyEqual(e.duration(), RationalTime(25, 24));
     EXPECT_EQ(b.extended_by(a), e);
-    expectStrictlyEqual(a.duration_extended_by(RationalTime(2, 48)).duration(),
-                        RationalTime(22, 48));
+    expectTimesStrictlyEqual(a.duration_extended_by(RationalTime(2, 48)).duration(),
+                             RationalTime(22, 48));
 
-    expectStrictlyEqual(a.clamped(RationalTime(5, 24)), RationalTime(10, 24));
-    expectStrictlyEqual(a.clamped(RationalTime(15, 24)), RationalTime(15, 24));
-    expectStrictlyEqual(a.clamped(RationalTime(25, 24)), RationalTime(19, 24));
+    expectTimesStrictlyEqual(a.clamped(RationalTime(5, 24)), RationalTime(10, 24));
+    expectTimesStrictlyEqual(a.clamped(RationalTime(15, 24)), RationalTime(15, 24));
+    expectTimesStrictlyEqual(a.clamped(RationalTime(25, 24)), RationalTime(19, 24));
 
     const TimeRange c = a.clamped(b);
-    expectStrictlyEqual(c.start_time(), RationalTime(15, 24));
-    expectStrictlyEqual(c.duration(), RationalTime(5, 24));
+    expectTimesStrictlyEqual(c.start_time(), RationalTime(15, 24));
+    expectTimesStrictlyEqual(c.duration(), RationalTime(5, 24));
     const TimeRange d = a.clamped(TimeRange(0, 30, 24));
-    expectStrictlyEqual(d.start_time(), RationalTime(10, 24));
-    expectStrictlyEqual(d.duration(), RationalTime(10, 24));
+    expectTimesStrictlyEqual(d.start_time(), RationalTime(10, 24));
+    expectTimesStrictlyEqual(d.duration(), RationalTime(10, 24));
     EXPECT_EQ(a.clamped(TimeRange(12, 2, 24)), TimeRange(12, 2, 24));
 }
 
@@ -83,8 +83,8 @@ TEST(TimeRange, RangesFromStartAndEnd) {
               TimeRange(10, 10, 24));
     const TimeRange inclusive =
         TimeRange::range_from_start_end_time_inclusive(RationalTime(10, 24), RationalTime(20, 24));
-    expectStrictlyEqual(inclusive.duration(), RationalTime(11, 24));
-    expectStrictlyEqual(inclusive.end_time_inclusive(), RationalTime(20, 24));
+    expectTimesStrictlyEqual(inclusive.duration(), RationalTime(11, 24));
+    expectTimesStrictlyEqual(inclusive.end_time_inclusive(), RationalTime(20, 24));
 }
 
 TEST(TimeRange, EqualWithinEpsilonAcrossRates) {

@@ -38,7 +38,7 @@ otio::Clip* clip_named(otio::Timeline const* timeline, std::string const& name) 
     return nullptr;
 }
 
-TimeRange range(double start, double duration) {
+TimeRange timelineRange(double start, double duration) {
     return TimeRange(RationalTime(start, 24), RationalTime(duration, 24));
 }
 
@@ -87,24 +87,27 @@ TEST(Timeline, SampleFilesHaveTheirTracksClipsTransitionsAndDurations) {
 TEST(Timeline, ClipsArePlacedInTheirParents) {
     auto simple = load("simple_cut.otio");
     ASSERT_TRUE(simple);
-    EXPECT_EQ(clip_named(simple, "Clip-002")->trimmed_range_in_parent(), range(3, 6));
+    EXPECT_EQ(clip_named(simple, "Clip-002")->trimmed_range_in_parent(), timelineRange(3, 6));
     auto* last = clip_named(simple, "Clip-004");
     EXPECT_EQ(last->source_range(), std::nullopt);
-    EXPECT_EQ(last->trimmed_range(), range(100, 6));
-    EXPECT_EQ(last->trimmed_range_in_parent(), range(13, 6));
+    EXPECT_EQ(last->trimmed_range(), timelineRange(100, 6));
+    EXPECT_EQ(last->trimmed_range_in_parent(), timelineRange(13, 6));
 
     auto multiple = load("multiple_track.otio");
     ASSERT_TRUE(multiple);
     EXPECT_EQ(multiple->global_start_time(), RationalTime(0, 24));
-    EXPECT_EQ(clip_named(multiple, "Clip-003")->trimmed_range_in_parent(), range(7, 9));
-    EXPECT_EQ(clip_named(multiple, "Clip-005")->trimmed_range_in_parent(), range(0, 9));
-    EXPECT_EQ(multiple->video_tracks()[2]->source_range(), range(-7, 16));
+    EXPECT_EQ(clip_named(multiple, "Clip-003")->trimmed_range_in_parent(), timelineRange(7, 9));
+    EXPECT_EQ(clip_named(multiple, "Clip-005")->trimmed_range_in_parent(), timelineRange(0, 9));
+    EXPECT_EQ(multiple->video_tracks()[2]->source_range(), timelineRange(-7, 16));
 
     auto nested = load("nested_example.otio");
     ASSERT_TRUE(nested);
-    EXPECT_EQ(clip_named(nested, "Clip Inside A Stack 1")->trimmed_range_in_parent(), range(0, 31));
-    EXPECT_EQ(clip_named(nested, "Clip Inside A Track")->trimmed_range_in_parent(), range(0, 1));
-    EXPECT_EQ(clip_named(nested, "Normal Clip 2")->trimmed_range_in_parent(), range(269, 33));
+    EXPECT_EQ(clip_named(nested, "Clip Inside A Stack 1")->trimmed_range_in_parent(),
+              timelineRange(0, 31));
+    EXPECT_EQ(clip_named(nested, "Clip Inside A Track")->trimmed_range_in_parent(),
+              timelineRange(0, 1));
+    EXPECT_EQ(clip_named(nested, "Normal Clip 2")->trimmed_range_in_parent(),
+              timelineRange(269, 33));
     auto const stacks = nested->find_children<otio::Stack>();
     ASSERT_EQ(stacks.size(), 2u);
     ASSERT_EQ(stacks[1]->effects().size(), 1u);
@@ -129,7 +132,7 @@ TEST(Timeline, TransitionsHaveTheirNeighbours) {
     EXPECT_EQ(transition->in_offset(), RationalTime(2, 24));
     EXPECT_EQ(transition->out_offset(), RationalTime(3, 24));
     EXPECT_EQ(transition->duration(), RationalTime(5, 24));
-    EXPECT_EQ(transition->range_in_parent(), range(7, 5));
+    EXPECT_EQ(transition->range_in_parent(), timelineRange(7, 5));
     auto* track = dynamic_cast<otio::Track*>(transition->parent());
     ASSERT_NE(track, nullptr);
     auto const neighbors = track->neighbors_of(transition);
@@ -163,7 +166,7 @@ TEST(Timeline, ReadsMediaReferencesOfEveryKind) {
     ASSERT_NE(reference, nullptr);
     EXPECT_EQ(reference->generator_kind(), "SMPTEBars");
     EXPECT_EQ(reference->name(), "bars");
-    EXPECT_EQ(reference->available_range(), range(0, 50));
+    EXPECT_EQ(reference->available_range(), timelineRange(0, 50));
 
     auto example = load("clip_example.otio");
     ASSERT_TRUE(example);

@@ -20,12 +20,12 @@ RationalTime frames(double value) {
     return RationalTime(value, 24);
 }
 
-TimeRange range(double start, double duration) {
+TimeRange trackRange(double start, double duration) {
     return TimeRange(frames(start), frames(duration));
 }
 
 otio::Clip* clip(std::string const& name, double duration) {
-    return new otio::Clip(name, nullptr, range(0, duration));
+    return new otio::Clip(name, nullptr, trackRange(0, duration));
 }
 
 otio::Transition* dissolve(std::string const& name, double in, double out) {
@@ -61,7 +61,7 @@ TEST(Track, DurationAddsTheOverhangOfTransitionsAtEitherEnd) {
         }
         ErrorStatus status;
         EXPECT_EQ(track->duration(&status), frames(c.duration)) << c.what;
-        EXPECT_EQ(track->available_range(&status), range(0, c.duration)) << c.what;
+        EXPECT_EQ(track->available_range(&status), trackRange(0, c.duration)) << c.what;
         EXPECT_FALSE(otio::is_error(status)) << c.what;
     }
 }
@@ -75,22 +75,22 @@ TEST(Track, PlacesChildrenOneAfterAnotherWithTransitionsOverlapping) {
     for (otio::Composable* child : std::vector<otio::Composable*>{a, t, gap, b}) {
         ASSERT_TRUE(track->append_child(child));
     }
-    EXPECT_EQ(track->range_of_child_at_index(0), range(0, 10));
-    EXPECT_EQ(track->range_of_child_at_index(1), range(8, 5));
-    EXPECT_EQ(track->range_of_child_at_index(2), range(10, 5));
-    EXPECT_EQ(track->range_of_child_at_index(-1), range(15, 20));
-    EXPECT_EQ(track->range_of_child(b), range(15, 20));
-    EXPECT_EQ(t->range_in_parent(), range(8, 5));
+    EXPECT_EQ(track->range_of_child_at_index(0), trackRange(0, 10));
+    EXPECT_EQ(track->range_of_child_at_index(1), trackRange(8, 5));
+    EXPECT_EQ(track->range_of_child_at_index(2), trackRange(10, 5));
+    EXPECT_EQ(track->range_of_child_at_index(-1), trackRange(15, 20));
+    EXPECT_EQ(track->range_of_child(b), trackRange(15, 20));
+    EXPECT_EQ(t->range_in_parent(), trackRange(8, 5));
 
     auto const all = track->range_of_all_children();
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all.at(a), range(0, 10));
-    EXPECT_EQ(all.at(t), range(8, 5));
-    EXPECT_EQ(all.at(gap), range(10, 5));
-    EXPECT_EQ(all.at(b), range(15, 20));
+    EXPECT_EQ(all.at(a), trackRange(0, 10));
+    EXPECT_EQ(all.at(t), trackRange(8, 5));
+    EXPECT_EQ(all.at(gap), trackRange(10, 5));
+    EXPECT_EQ(all.at(b), trackRange(15, 20));
 
-    EXPECT_EQ(a->visible_range(), range(0, 13));
-    EXPECT_EQ(gap->visible_range(), range(-2, 7));
+    EXPECT_EQ(a->visible_range(), trackRange(0, 13));
+    EXPECT_EQ(gap->visible_range(), trackRange(-2, 7));
 
     ErrorStatus status;
     track->range_of_child_at_index(4, &status);
@@ -98,7 +98,7 @@ TEST(Track, PlacesChildrenOneAfterAnotherWithTransitionsOverlapping) {
 }
 
 TEST(Track, TrimsChildRangesByItsSourceRange) {
-    SerializableObject::Retainer<Track> track(new Track("v", range(5, 10)));
+    SerializableObject::Retainer<Track> track(new Track("v", trackRange(5, 10)));
     auto* a = clip("a", 8);
     auto* b = clip("b", 8);
     auto* c = clip("c", 8);
@@ -106,13 +106,13 @@ TEST(Track, TrimsChildRangesByItsSourceRange) {
     track->append_child(b);
     track->append_child(c);
 
-    EXPECT_EQ(a->trimmed_range_in_parent(), range(5, 3));
-    EXPECT_EQ(b->trimmed_range_in_parent(), range(8, 7));
-    EXPECT_EQ(b->range_in_parent(), range(8, 8));
+    EXPECT_EQ(a->trimmed_range_in_parent(), trackRange(5, 3));
+    EXPECT_EQ(b->trimmed_range_in_parent(), trackRange(8, 7));
+    EXPECT_EQ(b->range_in_parent(), trackRange(8, 8));
     ErrorStatus status;
     EXPECT_EQ(c->trimmed_range_in_parent(&status), std::nullopt);
     EXPECT_EQ(status.outcome, ErrorStatus::INVALID_TIME_RANGE);
-    EXPECT_EQ(track->trimmed_range_of_child_at_index(1), range(8, 7));
+    EXPECT_EQ(track->trimmed_range_of_child_at_index(1), trackRange(8, 7));
     EXPECT_EQ(track->duration(), frames(10));
 
     SerializableObject::Retainer<otio::Clip> orphan(clip("orphan", 1));

@@ -32,7 +32,8 @@ protected:
 };
 
 template <typename T = SerializableObject>
-SerializableObject::Retainer<T> read(std::string const& text, ErrorStatus* status = nullptr) {
+SerializableObject::Retainer<T> readRegistered(std::string const& text,
+                                               ErrorStatus* status = nullptr) {
     return SerializableObject::Retainer<T>(
         dynamic_cast<T*>(SerializableObject::from_json_string(text, status)));
 }
@@ -55,7 +56,7 @@ TEST(TypeRegistry, RegistersAProgramTypeOnceAndReadsItBack) {
     EXPECT_EQ(text.find("mem"), std::string::npos);
 
     ErrorStatus status;
-    auto copy = read<otio::Clip>(text, &status);
+    auto copy = readRegistered<otio::Clip>(text, &status);
     ASSERT_TRUE(copy) << status.full_description;
     auto const* reference = dynamic_cast<MemoryReference const*>(copy->media_reference());
     ASSERT_NE(reference, nullptr);
@@ -73,7 +74,7 @@ TEST(TypeRegistry, UpgradesOldClipsAndMarkers) {
                 "duration": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24, "value": 1}}}]
     })";
     ErrorStatus status;
-    auto clip = read<otio::Clip>(text, &status);
+    auto clip = readRegistered<otio::Clip>(text, &status);
     ASSERT_TRUE(clip) << status.full_description;
     EXPECT_EQ(clip->active_media_reference_key(), "DEFAULT_MEDIA");
     auto const references = clip->media_references();
@@ -96,7 +97,8 @@ TEST(TypeRegistry, UpgradesOldClipsAndMarkers) {
 
 TEST(TypeRegistry, ReadsAClipWithANullReferenceAsMissing) {
     ErrorStatus status;
-    auto clip = read<otio::Clip>(R"({"OTIO_SCHEMA": "Clip.1", "media_reference": null})", &status);
+    auto clip = readRegistered<otio::Clip>(R"({"OTIO_SCHEMA": "Clip.1", "media_reference": null})",
+                                           &status);
     ASSERT_TRUE(clip) << status.full_description;
     ASSERT_NE(clip->media_reference(), nullptr);
     EXPECT_TRUE(clip->media_reference()->is_missing_reference());
@@ -104,7 +106,8 @@ TEST(TypeRegistry, ReadsAClipWithANullReferenceAsMissing) {
 
 TEST(TypeRegistry, ReadsSequenceAsTrackAndRefusesAliasesOfUnknownSchemas) {
     ErrorStatus status;
-    auto track = read<otio::Track>(R"({"OTIO_SCHEMA": "Sequence.1", "kind": "Audio"})", &status);
+    auto track =
+        readRegistered<otio::Track>(R"({"OTIO_SCHEMA": "Sequence.1", "kind": "Audio"})", &status);
     ASSERT_TRUE(track) << status.full_description;
     EXPECT_EQ(track->kind(), otio::Track::Kind::audio);
     EXPECT_NE(track->to_json_string().find("\"Track.1\""), std::string::npos);
@@ -144,7 +147,7 @@ TEST(TypeRegistry, WritesOlderSchemaVersionsWhenAskedTo) {
     EXPECT_NE(text.find("\"OTIO_SCHEMA\": \"Marker.1\""), std::string::npos);
     EXPECT_NE(text.find("\"range\": {"), std::string::npos);
 
-    auto copy = read<otio::Track>(text, &status);
+    auto copy = readRegistered<otio::Track>(text, &status);
     ASSERT_TRUE(copy) << status.full_description;
     EXPECT_TRUE(copy->is_equivalent_to(*track));
 

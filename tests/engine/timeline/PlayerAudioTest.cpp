@@ -302,8 +302,8 @@ namespace {
 
 // A player of a fake movie with audio, on a context with the audio system of SDL's driver
 // (the test command picks the "dummy" driver), collecting the log from its creation.
-struct PlayerFixture {
-    PlayerFixture() {
+struct AudioPlayerFixture {
+    AudioPlayerFixture() {
         timeline::init(context);
         control->autoAnswer = true;
         context->getSystem<io::System>()->addPlugin(std::make_shared<FakePlugin>(control));
@@ -353,7 +353,7 @@ int openDevices() {
 }
 
 // Ticks until the current time moves past the start, for at most 20 s.
-bool timeAdvances(PlayerFixture& f) {
+bool timeAdvances(AudioPlayerFixture& f) {
     const auto start = f.player->getCurrentTime();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
@@ -370,7 +370,7 @@ bool timeAdvances(PlayerFixture& f) {
 } // namespace
 
 TEST(PlayerAudio, OpensTheDefaultDeviceInTheFormatTheCallbackWrites) {
-    PlayerFixture f;
+    AudioPlayerFixture f;
     auto& p = f.p();
     ASSERT_GT(p.sdlID.load(), 0) << SDL_GetError();
     EXPECT_TRUE(p.hasAudio());
@@ -392,7 +392,7 @@ TEST(PlayerAudio, OpensTheDefaultDeviceInTheFormatTheCallbackWrites) {
 }
 
 TEST(PlayerAudio, KeepsTimeWithoutSoundWhenTheDeviceCannotBeOpened) {
-    PlayerFixture f;
+    AudioPlayerFixture f;
     auto& p = f.p();
     f.player->setAudioDevice({7, "No such loudspeaker"});
     EXPECT_TRUE(f.logged("Cannot open audio device: ", log::Type::Error));
@@ -404,7 +404,7 @@ TEST(PlayerAudio, KeepsTimeWithoutSoundWhenTheDeviceCannotBeOpened) {
 }
 
 TEST(PlayerAudio, SettersClampAndNotifyOnChangeOnly) {
-    PlayerFixture f;
+    AudioPlayerFixture f;
     auto& p = f.p();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     {

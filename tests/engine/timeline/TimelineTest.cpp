@@ -26,8 +26,8 @@ namespace {
 
 using TimelineRetainer = otio::SerializableObject::Retainer<otio::Timeline>;
 
-struct Fixture {
-    Fixture() {
+struct TimelineFixture {
+    TimelineFixture() {
         timeline::init(context);
         context->getSystem<io::System>()->addPlugin(std::make_shared<FakePlugin>(control));
     }
@@ -70,7 +70,7 @@ std::vector<log::Item> collectLog(const std::shared_ptr<system::Context>& contex
 } // namespace
 
 TEST(Timeline, KeepsSixteenVideoRequestsInProgressAndCancelsQueuedOnes) {
-    Fixture f;
+    TimelineFixture f;
     auto timeline = Timeline::create(oneClip(), f.context);
     std::vector<VideoRequest> requests;
     for (int i = 0; i < 17; ++i) {
@@ -111,7 +111,7 @@ TEST(Timeline, KeepsSixteenVideoRequestsInProgressAndCancelsQueuedOnes) {
 }
 
 TEST(Timeline, AnswersOutOfOrderWhenLaterReadsFinishFirst) {
-    Fixture f;
+    TimelineFixture f;
     auto timeline = Timeline::create(oneClip(), f.context);
     auto a = timeline->getVideo(RationalTime(1, 24));
     auto b = timeline->getVideo(RationalTime(2, 24));
@@ -124,7 +124,7 @@ TEST(Timeline, AnswersOutOfOrderWhenLaterReadsFinishFirst) {
 }
 
 TEST(Timeline, ShutdownAnswersQueuedAndInProgressRequests) {
-    Fixture f;
+    TimelineFixture f;
     Options options;
     options.videoRequestCount = 1;
     auto timeline = Timeline::create(oneClip(), f.context, options);
@@ -156,7 +156,7 @@ TEST(Timeline, ShutdownAnswersQueuedAndInProgressRequests) {
 }
 
 TEST(Timeline, ReadErrorGivesALayerWithoutImageAndIsLoggedOnce) {
-    Fixture f;
+    TimelineFixture f;
     f.control->fail = true;
     auto timeline = Timeline::create(oneClip(), f.context);
     collectLog(f.context);
@@ -176,7 +176,7 @@ TEST(Timeline, ReadErrorGivesALayerWithoutImageAndIsLoggedOnce) {
 }
 
 TEST(Timeline, DissolveGivesBothImagesOnOneScale) {
-    Fixture f;
+    TimelineFixture f;
     f.control->autoAnswer = true;
     TimelineRetainer otioTimeline(new otio::Timeline("t"));
     otioTimeline->set_tracks(new otio::Stack());
@@ -222,7 +222,7 @@ TEST(Timeline, DissolveGivesBothImagesOnOneScale) {
 }
 
 TEST(Timeline, AudioIsPaddedToOneSecond) {
-    Fixture f;
+    TimelineFixture f;
     TimelineRetainer otioTimeline(new otio::Timeline("t"));
     otioTimeline->set_tracks(new otio::Stack());
     auto track = new otio::Track("", std::nullopt, otio::Track::Kind::audio);
@@ -253,7 +253,7 @@ TEST(Timeline, AudioIsPaddedToOneSecond) {
 }
 
 TEST(Timeline, ReadersWithDifferentDecryptionKeysAreNotShared) {
-    Fixture f;
+    TimelineFixture f;
     f.control->autoAnswer = true;
     auto timeline = Timeline::create(oneClip(), f.context);
     timeline->getVideo(RationalTime(1, 24)).future.get();
@@ -266,7 +266,7 @@ TEST(Timeline, ReadersWithDifferentDecryptionKeysAreNotShared) {
 }
 
 TEST(Timeline, OptionLogRedactsSecrets) {
-    Fixture f;
+    TimelineFixture f;
     collectLog(f.context);
     Options options;
     options.ioOptions["FFmpeg/EncryptionCkey"] = "0123456789abcdef";
@@ -286,7 +286,7 @@ TEST(Timeline, OptionLogRedactsSecrets) {
 }
 
 TEST(Timeline, PathsComeFromMetadataWhenTheyAreStrings) {
-    Fixture f;
+    TimelineFixture f;
     auto otioTimeline = oneClip();
     auto timeline = Timeline::create(otioTimeline, f.context);
     EXPECT_TRUE(timeline->getPath().get().empty());
@@ -306,7 +306,7 @@ TEST(Timeline, PathsComeFromMetadataWhenTheyAreStrings) {
 }
 
 TEST(Timeline, TickNotifiesOnceTheThreadTookANewTimeline) {
-    Fixture f;
+    TimelineFixture f;
     f.control->autoAnswer = true;
     auto timeline = Timeline::create(oneClip(), f.context);
     timeline->getVideo(RationalTime(1, 24)).future.get();

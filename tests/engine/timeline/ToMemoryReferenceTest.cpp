@@ -24,12 +24,12 @@ namespace {
 
 using TimelineRetainer = otio::SerializableObject::Retainer<otio::Timeline>;
 
-void writeFile(const std::filesystem::path& path, const std::string& content) {
+void writeMemoryFile(const std::filesystem::path& path, const std::string& content) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << content;
 }
 
-otio::TimeRange range(double start, double duration) {
+otio::TimeRange memoryRange(double start, double duration) {
     return otio::TimeRange(otime::RationalTime(start, 24), otime::RationalTime(duration, 24));
 }
 
@@ -38,13 +38,13 @@ std::string toText(const uint8_t* p, size_t size) {
 }
 
 // A movie and a clip showing frames 4 to 6 of a ten-frame image sequence.
-struct Fixture {
-    explicit Fixture(bool trimmed = true) {
-        writeFile(dir / "a.mov", "movie");
+struct MemoryReferenceFixture {
+    explicit MemoryReferenceFixture(bool trimmed = true) {
+        writeMemoryFile(dir / "a.mov", "movie");
         for (int i = 1; i <= 10; ++i) {
             char name[32];
             std::snprintf(name, sizeof(name), "seq/render.%04d.exr", i);
-            writeFile(dir / name, "frame " + std::to_string(i));
+            writeMemoryFile(dir / name, "frame " + std::to_string(i));
         }
         timeline = TimelineRetainer(new otio::Timeline("timeline"));
         timeline->set_tracks(new otio::Stack());
@@ -52,14 +52,15 @@ struct Fixture {
         timeline->tracks()->append_child(track);
         otio::AnyDictionary metadata;
         metadata["key"] = std::string("value");
-        track->append_child(new otio::Clip(
-            "", new otio::ExternalReference("a.mov", range(0, 24), metadata), range(0, 24)));
+        track->append_child(
+            new otio::Clip("", new otio::ExternalReference("a.mov", memoryRange(0, 24), metadata),
+                           memoryRange(0, 24)));
         track->append_child(new otio::Clip(
             "",
             new otio::ImageSequenceReference(
                 "seq/", "render.", ".exr", 1, 1, 24, 4,
-                otio::ImageSequenceReference::MissingFramePolicy::error, range(1, 10)),
-            trimmed ? std::optional<otio::TimeRange>(range(4, 3)) : std::nullopt));
+                otio::ImageSequenceReference::MissingFramePolicy::error, memoryRange(1, 10)),
+            trimmed ? std::optional<otio::TimeRange>(memoryRange(4, 3)) : std::nullopt));
     }
 
     mirelo::test::TempDir dir;
@@ -69,7 +70,7 @@ struct Fixture {
 } // namespace
 
 TEST(ToMemoryReference, SharedReferencesHoldTheFramesTheClipShows) {
-    Fixture f;
+    MemoryReferenceFixture f;
     const auto buffers = toMemoryReferences(f.timeline, f.dir.path().string());
     EXPECT_TRUE(buffers.empty());
 
@@ -79,7 +80,7 @@ TEST(ToMemoryReference, SharedReferencesHoldTheFramesTheClipShows) {
     EXPECT_EQ("a.mov", movie->target_url());
     ASSERT_TRUE(movie->memory());
     EXPECT_EQ("movie", toText(movie->memory()->data(), movie->memory()->size()));
-    EXPECT_EQ(range(0, 24), movie->available_range());
+    EXPECT_EQ(memoryRange(0, 24), movie->available_range());
     EXPECT_TRUE(movie->metadata().has_key("key"));
 
     auto sequence = dynamic_cast<SharedMemorySequenceReference*>(clips[1]->media_reference());
@@ -91,12 +92,12 @@ TEST(ToMemoryReference, SharedReferencesHoldTheFramesTheClipShows) {
         const auto& frame = sequence->memory()[i];
         EXPECT_EQ("frame " + std::to_string(4 + i), toText(frame->data(), frame->size()));
     }
-    EXPECT_EQ(range(1, 10), sequence->available_range());
-    EXPECT_EQ(range(4, 3), clips[1]->trimmed_range());
+    EXPECT_EQ(memoryRange(1, 10), sequence->available_range());
+    EXPECT_EQ(memoryRange(4, 3), clips[1]->trimmed_range());
 }
 
 TEST(ToMemoryReference, RawReferencesPointIntoReturnedBuffers) {
-    Fixture f(false);
+    MemoryReferenceFixture f(false);
     const auto buffers =
         toMemoryReferences(f.timeline, f.dir.path().string(), ToMemoryReference::Raw);
     EXPECT_EQ(11u, buffers.size());
@@ -116,7 +117,7 @@ TEST(ToMemoryReference, RawReferencesPointIntoReturnedBuffers) {
 }
 
 TEST(ToMemoryReference, FailureLeavesTheTimelineUnconverted) {
-    Fixture f;
+    MemoryReferenceFixture f;
     std::filesystem::remove(f.dir / "seq/render.0005.exr");
     const std::string before = f.timeline->to_json_string();
     EXPECT_THROW(toMemoryReferences(f.timeline, f.dir.path().string()), std::runtime_error);

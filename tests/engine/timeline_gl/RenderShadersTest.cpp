@@ -17,7 +17,7 @@ using mirelo::test::RenderTest;
 
 namespace {
 
-const Color4f white(1.F, 1.F, 1.F, 1.F);
+const Color4f whiteColor(1.F, 1.F, 1.F, 1.F);
 
 uint16_t toHalf(float value) {
     if (value == 0.F) {
@@ -169,7 +169,7 @@ TEST_F(RenderTest, ImagesOfEveryPixelTypeDrawTheirValues) {
     makeTarget(math::Size2<int>(4, 2));
     for (const auto& c : cases) {
         render->begin(math::Size2<int>(4, 2));
-        render->drawImage(makeGradient(c.type, c.endian), math::Box2<int>(0, 0, 4, 2), white,
+        render->drawImage(makeGradient(c.type, c.endian), math::Box2<int>(0, 0, 4, 2), whiteColor,
                           exact());
         render->end();
         const auto pixels = read();
@@ -203,13 +203,13 @@ TEST_F(RenderTest, ImageProgramAppliesVideoLevelsAndYUVCoefficients) {
          image::VideoLevels::FullRange,
          timeline::InputVideoLevels::FromFile,
          image::YUVCoefficients::REC709,
-         white},
+         whiteColor},
         {PixelType::YUV_444P_U8,
          {255, 128, 128},
          image::VideoLevels::FullRange,
          timeline::InputVideoLevels::FromFile,
          image::YUVCoefficients::BT2020,
-         white},
+         whiteColor},
         {PixelType::YUV_444P_U8,
          {16, 128, 128},
          image::VideoLevels::LegalRange,
@@ -221,13 +221,13 @@ TEST_F(RenderTest, ImageProgramAppliesVideoLevelsAndYUVCoefficients) {
          image::VideoLevels::LegalRange,
          timeline::InputVideoLevels::FromFile,
          image::YUVCoefficients::REC709,
-         white},
+         whiteColor},
         {PixelType::YUV_444P_U8,
          {235, 128, 128},
          image::VideoLevels::FullRange,
          timeline::InputVideoLevels::LegalRange,
          image::YUVCoefficients::REC709,
-         white},
+         whiteColor},
         {PixelType::YUV_444P_U8,
          {128, 128, 191},
          image::VideoLevels::FullRange,
@@ -245,7 +245,7 @@ TEST_F(RenderTest, ImageProgramAppliesVideoLevelsAndYUVCoefficients) {
          image::VideoLevels::LegalRange,
          timeline::InputVideoLevels::FromFile,
          image::YUVCoefficients::REC709,
-         white},
+         whiteColor},
         {PixelType::RGB_U8,
          {16, 16, 16},
          image::VideoLevels::LegalRange,
@@ -279,7 +279,7 @@ TEST_F(RenderTest, ImageProgramAppliesVideoLevelsAndYUVCoefficients) {
         auto options = exact();
         options.videoLevels = c.input;
         render->begin(math::Size2<int>(2, 2));
-        render->drawImage(image, math::Box2<int>(0, 0, 2, 2), white, options);
+        render->drawImage(image, math::Box2<int>(0, 0, 2, 2), whiteColor, options);
         render->end();
         std::stringstream ss;
         ss << c.type << " " << c.levels << " " << c.coefficients << " "
@@ -308,7 +308,7 @@ TEST_F(RenderTest, ImageMirrorFlagsFlipTheSampling) {
         auto image = image::Image::create(info);
         image->getData()[0] = 255;
         render->begin(math::Size2<int>(2, 2));
-        render->drawImage(image, math::Box2<int>(0, 0, 2, 2), white, exact());
+        render->drawImage(image, math::Box2<int>(0, 0, 2, 2), whiteColor, exact());
         render->end();
         const auto pixels = read();
         for (int y = 0; y < 2; ++y) {
@@ -340,7 +340,7 @@ TEST_F(RenderTest, ImageAlphaBlendSetsHowItLiesOverTheTarget) {
         render->begin(math::Size2<int>(2, 2), renderOptions);
         auto options = exact();
         options.alphaBlend = c.blend;
-        render->drawImage(image, math::Box2<int>(0, 0, 2, 2), white, options);
+        render->drawImage(image, math::Box2<int>(0, 0, 2, 2), whiteColor, options);
         render->end();
         expectColor(c.expected, read().at(0, 0), 1e-4F, std::to_string(static_cast<int>(c.blend)));
     }
@@ -353,7 +353,7 @@ TEST_F(RenderTest, CachedImagesAreUploadedOnceAndKeyedByTheObject) {
     auto options = exact();
     auto draw = [&](const std::shared_ptr<image::Image>& i) {
         render->begin(math::Size2<int>(1, 1));
-        render->drawImage(i, math::Box2<int>(0, 0, 1, 1), white, options);
+        render->drawImage(i, math::Box2<int>(0, 0, 1, 1), whiteColor, options);
         render->end();
         return read().at(0, 0).r;
     };

@@ -16,7 +16,8 @@ using testing::HasSubstr;
 
 namespace {
 
-std::vector<uint8_t> bytesAt(const std::vector<uint8_t>& file, const vl::zip::StoredRange& range) {
+std::vector<uint8_t> writtenBytesAt(const std::vector<uint8_t>& file,
+                                    const vl::zip::StoredRange& range) {
     if (range.offset + range.size > file.size()) {
         return {};
     }
@@ -108,7 +109,7 @@ TEST_F(ZipWriter, WritesBundleEntriesThatUnzipAndTheReaderAccept) {
         EXPECT_EQ(reader->checkStored(name), "");
         EXPECT_TRUE(reader->getLocation(name).matchesDirectory);
         const vl::zip::StoredRange range = reader->getStoredRange(name);
-        EXPECT_EQ(bytesAt(bytes, range), content);
+        EXPECT_EQ(writtenBytesAt(bytes, range), content);
         // Where a reader that trusts the directory's lengths looks for the data.
         const vl::zip::EntryLocation location = reader->getLocation(name);
         const vl::zip::EntryInfo& info = reader->getEntry(name);
