@@ -2,6 +2,7 @@
 #include "app/transfer/multipartuploader.h"
 #include "app/transfer/s3multipartuploader.h"
 #include "tests/app/support/apptestsupport.h"
+#include "tests/app/transfer/localfake.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -23,63 +24,26 @@
 
 namespace {
 
-QString python() {
-    // Debian's interpreter carries Debian's botocore.
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
+using namespace transfertest;
 
-QString fakeScript() {
-    return QStringLiteral(MIRELO_FAKES_DIR "/s3fake.py");
-}
-
-// The S3 fake on a port of its own, with the fault plan of the test.
-struct S3Fake {
-    QProcess process;
-    QString endpoint;
-
-    explicit S3Fake(const QByteArray& plan = "{}") {
-        process.start(python(), {fakeScript(), QStringLiteral("serve"), QString::fromUtf8(plan)});
-        if (!process.waitForReadyRead(15000))
-            return;
-        const QByteArray line = process.readLine().trimmed();
-        if (line.startsWith("PORT "))
-            endpoint = QStringLiteral("http://127.0.0.1:%1").arg(QString::fromLatin1(line.mid(5)));
-    }
-    ~S3Fake() {
-        process.kill();
-        process.waitForFinished(5000);
-    }
+// The S3 fake with the fault plan of the test.
+struct S3Fake : LocalFake {
+    explicit S3Fake(const QByteArray& plan = "{}")
+        : LocalFake("s3fake.py", {QStringLiteral("serve"), QString::fromUtf8(plan)}) {}
     // The caller's part: presigned URLs from the test keys.
     QJsonObject presign(const QStringList& args) const {
         QProcess p;
-        p.start(python(), QStringList{fakeScript(), QStringLiteral("presign"), endpoint,
+        p.start(python(), QStringList{fakeScript("s3fake.py"), QStringLiteral("presign"), endpoint,
                                       QStringLiteral("b"), QStringLiteral("k")} +
                               args);
         p.waitForFinished(15000);
         return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    }
-    QByteArray request(const QByteArray& verb, const QUrl& url) const {
-        QNetworkAccessManager nam;
-        QNetworkRequest req(url);
-        req.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/octet-stream"));
-        QNetworkReply* reply = nam.sendCustomRequest(req, verb, QByteArray());
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-        reply->deleteLater();
-        return reply->readAll();
     }
     QString openUpload() const {
         const QByteArray body =
             request("POST", QUrl(presign({QStringLiteral("--initiate")})["initiate"].toString()));
         const int from = int(body.indexOf("<UploadId>")) + 10;
         return QString::fromUtf8(body.mid(from, body.indexOf("</UploadId>") - from));
-    }
-    QJsonObject state() const {
-        return QJsonDocument::fromJson(request("GET", QUrl(endpoint + QStringLiteral("/__state"))))
-            .object();
     }
     QByteArray stored(const QString& path = QStringLiteral("/b/k")) const {
         return QByteArray::fromHex(state()["objects"].toObject()[path].toString().toLatin1());
@@ -100,27 +64,6 @@ Urls partUrls(const S3Fake& fake, int n) {
         out.parts.insert(it.key().toInt(), QUrl(it.value().toString()));
     out.complete = QUrl(urls["complete"].toString());
     return out;
-}
-
-// Runs the event loop until done() holds, for at most a minute.
-void waitUntil(const std::function<bool()>& done) {
-    QEventLoop loop;
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(5);
-    if (!done())
-        loop.exec();
-}
-
-QByteArray patterned(qint64 size) {
-    QByteArray data(size, Qt::Uninitialized);
-    for (qint64 i = 0; i < size; ++i)
-        data[i] = char((i * 131 + i / 4096) & 0xff);
-    return data;
 }
 
 struct S3Fixture : ::testing::Test {
@@ -147,21 +90,6 @@ struct S3Fixture : ::testing::Test {
             delays << ms;
             QTimer::singleShot(0, context, std::move(fn));
         });
-    }
-    // The one outcome of an upload: "finished", "cancelled" or "failed:<message>".
-    static QString outcome(S3MultipartUploader& up) {
-        QStringList seen;
-        QObject::connect(&up, &CloudUploaderBase::uploadFinished,
-                         [&] { seen << QStringLiteral("finished"); });
-        QObject::connect(&up, &CloudUploaderBase::uploadCancelled,
-                         [&] { seen << QStringLiteral("cancelled"); });
-        QObject::connect(&up, &CloudUploaderBase::uploadFailed,
-                         [&](const QString& m) { seen << QStringLiteral("failed:") + m; });
-        if (!up.start())
-            return QStringLiteral("refused");
-        waitUntil([&] { return !seen.isEmpty(); });
-        QCoreApplication::processEvents(); // a second outcome would show here
-        return seen.size() == 1 ? seen[0] : seen.join(QStringLiteral(" + "));
     }
 };
 
