@@ -1,5 +1,6 @@
 #include "app/transfer/multipartuploader.h"
 
+#include "app/transfer/b2nativeuploader.h"
 #include "app/transfer/gcsresumableuploader.h"
 #include "app/transfer/multipartlog.h"
 #include "app/transfer/s3multipartuploader.h"
@@ -135,10 +136,13 @@ void MultipartUploader::startNextJob() {
     }
     currentUploader = uploader;
     auto* s3 = qobject_cast<S3MultipartUploader*>(uploader);
+    auto* b2 = qobject_cast<B2NativeUploader*>(uploader);
     if (job.chunkSize > 0)
         uploader->setChunkSize(job.chunkSize);
     if (job.concurrency > 0 && s3)
         s3->setConcurrency(job.concurrency);
+    if (job.concurrency > 0 && b2)
+        b2->setConcurrency(job.concurrency);
     if (s3) {
         if (job.hasInitiationUrl)
             s3->setInitiationUrl(job.initiationUrl);
@@ -199,6 +203,8 @@ CloudUploaderBase* MultipartUploader::createUploader(const QString& method) {
         return new S3MultipartUploader(this);
     if (method == QLatin1String("GCS"))
         return new GCSResumableUploader(this);
+    if (method == QLatin1String("B2"))
+        return new B2NativeUploader(this);
     return nullptr;
 }
 
@@ -330,34 +336,46 @@ void MultipartUploader::s3ResumeWithPartUrls(const QMap<int, QUrl>& partUrls,
     s3->s3ResumeWithPartUrls(partUrls, completionUrl);
 }
 
-bool MultipartUploader::dropB2Answer(const char* relay) {
-    // No B2 back end is built into this queue yet, so every B2 answer is dropped.
-    MultipartLog::Stream() << relay << "current upload is not B2 - ignoring";
-    return true;
+B2NativeUploader* MultipartUploader::currentB2(const char* relay) {
+    auto* b2 = qobject_cast<B2NativeUploader*>(currentUploader);
+    if (!b2) {
+        MultipartLog::Stream() << relay << "current upload is not B2 - ignoring";
+        return nullptr;
+    }
+    callerAnswered();
+    return b2;
 }
 
-void MultipartUploader::b2ResumeWithMultiStart(const QString&) {
-    dropB2Answer("[MultipartUploader] b2ResumeWithMultiStart: ");
+void MultipartUploader::b2ResumeWithMultiStart(const QString& fileId) {
+    if (auto* b2 = currentB2("[MultipartUploader] b2ResumeWithMultiStart: "))
+        b2->resumeWithMultiStart(fileId);
 }
 
-void MultipartUploader::b2ResumeWithSingleUpload(const QUrl&, const QString&, const QString&) {
-    dropB2Answer("[MultipartUploader] b2ResumeWithSingleUpload: ");
+void MultipartUploader::b2ResumeWithSingleUpload(const QUrl& url, const QString& token,
+                                                 const QString& name) {
+    if (auto* b2 = currentB2("[MultipartUploader] b2ResumeWithSingleUpload: "))
+        b2->resumeWithSingleUpload(url, token, name);
 }
 
-void MultipartUploader::b2ProvidePartUploadUrl(int, const QUrl&, const QString&) {
-    dropB2Answer("[MultipartUploader] b2ProvidePartUploadUrl: ");
+void MultipartUploader::b2ProvidePartUploadUrl(int partNumber, const QUrl& url,
+                                               const QString& token) {
+    if (auto* b2 = currentB2("[MultipartUploader] b2ProvidePartUploadUrl: "))
+        b2->providePartUploadUrl(partNumber, url, token);
 }
 
-void MultipartUploader::b2ConfirmFinish(bool, const QString&) {
-    dropB2Answer("[MultipartUploader] b2ConfirmFinish: ");
+void MultipartUploader::b2ConfirmFinish(bool ok, const QString& message) {
+    if (auto* b2 = currentB2("[MultipartUploader] b2ConfirmFinish: "))
+        b2->confirmFinish(ok, message);
 }
 
 void MultipartUploader::b2ConfirmCancel() {
-    dropB2Answer("[MultipartUploader] b2ConfirmCancel: ");
+    if (auto* b2 = currentB2("[MultipartUploader] b2ConfirmCancel: "))
+        b2->confirmCancel();
 }
 
-void MultipartUploader::b2ReportBackendError(const QString&) {
-    dropB2Answer("[MultipartUploader] b2ReportBackendError: ");
+void MultipartUploader::b2ReportBackendError(const QString& message) {
+    if (auto* b2 = currentB2("[MultipartUploader] b2ReportBackendError: "))
+        b2->reportBackendError(message);
 }
 
 void MultipartUploader::cancel() {

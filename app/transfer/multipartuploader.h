@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class B2NativeUploader;
 class QTimer;
 
 // The process-wide queue of cloud upload jobs. The caller sets the next job's URLs and tuning,
@@ -106,7 +107,7 @@ private:
     void waitForCaller();
     void callerAnswered();
     void onCallerTimeout();
-    bool dropB2Answer(const char* relay);
+    B2NativeUploader* currentB2(const char* relay);
 
     UploadJob pending;
     QList<UploadJob> queue;
