@@ -1,5 +1,6 @@
 #include "app/transfer/multipartuploader.h"
 
+#include "app/transfer/azureblockuploader.h"
 #include "app/transfer/b2nativeuploader.h"
 #include "app/transfer/gcsresumableuploader.h"
 #include "app/transfer/multipartlog.h"
@@ -143,6 +144,8 @@ void MultipartUploader::startNextJob() {
         s3->setConcurrency(job.concurrency);
     if (job.concurrency > 0 && b2)
         b2->setConcurrency(job.concurrency);
+    if (auto* azure = qobject_cast<AzureBlockUploader*>(uploader); azure && job.concurrency > 0)
+        azure->setConcurrency(job.concurrency);
     if (s3) {
         if (job.hasInitiationUrl)
             s3->setInitiationUrl(job.initiationUrl);
@@ -205,6 +208,8 @@ CloudUploaderBase* MultipartUploader::createUploader(const QString& method) {
         return new GCSResumableUploader(this);
     if (method == QLatin1String("B2"))
         return new B2NativeUploader(this);
+    if (method == QLatin1String("AZURE"))
+        return new AzureBlockUploader(this);
     return nullptr;
 }
 
