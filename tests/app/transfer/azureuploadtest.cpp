@@ -1,7 +1,9 @@
 #include "app/transfer/azureblockuploader.h"
 #include "tests/app/transfer/localfake.h"
 
+#include <QHostAddress>
 #include <QJsonArray>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,75 @@ TEST_F(AzureFixture, CancelDuringARetryWaitEndsAtOnce) {
     EXPECT_EQ(got, QStringLiteral("cancelled"));
     for (auto& fn : held)
         fn(); // the wait ending later sends nothing and ends nothing again
+}
+
+} // namespace
+
+namespace {
+
+// The Azure blob emulator from tests/node_modules (npm ci in tests/), on a port of its own.
+struct Azurite {
+    QProcess process;
+    QString endpoint;
+    QTemporaryDir location;
+
+    Azurite() {
+        const QString bin = QStringLiteral(MIRELO_TESTS_DIR "/node_modules/.bin/azurite-blob");
+        if (!QFile::exists(bin))
+            return;
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 port = probe.serverPort();
+        probe.close();
+        process.start(bin, {QStringLiteral("--blobHost"), QStringLiteral("127.0.0.1"),
+                            QStringLiteral("--blobPort"), QString::number(port),
+                            QStringLiteral("--location"), location.path(),
+                            QStringLiteral("--skipApiVersionCheck")});
+        QByteArray seen;
+        while (process.waitForReadyRead(20000)) {
+            seen += process.readAll();
+            if (seen.contains("successfully listens")) {
+                endpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(port);
+                return;
+            }
+        }
+    }
+    ~Azurite() {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+    QByteArray client(const char* command) const {
+        QProcess p;
+        p.setWorkingDirectory(QStringLiteral(MIRELO_TESTS_DIR));
+        p.start(QStringLiteral("node"),
+                {QStringLiteral(MIRELO_FAKES_DIR "/azuriteclient.js"), QLatin1String(command),
+                 endpoint, QStringLiteral("uploads"), QStringLiteral("movie.mov")});
+        p.waitForFinished(30000);
+        return p.readAllStandardOutput().trimmed();
+    }
+};
+
+TEST_F(AzureFixture, AgainstTheEmulatorTheBlobEqualsTheFile) {
+    Azurite azurite;
+    if (azurite.endpoint.isEmpty())
+        GTEST_SKIP() << "the Azure blob emulator is not installed (npm ci in tests/)";
+    const QUrl sas(QString::fromUtf8(azurite.client("sas")));
+    ASSERT_TRUE(sas.isValid() && sas.hasQuery()) << sas.toString().toStdString();
+    const QByteArray data = patterned(3 * AzureBlockUploader::kMiB - 77);
+    AzureBlockUploader up(nullptr);
+    up.setChunkSize(AzureBlockUploader::kMiB);
+    up.setConcurrency(2);
+    up.setResumableUrl(sas);
+    up.setFilePath(file(data));
+    EXPECT_EQ(outcome(up), QStringLiteral("finished"));
+    const QJsonObject back = QJsonDocument::fromJson(azurite.client("read")).object();
+    EXPECT_TRUE(QByteArray::fromHex(back["hex"].toString().toLatin1()) == data);
+    QStringList blocks;
+    for (const auto& v : back["blocks"].toArray())
+        blocks << v.toString();
+    EXPECT_EQ(blocks,
+              QStringList({AzureBlockUploader::makeBlockId(0), AzureBlockUploader::makeBlockId(1),
+                           AzureBlockUploader::makeBlockId(2)}));
 }
 
 } // namespace
