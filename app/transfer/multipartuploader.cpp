@@ -168,6 +168,32 @@ void MultipartUploader::startNextJob() {
     if (s3)
         connect(s3, &S3MultipartUploader::s3UploadIdReady, this,
                 &MultipartUploader::onS3UploadIdReady);
+    if (b2) {
+        connect(b2, &B2NativeUploader::b2StartNeeded, this,
+                [this](const QString& path, qint64 size, bool multi) {
+                    MultipartLog::Stream() << "[MultipartUploader] B2 b2StartNeeded"
+                                           << "| multi:" << multi << "| size:" << formatBytes(size);
+                    waitForCaller();
+                    emit b2StartNeeded(path, size, multi, currentJob.userData);
+                });
+        connect(b2, &B2NativeUploader::b2PartUploadUrlNeeded, this,
+                [this](int part, const QString& id) {
+                    waitForCaller();
+                    emit b2PartUploadUrlNeeded(part, id, currentJob.userData);
+                });
+        connect(b2, &B2NativeUploader::b2FinishNeeded, this,
+                [this](const QString& id, const QStringList& sha1s) {
+                    MultipartLog::Stream() << "[MultipartUploader] B2 b2FinishNeeded"
+                                           << "| parts:" << sha1s.size();
+                    waitForCaller();
+                    emit b2FinishNeeded(id, sha1s, currentJob.userData);
+                });
+        connect(b2, &B2NativeUploader::b2CancelNeeded, this, [this](const QString& id) {
+            MultipartLog::Stream() << "[MultipartUploader] B2 b2CancelNeeded";
+            waitForCaller();
+            emit b2CancelNeeded(id, currentJob.userData);
+        });
+    }
 
     QUrl shown = job.url;
     shown.setQuery(QString());

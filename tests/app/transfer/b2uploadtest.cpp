@@ -223,3 +223,47 @@ TEST_F(B2Fixture, CancelWhileWaitingForPartUrlsEndsWithoutAnAnswer) {
 }
 
 } // namespace
+
+#include "app/transfer/multipartuploader.h"
+
+namespace {
+
+// Through the queue, in the caller's role: the B2 requests arrive with the job's userData, the
+// answers go back through the queue, and a request nobody answers times the job out.
+TEST_F(B2Fixture, HandshakeThroughTheQueue) {
+    B2Fake fake;
+    ASSERT_FALSE(fake.endpoint.isEmpty());
+    const QByteArray data = patterned(1000);
+    const QString path = file(data);
+    MultipartUploader queue;
+    queue.setCallerTimeout(300);
+    int tags[2] = {1, 2};
+    QStringList outcomes;
+    QObject::connect(&queue, &MultipartUploader::uploadFinished, [&](void* d) {
+        outcomes << QStringLiteral("finished:%1").arg(*static_cast<int*>(d));
+    });
+    QObject::connect(&queue, &MultipartUploader::uploadFailed, [&](const QString& m, void* d) {
+        outcomes << QStringLiteral("failed:%1:%2").arg(*static_cast<int*>(d)).arg(m);
+    });
+    QObject::connect(&queue, &MultipartUploader::b2StartNeeded,
+                     [&](const QString&, qint64 size, bool multi, void* d) {
+                         EXPECT_EQ(size, data.size());
+                         EXPECT_FALSE(multi);
+                         queue.s3ResumeWithPartUrls({}, QUrl()); // not an S3 job: only logged
+                         if (*static_cast<int*>(d) == 1)
+                             queue.b2ResumeWithSingleUpload(fake.url("/b2_upload_file"),
+                                                            QStringLiteral("good-token"),
+                                                            QStringLiteral("one.bin"));
+                     });
+    for (int& tag : tags)
+        ASSERT_TRUE(queue.start(path, QStringLiteral("b2"), &tag));
+    waitUntil([&] { return outcomes.size() >= 2; });
+    ASSERT_EQ(outcomes.size(), 2);
+    EXPECT_EQ(outcomes[0], QStringLiteral("finished:1"));
+    EXPECT_TRUE(outcomes[1].startsWith(QStringLiteral("failed:2:Timed out")))
+        << outcomes[1].toStdString();
+    EXPECT_TRUE(fake.stored(QStringLiteral("one.bin")) == data);
+    queue.b2ConfirmCancel(); // idle: only logged
+}
+
+} // namespace
