@@ -22,9 +22,22 @@ PACKAGES=(
   qt6-translations-l10n
   # tools the tests use
   ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri
+  python3-botocore nodejs
   unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   openssl
 )
+
+# Debian's npm comes apart from nodejs; a nodejs that carries its own npm needs none.
+if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
+
+# The Azure blob emulator and its client library for the upload tests, pinned in tests/.
+install_test_services() {
+  local tests_dir
+  tests_dir="$(cd "$(dirname "$0")/../tests" && pwd)"
+  if [ ! -d "$tests_dir/node_modules/azurite" ]; then
+    (cd "$tests_dir" && npm ci --no-audit --no-fund --ignore-scripts)
+  fi
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -34,6 +47,7 @@ for p in "${PACKAGES[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  install_test_services
   exit 0
 fi
 
@@ -43,3 +57,4 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update
 $SUDO apt-get install -y --no-install-recommends "${PACKAGES[@]}"
+install_test_services

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// One cloud upload back end: it sends one local file to one storage service and ends every upload
+// that start() began with exactly one of uploadFinished, uploadFailed or uploadCancelled.
+class CloudUploaderBase : public QObject {
+    Q_OBJECT
+public:
+    explicit CloudUploaderBase(QObject* parent)
+        : QObject(parent) {}
+
+    virtual void setResumableUrl(const QUrl& url) = 0;
+    virtual void setFilePath(const QString& path) = 0;
+    virtual void setChunkSize(qint64 bytes) = 0;
+    virtual void setMaxRetries(int retries) = 0;
+    virtual bool start() = 0;
+    virtual void cancel() = 0;
+    virtual bool isRunning() const = 0;
+    virtual bool isCancelled() const = 0;
+    virtual qint64 totalBytes() const = 0;
+    virtual qint64 uploadedBytes() const = 0;
+    virtual int totalChunks() const = 0;
+    virtual int completedChunks() const = 0;
+
+signals:
+    void uploadProgress(qint64 bytesSent, qint64 bytesTotal);
+    void chunkCompleted(int chunkNumber, int totalChunks);
+    void uploadFinished();
+    void uploadFailed(const QString& errorMessage);
+    void uploadCancelled();
+};
+
+//! Runs fn after ms milliseconds unless context is destroyed first. Back ends wait out their
+//! retry delays through one of these so that tests can run the waits at once.
+using RetryScheduler = std::function<void(int ms, QObject* context, std::function<void()> fn)>;
+
+//! The scheduler on Qt's timers.
+RetryScheduler realRetryScheduler();

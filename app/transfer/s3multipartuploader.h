@@ -1,0 +1,115 @@
+#pragma once
+
+#include "app/transfer/clouduploaderbase.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMutex>
+#include <QUrl>
+
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Uploads one file to S3-compatible storage through presigned URLs that the caller supplies: one
+// PUT, parts over a map of part URLs and a completion URL, or parts after opening the upload
+// through an initiation URL (then s3UploadIdReady asks the caller for the part URLs).
+class S3MultipartUploader : public CloudUploaderBase {
+    Q_OBJECT
+public:
+    struct Part {
+        int partNumber = 0;
+        qint64 offset = 0;
+        qint64 size = 0;
+        QUrl url;
+        QString etag;
+        int attempts = 0;
+    };
+
+    static constexpr qint64 kMinPartSize = 5 * 1024 * 1024;
+
+    explicit S3MultipartUploader(QObject* parent);
+    ~S3MultipartUploader() override;
+
+    void setResumableUrl(const QUrl& url) override;
+    void setFilePath(const QString& path) override;
+    void setChunkSize(qint64 bytes) override;
+    void setMaxRetries(int retries) override;
+    bool start() override;
+    void cancel() override;
+    bool isRunning() const override;
+    bool isCancelled() const override;
+    qint64 totalBytes() const override { return bytesTotal; }
+    qint64 uploadedBytes() const override;
+    int totalChunks() const override;
+    int completedChunks() const override;
+
+    void setConcurrency(int count);
+    void setInitiationUrl(const QUrl& url);
+    void setMultipartUrls(const QMap<int, QUrl>& partUrls, const QUrl& completionUrl);
+    void s3ResumeWithPartUrls(const QMap<int, QUrl>& partUrls, const QUrl& completionUrl);
+
+    qint64 chunkSizeSetting() const { return chunkSize; }
+    int concurrencySetting() const { return concurrency; }
+    int maxRetriesSetting() const { return maxRetries; }
+    //! Retry delays run through this scheduler (tests run them at once).
+    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
+    //! A part or completion request that moves no data for this long fails into the retry path.
+    void setTransferTimeout(int ms) { transferTimeoutMs = ms; }
+
+    //! The parts of a file of total bytes over n part URLs, numbered 1..n (URLs left empty).
+    static QList<Part> layoutParts(qint64 total, int n);
+    //! The number of the first part S3 would refuse (empty, or under 5 MiB and not the last), or 0.
+    static int refusedPart(const QList<Part>& parts);
+    //! The CompleteMultipartUpload document for the parts, in their order.
+    static QByteArray completionDocument(const QList<Part>& parts);
+    //! An S3 error body with its signing details and credentials blanked, for the log.
+    static QString scrubErrorBody(const QString& body);
+
+signals:
+    void s3UploadIdReady(const QString& uploadId, qint64 fileSize);
+
+private:
+    bool buildPartList(QString* refusal);
+    void dispatchParts();
+    void uploadPart(int index);
+    void onPartFinished(QNetworkReply* reply, int index);
+    void scheduleRetry(int index, int delayMs);
+    void completeUpload();
+    void initiateMultipartUpload();
+    void onInitiateReply(QNetworkReply* reply);
+    void uploadSinglePart();
+    void onSinglePartFinished(QNetworkReply* reply);
+    void fail(const QString& message);
+    void endCancelled();
+
+    QUrl presignedUrl;
+    QString filePath;
+    qint64 chunkSize = 16 * 1024 * 1024;
+    int concurrency = 4;
+    int maxRetries = 5;
+    QMap<int, QUrl> partUrls;
+    QUrl completionUrl;
+    QUrl initiationUrl;
+    bool multipartMode = false;
+    bool initiationMode = false;
+    bool awaitingPartUrls = false;
+    QNetworkAccessManager* network;
+    QFile* file = nullptr;
+    QList<Part> parts;
+    int nextPartIndex = 0;
+    int activeRequests = 0;
+    QHash<int, qint64> partBytesSent;
+    mutable QMutex mutex;
+    qint64 bytesTotal = 0;
+    qint64 bytesUploaded = 0;
+    int chunksCompleted = 0;
+    bool running = false;
+    bool cancelled = false;
+    bool failed = false;
+    bool ended = false;      // an ending signal went out
+    bool completing = false; // the completion request is out; a cancel no longer stops it
+    RetryScheduler retryScheduler;
+    int transferTimeoutMs = 120000;
+};
