@@ -329,18 +329,7 @@ void AzureBlockUploader::commitBlockList() {
 }
 
 void AzureBlockUploader::fail(const QString& message) {
-    {
-        QMutexLocker lock(&mutex);
-        if (failed || ended)
-            return;
-        failed = true;
-        running = false;
-        ended = true;
-    }
-    MultipartLog::Stream(kTag) << "Upload failed:" << message;
-    if (file)
-        file->close();
-    emit uploadFailed(message);
+    CloudUploaderBase::fail(kTag, file, message);
 }
 
 void AzureBlockUploader::cancel() {

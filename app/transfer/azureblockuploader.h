@@ -83,13 +83,8 @@ private:
     int waiting = 0; // blocks out a retry wait
     bool committing = false;
     QHash<int, qint64> sentPerBlock;
-    mutable QMutex mutex;
     qint64 bytesUploaded = 0;
     int completedBlocks = 0;
-    bool running = false;
-    bool cancelled = false;
-    bool failed = false;
-    bool ended = false;
     RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };

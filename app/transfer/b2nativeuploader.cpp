@@ -728,16 +728,7 @@ void B2NativeUploader::finishCancellation() {
 }
 
 void B2NativeUploader::fail(const QString& message) {
-    {
-        QMutexLocker lock(&mutex);
-        if (failed || ended)
-            return;
-        failed = true;
-        running = false;
-        ended = true;
-    }
-    MultipartLog::Stream(kTag) << "Upload failed:" << message;
-    emit uploadFailed(message);
+    CloudUploaderBase::fail(kTag, nullptr, message);
 }
 
 void B2NativeUploader::cancel() {

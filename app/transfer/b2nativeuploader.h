@@ -119,10 +119,6 @@ private:
 
     qint64 bytesTotal = 0;
     bool multi = false;
-    bool running = false;
-    bool cancelled = false;
-    bool failed = false;
-    bool ended = false;
     qint64 bytesUploaded = 0;
     int chunksDone = 0;
     QUrl uploadUrl;
@@ -143,7 +139,6 @@ private:
     QHash<int, qint64> partBytesSent;
     QList<int> waitingParts; // parts out a retry wait
     int hashCount = 0;
-    mutable QMutex mutex;
     QNetworkAccessManager* network;
     RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;

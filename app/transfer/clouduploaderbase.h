@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -8,6 +9,8 @@
 
 // One cloud upload back end: it sends one local file to one storage service and ends every upload
 // that start() began with exactly one of uploadFinished, uploadFailed or uploadCancelled.
+class QIODevice;
+
 class CloudUploaderBase : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +36,18 @@ signals:
     void uploadFinished();
     void uploadFailed(const QString& errorMessage);
     void uploadCancelled();
+
+protected:
+    //! Ends the upload as failed, once: logs the message under the back end's tag, closes `file`
+    //! when given and emits `uploadFailed`. Nothing happens when the upload has already ended.
+    void fail(const char* tag, QIODevice* file, const QString& message);
+
+    // The state every back end shares; `mutex` guards it.
+    mutable QMutex mutex;
+    bool running = false;
+    bool cancelled = false;
+    bool failed = false;
+    bool ended = false; //!< an ending signal went out
 };
 
 //! Runs fn after ms milliseconds unless context is destroyed first. Back ends wait out their

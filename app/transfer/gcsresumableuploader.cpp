@@ -401,18 +401,7 @@ void GCSResumableUploader::finish() {
 }
 
 void GCSResumableUploader::fail(const QString& message) {
-    {
-        QMutexLocker lock(&mutex);
-        if (failed || ended)
-            return;
-        failed = true;
-        running = false;
-        ended = true;
-    }
-    MultipartLog::Stream(kTag) << "Upload failed:" << message;
-    if (file)
-        file->close();
-    emit uploadFailed(message);
+    CloudUploaderBase::fail(kTag, file, message);
 }
 
 bool GCSResumableUploader::endIfCancelled() {

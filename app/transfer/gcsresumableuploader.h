@@ -72,11 +72,6 @@ private:
     int chunksDone = 0;
     int chunkCount = 0;
     int retryCount = 0;
-    mutable QMutex mutex;
-    bool running = false;
-    bool cancelled = false;
-    bool failed = false;
-    bool ended = false;
     bool waiting = false; // a retry wait, with nothing in flight
     RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;

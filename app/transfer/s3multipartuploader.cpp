@@ -575,18 +575,7 @@ void S3MultipartUploader::onSinglePartFinished(QNetworkReply* reply) {
 }
 
 void S3MultipartUploader::fail(const QString& message) {
-    {
-        QMutexLocker lock(&mutex);
-        if (failed || ended)
-            return;
-        failed = true;
-        running = false;
-        ended = true;
-    }
-    MultipartLog::Stream(kTag) << "Upload failed:" << message;
-    if (file)
-        file->close();
-    emit uploadFailed(message);
+    CloudUploaderBase::fail(kTag, file, message);
 }
 
 void S3MultipartUploader::endCancelled() {

@@ -101,14 +101,9 @@ private:
     int nextPartIndex = 0;
     int activeRequests = 0;
     QHash<int, qint64> partBytesSent;
-    mutable QMutex mutex;
     qint64 bytesTotal = 0;
     qint64 bytesUploaded = 0;
     int chunksCompleted = 0;
-    bool running = false;
-    bool cancelled = false;
-    bool failed = false;
-    bool ended = false;      // an ending signal went out
     bool completing = false; // the completion request is out; a cancel no longer stops it
     RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
