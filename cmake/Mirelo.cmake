@@ -18,12 +18,29 @@ if(NOT MIRELO_LINKER STREQUAL "default")
         check_linker_flag(CXX "-fuse-ld=${linker}" ${have})
         if(${have})
             add_link_options("-fuse-ld=${linker}")
+            set(MIRELO_FUSE_LD "-fuse-ld=${linker}")
             message(STATUS "Linking with ${linker}")
             break()
         elseif(MIRELO_LINKER)
             message(FATAL_ERROR "The linker ${MIRELO_LINKER} cannot link with this compiler")
         endif()
     endforeach()
+endif()
+
+# Debug information goes to one .dwo file beside each object instead of into every program that
+# links it: the many test programs that link the application library then link in a fraction of
+# the time and take a fraction of the disk. A debugger finds the .dwo files by their paths. Where
+# the linker can, it turns the compiler's name tables into one index per program, which a
+# debugger reads at start and which is a fifth of their size.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+check_cxx_compiler_flag(-gsplit-dwarf MIRELO_HAVE_SPLIT_DWARF)
+if(MIRELO_HAVE_SPLIT_DWARF)
+    add_compile_options(-gsplit-dwarf)
+    check_linker_flag(CXX "${MIRELO_FUSE_LD};-Wl,--gdb-index" MIRELO_HAVE_GDB_INDEX)
+    if(MIRELO_HAVE_GDB_INDEX)
+        add_link_options("-Wl,--gdb-index")
+    endif()
 endif()
 
 # Test sources are compiled without optimisation and with line tables only: they compile in
