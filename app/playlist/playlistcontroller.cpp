@@ -722,10 +722,10 @@ void PlaylistController::ValidateOcioProfiles() {
     for (const unsigned int id : playlist) {
         Movie* movie = findMovie(id);
         if (!movie ||
-            colours->HasOcioProfile(QString::fromStdString(movie->colour.colourProfileName))) {
+            colours->HasOcioProfile(QString::fromStdString(movie->colour.ocioProfile))) {
             continue;
         }
-        movie->colour.colourProfileName = "Default";
+        movie->colour.ocioProfile = "Default";
         bool reload = media->currentMovieId == id;
         Movie* current = findMovie(media->currentMovieId);
         if (!reload && current && playlistdetail::isSequenceItem(*current)) {
