@@ -161,7 +161,7 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
                 EXPECT_EQ(nullptr, dialog->parentWidget());
             }
         }
-        EXPECT_TRUE(window.colourPickerDialog->alphaHidden);
+        EXPECT_TRUE(window.colourPickerDialog->hideAlphaControls);
     }
 }
 
