@@ -10,7 +10,8 @@
 
 namespace {
 
-//! A second of a solid rgb(200, 100, 50) picture, stored as RGB so the colour stays exact.
+//! A second of a solid rgb(200, 100, 50) picture, made and stored as RGB so the colour stays
+//! exact (the colour source would otherwise be converted from YUV).
 std::string solidMovie() {
     static std::string path;
     if (!path.empty()) {
@@ -18,9 +19,9 @@ std::string solidMovie() {
     }
     const QString file = QDir(mirelo::apptest::testHome()).filePath("solid-200-100-50.mov");
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg",
-                 {"-y", "-v", "error", "-f", "lavfi", "-i", "color=c=0xC86432:s=320x180:r=24:d=1",
-                  "-c:v", "png", "-pix_fmt", "rgb24", file});
+    ffmpeg.start("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
+                            "color=c=0xC86432:s=320x180:r=24:d=1,format=rgb24", "-c:v", "png",
+                            "-pix_fmt", "rgb24", file});
     if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
         return std::string();
     }

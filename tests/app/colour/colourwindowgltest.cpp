@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -30,8 +31,8 @@ protected:
         }
         QProcess ffmpeg;
         ffmpeg.start("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
-                                "color=c=0xC86432:s=640x360:r=24:d=4", "-c:v", "png", "-pix_fmt",
-                                "rgb24", file});
+                                "color=c=0xC86432:s=640x360:r=24:d=4,format=rgb24", "-c:v", "png",
+                                "-pix_fmt", "rgb24", file});
         if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
             return QString();
         }
@@ -83,15 +84,27 @@ TEST_F(ColourWindow, TheEyeDropperPicksTheDrawingColourAndEnds) {
     window->showColourPicker();
     ColourPickerDialog* picker = window->colourPickerDialog;
     ASSERT_TRUE(waitFor([&] { return picker->isVisible(); }));
+    // Beside the viewer, as a user keeps it: the pixels of a window covered by another are not
+    // the window's to read.
+    const QRect screen = picker->screen()->geometry();
+    picker->move(screen.right() - picker->frameGeometry().width(), screen.top());
+    settle(200);
+    ASSERT_FALSE(picker->frameGeometry().intersects(
+        QRect(viewer->mapToGlobal(QPoint(0, 0)), viewer->size())));
     picker->findChild<QPushButton*>("pushButton_Picker")->click();
     ViewController* view = GetViewController();
     ASSERT_EQ(5, view->GetCurrentDrawingTool());
     saveShot(picker, "colour-picker-picking.png");
 
-    QTest::mouseMove(viewer, viewerCentre());
-    settle(300);
-    viewer->RenderFrame();
-    settle(300);
+    // The viewer samples the pixel under the pointer at its next repaint once the pointer moved.
+    for (const QPoint& at : {viewerCentre() + QPoint(7, 5), viewerCentre()}) {
+        const int reads = viewer->colourPickerReads;
+        QTest::mouseMove(viewer, at);
+        ASSERT_TRUE(waitFor([&] {
+            viewer->RenderFrame();
+            return viewer->colourPickerReads > reads;
+        }));
+    }
     QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, viewerCentre());
     EXPECT_TRUE(waitFor([&] { return 5 != view->GetCurrentDrawingTool(); }));
     const ApplicationState* state = GetApplicationState();
