@@ -400,8 +400,7 @@ void MediaController::applyColourProfile(Movie* movie, const std::string& path) 
         movie->colour.ocioProfile = "Default";
     }
     colour->LoadProfile(*colour->GetOcioProfile(name), path);
-    if (path.empty() || lowerSuffix(path) != "exr" ||
-        movie->colour.ocioProfile != "Default") {
+    if (path.empty() || lowerSuffix(path) != "exr" || movie->colour.ocioProfile != "Default") {
         return;
     }
     if (colour->activeInput.empty()) {

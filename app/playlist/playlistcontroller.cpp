@@ -721,8 +721,7 @@ void PlaylistController::ValidateOcioProfiles() {
     OcioController* colours = GetOcioController();
     for (const unsigned int id : playlist) {
         Movie* movie = findMovie(id);
-        if (!movie ||
-            colours->HasOcioProfile(QString::fromStdString(movie->colour.ocioProfile))) {
+        if (!movie || colours->HasOcioProfile(QString::fromStdString(movie->colour.ocioProfile))) {
             continue;
         }
         movie->colour.ocioProfile = "Default";
