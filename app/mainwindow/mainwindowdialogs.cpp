@@ -119,7 +119,7 @@ void MainWindow::CreateDialogs() {
     fileTransferDownloadAuthDialog = made(new FileTransferDownloadAuthDialog(playListDialog));
     fileTransferBrowserDialog = made(new FileTransferBrowserDialog(playListDialog));
     colourPickerDialog = made(new ColourPickerDialog);
-    colourPickerDialog->alphaHidden = true;
+    colourPickerDialog->hideAlphaControls = true;
 }
 
 void MainWindow::DeleteDialogs() {

@@ -394,14 +394,13 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
 
 void MediaController::applyColourProfile(Movie* movie, const std::string& path) {
     OcioController* colour = GetOcioController();
-    QString name = QString::fromStdString(movie->colour.colourProfileName);
+    QString name = QString::fromStdString(movie->colour.ocioProfile);
     if (!colour->HasOcioProfile(name)) {
         name = "Default";
-        movie->colour.colourProfileName = "Default";
+        movie->colour.ocioProfile = "Default";
     }
     colour->LoadProfile(*colour->GetOcioProfile(name), path);
-    if (path.empty() || lowerSuffix(path) != "exr" ||
-        movie->colour.colourProfileName != "Default") {
+    if (path.empty() || lowerSuffix(path) != "exr" || movie->colour.ocioProfile != "Default") {
         return;
     }
     if (colour->activeInput.empty()) {

@@ -83,7 +83,7 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
         UnloadCurrentMovie();
     }
     Movie* movie = GetMovie(id);
-    const std::string profile = movie->colour.colourProfileName;
+    const std::string profile = movie->colour.ocioProfile;
     if (movie->downloading) {
         callHook(hooks.abortDownloadTask, id);
     } else if (movie->uploading) {
@@ -111,7 +111,7 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
     if (!profile.empty() && colours->HasOcioProfile(profileName) &&
         colours->GetOcioProfile(profileName)->temporary &&
         std::none_of(movies.begin(), movies.end(), [&profile](const Movie* other) {
-            return other->colour.colourProfileName == profile;
+            return other->colour.ocioProfile == profile;
         })) {
         colours->DeleteOcioProfile(profileName);
     }

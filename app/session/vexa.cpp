@@ -5,6 +5,7 @@
 #include "app/core/platform.h"
 #include "app/core/stringutilities.h"
 #include "app/media/timecodeoffset.h"
+#include "app/viewing/coloursettings.h"
 
 #include <QRandomGenerator>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 
 #include <memory>
+#include <sstream>
 
 Vexa::Vexa()
     : clientId(std::to_string(QRandomGenerator::global()->bounded(999999))) {
@@ -179,8 +181,22 @@ void Vexa::SendFlipFlop(unsigned int, bool, bool) {
     record("FlippedFlopped");
 }
 
-void Vexa::SendColourCommand(unsigned int, ColourSettings&) {
-    record("ColourSettings");
+void Vexa::SendColourCommand(unsigned int, ColourSettings& colour) {
+    const auto text = [](float value) {
+        std::ostringstream stream;
+        stream << value;
+        return stream.str();
+    };
+    const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
+    recordArguments(
+        "ColourSettings",
+        {text(colour.redAddValue), text(colour.greenAddValue), text(colour.blueAddValue),
+         text(colour.redMultValue), text(colour.greenMultValue), text(colour.blueMultValue),
+         text(colour.saturation), text(colour.gamma), text(colour.tint), text(colour.contrast),
+         text(colour.allChannelsAddValue), text(colour.brightness),
+         std::to_string(colour.colourRange), std::to_string(colour.activeChannels),
+         flag(colour.applyColourGradingChangesToAllMovies), flag(colour.apply),
+         flag(colour.invert)});
 }
 
 void Vexa::SendMaskCommand(unsigned int, MovieMask&) {

@@ -129,6 +129,13 @@ public:
     int pickedAlpha = 0;
     //! How many times the colour picker read the framebuffer; tests read it.
     int colourPickerReads = 0;
+    //! The sampled block around the pointer: its side (64 at start), the pixels (RGBA, the
+    //! bottom row first; null until the first sample) and the side they were read for.
+    int ColourSampleBlockSize() const { return colourPickerSide; }
+    const unsigned char* ColourSampleBlock() const { return colourPickerBuffer; }
+    int ColourSampleBlockSide() const { return colourPickerBufferSide; }
+    //! A new block side: the block is dropped and read at that side after the next repaint.
+    void SetColourSampleBlockSize(int side);
 
     // Members read or written by the other viewer parts.
     float viewLeft = 0.0F;

@@ -482,6 +482,15 @@ void GLWidget::paintGL() {
     playlist->UnLock();
 }
 
+void GLWidget::SetColourSampleBlockSize(int side) {
+    std::free(colourPickerBuffer);
+    colourPickerBuffer = nullptr;
+    colourPickerBufferSide = 0;
+    colourPickerSide = side;
+    // The next repaint reads the block again even when nothing under the pointer changed.
+    colourPickerLastPosition = QPoint(-1, -1);
+}
+
 void GLWidget::paintColourPicker(ColourMeterDialog* meter) {
     ViewController* view = GetViewController();
     const QPoint p = view->previousPointerPosition;

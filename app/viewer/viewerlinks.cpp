@@ -72,6 +72,7 @@ void LogMessage(const std::string& text) {
 void ColourPicked(const QColor& colour) {
     if (MainWindow* window = getMainWindow()) {
         window->currentColorHasChanged(colour);
+        window->UpdateColorInColorDialog(colour);
     }
 }
 

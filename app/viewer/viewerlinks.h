@@ -50,7 +50,8 @@ void BuildColourProfileMenu();
 void UpdateTimelineWidgetSettings();
 //! Writes one message item to the engine log under the name "Mirelo Player".
 void LogMessage(const std::string& text);
-//! The eye dropper's colour becomes the drawing colour (`MainWindow::currentColorHasChanged`).
+//! The eye dropper's colour becomes the drawing colour (`MainWindow::currentColorHasChanged`)
+//! and the colour the window's colour dialogs show (`MainWindow::UpdateColorInColorDialog`).
 void ColourPicked(const QColor& colour);
 //! `MainWindow::SetHiddentTextEditFocus`: typing goes to the text annotation.
 void SetHiddenTextEditFocus();
