@@ -2,11 +2,14 @@
 // botocore): links, uploads and listings, names that need escaping, folders of several pages.
 
 #include "app/transfer/alicloudfiletransferaccount.h"
+#include "app/transfer/filetransferbrowserdialog.h"
+#include "app/transfer/transferbrowsercontroller.h"
 #include "app/transfer/s3filetransferaccount.h"
 #include "tests/app/transfer/localfake.h"
 #include "tests/app/transfer/transferaccountfixture.h"
 
 #include <QLocale>
+#include <QTableWidget>
 #include <QTimeZone>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -237,4 +240,29 @@ TEST_F(CloudAccountTest, OssSignsUnderAGermanLocaleAndListsOnlyTheFolder) {
     EXPECT_EQ(content, "oss bytes");
     delete fetch;
     QLocale::setDefault(previous);
+}
+
+TEST_F(CloudAccountTest, TheBrowserShowsAListingFoldersFirst) {
+    TransferBrowserController::instance.reset();
+    QTemporaryDir root;
+    for (const char* key : {"a/x.mov", "a/sub/1.mov", "a/y.mov"}) {
+        makeFile(root.filePath(key));
+    }
+    transfertest::LocalFake fake("s3accountfake.py", {"serve", root.path(), "shots", "1000"});
+    ASSERT_FALSE(fake.endpoint.isEmpty());
+    RoutingManager manager(fake.endpoint);
+    FileTransferBrowserDialog browser;
+    TransferBrowserController* controller = GetTransferBrowserController();
+    controller->setNetworkManager(&manager);
+    auto stored = s3Account();
+    stored->path = "a";
+    FileTransferBrowserDialog::openOnAccount(stored);
+    EXPECT_EQ(browser.labelStatus->text(), "Updating...");
+    transfertest::waitUntil([controller] { return controller->statusString.isEmpty(); });
+    ASSERT_EQ(browser.fileListTable->rowCount(), 3);
+    EXPECT_EQ(browser.fileListTable->item(0, 0)->text(), "sub");
+    EXPECT_EQ(browser.fileListTable->item(0, 2)->text(), "Dir");
+    EXPECT_EQ(controller->account->backHistory, QStringList{"a"});
+    EXPECT_EQ(stored->path, "a");
+    TransferBrowserController::instance.reset();
 }
