@@ -111,6 +111,21 @@ QString FileTransferAccount::escapeStringForUrl(const QString& text) {
     return QString::fromLatin1(text.toUtf8().toPercentEncoding("/"));
 }
 
+QString FileTransferAccount::encodeSecret(const QString& plain) {
+    return QString::fromStdString(
+        GetApplicationState()->EncodePassword(plain.toUtf8().toStdString()));
+}
+
+void FileTransferAccount::readSecret(const QJsonValue& stored, QString& secret) {
+    const QString text = stored.toString();
+    if (text.isEmpty()) {
+        return;
+    }
+    const QString plain =
+        QString::fromStdString(GetApplicationState()->DecodePassword(text.toUtf8().toStdString()));
+    secret = plain.isEmpty() ? text : plain;
+}
+
 QString FileTransferAccount::getNormalisedPath() const {
     if (path.isEmpty() || path == "/") {
         return QStringLiteral("/");

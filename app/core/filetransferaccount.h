@@ -77,6 +77,10 @@ public:
     static QString escapeStringForUrl(const QString& text);
     //! "/" for the top folder, else `path` without one leading "/" and with a trailing "/".
     QString getNormalisedPath() const;
+    //! A secret in its stored (encoded) form, and back: a stored text that does not decode was
+    //! written in clear and is taken as it is; an empty or missing one keeps `secret`.
+    static QString encodeSecret(const QString& plain);
+    static void readSecret(const QJsonValue& stored, QString& secret);
     //! Makes `accountName` unique among the stored accounts (" 1", " 2", ... appended).
     void MakeNewAccountNameValid();
     //! The folder history of browsing.

@@ -2,7 +2,8 @@
 
 #include "app/core/applicationstate.h"
 #include "app/dialogs/translationstrings.h"
-#include "app/media/movie.h"
+#include "app/transfer/transferendings.h"
+#include "app/transfer/bucketrequests.h"
 #include "app/transfer/listingpagesreply.h"
 
 #include <QCryptographicHash>
@@ -19,19 +20,6 @@
 namespace {
 
 constexpr int linkLifetimeSeconds = 3600;
-
-QString queryValue(const QString& text) {
-    return QString::fromLatin1(text.toUtf8().toPercentEncoding());
-}
-
-qint64 lastModified(const QString& text) {
-    QDateTime time = QDateTime::fromString(text.left(19), "yyyy-MM-dd'T'HH:mm:ss");
-    if (!time.isValid()) {
-        return 0;
-    }
-    time.setTimeZone(QTimeZone::utc());
-    return time.toSecsSinceEpoch();
-}
 
 } // namespace
 
@@ -60,12 +48,7 @@ AliCloudFileTransferAccount::~AliCloudFileTransferAccount() = default;
 void AliCloudFileTransferAccount::jsonRead(const QJsonObject& record) {
     bucket = record.value("bucket").toString();
     host = record.value("host").toString();
-    const QString stored = record.value("secretkey").toString();
-    if (!stored.isEmpty()) {
-        const QString plain = QString::fromStdString(
-            GetApplicationState()->DecodePassword(stored.toUtf8().toStdString()));
-        secretKey = plain.isEmpty() ? stored : plain;
-    }
+    readSecret(record.value("secretkey"), secretKey);
     keyId = record.value("keyId").toString();
     FileTransferAccount::jsonRead(record);
 }
@@ -75,8 +58,7 @@ void AliCloudFileTransferAccount::jsonWrite(QJsonObject& record, bool withoutSec
         record["bucket"] = bucket;
         record["host"] = host;
         if (!secretKey.isEmpty()) {
-            record["secretkey"] = QString::fromStdString(
-                GetApplicationState()->EncodePassword(secretKey.toUtf8().toStdString()));
+            record["secretkey"] = encodeSecret(secretKey);
         }
         record["keyId"] = keyId;
     }
@@ -110,8 +92,7 @@ QString AliCloudFileTransferAccount::getSha256Buffer(const QString& text) const 
 
 bool AliCloudFileTransferAccount::ObjectInBucket(const QString& name,
                                                  const std::vector<RemoteFileInfo>& entries) {
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const RemoteFileInfo& entry) { return entry.name == name; });
+    return bucketrequests::objectInBucket(name, entries);
 }
 
 void AliCloudFileTransferAccount::sanitiseStrings() {
@@ -141,8 +122,8 @@ QString AliCloudFileTransferAccount::getUrlForVexa() {
     url.setScheme("https");
     url.setHost(bucketHost(), QUrl::DecodedMode);
     url.setPath(path + linkFileName, QUrl::DecodedMode);
-    url.setQuery("OSSAccessKeyId=" + queryValue(keyId) + "&Expires=" + expires +
-                     "&Signature=" + queryValue(signature),
+    url.setQuery("OSSAccessKeyId=" + bucketrequests::queryValue(keyId) + "&Expires=" + expires +
+                     "&Signature=" + bucketrequests::queryValue(signature),
                  QUrl::StrictMode);
     return url.toString(QUrl::FullyEncoded);
 }
@@ -156,10 +137,10 @@ QNetworkRequest AliCloudFileTransferAccount::listingRequest(const QString& conti
     // not inside "a/") and the delimiter that folds the sub-folders.
     QString query = QStringLiteral("list-type=2&delimiter=%2F");
     if (!continuation.isEmpty()) {
-        query += "&continuation-token=" + queryValue(continuation);
+        query += "&continuation-token=" + bucketrequests::queryValue(continuation);
     }
     if (path != "/") {
-        query += "&prefix=" + queryValue(path.mid(1));
+        query += "&prefix=" + bucketrequests::queryValue(path.mid(1));
     }
     url = QUrl();
     url.setScheme("https");
@@ -205,9 +186,6 @@ void AliCloudFileTransferAccount::networkBrowseRequestComplete(
         return;
     }
     PushHistory();
-    const QByteArrayList pages = qobject_cast<ListingPagesReply*>(reply)
-                                     ? qobject_cast<ListingPagesReply*>(reply)->pages()
-                                     : QByteArrayList{reply->readAll()};
     const QString folder = getNormalisedPath();
     const auto relative = [&folder](QString key) {
         if (folder != "/" && key.startsWith(folder)) {
@@ -220,13 +198,8 @@ void AliCloudFileTransferAccount::networkBrowseRequestComplete(
             entries.push_back({name, 0, 1, 0});
         }
     };
-    for (const QByteArray& body : pages) {
-        if (loggingEnabled()) {
-            QString line = QStringLiteral("Data in browse complete callback");
-            LogMessage(line);
-            QString text = QString::fromUtf8(body);
-            LogMessage(text);
-        }
+    for (const QByteArray& body : bucketrequests::pages(reply)) {
+        bucketrequests::logListing(*this, body);
         QDomDocument document;
         document.setContent(body);
         const QDomElement root = document.documentElement();
@@ -259,7 +232,7 @@ void AliCloudFileTransferAccount::networkBrowseRequestComplete(
                 } else if (hasEntry && child.tagName() == "Size") {
                     entries[added].size = child.text().toLongLong();
                 } else if (hasEntry && child.tagName() == "LastModified") {
-                    entries[added].time = lastModified(child.text());
+                    entries[added].time = bucketrequests::lastModified(child.text());
                 }
             }
         }
@@ -294,6 +267,5 @@ QNetworkReply* AliCloudFileTransferAccount::setupNetworkRequest(QNetworkAccessMa
 }
 
 void AliCloudFileTransferAccount::networkRequestComplete(Movie& movie, QNetworkReply*) {
-    movie.transferProgress = 100;
-    movie.uploading = false;
+    uploadFinished(movie);
 }

@@ -2,7 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/dialogs/translationstrings.h"
-#include "app/media/movie.h"
+#include "app/transfer/transferendings.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -35,13 +35,7 @@ void FTPFileTransferAccount::jsonRead(const QJsonObject& record) {
     port = record.value("port").toInt();
     host = record.value("host").toString();
     username = record.value("username").toString();
-    const QString stored = record.value("password").toString();
-    if (!stored.isEmpty()) {
-        const QString plain = QString::fromStdString(
-            GetApplicationState()->DecodePassword(stored.toUtf8().toStdString()));
-        // A password the key chain cannot decode was stored in clear.
-        password = plain.isEmpty() ? stored : plain;
-    }
+    readSecret(record.value("password"), password);
     ftpType = record.value("ftpType").toInt();
     sslConnectionType = record.value("sslConnectionType").toInt();
     verifyHostCertificate = record.value("verifyHostCertificate").toBool(true);
@@ -54,8 +48,7 @@ void FTPFileTransferAccount::jsonWrite(QJsonObject& record, bool withoutSecrets)
     record["host"] = host;
     record["username"] = username;
     if (!withoutSecrets && !password.isEmpty()) {
-        record["password"] = QString::fromStdString(
-            GetApplicationState()->EncodePassword(password.toUtf8().toStdString()));
+        record["password"] = encodeSecret(password);
     }
     record["ftpType"] = ftpType;
     record["verifyHostCertificate"] = verifyHostCertificate;
@@ -149,8 +142,7 @@ QNetworkReply* FTPFileTransferAccount::setupNetworkRequest(QNetworkAccessManager
 }
 
 void FTPFileTransferAccount::networkRequestComplete(Movie& movie, QNetworkReply*) {
-    movie.transferProgress = 100;
-    movie.uploading = false;
+    uploadFinished(movie);
 }
 
 void FTPFileTransferAccount::setupFilenameForVexa(QString& fileName) {

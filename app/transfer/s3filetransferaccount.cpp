@@ -2,7 +2,8 @@
 
 #include "app/core/applicationstate.h"
 #include "app/dialogs/translationstrings.h"
-#include "app/media/movie.h"
+#include "app/transfer/transferendings.h"
+#include "app/transfer/bucketrequests.h"
 #include "app/transfer/listingpagesreply.h"
 
 #include <QCryptographicHash>
@@ -25,11 +26,6 @@ const char* const emptyPayloadHash =
 
 QByteArray hmac(const QByteArray& key, const QByteArray& message) {
     return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
-}
-
-//! A query value in RFC 3986 form: every byte but the unreserved characters escaped.
-QString queryValue(const QString& text) {
-    return QString::fromLatin1(text.toUtf8().toPercentEncoding());
 }
 
 } // namespace
@@ -57,12 +53,7 @@ S3FileTransferAccount::~S3FileTransferAccount() = default;
 
 void S3FileTransferAccount::jsonRead(const QJsonObject& record) {
     bucket = record.value("bucket").toString();
-    const QString stored = record.value("secretkey").toString();
-    if (!stored.isEmpty()) {
-        const QString plain = QString::fromStdString(
-            GetApplicationState()->DecodePassword(stored.toUtf8().toStdString()));
-        secretKey = plain.isEmpty() ? stored : plain;
-    }
+    readSecret(record.value("secretkey"), secretKey);
     keyId = record.value("keyId").toString();
     region = record.value("region").toString();
     FileTransferAccount::jsonRead(record);
@@ -72,8 +63,7 @@ void S3FileTransferAccount::jsonWrite(QJsonObject& record, bool withoutSecrets) 
     if (!withoutSecrets) {
         record["bucket"] = bucket;
         if (!secretKey.isEmpty()) {
-            record["secretkey"] = QString::fromStdString(
-                GetApplicationState()->EncodePassword(secretKey.toUtf8().toStdString()));
+            record["secretkey"] = encodeSecret(secretKey);
         }
         record["keyId"] = keyId;
         record["region"] = region;
@@ -162,8 +152,7 @@ QString S3FileTransferAccount::GetSha256File(const QString& path) {
 
 bool S3FileTransferAccount::ObjectInBucket(const QString& name,
                                            const std::vector<RemoteFileInfo>& entries) {
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const RemoteFileInfo& entry) { return entry.name == name; });
+    return bucketrequests::objectInBucket(name, entries);
 }
 
 void S3FileTransferAccount::setupFilenameForVexa(QString& fileName) {
@@ -188,7 +177,8 @@ QString S3FileTransferAccount::getUrlForVexa() {
     const QString scopeDate = stamp.left(8);
     const QString credential =
         "X-Amz-Credential=" +
-        queryValue(QStringLiteral("%1/%2/%3/s3/aws4_request").arg(keyId, scopeDate, region));
+        bucketrequests::queryValue(
+            QStringLiteral("%1/%2/%3/s3/aws4_request").arg(keyId, scopeDate, region));
     const QString query = QStringLiteral("X-Amz-Algorithm=AWS4-HMAC-SHA256&%1&X-Amz-Date=%2&"
                                          "X-Amz-Expires=%3&X-Amz-SignedHeaders=host")
                               .arg(credential, stamp, QString::number(linkLifetimeSeconds));
@@ -217,10 +207,10 @@ QNetworkRequest S3FileTransferAccount::listingRequest(const QString& marker) {
     // The canonical query names its parameters in sorted order.
     QString query = QStringLiteral("delimiter=%2F");
     if (!marker.isEmpty()) {
-        query += "&marker=" + queryValue(marker);
+        query += "&marker=" + bucketrequests::queryValue(marker);
     }
     if (folder != "/") {
-        query += "&prefix=" + queryValue(folder);
+        query += "&prefix=" + bucketrequests::queryValue(folder);
     }
     const QString bucketHost = bucket + "." + host;
     const QString canonical =
@@ -280,27 +270,6 @@ QNetworkReply* S3FileTransferAccount::setupNetworkBrowseRequest(QNetworkAccessMa
         manager, [this](const QString& marker) { return listingRequest(marker); }, continuation);
 }
 
-namespace {
-
-//! "2024-01-31T23:59:59.000Z" as seconds since 1970; the time is UTC.
-qint64 lastModified(const QString& text) {
-    QDateTime time = QDateTime::fromString(text.left(19), "yyyy-MM-dd'T'HH:mm:ss");
-    if (!time.isValid()) {
-        return 0;
-    }
-    time.setTimeZone(QTimeZone::utc());
-    return time.toSecsSinceEpoch();
-}
-
-QByteArrayList replyPages(QNetworkReply* reply) {
-    if (auto* pages = qobject_cast<ListingPagesReply*>(reply)) {
-        return pages->pages();
-    }
-    return {reply->readAll()};
-}
-
-} // namespace
-
 void S3FileTransferAccount::networkBrowseRequestComplete(QNetworkReply* reply,
                                                          std::vector<RemoteFileInfo>& entries) {
     entries.clear();
@@ -313,13 +282,8 @@ void S3FileTransferAccount::networkBrowseRequestComplete(QNetworkReply* reply,
     }
     PushHistory();
     const QString folder = getNormalisedPath();
-    for (const QByteArray& body : replyPages(reply)) {
-        if (loggingEnabled()) {
-            QString line = QStringLiteral("Data in browse complete callback");
-            LogMessage(line);
-            QString text = QString::fromUtf8(body);
-            LogMessage(text);
-        }
+    for (const QByteArray& body : bucketrequests::pages(reply)) {
+        bucketrequests::logListing(*this, body);
         QDomDocument document;
         document.setContent(body);
         const QDomElement root = document.documentElement();
@@ -358,7 +322,7 @@ void S3FileTransferAccount::networkBrowseRequestComplete(QNetworkReply* reply,
                 } else if (hasEntry && child.tagName() == "Size") {
                     entries[added].size = child.text().toLongLong();
                 } else if (hasEntry && child.tagName() == "LastModified") {
-                    entries[added].time = lastModified(child.text());
+                    entries[added].time = bucketrequests::lastModified(child.text());
                 }
             }
         }
@@ -415,6 +379,5 @@ QNetworkReply* S3FileTransferAccount::setupNetworkRequest(QNetworkAccessManager*
 }
 
 void S3FileTransferAccount::networkRequestComplete(Movie& movie, QNetworkReply*) {
-    movie.transferProgress = 100;
-    movie.uploading = false;
+    uploadFinished(movie);
 }

@@ -244,16 +244,20 @@ bool TransferAccountWidget::nameIsFree(const QString& name) const {
     });
 }
 
+void TransferAccountWidget::refuseDuplicateName() {
+    QString title = tr("Duplicate Account Name");
+    QString text = tr("A file transfer account with this account name already exists. Please "
+                      "select a unique account name.");
+    MessageBoxes::SingleButtonMessageBox(title, text, false);
+}
+
 void TransferAccountWidget::save() {
     if (!account) {
         return;
     }
     const QString name = lineEditAccountName->text().trimmed();
     if (name != account->accountName && !nameIsFree(name)) {
-        QString title = tr("Duplicate Account Name");
-        QString text = tr("A file transfer account with this account name already exists. Please "
-                          "select a unique account name.");
-        MessageBoxes::SingleButtonMessageBox(title, text, false);
+        refuseDuplicateName();
         return;
     }
     SetupFileTransferAccount();
@@ -276,10 +280,7 @@ void TransferAccountWidget::switchKind(int index) {
             const QSignalBlocker blocker(comboBox_accountType);
             comboBox_accountType->setCurrentIndex(_kindIndex);
         }
-        QString title = tr("Duplicate Account Name");
-        QString text = tr("A file transfer account with this account name already exists. Please "
-                          "select a unique account name.");
-        MessageBoxes::SingleButtonMessageBox(title, text, false);
+        refuseDuplicateName();
         return;
     }
     SetupFileTransferAccount();

@@ -110,4 +110,5 @@ private:
     void showColour();
     //! True when no other stored account has the form's name (ignoring case).
     bool nameIsFree(const QString& name) const;
+    void refuseDuplicateName();
 };

@@ -16,3 +16,8 @@ void endTransferOfItem(unsigned int movieId, const QString& status, bool error) 
         movie->transferStatusIsError = error;
     }
 }
+
+void uploadFinished(Movie& movie) {
+    movie.transferProgress = 100;
+    movie.uploading = false;
+}

@@ -15,8 +15,6 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-namespace {
-
 class WindowsTest : public TransferAccountTest {
 protected:
     void SetUp() override {
@@ -38,6 +36,8 @@ protected:
         return out;
     }
 };
+
+namespace {
 
 std::shared_ptr<FTPFileTransferAccount> ftpAccount(const QString& host) {
     auto account = std::make_shared<FTPFileTransferAccount>();

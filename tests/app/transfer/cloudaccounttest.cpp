@@ -105,7 +105,7 @@ std::vector<QString> names(const std::vector<RemoteFileInfo>& entries, int kind)
 TEST_F(CloudAccountTest, S3LinksEqualBotocoresByteForByte) {
     auto account = s3Account();
     account->clock = fixedTime;
-    for (const QString name : {QString("Take (2), v=1!.mov"), QString("é+&%~.mov")}) {
+    for (const QString& name : {QString("Take (2), v=1!.mov"), QString("é+&%~.mov")}) {
         account->path = "/reviews/day 1";
         QString file = name;
         account->setupFilenameForVexa(file);
