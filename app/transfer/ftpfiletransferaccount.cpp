@@ -134,11 +134,9 @@ QNetworkReply* FTPFileTransferAccount::setupNetworkRequest(QNetworkAccessManager
         uploadFile.reset();
         return nullptr;
     }
-    // The credentials go with the request only, never into the account's URL.
-    QUrl target = url;
-    target.setUserName(connectionUserName());
-    target.setPassword(connectionPassword());
-    return manager->put(QNetworkRequest(target), uploadFile.get());
+    // The login is the FTP worker's to give (`connectionUserName`, `connectionPassword`); no
+    // URL text carries the password.
+    return manager->put(QNetworkRequest(url), uploadFile.get());
 }
 
 void FTPFileTransferAccount::networkRequestComplete(Movie& movie, QNetworkReply*) {
