@@ -169,6 +169,10 @@ public:
     CopyFileTransferAccount(std::shared_ptr<FileTransferAccount> account) const;
     std::shared_ptr<FileTransferAccount> TransferAccountFromJsonObject(QJsonObject& record) const;
     std::shared_ptr<FileTransferAccount> TransferAccountFromJsonString(QString& text) const;
+    //! An account a sync-session peer sent: rebuilt from its text, then taken in as a peer's
+    //! (no remote deletion, not read-only, no logging, nobody may save it; marked `fromPeer`,
+    //! so remembered credentials are never applied to it without asking). Null as above.
+    std::shared_ptr<FileTransferAccount> TransferAccountFromPeerJsonString(QString& text) const;
 
     // Audio mixer.
     std::vector<float> GetAudioChannelVolumes() const;

@@ -143,8 +143,10 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
         for (size_t i = 0; i < window.dialogs.size(); ++i) {
             QWidget* dialog = window.dialogs[i];
             SCOPED_TRACE(dialogOrder[i]);
-            // The playlist window only supplies the side panel's view: a plain widget.
-            if (std::string("PlayListDialog") != dialogOrder[i]) {
+            // The playlist window only supplies the side panel's view, and the "Add From Server"
+            // window is a top-level widget: plain widgets.
+            if (std::string("PlayListDialog") != dialogOrder[i] &&
+                std::string("FileTransferAccountSelectionDialog") != dialogOrder[i]) {
                 EXPECT_NE(nullptr, qobject_cast<QDialog*>(dialog));
             }
             EXPECT_STREQ(dialogOrder[i], dialog->metaObject()->className());
