@@ -50,7 +50,7 @@ void PreferencesDialog::UpdateKeyboardShortcutTable(bool rebuild, int keepRow) {
         }
     }
     if (editorWidth >= 0) {
-        table->setColumnWidth(0, table->width() - editorWidth);
+        table->setColumnWidth(0, table->viewport()->width() - editorWidth);
         table->setColumnWidth(1, editorWidth);
     }
 }

@@ -27,8 +27,6 @@
 
 #include <deque>
 
-namespace {
-
 //! Questions answered from a queue (No when it runs out) and one-button boxes, recorded.
 class Answered : public ::testing::Test {
 protected:
@@ -59,8 +57,6 @@ protected:
 };
 
 using PreferenceWidgets = Answered;
-
-} // namespace
 
 TEST(UsernamePasswordPrompt, PrefilledAndOnlyOkKeepsTheEntries) {
     for (bool ok : {true, false}) {

@@ -28,7 +28,7 @@ using mirelo::test::HttpResponse;
 using mirelo::test::HttpsTestServer;
 using mirelo::test::TestCertificates;
 using mirelo::test::waitUntil;
-using preferencestest::PreferencesTest;
+using preferencestest::PreferencesWindow;
 
 namespace {
 
@@ -117,18 +117,20 @@ public:
     std::vector<QTcpSocket*> held;
 };
 
-class ConnectionTest : public PreferencesTest {
+} // namespace
+
+class ConnectionTest : public PreferencesWindow {
 protected:
     void SetUp() override {
         qputenv("CA_BUNDLE", trusted().caPath().toLocal8Bit());
         CheckForAndInstallSelfSignedCerts();
-        PreferencesTest::SetUp();
+        PreferencesWindow::SetUp();
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
         QFile::remove(logPath());
     }
     void TearDown() override {
         QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
-        PreferencesTest::TearDown();
+        PreferencesWindow::TearDown();
     }
 
     void webAddress(const QString& address) {
@@ -155,8 +157,6 @@ protected:
         return ui()->label_syncConnectionTestResult->text();
     }
 };
-
-} // namespace
 
 TEST_F(ConnectionTest, TheWebTestPassesOnlyOnTheSignInPage) {
     HttpsTestServer server(trusted(), page);

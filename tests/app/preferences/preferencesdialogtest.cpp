@@ -20,12 +20,12 @@
 
 #include <set>
 
-using preferencestest::PreferencesTest;
+using preferencestest::PreferencesWindow;
 
 namespace {
 
 std::set<QString> storedKeys() {
-    std::unique_ptr<QSettings> store(PreferencesTest::storedMain());
+    std::unique_ptr<QSettings> store(PreferencesWindow::storedMain());
     const QStringList keys = store->childKeys();
     return {keys.begin(), keys.end()};
 }
@@ -43,7 +43,7 @@ public:
 
 } // namespace
 
-TEST_F(PreferencesTest, ShowsEightTabsAndKeepsTheTabForIndexesBeyondThem) {
+TEST_F(PreferencesWindow, ShowsEightTabsAndKeepsTheTabForIndexesBeyondThem) {
     EXPECT_EQ("Preferences", dialog->windowTitle());
     ASSERT_EQ(8, ui()->tabWidget->count());
     const QStringList titles = {
@@ -66,7 +66,7 @@ TEST_F(PreferencesTest, ShowsEightTabsAndKeepsTheTabForIndexesBeyondThem) {
     EXPECT_EQ("English", ui()->comboBox_Language->itemText(0));
 }
 
-TEST_F(PreferencesTest, EscapeCloseAndRejectEachSaveGroupMain) {
+TEST_F(PreferencesWindow, EscapeCloseAndRejectEachSaveGroupMain) {
     ApplicationState* state = GetApplicationState();
     std::set<QString> firstKeys;
     const std::function<void()> ways[] = {
@@ -93,7 +93,7 @@ TEST_F(PreferencesTest, EscapeCloseAndRejectEachSaveGroupMain) {
     }
 }
 
-TEST_F(PreferencesTest, TheExrColourSpaceIsSavedWhileTheWindowIsOpen) {
+TEST_F(PreferencesWindow, TheExrColourSpaceIsSavedWhileTheWindowIsOpen) {
     dialog->show();
     QFile::remove(std::unique_ptr<QSettings>(storedMain())->fileName());
     QComboBox* combo = ui()->comboBox_defaultEXRColourSpace;
@@ -108,7 +108,7 @@ TEST_F(PreferencesTest, TheExrColourSpaceIsSavedWhileTheWindowIsOpen) {
     EXPECT_NE(77, std::unique_ptr<QSettings>(storedMain())->value("thumbnailFrameIndex").toInt());
 }
 
-TEST_F(PreferencesTest, GeneralAndTimelineConversions) {
+TEST_F(PreferencesWindow, GeneralAndTimelineConversions) {
     ApplicationState* state = GetApplicationState();
     // Control to setting.
     struct ToSetting {
@@ -161,7 +161,7 @@ TEST_F(PreferencesTest, GeneralAndTimelineConversions) {
     EXPECT_FLOAT_EQ(1.234f, state->penPressureModifier);
 }
 
-TEST_F(PreferencesTest, AutosaveRowsFollowTheModeAndTheMinuteLabelTheInterval) {
+TEST_F(PreferencesWindow, AutosaveRowsFollowTheModeAndTheMinuteLabelTheInterval) {
     ApplicationState* state = GetApplicationState();
     ui()->comboBoxAutosaveMode->setCurrentIndex(1);
     EXPECT_TRUE(ui()->spinBoxAutosaveInterval->isEnabled());
@@ -177,7 +177,7 @@ TEST_F(PreferencesTest, AutosaveRowsFollowTheModeAndTheMinuteLabelTheInterval) {
     EXPECT_DOUBLE_EQ(2.0, ui()->doubleSpinBox_saveFrameScale->maximum());
 }
 
-TEST_F(PreferencesTest, CacheSlidersAreSizedFromTheMachinesMemory) {
+TEST_F(PreferencesWindow, CacheSlidersAreSizedFromTheMachinesMemory) {
     mirelo::test::TempDir dir;
     const auto meminfo = dir / "meminfo";
     {
@@ -219,7 +219,7 @@ TEST_F(PreferencesTest, CacheSlidersAreSizedFromTheMachinesMemory) {
     }
 }
 
-TEST_F(PreferencesTest, TheCacheOfTheItemsKindIsPushedOnceASliderDragEnds) {
+TEST_F(PreferencesWindow, TheCacheOfTheItemsKindIsPushedOnceASliderDragEnds) {
     ApplicationState* state = GetApplicationState();
     state->cacheSizeLimit = 8ULL << 30;
     state->framePlaybackCacheSizeV2 = 1000ULL << 20;
@@ -273,7 +273,7 @@ TEST_F(PreferencesTest, TheCacheOfTheItemsKindIsPushedOnceASliderDragEnds) {
     media->currentMovieId = 4294967295U;
 }
 
-TEST_F(PreferencesTest, ThreadUsageOfTheOtherKindReopensNothing) {
+TEST_F(PreferencesWindow, ThreadUsageOfTheOtherKindReopensNothing) {
     ApplicationState* state = GetApplicationState();
     MediaController* media = GetMediaController();
     Movie* movie = GetPlaylistController()->NewMovie("/media/page.pdf");
@@ -293,7 +293,7 @@ TEST_F(PreferencesTest, ThreadUsageOfTheOtherKindReopensNothing) {
     media->currentMovieId = 4294967295U;
 }
 
-TEST_F(PreferencesTest, TheProxyIsAppliedAtEveryDigitAndNeverWithAPortBeyond65535) {
+TEST_F(PreferencesWindow, TheProxyIsAppliedAtEveryDigitAndNeverWithAPortBeyond65535) {
     ApplicationState* state = GetApplicationState();
     state->proxyServer = "proxy.test";
     ui()->checkBoxConnectViaProxy->setChecked(true);
@@ -325,7 +325,7 @@ TEST_F(PreferencesTest, TheProxyIsAppliedAtEveryDigitAndNeverWithAPortBeyond6553
     EXPECT_EQ(1, ui()->spinBoxAltSyncPort->minimum());
 }
 
-TEST_F(PreferencesTest, TheAlternateSyncServerRefusesLoopbackAddresses) {
+TEST_F(PreferencesWindow, TheAlternateSyncServerRefusesLoopbackAddresses) {
     ApplicationState* state = GetApplicationState();
     struct Case {
         const char* typed;
@@ -348,7 +348,7 @@ TEST_F(PreferencesTest, TheAlternateSyncServerRefusesLoopbackAddresses) {
     }
 }
 
-TEST_F(PreferencesTest, ATabChangeResetsBothTestLabels) {
+TEST_F(PreferencesWindow, ATabChangeResetsBothTestLabels) {
     ui()->label_webConnectionTestResult->setText("Passed");
     ui()->label_syncConnectionTestResult->setText("Failed");
     dialog->SetTabCurrentIndex(4);
@@ -356,7 +356,7 @@ TEST_F(PreferencesTest, ATabChangeResetsBothTestLabels) {
     EXPECT_EQ("Unknown", ui()->label_syncConnectionTestResult->text());
 }
 
-TEST_F(PreferencesTest, DebugSwitchesThatAreNotStoredStartOffAgain) {
+TEST_F(PreferencesWindow, DebugSwitchesThatAreNotStoredStartOffAgain) {
     ui()->checkBox_disableSaveFrame->setChecked(true);
     ui()->checkBox_showMireloErrorCodes->setChecked(true);
     EXPECT_TRUE(GetApplicationState()->disableSaveFrame);

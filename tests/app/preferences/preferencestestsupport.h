@@ -23,7 +23,7 @@ namespace preferencestest {
 
 //! A case with fresh singletons and a preferences dialog of its own; questions are answered
 //! from `answers` (No when it runs out) and recorded with the one-button boxes.
-class PreferencesTest : public mainwindowtest::WindowTest {
+class PreferencesWindow : public mainwindowtest::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();

@@ -11,9 +11,15 @@
 #include <QDir>
 #include <QTest>
 
-using mainwindowtest::WindowTest;
+class PreferencesScreenshots : public mainwindowtest::WindowTest {};
 
-TEST_F(WindowTest, PreferencesTabsScreenshots) {
+TEST_F(PreferencesScreenshots, OneOfEachTab) {
+    // A few rows for the shortcut table to show.
+    GetApplicationState()->currentKeyboardShortCuts = {
+        {"actionOpen", "File\\Open Media", QKeySequence("Ctrl+O")},
+        {"actionSave", "File\\Save Session", QKeySequence("Ctrl+S")},
+        {"actionReopen", "Recent\\Reopen Last", QKeySequence()},
+    };
     PreferencesDialog dialog;
     dialog.show();
     QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);

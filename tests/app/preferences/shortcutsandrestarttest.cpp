@@ -13,14 +13,12 @@
 #include <QApplication>
 #include <QKeySequenceEdit>
 
-using preferencestest::PreferencesTest;
+using preferencestest::PreferencesWindow;
 
-namespace {
-
-class ShortcutsTest : public PreferencesTest {
+class ShortcutTable : public PreferencesWindow {
 protected:
     void SetUp() override {
-        PreferencesTest::SetUp();
+        PreferencesWindow::SetUp();
         ApplicationState* state = GetApplicationState();
         state->currentKeyboardShortCuts = {
             {"actionOpen", "File\\Open Media", QKeySequence("Ctrl+O")},
@@ -54,9 +52,7 @@ protected:
     }
 };
 
-} // namespace
-
-TEST_F(ShortcutsTest, TheFilterIgnoresCaseAndSurroundingBlanks) {
+TEST_F(ShortcutTable, TheFilterIgnoresCaseAndSurroundingBlanks) {
     ASSERT_EQ(4, table()->rowCount());
     EXPECT_EQ(48, table()->rowHeight(0));
     EXPECT_EQ(176, editor(0)->width());
@@ -69,7 +65,7 @@ TEST_F(ShortcutsTest, TheFilterIgnoresCaseAndSurroundingBlanks) {
     EXPECT_EQ(4, table()->rowCount());
 }
 
-TEST_F(ShortcutsTest, TakingAnotherActionsKeyEmptiesItsRowAtOnce) {
+TEST_F(ShortcutTable, TakingAnotherActionsKeyEmptiesItsRowAtOnce) {
     KeyboardShortcutItem* save = editor(1);
     answers = {true};
     save->sequenceEntered(QKeySequence("Ctrl+O"));
@@ -81,7 +77,7 @@ TEST_F(ShortcutsTest, TakingAnotherActionsKeyEmptiesItsRowAtOnce) {
     EXPECT_EQ(save, editor(1)) << "the edited row keeps its editor";
 }
 
-TEST_F(ShortcutsTest, ResetUnderAFilterKeepsTheFilter) {
+TEST_F(ShortcutTable, ResetUnderAFilterKeepsTheFilter) {
     ui()->lineEdit_FilterKeyboardShortcuts->setText("open");
     GetApplicationState()->currentKeyboardShortCuts[0].sequence = QKeySequence("Ctrl+K");
     answers = {false};
@@ -95,7 +91,7 @@ TEST_F(ShortcutsTest, ResetUnderAFilterKeepsTheFilter) {
     EXPECT_EQ(3, table()->rowCount());
 }
 
-TEST_F(ShortcutsTest, AnEditorsRowCountsInTheFilteredList) {
+TEST_F(ShortcutTable, AnEditorsRowCountsInTheFilteredList) {
     ui()->lineEdit_FilterKeyboardShortcuts->setText("open");
     KeyboardShortcutItem* second = editor(1);
     ASSERT_EQ("actionOpenSession", second->entry().name);
@@ -108,9 +104,7 @@ TEST_F(ShortcutsTest, AnEditorsRowCountsInTheFilteredList) {
     EXPECT_TRUE(editor(1)->editor()->keySequence().isEmpty());
 }
 
-namespace {
-
-class RestartTest : public mainwindowtest::WindowTest {
+class RestartPrompt : public mainwindowtest::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -134,9 +128,7 @@ protected:
     std::deque<bool> answers;
 };
 
-} // namespace
-
-TEST_F(RestartTest, ChineseAsksInChineseAndACancelledCloseKeepsTheDrawings) {
+TEST_F(RestartPrompt, ChineseAsksInChineseAndACancelledCloseKeepsTheDrawings) {
     auto window = std::make_unique<MainWindow>();
     window->show();
     Movie* movie = GetPlaylistController()->NewMovie("/media/item.mov");
