@@ -8,9 +8,13 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
 #include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
 #include "app/viewer/comparecontroller.h"
 
 #include "tests/app/support/apptestsupport.h"
+
+#include <engine/core/Context.h>
+#include <engine/timeline/System.h>
 
 #include <QDir>
 #include <QFile>
@@ -271,6 +275,68 @@ TEST_F(PreferencesWindow, TheCacheOfTheItemsKindIsPushedOnceASliderDragEnds) {
     media->currentMedia = nullptr;
     delete backEnd;
     media->currentMovieId = 4294967295U;
+}
+
+namespace {
+
+//! A document back end that opens any file and keeps the frame and speed it is given.
+class PlayingMedia : public MediaNULL {
+public:
+    bool Media_Open(const Media_Open_Args&) override { return true; }
+    int Media_GetNumberOfFrames() override { return 100; }
+    int Media_GetInPoint() override { return 0; }
+    int Media_GetOutPoint() override { return 99; }
+    int Media_GetCurrentFrameIndex() override { return frame; }
+    void Media_SetCurrentFrameIndex(int index) override { frame = index; }
+    double Media_GetPlaySpeed() override { return speed; }
+    void Media_SetPlayState(double newSpeed, int index) override {
+        speed = newSpeed;
+        frame = index;
+    }
+    int frame = 0;
+    double speed = 0.0;
+};
+
+} // namespace
+
+TEST_F(PreferencesWindow, ThreadUsageReopensAMovieAtItsFrameAndSpeed) {
+    mirelo::test::TempDir dir;
+    const QString path = QString::fromStdString((dir / "shown.pdf").string());
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    // The engine's I/O system tells movie files by their suffix.
+    auto context = vl::system::Context::create();
+    vl::timeline::init(context);
+    GetVlrController()->SetContext(context);
+    std::vector<PlayingMedia*> opened;
+    SetPdfBackEndForTests([&] {
+        opened.push_back(new PlayingMedia);
+        return opened.back();
+    });
+    MediaController* media = GetMediaController();
+    Movie* movie = GetPlaylistController()->NewMovie(path.toStdString());
+    movie->filePath = path.toStdString();
+    ASSERT_TRUE(media->LoadMedia(movie->id, 0));
+    ASSERT_EQ(1u, opened.size());
+    opened.back()->frame = 12;
+    opened.back()->speed = -2.0;
+    // The item shows as a movie file: only the movie threads' choice reopens it.
+    media->currentMediaPath = "/media/clip.mov";
+    ui()->comboBox_framePlaybackThreadUsage->setCurrentIndex(1);
+    emit ui()->comboBox_framePlaybackThreadUsage->activated(1);
+    EXPECT_EQ(1u, opened.size());
+    ui()->comboBox_ffmpegThreadUsage->setCurrentIndex(1);
+    emit ui()->comboBox_ffmpegThreadUsage->activated(1);
+    ASSERT_EQ(2u, opened.size());
+    EXPECT_EQ(opened.back(), media->currentMedia);
+    EXPECT_EQ(12, opened.back()->frame);
+    EXPECT_DOUBLE_EQ(-2.0, opened.back()->speed);
+    EXPECT_EQ(1, GetApplicationState()->ffmpegPlaybackThreadUsage);
+    media->UnloadMedia(0);
+    SetPdfBackEndForTests(nullptr);
+    ResetVlrControllerForTests();
 }
 
 TEST_F(PreferencesWindow, ThreadUsageOfTheOtherKindReopensNothing) {

@@ -7,9 +7,11 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/embeddedstrings.h"
 #include "app/dialogs/keyboardshortcutitem.h"
+#include "app/dialogs/logdialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeySequenceEdit>
 
@@ -169,4 +171,16 @@ TEST_F(RestartPrompt, ChineseAsksInChineseAndACancelledCloseKeepsTheDrawings) {
     emit language->activated(2);
     EXPECT_EQ(-666, window->restartCode);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(RestartPrompt, TheMenuOpensTheWindowAndItsLogReader) {
+    auto window = std::make_unique<MainWindow>();
+    PreferencesDialog* dialog = window->preferencesDialog;
+    ASSERT_NE(nullptr, dialog);
+    GetApplicationState()->thumbnailFrameIndex = 61;
+    window->findChild<QAction*>("actionPreferences")->trigger();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(61, dialog->form()->spinBox_thumbnailFrame->value()) << "refreshed as it opens";
+    window->findChild<QAction*>("actionLog_Viewer")->trigger();
+    EXPECT_TRUE(dialog->logDialog()->isVisible());
 }
