@@ -120,6 +120,14 @@ private:
     void record(const char* command);
     void record(const char* command, const std::string& argument);
     void recordArguments(const char* command, std::vector<std::string> arguments);
+
+public:
+    // Server addresses (vexaaddress.cpp): the alternate servers of the preferences while they
+    // are switched on, else the built-in ones of the region ("connectInChina").
+    std::string GetSyncServerAddress();
+    std::string GetSyncServerProtocol();
+    int GetSyncServerPort();
+    std::string GetWebServerAddress();
 };
 
 //! The sync-session client, created on first use.

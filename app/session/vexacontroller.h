@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -50,6 +51,11 @@ public:
 
 private:
     int _autoSaveCounter = 0;
+
+public:
+    //! True, after telling the user "Loopback Address Error", when the address (trimmed, any
+    //! case) is "localhost" or a loopback IPv4 or IPv6 address (vexaaddress.cpp).
+    bool IsAddressForLoopBackOrLocalHost(QString& address);
 };
 
 //! The session controller, created on first use.
