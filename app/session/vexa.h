@@ -120,6 +120,10 @@ private:
     void record(const char* command);
     void record(const char* command, const std::string& argument);
     void recordArguments(const char* command, std::vector<std::string> arguments);
+
+public:
+    //! "RemoveDrawingObject": a drawing of the item was removed (the drawing's id as argument).
+    void RemoveDrawingObject(std::string id, unsigned int movieId);
 };
 
 //! The sync-session client, created on first use.
