@@ -26,6 +26,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSpacerItem>
+#include <QSplitter>
 
 #include <cmath>
 
@@ -196,8 +197,10 @@ void NotesWindow::UpdateUserInterfaceImpl() {
         media->SeqeunceFrameToSourceMovieAndFrame(frame, item, frame);
     }
     const int paneHeight = GetApplicationState()->notesWindowFrameNoteEditHeight;
-    ui->splitter_frameNotes->setSizes(
-        {std::max(0, ui->splitter_frameNotes->height() - paneHeight), paneHeight});
+    // The list takes what the entry pane and the handle leave.
+    QSplitter* splitter = ui->splitter_frameNotes;
+    splitter->setSizes(
+        {std::max(0, splitter->height() - splitter->handleWidth() - paneHeight), paneHeight});
 
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
