@@ -94,14 +94,22 @@ protected:
 
     //! Goes to the frame and types the comment into the window's entry box with Return.
     void postAt(int frame, const QString& text) {
-        GetMediaController()->SendSetPlayState(0.0, frame, false);
+        GetMediaController()->SendSetPlayState(0.0, frame, true);
         QElapsedTimer timer;
         timer.start();
         while (GetMediaController()->GetCurrentFrame() != frame && timer.elapsed() < 10000) {
             QTest::qWait(10);
         }
         ASSERT_EQ(frame, GetMediaController()->GetCurrentFrame());
-        QTest::keyClicks(window->ui->textEdit_addFrameComment, text);
+        // Lines are broken with Alt+Return, as a user does.
+        const QStringList lines = text.split('\n');
+        for (int i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                QTest::keyClick(window->ui->textEdit_addFrameComment, Qt::Key_Return,
+                                Qt::AltModifier);
+            }
+            QTest::keyClicks(window->ui->textEdit_addFrameComment, lines[i]);
+        }
         QTest::keyClick(window->ui->textEdit_addFrameComment, Qt::Key_Return);
         allowRefresh();
     }
@@ -124,7 +132,7 @@ protected:
 
 TEST_F(NotesWindowMovieTest, CommentsTypedRepliedAndShownWithAnOpenEditor) {
     window = getNotesWindow();
-    window->resize(640, 720);
+    window->resize(640, 1040);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     allowRefresh();
@@ -150,6 +158,7 @@ TEST_F(NotesWindowMovieTest, CommentsTypedRepliedAndShownWithAnOpenEditor) {
     notes = listed();
     ASSERT_EQ(4U, notes.size());
     EXPECT_EQ("Agreed, @Ann Lee[user_id:7]", notes[1]->text);
+    EXPECT_EQ("Third note\nover two lines", notes[3]->text);
 
     // The third comment is edited in its cell, the editor left open for the picture.
     QString third = notes[3]->id;
