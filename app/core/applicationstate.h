@@ -73,6 +73,8 @@ public:
     bool validVersion = true;
     bool showDeveloperMenu = false;
     bool video360Enabled = false; //!< the viewer's 360-degree view switch
+    //! The colour of the next new comment: "#" and six hexadecimal digits, or empty.
+    QString currentNoteColour;
     //! The point of the view, in normalised view coordinates, about which wheel and pinch zoom.
     float zoomPivotX = 0.5f;
     float zoomPivotY = 0.5f;

@@ -553,6 +553,10 @@ public:
     //! Appends the default TLS configuration's CA certificates to "network.txt".
     static void dumpCertificateStore();
     static QString GetGraphicForMode(QString const& path);
+    //! A size by size picture, transparent, with a filled dark grey circle and the text centred
+    //! in the text colour at a pixel size of half the size (the background is not used).
+    static QImage CreateCircularInitialsImage(QString& text, int size, QColor background,
+                                              QColor textColour);
     static QString GetBorderColorForMode();
     //! Lends the core, the media controller and the viewer links what they ask of the window.
     void InstallWindowHooks();

@@ -366,8 +366,8 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
 
     // The asset service's comments are imported again below, so only its own frame notes are
     // dropped; nothing the user drew, marked or wrote on the item is deleted by a load.
-    if (!assetId.empty() && hooks().clearMireloNotes) {
-        hooks().clearMireloNotes();
+    if (!assetId.empty()) {
+        GetDisplayStore()->ClearMireloNotes();
     }
     for (MediaCommentViewHooks* view : {&hooks().sidebar, &hooks().notesWindow}) {
         if (view->resetFrameNoteUI) {

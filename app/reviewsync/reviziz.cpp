@@ -2,6 +2,8 @@
 
 #include "app/annotations/displaystoreentry.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <sstream>
 
@@ -105,4 +107,13 @@ Reviziz* GetReviziz() {
 
 void ResetRevizizForTests() {
     revizizInstance().reset();
+}
+
+void Reviziz::SendSelectedSegmentIds(std::vector<QString> segmentIds, int frame) {
+    if (!connected) {
+        return;
+    }
+    QStringList ids(segmentIds.begin(), segmentIds.end());
+    sent.push_back("selectedSegmentIds " + ids.join(',').toStdString() + " " +
+                   std::to_string(frame));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,10 @@ public:
     //! "shouldLoop", "playbackRate", "inOutPoint", "flipped", "flopped", "compareActive" or
     //! "compareWipe" with their values.
     std::vector<std::string> sent;
+
+    //! The comments selected for every participant and the frame: recorded as
+    //! "selectedSegmentIds <ids joined by ','> <frame>" while connected.
+    void SendSelectedSegmentIds(std::vector<QString> segmentIds, int frame);
 };
 
 //! The review-sync client, created on first use.

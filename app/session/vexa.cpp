@@ -266,3 +266,7 @@ Vexa* GetVexa() {
 void ResetVexaForTests() {
     instanceVexa().reset();
 }
+
+void Vexa::RemoveDrawingObject(std::string id, unsigned int movieId) {
+    recordArguments("RemoveDrawingObject", {id, std::to_string(movieId)});
+}

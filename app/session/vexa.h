@@ -128,6 +128,8 @@ public:
     std::string GetSyncServerProtocol();
     int GetSyncServerPort();
     std::string GetWebServerAddress();
+    //! "RemoveDrawingObject": a drawing of the item was removed (the drawing's id as argument).
+    void RemoveDrawingObject(std::string id, unsigned int movieId);
 };
 
 //! The sync-session client, created on first use.
