@@ -43,6 +43,8 @@ public:
     bool InShareSession() const { return !shareToken.empty() || shareOpened; }
     bool canWriteSegments() const { return writeSegments; }
     bool canCreateSegments() const { return createSegments; }
+    //! The signed-in user holds the role "web_can_view_versions".
+    bool canViewVersions() const { return viewVersions; }
     //! Creates or updates the service comment of the note; recorded for now.
     void publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote* note);
 
@@ -53,6 +55,7 @@ public:
     bool shareAllowsComments = true;
     bool writeSegments = true;
     bool createSegments = true;
+    bool viewVersions = false;
     //! The user must confirm who they are before annotating a share.
     bool identityConfirmationRequired = false;
     bool signedIn = false;
