@@ -158,6 +158,74 @@ TEST_F(Saving, ExportWritesEveryAnnotatedFrameAndLayerUnderItsName) {
     EXPECT_TRUE(boxes.isEmpty());
 }
 
+TEST_F(Saving, ChosenAnnotationsAreWrittenByFrameWithNothingElse) {
+    QTemporaryDir folder;
+    GetApplicationState()->saveFrameFolder = folder.path().toStdString();
+    stroke(40, 0, true, magenta);
+    stroke(7, 0, true, magenta);
+    stroke(7, 0, false, cyan);
+    std::vector<DisplayStoreEntryBase*> all = GetDisplayStore()->AnnotationsOnMovie(id);
+    ASSERT_EQ(3U, all.size());
+    // The entries of frames 40 and 7 and one more of frame 7 are left out.
+    std::vector<DisplayStoreEntryBase*> chosen;
+    for (DisplayStoreEntryBase* entry : all) {
+        if (entry->r == 255) {
+            chosen.push_back(entry);
+        }
+    }
+    ASSERT_EQ(2U, chosen.size());
+    ASSERT_TRUE(GetSaveFrameController()->SaveAnnotationListOnMovie(id, chosen));
+    const QDir stamp = GetSaveFrameController()->SetupSaveFrameFolder();
+    for (const char* suffix : {"_8.jpg", "_41.jpg"}) {
+        const QImage image(stamp.filePath(QString::fromStdString(name(suffix))));
+        ASSERT_FALSE(image.isNull()) << suffix;
+        EXPECT_TRUE(near(magenta, image.pixelColor(160, 180))) << suffix;
+        EXPECT_FALSE(near(cyan, image.pixelColor(320, 90))) << suffix << " not chosen";
+    }
+}
+
+TEST_F(Saving, ANoteOnlyFrameIsExportedOnlyWhenNotesCount) {
+    QTemporaryDir folder;
+    GetApplicationState()->saveFrameFolder = folder.path().toStdString();
+    stroke(7, 0, true, magenta);
+    auto* note = new DisplayStoreEntryNote;
+    note->movieId = id;
+    note->frameNumber = 20;
+    note->text = "look here";
+    ASSERT_TRUE(GetDisplayStore()->AddNote(note));
+    std::vector<std::string> paths;
+    ASSERT_TRUE(GetSaveFrameController()->SaveAllAnnotatedFramesOnMovie(id, paths, false));
+    EXPECT_EQ(std::vector<std::string>{name("_8.jpg")}, fileNames(paths));
+    ASSERT_TRUE(GetSaveFrameController()->SaveAllAnnotatedFramesOnMovie(id, paths, true));
+    EXPECT_EQ((std::vector<std::string>{name("_8(1).jpg"), name("_21.jpg")}), fileNames(paths));
+}
+
+TEST_F(Saving, A360ExportNamesTheCameraAndPutsTheViewBack) {
+    QTemporaryDir folder;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = folder.path().toStdString();
+    readItem([](Movie& m) {
+        m.camera360X = 1.5F;
+        m.camera360Y = 2.5F;
+        return 0;
+    });
+    stroke(7, 0, true, magenta);
+    DisplayStoreEntryBase* entry = GetDisplayStore()->AnnotationsOnMovie(id).front();
+    entry->xRotation = 12.5F;
+    entry->yRotation = -3.25F;
+    entry->fieldOfView = 70;
+    state->video360FOV = 90;
+    state->video360Enabled = true;
+    std::vector<std::string> paths;
+    const bool written = GetSaveFrameController()->SaveAllAnnotatedFramesOnMovie(id, paths, false);
+    state->video360Enabled = false;
+    EXPECT_TRUE(written);
+    EXPECT_EQ(std::vector<std::string>{name("_8_12.50_-3.25_70.jpg")}, fileNames(paths));
+    EXPECT_EQ(90, state->video360FOV);
+    EXPECT_FLOAT_EQ(1.5F, readItem([](Movie& m) { return m.camera360X; }));
+    EXPECT_FLOAT_EQ(2.5F, readItem([](Movie& m) { return m.camera360Y; }));
+}
+
 TEST_F(Saving, AFolderThatTakesNoFileAnswersFalseAndListsNothing) {
     // Files cannot be made under /proc, not even by root.
     GetApplicationState()->saveFrameFolder = "/proc";
