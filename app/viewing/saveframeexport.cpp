@@ -152,6 +152,9 @@ bool SaveFrameController::saveFrameVariants(unsigned int movieId, int frame, con
             layer = layers.size() < 2 ? -1 : layers[i];
         }
         ViewController* view = GetViewController();
+        if (GLWidget* viewer = view->GetRenderTarget()) {
+            viewer->HoldCurrentFrame();
+        }
         const QImage image = entries ? view->SaveFrameAndAnnotationList(movieId, frame, *entries)
                                      : view->SaveCurrentFrame(movieId, frame);
         const QString path = FreeFramePath(folder, base, frameNumber, camera, layer, extension);

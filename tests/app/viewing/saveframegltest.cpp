@@ -226,6 +226,60 @@ TEST_F(Saving, A360ExportNamesTheCameraAndPutsTheViewBack) {
     EXPECT_FLOAT_EQ(2.5F, readItem([](Movie& m) { return m.camera360Y; }));
 }
 
+TEST_F(Saving, ASequenceExportsEachMemberUnderItsOwnNameAndKeepsTheirViews) {
+    QTemporaryDir folder;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = folder.path().toStdString();
+    const QString blue = solidMovie("blue");
+    ASSERT_FALSE(blue.isEmpty());
+    PlaylistController::AddMovieArgs args(blue.toStdString());
+    const int member = GetPlaylistController()->AddMovie(args);
+    ASSERT_GE(member, 0);
+    const unsigned int other = static_cast<unsigned int>(member);
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* sequence = playlist->NewMovie("/media/sequence.otio", "sequence");
+    sequence->sequenceMembers = {id, other};
+    const unsigned int sequenceId = sequence->id;
+    const std::string otherBase =
+        SaveFrameController::FileSafeBaseName(playlist->GetMovie(other)->name);
+    stroke(7, 0, true, magenta);
+    const unsigned int quarters = id;
+    id = other;
+    stroke(3, 0, true, magenta);
+    id = quarters;
+
+    std::vector<std::string> paths;
+    ASSERT_TRUE(GetSaveFrameController()->SaveAllAnnotatedFramesOnMovie(sequenceId, paths, false));
+    EXPECT_EQ((std::vector<std::string>{name("_8.jpg"), otherBase + "_4.jpg"}), fileNames(paths));
+    ASSERT_EQ(2U, paths.size());
+    const QImage memberImage(QString::fromStdString(paths[1]));
+    memberImage.save(QString(MIRELO_TEST_OUTPUT) + "/sequence-member.png");
+    EXPECT_TRUE(near(QColor(0, 0, 255), memberImage.pixelColor(40, 40)))
+        << describe(memberImage.pixelColor(40, 40));
+
+    // In the 360-degree view every member's rotation is put back, not only the sequence's.
+    for (DisplayStoreEntryBase* entry : GetDisplayStore()->Annotations()) {
+        entry->xRotation = 10.0F;
+        entry->yRotation = 20.0F;
+    }
+    for (const unsigned int m : {quarters, other}) {
+        playlist->GetMovie(m)->camera360X = 0.25F;
+        playlist->GetMovie(m)->camera360Y = 0.75F;
+    }
+    state->video360Enabled = true;
+    const bool written =
+        GetSaveFrameController()->SaveAllAnnotatedFramesOnMovie(sequenceId, paths, false);
+    state->video360Enabled = false;
+    EXPECT_TRUE(written);
+    EXPECT_EQ((std::vector<std::string>{name("_8_10.00_20.00_90.jpg"),
+                                        otherBase + "_4_10.00_20.00_90.jpg"}),
+              fileNames(paths));
+    for (const unsigned int m : {quarters, other}) {
+        EXPECT_FLOAT_EQ(0.25F, playlist->GetMovie(m)->camera360X) << m;
+        EXPECT_FLOAT_EQ(0.75F, playlist->GetMovie(m)->camera360Y) << m;
+    }
+}
+
 TEST_F(Saving, AFolderThatTakesNoFileAnswersFalseAndListsNothing) {
     // Files cannot be made under /proc, not even by root.
     GetApplicationState()->saveFrameFolder = "/proc";
