@@ -302,7 +302,8 @@ void CompareDialog::chooseB(unsigned int itemId, bool userChoice) {
     if (download && !userChoice) {
         // A peer's request fetches nothing but a web address of an item already listed.
         const QString scheme = url.scheme().toLower();
-        download = url.isValid() && ("http" == scheme || "https" == scheme);
+        download = playlist->MovieIndexInPlaylist(itemId) && url.isValid() &&
+                   ("http" == scheme || "https" == scheme);
     }
     if (download) {
         std::shared_ptr<FileTransferAccount> account = state->GetFileTransferAccountForUrl(url);
