@@ -45,6 +45,8 @@ class ApplicationState : public QObject {
 public:
     using PackedColour = std::uint32_t;
     using ByteCount = std::uint64_t;
+    //! The most frames ghosted on either side of the current frame.
+    static constexpr int MaxGhostFrames = 99;
 
     ApplicationState();
     ~ApplicationState() override;

@@ -23,6 +23,7 @@
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/viewing/saveframecontroller.h"
 
 #include <engine/io/System.h>
 #include <engine/qt/TimelinePlayer.h>
@@ -103,6 +104,12 @@ MediaBase::Media_Open_Args MediaController::openArgs(Movie* movie, int frame) co
 }
 
 bool MediaController::LoadMedia(unsigned int movieId, int frame) {
+    // Loaded once the running frame export has ended, so every image it writes is of its item.
+    if (SaveFrameController* saving = SaveFrameController::instance.get();
+        saving && saving->IsExporting()) {
+        saving->RunWhenNotExporting([this, movieId, frame] { LoadMedia(movieId, frame); });
+        return true;
+    }
     medianeighbours::SetMediaLoading(true);
     setVetoRender(true);
     PlaylistController* playlist = GetPlaylistController();

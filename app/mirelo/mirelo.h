@@ -38,7 +38,7 @@ struct MireloPreviewNote {
 };
 
 //! The asset-service client. Until the client is built: no user is signed in, no share is
-//! open, the user may write comments and see versions, the watermark is not asked for, no
+//! open, the user may write comments (seeing versions needs a signed-in user), the watermark is not asked for, no
 //! version has subtitle tracks, and published notes are only recorded. Deleted comments and
 //! asked-for segments are recorded and answered, from a zero-delay timer as the service's
 //! answer would come, by what is put into `deleteNoteError` and `segmentDrawings`.
@@ -52,6 +52,7 @@ public:
     }
     bool canWriteSegments() const { return writeSegments; }
     bool canCreateSegments() const { return createSegments; }
+    //! The signed-in user holds the role "web_can_view_versions".
     bool canViewVersions() const { return viewVersions; }
 
     //! Deletes the comment on the service; `answered` gets an empty text on success, else the
@@ -72,7 +73,7 @@ public:
     bool shareAllowsComments = true;
     bool writeSegments = true;
     bool createSegments = true;
-    bool viewVersions = true;
+    bool viewVersions = false;
     // Sign-in state: the share login token is `shareToken`.
     std::string authToken;        //!< the sign-in token of a signed-in user
     std::string sharedObjectId;   //!< the open shared object

@@ -410,9 +410,7 @@ void PlayListDialog::updateLoadingProgress(unsigned int id) {
     if (playlistneighbours::bulkUploaderVisible() && hooks.bulkUploaderLoadingProgress) {
         hooks.bulkUploaderLoadingProgress(id);
     }
-    if (playlistneighbours::compareDialogVisible()) {
-        call(hooks.compareDialogLoadingProgress);
-    }
+    playlistneighbours::compareDialogLoadingProgress();
     std::vector<PlaylistTable*> tables;
     if (isVisible()) {
         tables.push_back(ui->playlistTableWidget);

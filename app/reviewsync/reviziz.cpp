@@ -71,6 +71,18 @@ void Reviziz::SendCompareActive(bool active) {
     recordInReview(*this, "compareActive", active);
 }
 
+void Reviziz::SendCompareItemId(QString& versionId) {
+    recordInReview(*this, "compareItemId", versionId.toStdString());
+}
+
+void Reviziz::SendCompareMode(QString& mode) {
+    recordInReview(*this, "compareMode", mode.toStdString());
+}
+
+void Reviziz::SendCompareOverlayOpacity(float opacity) {
+    recordInReview(*this, "overlayOpacity", opacity);
+}
+
 void Reviziz::ReplayPendingAnnotationObject() {
     if (connected) {
         sent.emplace_back("replayPendingAnnotations");

@@ -31,6 +31,11 @@ public:
     void SendFlipped(bool flipped);
     void SendFlopped(bool flopped);
     void SendCompareActive(bool active);
+    //! The B item's asset-service version id, the compare mode ("wipe", "overlay",
+    //! "sideBySide") and the overlay amount.
+    void SendCompareItemId(QString& versionId);
+    void SendCompareMode(QString& mode);
+    void SendCompareOverlayOpacity(float opacity);
     void ReplayPendingAnnotationObject();
     //! The compare wipe's centre and rotation.
     void SendCompareWipe(float x, float y, float rotation);
@@ -44,8 +49,8 @@ public:
 
     //! What was sent, in order: "draft <id>", "finished <id>", "clear <id>",
     //! "shouldBePlaying <speed> <frame>", "clearSelectedSegments", "replayPendingAnnotations",
-    //! "shouldLoop", "playbackRate", "inOutPoint", "flipped", "flopped", "compareActive" or
-    //! "compareWipe" with their values.
+    //! "shouldLoop", "playbackRate", "inOutPoint", "flipped", "flopped", "compareActive",
+    //! "compareItemId", "compareMode", "overlayOpacity" or "compareWipe" with their values.
     std::vector<std::string> sent;
 
     //! The comments selected for every participant and the frame: recorded as

@@ -86,6 +86,11 @@ void Vexa::Send360(bool on, int fieldOfView) {
     recordArguments("Camera360Settings", {on ? "true" : "false", intToStr(fieldOfView)});
 }
 
+void Vexa::SendGhostMode(bool on, int before, int after) {
+    // Sent with "includeMe" "false": the sender does not get its own setting back.
+    recordArguments("SvrGhostMode", {on ? "true" : "false", intToStr(before), intToStr(after)});
+}
+
 void Vexa::SendUserData() {
     const ApplicationState* state = GetApplicationState();
     char colour[8];

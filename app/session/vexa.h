@@ -39,6 +39,9 @@ public:
     std::string GetNewCommandId();
     //! "Camera360Settings": the flag and the field of view.
     void Send360(bool on, int fieldOfView);
+    //! "SvrGhostMode": "true" or "false", the frames before and after, with "includeMe"
+    //! "false".
+    void SendGhostMode(bool on, int before, int after);
     //! "SvrSetUserData": sender id, user name, the drawing colour in upper case, status, "off".
     void SendUserData();
     //! Frame markers of an item: "AddMarker" and "RemoveMarker" with the frame,

@@ -103,6 +103,10 @@ public:
 
     // Repaint.
     static bool HaveVideoFrameData(std::vector<vl::timeline::VideoData>& videoData);
+    //! Holds the current back end's frame now, without a repaint, so that a frame render for
+    //! saving shows the frame just asked for (frame export moves from frame to frame with
+    //! painting vetoed). False when the back end gives no frame.
+    bool HoldCurrentFrame();
     bool FullRepaintRequired(unsigned int itemId, int frame, float xRotation, float yRotation);
     bool RecreateOverlay();
     void ResetFps();

@@ -74,6 +74,19 @@ std::vector<vl::timeline::VideoData> currentVideoData(MediaBase* back) {
 
 } // namespace
 
+bool GLWidget::HoldCurrentFrame() {
+    MediaBase* back = GetMediaController()->currentMedia;
+    if (!back) {
+        return false;
+    }
+    std::vector<vl::timeline::VideoData> videoData = currentVideoData(back);
+    if (!HaveVideoFrameData(videoData)) {
+        return false;
+    }
+    heldVideoData = videoData;
+    return true;
+}
+
 bool GLWidget::FullRepaintRequired(unsigned int itemId, int frame, float xRotation,
                                    float yRotation) {
     DisplayStore* store = GetDisplayStore();
