@@ -38,8 +38,9 @@ struct MireloPreviewNote {
 };
 
 //! The asset-service client. Until the client is built: no user is signed in, no share is
-//! open, the user may write comments (seeing versions needs a signed-in user), the watermark is not asked for, no
-//! version has subtitle tracks, and published notes are only recorded. Deleted comments and
+//! open, the user may write comments but not see versions (that needs a signed-in user), the
+//! watermark is not asked for, no version has subtitle tracks, and published notes are only
+//! recorded. Deleted comments and
 //! asked-for segments are recorded and answered, from a zero-delay timer as the service's
 //! answer would come, by what is put into `deleteNoteError` and `segmentDrawings`.
 class Mirelo {
