@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <vector>
 
 //! The comments window, the second place where notes are edited. Until the note views are
 //! built: an empty window titled "Comments" with the calls the main window makes, doing
@@ -15,6 +18,10 @@ public:
     void updateUserInterface();
     //! Posts the comment typed in the window's editor.
     void SubmitNoteFromNotesWindowNoteTextEditor();
+
+    //! The highlighted comments, by note id.
+    void AddActiveHighlightNote(QString& noteId) { highlightedNoteIds.push_back(noteId); }
+    std::vector<QString> highlightedNoteIds;
 };
 
 //! The comments window, created without parent on first use.

@@ -137,3 +137,19 @@ void VexaController::MyColour(int& r, int& g, int& b) {
     g = state->gV2;
     b = state->bV2;
 }
+
+void VexaController::SessionConnectToServer(std::string& url, const std::string& bearerToken) {
+    connectUrl = url;
+    connectBearerToken = bearerToken;
+}
+
+void VexaController::SessionSendToServer(std::string& text) {
+    if (sendObserver) {
+        sendObserver(text);
+    }
+}
+
+void VexaController::CloseConnection() {
+    connectUrl.clear();
+    connectBearerToken.clear();
+}

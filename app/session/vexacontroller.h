@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,20 @@ public:
     //! The local user's drawing and session colour: the settings "rV2", "gV2", "bV2".
     void SetMyColour(int r, int g, int b);
     void MyColour(int& r, int& g, int& b);
+
+    // The review-sync websocket. Until the transport is built it opens nothing: the URL and
+    // the handshake's bearer token are kept, and sent texts go only to the observer.
+    //! Opens the URL, replacing any socket; a non-empty token goes into the handshake as
+    //! "Authorization: Bearer" and is never logged.
+    void SessionConnectToServer(std::string& url, const std::string& bearerToken = {});
+    //! Sends one UTF-8 text message on the websocket.
+    void SessionSendToServer(std::string& text);
+    //! Stops the keep-alive timer and aborts the socket.
+    void CloseConnection();
+    std::string connectUrl;
+    std::string connectBearerToken;
+    //! Sees every text handed to SessionSendToServer (tests, diagnostics).
+    std::function<void(const std::string&)> sendObserver;
 
 private:
     int _autoSaveCounter = 0;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <vector>
 
 //! The tabbed side panel beside the viewer. For now the least the main window's form and its
 //! side-panel commands need: an empty panel that remembers which view it would show (0 the
@@ -28,6 +31,9 @@ public:
     //! Switches the asset browser to its local-files view.
     void OpenLocalFileBrowserMirelo() { localFilesShown = true; }
     bool localFilesShown = false;
+    //! The comments view's highlighted notes, by note id.
+    void AddActiveHighlightNote(QString& noteId) { highlightedNoteIds.push_back(noteId); }
+    std::vector<QString> highlightedNoteIds;
 
 private:
     int currentView = 0;

@@ -10,6 +10,9 @@ class CompareDialog : public QDialog {
 public:
     explicit CompareDialog(QWidget* parent = nullptr);
 
+    //! Makes the playlist item B of the comparison and loads it.
+    static void setupBMedia(unsigned int id);
+
 signals:
     //! Asks the dialog to refresh itself.
     void updateUINow();
