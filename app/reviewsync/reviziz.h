@@ -176,7 +176,10 @@ private:
     //! Draws the next command id ("id-" and the counter).
     QString nextCommandId();
     //! One "SYNC" message of the atoms; records `recordAtom` as unconfirmed when not empty.
-    void sendSync(const QJsonArray& atoms, bool withTimeStamp, const QString& recordAtom);
+    //! Given `points` (the compact JSON of a stroke's points, without brackets) take the place
+    //! of the one empty "points" array.
+    void sendSync(const QJsonArray& atoms, bool withTimeStamp, const QString& recordAtom,
+                  const QByteArray* points = nullptr);
     //! The atom object {"atom", "value", "last_set_timestamp"}.
     QJsonObject atomObject(const QString& name, const QJsonValue& value, bool withTimeStamp);
     void sendRecorded(const QString& name, const QJsonValue& value);
@@ -186,7 +189,9 @@ private:
     //! The time of a frame of the current item as the reviewers count it.
     double targetTimeOfFrame(int frame);
     //! A draft shape of the entry; strokes as "PENCIL" when `laserAsPencil`.
-    QJsonObject draftShape(DisplayStoreEntryBase* entry, bool finished, bool laserAsPencil);
+    //! A stroke's points are left out when `strokePoints` is false.
+    QJsonObject draftShape(DisplayStoreEntryBase* entry, bool finished, bool laserAsPencil,
+                           bool strokePoints = true);
 
     // Receiving.
     void onSetMode(const QJsonObject& message);

@@ -15,6 +15,7 @@
 #include "app/viewer/comparecontroller.h"
 
 #include <QJsonDocument>
+#include <QLocale>
 #include <QStringList>
 #include <QUuid>
 
@@ -63,6 +64,15 @@ QJsonObject point(float x, float y) {
 
 QJsonObject point(const LinePoint& p) {
     return point(p.x, p.y);
+}
+
+//! A coordinate as the JSON writer writes a double: shortest form, null when not finite.
+QByteArray jsonNumber(float value) {
+    const auto number = static_cast<double>(value);
+    if (!std::isfinite(number)) {
+        return "null";
+    }
+    return QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
 }
 
 //! The drawing kinds a comment's drawings are taken over in.
@@ -143,13 +153,23 @@ QJsonObject Reviziz::atomObject(const QString& name, const QJsonValue& value, bo
     return atom;
 }
 
-void Reviziz::sendSync(const QJsonArray& atoms, bool withTimeStamp, const QString& recordAtom) {
+void Reviziz::sendSync(const QJsonArray& atoms, bool withTimeStamp, const QString& recordAtom,
+                       const QByteArray* points) {
     const QString id = nextCommandId();
     QJsonObject message{{"command", "SYNC"}, {"command_id", id}, {"data", atoms}};
     if (withTimeStamp) {
         message["timestamp"] = static_cast<int32_t>(commandTimeStamp);
     }
-    std::string text = QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString();
+    QByteArray json = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    if (points) {
+        // Texts are written escaped, so an unescaped "points" key can only be the shape's own.
+        static const QByteArray empty = "\"points\":[]";
+        const qsizetype at = json.indexOf(empty);
+        if (at >= 0) {
+            json.insert(at + empty.size() - 1, *points);
+        }
+    }
+    std::string text = json.toStdString();
     if (!recordAtom.isEmpty()) {
         unconfirmedAtoms[id] = Atom{recordAtom};
     }
@@ -360,7 +380,8 @@ void Reviziz::SendClearSelectedSegments() {
 
 // Drafts.
 
-QJsonObject Reviziz::draftShape(DisplayStoreEntryBase* entry, bool finished, bool laserAsPencil) {
+QJsonObject Reviziz::draftShape(DisplayStoreEntryBase* entry, bool finished, bool laserAsPencil,
+                                bool strokePoints) {
     QJsonObject options{{"color", QString::fromStdString(RGBToHex(entry->r, entry->g, entry->b))},
                         {"width", entry->lineWidth / 1000.0},
                         {"opacity", 1}};
@@ -370,8 +391,10 @@ QJsonObject Reviziz::draftShape(DisplayStoreEntryBase* entry, bool finished, boo
     auto* quad = dynamic_cast<DisplayStoreEntryQuad*>(entry);
     if (auto* stroke = dynamic_cast<DisplayStoreEntryLine*>(entry)) {
         type = dynamic_cast<DisplayStoreEntryLaser*>(entry) && !laserAsPencil ? "LASER" : "PENCIL";
-        for (const LinePoint& p : stroke->points) {
-            points.append(point(p));
+        if (strokePoints) {
+            for (const LinePoint& p : stroke->points) {
+                points.append(point(p));
+            }
         }
     } else if (auto* note = dynamic_cast<DisplayStoreEntryScreenNote*>(entry)) {
         type = "TEXT";
@@ -406,10 +429,29 @@ void Reviziz::SendDisplayEntry(DisplayStoreEntryBase* entry, bool finished) {
     if (!inSync || !entry || MovieIndex_Invalid == GetMediaController()->currentMovieId) {
         return;
     }
+    // A stroke's points are most of the draft and it is sent on every point drawn: they are
+    // written straight to text, as the JSON writer would write them.
+    auto* stroke = dynamic_cast<DisplayStoreEntryLine*>(entry);
     QJsonObject atom =
-        atomObject("aggregatedDraftAnnotation", draftShape(entry, finished, false), false);
+        atomObject("aggregatedDraftAnnotation", draftShape(entry, finished, false, !stroke), false);
     atom["key"] = upperKey(entry);
-    sendSync(QJsonArray{atom}, true, QString());
+    if (!stroke) {
+        sendSync(QJsonArray{atom}, true, QString());
+        return;
+    }
+    QByteArray points;
+    points.reserve(static_cast<qsizetype>(stroke->points.size()) * 48);
+    for (const LinePoint& p : stroke->points) {
+        if (!points.isEmpty()) {
+            points += ',';
+        }
+        points += "{\"x\":";
+        points += jsonNumber(p.x);
+        points += ",\"y\":";
+        points += jsonNumber(p.y);
+        points += '}';
+    }
+    sendSync(QJsonArray{atom}, true, QString(), &points);
 }
 
 QJsonObject Reviziz::GetAggregatedDraftAnnotations() {

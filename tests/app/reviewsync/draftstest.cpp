@@ -2,6 +2,8 @@
 
 #include "tests/app/support/reviewsyncsent.h"
 
+#include <cmath>
+
 using ReviewDrafts = ReviewSyncTest;
 
 namespace {
@@ -241,4 +243,24 @@ TEST_F(ReviewDrafts, DraftsWithoutMediaWaitAndOnlyThoseOfTheFrameShownAreReplaye
     }
     ASSERT_EQ(Reviziz::maxPending, review->pendingAnnotationObjects.size());
     EXPECT_EQ("3", review->pendingAnnotationObjects.front().key);
+}
+
+TEST_F(ReviewDrafts, AStrokeIsWrittenAsTheJsonWriterWritesIt) {
+    follow();
+    item("/a.mov", "A", "A1");
+    DisplayStoreEntryLine pen(0);
+    pen.id = "p\"en";
+    pen.points = {{1.0F, 0.1F, 1e-5F}, {1.0F, 0.0F, 1.0F}, {1.0F, 0.333F, std::nanf("")}};
+    review->SendDisplayEntry(&pen, true);
+    ASSERT_EQ(1U, sent.size());
+    const QByteArray text = QByteArray::fromStdString(sent[0]);
+    const QJsonDocument parsed = QJsonDocument::fromJson(text);
+    ASSERT_TRUE(parsed.isObject());
+    EXPECT_EQ(text, parsed.toJson(QJsonDocument::Compact));
+    const QJsonObject value =
+        parsed.object().value("data").toArray()[0].toObject().value("value").toObject();
+    EXPECT_EQ(3, value.value("points").toArray().size());
+    EXPECT_EQ(static_cast<double>(1e-5F),
+              value.value("points").toArray()[0].toObject().value("y").toDouble());
+    EXPECT_TRUE(value.value("points").toArray()[2].toObject().value("y").isNull());
 }
