@@ -4,6 +4,9 @@
 
 #include <functional>
 #include <string>
+
+class QTimer;
+class QWebSocket;
 #include <vector>
 
 //! The session transport and the session files. Until the session client is built: the session
@@ -49,10 +52,10 @@ public:
     void SetMyColour(int r, int g, int b);
     void MyColour(int& r, int& g, int& b);
 
-    // The review-sync websocket. Until the transport is built it opens nothing: the URL and
-    // the handshake's bearer token are kept, and sent texts go only to the observer.
-    //! Opens the URL, replacing any socket; a non-empty token goes into the handshake as
-    //! "Authorization: Bearer" and is never logged.
+    // The review-sync websocket: connected, it calls the review-sync client back on connect,
+    // on every text, every 20 s and on disconnect.
+    //! Opens the URL, replacing any socket; a non-empty token goes into the handshake of a
+    //! "wss" URL as "Authorization: Bearer" and is never logged.
     void SessionConnectToServer(std::string& url, const std::string& bearerToken = {});
     //! Sends one UTF-8 text message on the websocket.
     void SessionSendToServer(std::string& text);
@@ -65,6 +68,8 @@ public:
 
 private:
     int _autoSaveCounter = 0;
+    QWebSocket* reviewSocket = nullptr;
+    QTimer* keepAlive = nullptr;
 };
 
 //! The session controller, created on first use.
