@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QWebSocket>
 
 #include <fstream>
 
@@ -16,9 +17,13 @@ namespace {
 //! The local review-sync server in a process of its own, with its transcript.
 class FakeReviewServer {
 public:
-    explicit FakeReviewServer(const mirelo::test::TestCertificates* certificates = nullptr) {
+    explicit FakeReviewServer(const mirelo::test::TestCertificates* certificates = nullptr,
+                              int capacity = 0) {
         transcript = QString::fromStdString((dir / "transcript.jsonl").string());
         QStringList arguments{MIRELO_REVIEWSYNC_FAKE, "--transcript", transcript};
+        if (capacity > 0) {
+            arguments << "--capacity" << QString::number(capacity);
+        }
         if (certificates) {
             const std::string cert = (dir / "server.pem").string();
             const std::string key = (dir / "server.key").string();
@@ -45,6 +50,16 @@ public:
         }
     }
 
+    //! One line of the server's stdin commands.
+    void command(const QByteArray& line) {
+        process.write(line + "\n");
+        process.waitForBytesWritten(1000);
+    }
+
+    std::string address() const {
+        return "127.0.0.1:" + std::to_string(port) + "/sync/sessions/S1";
+    }
+
     QByteArray transcriptText() const {
         QFile file(transcript);
         file.open(QIODevice::ReadOnly);
@@ -68,6 +83,21 @@ bool waitFor(const std::function<bool()>& done, int ms = 5000) {
     }
     return true;
 }
+
+//! Another participant, speaking the protocol by hand.
+struct RawPeer {
+    RawPeer(const FakeReviewServer& server, const char* user) {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [this](const QString& text) { received.push_back(text); });
+        socket.open(QUrl(QString("ws://%1?sys=c&system_domain_id=d&user_id=%2")
+                             .arg(QString::fromStdString(server.address()), user)));
+        waitFor([this] { return QAbstractSocket::ConnectedState == socket.state(); });
+    }
+    void send(const char* text) { socket.sendTextMessage(text); }
+
+    QWebSocket socket;
+    std::vector<QString> received;
+};
 
 } // namespace
 
@@ -104,4 +134,58 @@ TEST_F(ReviewTransport, AJoinedClientIsEchoedAndTheTokenTravelsOnlyOverTls) {
         review->DisconnectSession();
     }
     qunsetenv("CA_BUNDLE");
+}
+
+TEST_F(ReviewTransport, AFullSessionLeavesTheJoinerConnectedAndNotFollowing) {
+    FakeReviewServer full(nullptr, 1);
+    ASSERT_NE(0, full.port);
+    RawPeer other(full, "u-first");
+    other.send(R"({"command":"SET_MODE","data":{"mode":"SYNC"}})");
+    VexaConnectSession session;
+    session.protocol = "ws";
+    session.serverAddress = full.address();
+    review->ConnectToServer(session, true);
+    EXPECT_TRUE(waitFor([&] { return !boxes.empty(); }));
+    ASSERT_EQ(1U, boxes.size());
+    EXPECT_TRUE(boxes[0].startsWith("This review session is full | "));
+    EXPECT_TRUE(review->connected);
+    EXPECT_FALSE(review->inSync);
+    review->DisconnectSession();
+}
+
+TEST_F(ReviewTransport, AnEchoLostInADropBlocksItsAtomOnlyUntilTheClientConnectsAgain) {
+    FakeReviewServer server;
+    ASSERT_NE(0, server.port);
+    MireloInstance()->sessionToken = "t";
+    MireloInstance()->userId = "u-alice";
+    RawPeer bob(server, "guest_bob");
+    bob.send(R"({"command":"SET_MODE","data":{"mode":"SYNC"}})");
+    VexaConnectSession session;
+    session.protocol = "ws";
+    session.serverAddress = server.address();
+    review->ConnectToServer(session, true);
+    ASSERT_TRUE(waitFor([&] { return review->inSync && 2 == review->users.size(); }));
+    Movie* movie = item("/a.mov", "A", "A1");
+
+    server.command("drop-echo u-alice");
+    waitFor([] { return false; }, 200);
+    review->SendFlipped(true);
+    movie->flipped = true;
+    const QByteArray flipBack =
+        R"({"command":"SYNC","data":[{"atom":"flip","value":false,"last_set_timestamp":0}]})";
+    ASSERT_TRUE(waitFor([&] { return bob.received.size() >= 3; }));
+    bob.send(flipBack.constData());
+    waitFor([] { return false; }, 500);
+    EXPECT_TRUE(movie->flipped) << "the unechoed own flip keeps its value";
+    EXPECT_FALSE(review->unconfirmedAtoms.empty());
+
+    // The server drops the client; it connects and joins again and follows the others.
+    server.command("close u-alice");
+    ASSERT_TRUE(waitFor([&] { return !review->connected; }));
+    EXPECT_TRUE(review->unconfirmedAtoms.empty());
+    review->ConnectToServer(session, true);
+    ASSERT_TRUE(waitFor([&] { return review->inSync; }));
+    bob.send(flipBack.constData());
+    EXPECT_TRUE(waitFor([&] { return !movie->flipped; }));
+    review->DisconnectSession();
 }
