@@ -2,11 +2,17 @@
 
 #include <QDialog>
 
-//! The participants of the sync session. Until its subsystem is built: an empty dialog titled
-//! "Participants".
+class QTableWidget;
+
+//! The participants of the review session: a table of their names and modes.
 class BuddyListDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit BuddyListDialog(QWidget* parent = nullptr);
+
+    //! Fills the table again from the review-sync client's participants.
+    void updateUINow();
+
+    QTableWidget* table = nullptr;
 };

@@ -447,6 +447,8 @@ public:
     // neighbours the strips call, of the sync session and the asset-service features
     // (mainwindowstripneighbours.cpp: the least until those land)
     void UpdateShareButton();
+    //! Asks "Join the Sync review?" and joins the review sync on "Join".
+    void PromptToJoinSync();
     void UpdateUserButton();
     void UpdateMireloApproval();
     void UpdateBannerText();

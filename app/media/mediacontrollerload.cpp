@@ -393,7 +393,7 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
             hooks().assetServiceLoad(movieId, assetId, versionId);
         }
         Reviziz* reviziz = GetReviziz();
-        if (reviziz->inSync) {
+        if (reviziz->connected) {
             reviziz->ReplayPendingAnnotationObject();
         }
     }

@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
 
 #include <memory>
 
@@ -58,4 +61,58 @@ Mirelo* MireloInstance() {
 
 void ResetMireloForTests() {
     mireloInstance().reset();
+}
+
+namespace {
+
+MireloAsset& emptyAsset() {
+    static MireloAsset empty;
+    empty = MireloAsset();
+    return empty;
+}
+
+} // namespace
+
+MireloAsset& Mirelo::getAssetForAssetId(QString& assetId) {
+    for (MireloAsset& asset : assets) {
+        if (asset.id == assetId) {
+            return asset;
+        }
+    }
+    return emptyAsset();
+}
+
+MireloAsset& Mirelo::getAssetForPlaylistVersion(QString& itemId) {
+    for (MireloAsset& asset : assets) {
+        if (!itemId.isEmpty() && asset.playlistItemId == itemId) {
+            return asset;
+        }
+    }
+    return emptyAsset();
+}
+
+void Mirelo::addAssetTokorvala(QString& assetId, QString& versionId, int fileIndex, bool,
+                               int frame) {
+    assetRequests.push_back({assetId, versionId, fileIndex, frame});
+    PlaylistController* playlist = GetPlaylistController();
+    unsigned int id = MovieIndex_Invalid;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovieForMireloVersionId(versionId.toStdString());
+        if (movie->mireloAssetId == assetId.toStdString()) {
+            id = movie->id;
+        }
+    }
+    if (id == MovieIndex_Invalid) {
+        return;
+    }
+    playlist->ChangeToMovie(id);
+    MediaController* media = GetMediaController();
+    if (frame >= 0 && media->currentMovieId == id) {
+        media->SetPlayState(0.0, frame);
+    }
+}
+
+int GetDefaultFileToAddFromAsset(MireloAsset&, int) {
+    return 0;
 }

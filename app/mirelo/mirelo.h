@@ -12,6 +12,13 @@
 
 class DisplayStoreEntryNote;
 
+//! An asset the client has loaded, as the review sync names it.
+struct MireloAsset {
+    QString id;
+    //! The asset's entry in the playlist it was opened from; empty when none.
+    QString playlistItemId;
+};
+
 //! One subtitle, closed-caption or transcription track of an asset version.
 struct SubtitleTranscription {
     enum Kind { Subtitle = 0, ClosedCaptions = 1, Transcription = 2 };
@@ -96,7 +103,40 @@ public:
     std::vector<MireloPreviewNote> published;
     //! The tracks of the asset version last read; empty until versions are read.
     std::vector<SubtitleTranscription> subtitles;
+
+    // What the review sync reads of the account and the loaded assets.
+    //! Non-empty while a user is signed in.
+    std::string sessionToken;
+    QString userId;
+    //! First and last name joined by a space.
+    QString userDisplayName;
+    QString systemDomainId;
+    //! The value of the response header "x-mirelo-cluster".
+    QString clusterName;
+    //! User id to display name.
+    std::map<QString, QString> knownUsers;
+    //! "assets", "collections", "playlists"...
+    QString contextType;
+    std::vector<MireloAsset> assets;
+    //! The asset with that id, or a shared empty record.
+    MireloAsset& getAssetForAssetId(QString& assetId);
+    //! The asset whose playlist-item id matches, or the shared empty record.
+    MireloAsset& getAssetForPlaylistVersion(QString& itemId);
+    //! Until loading is built: makes the playlist item holding the asset and version current
+    //! at the frame (-1 none); a call for an item not in the playlist is only recorded.
+    void addAssetTokorvala(QString& assetId, QString& versionId, int fileIndex, bool flag,
+                           int frame);
+    struct AssetRequest {
+        QString assetId;
+        QString versionId;
+        int fileIndex = 0;
+        int frame = -1;
+    };
+    std::vector<AssetRequest> assetRequests;
 };
+
+//! The index of the file to load for an asset; the first until browsing is built.
+int GetDefaultFileToAddFromAsset(MireloAsset& asset, int versionType);
 
 //! The asset-service client, created on first use.
 Mirelo* MireloInstance();

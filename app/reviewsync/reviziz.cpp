@@ -1,103 +1,294 @@
+// The review-sync client's state, connection, modes, keep-alive and participants.
 #include "app/reviewsync/reviziz.h"
 
-#include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationstate.h"
+#include "app/dialogs/buddylistdialog.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/session/vexacontroller.h"
+#include "app/sidepanel/sidebar.h"
 
-#include <QStringList>
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QUrl>
 
+#include <cmath>
 #include <memory>
-#include <sstream>
-
-void Reviziz::SendDisplayEntry(DisplayStoreEntryBase* entry, bool finished) {
-    if (connected && entry) {
-        sent.push_back((finished ? "finished " : "draft ") + entry->id);
-    }
-}
-
-void Reviziz::SendClearAnnotation(DisplayStoreEntryBase* entry) {
-    if (connected && entry) {
-        sent.push_back("clear " + entry->id);
-    }
-}
-
-void Reviziz::SendPlayState(double speed, int frame) {
-    if (connected && inSync) {
-        std::ostringstream text;
-        text << "shouldBePlaying " << speed << " " << frame;
-        sent.push_back(text.str());
-    }
-}
-
-void Reviziz::SendClearSelectedSegments() {
-    if (connected) {
-        sent.emplace_back("clearSelectedSegments");
-    }
-}
+#include <mutex>
 
 namespace {
 
-template <typename... Values>
-void recordInReview(Reviziz& client, const char* name, Values... values) {
-    if (client.connected && client.inSync) {
-        std::ostringstream text;
-        text << name;
-        ((text << " " << values), ...);
-        client.sent.push_back(text.str());
-    }
+QString translated(const char* text) {
+    return QCoreApplication::translate("Reviziz", text);
+}
+
+std::string queryValue(const QString& value) {
+    return QUrl::toPercentEncoding(value).toStdString();
 }
 
 } // namespace
 
-void Reviziz::SendShouldLoop(bool loop) {
-    recordInReview(*this, "shouldLoop", loop);
+Reviziz::Reviziz()
+    : now([] { return std::time(nullptr); }) {
+    Reset();
 }
 
-void Reviziz::SendPlaybackRate(float rate) {
-    recordInReview(*this, "playbackRate", rate);
+Reviziz::~Reviziz() = default;
+
+double Reviziz::frameToTime(int frame, float rate) {
+    if (rate == 0.0F) {
+        return 0.0;
+    }
+    return static_cast<double>(frame) / static_cast<double>(rate);
 }
 
-void Reviziz::SendInOutPoint(int in, int out) {
-    recordInReview(*this, "inOutPoint", in, out);
+void Reviziz::ConnectToServer(VexaConnectSession& session, bool joinSync) {
+    connectSession = session;
+    connectSession.joinSyncOnConnect = joinSync;
+    lastReceiveTime = now();
+
+    Mirelo* mirelo = MireloInstance();
+    QString userId;
+    if (!mirelo->sessionToken.empty()) {
+        userId = mirelo->userId;
+    } else {
+        userId = "guest_" + QString::fromStdString(GetApplicationState()->mireloShareURLUser);
+    }
+    std::string url = connectSession.protocol + "://" + connectSession.serverAddress +
+                      "?sys=" + queryValue(mirelo->clusterName) +
+                      "&system_domain_id=" + queryValue(mirelo->systemDomainId) +
+                      "&user_id=" + queryValue(userId);
+    // The token travels in the handshake, never in the URL, and only over an encrypted socket.
+    std::string token;
+    if ("wss" == connectSession.protocol) {
+        token = !mirelo->sessionToken.empty() ? mirelo->sessionToken : mirelo->shareToken;
+    }
+    GetVexaController()->SessionConnectToServer(url, token);
 }
 
-void Reviziz::SendFlipped(bool flipped) {
-    recordInReview(*this, "flipped", flipped);
-}
-
-void Reviziz::SendFlopped(bool flopped) {
-    recordInReview(*this, "flopped", flopped);
-}
-
-void Reviziz::SendCompareActive(bool active) {
-    recordInReview(*this, "compareActive", active);
-}
-
-void Reviziz::SendCompareItemId(QString& versionId) {
-    recordInReview(*this, "compareItemId", versionId.toStdString());
-}
-
-void Reviziz::SendCompareMode(QString& mode) {
-    recordInReview(*this, "compareMode", mode.toStdString());
-}
-
-void Reviziz::SendCompareOverlayOpacity(float opacity) {
-    recordInReview(*this, "overlayOpacity", opacity);
-}
-
-void Reviziz::ReplayPendingAnnotationObject() {
-    if (connected) {
-        sent.emplace_back("replayPendingAnnotations");
+void Reviziz::OnConnectionCallback() {
+    connected = true;
+    if (MainWindow* window = getMainWindow()) {
+        window->hideBusyDialog();
+        window->UpdateShareButton();
+    }
+    if (connectSession.joinSyncOnConnect) {
+        JoinSync();
+    } else {
+        sendMode("ONLINE");
     }
 }
 
-void Reviziz::SendCompareWipe(float, float, float) {
-    if (connected) {
-        sent.emplace_back("compareWipe");
+void Reviziz::sendMode(const char* mode) {
+    sendText(QJsonObject{{"command", "SET_MODE"}, {"data", QJsonObject{{"mode", mode}}}});
+}
+
+void Reviziz::sendText(const QJsonObject& message) {
+    std::string text = QJsonDocument(message).toJson(QJsonDocument::Compact).toStdString();
+    SessionSendToServer(text);
+}
+
+void Reviziz::refreshBrowser() {
+    MainWindow* window = getMainWindow();
+    if (!window) {
+        return;
     }
+    // The separate asset-browser window has no refresh of its own yet; the side panel has.
+    if (0 == GetApplicationState()->preferredMireloBrowserUI) {
+        if (Sidebar* sidebar = window->getSidebar()) {
+            sidebar->UpdateUserInterface();
+        }
+    }
+    window->updateUINow();
+}
+
+void Reviziz::JoinSync() {
+    sendMode("SYNC");
+    sendText(QJsonObject{{"command", "BOOTSTRAP"}});
+    inSync = true;
+    refreshBrowser();
+}
+
+void Reviziz::LeaveSync() {
+    sendMode("ONLINE");
+    inSync = false;
+    refreshBrowser();
 }
 
 void Reviziz::DisconnectSession() {
+    GetVexaController()->CloseConnection();
+    Reset();
+}
+
+void Reviziz::ReconnectForNameChange(bool joinSync) {
+    GetVexaController()->CloseConnection();
+    Reset();
+    VexaConnectSession session = connectSession;
+    ConnectToServer(session, joinSync);
+}
+
+void Reviziz::Reset() {
+    commandCounter = 1;
     connected = false;
     inSync = false;
+    commandTimeStamp = 0;
+    if (joinPromptTimer) {
+        joinPromptTimer->stop();
+        joinPromptTimer->deleteLater();
+        joinPromptTimer = nullptr;
+    }
+    pendingWipeAngle = -9999.9;
+    pendingTargetTime = -9999.9;
+    users.clear();
+    // Ids start again at "id-1": an entry left from before would be confirmed by the echo of
+    // a new command, and one whose echo was lost would block its atom for ever.
+    unconfirmedAtoms.clear();
+}
+
+void Reviziz::Tick() {
+    sendText(QJsonObject{{"command", "PING"}});
+    if (now() - lastReceiveTime <= 90) {
+        return;
+    }
+    GetVexaController()->CloseConnection();
+    Reset();
+    if (MainWindow* window = getMainWindow()) {
+        window->UpdateShareButton();
+    }
+    QString title = translated("Connection Dropped");
+    QString text = translated("The connection between you and the server has droppped.");
+    QString button = translated("Reconnect");
+    MessageBoxes::SingleButtonMessageBox(title, text, button, false);
+    VexaConnectSession session = connectSession;
+    ConnectToServer(session, false);
+}
+
+QByteArray Reviziz::GetSessionKey() const {
+    return QByteArray::fromStdString(connectSession.sessionKey);
+}
+
+void Reviziz::SessionSendToServer(std::string& text) {
+    GetVexaController()->SessionSendToServer(text);
+}
+
+RevizizUser& Reviziz::GetUser(QString clientId) {
+    auto it = users.find(clientId);
+    if (it != users.end()) {
+        return it->second;
+    }
+    static RevizizUser empty;
+    empty = RevizizUser();
+    return empty;
+}
+
+std::vector<QString> Reviziz::GetOnlineUsers(QString& filter) {
+    std::vector<QString> ids;
+    for (const auto& [clientId, user] : users) {
+        if ("ONLINE" != user.mode && "SYNC" != user.mode) {
+            continue;
+        }
+        if (!filter.isEmpty() && !user.name.contains(filter, Qt::CaseInsensitive)) {
+            continue;
+        }
+        ids.push_back(clientId);
+    }
+    return ids;
+}
+
+int Reviziz::NumberUsersWithSyncEnabled() {
+    int count = 0;
+    for (const auto& entry : users) {
+        count += "SYNC" == entry.second.mode ? 1 : 0;
+    }
+    return count;
+}
+
+bool Reviziz::CheckAndShowJoinSync() {
+    MediaController* media = GetMediaController();
+    if (MovieIndex_Invalid == media->currentMovieId) {
+        return false;
+    }
+    {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (playlist->GetMovie(media->currentMovieId)->mireloVersions.empty()) {
+            return false;
+        }
+    }
+    if (joinPromptTimer) {
+        joinPromptTimer->stop();
+        joinPromptTimer->deleteLater();
+        joinPromptTimer = nullptr;
+    }
+    if (MainWindow* window = getMainWindow()) {
+        window->PromptToJoinSync();
+    }
+    return true;
+}
+
+void Reviziz::onSetMode(const QJsonObject& message) {
+    const QJsonValue stamp = message.value("timestamp");
+    if (stamp.isDouble() && std::floor(stamp.toDouble()) == stamp.toDouble()) {
+        const auto value = static_cast<int64_t>(stamp.toDouble());
+        if (-1 != value) {
+            commandTimeStamp = value;
+        }
+    }
+    if (message.contains("data")) {
+        const QJsonObject data = message.value("data").toObject();
+        const QString mode = data.value("mode").toString();
+        const QString clientId = data.value("client_id").toString();
+        const QString userId = data.value("user_id").toString();
+        auto it = users.find(clientId);
+        if (it != users.end()) {
+            it->second.mode = mode;
+        } else {
+            Mirelo* mirelo = MireloInstance();
+            RevizizUser user{QString(), userId, mode};
+            if (userId == mirelo->userId && !mirelo->userDisplayName.isEmpty()) {
+                user.name = mirelo->userDisplayName;
+            } else if (userId.startsWith("guest_")) {
+                user.name = QString(userId).remove("guest_");
+            } else if (mirelo->knownUsers.count(userId)) {
+                user.name = mirelo->knownUsers[userId];
+            } else {
+                user.name = translated("Unknown");
+            }
+            users[clientId] = user;
+        }
+        if ("SYNC" == mode && !inSync && 1 == NumberUsersWithSyncEnabled() && !joinPromptTimer) {
+            joinPromptTimer = new QTimer(this);
+            joinPromptTimer->setInterval(100);
+            QObject::connect(joinPromptTimer, &QTimer::timeout, this,
+                             [this] { CheckAndShowJoinSync(); });
+            joinPromptTimer->start();
+        }
+        MainWindow* window = getMainWindow();
+        if (window && window->buddyListDialog && window->buddyListDialog->isVisible()) {
+            window->buddyListDialog->updateUINow();
+        }
+    }
+    if (message.contains("error")) {
+        const QJsonObject error = message.value("error").toObject();
+        const QString code = error.value("code").toString();
+        QString text = error.value("message").toString();
+        if (!code.isEmpty() && !text.isEmpty()) {
+            QString title = "Connection Error";
+            if ("sync_limit_exceeded" == code) {
+                title = translated("This review session is full");
+                text = translated("This sync session has reached the maximum number of "
+                                  "participants. You'll be able to join once there's space.");
+            }
+            MessageBoxes::SingleButtonMessageBox(title, text, false);
+            inSync = false;
+            refreshBrowser();
+        }
+    }
 }
 
 namespace {
@@ -119,13 +310,4 @@ Reviziz* GetReviziz() {
 
 void ResetRevizizForTests() {
     revizizInstance().reset();
-}
-
-void Reviziz::SendSelectedSegmentIds(std::vector<QString> segmentIds, int frame) {
-    if (!connected) {
-        return;
-    }
-    QStringList ids(segmentIds.begin(), segmentIds.end());
-    sent.push_back("selectedSegmentIds " + ids.join(',').toStdString() + " " +
-                   std::to_string(frame));
 }

@@ -7,6 +7,7 @@
 #include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/reviewsync/reviziz.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -15,6 +16,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
 
 #include <memory>
 #include <utility>
@@ -26,6 +31,7 @@ VexaController::VexaController() {
 }
 
 VexaController::~VexaController() {
+    CloseConnection();
     ServiceHooks& hooks = GetServiceHooks();
     hooks.loadSession = nullptr;
     hooks.sessionMinimumProtocolError = nullptr;
@@ -136,4 +142,53 @@ void VexaController::MyColour(int& r, int& g, int& b) {
     r = state->rV2;
     g = state->gV2;
     b = state->bV2;
+}
+
+void VexaController::SessionConnectToServer(std::string& url, const std::string& bearerToken) {
+    connectUrl = url;
+    connectBearerToken = bearerToken;
+    CloseConnection();
+    reviewSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
+    QObject::connect(reviewSocket, &QWebSocket::connected, reviewSocket, [this] {
+        QObject::connect(reviewSocket, &QWebSocket::textMessageReceived, reviewSocket,
+                         [](const QString& text) {
+                             QByteArray bytes = text.toUtf8();
+                             GetReviziz()->OnDataCallback(bytes.data());
+                         });
+        GetReviziz()->OnConnectionCallback();
+        delete keepAlive;
+        keepAlive = new QTimer;
+        keepAlive->setInterval(20000);
+        QObject::connect(keepAlive, &QTimer::timeout, keepAlive, [] { GetReviziz()->Tick(); });
+        keepAlive->start();
+    });
+    QObject::connect(reviewSocket, &QWebSocket::disconnected, reviewSocket,
+                     [] { GetReviziz()->Reset(); });
+    QNetworkRequest request{QUrl(QString::fromStdString(url))};
+    if (!bearerToken.empty() && "wss" == request.url().scheme()) {
+        request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(bearerToken));
+    }
+    reviewSocket->open(request);
+}
+
+void VexaController::SessionSendToServer(std::string& text) {
+    if (sendObserver) {
+        sendObserver(text);
+    }
+    if (reviewSocket) {
+        reviewSocket->sendTextMessage(QString::fromStdString(text));
+    }
+}
+
+void VexaController::CloseConnection() {
+    delete keepAlive;
+    keepAlive = nullptr;
+    if (reviewSocket) {
+        QWebSocket* socket = reviewSocket;
+        reviewSocket = nullptr;
+        // Aborted without its disconnect: closing is not a drop.
+        socket->disconnect();
+        socket->abort();
+        socket->deleteLater();
+    }
 }

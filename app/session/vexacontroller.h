@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <string>
+
+class QTimer;
+class QWebSocket;
 #include <vector>
 
 //! The session transport and the session files. Until the session client is built: the session
@@ -49,6 +53,20 @@ public:
     void SetMyColour(int r, int g, int b);
     void MyColour(int& r, int& g, int& b);
 
+    // The review-sync websocket: connected, it calls the review-sync client back on connect,
+    // on every text, every 20 s and on disconnect.
+    //! Opens the URL, replacing any socket; a non-empty token goes into the handshake of a
+    //! "wss" URL as "Authorization: Bearer" and is never logged.
+    void SessionConnectToServer(std::string& url, const std::string& bearerToken = {});
+    //! Sends one UTF-8 text message on the websocket.
+    void SessionSendToServer(std::string& text);
+    //! Stops the keep-alive timer and aborts the socket.
+    void CloseConnection();
+    std::string connectUrl;
+    std::string connectBearerToken;
+    //! Sees every text handed to SessionSendToServer (tests, diagnostics).
+    std::function<void(const std::string&)> sendObserver;
+
 private:
     int _autoSaveCounter = 0;
 
@@ -56,6 +74,8 @@ public:
     //! True, after telling the user "Loopback Address Error", when the address (trimmed, any
     //! case) is "localhost" or a loopback IPv4 or IPv6 address (vexaaddress.cpp).
     bool IsAddressForLoopBackOrLocalHost(QString& address);
+    QWebSocket* reviewSocket = nullptr;
+    QTimer* keepAlive = nullptr;
 };
 
 //! The session controller, created on first use.

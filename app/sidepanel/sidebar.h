@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <vector>
+
 class DisplayStoreEntryNote;
 class FrameNotesCell;
 
@@ -62,6 +64,9 @@ public:
     //! Switches the asset browser to its local-files view.
     void OpenLocalFileBrowserMirelo() { localFilesShown = true; }
     bool localFilesShown = false;
+    //! The comments view's highlighted notes, by note id.
+    void AddActiveHighlightNote(QString& noteId) { highlightedNoteIds.push_back(noteId); }
+    std::vector<QString> highlightedNoteIds;
 
 private:
     void recordCommentCall(const QString& call) { commentCalls << call; }

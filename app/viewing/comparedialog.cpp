@@ -372,3 +372,4 @@ void CompareDialog::keyReleaseEvent(QKeyEvent* event) {
         window->keyReleaseEvent(event);
     }
 }
+

@@ -26,7 +26,7 @@ public:
     void updateLoadingProgress();
     //! The review session named a compare item: it becomes B; its download starts only when
     //! the item is in the playlist and its source is an "http" or "https" address.
-    void setupBMedia(unsigned int itemId);
+    static void setupBMedia(unsigned int itemId);
     //! The user chose B: it becomes B (downloaded when it has no local file), and its version
     //! id is sent to the review session.
     void setupAndSendBMedia(unsigned int itemId);
@@ -60,7 +60,7 @@ private slots:
 
 private:
     //! Makes the item B; `userChoice` false limits the download as for session requests.
-    void chooseB(unsigned int itemId, bool userChoice);
+    static void chooseB(unsigned int itemId, bool userChoice);
     //! Sets the compare values, with one of them changed by `change`, then clears the store's
     //! active entries.
     void changeCompare(const std::function<void(bool&, vl::timeline::CompareOptions&)>& change);

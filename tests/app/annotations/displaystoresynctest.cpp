@@ -1,6 +1,7 @@
 #include "tests/app/annotations/annotationtestsupport.h"
 
 #include "app/session/vexa.h"
+#include "tests/app/support/reviewsyncsent.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -395,25 +396,25 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000) {
 }
 
 TEST_F(SyncTest, TextChangesWithinOneSecondAreHandedOnOnceWithTheLatestText) {
-    Reviziz* review = GetReviziz();
-    review->connected = true;
+    ReviewSyncSent review;
+    GetMediaController()->currentMovieId = 3;
     DisplayStore* store = GetDisplayStore();
     int64_t second = 500;
     store->wholeSecondClock = [&second] { return second; };
     auto* note = made(new DisplayStoreEntryScreenNote, "note");
     store->AddDisplayEntry(note, false);
     note->textSendTime = 500; // handed on already in this second
-    const size_t before = review->sent.size();
+    const size_t before = review.texts.size();
     for (const char* text : {"a", "ab", "abc"}) {
         QString value(text);
         note->SetNote(value);
         store->UpdateScreenNoteText(note);
     }
-    EXPECT_EQ(before, review->sent.size());
+    EXPECT_EQ(before, review.texts.size());
     EXPECT_TRUE(note->textPending);
     ASSERT_TRUE(waitFor([&] { return !note->textPending; }));
-    ASSERT_EQ(before + 1, review->sent.size());
-    EXPECT_EQ("draft note", review->sent.back());
+    ASSERT_EQ(before + 1, review.texts.size());
+    EXPECT_EQ("draft NOTE", review.atoms().back());
     EXPECT_EQ("abc", note->text);
 
     // A held update whose annotation is gone sends nothing.
@@ -423,7 +424,7 @@ TEST_F(SyncTest, TextChangesWithinOneSecondAreHandedOnOnceWithTheLatestText) {
     QElapsedTimer timer;
     timer.start();
     waitFor([&] { return timer.elapsed() > 700; }, 2000);
-    EXPECT_EQ(before + 1, review->sent.size());
+    EXPECT_EQ(before + 1, review.texts.size());
 
     // Without a session every change is handed on at once.
     vexa()->inSession = false;
@@ -431,7 +432,7 @@ TEST_F(SyncTest, TextChangesWithinOneSecondAreHandedOnOnceWithTheLatestText) {
     store->AddDisplayEntry(other, false);
     store->UpdateScreenNoteText(other);
     store->UpdateScreenNoteText(other);
-    EXPECT_EQ(before + 3, review->sent.size());
+    EXPECT_EQ(before + 3, review.texts.size());
     store->wholeSecondClock = nullptr;
 }
 

@@ -186,7 +186,8 @@ TEST_F(Store, HitTestsPickTheSmallestEditableEntryInRange) {
 }
 
 TEST_F(Store, EndedLasersFadeAndAreFreedWhenGone) {
-    GetReviziz()->connected = true;
+    ReviewSyncSent review;
+    GetMediaController()->currentMovieId = 1;
     auto makeLaser = [](const std::string& id, int frame, double endedAgo) {
         auto* laser = new DisplayStoreEntryLaser;
         laser->id = id;
@@ -212,7 +213,7 @@ TEST_F(Store, EndedLasersFadeAndAreFreedWhenGone) {
     EXPECT_FALSE(store()->DisplayStoreEntryExists("faded"));
     EXPECT_FALSE(store()->DisplayStoreEntryExists("elsewhere"));
     EXPECT_TRUE(store()->DisplayStoreEntryExists("drawing")) << "still being drawn";
-    EXPECT_EQ((std::vector<std::string>{"clear faded", "clear elsewhere"}), GetReviziz()->sent);
+    EXPECT_TRUE(review.texts.empty()) << "a laser stroke is withdrawn without a message";
 
     store()->ClearLasers();
     EXPECT_TRUE(store()->Annotations().empty());

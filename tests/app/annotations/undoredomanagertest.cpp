@@ -1,6 +1,7 @@
 #include "tests/app/annotations/annotationtestsupport.h"
 
 #include "app/media/movie.h"
+#include "tests/app/support/reviewsyncsent.h"
 
 using UndoRedo = AnnotationTest;
 
@@ -25,7 +26,8 @@ DisplayStoreEntryBase* draw(DisplayStoreEntryBase* entry) {
 } // namespace
 
 TEST_F(UndoRedo, AddedShapesGoAndComeBackWithTheirLatestShape) {
-    GetReviziz()->connected = true;
+    ReviewSyncSent review;
+    GetMediaController()->currentMovieId = 1;
     ViewController* view = viewer();
     UndoRedoManager* history = GetUndoRedoManager();
     DisplayStoreEntryBase* rect = draw(square("rect", 0.1F, 0.1F, 0.3F, 0.3F));
@@ -40,7 +42,7 @@ TEST_F(UndoRedo, AddedShapesGoAndComeBackWithTheirLatestShape) {
     EXPECT_TRUE(ids().empty());
     ASSERT_EQ(1U, history->redoStack.size());
     EXPECT_EQ(0, history->redoStack.back()->type);
-    EXPECT_EQ((std::vector<std::string>{"clear rect"}), GetReviziz()->sent);
+    EXPECT_EQ((std::vector<std::string>{"clear RECT"}), review.atoms());
     EXPECT_TRUE(view->activeEntryId.empty()) << "the viewer's editing ends";
 
     history->redo();
@@ -49,7 +51,7 @@ TEST_F(UndoRedo, AddedShapesGoAndComeBackWithTheirLatestShape) {
     ASSERT_TRUE(back);
     EXPECT_NEAR(0.3F, back->p1.x, 1e-6) << "redone at the moved position";
     EXPECT_TRUE(store()->IsEntryActive(back) || store()->ActiveEntries().empty());
-    EXPECT_EQ("finished rect", GetReviziz()->sent.back());
+    EXPECT_EQ("finished RECT", review.atoms().back());
     EXPECT_EQ(1, history->undoStack.back()->type);
     EXPECT_TRUE(store()->changed);
 }
@@ -185,7 +187,8 @@ TEST_F(UndoRedo, ATextAnnotationClosedOnAFlippedItemComesBackWhereItWasDrawn) {
     text->anchor = {1.0F, 0.25F, 0.25F};
     store()->AddDisplayEntry(text, false);
     viewer()->activeEntryId = "text";
-    GetReviziz()->connected = true;
+    ReviewSyncSent review;
+    GetMediaController()->currentMovieId = movie->id;
 
     // On the flipped view the annotation shows at y = 1 - 0.25: its close box is there.
     text->flip();
@@ -196,7 +199,7 @@ TEST_F(UndoRedo, ATextAnnotationClosedOnAFlippedItemComesBackWhereItWasDrawn) {
     LinePoint close{1.0F, (x - text->wWidth / 2 - 8 + 10) / 1000.0F, (y - 8 + 10) / 1000.0F};
     DisplayStoreEntryScreenNote* hit = nullptr;
     ASSERT_TRUE(store()->CheckScreenNoteAtPoint(movie->id, 10, close, &hit));
-    EXPECT_EQ((std::vector<std::string>{"clear text"}), GetReviziz()->sent);
+    EXPECT_EQ((std::vector<std::string>{"clear TEXT"}), review.atoms());
     GetUndoRedoManager()->undo();
     auto* back = dynamic_cast<DisplayStoreEntryScreenNote*>(store()->GetDisplayEntry("text"));
     ASSERT_TRUE(back);
@@ -205,5 +208,5 @@ TEST_F(UndoRedo, ATextAnnotationClosedOnAFlippedItemComesBackWhereItWasDrawn) {
 
     // Typing in it sends the text as an unfinished draft while the review is connected.
     back->UpdateObjectText();
-    EXPECT_EQ("draft text", GetReviziz()->sent.back());
+    EXPECT_EQ("draft TEXT", review.atoms().back());
 }

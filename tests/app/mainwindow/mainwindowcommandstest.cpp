@@ -17,6 +17,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/reviewsync/reviziz.h"
+#include "tests/app/support/reviewsyncsent.h"
 #include "app/session/vexa.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewerlinks.h"
@@ -126,15 +127,14 @@ protected:
         MediaController* controller = GetMediaController();
         controller->currentMedia = media;
         controller->currentMovieId = movie->id;
-        Reviziz* reviziz = GetReviziz();
-        reviziz->connected = true;
-        reviziz->inSync = true;
+        review = std::make_unique<ReviewSyncSent>();
         // The menus follow the current item at the window's next refresh: now.
         window->UpdateMenuItems();
     }
 
     void TearDown() override {
         window.reset();
+        review.reset();
         resetServices();
     }
 
@@ -149,9 +149,10 @@ protected:
         QApplication::sendEvent(window.get(), &event);
     }
 
-    std::vector<std::string>& sentToReview() { return GetReviziz()->sent; }
+    std::vector<std::string> sentToReview() { return review->atoms(); }
 
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ReviewSyncSent> review;
     Movie* movie = nullptr;
     CommandMedia* media = nullptr;
     std::vector<QString> messages;
@@ -218,8 +219,7 @@ TEST_F(MainWindowCommands, TheShuttleKeysSetTheRatePlayAndTellTheReview) {
     EXPECT_EQ("Speed: -x1.25", messages[1]);
     EXPECT_EQ("Speed: x1.25", messages[4]);
     EXPECT_EQ(std::vector<int>(5, 1), messageIds) << "each replaces the one before";
-    EXPECT_NE(std::find(sentToReview().begin(), sentToReview().end(), "playbackRate 1.25"),
-              sentToReview().end());
+    EXPECT_TRUE(review->sent("playbackRate 1.25"));
 
     // K goes back to normal speed and toggles play: here it pauses.
     messages.clear();
@@ -392,7 +392,7 @@ TEST_F(MainWindowCommands, LoopModesCheckTheirActionAndStyleTheLoopButton) {
     EXPECT_TRUE(window->ui->actionOnce->isChecked());
     EXPECT_FALSE(window->ui->actionLoop->isChecked());
     EXPECT_TRUE(window->ui->loopButton->styleSheet().contains("rgb(55,55,55)"));
-    EXPECT_EQ((std::vector<std::string>{"shouldLoop 1", "shouldLoop 0"}), sentToReview());
+    EXPECT_EQ((std::vector<std::string>{"shouldLoop true", "shouldLoop false"}), sentToReview());
 
     // The side panel's numbering differs from the group's positions.
     window->setLoopMode(0);
@@ -428,12 +428,14 @@ TEST_F(MainWindowCommands, InAndOutPointsAreSentAsTheItemHasThem) {
     EXPECT_EQ(20, movie->outPoint);
     window->ui->actionClear_In_Out_Points->trigger();
     EXPECT_EQ(-1, movie->inPoint);
-    EXPECT_EQ(
-        (std::vector<std::string>{"inOutPoint 10 -1", "inOutPoint 10 20", "inOutPoint -1 -1"}),
-        sentToReview());
+    // A range puts the segment first; the cleared range sends the time, then the editing mark.
+    EXPECT_EQ((std::vector<std::string>{"currentSegment", "targetTime", "currentSegment",
+                                        "targetTime", "targetTime", "currentSegment"}),
+              review->names());
+    EXPECT_EQ("currentSegment {\"editing\":true}", sentToReview().back());
 
     GetMediaController()->currentMovieId = MovieIndex_Invalid;
-    sentToReview().clear();
+    review->texts.clear();
     window->ui->actionSet_In_Point->trigger();
     EXPECT_TRUE(sentToReview().empty()) << "nothing without an item";
 }
@@ -459,18 +461,17 @@ TEST_F(MainWindowCommands, SpeedMenuKeepsTheDirectionAndChecksItsEntry) {
     press(Qt::Key_J);
     ASSERT_LT(media->speed, 0.0);
     messages.clear();
-    sentToReview().clear();
+    review->texts.clear();
     window->PlaybackSpeedChange(2.0F);
     EXPECT_EQ(-2.0, media->speed);
     ASSERT_EQ(1U, messages.size());
     EXPECT_EQ("Speed: x2", messages[0]);
     EXPECT_TRUE(menu->actions()[3]->isChecked());
-    EXPECT_NE(std::find(sentToReview().begin(), sentToReview().end(), "playbackRate 2"),
-              sentToReview().end());
+    EXPECT_TRUE(review->sent("playbackRate 2"));
 
     // The speed in effect sends and shows nothing.
     messages.clear();
-    sentToReview().clear();
+    review->texts.clear();
     window->PlaybackSpeedChange(2.0F);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(sentToReview().empty());
@@ -537,7 +538,7 @@ TEST_F(MainWindowCommands, FlipAndFlopRefuseAudioOnlyItems) {
     EXPECT_TRUE(movie->flipped);
     EXPECT_TRUE(movie->flopped);
     EXPECT_TRUE(GetDisplayStore()->changed) << "every drawing repaints";
-    EXPECT_EQ((std::vector<std::string>{"flipped 1", "flopped 1"}), sentToReview());
+    EXPECT_EQ((std::vector<std::string>{"flip true", "flop true"}), sentToReview());
 
     movie->audioOnly = true;
     window->ui->actionFlip->setCheckable(true);

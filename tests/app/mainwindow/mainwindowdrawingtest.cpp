@@ -10,6 +10,7 @@
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "tests/app/support/reviewsyncsent.h"
 #include "app/viewing/colourpickerdialog.h"
 
 #include "ui_mainwindow.h"
@@ -134,12 +135,14 @@ TEST_F(DrawingSlots, TextSizesReachTheMenuAndTheActiveTextAnnotation) {
 TEST_F(DrawingSlots, ANewColourIsStoredAppliedAndSentAndTheSameOneChangesNothing) {
     ApplicationState* state = GetApplicationState();
     Vexa* vexa = GetVexa();
-    Reviziz* review = GetReviziz();
     vexa->inSession = true;
-    review->connected = true;
+    ReviewSyncSent review;
+    if (MovieIndex_Invalid == GetMediaController()->currentMovieId) {
+        GetMediaController()->currentMovieId = 1;
+    }
     window->currentColorHasChanged(QColor(state->rV2, state->gV2, state->bV2));
     EXPECT_TRUE(vexa->sent.empty());
-    EXPECT_TRUE(review->sent.empty());
+    EXPECT_TRUE(review.texts.empty());
 
     DisplayStoreEntryScreenNote* note = activeNote();
     auto* square = new DisplayStoreEntrySquare;
@@ -165,8 +168,8 @@ TEST_F(DrawingSlots, ANewColourIsStoredAppliedAndSentAndTheSameOneChangesNothing
     ASSERT_EQ(1U, vexa->sent.size());
     EXPECT_EQ("SvrSetUserData", vexa->sent[0]);
     EXPECT_EQ("#FF0000", vexa->sentArgumentTexts[0].at(2));
-    EXPECT_NE(review->sent.end(),
-              std::find(review->sent.begin(), review->sent.end(), "finished square"));
+    const std::vector<std::string> atoms = review.atoms();
+    EXPECT_NE(atoms.end(), std::find(atoms.begin(), atoms.end(), "finished SQUARE"));
 
     window->currentColorHasChanged(QColor(255, 0, 0));
     window->currentColorHasChanged(QColor());

@@ -8,6 +8,7 @@
 #include "app/media/movie.h"
 #include "app/annotations/noteswindow.h"
 #include "app/reviewsync/reviziz.h"
+#include "tests/app/support/reviewsyncsent.h"
 #include "app/viewer/viewcontroller.h"
 
 #include <QCoreApplication>
@@ -191,25 +192,27 @@ TEST_F(MediaControllerPlayTest, TogglePlayPlaysFromTheNextFrameAndPausesWhereItI
 TEST_F(MediaControllerPlayTest, ReviewSyncHearsLocalChangesOnly) {
     MediaController* controller = GetMediaController();
     current(100);
-    Reviziz* reviziz = GetReviziz();
-    reviziz->connected = true;
-    reviziz->inSync = true;
+    ReviewSyncSent review;
     int selected = 2;
     GetMediaControllerHooks().sidebar.selectedCount = [&] { return selected; };
     controller->playbackRate = 2.0F;
 
+    // The highlighted comments are cleared first, then the play state and the time go.
     controller->SendSetPlayState(1.0, 11, true);
-    EXPECT_EQ((std::vector<std::string>{"clearSelectedSegments", "shouldBePlaying 2 11"}),
-              reviziz->sent);
+    EXPECT_EQ(
+        (std::vector<std::string>{"selectedSegmentIds []", "currentSegment {\"editing\":true}",
+                                  "shouldBePlaying true", "targetTime 0.4583333333333333"}),
+        review.atoms());
 
     // A received play state is applied, never echoed.
-    reviziz->sent.clear();
+    review.texts.clear();
     controller->SetPlayState(0.0, 20);
-    EXPECT_TRUE(reviziz->sent.empty());
+    EXPECT_TRUE(review.texts.empty());
 
     selected = 0;
     controller->SendSetPlayState(0.0, 30, false);
-    EXPECT_EQ((std::vector<std::string>{"shouldBePlaying 0 30"}), reviziz->sent);
+    EXPECT_EQ((std::vector<std::string>{"shouldBePlaying false", "targetTime 1.25"}),
+              review.atoms());
 }
 
 TEST_F(MediaControllerPlayTest, AGuestWithoutControlChangesNothing) {
