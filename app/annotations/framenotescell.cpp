@@ -201,9 +201,9 @@ void FrameNotesCell::setEnableForActiveMovie(DisplayStoreEntryNote* n) {
     const bool mayWrite = isEnabled(true);
     const ItemFields item = itemFields(movieId);
     const bool temporary = temporaryItem(item.assetId);
-    const bool ownComment = n->authorUserId.toStdString() == mirelo->userId;
+    const bool ownComment = n->authorUserId == mirelo->userId;
     const bool canEdit =
-        temporary ? mayWrite : mayWrite && !mirelo->authToken.empty() && ownComment;
+        temporary ? mayWrite : mayWrite && !mirelo->sessionToken.empty() && ownComment;
     ui->frameNumber->setEnabled(canEdit);
     ui->pushButton_reply->setVisible(mayWrite);
     ui->pushButton_editNote->setVisible(canEdit);

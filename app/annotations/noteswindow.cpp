@@ -494,7 +494,7 @@ void NotesWindow::SetupFrameNoteForEdit(QString& id, int mode) {
         auto* note = new DisplayStoreEntryNote;
         note->movieId = item;
         Mirelo* mirelo = MireloInstance();
-        note->authorUserId = QString::fromStdString(mirelo->userId);
+        note->authorUserId = mirelo->userId;
         note->authorPictureUrl = QString::fromStdString(mirelo->userPictureUrl);
         PlaylistController* playlist = GetPlaylistController();
         playlist->Lock();
@@ -572,7 +572,7 @@ void NotesWindow::SetupFrameNoteReply(QString& parentId) {
     reply->frameDuration = parent->frameDuration;
     reply->movieId = parent->movieId;
     Mirelo* mirelo = MireloInstance();
-    reply->authorUserId = QString::fromStdString(mirelo->userId);
+    reply->authorUserId = mirelo->userId;
     reply->authorPictureUrl = QString::fromStdString(mirelo->userPictureUrl);
     reply->versionId = parent->versionId;
     reply->colour = parent->colour;

@@ -56,7 +56,7 @@ public:
     //! sign-in token with a shared object id).
     bool InShareSession() const {
         return !shareToken.empty() || shareOpened ||
-               (!authToken.empty() && !sharedObjectId.empty());
+               (!sessionToken.empty() && !sharedObjectId.empty());
     }
     bool canWriteSegments() const { return writeSegments; }
     bool canCreateSegments() const { return createSegments; }
@@ -82,11 +82,10 @@ public:
     bool writeSegments = true;
     bool createSegments = true;
     bool viewVersions = false;
-    // Sign-in state: the share login token is `shareToken`.
-    std::string authToken;        //!< the sign-in token of a signed-in user
+    // Sign-in state: the share login token is `shareToken`, the signed-in user's token
+    // `sessionToken` and their id `userId` (below, with what the review sync reads).
     std::string sharedObjectId;   //!< the open shared object
     std::string sharedObjectType; //!< for example "collections"
-    std::string userId;           //!< the signed-in user
     std::string userPictureUrl;   //!< the signed-in user's picture
 
     //! Recorded requests: asset id and segment id.

@@ -372,4 +372,3 @@ void CompareDialog::keyReleaseEvent(QKeyEvent* event) {
         window->keyReleaseEvent(event);
     }
 }
-

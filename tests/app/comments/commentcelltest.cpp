@@ -1,6 +1,7 @@
 // The comment cell: its buttons by rights and author, the badges, the drawings toggle, delete
 // with the service's answer, its texts, ages, initials, position label and author picture.
 
+#include "tests/app/support/reviewsyncsent.h"
 #include "tests/app/comments/commenttestsupport.h"
 
 #include "app/core/startup.h"
@@ -93,7 +94,7 @@ TEST_F(CommentCellTest, ButtonsFollowRightsAuthorAndAsset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         movie->mireloAssetId = c.assetId;
-        mirelo->authToken = c.signedIn ? "token" : "";
+        mirelo->sessionToken = c.signedIn ? "token" : "";
         mirelo->userId = c.userId;
         mirelo->writeSegments = c.rights;
         mirelo->createSegments = c.rights;
@@ -144,7 +145,7 @@ TEST_F(CommentCellTest, TheDrawingsToggleCyclesAndResetsSiblings) {
     DisplayStoreEntryNote* b = addComment("seg-b", 5);
     a->annotations = QJsonArray{squareRecord(0.1)};
     b->drawingsVisibility = 1;
-    GetReviziz()->connected = true;
+    ReviewSyncSent review;
     FrameNotesCell cell(nullptr, a);
     std::vector<int> levels;
     for (int i = 0; i < 3; ++i) {
@@ -155,8 +156,7 @@ TEST_F(CommentCellTest, TheDrawingsToggleCyclesAndResetsSiblings) {
     }
     EXPECT_EQ(std::vector<int>({1, 2, 1}), levels);
     EXPECT_EQ(5, media->frame);
-    ASSERT_FALSE(GetReviziz()->sent.empty());
-    EXPECT_EQ("selectedSegmentIds seg-a 5", GetReviziz()->sent.back());
+    EXPECT_TRUE(review.sent("selectedSegmentIds [\"seg-a\"]"));
 }
 
 TEST_F(CommentCellTest, DeletingACommentKeepsOtherDrawings) {

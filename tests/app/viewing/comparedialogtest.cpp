@@ -2,6 +2,7 @@
 
 #include "app/core/filetransferaccount.h"
 #include "app/viewing/comparedialog.h"
+#include "tests/app/support/reviewsyncsent.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,11 +52,19 @@ protected:
         movie->mireloVersionId = versionId;
         return movie;
     }
-    static void connectReview() {
-        GetReviziz()->connected = true;
-        GetReviziz()->inSync = true;
+    //! Joins the review as a following participant; `sent()` then lists the atoms sent since
+    //! the last `clearSent()`.
+    void connectReview() { review = std::make_unique<ReviewSyncSent>(); }
+    std::vector<std::string> sent() const {
+        return review ? review->atoms() : std::vector<std::string>();
     }
-    static std::vector<std::string>& sent() { return GetReviziz()->sent; }
+    void clearSent() {
+        if (review) {
+            review->texts.clear();
+        }
+    }
+
+    std::unique_ptr<ReviewSyncSent> review;
 
     std::unique_ptr<CompareDialog> dialog;
 };
@@ -150,7 +159,7 @@ TEST_F(Compare, TheOverlayControlsSetAndSendTheAmount) {
         const char* sent;
     } cases[] = {{99, 1.0F, "overlayOpacity 1"}, {0, 0.0F, "overlayOpacity 0"}};
     for (const auto& c : cases) {
-        sent().clear();
+        clearSent();
         slider->setValue(c.value);
         EXPECT_FLOAT_EQ(c.overlay, compare->compareOptions->get().overlay) << c.value;
         EXPECT_EQ(std::vector<std::string>{c.sent}, sent()) << c.value;
@@ -164,7 +173,7 @@ TEST_F(Compare, TheOverlayControlsSetAndSendTheAmount) {
 
     // Not connected: the controller still changes, nothing is sent.
     GetReviziz()->connected = false;
-    sent().clear();
+    clearSent();
     slider->setValue(40);
     EXPECT_NEAR(40.0F / 99.0F, compare->compareOptions->get().overlay, 1e-6);
     EXPECT_TRUE(sent().empty());
@@ -191,13 +200,13 @@ TEST_F(Compare, EnableSwitches360OffAndSendsTheOtherBFirst) {
     EXPECT_EQ("Camera360Settings", GetVexa()->sent.front());
     EXPECT_TRUE(GetCompareController()->compareEnabled->get());
     EXPECT_EQ(static_cast<int>(b->id), GetCompareController()->compareMovieId);
-    EXPECT_EQ((std::vector<std::string>{"compareItemId ver-2", "compareActive 1"}), sent());
+    EXPECT_EQ((std::vector<std::string>{"compareItemId ver-2", "compareActive true"}), sent());
 
     // Unticking leaves the 360-degree view alone.
     state->video360Enabled = true;
     child<QCheckBox>("checkBox_enabled")->click();
     EXPECT_TRUE(state->video360Enabled);
-    EXPECT_EQ("compareActive 0", sent().back());
+    EXPECT_EQ("compareActive false", sent().back());
 }
 
 TEST_F(Compare, EscapeDoesNotCloseTheDialog) {
