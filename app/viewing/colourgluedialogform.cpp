@@ -202,7 +202,11 @@ void Ui_ColourGlueDialog::setupUi(QDialog* dialog) {
     for (const auto& space : spaceRows) {
         *space.label = made<QLabel>(groupBox, space.labelName);
         *space.box = made<QComboBox>(groupBox, space.boxName);
-        (*space.box)->setFixedWidth(200);
+        // At most 200 wide, narrower where the column leaves less room, so a list never runs
+        // past its group's edge.
+        (*space.box)->setMaximumWidth(200);
+        (*space.box)->setMinimumContentsLength(8);
+        (*space.box)->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         ocio->addWidget(*space.label, row, 0);
         ocio->addWidget(*space.box, row, 1);
         ++row;
