@@ -7,6 +7,10 @@
 #include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/core/filelog.h"
+#include "app/session/vexaneighbours.h"
+
+#include <QHostAddress>
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -32,6 +36,7 @@ VexaController::~VexaController() {
 }
 
 void VexaController::SessionMinimumProtocolError() {
+    sessionEvents.emplace_back("SessionMinimumProtocolError");
     connected = false;
     sessionKey.clear();
     QString title;
@@ -136,4 +141,88 @@ void VexaController::MyColour(int& r, int& g, int& b) {
     r = state->rV2;
     g = state->gV2;
     b = state->bV2;
+}
+
+namespace {
+
+std::function<void(const std::string&)>& sentTextObserver() {
+    static std::function<void(const std::string&)> observer;
+    return observer;
+}
+
+void logNetwork(const QString& line) {
+    if (GetApplicationState()->logNetworkErrors) {
+        FileLog::Get()->LogToNamedFile("network.txt", line);
+    }
+}
+
+} // namespace
+
+bool VexaController::IsAddressForLoopBackOrLocalHost(QString address) {
+    const QString host = address.trimmed().toLower();
+    logNetwork(QStringLiteral("Checking address %1 for loopback or local host").arg(address));
+    QHostAddress parsed;
+    const bool refused =
+        QLatin1String("localhost") == host || (parsed.setAddress(host) && parsed.isLoopback());
+    if (!refused) {
+        return false;
+    }
+    QString title = QStringLiteral("Loopback Address Error");
+    QString text = QStringLiteral("Server address cannot be a loopback address.");
+    MessageBoxes::SingleButtonMessageBox(title, text, false);
+    vexaneighbours::hideBusyDialog();
+    logNetwork(QStringLiteral("Address %1 is loopback or local host").arg(address));
+    return true;
+}
+
+void VexaController::SessionSendToServer(const std::string& text) {
+    if (sentTextObserver()) {
+        sentTextObserver()(text);
+    }
+}
+
+void VexaController::SetSentTextObserverForTests(std::function<void(const std::string&)> observer) {
+    sentTextObserver() = std::move(observer);
+}
+
+void VexaController::SessionConnectToServer(const std::string& url) {
+    sessionEvents.push_back("SessionConnectToServer " + url);
+}
+
+void VexaController::CloseConnection() {
+    sessionEvents.emplace_back("CloseConnection");
+}
+
+void VexaController::RegisterIpAddress(std::string address, std::string key) {
+    sessionEvents.push_back("RegisterIpAddress " + address + " " + key);
+}
+
+void VexaController::SessionJoined() {
+    sessionEvents.emplace_back("SessionJoined");
+}
+
+void VexaController::SessionClosed(bool fromServer) {
+    sessionEvents.emplace_back(fromServer ? "SessionClosed true" : "SessionClosed false");
+}
+
+void VexaController::SessionJoinFailed() {
+    sessionEvents.emplace_back("SessionJoinFailed");
+}
+
+void VexaController::SessionPasswordRequired() {
+    sessionEvents.emplace_back("SessionPasswordRequired");
+}
+
+void VexaController::SessionShowGenericMessage(std::string title, std::string text,
+                                               bool closeSession) {
+    sessionEvents.push_back("SessionShowGenericMessage " + title + " " + text +
+                            (closeSession ? " true" : " false"));
+}
+
+void VexaController::SessionFull() {
+    sessionEvents.emplace_back("SessionFull");
+}
+
+void VexaController::showDisconnectMessage() {
+    sessionEvents.emplace_back("showDisconnectMessage");
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,30 @@ public:
     std::string GetSessionKeyString() const { return sessionKey; }
     bool connected = false;
     std::string sessionKey;
+
+    //! True (refused) for "localhost" in any case and blanks, and for loopback addresses; shows
+    //! "Loopback Address Error" and hides the busy dialog. Host names and other addresses pass.
+    bool IsAddressForLoopBackOrLocalHost(QString address);
+
+    //! Hands one message text to the session socket. Until the transport is built the text goes
+    //! nowhere but to the test observer.
+    void SessionSendToServer(const std::string& text);
+    //! Test only: sees every text handed to `SessionSendToServer`, across controller resets.
+    static void SetSentTextObserverForTests(std::function<void(const std::string&)> observer);
+
+    // The transport and the session events, until they are built: each call is recorded in
+    // `sessionEvents` ("SessionJoined", "RegisterIpAddress <address> <key>", ...).
+    void SessionConnectToServer(const std::string& url);
+    void CloseConnection();
+    void RegisterIpAddress(std::string address, std::string sessionKey);
+    void SessionJoined();
+    void SessionClosed(bool fromServer);
+    void SessionJoinFailed();
+    void SessionPasswordRequired();
+    void SessionShowGenericMessage(std::string title, std::string text, bool closeSession);
+    void SessionFull();
+    void showDisconnectMessage();
+    std::vector<std::string> sessionEvents;
 
     //! The local user's drawing and session colour: the settings "rV2", "gV2", "bV2".
     void SetMyColour(int r, int g, int b);

@@ -1,6 +1,7 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
 #include "app/dialogs/timecodedialog.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QSpinBox>
 
@@ -211,6 +212,7 @@ TEST_F(PlaylistSwitch, IntegrationRemovalsKeepSomethingCurrent) {
 }
 
 TEST_F(PlaylistSwitch, InASessionTheServerMakesItemsCurrentAndHearsOfRemovals) {
+    VexaSentRecorder sent;
     const unsigned int a = item("a.mov");
     const unsigned int b = item("b.mov");
     GetVexa()->inSession = true;
@@ -219,7 +221,7 @@ TEST_F(PlaylistSwitch, InASessionTheServerMakesItemsCurrentAndHearsOfRemovals) {
     playlist->ClearPlaylist();
     EXPECT_EQ((std::vector<std::string>{"SvrSetActiveSyncObjectById", "SvrRemoveSyncObjectById",
                                         "SvrRemoveSyncObjectById", "SvrRemoveAllPlaylistGroups"}),
-              GetVexa()->sent);
+              sent.commands());
 }
 
 TEST_F(PlaylistSwitch, ClearingLeavesOnlyTheWholePlaylistGroup) {
