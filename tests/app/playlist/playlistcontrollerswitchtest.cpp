@@ -219,8 +219,10 @@ TEST_F(PlaylistSwitch, InASessionTheServerMakesItemsCurrentAndHearsOfRemovals) {
     playlist->ChangeToMovie(b);
     EXPECT_EQ(a, current());
     playlist->ClearPlaylist();
-    EXPECT_EQ((std::vector<std::string>{"SvrSetActiveSyncObjectById", "SvrRemoveSyncObjectById",
-                                        "SvrRemoveSyncObjectById", "SvrRemoveAllPlaylistGroups"}),
+    // The status text the switch sets reaches the others too.
+    EXPECT_EQ((std::vector<std::string>{"SvrSetActiveSyncObjectById", "SvrSetUserData",
+                                        "SvrRemoveSyncObjectById", "SvrRemoveSyncObjectById",
+                                        "SvrRemoveAllPlaylistGroups"}),
               sent.commands());
 }
 
