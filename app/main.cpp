@@ -9,6 +9,7 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/viewing/saveframecontroller.h"
 
 #include <engine/core/Context.h>
 #include <engine/device/Init.h>
@@ -110,8 +111,10 @@ int main(int argc, char* argv[]) {
     // which must happen before the preferences are read.
     GetOcioController();
     GetCompareController();
-    // The annotation store answers the core's notes export from the start.
+    // The annotation store and the frame-saving service answer the core's notes export from
+    // the start.
     GetDisplayStore();
+    GetSaveFrameController();
     auto geometry = std::make_unique<QByteArray>();
     auto state = std::make_unique<QByteArray>();
     LoadLanguageAndMainWindowGeo(*app, *geometry, *state);

@@ -101,6 +101,13 @@ endfunction()
 # Builds the library target vl_<name> (alias vl::<name>) from the given sources, or, when no
 # sources are given, from every .cpp file below the calling folder. Headers are reached as
 # <engine/<module>/File.h> from the repository root and installed under include/mirelo.
+# The engine's modules compile their files in batches too, which halves their compile time; a
+# name local to a file must so be unique within its module. The batches' files are not the main
+# file of their unit, which GCC would warn about for every type of an anonymous namespace.
+option(MIRELO_ENGINE_UNITY "Compile the engine modules' files in batches" ON)
+set(MIRELO_ENGINE_UNITY_BATCH 8 CACHE STRING "Engine files compiled together in one batch")
+check_cxx_compiler_flag(-Wno-subobject-linkage MIRELO_HAVE_NO_SUBOBJECT_LINKAGE)
+
 function(vl_add_engine_module name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
     if(NOT ARG_SOURCES)
@@ -113,6 +120,13 @@ function(vl_add_engine_module name)
     add_library(vl::${name} ALIAS ${target})
     set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
     target_compile_options(${target} PRIVATE ${MIRELO_WARNINGS})
+    if(MIRELO_ENGINE_UNITY)
+        set_target_properties(${target} PROPERTIES
+            UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${MIRELO_ENGINE_UNITY_BATCH})
+        if(MIRELO_HAVE_NO_SUBOBJECT_LINKAGE)
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
     target_include_directories(${target} PUBLIC
         $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
         $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/generated>

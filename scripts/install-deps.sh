@@ -22,7 +22,7 @@ PACKAGES=(
   qt6-translations-l10n
   # tools the tests use
   ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri
-  python3-botocore nodejs
+  python3-botocore python3-websockets nodejs
   unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   openssl
 )

@@ -972,8 +972,8 @@ bool DisplayStore::FrameIsAnnotatedForRender(unsigned int movieId, int frame) {
         GetMediaController()->SeqeunceFrameToSourceMovieAndFrame(frame, sourceMovie, sourceFrame);
     }
     ApplicationState* state = GetApplicationState();
-    const int before = state->preNumGhostFrames;
-    const int after = state->postNumGhostFrames;
+    const int before = std::clamp(state->preNumGhostFrames, 0, ApplicationState::MaxGhostFrames);
+    const int after = std::clamp(state->postNumGhostFrames, 0, ApplicationState::MaxGhostFrames);
     for (DisplayStoreEntryBase* entry : AnnotationsOnMovie(sourceMovie)) {
         for (int f = sourceFrame - before; f <= sourceFrame + after; ++f) {
             if (f >= 0 && entry->inFrameDuration(f)) {

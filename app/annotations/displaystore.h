@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,53 @@ public:
     std::vector<std::string> RemoveNoteAndItsDrawings(QString& noteId);
     std::vector<DisplayStoreEntryBase*>
     AnnotationsOnMovieFrameAndSegmentId(unsigned int movieId, int frame, std::string& segmentId);
+
+    // Asset-service comments (displaystoremirelo.cpp).
+    //! An entry of the movie and frame still waits to be published with its comment.
+    bool HasMireloAnnotationsToSaveForMovieAndFrame(unsigned int movieId, int frame);
+    //! The records of the entries of the movie and frame that wait to be published, in store
+    //! order (a circle or eraser gives an empty object).
+    QJsonArray GetMireloAnnotationJsonArrayForMovieAndFrame(unsigned int movieId, int frame);
+    std::vector<DisplayStoreEntryBase*>
+    GetMireloAnnotatioDisplayEntriesForMovieAndFrame(unsigned int movieId, int frame);
+    //! Puts the new entries (taken over, marked "REPLACEME_SEGMENTID") where the comment's
+    //! first entry stood, or at the end, deletes the comment's old entries and gives the new
+    //! ones the segment id.
+    void ReplaceAnnotationsForSegmentId(std::vector<DisplayStoreEntryBase*> newEntries,
+                                        std::string segmentId);
+    void SetHasMireloAnnotationsToSave(bool value);
+    DisplayStoreEntryNote* GetMireloNote(QString& segmentId);
+    //! The comments of a frame, each followed by its replies (depth first).
+    std::vector<DisplayStoreEntryNote*> GetMireloNotes(unsigned int movieId, int frame);
+    //! The comments of a version (every version for an empty id, and on a sub-clip), sorted by
+    //! "mireloNotesSortOrder", each followed by its replies, which take its frame.
+    std::vector<DisplayStoreEntryNote*> GetMireloNotes(unsigned int movieId, QString& versionId);
+    //! The same, keeping only notes whose text holds the search text, ignoring case.
+    std::vector<DisplayStoreEntryNote*> GetMireloNotes(unsigned int movieId, QString& searchText,
+                                                       QString& versionId);
+    //! Appends the replies of the comment and theirs, depth first, giving each the frame. A
+    //! chain that leads back to a comment already walked is not walked again.
+    void AddMireloNotesForParentId(QString& parentSegmentId, int frame,
+                                   std::vector<DisplayStoreEntryNote*>& candidates,
+                                   std::vector<DisplayStoreEntryNote*>& out);
+    //! Deletes every frame note that came from the asset service (its drawings stay).
+    void ClearMireloNotes();
+    void ResetAllMireloAnnotationVisibilityFlags(int level);
+    //! Removes the drawings shown from comments on the item (segment id set) and, with
+    //! `drafts`, those waiting on the frame to be published with the comment edited there (no
+    //! segment id), telling the review sync; the user's other drawings stay. The ids removed.
+    std::vector<std::string> RemoveCommentDrawings(unsigned int movieId, int frame, bool drafts);
+    //! A drawing made from a record of an asset-service comment, by its "type"; null for a
+    //! type no class reads or a record that could not be read.
+    static DisplayStoreEntryBase*
+    MakeEntryFromMireloRecord(QJsonObject& record, unsigned int movieId, int frame, int duration);
+    //! The drawings of every comment of the frame whose drawings are not hidden, in place of
+    //! the comment drawings shown so far; the show-all flag is set.
+    void ShowAllCommentDrawingsOnFrame(unsigned int movieId, int frame);
+    //! Draws the records of a comment on the frame with the comment's segment id and the
+    //! to-save flag given.
+    void AddCommentDrawings(const QJsonArray& records, unsigned int movieId, int frame,
+                            int duration, const std::string& segmentId, bool toSave);
 
     // Frame markers.
     void AddMarker(unsigned int movieId, int frame);
@@ -190,6 +238,9 @@ private:
     //! 360-degree view, else of the drawings, comments and markers.
     std::vector<int> steppingFrames(unsigned int movieId);
     void deleteEntryAt(size_t index);
+    void addMireloReplies(QString& parentSegmentId, int frame,
+                          std::vector<DisplayStoreEntryNote*>& candidates,
+                          std::vector<DisplayStoreEntryNote*>& out, std::set<QString>& walked);
     void holdScreenNoteUpdate(DisplayStoreEntryScreenNote* note, bool position);
     //! Adds an entry a peer made, validated first; false when it was dropped (and deleted).
     bool addPeerEntry(DisplayStoreEntryBase* entry, bool makeActive);

@@ -67,9 +67,16 @@ public:
     virtual void updateWithDelta(LinePoint& delta, int handle) = 0;
     virtual void saveSessionRead(const QJsonObject&) {}
     virtual void saveSessionWrite(QJsonObject&) {}
-    //! The entry as a drawing record of the asset service.
+    //! The entry as a drawing record of the asset service ("version" 2, normalised points);
+    //! an empty object for what has no record.
     virtual QJsonObject getMireloJsonObject() { return QJsonObject(); }
+    //! Reads a drawing record onto a fresh id, the item, frame and duration. Records of
+    //! version 1 hold pixels of the item's proxy; on an item without a size they are skipped
+    //! (and logged): the entry keeps its empty id and is not to be added.
     virtual void setMireloJsonObject(QJsonObject&, int, int, int) {}
+    //! The size version-1 records refer to: the item's proxy size when both are above 0, else
+    //! its image size; -1 and -1 for an id the playlist does not hold.
+    static void getMireloProxyMediaWidthHeight(unsigned int movieId, int& width, int& height);
 
     //! Puts the resettable fields back to their new-entry values.
     void Reset();
@@ -91,6 +98,20 @@ public:
     void saveSessionWriteCommon(QJsonObject&);
     void saveSessionReadCommon(const QJsonObject&);
 
+protected:
+    //! The keys every drawing record has: type, colour, opacity, width and version.
+    QJsonObject mireloRecordCommon(const char* type);
+    //! Takes the id, item, frame, duration, colour and width of a record; false when the
+    //! record's points cannot be read (a version-1 record on an item without a size).
+    bool readMireloRecordCommon(QJsonObject& record, int movieId, int frame, int duration);
+    //! A point of the record: as written for version 2, divided by the size for version 1.
+    LinePoint mireloPoint(const QJsonValue& value);
+
+    int mireloVersion = 2;
+    int mireloWidth = 0;
+    int mireloHeight = 0;
+
+public:
     float xRotation = -99999.0F;
     float yRotation = -99999.0F;
     int fieldOfView = 90;
@@ -143,6 +164,10 @@ public:
     LinePoint p2;
 
 protected:
+    //! The record of a two-corner shape: corner 1 then corner 2, as held.
+    QJsonObject writeMireloQuad(const char* type);
+    //! Takes the corners only from a record of exactly two points.
+    void readMireloQuad(QJsonObject& record, int movieId, int frame, int duration);
     //! Sends the shape as the sync command of that name while in a session; square, cross and
     //! ellipse first put corner 1 at the top left, in or out of a session.
     void sendShape(const char* command, bool orderCorners);
@@ -163,6 +188,10 @@ public:
     std::string TypeString() override { return "Straight Line"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
     void saveSessionWrite(QJsonObject& o) override { writeQuadRecord(o, "StraightLine"); }
+    QJsonObject getMireloJsonObject() override { return writeMireloQuad("LINE"); }
+    void setMireloJsonObject(QJsonObject& o, int movie, int frame, int duration) override {
+        readMireloQuad(o, movie, frame, duration);
+    }
 };
 
 class DisplayStoreEntryArrow : public DisplayStoreEntryQuad {
@@ -173,6 +202,10 @@ public:
     std::string TypeString() override { return "Arrow"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
     void saveSessionWrite(QJsonObject& o) override { writeQuadRecord(o, "Arrow"); }
+    QJsonObject getMireloJsonObject() override { return writeMireloQuad("ARROW"); }
+    void setMireloJsonObject(QJsonObject& o, int movie, int frame, int duration) override {
+        readMireloQuad(o, movie, frame, duration);
+    }
 
     //! Rotates the x axis onto the direction from start to end and moves the origin to start.
     QTransform transformForStartPoint(const QPoint& start, const QPoint& end, float length);
@@ -191,6 +224,10 @@ public:
     std::string TypeString() override { return "Cross"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
     void saveSessionWrite(QJsonObject& o) override { writeQuadRecord(o, "Cross"); }
+    QJsonObject getMireloJsonObject() override { return writeMireloQuad("CROSS"); }
+    void setMireloJsonObject(QJsonObject& o, int movie, int frame, int duration) override {
+        readMireloQuad(o, movie, frame, duration);
+    }
 };
 
 class DisplayStoreEntrySquare : public DisplayStoreEntryQuad {
@@ -201,6 +238,10 @@ public:
     std::string TypeString() override { return "Square"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
     void saveSessionWrite(QJsonObject& o) override { writeQuadRecord(o, "Square"); }
+    QJsonObject getMireloJsonObject() override { return writeMireloQuad("RECTANGLE"); }
+    void setMireloJsonObject(QJsonObject& o, int movie, int frame, int duration) override {
+        readMireloQuad(o, movie, frame, duration);
+    }
 };
 
 class DisplayStoreEntryEllipse : public DisplayStoreEntryQuad {
@@ -211,6 +252,10 @@ public:
     std::string TypeString() override { return "Ellipse"; }
     void saveSessionRead(const QJsonObject& o) override { readQuadRecord(o); }
     void saveSessionWrite(QJsonObject& o) override { writeQuadRecord(o, "Ellipse"); }
+    QJsonObject getMireloJsonObject() override { return writeMireloQuad("ELLIPSE"); }
+    void setMireloJsonObject(QJsonObject& o, int movie, int frame, int duration) override {
+        readMireloQuad(o, movie, frame, duration);
+    }
 };
 
 class DisplayStoreEntryCircle : public DisplayStoreEntryQuad {
@@ -235,6 +280,9 @@ public:
     void updateWithDelta(LinePoint& delta, int handle) override;
     void saveSessionRead(const QJsonObject&) override;
     void saveSessionWrite(QJsonObject&) override;
+    //! "PENCIL" with every point in order (lasers too; pressures are not written).
+    QJsonObject getMireloJsonObject() override;
+    void setMireloJsonObject(QJsonObject&, int movieId, int frame, int duration) override;
 
     //! Takes a pointer position of the stroke unless it lies within the spacing of the last
     //! point taken; returns whether it was taken.
@@ -268,6 +316,8 @@ public:
     }
     void Draw(QPainter*, float opacity, float scale) override;
     std::string TypeString() override { return "Eraser"; }
+    QJsonObject getMireloJsonObject() override { return QJsonObject(); }
+    void setMireloJsonObject(QJsonObject&, int, int, int) override {}
 };
 
 //! A stroke that fades away once it ends.
@@ -310,6 +360,10 @@ public:
     void updateWithDelta(LinePoint&, int) override {}
     void saveSessionRead(const QJsonObject&) override;
     void saveSessionWrite(QJsonObject&) override;
+    //! "TEXT" with the text and the anchor alone.
+    QJsonObject getMireloJsonObject() override;
+    //! Font size 20; the anchor only from a record of exactly one point.
+    void setMireloJsonObject(QJsonObject&, int movieId, int frame, int duration) override;
 
     //! Hands the annotation to the review sync as a draft.
     void SendObject() override { UpdateObjectText(); }

@@ -113,8 +113,8 @@ void DisplayStore::RenderDrawList(QPainter* painter, QImage* scratch, unsigned i
                                   bool deferTextAnnotations, float scale) {
     QMutexLocker locker(&mutex);
     ApplicationState* state = GetApplicationState();
-    const int before = state->preNumGhostFrames;
-    const int after = state->postNumGhostFrames;
+    const int before = std::clamp(state->preNumGhostFrames, 0, ApplicationState::MaxGhostFrames);
+    const int after = std::clamp(state->postNumGhostFrames, 0, ApplicationState::MaxGhostFrames);
     // Each frame gets a layer of its own, so its erasers erase only within its own strokes.
     const auto pass = [&](int ghostFrame, float opacity, bool layered) {
         if (layered) {

@@ -45,6 +45,8 @@ class ApplicationState : public QObject {
 public:
     using PackedColour = std::uint32_t;
     using ByteCount = std::uint64_t;
+    //! The most frames ghosted on either side of the current frame.
+    static constexpr int MaxGhostFrames = 99;
 
     ApplicationState();
     ~ApplicationState() override;
@@ -73,6 +75,8 @@ public:
     bool validVersion = true;
     bool showDeveloperMenu = false;
     bool video360Enabled = false; //!< the viewer's 360-degree view switch
+    //! The colour of the next new comment: "#" and six hexadecimal digits, or empty.
+    QString currentNoteColour;
     //! The point of the view, in normalised view coordinates, about which wheel and pinch zoom.
     float zoomPivotX = 0.5f;
     float zoomPivotY = 0.5f;
@@ -169,6 +173,10 @@ public:
     CopyFileTransferAccount(std::shared_ptr<FileTransferAccount> account) const;
     std::shared_ptr<FileTransferAccount> TransferAccountFromJsonObject(QJsonObject& record) const;
     std::shared_ptr<FileTransferAccount> TransferAccountFromJsonString(QString& text) const;
+    //! An account a sync-session peer sent: rebuilt from its text, then taken in as a peer's
+    //! (no remote deletion, not read-only, no logging, nobody may save it; marked `fromPeer`,
+    //! so remembered credentials are never applied to it without asking). Null as above.
+    std::shared_ptr<FileTransferAccount> TransferAccountFromPeerJsonString(QString& text) const;
 
     // Audio mixer.
     std::vector<float> GetAudioChannelVolumes() const;

@@ -25,17 +25,11 @@ std::shared_ptr<FileTransferAccount> makeAccount(TransferAccountKind kind,
                 : std::make_shared<FileTransferAccount>();
 }
 
-//! The record is a JSON object whose scheme names a kind that this build cannot make.
-bool namesUnbuiltKind(const QString& text) {
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-    if (!document.isObject()) {
-        return false;
-    }
-    FileTransferAccount probe;
-    probe.scheme.clear();
-    probe.jsonRead(document.object());
-    const TransferAccountKind kind = TransferAccountKindForScheme(probe.scheme);
-    return kind != TransferAccountKind::None && kind != TransferAccountKind::Plain;
+//! The compact text of an account's stored record.
+QJsonObject storedRecord(const FileTransferAccount& account) {
+    QJsonObject record;
+    account.jsonWrite(record, false);
+    return record;
 }
 
 } // namespace
@@ -88,12 +82,35 @@ ApplicationState::TransferAccountFromJsonString(QString& text) const {
     return TransferAccountFromJsonObject(record);
 }
 
+std::shared_ptr<FileTransferAccount>
+ApplicationState::TransferAccountFromPeerJsonString(QString& text) const {
+    auto account = TransferAccountFromJsonString(text);
+    if (account) {
+        account->autoDelete = false;
+        account->readonly = false;
+        account->enableLogging = false;
+        account->whocansave = 2; // nobody
+        account->fromPeer = true;
+    }
+    return account;
+}
+
 void ApplicationState::writeAccounts(QSettings& store) {
     store.beginWriteArray("fileTransferAccounts");
     int index = 0;
     const auto write = [&store, &index](const QString& text) {
         store.setArrayIndex(index++);
         store.setValue("fileTransferAccount", text);
+    };
+    // The element an account was read from, while the account still gives the same record.
+    const auto unchangedText = [this](const std::shared_ptr<FileTransferAccount>& account,
+                                      const QJsonObject& record) -> const QString* {
+        for (const auto& loaded : _p->loadedAccountRecords) {
+            if (loaded.account.lock() == account) {
+                return loaded.record == record ? &loaded.text : nullptr;
+            }
+        }
+        return nullptr;
     };
     const auto& kept = _p->keptAccountRecords;
     auto next = kept.begin();
@@ -105,9 +122,12 @@ void ApplicationState::writeAccounts(QSettings& store) {
         for (; next != kept.end() && next->position <= userAccounts; ++next) {
             write(next->text);
         }
-        QJsonObject record;
-        account->jsonWrite(record, false);
-        write(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+        const QJsonObject record = storedRecord(*account);
+        if (const QString* text = unchangedText(account, record)) {
+            write(*text);
+        } else {
+            write(QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+        }
         ++userAccounts;
     }
     for (; next != kept.end(); ++next) {
@@ -119,33 +139,45 @@ void ApplicationState::writeAccounts(QSettings& store) {
 void ApplicationState::readAccounts(QSettings& store, bool global) {
     if (!global) {
         _p->keptAccountRecords.clear();
+        _p->loadedAccountRecords.clear();
     }
+    const auto userAccounts = [this] {
+        return static_cast<std::size_t>(
+            std::count_if(fileTransferAccounts.begin(), fileTransferAccounts.end(),
+                          [](const auto& a) { return a && !a->globalAccount; }));
+    };
     const int size = store.beginReadArray("fileTransferAccounts");
     for (int i = 0; i < size; ++i) {
         store.setArrayIndex(i);
         QString text = store.value("fileTransferAccount").toString();
         auto account = TransferAccountFromJsonString(text);
-        if (!account) {
-            // A user's account of a kind not built yet is kept as it was stored; a record
-            // that names no kind at all is dropped.
-            if (!global && namesUnbuiltKind(text)) {
-                const auto users =
-                    std::count_if(fileTransferAccounts.begin(), fileTransferAccounts.end(),
-                                  [](const auto& a) { return a && !a->globalAccount; });
-                _p->keptAccountRecords.push_back({text, static_cast<std::size_t>(users)});
+        if (account) {
+            account->globalAccount = global;
+            if (global) {
+                const QString original = account->accountName;
+                for (int k = 0; DoesFileTransferAccountExist(account->accountName) && k < 50; ++k) {
+                    account->accountName = original + QString(" (Global %1)").arg(k);
+                }
+            }
+            if (DoesFileTransferAccountExist(account->accountName)) {
+                account.reset();
+            }
+        }
+        if (global) {
+            // The site-wide file is never written: its elements need no keeping.
+            if (account) {
+                fileTransferAccounts.push_back(account);
             }
             continue;
         }
-        account->globalAccount = global;
-        if (global) {
-            const QString original = account->accountName;
-            for (int k = 0; DoesFileTransferAccountExist(account->accountName) && k < 50; ++k) {
-                account->accountName = original + QString(" (Global %1)").arg(k);
-            }
+        if (!account) {
+            // Whatever gave no account (not JSON, no kind, a kind this build cannot make, a
+            // name already stored) stays in the user's store as it was.
+            _p->keptAccountRecords.push_back({text, userAccounts()});
+            continue;
         }
-        if (!DoesFileTransferAccountExist(account->accountName)) {
-            fileTransferAccounts.push_back(account);
-        }
+        _p->loadedAccountRecords.push_back({account, text, storedRecord(*account)});
+        fileTransferAccounts.push_back(account);
     }
     store.endArray();
 }

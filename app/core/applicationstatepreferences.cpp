@@ -336,6 +336,10 @@ void ApplicationState::ReadPreferences(QSettings* store, bool global) {
     useNativeColourAndFilePicker = false;
     useNativeFileDialog = false;
     audioDevice.name = audioDeviceName;
+    // A stored ghost count beyond the dialog's range would make every repaint walk that many
+    // frames.
+    preNumGhostFrames = std::clamp(preNumGhostFrames, 0, MaxGhostFrames);
+    postNumGhostFrames = std::clamp(postNumGhostFrames, 0, MaxGhostFrames);
 
     if (hooks.compareMode && hooks.compareApplyAColourToB && hooks.setCompareOptions) {
         const int mode = store->value("compareMode", hooks.compareMode()).toInt();

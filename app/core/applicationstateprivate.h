@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -26,14 +27,22 @@ struct ApplicationState::Private {
     std::set<std::string> globalCustomMasks;
     std::set<QString> globalMountPoints;
     std::set<QString> globalColourProfiles;
-    // Stored transfer-account records of a kind this build cannot make: each is written back
-    // as it was read, at its place among the user's accounts (the number of accounts before
-    // it), until the kind exists.
+    // The user's stored transfer-account elements as they were read, so that saving loses
+    // nothing. An element that gave no account (not JSON, no kind, no factory for its kind, a
+    // name already stored) is written back as it was, at its place among the user's accounts
+    // (the number of accounts before it). A loaded account keeps its element text and the
+    // record it gave right after reading: while its record is unchanged, that text is written.
     struct KeptAccountRecord {
         QString text;
         std::size_t position = 0;
     };
     std::vector<KeptAccountRecord> keptAccountRecords;
+    struct LoadedAccountRecord {
+        std::weak_ptr<FileTransferAccount> account;
+        QString text;
+        QJsonObject record;
+    };
+    std::vector<LoadedAccountRecord> loadedAccountRecords;
     // The cached-file map and the share tokens read while no download controller or
     // asset-service client holds them, written back as they were.
     QJsonObject keptCachedFiles;

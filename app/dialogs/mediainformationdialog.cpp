@@ -1,5 +1,6 @@
 #include "app/dialogs/mediainformationdialog.h"
 
+#include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
@@ -46,22 +47,38 @@ void MovieInspectorDialog::UpdateTree(QTreeView* tree, QSortFilterProxyModel*, I
     playingFpsRow = -1;
     MediaController* media = GetMediaController();
     PlaylistController* playlist = GetPlaylistController();
-    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-    Movie* movie = playlist->GetMovie(media->currentMovieId);
-    if (!movie) {
-        return;
+    QString name;
+    QString path;
+    bool encrypted = false;
+    const unsigned int id = media->currentMovieId;
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(id);
+        if (!movie) {
+            return;
+        }
+        name = QString::fromStdString(movie->name);
+        path = QString::fromStdString(movie->filePath.empty() ? movie->sourceFilePath
+                                                              : movie->filePath);
+        // 0 not checked yet, 1 encrypted, 2 plain.
+        encrypted = 1 == movie->encryptionStatus;
     }
-    model.addItem(tr("Name"), QString::fromStdString(movie->name));
-    const std::string& path = movie->filePath.empty() ? movie->sourceFilePath : movie->filePath;
-    model.addItem(tr("Path"), QString::fromStdString(path));
+    model.addItem(tr("Name"), name);
+    model.addItem(tr("Path"), path);
     model.addItem(tr("Frames"), QString::number(media->GetNumberOfFrames()));
     targetFpsRow = model.rowCount();
     model.addItem(tr("Target Fps"), QString::number(media->GetTargetFramesPerSecond(), 'f', 3));
     playingFpsRow = model.rowCount();
     model.addItem(tr("Playing Fps"), QString::number(media->GetPlaySpeed(), 'f', 3));
-    model.addItem(tr("Encrypted"), movie->encryptionStatus != 0 ? tr("Yes") : tr("No"));
+    model.addItem(tr("Encrypted"), encrypted ? tr("Yes") : tr("No"));
     model.addItem(tr("View"),
                   QString("%1 x %2").arg(media->GetMediaWidth()).arg(media->GetMediaHeight()));
+    // The tags the back end read from the open media, when it is this item's.
+    if (media->currentMedia && media->currentMedia->movieId == id) {
+        for (const auto& [key, value] : media->currentMedia->metaData) {
+            model.addItem(key, value);
+        }
+    }
     if (tree) {
         tree->resizeColumnToContents(0);
     }

@@ -2,7 +2,25 @@
 
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
+
+namespace {
+
+//! The program's logo drawn for the screen's pixel ratio.
+QPixmap logoPixmap(qreal ratio) {
+    QSvgRenderer svg(QString(SplashScreen::logoPath()));
+    const QSize size = svg.defaultSize();
+    QPixmap out(size * ratio);
+    out.setDevicePixelRatio(ratio);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    return out;
+}
+
+} // namespace
 
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent) {
@@ -12,6 +30,12 @@ SplashScreen::SplashScreen(QWidget* parent)
     setAttribute(Qt::WA_StyledBackground, true);
     setStyleSheet("SplashScreen { background-color: rgb(27,27,27); } "
                   "QLabel { color: rgb(200,200,200); }");
+    _logo = new QLabel(this);
+    _logo->setObjectName("logoLabel");
+    _logo->setAlignment(Qt::AlignCenter);
+    _logo->setPixmap(logoPixmap(devicePixelRatioF()));
+    // A narrow viewer clips the logo rather than widening the window.
+    _logo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     _background = new QLabel(this);
     _background->setAlignment(Qt::AlignCenter);
     _background->setWordWrap(true);
@@ -23,6 +47,8 @@ SplashScreen::SplashScreen(QWidget* parent)
     _instruction->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(1);
+    layout->addWidget(_logo);
+    layout->addSpacing(24);
     layout->addWidget(_background);
     layout->addWidget(_instruction);
     layout->addStretch(1);

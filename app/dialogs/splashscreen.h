@@ -5,9 +5,9 @@
 
 class QLabel;
 
-//! The page the viewer area shows while no media can be shown: a background text in the middle
-//! and an instruction text below it. Until the common dialogs are built it shows just the two
-//! texts; a mouse-button release over it is reported by `released()`.
+//! The page the viewer area shows while no media can be shown: the program's logo, a background
+//! text below it and an instruction text under that. A mouse-button release over it is reported
+//! by `released()`.
 class SplashScreen : public QWidget {
     Q_OBJECT
 
@@ -18,6 +18,9 @@ public:
     void setInstuctionText(QString& text);
     QString backgroundText() const;
     QString instructionText() const;
+    QLabel* logoLabel() const { return _logo; }
+
+    static const char* logoPath() { return ":/Resources/splashLogo.svg"; }
 
 signals:
     void released();
@@ -26,6 +29,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QLabel* _logo = nullptr;
     QLabel* _background = nullptr;
     QLabel* _instruction = nullptr;
 };

@@ -553,6 +553,10 @@ public:
     //! Appends the default TLS configuration's CA certificates to "network.txt".
     static void dumpCertificateStore();
     static QString GetGraphicForMode(QString const& path);
+    //! A size by size picture, transparent, with a filled dark grey circle and the text centred
+    //! in the text colour at a pixel size of half the size (the background is not used).
+    static QImage CreateCircularInitialsImage(QString& text, int size, QColor background,
+                                              QColor textColour);
     static QString GetBorderColorForMode();
     //! Lends the core, the media controller and the viewer links what they ask of the window.
     void InstallWindowHooks();
@@ -830,9 +834,16 @@ public:
     bool LeaveSyncSessionWithConfirmation();
     //! The object names of the windows CloseAllWindows closes, in its order.
     static const std::vector<QString>& windowsClosedAtClose();
+    //! Saves the current frame as an image; its absolute path, empty when nothing was saved.
+    //! With `showDone` the "Saved Frame" box follows.
+    std::string SaveCurrentFrame(bool showDone);
+    //! The save-frame folder exists, an item is current and the host allows saving.
+    bool CheckSaveFrameAllowed();
 
 public slots:
     void on_actionQuit_triggered();
+    //! Save Current Frame: the current frame with its drawings into the save-frame folder.
+    void on_actionSave_current_frame_triggered();
     //! Saves the session to its file, asking for a file name the first time.
     void on_actionSave_Session_triggered();
 

@@ -14,6 +14,9 @@
 #include "ui_mainwindow.h"
 
 #include <QActionGroup>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
 #include <QMenu>
 
 void MainWindow::UpdateSubtitleButton() {
@@ -127,4 +130,22 @@ void MainWindow::SetupPreferredMireloBrowserUI() {
         ShowSidebar(true);
         sidebar->SetSidebarView(0);
     }
+}
+
+QImage MainWindow::CreateCircularInitialsImage(QString& text, int size, QColor, QColor textColour) {
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(Qt::darkGray));
+    painter.drawEllipse(QRectF(0, 0, size, size));
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, size / 2));
+    painter.setFont(font);
+    painter.setPen(textColour);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, text);
+    painter.end();
+    return image;
 }

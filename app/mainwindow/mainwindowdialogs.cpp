@@ -55,6 +55,7 @@
 #include "app/viewing/ghostingdialog.h"
 #include "app/viewing/maskingdialog.h"
 
+#include <QAction>
 #include <QColorDialog>
 
 void MainWindow::CreateDialogs() {
@@ -90,6 +91,15 @@ void MainWindow::CreateDialogs() {
     fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
     outputDeviceDialog = made(new OutputDeviceDialog);
     preferencesDialog = made(new PreferencesDialog);
+    preferencesDialog->SetupAudioObserver();
+    // The menu's ways to the preferences window and to its log reader.
+    connect(findChild<QAction*>("actionPreferences"), &QAction::triggered, this, [this] {
+        preferencesDialog->UpdateUI();
+        OpenDialog(preferencesDialog);
+        preferencesDialog->UpdateUI();
+    });
+    connect(findChild<QAction*>("actionLog_Viewer"), &QAction::triggered, preferencesDialog,
+            &PreferencesDialog::ShowFileLogViewer);
     video360Dialog = made(new Video360Dialog);
     compareDialog = made(new CompareDialog);
     shotgunBrowserWindow = made(new ShotgunBrowserWindow);
@@ -119,7 +129,7 @@ void MainWindow::CreateDialogs() {
     fileTransferDownloadAuthDialog = made(new FileTransferDownloadAuthDialog(playListDialog));
     fileTransferBrowserDialog = made(new FileTransferBrowserDialog(playListDialog));
     colourPickerDialog = made(new ColourPickerDialog);
-    colourPickerDialog->alphaHidden = true;
+    colourPickerDialog->hideAlphaControls = true;
 }
 
 void MainWindow::DeleteDialogs() {

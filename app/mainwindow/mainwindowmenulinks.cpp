@@ -75,11 +75,11 @@ void MainWindow::installMenuAndTimelineLinks() {
     };
     hooks.movieColourProfile = [](unsigned int id) {
         std::string name;
-        withMovie(id, [&name](Movie& movie) { name = movie.colour.colourProfileName; });
+        withMovie(id, [&name](Movie& movie) { name = movie.colour.ocioProfile; });
         return name;
     };
     hooks.setMovieColourProfile = [](unsigned int id, const std::string& profile) {
-        withMovie(id, [&profile](Movie& movie) { movie.colour.colourProfileName = profile; });
+        withMovie(id, [&profile](Movie& movie) { movie.colour.ocioProfile = profile; });
     };
     hooks.sendLayer = [](unsigned int id, int layer) { GetVexa()->SendLayer(id, layer); };
     hooks.colourSpaces = [](bool output) {

@@ -34,18 +34,13 @@ struct MediaCommentViewHooks {
     MIRELO_HOOK(clearFrameNotesTable, void());
 };
 
-//! The calls the media controller makes into neighbours that are not built yet: the annotation
-//! store's asset-service notes, the comment views' editors, the side panel's annotations view,
-//! the video output device and the asset-service client. Each installs its part when it lands;
-//! a hook left empty does nothing and answers an empty value. The viewer, the main window, the
-//! colour and compare controllers are called directly (`medianeighbours`).
+//! The calls the media controller makes into neighbours that are not built yet: the comment
+//! views' editors (the comments window installs its own when it is made), the side panel's
+//! annotations view, the video output device and the asset-service client. Each installs its part
+//! when it lands; a hook left empty does nothing and answers an empty value. The viewer, the main
+//! window, the colour and compare controllers are called directly (`medianeighbours`).
 struct MediaControllerHooks {
     MIRELO_HOOK_TABLE(MediaControllerHooks);
-
-    // Annotation store members still to come (`DisplayStore::ClearMireloNotes`, ...).
-    MIRELO_HOOK(clearMireloNotes, void()); //!< frame notes that came from the asset service
-    MIRELO_HOOK(setHasMireloAnnotationsToSave, void(bool value));
-    MIRELO_HOOK(resetAllMireloAnnotationVisibilityFlags, void(int value));
 
     // Comment views, and the side panel's annotations view (view 5) with its filter (2 = the
     // annotations of the current frame).

@@ -23,6 +23,7 @@
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/viewing/saveframecontroller.h"
 
 #include <engine/io/System.h>
 #include <engine/qt/TimelinePlayer.h>
@@ -103,6 +104,12 @@ MediaBase::Media_Open_Args MediaController::openArgs(Movie* movie, int frame) co
 }
 
 bool MediaController::LoadMedia(unsigned int movieId, int frame) {
+    // Loaded once the running frame export has ended, so every image it writes is of its item.
+    if (SaveFrameController* saving = SaveFrameController::instance.get();
+        saving && saving->IsExporting()) {
+        saving->RunWhenNotExporting([this, movieId, frame] { LoadMedia(movieId, frame); });
+        return true;
+    }
     medianeighbours::SetMediaLoading(true);
     setVetoRender(true);
     PlaylistController* playlist = GetPlaylistController();
@@ -366,8 +373,8 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
 
     // The asset service's comments are imported again below, so only its own frame notes are
     // dropped; nothing the user drew, marked or wrote on the item is deleted by a load.
-    if (!assetId.empty() && hooks().clearMireloNotes) {
-        hooks().clearMireloNotes();
+    if (!assetId.empty()) {
+        GetDisplayStore()->ClearMireloNotes();
     }
     for (MediaCommentViewHooks* view : {&hooks().sidebar, &hooks().notesWindow}) {
         if (view->resetFrameNoteUI) {
@@ -394,14 +401,13 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
 
 void MediaController::applyColourProfile(Movie* movie, const std::string& path) {
     OcioController* colour = GetOcioController();
-    QString name = QString::fromStdString(movie->colour.colourProfileName);
+    QString name = QString::fromStdString(movie->colour.ocioProfile);
     if (!colour->HasOcioProfile(name)) {
         name = "Default";
-        movie->colour.colourProfileName = "Default";
+        movie->colour.ocioProfile = "Default";
     }
     colour->LoadProfile(*colour->GetOcioProfile(name), path);
-    if (path.empty() || lowerSuffix(path) != "exr" ||
-        movie->colour.colourProfileName != "Default") {
+    if (path.empty() || lowerSuffix(path) != "exr" || movie->colour.ocioProfile != "Default") {
         return;
     }
     if (colour->activeInput.empty()) {

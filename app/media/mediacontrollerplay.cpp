@@ -2,6 +2,8 @@
 
 #include "app/media/mediacontroller.h"
 
+#include "app/annotations/displaystore.h"
+
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
@@ -411,12 +413,8 @@ void MediaController::SubmitMireloNoteIfEditInProgress() {
     }
     // The submitted comment carries its drawings; the item's own drawings, markers and notes
     // are left as they are.
-    if (hooks().setHasMireloAnnotationsToSave) {
-        hooks().setHasMireloAnnotationsToSave(false);
-    }
-    if (hooks().resetAllMireloAnnotationVisibilityFlags) {
-        hooks().resetAllMireloAnnotationVisibilityFlags(0);
-    }
+    GetDisplayStore()->SetHasMireloAnnotationsToSave(false);
+    GetDisplayStore()->ResetAllMireloAnnotationVisibilityFlags(0);
     MediaCommentViewHooks& view = commentViewInUse();
     if (view.clearSelection) {
         view.clearSelection();

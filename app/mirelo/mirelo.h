@@ -2,8 +2,11 @@
 
 #include "app/media/watermark.h"
 
+#include <QJsonArray>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,14 +38,31 @@ struct MireloPreviewNote {
 };
 
 //! The asset-service client. Until the client is built: no user is signed in, no share is
-//! open, the user may write comments, the watermark is not asked for, no version has subtitle
-//! tracks, and published notes are only recorded.
+//! open, the user may write comments (seeing versions needs a signed-in user), the watermark is not asked for, no
+//! version has subtitle tracks, and published notes are only recorded. Deleted comments and
+//! asked-for segments are recorded and answered, from a zero-delay timer as the service's
+//! answer would come, by what is put into `deleteNoteError` and `segmentDrawings`.
 class Mirelo {
 public:
-    //! The client holds a share token, or a signed-in user opened a share.
-    bool InShareSession() const { return !shareToken.empty() || shareOpened; }
+    //! A share is open: a share login token is held, or a signed-in user opened a share (a
+    //! sign-in token with a shared object id).
+    bool InShareSession() const {
+        return !shareToken.empty() || shareOpened ||
+               (!authToken.empty() && !sharedObjectId.empty());
+    }
     bool canWriteSegments() const { return writeSegments; }
     bool canCreateSegments() const { return createSegments; }
+    //! The signed-in user holds the role "web_can_view_versions".
+    bool canViewVersions() const { return viewVersions; }
+
+    //! Deletes the comment on the service; `answered` gets an empty text on success, else the
+    //! error. Does not wait.
+    void deleteNote(QString& assetId, QString& segmentId,
+                    std::function<void(const QString& error)> answered = {});
+    //! Asks for a comment's drawings; on the answer the comment drawings of the item go and
+    //! the segment's drawings are drawn on the frame with the to-save flag given.
+    void getSegmentForAssetVersion(QString& assetId, QString& segmentId, unsigned int movieId,
+                                   int frame, int duration, bool toSave);
     //! Creates or updates the service comment of the note; recorded for now.
     void publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote* note);
 
@@ -53,6 +73,21 @@ public:
     bool shareAllowsComments = true;
     bool writeSegments = true;
     bool createSegments = true;
+    bool viewVersions = false;
+    // Sign-in state: the share login token is `shareToken`.
+    std::string authToken;        //!< the sign-in token of a signed-in user
+    std::string sharedObjectId;   //!< the open shared object
+    std::string sharedObjectType; //!< for example "collections"
+    std::string userId;           //!< the signed-in user
+    std::string userPictureUrl;   //!< the signed-in user's picture
+
+    //! Recorded requests: asset id and segment id.
+    std::vector<std::pair<QString, QString>> deletedNotes;
+    std::vector<std::pair<QString, QString>> requestedSegments;
+    //! The answer of the next deletes: empty for success, else the service's error.
+    QString deleteNoteError;
+    //! The drawings ("primitives") the service holds per segment id.
+    std::map<QString, QJsonArray> segmentDrawings;
     //! The user must confirm who they are before annotating a share.
     bool identityConfirmationRequired = false;
     bool signedIn = false;

@@ -721,11 +721,10 @@ void PlaylistController::ValidateOcioProfiles() {
     OcioController* colours = GetOcioController();
     for (const unsigned int id : playlist) {
         Movie* movie = findMovie(id);
-        if (!movie ||
-            colours->HasOcioProfile(QString::fromStdString(movie->colour.colourProfileName))) {
+        if (!movie || colours->HasOcioProfile(QString::fromStdString(movie->colour.ocioProfile))) {
             continue;
         }
-        movie->colour.colourProfileName = "Default";
+        movie->colour.ocioProfile = "Default";
         bool reload = media->currentMovieId == id;
         Movie* current = findMovie(media->currentMovieId);
         if (!reload && current && playlistdetail::isSequenceItem(*current)) {

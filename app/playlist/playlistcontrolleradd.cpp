@@ -191,7 +191,7 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
     movie->sequenceMembers = args.sequenceMembers;
 
     GetOcioController()->ValidateDataDefaultOcioProfile();
-    movie->colour.colourProfileName = state->defaultColourProfileForNewMedia;
+    movie->colour.ocioProfile = state->defaultColourProfileForNewMedia;
 
     if (!MovieIndexIsValid(id)) {
         AddMovie(movie, true);

@@ -134,7 +134,8 @@ bool PlaylistController::GetPasswordAndUserNameFromTempStore(UserNamePasswordRec
 
 bool PlaylistController::applyStoredCredentials(
     const std::shared_ptr<FileTransferAccount>& account) {
-    if (account->authenticationAttempts > 0) {
+    // A peer's account is never handed remembered credentials unasked: the prompt asks.
+    if (account->authenticationAttempts > 0 || account->fromPeer) {
         return false;
     }
     ++account->authenticationAttempts;

@@ -14,6 +14,7 @@
 #include "app/session/vexa.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
+#include "app/viewing/saveframecontroller.h"
 
 #include <engine/core/Image.h>
 
@@ -23,6 +24,13 @@ using playlistdetail::isAssetServiceItem;
 using playlistdetail::isSequenceItem;
 
 void PlaylistController::ChangeToMovie(unsigned int id) {
+    // A frame export loads the items it writes: a change asked meanwhile (by a timer the export
+    // lets run) waits until it has ended.
+    if (SaveFrameController* saving = SaveFrameController::instance.get();
+        saving && saving->IsExporting()) {
+        saving->RunWhenNotExporting([this, id] { ChangeToMovie(id); });
+        return;
+    }
     std::lock_guard<std::recursive_mutex> lock(mutex);
     MediaController* media = GetMediaController();
     Movie* target = findMovie(id);
@@ -83,7 +91,7 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
         UnloadCurrentMovie();
     }
     Movie* movie = GetMovie(id);
-    const std::string profile = movie->colour.colourProfileName;
+    const std::string profile = movie->colour.ocioProfile;
     if (movie->downloading) {
         callHook(hooks.abortDownloadTask, id);
     } else if (movie->uploading) {
@@ -111,7 +119,7 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
     if (!profile.empty() && colours->HasOcioProfile(profileName) &&
         colours->GetOcioProfile(profileName)->temporary &&
         std::none_of(movies.begin(), movies.end(), [&profile](const Movie* other) {
-            return other->colour.colourProfileName == profile;
+            return other->colour.ocioProfile == profile;
         })) {
         colours->DeleteOcioProfile(profileName);
     }

@@ -15,11 +15,13 @@
 #include "app/playlist/playlisttable.h"
 #include "app/playlist/playlistviewhooks.h"
 #include "app/playlist/sidebarplaylistitem.h"
+#include "app/transfer/filetransferbrowserdialog.h"
 
 #include "ui_playlistdialog.h"
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -121,6 +123,39 @@ PlayListDialog::PlayListDialog(QWidget* parent)
 
     if (!mainPanel) {
         mainPanel = this;
+    }
+}
+
+void PlayListDialog::browseSelectedAccount(std::shared_ptr<FileTransferAccount> account) {
+    FileTransferBrowserDialog::openOnAccount(account);
+}
+
+void PlayListDialog::setupTransferMenu(QMenu* addFromServer, QMenu* upload, QMenu*) {
+    const auto& accounts = GetApplicationState()->fileTransferAccounts;
+    for (QMenu* menu : {addFromServer, upload}) {
+        if (menu) {
+            menu->clear();
+        }
+    }
+    for (std::size_t i = 0; i < accounts.size(); ++i) {
+        const auto& account = accounts[i];
+        if (!account) {
+            continue;
+        }
+        const QIcon icon(account->getIconPath());
+        if (upload) {
+            upload->addAction(icon, account->accountName)->setData(static_cast<int>(i));
+        }
+        if (addFromServer && account->browseable) {
+            QAction* entry = addFromServer->addAction(icon, account->accountName);
+            entry->setData(static_cast<int>(i));
+            connect(entry, &QAction::triggered, this, [this, i] {
+                const auto& list = GetApplicationState()->fileTransferAccounts;
+                if (i < list.size()) {
+                    browseSelectedAccount(list[i]);
+                }
+            });
+        }
     }
 }
 
@@ -375,9 +410,7 @@ void PlayListDialog::updateLoadingProgress(unsigned int id) {
     if (playlistneighbours::bulkUploaderVisible() && hooks.bulkUploaderLoadingProgress) {
         hooks.bulkUploaderLoadingProgress(id);
     }
-    if (playlistneighbours::compareDialogVisible()) {
-        call(hooks.compareDialogLoadingProgress);
-    }
+    playlistneighbours::compareDialogLoadingProgress();
     std::vector<PlaylistTable*> tables;
     if (isVisible()) {
         tables.push_back(ui->playlistTableWidget);

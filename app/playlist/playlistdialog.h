@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
+class FileTransferAccount;
 class GroupTable;
 class Movie;
+class QMenu;
 class PlaylistTable;
 class QTableWidget;
 class Ui_PlayListDialog;
@@ -51,6 +53,12 @@ public:
     void clearSearch();
     PlaylistTable* getPlayListTable();
     GroupTable* getGroupTable();
+
+    //! The "Add From Server" entries: the remote file browser on a fresh copy of the account.
+    void browseSelectedAccount(std::shared_ptr<FileTransferAccount> account);
+    //! Fills the transfer menus: "Add From Server" with the browseable stored accounts, the
+    //! upload menu with all of them (each entry's data is the account's index in the list).
+    void setupTransferMenu(QMenu* addFromServer, QMenu* upload, QMenu* unused);
 
     //! The search terms of a text by the preference "playlistFilterType": 0 the words, 1 the
     //! whole text.

@@ -163,6 +163,13 @@ void refreshCompareDialog() {
     }
 }
 
+void compareDialogLoadingProgress() {
+    CompareDialog* compare = dialog(&MainWindow::compareDialog);
+    if (compare && compare->isVisible()) {
+        compare->updateLoadingProgress();
+    }
+}
+
 void viewUpdated(bool force) {
     if (ViewController::instance) {
         ViewController::instance->ViewUpdated(force);

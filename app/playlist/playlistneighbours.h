@@ -47,6 +47,8 @@ bool bulkUploaderVisible();
 bool compareDialogVisible();
 bool flowOwnershipDialogVisible();
 void refreshCompareDialog();
+//! Redraws the download progress in the compare dialog's item lists while it is shown.
+void compareDialogLoadingProgress();
 
 // The viewer, when there is one: its redraw (ViewController::ViewUpdated), and the current
 // item's current frame rendered offscreen (null without a viewer or a frame).

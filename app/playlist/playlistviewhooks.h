@@ -45,7 +45,6 @@ struct PlaylistViewHooks {
     MIRELO_HOOK(bulkUploaderAddFromPlaylist, void(const std::vector<unsigned int>& ids));
 
     // Compare dialog, comments window, Flow ownership dialog.
-    MIRELO_HOOK(compareDialogLoadingProgress, void()); //!< CompareDialog::updateLoadingProgress
     MIRELO_HOOK(updateFlowOwnershipDialog, void());
 };
 

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Draws the program's two bitmap pictures into a folder.
+"""Draws the program's bitmap pictures into a folder.
 
 - "appIcon.png": the window icon, 256 x 256: a violet rounded square with a white ring around a
   play triangle.
 - "colour_picker.png": the viewer's colour-picker cursor, 32 x 32: a pipette whose tip is the
   picture's centre (the cursor's hot spot), black with a white outline so that it shows on any
   image.
+- "colour_alpha.png": the colour dialog's alpha-channel icon, 24 x 24: a circle with a grey
+  checkerboard, the usual sign of transparency.
 
 Shapes are described by signed distances (negative inside) and filled with one pixel of
 anti-aliasing, so the pictures need nothing beyond the standard library. A file is written only
@@ -148,10 +150,26 @@ def colour_picker():
     ])
 
 
+def colour_alpha():
+    size = 24
+    outline = circle(12.0, 12.0, 8.75)
+    disc = circle(12.0, 12.0, 8.0)
+
+    squares = solid(96, 96, 96)
+    layers = [(outline, solid(216, 216, 216)), (disc, solid(224, 224, 224))]
+    for cx in range(4, 20, 4):
+        for cy in range(4, 20, 4):
+            if (cx // 4 + cy // 4) % 2 == 0:
+                box = rounded_box(cx, cy, cx + 4, cy + 4, 0.01)
+                layers.append((lambda x, y, box=box: max(box(x, y), disc(x, y)), squares))
+    return draw(size, size, layers)
+
+
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
-    for name, make in (("appIcon.png", app_icon), ("colour_picker.png", colour_picker)):
+    for name, make in (("appIcon.png", app_icon), ("colour_picker.png", colour_picker),
+                       ("colour_alpha.png", colour_alpha)):
         path = folder / name
         data = make()
         if not path.exists() or path.read_bytes() != data:

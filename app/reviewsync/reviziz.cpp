@@ -2,6 +2,8 @@
 
 #include "app/annotations/displaystoreentry.h"
 
+#include <QStringList>
+
 #include <memory>
 #include <sstream>
 
@@ -69,6 +71,18 @@ void Reviziz::SendCompareActive(bool active) {
     recordInReview(*this, "compareActive", active);
 }
 
+void Reviziz::SendCompareItemId(QString& versionId) {
+    recordInReview(*this, "compareItemId", versionId.toStdString());
+}
+
+void Reviziz::SendCompareMode(QString& mode) {
+    recordInReview(*this, "compareMode", mode.toStdString());
+}
+
+void Reviziz::SendCompareOverlayOpacity(float opacity) {
+    recordInReview(*this, "overlayOpacity", opacity);
+}
+
 void Reviziz::ReplayPendingAnnotationObject() {
     if (connected) {
         sent.emplace_back("replayPendingAnnotations");
@@ -105,4 +119,13 @@ Reviziz* GetReviziz() {
 
 void ResetRevizizForTests() {
     revizizInstance().reset();
+}
+
+void Reviziz::SendSelectedSegmentIds(std::vector<QString> segmentIds, int frame) {
+    if (!connected) {
+        return;
+    }
+    QStringList ids(segmentIds.begin(), segmentIds.end());
+    sent.push_back("selectedSegmentIds " + ids.join(',').toStdString() + " " +
+                   std::to_string(frame));
 }

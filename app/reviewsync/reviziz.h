@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,11 @@ public:
     void SendFlipped(bool flipped);
     void SendFlopped(bool flopped);
     void SendCompareActive(bool active);
+    //! The B item's asset-service version id, the compare mode ("wipe", "overlay",
+    //! "sideBySide") and the overlay amount.
+    void SendCompareItemId(QString& versionId);
+    void SendCompareMode(QString& mode);
+    void SendCompareOverlayOpacity(float opacity);
     void ReplayPendingAnnotationObject();
     //! The compare wipe's centre and rotation.
     void SendCompareWipe(float x, float y, float rotation);
@@ -42,9 +49,13 @@ public:
 
     //! What was sent, in order: "draft <id>", "finished <id>", "clear <id>",
     //! "shouldBePlaying <speed> <frame>", "clearSelectedSegments", "replayPendingAnnotations",
-    //! "shouldLoop", "playbackRate", "inOutPoint", "flipped", "flopped", "compareActive" or
-    //! "compareWipe" with their values.
+    //! "shouldLoop", "playbackRate", "inOutPoint", "flipped", "flopped", "compareActive",
+    //! "compareItemId", "compareMode", "overlayOpacity" or "compareWipe" with their values.
     std::vector<std::string> sent;
+
+    //! The comments selected for every participant and the frame: recorded as
+    //! "selectedSegmentIds <ids joined by ','> <frame>" while connected.
+    void SendSelectedSegmentIds(std::vector<QString> segmentIds, int frame);
 };
 
 //! The review-sync client, created on first use.

@@ -1,5 +1,7 @@
 #include "app/scripting/browserform.h"
 
+#include "app/dialogs/webengineview.h"
+
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QUrl>
@@ -41,8 +43,9 @@ QString BrowserForm::DisplayedAddress(const QString& address) {
 
 QWebEngineView* BrowserForm::view() {
     if (!_view) {
-        _view = new QWebEngineView(this);
+        _view = new WebEngineView(this);
         _view->setObjectName("webView");
+        _view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout()->addWidget(_view);
         connect(_view, &QWebEngineView::loadFinished, this, &BrowserForm::loadFinished);
     }

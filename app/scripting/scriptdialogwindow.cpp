@@ -31,18 +31,12 @@ namespace {
 
 const char* const menuSeparatorStyle = "QMenu::separator {background-color: #2f353b;}.";
 
-QPushButton* toolButton(QWidget* parent, const char* name, const char* icon, const char* tip,
-                        const char* fallback) {
+QPushButton* toolButton(QWidget* parent, const char* name, const char* icon, const char* tip) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     button->setFlat(true);
     button->setToolTip(QObject::tr(tip));
-    if (!QFile::exists(icon)) {
-        // The icon set is not built in: a word keeps the button findable.
-        button->setText(fallback);
-    } else {
-        button->setIcon(QIcon(icon));
-    }
+    button->setIcon(QIcon(icon));
     return button;
 }
 
@@ -116,15 +110,14 @@ void ScriptDialog::buildWindow() {
     auto* row = new QHBoxLayout(group);
     row->setObjectName("horizontalLayout_3");
     pushButton_File =
-        toolButton(group, "pushButton_File", ":/Resources/editsave.svg", "File options", "File");
+        toolButton(group, "pushButton_File", ":/Resources/editsave.svg", "File options");
     pushButton_Edit =
-        toolButton(group, "pushButton_Edit", ":/Resources/editoptions.svg", "Edit options", "Edit");
-    pushButton_indent = toolButton(group, "pushButton_indent", ":/Resources/editindent.svg",
-                                   "Change indent", "Indent");
+        toolButton(group, "pushButton_Edit", ":/Resources/editoptions.svg", "Edit options");
+    pushButton_indent =
+        toolButton(group, "pushButton_indent", ":/Resources/editindent.svg", "Change indent");
     pushButton_font =
-        toolButton(group, "pushButton_font", ":/Resources/editfont.svg", "Change font", "Font");
-    pushButton_Run =
-        toolButton(group, "pushButton_Run", ":/Resources/editrun.svg", "Run script", "Run");
+        toolButton(group, "pushButton_font", ":/Resources/editfont.svg", "Change font");
+    pushButton_Run = toolButton(group, "pushButton_Run", ":/Resources/editrun.svg", "Run script");
     for (QPushButton* button :
          {pushButton_File, pushButton_Edit, pushButton_indent, pushButton_font, pushButton_Run}) {
         row->addWidget(button);
@@ -138,11 +131,9 @@ void ScriptDialog::buildWindow() {
 
     tabWidget_scripts = new QTabWidget(lower);
     tabWidget_scripts->setObjectName("tabWidget_scripts");
-    if (QFile::exists(":/Resources/scriptCloseButton.svg")) {
-        tabWidget_scripts->setStyleSheet(
-            "QTabBar::close-button {\n\timage: url(:/Resources/scriptCloseButton.svg)\n}\n"
-            "QTabBar::close-button:hover{\n\tbackground: #A0A0A0\n}");
-    }
+    tabWidget_scripts->setStyleSheet(
+        "QTabBar::close-button {\n\timage: url(:/Resources/scriptCloseButton.svg)\n}\n"
+        "QTabBar::close-button:hover{\n\tbackground: #A0A0A0\n}");
     auto* page = new QWidget();
     page->setObjectName("tab_3");
     auto* pageLayout = new QVBoxLayout(page);

@@ -17,18 +17,6 @@
 #include <cmath>
 #include <ctime>
 
-#ifndef MIRELO_SYNC_HOST
-#define MIRELO_SYNC_HOST "sync.mirelo.io"
-#endif
-#ifndef MIRELO_SYNC_HOST_CHINA
-#define MIRELO_SYNC_HOST_CHINA "sync.mirelo.cn"
-#endif
-#ifndef MIRELO_SYNC_WEB_URL
-#define MIRELO_SYNC_WEB_URL "https://sync.mirelo.io/web"
-#endif
-#ifndef MIRELO_SYNC_WEB_URL_CHINA
-#define MIRELO_SYNC_WEB_URL_CHINA "https://sync.mirelo.cn/web"
-#endif
 #ifndef MIRELO_SYNC_CLIENT_TOKEN
 #define MIRELO_SYNC_CLIENT_TOKEN "4829107365518204973"
 #endif
@@ -150,32 +138,6 @@ void Vexa::CloseSession(bool quiet) {
         GetVexaController()->SessionClosed(false);
     }
     GetPlaylistController()->ResetEncryptionPermissions();
-}
-
-std::string Vexa::GetSyncServerAddress() {
-    const ApplicationState* state = GetApplicationState();
-    if (state->useAltSyncServer) {
-        return state->altSyncServer;
-    }
-    return state->connectInChina ? MIRELO_SYNC_HOST_CHINA : MIRELO_SYNC_HOST;
-}
-
-std::string Vexa::GetSyncServerProtocol() {
-    const ApplicationState* state = GetApplicationState();
-    return state->useAltSyncServer ? state->altSyncServerProtocol : "wss";
-}
-
-int Vexa::GetSyncServerPort() {
-    const ApplicationState* state = GetApplicationState();
-    return state->useAltSyncServer ? state->altSyncServerPort : 443;
-}
-
-std::string Vexa::GetWebServerAddress() {
-    const ApplicationState* state = GetApplicationState();
-    if (state->useAltWebServer) {
-        return state->altWebServer;
-    }
-    return state->connectInChina ? MIRELO_SYNC_WEB_URL_CHINA : MIRELO_SYNC_WEB_URL;
 }
 
 QString Vexa::GetMacAddress() {

@@ -100,7 +100,7 @@ public:
     //! {"GroupOrder": [...]} of the playlist's group names, queued for its echo.
     void SendGroupOrder();
     //! "SvrDeleteObject" of an annotation; the movie is the sync object id.
-    void RemoveDrawingObject(std::string& id, int movie);
+    void RemoveDrawingObject(std::string id, unsigned int movie);
     //! Sender id, user name, the drawing colour in upper case, status, "off".
     void SendUserData();
     void SendPingPongMode(bool on);

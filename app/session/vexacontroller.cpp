@@ -7,10 +7,6 @@
 #include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/core/filelog.h"
-#include "app/session/vexaneighbours.h"
-
-#include <QHostAddress>
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -150,30 +146,7 @@ std::function<void(const std::string&)>& sentTextObserver() {
     return observer;
 }
 
-void logNetwork(const QString& line) {
-    if (GetApplicationState()->logNetworkErrors) {
-        FileLog::Get()->LogToNamedFile("network.txt", line);
-    }
-}
-
 } // namespace
-
-bool VexaController::IsAddressForLoopBackOrLocalHost(QString address) {
-    const QString host = address.trimmed().toLower();
-    logNetwork(QStringLiteral("Checking address %1 for loopback or local host").arg(address));
-    QHostAddress parsed;
-    const bool refused =
-        QLatin1String("localhost") == host || (parsed.setAddress(host) && parsed.isLoopback());
-    if (!refused) {
-        return false;
-    }
-    QString title = QStringLiteral("Loopback Address Error");
-    QString text = QStringLiteral("Server address cannot be a loopback address.");
-    MessageBoxes::SingleButtonMessageBox(title, text, false);
-    vexaneighbours::hideBusyDialog();
-    logNetwork(QStringLiteral("Address %1 is loopback or local host").arg(address));
-    return true;
-}
 
 void VexaController::SessionSendToServer(const std::string& text) {
     if (sentTextObserver()) {

@@ -46,10 +46,6 @@ public:
     bool connected = false;
     std::string sessionKey;
 
-    //! True (refused) for "localhost" in any case and blanks, and for loopback addresses; shows
-    //! "Loopback Address Error" and hides the busy dialog. Host names and other addresses pass.
-    bool IsAddressForLoopBackOrLocalHost(QString address);
-
     //! Hands one message text to the session socket. Until the transport is built the text goes
     //! nowhere but to the test observer.
     void SessionSendToServer(const std::string& text);
@@ -76,6 +72,11 @@ public:
 
 private:
     int _autoSaveCounter = 0;
+
+public:
+    //! True, after telling the user "Loopback Address Error", when the address (trimmed, any
+    //! case) is "localhost" or a loopback IPv4 or IPv6 address (vexaaddress.cpp).
+    bool IsAddressForLoopBackOrLocalHost(QString& address);
 };
 
 //! The session controller, created on first use.

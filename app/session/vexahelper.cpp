@@ -122,7 +122,8 @@ void VexaHelper::SendSessionCommand(int commandId, int syncObjectId, std::string
 bool VexaHelper::ConnectToServer(std::string& protocol, std::string& host, int port,
                                  std::string key) {
     VexaController* controller = GetVexaController();
-    if (controller->IsAddressForLoopBackOrLocalHost(QString::fromStdString(host))) {
+    QString hostText = QString::fromStdString(host);
+    if (controller->IsAddressForLoopBackOrLocalHost(hostText)) {
         return false;
     }
     sessionKey = std::move(key);

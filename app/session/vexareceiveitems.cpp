@@ -170,7 +170,7 @@ bool Vexa::receiveAddSyncObject(const JSONParseResult& m) {
         movie->maxNumberFileNameDigits = static_cast<int>(digits);
     }
     GetOcioController()->ValidateDataDefaultOcioProfile();
-    movie->colour.colourProfileName = state->defaultColourProfileForNewMedia;
+    movie->colour.ocioProfile = state->defaultColourProfileForNewMedia;
 
     playlist->AddMovie(movie, true);
     if (!request.movieJson.isEmpty()) {

@@ -164,10 +164,10 @@ void Vexa::SendGroupOrder() {
     playlist->UnLock();
 }
 
-void Vexa::RemoveDrawingObject(std::string& id, int movie) {
+void Vexa::RemoveDrawingObject(std::string id, unsigned int movie) {
     std::string command = "SvrDeleteObject";
-    std::vector<std::string> args = {id};
-    SendSessionCommand(-1, movie, command, args, "false");
+    std::vector<std::string> args = {std::move(id)};
+    SendSessionCommand(-1, static_cast<int>(movie), command, args, "false");
 }
 
 void Vexa::SendUserData() {

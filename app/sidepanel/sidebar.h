@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
 #include <QWidget>
+
+class DisplayStoreEntryNote;
+class FrameNotesCell;
 
 //! The tabbed side panel beside the viewer. For now the least the main window's form and its
 //! side-panel commands need: an empty panel that remembers which view it would show (0 the
@@ -24,12 +29,43 @@ public:
     void SetMireloBrowserVisible(bool visible) { mireloBrowserVisible = visible; }
     bool IsMireloBrowserVisible() const { return mireloBrowserVisible; }
     //! Posts the comment typed in the panel's editor.
-    void SubmitNoteFromSidebarNoteTextEditor() {}
+    void SubmitNoteFromSidebarNoteTextEditor() {
+        recordCommentCall("SubmitNoteFromSidebarNoteTextEditor");
+    }
+
+    // Comments view, as its cells and entry boxes call it. Until the view is built it has no
+    // cells and no comment being written; each call is recorded in `commentCalls`, with its
+    // note id where it takes one ("SetupFrameNoteReply <id>").
+    void UpdateUserInterfaceNotes() { recordCommentCall("UpdateUserInterfaceNotes"); }
+    void UpdateUserIconsInNotes() { recordCommentCall("UpdateUserIconsInNotes"); }
+    void UpdateFrameNotesCells() { recordCommentCall("UpdateFrameNotesCells"); }
+    void UpdateFrameThumbnailsNotes() { recordCommentCall("UpdateFrameThumbnailsNotes"); }
+    void CancelNoteEdit() { recordCommentCall("CancelNoteEdit"); }
+    void ResetFrameNoteUI() { recordCommentCall("ResetFrameNoteUI"); }
+    void ResetActiveAndPendingFrameNotes() { recordCommentCall("ResetActiveAndPendingFrameNotes"); }
+    void SetupFrameNoteReply(QString& parentNoteId) {
+        recordCommentCall("SetupFrameNoteReply " + parentNoteId);
+    }
+    void SetupFrameNoteForEdit(QString& noteId, int mode) {
+        recordCommentCall(QString("SetupFrameNoteForEdit %1 %2").arg(noteId).arg(mode));
+    }
+    void SetActiveHighlightNote(QString& noteId) {
+        recordCommentCall("SetActiveHighlightNote " + noteId);
+    }
+    void OpenNoteEditorIfNoneActive() { recordCommentCall("OpenNoteEditorIfNoneActive"); }
+    bool IsInlineEditInProgress() { return false; }
+    FrameNotesCell* InlineEditInProgressCell() { return nullptr; }
+    DisplayStoreEntryNote* GetActiveNote() { return nullptr; }
+    //! The comments view's edit mode (the values of the comments window's).
+    int editMode = 0;
+    QStringList commentCalls;
     //! Switches the asset browser to its local-files view.
     void OpenLocalFileBrowserMirelo() { localFilesShown = true; }
     bool localFilesShown = false;
 
 private:
+    void recordCommentCall(const QString& call) { commentCalls << call; }
+
     int currentView = 0;
     bool mireloBrowserVisible = false;
 };

@@ -1,12 +1,20 @@
 #pragma once
 
-#include <QDialog>
+#include "app/transfer/filetransferauthprompt.h"
 
-//! The credential prompt of server browsing. Until its subsystem is built: an empty dialog titled
-//! "Server Login".
-class FileTransferBrowseAuthDialog : public QDialog {
+//! The credential prompt of a refused FTP listing in the remote file browser; OK gives the
+//! typed pair to the browsed FTP account and lists again.
+class FileTransferBrowseAuthDialog : public FileTransferAuthForm {
     Q_OBJECT
 
 public:
     explicit FileTransferBrowseAuthDialog(QWidget* parent = nullptr);
+    ~FileTransferBrowseAuthDialog() override;
+
+    //! Fills the server and the user name from the browse controller's account.
+    void updateDetails();
+
+public slots:
+    void on_pushButtonOk_clicked();
+    void on_pushButtonCancel_clicked();
 };

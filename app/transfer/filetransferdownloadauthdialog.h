@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "app/transfer/filetransferauthprompt.h"
 
-//! The credential prompt of downloads. Until its subsystem is built: an empty dialog titled
-//! "Download Login".
-class FileTransferDownloadAuthDialog : public QDialog {
+//! The credential prompt of refused downloads.
+class FileTransferDownloadAuthDialog : public FileTransferTransferAuthDialog {
     Q_OBJECT
 
 public:
     explicit FileTransferDownloadAuthDialog(QWidget* parent = nullptr);
+    ~FileTransferDownloadAuthDialog() override;
 };

@@ -1,7 +1,16 @@
 #include "app/transfer/filetransferuploadauthdialog.h"
 
+#include "app/transfer/transferendings.h"
+
 FileTransferUploadAuthDialog::FileTransferUploadAuthDialog(QWidget* parent)
-    : QDialog(parent) {
-    setObjectName("FileTransferUploadAuthDialog");
-    setWindowTitle(tr("Upload Login"));
+    : FileTransferTransferAuthDialog("FileTransferUploadAuthDialog",
+                                     tr("This upload requires authentication"), parent) {
+    // The upload engine that restarts a transfer is still to come; until then OK keeps the
+    // answer for the server and the item waits for its next start.
+    endTransfer = endTransferOfItem;
+    GetPlaylistHooks().uploadAuthPrompt = [this] { return static_cast<TransferAuthPrompt*>(this); };
+}
+
+FileTransferUploadAuthDialog::~FileTransferUploadAuthDialog() {
+    GetPlaylistHooks().uploadAuthPrompt = nullptr;
 }

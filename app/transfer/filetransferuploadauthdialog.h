@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QDialog>
+#include "app/transfer/filetransferauthprompt.h"
 
-//! The credential prompt of uploads. Until its subsystem is built: an empty dialog titled "Upload
-//! Login".
-class FileTransferUploadAuthDialog : public QDialog {
+//! The credential prompt of refused uploads.
+class FileTransferUploadAuthDialog : public FileTransferTransferAuthDialog {
     Q_OBJECT
 
 public:
     explicit FileTransferUploadAuthDialog(QWidget* parent = nullptr);
+    ~FileTransferUploadAuthDialog() override;
 };

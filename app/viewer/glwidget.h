@@ -103,6 +103,10 @@ public:
 
     // Repaint.
     static bool HaveVideoFrameData(std::vector<vl::timeline::VideoData>& videoData);
+    //! Holds the current back end's frame now, without a repaint, so that a frame render for
+    //! saving shows the frame just asked for (frame export moves from frame to frame with
+    //! painting vetoed). False when the back end gives no frame.
+    bool HoldCurrentFrame();
     bool FullRepaintRequired(unsigned int itemId, int frame, float xRotation, float yRotation);
     bool RecreateOverlay();
     void ResetFps();
@@ -129,6 +133,13 @@ public:
     int pickedAlpha = 0;
     //! How many times the colour picker read the framebuffer; tests read it.
     int colourPickerReads = 0;
+    //! The sampled block around the pointer: its side (64 at start), the pixels (RGBA, the
+    //! bottom row first; null until the first sample) and the side they were read for.
+    int ColourSampleBlockSize() const { return colourPickerSide; }
+    const unsigned char* ColourSampleBlock() const { return colourPickerBuffer; }
+    int ColourSampleBlockSide() const { return colourPickerBufferSide; }
+    //! A new block side: the block is dropped and read at that side after the next repaint.
+    void SetColourSampleBlockSize(int side);
 
     // Members read or written by the other viewer parts.
     float viewLeft = 0.0F;

@@ -157,10 +157,10 @@ void GLWidget::loadSequenceMemberProfile() {
     }
     OcioController* colour = GetOcioController();
     OCIOProfile* profile =
-        colour->GetOcioProfile(QString::fromStdString(member->colour.colourProfileName));
+        colour->GetOcioProfile(QString::fromStdString(member->colour.ocioProfile));
     if (profile->name.isEmpty()) {
         // The member names a profile that is gone: it falls back to "Default".
-        member->colour.colourProfileName = "Default";
+        member->colour.ocioProfile = "Default";
         profile = colour->GetOcioProfile("Default");
     }
     const std::string path = member->filePath;

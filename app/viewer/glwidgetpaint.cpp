@@ -74,6 +74,19 @@ std::vector<vl::timeline::VideoData> currentVideoData(MediaBase* back) {
 
 } // namespace
 
+bool GLWidget::HoldCurrentFrame() {
+    MediaBase* back = GetMediaController()->currentMedia;
+    if (!back) {
+        return false;
+    }
+    std::vector<vl::timeline::VideoData> videoData = currentVideoData(back);
+    if (!HaveVideoFrameData(videoData)) {
+        return false;
+    }
+    heldVideoData = videoData;
+    return true;
+}
+
 bool GLWidget::FullRepaintRequired(unsigned int itemId, int frame, float xRotation,
                                    float yRotation) {
     DisplayStore* store = GetDisplayStore();
@@ -480,6 +493,15 @@ void GLWidget::paintGL() {
     playlist->Lock();
     CheckForAdditionalThumbnailRenders();
     playlist->UnLock();
+}
+
+void GLWidget::SetColourSampleBlockSize(int side) {
+    std::free(colourPickerBuffer);
+    colourPickerBuffer = nullptr;
+    colourPickerBufferSide = 0;
+    colourPickerSide = side;
+    // The next repaint reads the block again even when nothing under the pointer changed.
+    colourPickerLastPosition = QPoint(-1, -1);
 }
 
 void GLWidget::paintColourPicker(ColourMeterDialog* meter) {

@@ -192,9 +192,7 @@ void GLWidget::CheckForAdditionalThumbnailRenders() {
         }
         note->thumbnail = image;
         note->scaledThumbnails.clear();
-        if (auto& call = GetViewerLinks().refreshNoteThumbnails) {
-            call();
-        }
+        viewerlinks::RefreshNoteThumbnails();
     });
 }
 

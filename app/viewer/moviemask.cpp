@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 
@@ -542,6 +543,61 @@ void MovieMask::SendToServer(unsigned int movieId) {
         vexa->SendMaskCommand(movieId, playlist->GetMovie(movieId)->GetMovieMask());
     }
     playlist->UnLock();
+}
+
+bool MovieMask::FromSyncArguments(const std::vector<std::string>& args, MovieMask& out) {
+    if (args.size() < 8) {
+        return false;
+    }
+    float values[6];
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        values[i] = QString::fromStdString(args[2 + i]).toFloat(&ok);
+        if (!ok || !std::isfinite(values[i])) {
+            return false;
+        }
+    }
+    const float alpha = values[0];
+    const float width = values[1];
+    const float height = values[2];
+    const float scale = values[3];
+    if (alpha < 0.0F || alpha > 1.0F || width <= 0.0F || height <= 0.0F || scale <= 0.0F ||
+        scale > 1.0F) {
+        return false;
+    }
+    MovieMask mask;
+    mask.SetApplyToAllMovies("true" == args[0]);
+    mask.Enable("true" == args[1]);
+    mask.SetAlpha(alpha);
+    mask.SetRatio(width, height);
+    mask.SetScale(scale);
+    mask.SetPosition(values[4], values[5]);
+    char name[32];
+    // Whole numbers in the range of an int are written without decimals.
+    const auto whole = [](float v) { return v < 2.0e9F && v == std::trunc(v); };
+    const bool wholeWidth = whole(width);
+    const bool wholeHeight = whole(height);
+    if (!mask.IsEnabled()) {
+        std::snprintf(name, sizeof name, "No Mask");
+    } else if (1.0F == height) {
+        std::snprintf(name, sizeof name, "%1.2f", static_cast<double>(width));
+    } else if (wholeWidth && wholeHeight) {
+        std::snprintf(name, sizeof name, "%d:%d", static_cast<int>(width),
+                      static_cast<int>(height));
+    } else if (wholeHeight) {
+        std::snprintf(name, sizeof name, "%1.2f:%d", static_cast<double>(width),
+                      static_cast<int>(height));
+    } else if (wholeWidth) {
+        std::snprintf(name, sizeof name, "%d:%1.2f", static_cast<int>(width),
+                      static_cast<double>(height));
+    } else {
+        std::snprintf(name, sizeof name, "%1.2f:%1.2f", static_cast<double>(width),
+                      static_cast<double>(height));
+    }
+    std::string text = name;
+    mask.SetMaskString(text);
+    out = mask;
+    return true;
 }
 
 void MovieMask::saveSessionWrite(QJsonObject& object) {

@@ -4,6 +4,7 @@
 #include <QRecursiveMutex>
 
 #include <string>
+#include <vector>
 
 class QPainter;
 
@@ -83,6 +84,13 @@ public:
 
     void ApplyMaskToAllMoves(unsigned int movieId);
     void SendToServer(unsigned int movieId);
+
+    //! Fills a reset mask from a received "MovieMask": apply-to-all and enabled ("true" or
+    //! "false"), then alpha, width ratio, height ratio, scale, x and y, with the mask's name
+    //! made from its ratio ("No Mask" when off). False, leaving `out` as it was, unless there
+    //! are eight arguments, alpha lies in 0..1, both ratios are above 0, the scale is above 0
+    //! and at most 1 and the centre is finite: a peer's NaN or negative geometry is dropped.
+    static bool FromSyncArguments(const std::vector<std::string>& args, MovieMask& out);
 
     void saveSessionWrite(QJsonObject& object);
     //! Reads the keys present (absent keys keep their values), with alpha and scale clamped to

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSaveFile>
 
 void OCIOProfile::jsonWrite(QJsonObject& json) const {
     json["name"] = name;
@@ -30,20 +31,26 @@ void OCIOProfile::jsonRead(const QJsonObject& json) {
 }
 
 bool OCIOProfile::saveToFile(QString path) const {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-        return false;
-    }
     QJsonObject json;
-    json["ocioconfig"] = ocioConfigPath;
+    json["ocioactivedisplay"] = display;
+    json["ocioactiveview"] = view;
     json["ociolook"] = look;
     json["ocioinput"] = colourSpace;
-    json["ocioactiveview"] = view;
-    json["ocioactivedisplay"] = display;
     json["secondarylutpath"] = lutPath;
+    json["ocioconfig"] = ocioConfigPath;
     json["secondarylutorder"] = lutOrder != 0 ? "precolourconfig" : "postcolourconfig";
-    file.write(QJsonDocument(json).toJson(QJsonDocument::Indented));
-    return true;
+    // Written beside the file and moved over it, so a failed write leaves the old file whole
+    // and is answered as a failure.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        return false;
+    }
+    const QByteArray data = QJsonDocument(json).toJson(QJsonDocument::Indented);
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool OCIOProfile::pathsEqual(const QString& a, const QString& b) {

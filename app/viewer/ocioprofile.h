@@ -36,8 +36,8 @@ public:
     //! keeps its value.
     void jsonRead(const QJsonObject& json);
 
-    //! Writes the profile file (indented JSON, replacing the file); false when the file cannot
-    //! be opened for writing.
+    //! Writes the profile file (indented JSON, replacing the file); false when it could not be
+    //! written whole (the file then keeps what it held).
     bool saveToFile(QString path) const;
 
     //! Whether two texts name the same file: equal texts, else (both non-empty) equal canonical

@@ -181,21 +181,16 @@ void ViewController::UpdateNoteAndThumbnailForFrame(unsigned int movieId, int fr
     ShownItemAndFrame(item, current);
     DisplayStore* store = GetDisplayStore();
     store->Lock();
-    ViewerLinks& links = GetViewerLinks();
-    DisplayStoreEntryNote* note = links.editedNote ? links.editedNote() : nullptr;
+    DisplayStoreEntryNote* note = viewerlinks::EditedNote();
     if (note && note->movieId == item && note->frameNumber == current) {
         QImage thumbnail = SaveCurrentFrameForNoteThumbnail(movieId, frame);
         // A thumbnail that could not be rendered is left to the idle thumbnail work.
         if (!thumbnail.isNull()) {
             store->SetImageForNote(movieId, frame, thumbnail);
-            if (links.refreshNoteThumbnails) {
-                links.refreshNoteThumbnails();
-            }
+            viewerlinks::RefreshNoteThumbnails();
         }
     }
-    if (links.openNoteEditor) {
-        links.openNoteEditor();
-    }
+    viewerlinks::OpenNoteEditor();
     store->UnLock();
 }
 
@@ -217,19 +212,14 @@ void ViewController::UpdateMireloForNoteAndAnnotations(DisplayStoreEntryNote* no
     if (!note) {
         return;
     }
-    if (note->id == NoteInProgress) {
+    // The service's progress is kept in the segment id; the note's own id never changes, so
+    // the comment views find the note again.
+    if (note->mireloSegmentId == NoteInProgress) {
         note->updatePending = true;
         return;
     }
-    QJsonArray drawings;
-    for (DisplayStoreEntryBase* entry :
-         GetDisplayStore()->AnnotationsOnMovieAndFrame(note->movieId, note->frameNumber)) {
-        const QJsonObject record = entry->getMireloJsonObject();
-        if (!record.isEmpty()) {
-            drawings.append(record);
-        }
-    }
-    note->annotations = drawings;
+    note->annotations = GetDisplayStore()->GetMireloAnnotationJsonArrayForMovieAndFrame(
+        note->movieId, note->frameNumber);
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     const std::string assetId = playlist->GetMovie(note->movieId)->mireloAssetId;
@@ -238,8 +228,8 @@ void ViewController::UpdateMireloForNoteAndAnnotations(DisplayStoreEntryNote* no
         UpdateMireloForNoteAndAnnotationsCommon(note);
         return;
     }
-    if (note->id.isEmpty()) {
-        note->id =
+    if (note->mireloSegmentId.isEmpty()) {
+        note->mireloSegmentId =
             QString(TempNotePrefix) + QString::fromStdString(StringUtilities::GetRandomString(12));
     }
     if (note->authorUserName.isEmpty()) {
@@ -257,7 +247,7 @@ void ViewController::UpdateMireloForNoteAndAnnotationsOnNewMedia(DisplayStoreEnt
     if (!note) {
         return;
     }
-    if (note->id == NoteInProgress) {
+    if (note->mireloSegmentId == NoteInProgress) {
         note->updatePending = true;
         return;
     }
@@ -282,8 +272,8 @@ void ViewController::UpdateMireloForNoteAndAnnotationsCommon(DisplayStoreEntryNo
         preview.versionId = movie->mireloVersionId;
     }
     playlist->UnLock();
-    if (note->id.isEmpty() || note->id.startsWith(TempNotePrefix)) {
-        note->id = NoteInProgress;
+    if (note->mireloSegmentId.isEmpty() || note->mireloSegmentId.startsWith(TempNotePrefix)) {
+        note->mireloSegmentId = NoteInProgress;
     }
     Mirelo* mirelo = MireloInstance();
     if (note->authorUserName.isEmpty()) {

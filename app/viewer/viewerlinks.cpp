@@ -1,8 +1,11 @@
 #include "app/viewer/viewerlinks.h"
 
+#include "app/annotations/noteswindow.h"
 #include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/vlrcontroller.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/comparedialog.h"
 
@@ -72,6 +75,7 @@ void LogMessage(const std::string& text) {
 void ColourPicked(const QColor& colour) {
     if (MainWindow* window = getMainWindow()) {
         window->currentColorHasChanged(colour);
+        window->UpdateColorInColorDialog(colour);
     }
 }
 
@@ -115,6 +119,44 @@ QString StyleSheet() {
 ColourMeterDialog* ColourMeter() {
     MainWindow* window = getMainWindow();
     return window ? window->colourMeterDialog : nullptr;
+}
+
+namespace {
+
+Sidebar* commentsSidebar() {
+    MainWindow* window = getMainWindow();
+    return window ? window->getSidebar() : nullptr;
+}
+
+} // namespace
+
+DisplayStoreEntryNote* EditedNote() {
+    Sidebar* panel = commentsSidebar();
+    if (DisplayStoreEntryNote* note = panel ? panel->GetActiveNote() : nullptr) {
+        return note;
+    }
+    return notesWindowExists() ? getNotesWindow()->GetActiveNote() : nullptr;
+}
+
+void RefreshNoteThumbnails() {
+    if (notesWindowExists()) {
+        getNotesWindow()->UpdateFrameThumbnailsNotes();
+    }
+    Sidebar* panel = commentsSidebar();
+    if (panel && panel->IsNotesVisible()) {
+        panel->UpdateFrameThumbnailsNotes();
+    }
+}
+
+void OpenNoteEditor() {
+    const int place = GetApplicationState()->preferredNoteUI;
+    if (1 == place) {
+        getNotesWindow()->OpenNoteEditorIfNoneActive();
+    } else if (0 == place) {
+        if (Sidebar* panel = commentsSidebar()) {
+            panel->OpenNoteEditorIfNoneActive();
+        }
+    }
 }
 
 } // namespace viewerlinks

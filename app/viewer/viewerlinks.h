@@ -12,14 +12,14 @@ class ColourMeterDialog;
 class DisplayStoreEntryNote;
 
 //! The calls of the viewer into neighbours that are not built yet (main-window members, the
-//! bulk uploader, the asset browser's local files, the note editors). Each installs its call
+//! bulk uploader, the asset browser's local files). Each installs its call
 //! when it lands; a call left empty does nothing. The calls into neighbours that exist are the
 //! functions of `viewerlinks` below: each does nothing while its window does not exist.
 struct ViewerLinks {
     MIRELO_HOOK_TABLE(ViewerLinks);
 
-    // Viewer input, drawing and frame saves: the main window, the compare dialog, the notes
-    // views and the bulk uploader install these; unset, nothing happens.
+    // Viewer input, drawing and frame saves: the main window, the compare dialog and the bulk
+    // uploader install these; unset, nothing happens.
     //! `MainWindow::ShowIdentityConfirmationBox(wording)`, 0 for annotating.
     MIRELO_HOOK(showIdentityConfirmationBox, void(int wording));
     //! True when the bulk uploader takes the file as a manifest; it is then shown, raised and
@@ -27,12 +27,6 @@ struct ViewerLinks {
     MIRELO_HOOK(openBulkUploadManifest, bool(const QString& path));
     //! The asset browser's local-file view (browser dialog or side panel, by preference).
     MIRELO_HOOK(openLocalFileBrowser, void());
-    //! The note being edited, in the side panel or else in the notes window; null when none.
-    MIRELO_HOOK(editedNote, DisplayStoreEntryNote*());
-    //! Refreshes the frame thumbnails of the notes window and, when shown, the side panel's.
-    MIRELO_HOOK(refreshNoteThumbnails, void());
-    //! Opens a new note editor where "preferredNoteUI" says when none is active.
-    MIRELO_HOOK(openNoteEditor, void());
 };
 
 //! The links, created on first use.
@@ -50,7 +44,8 @@ void BuildColourProfileMenu();
 void UpdateTimelineWidgetSettings();
 //! Writes one message item to the engine log under the name "Mirelo Player".
 void LogMessage(const std::string& text);
-//! The eye dropper's colour becomes the drawing colour (`MainWindow::currentColorHasChanged`).
+//! The eye dropper's colour becomes the drawing colour (`MainWindow::currentColorHasChanged`)
+//! and the colour the window's colour dialogs show (`MainWindow::UpdateColorInColorDialog`).
 void ColourPicked(const QColor& colour);
 //! `MainWindow::SetHiddentTextEditFocus`: typing goes to the text annotation.
 void SetHiddenTextEditFocus();
@@ -66,5 +61,13 @@ void UpdateCompareDialog();
 QString StyleSheet();
 //! The main window's colour meter dialog; null when there is none.
 ColourMeterDialog* ColourMeter();
+
+// The comment views (the comments window, the side panel's comments).
+//! The note being edited, in the side panel or else in the comments window; null when none.
+DisplayStoreEntryNote* EditedNote();
+//! Refreshes the frame thumbnails of the comments window and, when shown, the side panel's.
+void RefreshNoteThumbnails();
+//! Opens a new note editor where "preferredNoteUI" says when none is active.
+void OpenNoteEditor();
 
 } // namespace viewerlinks

@@ -7,6 +7,9 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
+// GLFW goes after the GL loader's header, which stands in for the system's GL header.
+#include "engine/gl/GL.h"
+
 #include <GLFW/glfw3.h>
 
 #include <dlfcn.h>

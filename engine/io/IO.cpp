@@ -37,6 +37,10 @@ uint64_t getBytesLeft(const std::shared_ptr<file::FileIO>& io) {
     return pos < size ? size - pos : 0;
 }
 
+std::runtime_error fileError(const std::string& fileName, const std::string& reason) {
+    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
+}
+
 IIO::IIO() {}
 
 IIO::~IIO() {}

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ typedef std::map<std::string, std::string> Options;
 
 //! Every entry of both maps; for a key in both, the value of "a" wins.
 Options merge(const Options& a, const Options& b);
+
+//! The error a reader or writer throws: "<file name>: <reason>".
+std::runtime_error fileError(const std::string& fileName, const std::string& reason);
 
 //! The kinds of media an extension holds; an int mask combines them.
 enum class FileType {

@@ -9,7 +9,8 @@ namespace qt {
 
 namespace {
 
-const int timeout = 5;
+//! How often the context ticks its systems, in milliseconds.
+const int contextTickMs = 5;
 
 } // namespace
 
@@ -25,7 +26,7 @@ ContextObject::ContextObject(const std::shared_ptr<system::Context>& context, QO
     _p->timer.reset(new QTimer);
     _p->timer->setTimerType(Qt::PreciseTimer);
     connect(_p->timer.get(), &QTimer::timeout, this, &ContextObject::_timerCallback);
-    _p->timer->start(timeout);
+    _p->timer->start(contextTickMs);
 }
 
 ContextObject::~ContextObject() {

@@ -7,7 +7,8 @@ namespace qt {
 
 namespace {
 
-const int timeout = 5;
+//! How often the player is ticked, in milliseconds.
+const int playerTickMs = 5;
 
 } // namespace
 
@@ -105,7 +106,7 @@ void TimelinePlayer::_init(const std::shared_ptr<timeline::Player>& player,
     _p->timer.reset(new QTimer);
     _p->timer->setTimerType(Qt::PreciseTimer);
     connect(_p->timer.get(), &QTimer::timeout, this, &TimelinePlayer::_timerCallback);
-    _p->timer->start(timeout);
+    _p->timer->start(playerTickMs);
 }
 
 TimelinePlayer::~TimelinePlayer() {

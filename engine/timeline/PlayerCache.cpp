@@ -17,10 +17,6 @@ namespace {
 //! cached empty, so that playback goes on past it.
 constexpr int readAttempts = 3;
 
-bool hasAudioInfo(const audio::Info& info) {
-    return info.channelCount > 0 && info.dataType != audio::DataType::None && info.sampleRate > 0;
-}
-
 //! A cache length over the parts of the window, in frames at the rate (not floored).
 double toFrames(const opentime::RationalTime& time, double parts, double rate) {
     double value = time.value() / parts;

@@ -8,14 +8,6 @@
 namespace vl {
 namespace timeline {
 
-namespace {
-
-bool hasAudioInfo(const audio::Info& info) {
-    return info.channelCount > 0 && info.dataType != audio::DataType::None && info.sampleRate > 0;
-}
-
-} // namespace
-
 bool Player::Private::hasAudio() const {
     return audioDeviceFound && sdlID > 0 && hasAudioInfo(ioInfo.audio);
 }

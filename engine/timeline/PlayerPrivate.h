@@ -17,6 +17,11 @@
 namespace vl {
 namespace timeline {
 
+//! Whether the media has audio the player can mix: channels, a sample type and a rate.
+inline bool hasAudioInfo(const audio::Info& info) {
+    return info.channelCount > 0 && info.dataType != audio::DataType::None && info.sampleRate > 0;
+}
+
 //! The player's state, split by the threads that touch it.
 //!
 //! Three threads meet here: the owner thread (controls, tick(), reopening the audio device),

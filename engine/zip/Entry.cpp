@@ -12,6 +12,15 @@ InvalidEntryError::InvalidEntryError(const std::string& archive, const std::stri
     , _entry(entry)
     , _reason(reason) {}
 
+std::runtime_error archiveError(const std::string& archive, const std::string& text) {
+    return std::runtime_error(getErrorText(archive, text));
+}
+
+std::runtime_error archiveError(const std::string& archive, const std::string& text,
+                                const std::string& subject, const std::string& reason) {
+    return std::runtime_error(getErrorText(archive, text, subject, reason));
+}
+
 std::string getErrorText(const std::string& archive, const std::string& text) {
     return string::KeyFormat("{0}: {1}").arg(archive).arg(text);
 }

@@ -80,6 +80,15 @@ std::string getErrorText(const std::string& archive, const std::string& text);
 std::string getErrorText(const std::string& archive, const std::string& text,
                          const std::string& subject, const std::string& reason = std::string());
 
+//! The module's errors, with the texts above.
+std::runtime_error archiveError(const std::string& archive, const std::string& text);
+std::runtime_error archiveError(const std::string& archive, const std::string& text,
+                                const std::string& subject,
+                                const std::string& reason = std::string());
+
+//! Sizes and offsets from this value up are kept in an entry's zip64 record.
+constexpr uint64_t zip64Limit = 0xFFFFFFFF;
+
 //! Converts a time to the MS-DOS date and time of zip entries, in local time. Times before
 //! 1980 become the first of January 1980, times after 2107 the last second of 2107.
 uint32_t toDosTime(std::chrono::system_clock::time_point);

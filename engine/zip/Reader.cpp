@@ -17,15 +17,6 @@ namespace vl::zip {
 
 namespace {
 
-std::runtime_error error(const std::string& archive, const std::string& text) {
-    return std::runtime_error(getErrorText(archive, text));
-}
-
-std::runtime_error error(const std::string& archive, const std::string& text,
-                         const std::string& subject, const std::string& reason = std::string()) {
-    return std::runtime_error(getErrorText(archive, text, subject, reason));
-}
-
 uint16_t readU16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
@@ -49,12 +40,12 @@ public:
     FileSource(const std::string& fileName) {
         _fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
         if (_fd < 0) {
-            throw error(fileName, std::string("Cannot open file: ") + std::strerror(errno));
+            throw archiveError(fileName, std::string("Cannot open file: ") + std::strerror(errno));
         }
         struct stat st = {};
         if (::fstat(_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(_fd);
-            throw error(fileName, "Cannot open file: not a regular file");
+            throw archiveError(fileName, "Cannot open file: not a regular file");
         }
         _size = static_cast<uint64_t>(st.st_size);
     }
@@ -189,7 +180,6 @@ uint64_t readU64(const uint8_t* p) {
 
 constexpr uint32_t localHeaderSignature = 0x04034b50;
 constexpr uint16_t zip64ExtraId = 0x0001;
-constexpr uint64_t limit32 = 0xFFFFFFFF;
 constexpr uint64_t readChunkSize = 64 * 1024;
 constexpr uint64_t initialReserve = 64 * 1024 * 1024;
 
@@ -208,12 +198,12 @@ void readZip64(const std::vector<uint8_t>& extra, size_t length, EntryInfo& entr
         if (zip64ExtraId == id) {
             const uint8_t* p = extra.data() + pos;
             size_t left = size;
-            if (limit32 == entry.uncompressedSize && left >= 8) {
+            if (zip64Limit == entry.uncompressedSize && left >= 8) {
                 entry.uncompressedSize = readU64(p);
                 p += 8;
                 left -= 8;
             }
-            if (limit32 == entry.compressedSize && left >= 8) {
+            if (zip64Limit == entry.compressedSize && left >= 8) {
                 entry.compressedSize = readU64(p);
                 p += 8;
                 left -= 8;
@@ -263,11 +253,11 @@ void Reader::Private::open() {
     functions.opaque = source.get();
     file = unzOpen2_64(fileName.c_str(), &functions);
     if (!file) {
-        throw error(fileName, "Cannot open zip archive");
+        throw archiveError(fileName, "Cannot open zip archive");
     }
     unz_global_info64 global = {};
     if (unzGetGlobalInfo64(file, &global) != UNZ_OK) {
-        throw error(fileName, "Cannot read zip directory");
+        throw archiveError(fileName, "Cannot read zip directory");
     }
     if (0 == global.number_entry) {
         return;
@@ -280,11 +270,11 @@ void Reader::Private::open() {
         if (unzGetCurrentFileInfo64(file, &info, name.data(), static_cast<uLong>(name.size()),
                                     extra.data(), static_cast<uLong>(extra.size()), nullptr,
                                     0) != UNZ_OK) {
-            throw error(fileName, "Cannot read zip directory");
+            throw archiveError(fileName, "Cannot read zip directory");
         }
         unz64_file_pos position = {};
         if (unzGetFilePos64(file, &position) != UNZ_OK) {
-            throw error(fileName, "Cannot read zip directory");
+            throw archiveError(fileName, "Cannot read zip directory");
         }
         EntryInfo entry;
         entry.name.assign(name.data(), std::min<size_t>(info.size_filename, name.size() - 1));
@@ -308,14 +298,14 @@ void Reader::Private::open() {
         positions.push_back(position);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE) {
-        throw error(fileName, "Cannot read zip directory");
+        throw archiveError(fileName, "Cannot read zip directory");
     }
 }
 
 size_t Reader::Private::indexOf(const std::string& name) const {
     const auto i = index.find(name);
     if (i == index.end()) {
-        throw error(fileName, "Cannot find zip entry", name);
+        throw archiveError(fileName, "Cannot find zip entry", name);
     }
     return i->second;
 }
@@ -356,18 +346,18 @@ EntryLocation Reader::Private::locate(size_t i) const {
     int level = 0;
     if (unzGoToFilePos64(file, &position) != UNZ_OK ||
         unzOpenCurrentFile2(file, &method, &level, 1) != UNZ_OK) {
-        throw error(fileName, "Cannot open zip entry", entry.name, "bad local header");
+        throw archiveError(fileName, "Cannot open zip entry", entry.name, "bad local header");
     }
     const uint64_t dataStart = unzGetCurrentFileZStreamPos64(file);
     const int localExtra = unzGetLocalExtrafield(file, nullptr, 0);
     unzCloseCurrentFile(file);
     const uint64_t headerLength = localHeaderSize + entry.nameLength + std::max(localExtra, 0);
     if (localExtra < 0 || dataStart < headerLength) {
-        throw error(fileName, "Cannot open zip entry", entry.name, "bad local header");
+        throw archiveError(fileName, "Cannot open zip entry", entry.name, "bad local header");
     }
     const auto location = readLocalHeader(i, dataStart - headerLength);
     if (!location || location->dataOffset != dataStart) {
-        throw error(fileName, "Cannot open zip entry", entry.name, "no local header");
+        throw archiveError(fileName, "Cannot open zip entry", entry.name, "no local header");
     }
     return *location;
 }
@@ -400,7 +390,7 @@ std::vector<uint8_t> Reader::Private::readWithMinizip(size_t i) const {
     const EntryInfo& entry = entries[i];
     unz64_file_pos position = positions[i];
     if (unzGoToFilePos64(file, &position) != UNZ_OK || unzOpenCurrentFile(file) != UNZ_OK) {
-        throw error(fileName, "Cannot open zip entry", entry.name);
+        throw archiveError(fileName, "Cannot open zip entry", entry.name);
     }
     // The buffer grows with the data actually inflated, so a directory record that claims a
     // huge size does not allocate it up front.
@@ -416,13 +406,13 @@ std::vector<uint8_t> Reader::Private::readWithMinizip(size_t i) const {
     }
     const int closed = unzCloseCurrentFile(file);
     if (n < 0) {
-        throw error(fileName, "Cannot read zip entry", entry.name, "damaged data");
+        throw archiveError(fileName, "Cannot read zip entry", entry.name, "damaged data");
     }
     if (out.size() != entry.uncompressedSize) {
-        throw error(fileName, "Cannot read zip entry", entry.name, "unexpected size");
+        throw archiveError(fileName, "Cannot read zip entry", entry.name, "unexpected size");
     }
     if (UNZ_CRCERROR == closed) {
-        throw error(fileName, "Cannot read zip entry", entry.name, "checksum mismatch");
+        throw archiveError(fileName, "Cannot read zip entry", entry.name, "checksum mismatch");
     }
     return out;
 }
@@ -434,8 +424,8 @@ std::vector<uint8_t> Reader::Private::readDirectly(size_t i) const {
     const EntryLocation location = locate(i);
     const uint64_t fileSize = source->getSize();
     if (location.dataOffset > fileSize || entry.compressedSize > fileSize - location.dataOffset) {
-        throw error(fileName, "Cannot read zip entry", entry.name,
-                    "the data extends past the end of the file");
+        throw archiveError(fileName, "Cannot read zip entry", entry.name,
+                           "the data extends past the end of the file");
     }
     std::vector<uint8_t> out;
     out.reserve(static_cast<size_t>(std::min(entry.uncompressedSize, initialReserve)));
@@ -444,7 +434,7 @@ std::vector<uint8_t> Reader::Private::readDirectly(size_t i) const {
     z_stream stream = {};
     const bool deflated = methodDeflated == entry.method;
     if (deflated && inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
-        throw error(fileName, "Cannot read zip entry", entry.name, "out of memory");
+        throw archiveError(fileName, "Cannot read zip entry", entry.name, "out of memory");
     }
     struct End {
         z_stream* stream;
@@ -460,7 +450,7 @@ std::vector<uint8_t> Reader::Private::readDirectly(size_t i) const {
         const uint64_t n = std::min<uint64_t>(input.size(), entry.compressedSize - done);
         if (source->readAt(location.dataOffset + done, input.data(), n) !=
             static_cast<int64_t>(n)) {
-            throw error(fileName, "Cannot read zip entry", entry.name, "read error");
+            throw archiveError(fileName, "Cannot read zip entry", entry.name, "read error");
         }
         done += n;
         if (!deflated) {
@@ -474,7 +464,7 @@ std::vector<uint8_t> Reader::Private::readDirectly(size_t i) const {
             stream.avail_out = static_cast<uInt>(output.size());
             const int rc = inflate(&stream, Z_NO_FLUSH);
             if (rc != Z_OK && rc != Z_STREAM_END) {
-                throw error(fileName, "Cannot read zip entry", entry.name, "damaged data");
+                throw archiveError(fileName, "Cannot read zip entry", entry.name, "damaged data");
             }
             out.insert(out.end(), output.begin(),
                        output.begin() +
@@ -489,7 +479,7 @@ std::vector<uint8_t> Reader::Private::readDirectly(size_t i) const {
         }
     }
     if (!finished || out.size() != entry.uncompressedSize) {
-        throw error(fileName, "Cannot read zip entry", entry.name, "unexpected size");
+        throw archiveError(fileName, "Cannot read zip entry", entry.name, "unexpected size");
     }
     uLong crc = crc32(0, nullptr, 0);
     for (uint64_t done = 0; done < out.size();) {
@@ -498,7 +488,7 @@ std::vector<uint8_t> Reader::Private::readDirectly(size_t i) const {
         done += n;
     }
     if (static_cast<uint32_t>(crc) != entry.crc) {
-        throw error(fileName, "Cannot read zip entry", entry.name, "checksum mismatch");
+        throw archiveError(fileName, "Cannot read zip entry", entry.name, "checksum mismatch");
     }
     return out;
 }
@@ -589,15 +579,15 @@ std::vector<uint8_t> Reader::read(const std::string& name, uint64_t maxSize) con
     const EntryInfo& entry = _p->entries[i];
     const std::string& archive = _p->fileName;
     if (entry.isEncrypted()) {
-        throw error(archive, "Cannot read zip entry", name, "the entry is encrypted");
+        throw archiveError(archive, "Cannot read zip entry", name, "the entry is encrypted");
     }
     if (entry.method != methodStored && entry.method != methodDeflated) {
-        throw error(archive, "Cannot read zip entry", name,
-                    "unsupported compression method " + std::to_string(entry.method));
+        throw archiveError(archive, "Cannot read zip entry", name,
+                           "unsupported compression method " + std::to_string(entry.method));
     }
     if (entry.uncompressedSize > maxSize) {
-        throw error(archive, "Cannot read zip entry", name,
-                    "the entry is larger than " + std::to_string(maxSize) + " bytes");
+        throw archiveError(archive, "Cannot read zip entry", name,
+                           "the entry is larger than " + std::to_string(maxSize) + " bytes");
     }
     std::lock_guard<std::mutex> lock(_p->mutex);
     return _p->zip64[i] ? _p->readDirectly(i) : _p->readWithMinizip(i);

@@ -14,15 +14,6 @@ namespace vl::zip {
 
 namespace {
 
-std::runtime_error error(const std::string& archive, const std::string& text) {
-    return std::runtime_error(getErrorText(archive, text));
-}
-
-std::runtime_error error(const std::string& archive, const std::string& text,
-                         const std::string& subject, const std::string& reason = std::string()) {
-    return std::runtime_error(getErrorText(archive, text, subject, reason));
-}
-
 //! The output file, written by minizip through these functions so its position is known.
 struct Output {
     std::FILE* file = nullptr;
@@ -76,7 +67,6 @@ int errorOutput(voidpf, voidpf stream) {
     return std::ferror(static_cast<std::FILE*>(stream));
 }
 
-constexpr uint64_t limit32 = 0xFFFFFFFF;
 // Deflate can grow incompressible data a little; entries this large get zip64 records.
 constexpr uint64_t deflateZip64Threshold = 0xF0000000;
 constexpr size_t writeChunkSize = 1024 * 1024;
@@ -116,11 +106,11 @@ struct Writer::Private {
 void Writer::Private::openEntry(const std::string& name, uint64_t size, const EntryOptions& options,
                                 std::chrono::system_clock::time_point time, uint32_t attributes) {
     if (!file) {
-        throw error(fileName, "Cannot add zip entry", name, "the archive is closed");
+        throw archiveError(fileName, "Cannot add zip entry", name, "the archive is closed");
     }
     if (options.method != methodStored && options.method != methodDeflated) {
-        throw error(fileName, "Cannot add zip entry", name,
-                    "unsupported compression method " + std::to_string(options.method));
+        throw archiveError(fileName, "Cannot add zip entry", name,
+                           "unsupported compression method " + std::to_string(options.method));
     }
     const bool stored = methodStored == options.method;
     zip_fileinfo info = {};
@@ -128,7 +118,7 @@ void Writer::Private::openEntry(const std::string& name, uint64_t size, const En
     info.dosDate = 0;
     info.external_fa = attributes;
 
-    const bool zip64 = stored ? size >= limit32 : size >= deflateZip64Threshold;
+    const bool zip64 = stored ? size >= zip64Limit : size >= deflateZip64Threshold;
     // minizip puts a zip64 record of 20 bytes into the local header of a zip64 entry, but
     // gives the directory record one only for the sizes and offset that need it. For stored
     // entries the difference is made up with a padding record in the local header, so both
@@ -138,7 +128,7 @@ void Writer::Private::openEntry(const std::string& name, uint64_t size, const En
         const off_t position = ftello(output.file);
         const uint64_t offset = position < 0 ? 0 : static_cast<uint64_t>(position);
         const uint64_t local = zip64 ? 20 : 0;
-        uint64_t central = (size >= limit32 ? 16 : 0) + (offset >= limit32 ? 8 : 0);
+        uint64_t central = (size >= zip64Limit ? 16 : 0) + (offset >= zip64Limit ? 8 : 0);
         if (central > 0) {
             central += 4;
         }
@@ -158,20 +148,20 @@ void Writer::Private::openEntry(const std::string& name, uint64_t size, const En
         options.versionMadeBy, options.flags & ~(flagEncrypted | flagDataDescriptor),
         zip64 ? 1 : 0);
     if (rc != ZIP_OK) {
-        throw error(fileName, "Cannot add zip entry", name);
+        throw archiveError(fileName, "Cannot add zip entry", name);
     }
 }
 
 void Writer::Private::write(const std::string& name, const void* data, size_t size) {
     if (zipWriteInFileInZip(file, data, static_cast<unsigned>(size)) != ZIP_OK) {
         zipCloseFileInZip(file);
-        throw error(fileName, "Cannot add zip entry", name, "write error");
+        throw archiveError(fileName, "Cannot add zip entry", name, "write error");
     }
 }
 
 void Writer::Private::closeEntry(const std::string& name) {
     if (zipCloseFileInZip(file) != ZIP_OK) {
-        throw error(fileName, "Cannot add zip entry", name);
+        throw archiveError(fileName, "Cannot add zip entry", name);
     }
 }
 
@@ -201,7 +191,7 @@ void Writer::_init(const std::string& fileName) {
             std::fclose(_p->output.file);
             _p->output.file = nullptr;
         }
-        throw error(fileName, "Cannot open output file", std::strerror(code));
+        throw archiveError(fileName, "Cannot open output file", std::strerror(code));
     }
 }
 
@@ -232,7 +222,7 @@ void Writer::addFile(const std::string& name, const std::string& path,
                      const EntryOptions& options) {
     std::FILE* in = std::fopen(path.c_str(), "rbe");
     if (!in) {
-        throw error(_p->fileName, "Cannot add file", path, std::strerror(errno));
+        throw archiveError(_p->fileName, "Cannot add file", path, std::strerror(errno));
     }
     struct Closer {
         std::FILE* file;
@@ -240,7 +230,7 @@ void Writer::addFile(const std::string& name, const std::string& path,
     } closer{in};
     struct stat st = {};
     if (::fstat(fileno(in), &st) != 0 || !S_ISREG(st.st_mode)) {
-        throw error(_p->fileName, "Cannot add file", path, "not a regular file");
+        throw archiveError(_p->fileName, "Cannot add file", path, "not a regular file");
     }
     const uint64_t size = static_cast<uint64_t>(st.st_size);
     const auto mtime = std::chrono::system_clock::from_time_t(st.st_mtime);
@@ -262,12 +252,13 @@ void Writer::addFile(const std::string& name, const std::string& path,
     }
     if (std::ferror(in)) {
         zipCloseFileInZip(_p->file);
-        throw error(_p->fileName, "Cannot add file", path, "read error");
+        throw archiveError(_p->fileName, "Cannot add file", path, "read error");
     }
     if (done != size || std::fgetc(in) != EOF) {
         // The entry's size was fixed when it was opened.
         zipCloseFileInZip(_p->file);
-        throw error(_p->fileName, "Cannot add file", path, "the file changed while it was read");
+        throw archiveError(_p->fileName, "Cannot add file", path,
+                           "the file changed while it was read");
     }
     _p->closeEntry(name);
 }
@@ -279,7 +270,7 @@ void Writer::close() {
     const int rc = zipClose(_p->file, nullptr);
     _p->file = nullptr;
     if (rc != ZIP_OK) {
-        throw error(_p->fileName, "Cannot close output file");
+        throw archiveError(_p->fileName, "Cannot close output file");
     }
 }
 

@@ -80,10 +80,6 @@ void convertEndian(Header& header) {
     swap(&header.film.frameRate);
 }
 
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
 std::string floatText(float value) {
     std::stringstream ss;
     ss << static_cast<double>(value);
@@ -189,7 +185,7 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
     if (magicSwapped == out.file.magic) {
         swapped = true;
     } else if (out.file.magic != magic) {
-        throw error(io->getFileName(), "Bad magic number");
+        throw io::fileError(io->getFileName(), "Bad magic number");
     }
     io->read(&out.image, sizeof(Header::Image) + sizeof(Header::Data));
     io->read(&out.source, sizeof(Header::Source));
@@ -207,13 +203,13 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
 
     const size_t channels = out.image.channels;
     if (0 == channels) {
-        throw error(io->getFileName(), "No image channels");
+        throw io::fileError(io->getFileName(), "No image channels");
     }
     for (size_t i = 1; i < channels && i < 8; ++i) {
         const auto& a = out.image.channel[0];
         const auto& b = out.image.channel[i];
         if (a.size[0] != b.size[0] || a.size[1] != b.size[1] || a.bitDepth != b.bitDepth) {
-            throw error(io->getFileName(), "Unsupported image channels");
+            throw io::fileError(io->getFileName(), "Unsupported image channels");
         }
     }
     const uint8_t bitDepth = out.image.channel[0].bitDepth;
@@ -228,13 +224,13 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
         // One 16-bit word a sample (12 bits in its top bits), rows unpadded.
         imageInfo.pixelType = image::PixelType::RGB_U16;
     } else {
-        throw error(io->getFileName(), "Unsupported bit depth");
+        throw io::fileError(io->getFileName(), "Unsupported bit depth");
     }
     if (out.data.linePadding >= 1 && out.data.linePadding <= 999999) {
-        throw error(io->getFileName(), "Unsupported line padding");
+        throw io::fileError(io->getFileName(), "Unsupported line padding");
     }
     if (out.data.channelPadding >= 1 && out.data.channelPadding <= 999999) {
-        throw error(io->getFileName(), "Unsupported channel padding");
+        throw io::fileError(io->getFileName(), "Unsupported channel padding");
     }
 
     // The pixel data starts at the image data offset, or right after the header when there

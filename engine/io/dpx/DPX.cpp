@@ -67,10 +67,6 @@ void convertEndian(Header& header) {
     swap(header.tv.sampleRate, 10, 4);
 }
 
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
 bool isSet(uint8_t value) {
     return value != 0xFF;
 }
@@ -220,7 +216,7 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
     if (magicSwapped == out.file.magic) {
         swapped = true;
     } else if (out.file.magic != magic) {
-        throw error(io->getFileName(), "Bad magic number");
+        throw io::fileError(io->getFileName(), "Bad magic number");
     }
     io->read(&out.image, sizeof(Header::Image));
     io->read(&out.source, sizeof(Header::Source));
@@ -234,7 +230,7 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
         imageInfo.layout.endian = memory::Endian::MSB;
     }
     if (out.image.elementSize != 1) {
-        throw error(io->getFileName(), "Unsupported file");
+        throw io::fileError(io->getFileName(), "Unsupported file");
     }
     imageInfo.size.w = static_cast<int>(out.image.size[0]);
     imageInfo.size.h = static_cast<int>(out.image.size[1]);
@@ -289,7 +285,7 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
             break;
     }
     if (image::PixelType::None == imageInfo.pixelType) {
-        throw error(io->getFileName(), "Unsupported file");
+        throw io::fileError(io->getFileName(), "Unsupported file");
     }
 
     // The pixel data starts at the image data offset, or right after the header when there
@@ -306,7 +302,7 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
         imageInfo.layout.endian = memory::getEndian();
         const uint64_t rowByteCount = (static_cast<uint64_t>(imageInfo.size.w) * 30 + 31) / 32 * 4;
         if (static_cast<uint64_t>(imageInfo.size.h) > bytesLeft / rowByteCount) {
-            throw error(io->getFileName(), "Incomplete file");
+            throw io::fileError(io->getFileName(), "Incomplete file");
         }
     } else {
         // Rows of components that do not fill whole 32-bit words are stored either padded to
@@ -321,10 +317,10 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
         io::checkImageSize(imageInfo, bytesLeft, io->getFileName());
     }
     if (element.encoding != 0) {
-        throw error(io->getFileName(), "Unsupported file");
+        throw io::fileError(io->getFileName(), "Unsupported file");
     }
     if (element.linePadding != 0 && isSet(element.linePadding)) {
-        throw error(io->getFileName(), "Unsupported file");
+        throw io::fileError(io->getFileName(), "Unsupported file");
     }
     info.video.push_back(imageInfo);
 

@@ -13,10 +13,6 @@ namespace jpeg {
 
 namespace {
 
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
 //! One file opened for decoding; the library state is released on every way out.
 struct File {
     File() {
@@ -39,27 +35,27 @@ struct File {
 
     void open(const std::string& fileName, const file::MemoryRead* memory) {
         if (!jpegCreate(&decompress, &error)) {
-            throw jpeg::error(fileName, "Cannot open");
+            throw io::fileError(fileName, "Cannot open");
         }
         created = true;
         uint64_t byteCount = 0;
         if (memory) {
             if (!jpegOpen(&decompress, memory->p, static_cast<unsigned long>(memory->size),
                           &error)) {
-                throw jpeg::error(fileName, "Cannot open");
+                throw io::fileError(fileName, "Cannot open");
             }
             byteCount = memory->size;
         } else {
             f = std::fopen(fileName.c_str(), "rb");
             if (!f) {
-                throw jpeg::error(fileName, "Cannot open");
+                throw io::fileError(fileName, "Cannot open");
             }
             struct stat s;
             if (0 == fstat(fileno(f), &s) && s.st_size > 0) {
                 byteCount = static_cast<uint64_t>(s.st_size);
             }
             if (!jpegOpen(&decompress, f, &error)) {
-                throw jpeg::error(fileName, "Cannot open");
+                throw io::fileError(fileName, "Cannot open");
             }
         }
 
@@ -83,7 +79,7 @@ struct File {
         }
         const auto pixelType = image::getIntType(components, 8);
         if (image::PixelType::None == pixelType) {
-            throw jpeg::error(fileName, "File not supported");
+            throw io::fileError(fileName, "File not supported");
         }
         image::Info imageInfo(static_cast<int>(decompress.image_width),
                               static_cast<int>(decompress.image_height), pixelType);
@@ -93,7 +89,7 @@ struct File {
         if (!jpegStart(&decompress, &error) || decompress.output_width != decompress.image_width ||
             decompress.output_height != decompress.image_height ||
             decompress.output_components != (cmyk ? 4 : static_cast<int>(components))) {
-            throw jpeg::error(fileName, "Cannot open");
+            throw io::fileError(fileName, "Cannot open");
         }
         info.video.push_back(imageInfo);
 

@@ -11,10 +11,6 @@ namespace jpeg {
 
 namespace {
 
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
 //! The encoder of one file; the library state and the file are released on every way out.
 struct WriteFile {
     WriteFile() {
@@ -78,23 +74,23 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
             channelCount = 3;
             break;
         default:
-            throw error(fileName, "Unsupported video");
+            throw io::fileError(fileName, "Unsupported video");
     }
 
     WriteFile file;
     if (!jpegInit(&file.compress, &file.error)) {
-        throw error(fileName, "Cannot open");
+        throw io::fileError(fileName, "Cannot open");
     }
     file.created = true;
     file.f = std::fopen(fileName.c_str(), "wb");
     if (!file.f) {
-        throw error(fileName, "Cannot open");
+        throw io::fileError(fileName, "Cannot open");
     }
     const auto& tags = image->getTags();
     const auto description = tags.find("Description");
     if (!jpegOpen(&file.compress, file.f, info, _quality,
                   description != tags.end() ? &description->second : nullptr, &file.error)) {
-        throw error(fileName, "Cannot open");
+        throw io::fileError(fileName, "Cannot open");
     }
 
     const size_t stride =
@@ -109,7 +105,7 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
         }
     }
     if (!jpegEnd(&file.compress, &file.error)) {
-        throw error(fileName, "Cannot close");
+        throw io::fileError(fileName, "Cannot close");
     }
 }
 

@@ -12,10 +12,6 @@ namespace png {
 
 namespace {
 
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
 //! One file opened for decoding; the library state and the file are released on every way
 //! out.
 struct File {
@@ -34,7 +30,7 @@ struct File {
     void open(const std::string& fileName, const file::MemoryRead* block) {
         png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errorText, errorFunc, warningFunc);
         if (!png) {
-            throw error(fileName, "Cannot open");
+            throw io::fileError(fileName, "Cannot open");
         }
         uint64_t byteCount = 0;
         if (block) {
@@ -44,7 +40,7 @@ struct File {
         } else {
             f = std::fopen(fileName.c_str(), "rb");
             if (!f) {
-                throw error(fileName, "Cannot open");
+                throw io::fileError(fileName, "Cannot open");
             }
             struct stat s;
             if (0 == fstat(fileno(f), &s) && s.st_size > 0) {
@@ -52,14 +48,14 @@ struct File {
             }
         }
         if (!pngOpen(png, &info, &endInfo, f, &memory, &header)) {
-            throw error(fileName, "Cannot open");
+            throw io::fileError(fileName, "Cannot open");
         }
 
         image::Info imageInfo(static_cast<int>(std::min(header.width, 0x7FFFFFFFU)),
                               static_cast<int>(std::min(header.height, 0x7FFFFFFFU)),
                               image::getIntType(header.channels, header.bitDepth));
         if (image::PixelType::None == imageInfo.pixelType || 0 == header.fileBitsPerPixel) {
-            throw error(fileName, "Cannot open");
+            throw io::fileError(fileName, "Cannot open");
         }
         imageInfo.layout.mirror.y = true;
 
@@ -72,7 +68,7 @@ struct File {
 
         scanlineSize = static_cast<size_t>(imageInfo.size.w) * bitsPerPixel / 8;
         if (!pngStart(png, info, &header) || header.rowBytes != scanlineSize) {
-            throw error(fileName, "Cannot open");
+            throw io::fileError(fileName, "Cannot open");
         }
         this->imageInfo = imageInfo;
     }

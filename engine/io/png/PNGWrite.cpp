@@ -9,10 +9,6 @@ namespace png {
 
 namespace {
 
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
 //! The encoder of one file; the file and the library state are released on every way out.
 struct WriteFile {
     WriteFile() = default;
@@ -74,7 +70,7 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
             colorType = PNG_COLOR_TYPE_RGB_ALPHA;
             break;
         default:
-            throw error(fileName, "Unsupported video");
+            throw io::fileError(fileName, "Unsupported video");
     }
     const int bitDepth = image::getBitDepth(info.pixelType);
 
@@ -82,15 +78,15 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     file.png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &file.errorText, errorFunc, warningFunc);
     if (!file.png) {
-        throw error(fileName, "Cannot open");
+        throw io::fileError(fileName, "Cannot open");
     }
     file.f = std::fopen(fileName.c_str(), "wb");
     if (!file.f) {
-        throw error(fileName, "Cannot open");
+        throw io::fileError(fileName, "Cannot open");
     }
     if (!pngOpen(file.png, &file.info, file.f, static_cast<uint32_t>(info.size.w),
                  static_cast<uint32_t>(info.size.h), bitDepth, colorType)) {
-        throw error(fileName, "Cannot open");
+        throw io::fileError(fileName, "Cannot open");
     }
 
     const size_t rowByteCount =
@@ -106,7 +102,7 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
         }
     }
     if (!pngWriteEnd(file.png, file.info)) {
-        throw error(fileName, "Cannot close");
+        throw io::fileError(fileName, "Cannot close");
     }
 }
 

@@ -8,13 +8,7 @@
 namespace vl {
 namespace ppm {
 
-namespace {
-
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
-} // namespace
+namespace {} // namespace
 
 File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
     File out;
@@ -26,7 +20,7 @@ File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
     out.io->read(magic, 2);
     if (magic[0] != 'P' ||
         (magic[1] != '2' && magic[1] != '3' && magic[1] != '5' && magic[1] != '6')) {
-        throw error(fileName, "Bad magic number");
+        throw io::fileError(fileName, "Bad magic number");
     }
     out.data = ('2' == magic[1] || '3' == magic[1]) ? Data::ASCII : Data::Binary;
     const size_t channelCount = ('2' == magic[1] || '5' == magic[1]) ? 1 : 3;
@@ -42,7 +36,7 @@ File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
     const size_t bitDepth = maxValue < 256 ? 8 : 16;
     const auto pixelType = image::getIntType(channelCount, bitDepth);
     if (image::PixelType::None == pixelType) {
-        throw error(fileName, "Unsupported image type");
+        throw io::fileError(fileName, "Unsupported image type");
     }
     out.info = image::Info(w, h, pixelType);
     out.info.layout.endian = Data::Binary == out.data ? memory::Endian::MSB : memory::Endian::LSB;

@@ -10,10 +10,6 @@ namespace sgi {
 
 namespace {
 
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
 //! Decoded bytes that one byte of run-length data can stand for at most: a run packet of two
 //! units gives 127 samples of one unit.
 const uint64_t maxRLEExpansion = 64;
@@ -28,7 +24,7 @@ File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
     out.io->setEndianConversion(true);
     out.io->readU16(&out.magic);
     if (out.magic != 474) {
-        throw error(fileName, "Bad magic number");
+        throw io::fileError(fileName, "Bad magic number");
     }
     out.io->readU8(&out.storage);
     out.io->readU8(&out.bytesPerChannel);
@@ -39,14 +35,14 @@ File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
     out.io->readU32(&out.pixelMin);
     out.io->readU32(&out.pixelMax);
     if (out.io->getSize() < 512) {
-        throw error(fileName, "Incomplete file");
+        throw io::fileError(fileName, "Incomplete file");
     }
     out.io->setPos(512);
     if (out.storage) {
         const uint64_t count = static_cast<uint64_t>(out.ySize) * out.zSize;
         // Both tables must be in the file before they are allocated.
         if (count * 8 > io::getBytesLeft(out.io)) {
-            throw error(fileName, "Incomplete file");
+            throw io::fileError(fileName, "Incomplete file");
         }
         out.rowStart.resize(count);
         out.rowSize.resize(count);
@@ -66,7 +62,7 @@ File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
         bytesNeeded = static_cast<uint64_t>(out.xSize) * out.ySize * out.zSize * bytesPerSample;
     }
     if (bytesNeeded > bytesLeft) {
-        throw error(fileName, "Incomplete file");
+        throw io::fileError(fileName, "Incomplete file");
     }
 
     out.info = image::Info(out.xSize, out.ySize,
@@ -75,7 +71,7 @@ File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
     // The first row stored is the bottom row of the picture; the rows stay in file order,
     // which is the unmirrored order.
     if (image::PixelType::None == out.info.pixelType) {
-        throw error(fileName, "Unsupported image type");
+        throw io::fileError(fileName, "Unsupported image type");
     }
     io::checkImageSize(out.info, out.storage ? bytesNeeded * maxRLEExpansion : bytesNeeded,
                        fileName);

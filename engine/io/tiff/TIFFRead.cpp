@@ -16,10 +16,6 @@ namespace tiff {
 
 namespace {
 
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
 const std::array<std::pair<ttag_t, const char*>, 4> tagFields = {{
     {TIFFTAG_ARTIST, "Creator"},
     {TIFFTAG_IMAGEDESCRIPTION, "Description"},
@@ -56,7 +52,7 @@ struct File {
             tiff = TIFFOpen(fileName.c_str(), "r");
         }
         if (!tiff) {
-            throw error(fileName, "Cannot open");
+            throw io::fileError(fileName, "Cannot open");
         }
 
         uint32_t width = 0;
@@ -87,7 +83,7 @@ struct File {
         // Inverting min-is-white data is done for integer and 32-bit float grey.
         if (image::PixelType::None == imageInfo.pixelType ||
             (minIsWhite && 16 == bits && SAMPLEFORMAT_IEEEFP == sampleFormat)) {
-            throw error(fileName, "Cannot open");
+            throw io::fileError(fileName, "Cannot open");
         }
         imageInfo.layout.mirror.y = true;
 
@@ -96,7 +92,7 @@ struct File {
         const uint64_t rowSamples = static_cast<uint64_t>(width) * (separate ? 1 : samples);
         fileScanlineSize = (rowSamples * bits + 7) / 8;
         if (TIFFScanlineSize64(tiff) != fileScanlineSize) {
-            throw error(fileName, "Cannot open");
+            throw io::fileError(fileName, "Cannot open");
         }
         io::checkImageSize(imageInfo, getMaxByteCount(tiff, fileSize), fileName);
         if (TIFFIsTiled(tiff)) {
@@ -112,7 +108,7 @@ struct File {
                 uint64_t(64) << 20, uint64_t(4) * fileScanlineSize * std::max(height, 1U));
             if (0 == tileWidth || 0 == tileHeight || tileColumnBits % 8 != 0 ||
                 tileRowSize != tileColumnBits / 8 || tileRowSize > limit / tileHeight) {
-                throw error(fileName, "Cannot open");
+                throw io::fileError(fileName, "Cannot open");
             }
         }
         scanlineSize = image::getPlanes(imageInfo)[0].rowByteCount;

@@ -11,10 +11,6 @@ namespace tiff {
 
 namespace {
 
-std::runtime_error error(const std::string& fileName, const std::string& reason) {
-    return std::runtime_error(string::KeyFormat("{0}: {1}").arg(fileName).arg(reason));
-}
-
 //! One file opened for writing; closing the handle finishes the file.
 struct WriteFile {
     WriteFile() = default;
@@ -54,7 +50,7 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
     WriteFile file;
     file.tiff = TIFFOpen(fileName.c_str(), "w");
     if (!file.tiff) {
-        throw error(fileName, "Cannot open");
+        throw io::fileError(fileName, "Cannot open");
     }
 
     uint16_t photometric = PHOTOMETRIC_MINISBLACK;
@@ -106,7 +102,7 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
             break;
     }
     if (0 == samples || 0 == bits) {
-        throw error(fileName, "Cannot open");
+        throw io::fileError(fileName, "Cannot open");
     }
 
     const uint16_t extraSampleKinds[] = {EXTRASAMPLE_ASSOCALPHA};

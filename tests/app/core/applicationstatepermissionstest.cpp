@@ -124,16 +124,16 @@ TEST_F(PermissionsTest, PasswordsPassThroughTheKeyChain) {
     EXPECT_EQ(GetKorvalaKeyChain().EncodeString(copy), stored);
 }
 
-// The scheme of an account record picks its kind: "s3" and "ftp" exactly, then a scheme
-// containing "http", then one containing "ac".
+// The scheme of an account record picks its kind: "s3" and "ftp" (or "sftp", "ftps") exactly,
+// then a scheme containing "http", then one containing "ac".
 TEST_F(PermissionsTest, SchemeTable) {
     const struct {
         const char* scheme;
         TransferAccountKind kind;
     } cases[] = {
         {"s3", TransferAccountKind::S3},           {"S3", TransferAccountKind::S3},
-        {"ftp", TransferAccountKind::FTP},         {"sftp", TransferAccountKind::None},
-        {"ftps", TransferAccountKind::None},       {"http", TransferAccountKind::Plain},
+        {"ftp", TransferAccountKind::FTP},         {"sftp", TransferAccountKind::FTP},
+        {"ftps", TransferAccountKind::FTP},        {"http", TransferAccountKind::Plain},
         {"HTTPS", TransferAccountKind::Plain},     {"ac", TransferAccountKind::AliCloud},
         {"oss", TransferAccountKind::None},        {"s3x", TransferAccountKind::None},
         {"oss-ac", TransferAccountKind::AliCloud}, {"acme-http", TransferAccountKind::Plain},

@@ -342,8 +342,11 @@ TEST_F(PreferencesTest, SiteWideAccountsMergeUnderFreeNames) {
     state->SavePreferences();
     QSettings store(userStorePath(), QSettings::IniFormat);
     store.beginGroup("Main");
-    ASSERT_EQ(store.beginReadArray("fileTransferAccounts"), 2);
-    store.setArrayIndex(1);
+    // The duplicate name, the text that is no JSON and the unknown scheme stay where they were.
+    ASSERT_EQ(store.beginReadArray("fileTransferAccounts"), 5);
+    store.setArrayIndex(2);
+    EXPECT_EQ(store.value("fileTransferAccount").toString(), "not json");
+    store.setArrayIndex(4);
     EXPECT_TRUE(store.value("fileTransferAccount").toString().contains("\"Web\""));
     store.endArray();
 }
@@ -438,24 +441,23 @@ TEST_F(PreferencesTest, DialogGeometriesAreSavedAndRestored) {
 }
 
 // Accounts of kinds this build does not make yet are written back as they were stored, in
-// their place among the others; a record that names no kind is dropped.
+// their place among the others, and so is a record that names no kind.
 TEST_F(PreferencesTest, StoredAccountsOfKindsNotBuiltYetSurviveLoadAndSave) {
     const QString s3 =
         R"({"accountName":"Dailies","bucket":"shots","keyId":"AKIA1","scheme":"s3"})";
     const QString ftp = R"({"accountName":"Vendor","scheme":"ftp","url":"sftp://ftp.example.com"})";
     const QString oss =
         R"({"accountName":"Mirror","scheme":"ac","bucket":"b","host":"oss.example"})";
-    const QString records[] = {s3, accountJson("Web", "https"), ftp, oss};
+    const QString records[] = {s3, accountJson("Web", "https"), ftp, oss,
+                               accountJson("Odd", "gopher")};
     {
         QSettings store(userStorePath(), QSettings::IniFormat);
         store.beginGroup("Main");
         store.beginWriteArray("fileTransferAccounts");
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 5; ++i) {
             store.setArrayIndex(i);
             store.setValue("fileTransferAccount", records[i]);
         }
-        store.setArrayIndex(4);
-        store.setValue("fileTransferAccount", accountJson("Odd", "gopher"));
         store.endArray();
     }
     ApplicationState* state = GetApplicationState();
@@ -467,8 +469,8 @@ TEST_F(PreferencesTest, StoredAccountsOfKindsNotBuiltYetSurviveLoadAndSave) {
 
     QSettings store(userStorePath(), QSettings::IniFormat);
     store.beginGroup("Main");
-    ASSERT_EQ(store.beginReadArray("fileTransferAccounts"), 4);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(store.beginReadArray("fileTransferAccounts"), 5);
+    for (int i = 0; i < 5; ++i) {
         store.setArrayIndex(i);
         const QString text = store.value("fileTransferAccount").toString();
         if (i == 1) {

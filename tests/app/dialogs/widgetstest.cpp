@@ -1,10 +1,13 @@
 #include "app/dialogs/clickableslider.h"
+#include "app/dialogs/elidedcombobox.h"
 #include "app/dialogs/flowlayout.h"
 #include "app/dialogs/infomodel.h"
 #include "app/dialogs/tintcache.h"
 #include "app/dialogs/versionmenu.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -121,6 +124,60 @@ TEST(Widgets, InfoModelRowsAndToolTips) {
     EXPECT_EQ("Value", model.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString());
     EXPECT_EQ("50", model.data(model.index(0, 1), Qt::DisplayRole).toString());
     EXPECT_EQ("Frames: 50", model.data(model.index(0, 0), Qt::ToolTipRole).toString());
+}
+
+TEST(Widgets, ElidedComboBoxElidesInTheMiddleAndTurnsOnlyWithFocus) {
+    const QString name = "shot_010_comp_lighting_pass_beauty_v012.exr";
+    ElidedComboBox box;
+    box.addItems({name, "v2", "v3"});
+    EXPECT_EQ(Qt::ClickFocus, box.focusPolicy());
+    box.resize(140, 26);
+    box.show();
+    struct Case {
+        int width;
+        bool icon;
+    };
+    int narrowWithoutIcon = 0;
+    for (const Case& c : {Case{800, false}, Case{140, false}, Case{140, true}}) {
+        SCOPED_TRACE(c.width);
+        box.resize(c.width, 26);
+        QPixmap icon(16, 16);
+        icon.fill(Qt::red);
+        box.setItemIcon(0, c.icon ? QIcon(icon) : QIcon());
+        const QString shown = box.shownText();
+        if (c.width == 800) {
+            EXPECT_EQ(name, shown);
+            continue;
+        }
+        // Both ends stay: the middle goes.
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith("sh")) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith("xr")) << shown.toStdString();
+        EXPECT_LT(box.fontMetrics().horizontalAdvance(shown), c.width);
+        if (c.icon) {
+            EXPECT_LT(shown.size(), narrowWithoutIcon) << "the icon's room is kept free";
+        } else {
+            narrowWithoutIcon = static_cast<int>(shown.size());
+        }
+    }
+    EXPECT_EQ(name, box.currentText());
+
+    auto turn = [&box] {
+        const QPointF at(10, 10);
+        QWheelEvent wheel(at, box.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&box, &wheel);
+        return wheel.isAccepted();
+    };
+    box.clearFocus();
+    EXPECT_FALSE(turn()) << "left to the scrolling parent";
+    EXPECT_EQ(0, box.currentIndex());
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(box.hasFocus());
+    turn();
+    EXPECT_EQ(1, box.currentIndex());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "app/dialogs/licensedialog.h"
 #include "app/dialogs/locationfoldersdialog.h"
 #include "app/dialogs/mediainformationdialog.h"
+#include "app/dialogs/splashscreen.h"
 #include "app/dialogs/timecodedialog.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -18,6 +19,7 @@
 #include "app/playlist/playlisthooks.h"
 #include "app/session/vexa.h"
 
+#include "tests/app/media/enginemediatestsupport.h"
 #include "tests/fakes/httpstestserver.h"
 #include "tests/app/session/vexasentrecorder.h"
 
@@ -168,6 +170,71 @@ TEST_F(WindowDialogs, MovieInspectorRowsAndFilter) {
     EXPECT_EQ(2, dialog.proxyModel()->rowCount());
     dialog.filterEdit()->clear();
     save(&dialog, "movieinspector");
+}
+
+TEST_F(WindowDialogs, StartPanelShowsTheLogoAboveItsTexts) {
+    SplashScreen panel;
+    QString background = "No Media Loaded";
+    QString instruction = "Drag media here or use File > Open";
+    panel.setBackgroundText(background);
+    panel.setInstuctionText(instruction);
+    panel.resize(800, 450);
+    save(&panel, "splashscreen");
+    const QLabel* logo = panel.logoLabel();
+    ASSERT_FALSE(logo->pixmap().isNull());
+    EXPECT_EQ(QSize(400, 96), logo->pixmap().deviceIndependentSize().toSize());
+    // The logo's violet emblem is on the page, above the background text.
+    const QImage shot = panel.grab().toImage();
+    const QRect emblem = logo->geometry();
+    const QColor violet = shot.pixelColor(emblem.center().x() - 200 + 12, emblem.center().y());
+    EXPECT_GT(violet.blue(), violet.green() + 40) << violet.name().toStdString();
+    EXPECT_LT(logo->geometry().bottom(), panel.findChildren<QLabel*>()[1]->geometry().top());
+}
+
+//! A movie made by ffmpeg, opened by the media controller as the current item.
+class InspectorOfAMovie : public enginemedia::EngineMediaTest {
+protected:
+    void TearDown() override {
+        if (MediaController::instance) {
+            GetMediaController()->UnloadMedia(0);
+        }
+        EngineMediaTest::TearDown();
+    }
+};
+
+TEST_F(InspectorOfAMovie, RowsEndWithTheTagsOfTheOpenMedia) {
+    PlaylistController::AddMovieArgs args(enginemedia::fixtures().movie);
+    args.makeCurrent = true;
+    ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
+    ASSERT_TRUE(enginemedia::waitFor([] { return GetMediaController()->HasMedia(); }));
+    MovieInspectorDialog dialog;
+    dialog.updateUINow();
+    const InfoModel& model = dialog.model();
+    std::map<QString, QString> rows;
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        names << model.data(model.index(row, 0), Qt::DisplayRole).toString();
+        rows[names.back()] = model.data(model.index(row, 1), Qt::DisplayRole).toString();
+    }
+    ASSERT_GT(names.size(), 7);
+    EXPECT_EQ(
+        QStringList({"Name", "Path", "Frames", "Target Fps", "Playing Fps", "Encrypted", "View"}),
+        names.mid(0, 7));
+    EXPECT_EQ("48", rows["Frames"]);
+    EXPECT_EQ("24.000", rows["Target Fps"]);
+    EXPECT_EQ("160 x 90", rows["View"]);
+    EXPECT_EQ("No", rows["Encrypted"]);
+    // The engine's tags of the file follow.
+    EXPECT_EQ("h264", rows["Video Codec"]);
+    EXPECT_EQ("160 90", rows["Video Resolution"]);
+    EXPECT_EQ(GetMediaController()->currentMedia->metaData.size(),
+              static_cast<size_t>(names.size() - 7));
+    dialog.filterEdit()->setText("codec");
+    EXPECT_EQ(1, dialog.proxyModel()->rowCount());
+    dialog.filterEdit()->clear();
+    QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+    dialog.show();
+    dialog.grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/movieinspector_movie.png");
 }
 
 TEST_F(WindowDialogs, GotoReadsFramesAndTimecodes) {

@@ -551,6 +551,8 @@ TEST_F(MainWindowCommands, FlipAndFlopRefuseAudioOnlyItems) {
 
 TEST_F(MainWindowCommands, ColourSettingsCopyAndPasteBetweenItems) {
     VexaSentRecorder sent;
+    // Copied unapplied, so that the enable action below switches the grading on.
+    movie->colour.apply = false;
     window->UpdateColourChannelMenus();
     EXPECT_FALSE(window->ui->actionPaste_Colour_Settings->isEnabled()) << "nothing copied yet";
     movie->colour.activeChannels = 2;

@@ -143,8 +143,10 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
         for (size_t i = 0; i < window.dialogs.size(); ++i) {
             QWidget* dialog = window.dialogs[i];
             SCOPED_TRACE(dialogOrder[i]);
-            // The playlist window only supplies the side panel's view: a plain widget.
-            if (std::string("PlayListDialog") != dialogOrder[i]) {
+            // The playlist window only supplies the side panel's view, and the "Add From Server"
+            // window is a top-level widget: plain widgets.
+            if (std::string("PlayListDialog") != dialogOrder[i] &&
+                std::string("FileTransferAccountSelectionDialog") != dialogOrder[i]) {
                 EXPECT_NE(nullptr, qobject_cast<QDialog*>(dialog));
             }
             EXPECT_STREQ(dialogOrder[i], dialog->metaObject()->className());
@@ -161,14 +163,15 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
                 EXPECT_EQ(nullptr, dialog->parentWidget());
             }
         }
-        EXPECT_TRUE(window.colourPickerDialog->alphaHidden);
+        EXPECT_TRUE(window.colourPickerDialog->hideAlphaControls);
     }
 }
 
 TEST_F(MainWindowConstruction, LoadsThePreferencesOnlyOnceTheDialogsExist) {
     // A stored dialog geometry can only reach a dialog that exists when the preferences load.
+    // The grading dialog has a fixed size, so the stored place is what shows.
     QDialog sample;
-    sample.setGeometry(120, 140, 321, 234);
+    sample.setGeometry(120, 140, 350, 787);
     QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
     store.beginGroup("Main");
     store.setValue("colourgrading_windowgeometry", sample.saveGeometry());
@@ -179,7 +182,7 @@ TEST_F(MainWindowConstruction, LoadsThePreferencesOnlyOnceTheDialogsExist) {
     store.sync();
 
     MainWindow window;
-    EXPECT_EQ(QSize(321, 234), window.colourGlueDialog->size());
+    EXPECT_EQ(QPoint(120, 140), window.colourGlueDialog->geometry().topLeft());
     // The proxy comes from the preferences just loaded.
     const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
     EXPECT_EQ(QNetworkProxy::HttpProxy, proxy.type());

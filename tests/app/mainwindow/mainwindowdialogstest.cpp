@@ -66,6 +66,10 @@ TEST_F(WindowTest, EveryDialogOfTheHelpToolsAndViewMenusHasItsControls) {
         {"Tools", ui->actionModify_Frame_Rate, "ChangeFrameRateDialog"},
         {"View", ui->actionGo_To, "GotoDialog"},
         {"View", ui->actionLocation_Folders, "LocationFoldersDialog"},
+        {"View", ui->actionOutput_Device, "OutputDeviceDialog"},
+        {"Tools", ui->actionAudio_Channels, "AudioChannelsDialog"},
+        {"Tools", ui->actionAudio_Sync, "AudioSyncDialog"},
+        {"File", ui->actionAdd_Media_plus_Audio, "MediaPlusAudioDialog"},
     };
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     for (const Case& c : cases) {

@@ -16,6 +16,8 @@
 #include "tests/app/session/vexasentrecorder.h"
 
 #include <QActionGroup>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <algorithm>
@@ -99,10 +101,18 @@ TEST_F(DrawingSlots, ToolsReachTheViewerAndTheButtonShowsTheirIcon) {
         EXPECT_EQ(entry->data().toInt(), view->GetCurrentDrawingTool())
             << entry->text().toStdString();
     }
-    const int updates = window->colourPickerDialog->pickerButtonUpdates;
+    // The picker's eye-dropper button follows the tool: selected while the eye dropper is on.
+    auto* picker = window->colourPickerDialog->findChild<QPushButton*>("pushButton_Picker");
+    ASSERT_NE(nullptr, picker);
+    const auto shows = [picker](const char* path) {
+        return picker->icon().pixmap(24, 24).toImage() == QIcon(path).pixmap(24, 24).toImage();
+    };
+    view->SetCurrentDrawingTool(5);
+    window->UpdateDrawingToolIcon();
+    EXPECT_TRUE(shows(":/Resources/colourpickerselected.svg"));
     view->SetCurrentDrawingTool(999);
     window->UpdateDrawingToolIcon();
-    EXPECT_EQ(updates + 1, window->colourPickerDialog->pickerButtonUpdates);
+    EXPECT_TRUE(shows(":/Resources/colourpicker.svg"));
 }
 
 TEST_F(DrawingSlots, TextSizesReachTheMenuAndTheActiveTextAnnotation) {
@@ -170,10 +180,16 @@ TEST_F(DrawingSlots, TheColourPickerOpensOnTheDrawingColour) {
     state->rV2 = 1;
     state->gV2 = 2;
     state->bV2 = 3;
-    const int updates = window->colourPickerDialog->uiUpdates;
+    int updates = 0;
+    QObject::connect(window->colourPickerDialog, &ColourPickerDialog::updateUINow,
+                     [&updates] { ++updates; });
     window->ui->selectColourToolButton->click();
     EXPECT_EQ(QColor(1, 2, 3), window->colourPickerDialog->currentColor());
-    EXPECT_EQ(updates + 1, window->colourPickerDialog->uiUpdates);
+    EXPECT_EQ(1, updates);
+    // The refresh shows the colour in the red, green and blue spin boxes.
+    auto* red = window->colourPickerDialog->findChild<QSpinBox*>("spinBox_R");
+    ASSERT_NE(nullptr, red);
+    EXPECT_EQ(1, red->value());
     window->UpdateColorInColorDialog(QColor(9, 8, 7));
     EXPECT_EQ(QColor(9, 8, 7), window->colourPickerDialog->currentColor());
     window->colourPickerDialog->hide();

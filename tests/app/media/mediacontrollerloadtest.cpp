@@ -192,11 +192,11 @@ TEST_F(MediaControllerLoadTest, AColourProfileThatIsGoneBecomesDefault) {
     profile.name = "Log C";
     GetOcioController()->AddProfile(profile);
     Movie* graded = document("graded.pdf");
-    graded->colour.colourProfileName = "log c";
+    graded->colour.ocioProfile = "log c";
     Movie* lost = document("lost.pdf");
-    lost->colour.colourProfileName = "Removed";
+    lost->colour.ocioProfile = "Removed";
     ASSERT_TRUE(controller->LoadMedia(graded->id, 0));
     ASSERT_TRUE(controller->LoadMedia(lost->id, 0));
-    EXPECT_EQ("log c", graded->colour.colourProfileName);
-    EXPECT_EQ("Default", lost->colour.colourProfileName);
+    EXPECT_EQ("log c", graded->colour.ocioProfile);
+    EXPECT_EQ("Default", lost->colour.ocioProfile);
 }

@@ -33,6 +33,7 @@ TEST_F(SetupOptions, NeutralItemsChangeOnlyFiltersAndLevels) {
     state->colourRange = 1;
     Movie* movie = GetPlaylistController()->NewMovie("/a.mov");
     // The item's own range does not count while its grading is off.
+    movie->colour.apply = false;
     movie->colour.colourRange = 2;
     setup(movie);
     EXPECT_EQ(InputVideoLevels::FullRange, image.videoLevels);

@@ -50,7 +50,7 @@ TEST_F(MovieRecord, ConstructionSetsTheDefaults) {
     EXPECT_EQ(9, movie.maxNumberFileNameDigits);
     EXPECT_TRUE(MovieValueIsUnset(movie.arbitraryPlaySpeed));
     EXPECT_EQ(-1.0F, movie.pendingStartSeconds);
-    EXPECT_EQ("Default", movie.colour.colourProfileName);
+    EXPECT_EQ("Default", movie.colour.ocioProfile);
     // A braced UUID, new for every record.
     EXPECT_EQ(38U, movie.groupUUID.size());
     EXPECT_FALSE(QUuid::fromString(QString::fromStdString(movie.groupUUID)).isNull());

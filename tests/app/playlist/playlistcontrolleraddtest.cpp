@@ -131,7 +131,7 @@ TEST_F(PlaylistAdd, FillsANewItemFromTheRequest) {
     EXPECT_EQ(0, item->mireloProxyWidth);
     EXPECT_EQ(25.0F, item->sequenceFrameRate);
     EXPECT_EQ(12, item->GetLastDisplayedFrame());
-    EXPECT_EQ("House", item->colour.colourProfileName);
+    EXPECT_EQ("House", item->colour.ocioProfile);
     EXPECT_TRUE(item->addedLocally);
     EXPECT_EQ((Ids{4, 5}), item->sequenceMembers);
     QString group = "Dailies";
@@ -152,7 +152,7 @@ TEST_F(PlaylistAdd, FillsANewItemFromTheRequest) {
 
     // The preference must name a profile exactly, else new items get "Default".
     GetApplicationState()->defaultColourProfileForNewMedia = "house";
-    EXPECT_EQ("Default", movie(add("/remote/c.mov"))->colour.colourProfileName);
+    EXPECT_EQ("Default", movie(add("/remote/c.mov"))->colour.ocioProfile);
     EXPECT_EQ("Default", GetApplicationState()->defaultColourProfileForNewMedia);
 }
 
@@ -163,14 +163,14 @@ TEST_F(PlaylistAdd, NewItemsTakeWhatTheCurrentItemAppliesToAll) {
     source->GetMovieMask().SetEnabled(true);
     source->GetMovieMask().SetMovingMode(true);
     source->colour.applyColourGradingChangesToAllMovies = true;
-    source->colour.colourProfileName = "Graded";
+    source->colour.ocioProfile = "Graded";
     source->arbitraryPlaySpeed = 2.0F;
     ChangeFrameRateDialog frameRate;
     frameRate.applyToAllBox()->setChecked(true);
     Movie* added = movie(add(writeFile("b.mov", 2)));
     EXPECT_TRUE(added->GetMovieMask().IsEnabled());
     EXPECT_FALSE(added->GetMovieMask().IsMovingMode());
-    EXPECT_EQ("Graded", added->colour.colourProfileName);
+    EXPECT_EQ("Graded", added->colour.ocioProfile);
     EXPECT_EQ(2.0F, added->arbitraryPlaySpeed);
 }
 

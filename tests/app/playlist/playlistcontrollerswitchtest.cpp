@@ -118,9 +118,9 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
     playlist->AddGroup(group);
     playlist->AddMovieToGroup(group, b);
     const unsigned int c = item("c.mov");
-    playlist->GetMovie(a)->colour.colourProfileName = "temp";
-    playlist->GetMovie(b)->colour.colourProfileName = "kept";
-    playlist->GetMovie(c)->colour.colourProfileName = "temp";
+    playlist->GetMovie(a)->colour.ocioProfile = "temp";
+    playlist->GetMovie(b)->colour.ocioProfile = "kept";
+    playlist->GetMovie(c)->colour.ocioProfile = "temp";
     playlist->GetMovie(b)->downloading = true;
     // A temporary profile goes with the last item that uses it; a stored one stays.
     OcioController* colours = GetOcioController();

@@ -201,8 +201,8 @@ TEST_F(PlaylistModel, ListsEachFlowPlaylistOnce) {
 TEST_F(PlaylistModel, ResetsMissingColourProfilesAndReloadsOnlyForTheCurrentItem) {
     const Ids ids = makeItems({"a", "b"});
     PlaylistController* playlist = GetPlaylistController();
-    playlist->GetMovie(ids[0])->colour.colourProfileName = "gone";
-    playlist->GetMovie(ids[1])->colour.colourProfileName = "kept";
+    playlist->GetMovie(ids[0])->colour.ocioProfile = "gone";
+    playlist->GetMovie(ids[1])->colour.ocioProfile = "kept";
     // The colour controller knows "Default" and "kept"; loading "Default" sets its LUT path.
     OcioController* colours = GetOcioController();
     colours->profiles.clear();
@@ -216,14 +216,14 @@ TEST_F(PlaylistModel, ResetsMissingColourProfilesAndReloadsOnlyForTheCurrentItem
 
     GetMediaController()->currentMovieId = ids[1];
     playlist->ValidateOcioProfiles();
-    EXPECT_EQ("Default", playlist->GetMovie(ids[0])->colour.colourProfileName);
-    EXPECT_EQ("kept", playlist->GetMovie(ids[1])->colour.colourProfileName);
+    EXPECT_EQ("Default", playlist->GetMovie(ids[0])->colour.ocioProfile);
+    EXPECT_EQ("kept", playlist->GetMovie(ids[1])->colour.ocioProfile);
     EXPECT_EQ(lut, colours->lutPath) << "no profile was loaded";
 
-    playlist->GetMovie(ids[0])->colour.colourProfileName = "gone";
+    playlist->GetMovie(ids[0])->colour.ocioProfile = "gone";
     GetMediaController()->currentMovieId = ids[0];
     playlist->ValidateOcioProfiles();
-    EXPECT_EQ("Default", playlist->GetMovie(ids[0])->colour.colourProfileName);
+    EXPECT_EQ("Default", playlist->GetMovie(ids[0])->colour.ocioProfile);
     EXPECT_TRUE(colours->lutPath.empty()) << "the current item's profile became Default";
 }
 

@@ -6,6 +6,7 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -234,6 +235,54 @@ TEST(Pictures, EveryImageOfTheStyleSheetExistsAndTheCheckBoxesDiffer) {
         drawn.push_back(image);
     }
     EXPECT_NE(drawn[0], drawn[1]) << "checked looks unlike unchecked";
+}
+
+TEST(Pictures, TheConsoleIconsTheFramePlaceholderAndTheLogoAreDrawn) {
+    struct Case {
+        const char* path;
+        QSize size;
+    };
+    const Case cases[] = {
+        {":/Resources/editsave.svg", {24, 24}},     {":/Resources/editoptions.svg", {24, 24}},
+        {":/Resources/editindent.svg", {24, 24}},   {":/Resources/editfont.svg", {24, 24}},
+        {":/Resources/editrun.svg", {24, 24}},      {":/Resources/scriptCloseButton.svg", {12, 12}},
+        {":/Resources/ovr/panorama.svg", {48, 48}}, {":/Resources/splashLogo.svg", {400, 96}},
+    };
+    // Every picture side by side, four times their size, on the console's dark ground.
+    QImage sheet(4 * (24 * 7 + 400 + 8 * 8), 4 * 104, QImage::Format_ARGB32);
+    sheet.fill(QColor(43, 43, 43));
+    QPainter sheetPainter(&sheet);
+    int x = 0;
+    std::vector<QImage> drawn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        QSvgRenderer svg(QString(c.path));
+        ASSERT_TRUE(svg.isValid());
+        EXPECT_EQ(c.size, svg.defaultSize());
+        QImage image(c.size * 4, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        svg.render(&painter);
+        painter.end();
+        int opaque = 0;
+        for (int py = 0; py < image.height(); ++py) {
+            for (int px = 0; px < image.width(); ++px) {
+                opaque += qAlpha(image.pixel(px, py)) > 128 ? 1 : 0;
+            }
+        }
+        // Drawn, and not a filled square.
+        EXPECT_GT(opaque, image.width() * image.height() / 50);
+        EXPECT_LT(opaque, image.width() * image.height() * 9 / 10);
+        for (const QImage& other : drawn) {
+            EXPECT_NE(other, image) << "each picture is its own";
+        }
+        drawn.push_back(image);
+        sheetPainter.drawImage(x, 16, image);
+        x += image.width() + 32;
+    }
+    sheetPainter.end();
+    QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(sheet.save(QString(MIRELO_TEST_OUTPUT_DIR) + "/drawn_pictures.png"));
 }
 
 TEST(Translations, QtsOwnTextsLoadForChineseAndJapanese) {

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -202,6 +203,32 @@ TEST_F(ScriptConsoleTest, EscapeDoesNotCloseTheConsole) {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(console.get(), &escape);
     EXPECT_TRUE(console->isVisible());
+}
+
+TEST_F(ScriptConsoleTest, ButtonsShowTheirIconsAndTabsTheirCloseImage) {
+    const std::pair<QPushButton*, const char*> buttons[] = {
+        {console->pushButton_File, "File options"},    {console->pushButton_Edit, "Edit options"},
+        {console->pushButton_indent, "Change indent"}, {console->pushButton_font, "Change font"},
+        {console->pushButton_Run, "Run script"},
+    };
+    for (const auto& [button, tip] : buttons) {
+        SCOPED_TRACE(tip);
+        EXPECT_EQ(tip, button->toolTip());
+        EXPECT_TRUE(button->text().isEmpty());
+        const QImage icon = button->icon().pixmap(24, 24).toImage();
+        ASSERT_FALSE(icon.isNull());
+        bool drawn = false;
+        for (int y = 0; y < icon.height() && !drawn; ++y) {
+            for (int x = 0; x < icon.width() && !drawn; ++x) {
+                drawn = qAlpha(icon.pixel(x, y)) > 128;
+            }
+        }
+        EXPECT_TRUE(drawn);
+    }
+    EXPECT_EQ("QTabBar::close-button {\n\timage: url(:/Resources/scriptCloseButton.svg)\n}\n"
+              "QTabBar::close-button:hover{\n\tbackground: #A0A0A0\n}",
+              tabs->styleSheet());
+    EXPECT_TRUE(QFile::exists(":/Resources/scriptCloseButton.svg"));
 }
 
 TEST_F(ScriptConsoleTest, Screenshot) {

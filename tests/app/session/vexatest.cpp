@@ -140,8 +140,8 @@ TEST_F(VexaClient, LoopbackHostsAreRefusedWithOneBoxAndOthersPassSilently) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.host);
         boxes.clear();
-        EXPECT_EQ(row.refused,
-                  GetVexaController()->IsAddressForLoopBackOrLocalHost(QString(row.host)));
+        QString host = row.host;
+        EXPECT_EQ(row.refused, GetVexaController()->IsAddressForLoopBackOrLocalHost(host));
         EXPECT_EQ(row.refused ? QStringList{"Loopback Address Error: Server address cannot be a "
                                             "loopback address."}
                               : QStringList(),

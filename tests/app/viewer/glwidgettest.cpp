@@ -421,7 +421,7 @@ TEST_F(ViewerPipeline, SequenceShowsTheColourProfileOfTheMemberUnderThePlayhead)
     member->totalNumberFrames = 24;
     member->width = 320;
     member->height = 180;
-    member->colour.colourProfileName = "Halved";
+    member->colour.ocioProfile = "Halved";
     Movie* sequence = playlist->GetMovie(controller->currentMovieId);
     sequence->fps = 24.F;
     sequence->width = 320;
@@ -435,11 +435,11 @@ TEST_F(ViewerPipeline, SequenceShowsTheColourProfileOfTheMemberUnderThePlayhead)
                  "viewer-sequence-member-profile.png");
 
     // A member naming a profile that is gone falls back to "Default".
-    member->colour.colourProfileName = "Gone";
+    member->colour.ocioProfile = "Gone";
     window->InitializeForNewMedia();
     waitFor([&] {
         window->RenderFrame();
-        return "Default" == member->colour.colourProfileName;
+        return "Default" == member->colour.ocioProfile;
     });
-    EXPECT_EQ("Default", member->colour.colourProfileName);
+    EXPECT_EQ("Default", member->colour.ocioProfile);
 }

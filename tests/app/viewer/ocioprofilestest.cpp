@@ -226,15 +226,15 @@ TEST_F(OcioProfilesTest, DeletingAProfileGivesItsItemsTheDefault) {
     colour->AddProfile(grade);
     Movie* current = GetPlaylistController()->NewMovie(writeFile("a.mov", "x"));
     Movie* other = GetPlaylistController()->NewMovie(writeFile("b.mov", "x"));
-    current->colour.colourProfileName = "Grade";
-    other->colour.colourProfileName = "grade";
+    current->colour.ocioProfile = "Grade";
+    other->colour.ocioProfile = "grade";
     GetMediaController()->currentMovieId = current->id;
     ASSERT_TRUE(colour->LoadProfile(colour->profiles[1], ""));
     ASSERT_EQ(config, colour->configPath);
 
     ASSERT_TRUE(colour->DeleteOcioProfile("Grade"));
-    EXPECT_EQ("Default", current->colour.colourProfileName);
-    EXPECT_EQ("Default", other->colour.colourProfileName);
+    EXPECT_EQ("Default", current->colour.ocioProfile);
+    EXPECT_EQ("Default", other->colour.ocioProfile);
     EXPECT_EQ("", colour->configPath) << "the current item's profile is applied again";
 }
 

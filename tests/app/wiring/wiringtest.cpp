@@ -17,6 +17,7 @@
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
+#include "app/viewing/saveframecontroller.h"
 
 #include <engine/core/Context.h>
 #include <engine/device/Init.h>
@@ -129,6 +130,7 @@ TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesList) {
     GetOcioController();
     GetCompareController();
     GetDisplayStore();
+    GetSaveFrameController();
     QByteArray geometry;
     QByteArray state;
     LoadLanguageAndMainWindowGeo(*qApp, geometry, state);

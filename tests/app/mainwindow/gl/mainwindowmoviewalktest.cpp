@@ -241,8 +241,9 @@ TEST_F(MovieLoadedWindow, OutputChannelsChangeWhatTheViewerIsGivenToShow) {
         GetMediaController()->currentMedia->Media_SetupOptions(id, image, display);
         return display.channels;
     };
-    window->menuAction("actionEnable_ColourSettings")->trigger();
+    // A new item's grading is applied from the start, and the action shows it.
     ASSERT_TRUE(readItem([](Movie& m) { return m.colour.apply; }));
+    EXPECT_TRUE(window->menuAction("actionEnable_ColourSettings")->isChecked());
 
     struct Choice {
         const char* action;

@@ -288,6 +288,8 @@ TEST_F(MainWindowOnScreen, TheColourMeterIsRefreshedByTheViewerOnlyWhileItIsShow
     view->previousPointerPosition = QPoint(60, 40);
     ColourMeterDialog* meter = window.colourMeterDialog;
     ASSERT_NE(nullptr, meter);
+    int refreshCount = 0;
+    QObject::connect(meter, &ColourMeterDialog::updateUINow, [&refreshCount] { ++refreshCount; });
     const auto repaintFor = [&](int milliseconds) {
         QElapsedTimer timer;
         timer.start();
@@ -297,21 +299,21 @@ TEST_F(MainWindowOnScreen, TheColourMeterIsRefreshedByTheViewerOnlyWhileItIsShow
         });
     };
     repaintFor(200);
-    EXPECT_EQ(0, meter->refreshCount);
+    EXPECT_EQ(0, refreshCount);
 
     meter->show();
     ASSERT_TRUE(waitFor([&] { return meter->isVisible(); }));
     ASSERT_TRUE(waitFor([&] {
         viewer->RenderFrame();
-        return meter->refreshCount > 0;
+        return refreshCount > 0;
     }));
     QRect box;
     screenshot(window, "mainwindow_colour_meter.png", box);
     meter->hide();
     ASSERT_TRUE(waitFor([&] { return !meter->isVisible(); }));
-    const int refreshes = meter->refreshCount;
+    const int refreshes = refreshCount;
     repaintFor(200);
-    EXPECT_EQ(refreshes, meter->refreshCount);
+    EXPECT_EQ(refreshes, refreshCount);
 }
 
 TEST_F(MainWindowOnScreen, AfterConstructionTheStartUpShotsLeaveTheWindowReadyForAMovie) {

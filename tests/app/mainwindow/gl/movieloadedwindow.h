@@ -85,7 +85,7 @@ protected:
         if (QGuiApplication::platformName() == "offscreen") {
             GTEST_SKIP() << "No display to open the window on";
         }
-        movie = quartersMovie();
+        movie = makeMovie();
         if (movie.isEmpty()) {
             GTEST_SKIP() << "ffmpeg could not make the movie";
         }
@@ -133,6 +133,9 @@ protected:
         ResetVlrControllerForTests();
         context.reset();
     }
+
+    //! The movie the case shows; empty when it cannot be made.
+    virtual QString makeMovie() { return quartersMovie(); }
 
     //! The current item, read under the playlist's lock by the caller's lambda.
     template <typename Read>

@@ -244,8 +244,16 @@ TEST_F(MediaControllerEngineTest, DrawingsMarkersAndNotesSurviveSwitchingAwayAnd
     store->saveSessionNoteWrite(notesBefore, a->id);
     ASSERT_EQ(1, markersBefore.size());
     ASSERT_EQ(1, notesBefore.size());
-    int mireloNotesClears = 0;
-    GetMediaControllerHooks().clearMireloNotes = [&] { ++mireloNotesClears; };
+    // A comment of the asset service beside the local note.
+    auto* comment = new DisplayStoreEntryNote;
+    comment->movieId = a->id;
+    comment->frameNumber = 7;
+    comment->mireloSegmentId = "segment-1";
+    store->AddNote(comment);
+    const auto assetComments = [&] {
+        QString segment = "segment-1";
+        return store->GetMireloNote(segment) ? 1 : 0;
+    };
 
     ASSERT_TRUE(controller->LoadMedia(a->id, 0));
     controller->SendSetPlayState(0.0, 30, true);
@@ -258,13 +266,16 @@ TEST_F(MediaControllerEngineTest, DrawingsMarkersAndNotesSurviveSwitchingAwayAnd
     store->saveSessionMarkersWrite(markersBack, a->id);
     store->saveSessionNoteWrite(notesBack, a->id);
     EXPECT_EQ(markersBefore, markersBack);
-    EXPECT_EQ(notesBefore, notesBack);
+    EXPECT_EQ(notesBefore.size() + 1, notesBack.size());
     // Asset-service notes are only dropped for items of the asset service, which import them
-    // again.
-    EXPECT_EQ(0, mireloNotesClears);
+    // again; the local note stays.
+    EXPECT_EQ(1, assetComments());
     a->mireloAssetId = "asset-1";
     ASSERT_TRUE(controller->LoadMedia(a->id, 0));
-    EXPECT_EQ(1, mireloNotesClears);
+    EXPECT_EQ(0, assetComments());
+    QJsonArray notesAfter;
+    store->saveSessionNoteWrite(notesAfter, a->id);
+    EXPECT_EQ(notesBefore, notesAfter);
 }
 
 TEST_F(MediaControllerEngineTest, UnloadingKeepsTheLastFrameAndACentredThumbnail) {

@@ -1,0 +1,271 @@
+// The store's asset-service comments: the drawings waiting to be published with a comment,
+// the comments of a frame or a version with their replies, search, and the drawings shown from
+// comments.
+
+#include "app/annotations/displaystore.h"
+
+#include "app/core/applicationstate.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/reviewsync/reviziz.h"
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+namespace {
+
+const char* const PlaceholderSegmentId = "REPLACEME_SEGMENTID";
+
+} // namespace
+
+bool DisplayStore::HasMireloAnnotationsToSaveForMovieAndFrame(unsigned int movieId, int frame) {
+    return std::any_of(entries.begin(), entries.end(), [&](DisplayStoreEntryBase* entry) {
+        return entry->movieId == movieId && entry->frameNumber == frame && entry->toSave;
+    });
+}
+
+std::vector<DisplayStoreEntryBase*>
+DisplayStore::GetMireloAnnotatioDisplayEntriesForMovieAndFrame(unsigned int movieId, int frame) {
+    std::vector<DisplayStoreEntryBase*> out;
+    for (DisplayStoreEntryBase* entry : entries) {
+        if (entry->movieId == movieId && entry->frameNumber == frame && entry->toSave) {
+            out.push_back(entry);
+        }
+    }
+    return out;
+}
+
+QJsonArray DisplayStore::GetMireloAnnotationJsonArrayForMovieAndFrame(unsigned int movieId,
+                                                                      int frame) {
+    QJsonArray records;
+    for (DisplayStoreEntryBase* entry :
+         GetMireloAnnotatioDisplayEntriesForMovieAndFrame(movieId, frame)) {
+        records.append(entry->getMireloJsonObject());
+    }
+    return records;
+}
+
+void DisplayStore::ReplaceAnnotationsForSegmentId(std::vector<DisplayStoreEntryBase*> newEntries,
+                                                  std::string segmentId) {
+    QMutexLocker locker(&mutex);
+    if (!newEntries.empty()) {
+        auto first = std::find_if(entries.begin(), entries.end(), [&](DisplayStoreEntryBase* e) {
+            return e->mireloSegmentId == segmentId;
+        });
+        entries.insert(first, newEntries.begin(), newEntries.end());
+    }
+    for (size_t i = 0; i < entries.size();) {
+        DisplayStoreEntryBase* entry = entries[i];
+        if (entry->mireloSegmentId == segmentId) {
+            deleteEntryAt(i);
+            continue;
+        }
+        if (entry->mireloSegmentId == PlaceholderSegmentId) {
+            entry->mireloSegmentId = segmentId;
+        }
+        ++i;
+    }
+}
+
+void DisplayStore::SetHasMireloAnnotationsToSave(bool value) {
+    if (value == hasMireloAnnotationsToSave) {
+        return;
+    }
+    hasMireloAnnotationsToSave = value;
+    changed = true;
+    ClearAllActiveEntries();
+}
+
+DisplayStoreEntryNote* DisplayStore::GetMireloNote(QString& segmentId) {
+    for (DisplayStoreEntryNote* note : notes) {
+        if (note->mireloSegmentId == segmentId) {
+            return note;
+        }
+    }
+    return nullptr;
+}
+
+void DisplayStore::addMireloReplies(QString& parentSegmentId, int frame,
+                                    std::vector<DisplayStoreEntryNote*>& candidates,
+                                    std::vector<DisplayStoreEntryNote*>& out,
+                                    std::set<QString>& walked) {
+    for (DisplayStoreEntryNote* note : candidates) {
+        if (note->parentId != parentSegmentId || note->mireloSegmentId.isEmpty() ||
+            std::find(out.begin(), out.end(), note) != out.end()) {
+            continue;
+        }
+        note->frameNumber = frame;
+        out.push_back(note);
+        // A comment that is (through others) its own parent ends the walk here.
+        if (walked.insert(note->mireloSegmentId).second) {
+            addMireloReplies(note->mireloSegmentId, frame, candidates, out, walked);
+        }
+    }
+}
+
+void DisplayStore::AddMireloNotesForParentId(QString& parentSegmentId, int frame,
+                                             std::vector<DisplayStoreEntryNote*>& candidates,
+                                             std::vector<DisplayStoreEntryNote*>& out) {
+    std::set<QString> walked{parentSegmentId};
+    addMireloReplies(parentSegmentId, frame, candidates, out, walked);
+}
+
+std::vector<DisplayStoreEntryNote*> DisplayStore::GetMireloNotes(unsigned int movieId, int frame) {
+    QMutexLocker locker(&mutex);
+    std::vector<DisplayStoreEntryNote*> candidates = GetNotes(movieId);
+    std::vector<DisplayStoreEntryNote*> out;
+    for (DisplayStoreEntryNote* note : candidates) {
+        if (note->frameNumber == frame && note->parentId.isEmpty() &&
+            !note->mireloSegmentId.isEmpty()) {
+            out.push_back(note);
+            AddMireloNotesForParentId(note->mireloSegmentId, frame, candidates, out);
+        }
+    }
+    return out;
+}
+
+std::vector<DisplayStoreEntryNote*> DisplayStore::GetMireloNotes(unsigned int movieId,
+                                                                 QString& versionId) {
+    QMutexLocker locker(&mutex);
+    std::vector<DisplayStoreEntryNote*> candidates =
+        0 == GetApplicationState()->mireloNotesSortOrder ? GetNotesByCreationTime(movieId)
+                                                         : GetNotesByFrame(movieId);
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const bool subClip = "SUBCLIP" == playlist->GetMovie(movieId)->mireloType;
+    playlist->UnLock();
+    std::vector<DisplayStoreEntryNote*> out;
+    for (DisplayStoreEntryNote* note : candidates) {
+        if (!note->parentId.isEmpty() || note->mireloSegmentId.isEmpty()) {
+            continue;
+        }
+        if (versionId.isEmpty() || note->versionId == versionId || subClip) {
+            out.push_back(note);
+            AddMireloNotesForParentId(note->mireloSegmentId, note->frameNumber, candidates, out);
+        }
+    }
+    return out;
+}
+
+std::vector<DisplayStoreEntryNote*>
+DisplayStore::GetMireloNotes(unsigned int movieId, QString& searchText, QString& versionId) {
+    QMutexLocker locker(&mutex);
+    std::vector<DisplayStoreEntryNote*> out = GetMireloNotes(movieId, versionId);
+    if (!searchText.isEmpty()) {
+        out.erase(std::remove_if(out.begin(), out.end(),
+                                 [&](DisplayStoreEntryNote* note) {
+                                     return !note->text.contains(searchText, Qt::CaseInsensitive);
+                                 }),
+                  out.end());
+    }
+    return out;
+}
+
+void DisplayStore::ClearMireloNotes() {
+    for (size_t i = 0; i < notes.size();) {
+        if (!notes[i]->mireloSegmentId.isEmpty()) {
+            delete notes[i];
+            notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+}
+
+void DisplayStore::ResetAllMireloAnnotationVisibilityFlags(int level) {
+    QMutexLocker locker(&mutex);
+    for (DisplayStoreEntryNote* note : notes) {
+        note->drawingsVisibility = level;
+        note->timelineShown = false;
+    }
+}
+
+std::vector<std::string> DisplayStore::RemoveCommentDrawings(unsigned int movieId, int frame,
+                                                             bool drafts) {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    std::vector<unsigned int> movies = playlist->GetMovie(movieId)->sequenceMembers;
+    playlist->UnLock();
+    if (movies.empty()) {
+        movies.push_back(movieId);
+    }
+    QMutexLocker locker(&mutex);
+    std::vector<std::string> removed;
+    Reviziz* review = GetReviziz();
+    for (DisplayStoreEntryBase* entry : entries) {
+        if (std::find(movies.begin(), movies.end(), entry->movieId) == movies.end()) {
+            continue;
+        }
+        const bool fromComment = !entry->mireloSegmentId.empty();
+        const bool draft = drafts && entry->movieId == movieId && entry->frameNumber == frame &&
+                           entry->toSave && entry->mireloSegmentId.empty();
+        if (fromComment || draft) {
+            removed.push_back(entry->id);
+            if (review->connected) {
+                review->SendClearAnnotation(entry);
+            }
+        }
+    }
+    for (const std::string& id : removed) {
+        RemoveDisplayEntry(id);
+    }
+    return removed;
+}
+
+DisplayStoreEntryBase* DisplayStore::MakeEntryFromMireloRecord(QJsonObject& record,
+                                                               unsigned int movieId, int frame,
+                                                               int duration) {
+    const QString type = record.value("type").toString();
+    DisplayStoreEntryBase* entry = nullptr;
+    if ("LINE" == type) {
+        entry = new DisplayStoreEntryStraightLine;
+    } else if ("ARROW" == type) {
+        entry = new DisplayStoreEntryArrow;
+    } else if ("ELLIPSE" == type) {
+        entry = new DisplayStoreEntryEllipse;
+    } else if ("RECTANGLE" == type) {
+        entry = new DisplayStoreEntrySquare;
+    } else if ("PENCIL" == type) {
+        entry = new DisplayStoreEntryLine(0);
+    } else if ("TEXT" == type) {
+        entry = new DisplayStoreEntryScreenNote;
+    } else if ("CROSS" == type) {
+        entry = new DisplayStoreEntryCross;
+    } else {
+        return nullptr;
+    }
+    entry->setMireloJsonObject(record, static_cast<int>(movieId), frame, duration);
+    if (entry->id.empty()) {
+        delete entry;
+        return nullptr;
+    }
+    return entry;
+}
+
+void DisplayStore::AddCommentDrawings(const QJsonArray& records, unsigned int movieId, int frame,
+                                      int duration, const std::string& segmentId, bool toSave) {
+    for (const QJsonValue& value : records) {
+        QJsonObject record = value.toObject();
+        DisplayStoreEntryBase* entry = MakeEntryFromMireloRecord(record, movieId, frame, duration);
+        if (!entry) {
+            continue;
+        }
+        entry->toSave = toSave;
+        entry->mireloSegmentId = segmentId;
+        showAll = false;
+        AddDisplayEntry(entry, true);
+    }
+}
+
+void DisplayStore::ShowAllCommentDrawingsOnFrame(unsigned int movieId, int frame) {
+    QMutexLocker locker(&mutex);
+    RemoveCommentDrawings(movieId, frame, false);
+    for (DisplayStoreEntryNote* note : GetMireloNotes(movieId, frame)) {
+        if (2 != note->drawingsVisibility) {
+            AddCommentDrawings(note->annotations, note->movieId, frame, note->frameDuration,
+                               note->mireloSegmentId.toStdString(), false);
+            showAll = true;
+        }
+    }
+}

@@ -1,0 +1,4 @@
+#include "app/dialogs/webengineview.h"
+
+WebEngineView::WebEngineView(QWidget* parent)
+    : QWebEngineView(parent) {}

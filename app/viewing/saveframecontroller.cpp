@@ -1,0 +1,255 @@
+// The frame-saving rules: the folder, the export permission of encrypted media, the file names
+// with their counter, the look-up of the last saved image and the box that reports a save.
+#include "app/viewing/saveframecontroller.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/dialogs/saveframedonedialog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/session/vexa.h"
+
+#include <cstdio>
+
+std::shared_ptr<SaveFrameController> SaveFrameController::instance;
+
+namespace {
+
+bool isSequenceItem(const Movie& movie) {
+    return !movie.sequenceMembers.empty() || !movie.sequenceMembersHashes.empty();
+}
+
+//! The base folder and its "Mirelo Player" folder when that exists.
+QDir baseFolder() {
+    QDir folder(QString::fromStdString(GetApplicationState()->saveFrameFolder));
+    folder.cd("Mirelo Player");
+    return folder;
+}
+
+} // namespace
+
+SaveFrameController::SaveFrameController() {
+    ServiceHooks& hooks = GetServiceHooks();
+    hooks.setupSaveFrameFolder = [this] { return SetupSaveFrameFolder().absolutePath(); };
+    hooks.savedFrameImages = [this](unsigned int id, int frame) {
+        // The notes PDF finds the images the export wrote: one per camera setting of a
+        // 360-degree frame, else one per annotated layer and the one without a layer number.
+        SavedFrameImages images;
+        PlaylistController* playlist = GetPlaylistController();
+        DisplayStore* store = GetDisplayStore();
+        std::vector<Drawing360Camera> cameras = store->GetUniqueCameraSettingsOnFrame(id, frame);
+        const std::vector<int> layers = store->GetAnnotatedLayersOnFrame(id, frame);
+        playlist->Lock();
+        Movie* movie = playlist->GetMovie(id);
+        for (Drawing360Camera& camera : cameras) {
+            images.camera.push_back(LastUsedPathForSavedFrame(*movie, frame, &camera, -1));
+        }
+        if (cameras.empty()) {
+            for (const int layer : layers) {
+                images.layer.push_back(LastUsedPathForSavedFrame(*movie, frame, nullptr, layer));
+            }
+            images.plain = LastUsedPathForSavedFrame(*movie, frame, nullptr, -1);
+        }
+        playlist->UnLock();
+        return images;
+    };
+}
+
+SaveFrameController::~SaveFrameController() {
+    ServiceHooks& hooks = GetServiceHooks();
+    hooks.setupSaveFrameFolder = nullptr;
+    hooks.savedFrameImages = nullptr;
+}
+
+bool SaveFrameController::CheckSaveFrameFolder() {
+    const QDir folder = baseFolder();
+    if (folder.exists()) {
+        return true;
+    }
+    QString title = tr("Error Saving Frame");
+    QString text = tr("The save frame folder does not exist.") + "\n\n" + folder.absolutePath();
+    MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+    return false;
+}
+
+QDir SaveFrameController::SetupSaveFrameFolder() {
+    ApplicationState* state = GetApplicationState();
+    QDir folder(QString::fromStdString(state->saveFrameFolder));
+    if (!folder.exists()) {
+        QDir().mkpath(folder.absolutePath());
+    }
+    if (state->saveFrameFolderDate.isEmpty()) {
+        state->SetupSaveFrameFolderDateStyle();
+    }
+    for (const QString& name : {QString("Mirelo Player"), state->saveFrameFolderDate}) {
+        folder.mkdir(name);
+        if (!folder.cd(name)) {
+            break;
+        }
+    }
+    return folder;
+}
+
+bool SaveFrameController::CanExportMovie(Movie& movie) {
+    Movie* item = &movie;
+    if (isSequenceItem(movie)) {
+        MediaController* media = GetMediaController();
+        item = media->SequenceFrameToSourceMovie(media->GetCurrentFrame());
+    }
+    if (1 != item->encryptionStatus) {
+        return true;
+    }
+    const Vexa* vexa = GetVexa();
+    if (vexa->inSession) {
+        return vexa->owner || GetApplicationState()->GuestCanExportEncrpytedMedia();
+    }
+    return item->addedLocally || item->guestCanExportEncrypted;
+}
+
+bool SaveFrameController::CheckSaveFramePermissionsOnMovie(Movie& movie) {
+    if (CanExportMovie(movie)) {
+        return false;
+    }
+    QString title = tr("Unable To Export Encrypted Frames");
+    QString text = tr("Some or all annotated frames could not be saved as you do not have "
+                      "permission to export encrypted frames.");
+    MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+    return true;
+}
+
+bool SaveFrameController::CheckSaveFramePermissionsOnAllMovies() {
+    PlaylistController* playlist = GetPlaylistController();
+    for (const unsigned int id : GetDisplayStore()->GetAnnotatedMovies(true)) {
+        Movie* movie = playlist->GetMovie(id);
+        if (isSequenceItem(*movie)) {
+            continue;
+        }
+        if (CheckSaveFramePermissionsOnMovie(*movie)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string SaveFrameController::FileSafeBaseName(const std::string& name) {
+    std::string base = MainWindow::MakeMovieNameFileSafe(name);
+    if (base.size() > static_cast<size_t>(MaxBaseNameBytes)) {
+        size_t cut = MaxBaseNameBytes;
+        // Back over continuation bytes, so no multi-byte character is split.
+        while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+        base.resize(cut);
+    }
+    return base;
+}
+
+std::string SaveFrameController::FrameExtension() {
+    return 0 == GetApplicationState()->saveFrameFormat ? "png" : "jpg";
+}
+
+std::string SaveFrameController::FrameFileName(const std::string& base, int frameNumber,
+                                               const Drawing360Camera* camera, int layer,
+                                               const std::string& extension, int counter) {
+    // Base names are at most 200 bytes, so the buffer always holds the whole name.
+    char buffer[1024];
+    const char* b = base.c_str();
+    const char* e = extension.c_str();
+    if (camera) {
+        const double x = camera->xRotation;
+        const double y = camera->yRotation;
+        if (0 == counter) {
+            std::snprintf(buffer, sizeof buffer, "%s_%d_%0.2f_%0.2f_%d.%s", b, frameNumber, x, y,
+                          camera->fieldOfView, e);
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%s_%d_%0.2f_%0.2f_%d(%d).%s", b, frameNumber, x,
+                          y, camera->fieldOfView, counter, e);
+        }
+    } else if (layer >= 0) {
+        if (0 == counter) {
+            std::snprintf(buffer, sizeof buffer, "%s_%d_%d.%s", b, frameNumber, layer, e);
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%s_%d_%d(%d).%s", b, frameNumber, layer, counter,
+                          e);
+        }
+    } else if (0 == counter) {
+        std::snprintf(buffer, sizeof buffer, "%s_%d.%s", b, frameNumber, e);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%s_%d(%d).%s", b, frameNumber, counter, e);
+    }
+    return buffer;
+}
+
+QString SaveFrameController::FreeFramePath(const QDir& folder, const std::string& base,
+                                           int frameNumber, const Drawing360Camera* camera,
+                                           int layer, const std::string& extension) {
+    for (int counter = 0; counter <= MaxNameCounter; ++counter) {
+        const QString path = folder.absoluteFilePath(QString::fromStdString(
+            FrameFileName(base, frameNumber, camera, layer, extension, counter)));
+        if (!QFileInfo::exists(path)) {
+            return path;
+        }
+    }
+    return QString();
+}
+
+QString SaveFrameController::LastUsedPathForSavedFrame(Movie& movie, int frame,
+                                                       Drawing360Camera* camera, int layer) {
+    ApplicationState* state = GetApplicationState();
+    const std::string base = FileSafeBaseName(movie.name);
+    const std::string extension = FrameExtension();
+    const int frameNumber = frame + state->GetFrameCountFirstFrame();
+    QDir folder = baseFolder();
+    folder.cd(state->saveFrameFolderDate);
+    QString result;
+    for (int counter = 0; counter <= MaxNameCounter; ++counter) {
+        const QString path = folder.absoluteFilePath(QString::fromStdString(
+            FrameFileName(base, frameNumber, camera, layer, extension, counter)));
+        if (!QFileInfo::exists(path)) {
+            break;
+        }
+        result = path;
+    }
+    return result;
+}
+
+void SaveFrameController::DisplaySaveFameSuccess(bool single) {
+    SaveFrameDoneDialog dialog(getMainWindow(), single ? 0 : 1);
+    dialog.exec();
+}
+
+void SaveFrameController::RunWhenNotExporting(std::function<void()> request) {
+    if (exporting) {
+        deferred.push_back(std::move(request));
+    } else {
+        request();
+    }
+}
+
+void SaveFrameController::beginExport() {
+    exporting = true;
+}
+
+void SaveFrameController::endExport() {
+    exporting = false;
+    std::vector<std::function<void()>> requests;
+    requests.swap(deferred);
+    for (auto& request : requests) {
+        request();
+    }
+}
+
+SaveFrameController* GetSaveFrameController() {
+    if (!SaveFrameController::instance) {
+        SaveFrameController::instance = std::make_shared<SaveFrameController>();
+    }
+    return SaveFrameController::instance.get();
+}
+
+void ResetSaveFrameControllerForTests() {
+    SaveFrameController::instance.reset();
+}

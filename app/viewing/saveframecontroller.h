@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDir>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class DisplayStoreEntryBase;
+class Movie;
+struct Drawing360Camera;
+
+//! The one service for frame images: where saved frames go (the base folder, "Mirelo Player",
+//! then the run's date stamp), whether an item's frames may be exported, how a frame image is
+//! named (with a counter when the name is taken) and the box that reports a finished save. It
+//! also writes annotated frames (every annotated frame of an item, or a chosen list of
+//! annotations) through the viewer's offscreen renders. GUI thread only; no state of its own.
+class SaveFrameController : public QObject {
+    Q_OBJECT
+
+public:
+    //! Installs the notes PDF's `savedFrameImages` and `setupSaveFrameFolder` hooks.
+    SaveFrameController();
+    ~SaveFrameController() override;
+
+    //! True when the base folder (or its "Mirelo Player" folder) exists; otherwise shows "Error
+    //! Saving Frame" with the folder's path.
+    bool CheckSaveFrameFolder();
+    //! The folder frames are written to, made where missing; the deepest folder reached when a
+    //! folder cannot be made.
+    QDir SetupSaveFrameFolder();
+    //! Whether the item's frames may be exported (encrypted media by session role, local-add
+    //! flag or stored permission; a sequence by the member under the current frame).
+    bool CanExportMovie(Movie& movie);
+    //! True (refused) after showing "Unable To Export Encrypted Frames"; false when allowed.
+    bool CheckSaveFramePermissionsOnMovie(Movie& movie);
+    //! True after the first annotated item that is refused; the box is shown once.
+    bool CheckSaveFramePermissionsOnAllMovies();
+    //! The most recently written image for these values: the last of the unbroken chain of
+    //! first name, counted name 1, 2, ...; empty when the first name does not exist. Creates
+    //! nothing. `layer` -1 selects the names without a layer number.
+    QString LastUsedPathForSavedFrame(Movie& movie, int frame, Drawing360Camera* camera, int layer);
+    //! The modal "Saved Frame" (true) or "Saved Frames" (false) box.
+    void DisplaySaveFameSuccess(bool single);
+
+    //! Writes every annotated frame of the item (of each member for a sequence) and lists the
+    //! written paths in order. False when any image failed (a null render or a failed write);
+    //! only written files are listed.
+    bool SaveAllAnnotatedFramesOnMovie(unsigned int movieId, std::vector<std::string>& paths,
+                                       bool includeNotes);
+    bool SaveAllAnnotatedFramesOnMovie(unsigned int movieId, bool includeNotes);
+    //! Writes the frames that carry the chosen entries, each image showing only those entries.
+    bool SaveAnnotationListOnMovie(unsigned int movieId,
+                                   std::vector<DisplayStoreEntryBase*> entries);
+
+    //! True while an export runs; requests to change the current item wait until it ends.
+    bool IsExporting() const { return exporting; }
+    //! Runs the request now, or once the running export has ended (in the order asked).
+    void RunWhenNotExporting(std::function<void()> request);
+
+    // The naming rule, shared by the saving code and the look-up.
+    //! The file-safe name of an item, cut at a UTF-8 boundary to at most `MaxBaseNameBytes`.
+    static std::string FileSafeBaseName(const std::string& name);
+    //! The extension of the "saveFrameFormat" setting: "png" for 0, else "jpg".
+    static std::string FrameExtension();
+    //! The file name: counter 0 is the first name, any other the counted name.
+    static std::string FrameFileName(const std::string& base, int frameNumber,
+                                     const Drawing360Camera* camera, int layer,
+                                     const std::string& extension, int counter);
+    //! The first free name in the folder; empty when every name up to the bound is taken.
+    static QString FreeFramePath(const QDir& folder, const std::string& base, int frameNumber,
+                                 const Drawing360Camera* camera, int layer,
+                                 const std::string& extension);
+
+    //! The longest base name, in bytes, so every counted name fits a file system's 255 bytes.
+    static constexpr int MaxBaseNameBytes = 200;
+    //! The highest counter tried before a save gives up.
+    static constexpr int MaxNameCounter = 99999;
+
+    static std::shared_ptr<SaveFrameController> instance;
+
+private:
+    //! The frame steps of an export: each layer or camera variant rendered and written.
+    bool saveFrameVariants(unsigned int movieId, int frame, const QDir& folder,
+                           const std::string& base,
+                           const std::vector<DisplayStoreEntryBase*>* entries,
+                           std::vector<std::string>* paths, float startX, float startY);
+    void beginExport();
+    void endExport();
+
+    bool exporting = false;
+    std::vector<std::function<void()>> deferred;
+};
+
+//! The frame-saving service, created on first use on the GUI thread.
+SaveFrameController* GetSaveFrameController();
+
+//! Test only: drops the controller and its hooks.
+void ResetSaveFrameControllerForTests();
