@@ -100,7 +100,7 @@ void DisplayStoreEntryLine::SendLineStart(float x, float y, float pressure) {
     }
     static const char* const commands[] = {"LineStartV2", "EraserStartV2", "LaserStartV2"};
     send(this, "list", commands[kind < 0 || kind > 2 ? 0 : kind],
-         {intToStr(frameNumber), colourText(r, g, b), floatToStr(x), floatToStr(y), vexa->clientId,
+         {intToStr(frameNumber), colourText(r, g, b), floatToStr(x), floatToStr(y), vexa->senderId,
           intToStr(lineWidth), intToStr(fieldOfView), floatToStr(xRotation), floatToStr(yRotation),
           intToStr(layer), floatToStr(pressure)});
 }
@@ -112,7 +112,7 @@ void DisplayStoreEntryLine::SendLine(float x, float y, float pressure) {
     }
     static const char* const commands[] = {"Line", "Eraser", "LaserV2"};
     send(this, "list", commands[kind < 0 || kind > 2 ? 0 : kind],
-         {intToStr(frameNumber), colourText(r, g, b), floatToStr(x), floatToStr(y), vexa->clientId,
+         {intToStr(frameNumber), colourText(r, g, b), floatToStr(x), floatToStr(y), vexa->senderId,
           intToStr(lineWidth), floatToStr(pressure)});
 }
 
@@ -151,7 +151,7 @@ void DisplayStoreEntryQuad::sendShape(const char* command, bool orderCorners) {
     }
     send(this, "single", command,
          {intToStr(frameNumber), colourText(r, g, b), floatToStr(p1.x), floatToStr(p1.y),
-          floatToStr(p2.x), floatToStr(p2.y), vexa->clientId, intToStr(lineWidth),
+          floatToStr(p2.x), floatToStr(p2.y), vexa->senderId, intToStr(lineWidth),
           intToStr(fieldOfView), floatToStr(xRotation), floatToStr(yRotation), intToStr(layer)});
 }
 
@@ -362,16 +362,24 @@ bool DisplayStore::ReceiveDrawingCommand(const std::string& command, const std::
         const bool text = "ScreenNoteUpdateText" == command;
         // This client's own update coming back is recognised by the oldest record it sent.
         Vexa* vexa = GetVexa();
-        std::vector<std::string>& queue =
-            text ? vexa->sentScreenNoteTexts : vexa->sentScreenNotePositions;
-        const std::string record =
-            text ? args[2]
-                 : args[2] + "," + args[3] + "," + args[4] + "," + args[5] + "," + args[6];
-        if (args[0] == vexa->clientId && !queue.empty() && queue.front() == record) {
-            queue.erase(queue.begin());
+        bool own = false;
+        if (text) {
+            own = vexa->screenNoteTextStates.IsOwnEcho(args[0], vexa->senderId,
+                                                       ScreenNoteTextStateInformation(args[2]));
+        } else {
+            int red = 0;
+            int green = 0;
+            int blue = 0;
+            hexToRGB(args[2], red, green, blue);
+            own = vexa->screenNotePosFontAndColourStates.IsOwnEcho(
+                args[0], vexa->senderId,
+                ScreenNotePosFontAndColourStateInformation(red, green, blue, readFloat(args[3]),
+                                                           readFloat(args[4]), readInt(args[5]),
+                                                           args[6]));
+        }
+        if (own) {
             return false;
         }
-        queue.clear();
         auto* note = dynamic_cast<DisplayStoreEntryScreenNote*>(GetDisplayEntry(commandId));
         if (!note) {
             return true;

@@ -121,7 +121,9 @@ void TimeCodeDialog::offsetChanged() {
         }
         movie->timecodeOffset = offset;
     }
-    GetVexa()->SendTimeCodeOffset(id, offset);
+    if (GetVexa()->inSession) {
+        GetVexa()->SendTimeCodeOffset(id, offset);
+    }
     if (MainWindow* window = getMainWindow()) {
         window->updateForNewFrame();
     }
@@ -133,7 +135,9 @@ void TimeCodeDialog::firstFrameChanged() {
     }
     const int first = firstFrame->currentData().toInt();
     GetApplicationState()->frameCountFirstFrame = first;
-    GetVexa()->SendFrameCountStartFrame(first);
+    if (GetVexa()->inSession) {
+        GetVexa()->SendFrameCountStartFrame(first);
+    }
     if (MainWindow* window = getMainWindow()) {
         window->updateForNewFrame();
     }

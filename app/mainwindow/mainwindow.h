@@ -571,6 +571,8 @@ public:
     // --- periodic refresh (mainwindowrefresh.cpp) ----------------------------------------------
     //! Brings the control strip, the title, the frame markers and the viewer page up to date.
     void UpdateMenuItems();
+    //! After the guest permissions changed. Until the session's controls are built: the menus.
+    void updateUIForPersmissionChange() { UpdateMenuItems(); }
     //! The start panel's state from the controllers.
     StartPanelState currentStartPanelState();
     //! Runs a script on the tracking service's web views.

@@ -373,7 +373,7 @@ void MainWindow::UpdateMenuItems() {
     ApplicationState* state = GetApplicationState();
     Vexa* vexa = GetVexa();
     const bool inSession = vexa->inSession;
-    const bool host = vexa->host;
+    const bool host = vexa->owner;
 
     // The guest permissions are the host's to give.
     const std::pair<const char*, bool> permissions[] = {

@@ -16,7 +16,7 @@ bool MainWindow::LeaveSyncSessionWithConfirmation() {
     }
     QString ok = tr("OK");
     QString cancel = tr("Cancel");
-    if (!vexa->host) {
+    if (!vexa->owner) {
         QString title = tr("Leave Session");
         QString text = tr("Are you sure you want to leave this synchronised session?");
         if (MessageBoxes::DoubleButtonMessageBox(title, text, ok, cancel, true) !=

@@ -84,7 +84,7 @@ Movie* imageTarget() {
 //! The guest's permission to change the current item's colour settings.
 bool mayChangeColour() {
     const Vexa* vexa = GetVexa();
-    return !vexa->inSession || vexa->host || GetApplicationState()->GuestCanControl();
+    return !vexa->inSession || vexa->owner || GetApplicationState()->GuestCanControl();
 }
 
 } // namespace

@@ -119,7 +119,9 @@ void AudioSyncDialog::setAudioOffsetInMovie(double seconds) {
         if (id == current) {
             media->SetAudioOffset(seconds);
         }
-        GetVexa()->SendAudioOffset(id, seconds);
+        if (GetVexa()->inSession) {
+            GetVexa()->SendAudioOffset(id, seconds);
+        }
     }
 }
 

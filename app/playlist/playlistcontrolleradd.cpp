@@ -343,7 +343,7 @@ void PlaylistController::AddMovieForShotgun(std::string& path, std::string& name
     args.shotgunProjectId = projectId;
     args.shotgunPlaylistId = playlistId;
     args.shotgunFirstFrame = firstFrame;
-    args.addedByUserId = GetVexa()->clientId;
+    args.addedByUserId = GetVexa()->senderId;
     args.shotgunHostId = ShotgunInstance()->GetShotgunHostId();
     args.maxNumberFileNameDigits = 9;
     args.groupName = groupName;

@@ -106,7 +106,7 @@ int PlaylistController::UpdateIntegrationFilesNow() {
     const bool flowSignedIn = ShotgunInstance()->HasSession();
     const bool assetServiceSignedIn =
         services.assetServiceSignedIn && services.assetServiceSignedIn();
-    const std::string& clientId = GetVexa()->clientId;
+    const std::string& clientId = GetVexa()->senderId;
     std::vector<std::string> orvaneLists;
     std::vector<std::string> orvaneReviews;
     std::vector<std::string> collections;

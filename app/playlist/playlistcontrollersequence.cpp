@@ -21,7 +21,7 @@ void PlaylistController::AddSeqeuenceFile(std::vector<unsigned int> members, std
     if (sequence) {
         args.shotgunProjectId = sequence->projectId;
         args.shotgunHostId = ShotgunInstance()->GetShotgunHostId();
-        args.addedByUserId = GetVexa()->clientId;
+        args.addedByUserId = GetVexa()->senderId;
         args.shotgunSequence = *sequence;
         args.groupName = !state->shotgunSeqeuenceGroupName.empty()
                              ? state->shotgunSeqeuenceGroupName

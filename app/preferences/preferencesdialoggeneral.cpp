@@ -74,7 +74,7 @@ void PreferencesDialog::updateGeneralAndTimeline() {
     setChecked(ui->checkBoxConnectInChina, state->connectInChina);
     setChecked(ui->checkBox_showKorvalaLoginOnStartUp, state->showKorvalaLoginOnStartUp);
 
-    const bool frameCountEditable = !vexaSessionActive() || GetVexa()->host;
+    const bool frameCountEditable = !vexaSessionActive() || GetVexa()->owner;
     ui->comboBox_frameCountFirstFrame->setEnabled(frameCountEditable);
     ui->label_frameCountFirstFrame->setEnabled(frameCountEditable);
 

@@ -68,7 +68,8 @@ void Reviziz::ConnectToServer(VexaConnectSession& session, bool joinSync) {
     if ("wss" == connectSession.protocol) {
         token = !mirelo->sessionToken.empty() ? mirelo->sessionToken : mirelo->shareToken;
     }
-    GetVexaController()->SessionConnectToServer(url, token);
+    GetVexaController()->SessionConnectToServer(url, token,
+                                                VexaController::SocketClient::ReviewSync);
 }
 
 void Reviziz::OnConnectionCallback() {

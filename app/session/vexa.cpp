@@ -2,253 +2,167 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
-#include "app/core/platform.h"
+#include "app/core/servicehooks.h"
 #include "app/core/stringutilities.h"
-#include "app/media/timecodeoffset.h"
-#include "app/viewing/coloursettings.h"
+#include "app/media/mediacontroller.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/session/userlist.h"
+#include "app/session/vexacontroller.h"
+#include "app/session/vexahelper.h"
+#include "app/session/vexaneighbours.h"
 
+#include <QNetworkInterface>
 #include <QRandomGenerator>
 
-#include <cctype>
-#include <cstdio>
+#include <cmath>
+#include <ctime>
 
-#include <memory>
-#include <sstream>
+#ifndef MIRELO_SYNC_CLIENT_TOKEN
+#define MIRELO_SYNC_CLIENT_TOKEN "4829107365518204973"
+#endif
 
 Vexa::Vexa()
-    : clientId(std::to_string(QRandomGenerator::global()->bounded(999999))) {
+    // Drawn from the system's generator, so clients started alike never share an id (each
+    // would take the other's messages for its own echoes).
+    : senderId(intToStr(static_cast<int>(QRandomGenerator::system()->bounded(999999U))))
+    , helper(std::make_unique<VexaHelper>())
+    , secondsNow([] { return static_cast<std::int64_t>(std::time(nullptr)); }) {
+    lastSendTime = secondsNow();
+    lastReceiveTime = lastSendTime;
     ApplicationHooks& hooks = GetApplicationHooks();
     hooks.inSession = [this] { return inSession; };
-    hooks.isSessionHost = [this] { return host; };
+    hooks.isSessionHost = [this] { return owner; };
+    hooks.sendGuestPermissions = [this](int bits) { SendGuestPersmissions(bits); };
+    GetServiceHooks().sendUserData = [this] { SendUserData(); };
 }
 
 Vexa::~Vexa() {
     ApplicationHooks& hooks = GetApplicationHooks();
     hooks.inSession = nullptr;
     hooks.isSessionHost = nullptr;
-}
-
-void Vexa::LeaveSession() {
-    record("LeaveSession");
-    inSession = false;
-    host = false;
-}
-
-void Vexa::CloseSession(bool notify) {
-    record(notify ? "CloseSession" : "CloseSessionQuietly");
-    inSession = false;
-    host = false;
-}
-
-void Vexa::SendCloseSession() {
-    record("SvrCloseSession");
-}
-
-void Vexa::record(const char* command) {
-    record(command, std::string());
-}
-
-void Vexa::record(const char* command, const std::string& argument) {
-    if (inSession) {
-        sent.emplace_back(command);
-        sentArguments.push_back(argument);
-        sentArgumentTexts.emplace_back();
-    }
-}
-
-void Vexa::recordArguments(const char* command, std::vector<std::string> arguments) {
-    if (inSession) {
-        sent.emplace_back(command);
-        sentArguments.emplace_back();
-        sentArgumentTexts.push_back(std::move(arguments));
-    }
+    hooks.sendGuestPermissions = nullptr;
+    GetServiceHooks().sendUserData = nullptr;
 }
 
 void Vexa::SendSyncCommand(std::string commandId, int syncObjectId, std::string& type,
                            std::string& command, std::vector<std::string>& args,
                            std::string includeMe, long timeStamp) {
-    if (!inSession) {
-        return;
-    }
-    // A stamp below one second is no stamp: the message goes out with the current time.
-    if (timeStamp < 1) {
-        timeStamp = static_cast<long>(timeOfDayInSeconds());
-    }
-    syncCommands.push_back(
-        {std::move(commandId), syncObjectId, type, command, args, std::move(includeMe), timeStamp});
+    helper->SendSyncCommand(std::move(commandId), syncObjectId, type, helper->sessionKey, command,
+                            args, std::move(includeMe), timeStamp);
+    lastSendTime = secondsNow();
+}
+
+void Vexa::SendSessionCommand(int commandId, int syncObjectId, std::string& command,
+                              std::vector<std::string>& args, std::string includeMe) {
+    helper->SendSessionCommand(commandId, syncObjectId, helper->sessionKey, command, args,
+                               std::move(includeMe));
+    lastSendTime = secondsNow();
+}
+
+std::string Vexa::GetCommandId(int n) {
+    return StringUtilities::GetRandomString(26) + intToStr(n);
 }
 
 std::string Vexa::GetNewCommandId() {
-    return clientId + "_" + std::to_string(++commandCounter);
+    return GetCommandId(commandCounter++);
 }
 
-void Vexa::Send360(bool on, int fieldOfView) {
-    recordArguments("Camera360Settings", {on ? "true" : "false", intToStr(fieldOfView)});
-}
-
-void Vexa::SendGhostMode(bool on, int before, int after) {
-    // Sent with "includeMe" "false": the sender does not get its own setting back.
-    recordArguments("SvrGhostMode", {on ? "true" : "false", intToStr(before), intToStr(after)});
-}
-
-void Vexa::SendUserData() {
-    const ApplicationState* state = GetApplicationState();
-    char colour[8];
-    std::snprintf(colour, sizeof colour, "#%02x%02x%02x", state->rV2 & 0xff, state->gV2 & 0xff,
-                  state->bV2 & 0xff);
-    std::string upper(colour);
-    for (char& c : upper) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+void Vexa::ConnectToServer(VexaConnectSession& target) {
+    if (inSession) {
+        return;
     }
-    recordArguments("SvrSetUserData", {clientId, state->name, upper, state->statusText, "off"});
+    connectSession = target;
+    helper->ConnectToServer(connectSession.protocol, connectSession.serverAddress,
+                            connectSession.port, connectSession.sessionKey);
 }
 
-void Vexa::SendAddMarker(unsigned int, int frame) {
-    recordArguments("AddMarker", {intToStr(frame)});
+void Vexa::OnConnectionCallback() {
+    SetupSessionOnServer();
 }
 
-void Vexa::SendRemoveMarker(unsigned int, int frame) {
-    recordArguments("RemoveMarker", {intToStr(frame)});
+void Vexa::SetupSessionOnServer() {
+    const bool creating = !connectSession.userName.empty() && !connectSession.password.empty();
+    std::vector<std::string> args = {MIRELO_SYNC_CLIENT_TOKEN,
+                                     "5",
+                                     connectSession.spareText1,
+                                     GetWebServerAddress(),
+                                     senderId,
+                                     "999999",
+                                     "app",
+                                     connectSession.spareText2,
+                                     creating ? "false" : "true",
+                                     connectSession.sessionKey,
+                                     connectSession.sessionPasswordHash};
+    std::string command = "SvrCreateOrJoinSession";
+    helper->SendSessionCommand(-1, -1, helper->sessionKey, command, args, "false");
+    lastReceiveTime = secondsNow();
 }
 
-void Vexa::SendRemoveMarkersOnMovie(unsigned int) {
-    recordArguments("RemoveMarkersOnMovie", {});
+void Vexa::Reset(bool) {
+    TheUserList()->RemoveAll();
+    connectSession = VexaConnectSession();
+    helper->sessionKey.clear();
+    inSession = false;
+    replaying = false;
+    activeSyncObject = -1;
+    compareStates.clear();
+    playStates.clear();
+    zoomStates.clear();
+    screenNoteTextStates.clear();
+    screenNotePosFontAndColourStates.clear();
+    maskStates.clear();
+    colourStates.clear();
+    ApplicationState* state = GetApplicationState();
+    state->effectiveGuestPermissions = state->guestPermissions;
+    vexaneighbours::updateUIForPermissionChange();
 }
 
-void Vexa::AddSyncObject(const std::string& path, const std::string&, const std::string&,
-                         const std::string&, bool makeActive, int) {
-    record(makeActive ? "SvrAddSyncObjectMakeActive" : "SvrAddSyncObject", path);
-}
-
-void Vexa::AddSyncSeqObject(std::string& path, std::string&, std::vector<unsigned>&,
-                            bool makeActive) {
-    record(makeActive ? "SvrAddSyncSeqObjectMakeActive" : "SvrAddSyncSeqObject", path);
-}
-
-void Vexa::SetActiveSyncObject(unsigned int id) {
-    record("SvrSetActiveSyncObjectById", std::to_string(id));
-}
-
-void Vexa::RemoveSyncObjectById(unsigned int id) {
-    record("SvrRemoveSyncObjectById", std::to_string(id));
-}
-
-void Vexa::RemoveAllGroups() {
-    record("SvrRemoveAllPlaylistGroups");
-}
-
-void Vexa::SendFileTransferAccount(unsigned int id, std::shared_ptr<FileTransferAccount>) {
-    record("SetFileTransferAccount", std::to_string(id));
-}
-
-void Vexa::SendFileTransferAccountRelocateLegacyV2(unsigned int id,
-                                                   std::shared_ptr<FileTransferAccount>) {
-    record("SetFileTransferAccountRelocate", std::to_string(id));
-}
-
-namespace {
-
-std::string joinIds(const std::vector<unsigned int>& ids) {
-    std::string joined;
-    for (const unsigned int id : ids) {
-        joined += (joined.empty() ? "" : ",") + std::to_string(id);
+void Vexa::Tick() {
+    if (inSession && secondsNow() - lastReceiveTime > 90) {
+        Reset(false);
+        GetVexaController()->showDisconnectMessage();
+        GetPlaylistController()->ResetEncryptionPermissions();
     }
-    return joined;
 }
 
-} // namespace
-
-void Vexa::UpdateGroup(const std::string& groupName, const std::vector<unsigned int>& ids) {
-    record("SvrUpdatePlaylistGroup", groupName + ":" + joinIds(ids));
+void Vexa::LeaveSession() {
+    GetVexaController()->CloseConnection();
+    Reset(false);
+    GetPlaylistController()->ResetEncryptionPermissions();
+    vexaneighbours::refreshDialogsAfterLeaving();
 }
 
-void Vexa::SendSyncObjectOrder(const std::vector<unsigned int>& order) {
-    record("SvrSetSyncObjectOrderById", joinIds(order));
+void Vexa::CloseSession(bool quiet) {
+    SendCloseSession();
+    if (!quiet) {
+        GetVexaController()->SessionClosed(false);
+    }
+    GetPlaylistController()->ResetEncryptionPermissions();
 }
 
-void Vexa::SendPlayState(double speed, int, unsigned int) {
-    record(0.0 == speed ? "Pause" : "Play");
+QString Vexa::GetMacAddress() {
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        if (!(interface.flags() & QNetworkInterface::IsLoopBack) &&
+            !interface.hardwareAddress().isEmpty()) {
+            return interface.hardwareAddress();
+        }
+    }
+    return QString();
 }
 
-void Vexa::SendInOutPoint(unsigned int, int, int) {
-    record("LoopInOut");
+double Vexa::frameToTime(int frame, float fps) {
+    if (0.0F == fps) {
+        return 0.0;
+    }
+    return (static_cast<double>(frame) + 0.49) / static_cast<double>(fps);
 }
 
-void Vexa::SendPremultiplied(unsigned int, bool) {
-    record("Premultiplied");
-}
-
-void Vexa::Send360Camera(unsigned int, float x, float y) {
-    recordArguments("Camera360Orient", {floatToStr(x), floatToStr(y)});
-}
-
-void Vexa::SendFlipFlop(unsigned int, bool, bool) {
-    record("FlippedFlopped");
-}
-
-void Vexa::SendColourCommand(unsigned int, ColourSettings& colour) {
-    const auto text = [](float value) {
-        std::ostringstream stream;
-        stream << value;
-        return stream.str();
-    };
-    const auto flag = [](bool value) { return std::string(value ? "true" : "false"); };
-    recordArguments(
-        "ColourSettings",
-        {text(colour.redAddValue), text(colour.greenAddValue), text(colour.blueAddValue),
-         text(colour.redMultValue), text(colour.greenMultValue), text(colour.blueMultValue),
-         text(colour.saturation), text(colour.gamma), text(colour.tint), text(colour.contrast),
-         text(colour.allChannelsAddValue), text(colour.brightness),
-         std::to_string(colour.colourRange), std::to_string(colour.activeChannels),
-         flag(colour.applyColourGradingChangesToAllMovies), flag(colour.apply),
-         flag(colour.invert)});
-}
-
-void Vexa::SendMaskCommand(unsigned int, MovieMask&) {
-    record("MovieMask");
-}
-
-void Vexa::SendZoomOptions(unsigned int, ZoomModifier&) {
-    record("Zoom");
-}
-
-void Vexa::SendTimeCodeOffset(unsigned int, TimeCodeOffset& offset) {
-    record("TimeCodeOffset", std::to_string(offset.hours) + ":" + std::to_string(offset.mins) +
-                                 ":" + std::to_string(offset.seconds) + ":" +
-                                 std::to_string(offset.frames) + (offset.applyToAll ? " all" : ""));
-}
-
-void Vexa::SendFrameCountStartFrame(int firstFrame) {
-    record("FrameCountStartFrame", std::to_string(firstFrame));
-}
-
-void Vexa::SendAudioOffset(unsigned int, double) {
-    record("AudioOffset");
-}
-
-void Vexa::SendLayer(unsigned int, int) {
-    record("Layer");
-}
-
-void Vexa::SendPingPongMode(bool) {
-    record("PingPong");
-}
-
-void Vexa::SendLoopMode(bool) {
-    record("Loop");
-}
-
-void Vexa::SendCheckerBoard(bool, int) {
-    record("CheckerBoardSettings");
-}
-
-void Vexa::SendArbitraryPlaySpeed(unsigned int, float) {
-    record("ArbitraryPlaySpeed");
-}
-
-void Vexa::SendTracingOpacityAndColour(unsigned int, int opacity, int r, int g, int b) {
-    recordArguments("TracingOpacityAndColour",
-                    {intToStr(opacity), intToStr(r), intToStr(g), intToStr(b)});
+int Vexa::timeToFrame(double seconds) {
+    const double frame = std::floor(seconds * GetMediaController()->GetTargetFramesPerSecond());
+    if (!std::isfinite(frame) || std::fabs(frame) > 2.0e9) {
+        return 0;
+    }
+    return static_cast<int>(frame);
 }
 
 namespace {
@@ -270,8 +184,4 @@ Vexa* GetVexa() {
 
 void ResetVexaForTests() {
     instanceVexa().reset();
-}
-
-void Vexa::RemoveDrawingObject(std::string id, unsigned int movieId) {
-    recordArguments("RemoveDrawingObject", {id, std::to_string(movieId)});
 }

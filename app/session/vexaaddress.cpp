@@ -12,11 +12,23 @@
 
 namespace {
 
-// The built-in servers of the two regions.
-const char* const globalSyncHost = "sync.korvala.io";
-const char* const chinaSyncHost = "sync.korvala.cn";
-const char* const globalWebAddress = "https://www.korvala.io";
-const char* const chinaWebAddress = "https://www.korvala.cn";
+// The built-in servers of the two regions, settings of the build.
+#ifndef MIRELO_SYNC_HOST
+#define MIRELO_SYNC_HOST "sync.korvala.io"
+#endif
+#ifndef MIRELO_SYNC_HOST_CHINA
+#define MIRELO_SYNC_HOST_CHINA "sync.korvala.cn"
+#endif
+#ifndef MIRELO_SYNC_WEB_URL
+#define MIRELO_SYNC_WEB_URL "https://www.korvala.io"
+#endif
+#ifndef MIRELO_SYNC_WEB_URL_CHINA
+#define MIRELO_SYNC_WEB_URL_CHINA "https://www.korvala.cn"
+#endif
+const char* const globalSyncHost = MIRELO_SYNC_HOST;
+const char* const chinaSyncHost = MIRELO_SYNC_HOST_CHINA;
+const char* const globalWebAddress = MIRELO_SYNC_WEB_URL;
+const char* const chinaWebAddress = MIRELO_SYNC_WEB_URL_CHINA;
 
 } // namespace
 

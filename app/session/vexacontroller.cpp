@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
+#include <algorithm>
+
 #include <memory>
 #include <utility>
 
@@ -38,6 +40,7 @@ VexaController::~VexaController() {
 }
 
 void VexaController::SessionMinimumProtocolError() {
+    sessionEvents.emplace_back("SessionMinimumProtocolError");
     connected = false;
     sessionKey.clear();
     QString title;
@@ -144,10 +147,47 @@ void VexaController::MyColour(int& r, int& g, int& b) {
     b = state->bV2;
 }
 
-void VexaController::SessionConnectToServer(std::string& url, const std::string& bearerToken) {
+namespace {
+
+std::vector<std::pair<const void*, std::function<void(const std::string&)>>>& sentTextObservers() {
+    static std::vector<std::pair<const void*, std::function<void(const std::string&)>>> observers;
+    return observers;
+}
+
+} // namespace
+
+void VexaController::SessionSendToServer(const std::string& text) {
+    for (const auto& observer : sentTextObservers()) {
+        observer.second(text);
+    }
+    if (reviewSocket) {
+        reviewSocket->sendTextMessage(QString::fromStdString(text));
+    }
+}
+
+void VexaController::AddSentTextObserverForTests(const void* owner,
+                                                 std::function<void(const std::string&)> observer) {
+    RemoveSentTextObserverForTests(owner);
+    sentTextObservers().emplace_back(owner, std::move(observer));
+}
+
+void VexaController::RemoveSentTextObserverForTests(const void* owner) {
+    auto& observers = sentTextObservers();
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [owner](const auto& entry) { return entry.first == owner; }),
+                    observers.end());
+}
+
+void VexaController::SessionConnectToServer(const std::string& url, const std::string& bearerToken,
+                                            SocketClient client) {
+    sessionEvents.push_back("SessionConnectToServer " + url);
+    if (SocketClient::ReviewSync != client) {
+        return;
+    }
     connectUrl = url;
     connectBearerToken = bearerToken;
     CloseConnection();
+    sessionEvents.pop_back(); // the close is part of this connect, not a call of its own
     reviewSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
     QObject::connect(reviewSocket, &QWebSocket::connected, reviewSocket, [this] {
         QObject::connect(reviewSocket, &QWebSocket::textMessageReceived, reviewSocket,
@@ -171,16 +211,8 @@ void VexaController::SessionConnectToServer(std::string& url, const std::string&
     reviewSocket->open(request);
 }
 
-void VexaController::SessionSendToServer(std::string& text) {
-    if (sendObserver) {
-        sendObserver(text);
-    }
-    if (reviewSocket) {
-        reviewSocket->sendTextMessage(QString::fromStdString(text));
-    }
-}
-
 void VexaController::CloseConnection() {
+    sessionEvents.emplace_back("CloseConnection");
     delete keepAlive;
     keepAlive = nullptr;
     if (reviewSocket) {
@@ -191,4 +223,38 @@ void VexaController::CloseConnection() {
         socket->abort();
         socket->deleteLater();
     }
+}
+
+void VexaController::RegisterIpAddress(std::string address, std::string key) {
+    sessionEvents.push_back("RegisterIpAddress " + address + " " + key);
+}
+
+void VexaController::SessionJoined() {
+    sessionEvents.emplace_back("SessionJoined");
+}
+
+void VexaController::SessionClosed(bool fromServer) {
+    sessionEvents.emplace_back(fromServer ? "SessionClosed true" : "SessionClosed false");
+}
+
+void VexaController::SessionJoinFailed() {
+    sessionEvents.emplace_back("SessionJoinFailed");
+}
+
+void VexaController::SessionPasswordRequired() {
+    sessionEvents.emplace_back("SessionPasswordRequired");
+}
+
+void VexaController::SessionShowGenericMessage(std::string title, std::string text,
+                                               bool closeSession) {
+    sessionEvents.push_back("SessionShowGenericMessage " + title + " " + text +
+                            (closeSession ? " true" : " false"));
+}
+
+void VexaController::SessionFull() {
+    sessionEvents.emplace_back("SessionFull");
+}
+
+void VexaController::showDisconnectMessage() {
+    sessionEvents.emplace_back("showDisconnectMessage");
 }

@@ -49,23 +49,45 @@ public:
     bool connected = false;
     std::string sessionKey;
 
-    //! The local user's drawing and session colour: the settings "rV2", "gV2", "bV2".
-    void SetMyColour(int r, int g, int b);
-    void MyColour(int& r, int& g, int& b);
+    //! Which client a connection serves: the sync session or the review sync.
+    enum class SocketClient { Session, ReviewSync };
 
-    // The review-sync websocket: connected, it calls the review-sync client back on connect,
-    // on every text, every 20 s and on disconnect.
-    //! Opens the URL, replacing any socket; a non-empty token goes into the handshake of a
-    //! "wss" URL as "Authorization: Bearer" and is never logged.
-    void SessionConnectToServer(std::string& url, const std::string& bearerToken = {});
-    //! Sends one UTF-8 text message on the websocket.
-    void SessionSendToServer(std::string& text);
-    //! Stops the keep-alive timer and aborts the socket.
+    //! Hands one message text to the open websocket (and to the test observer). The sync
+    //! session's own socket is not built yet: its texts go only to the observer.
+    void SessionSendToServer(const std::string& text);
+    //! Test only: `observer` sees every text handed to `SessionSendToServer`, across controller
+    //! resets, until it is removed by its owner; several owners may watch at once.
+    static void AddSentTextObserverForTests(const void* owner,
+                                            std::function<void(const std::string&)> observer);
+    static void RemoveSentTextObserverForTests(const void* owner);
+
+    //! Records "SessionConnectToServer <url>". For the review sync it opens the URL, replacing
+    //! any socket, and calls the review-sync client back on connect, on every text, every 20 s
+    //! and on disconnect; a non-empty token goes into the handshake of a "wss" URL as
+    //! "Authorization: Bearer" and is never logged. The sync session's transport is not built
+    //! yet: for it the call is only recorded.
+    void SessionConnectToServer(const std::string& url, const std::string& bearerToken = {},
+                                SocketClient client = SocketClient::Session);
+    //! Records "CloseConnection", stops the keep-alive timer and aborts the socket.
     void CloseConnection();
     std::string connectUrl;
     std::string connectBearerToken;
-    //! Sees every text handed to SessionSendToServer (tests, diagnostics).
-    std::function<void(const std::string&)> sendObserver;
+
+    // The session events, until they are built: each call is recorded in `sessionEvents`
+    // ("SessionJoined", "RegisterIpAddress <address> <key>", ...).
+    void RegisterIpAddress(std::string address, std::string sessionKey);
+    void SessionJoined();
+    void SessionClosed(bool fromServer);
+    void SessionJoinFailed();
+    void SessionPasswordRequired();
+    void SessionShowGenericMessage(std::string title, std::string text, bool closeSession);
+    void SessionFull();
+    void showDisconnectMessage();
+    std::vector<std::string> sessionEvents;
+
+    //! The local user's drawing and session colour: the settings "rV2", "gV2", "bV2".
+    void SetMyColour(int r, int g, int b);
+    void MyColour(int& r, int& g, int& b);
 
 private:
     int _autoSaveCounter = 0;

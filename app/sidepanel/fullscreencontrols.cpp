@@ -21,7 +21,7 @@ int FullScreenControls::NextVolume(int volume) {
 
 bool FullScreenControls::VolumeButtonPressed() {
     const Vexa* vexa = GetVexa();
-    if (vexa->inSession && !vexa->host && !GetApplicationState()->GuestCanControlVolume()) {
+    if (vexa->inSession && !vexa->owner && !GetApplicationState()->GuestCanControlVolume()) {
         if (ViewController::instance) {
             QString text = tr("Volume controls disabled by the host.");
             ViewController::instance->ShowOnScreenMessage(text, volumeMessageId);

@@ -83,7 +83,9 @@ void Video360Dialog::on_checkBox_enable360_clicked() {
     }
     GetViewController()->ViewUpdated(false);
     markStoreChanged();
-    GetVexa()->Send360(state->video360Enabled, state->video360FOV);
+    if (GetVexa()->inSession) {
+        GetVexa()->Send360(state->video360Enabled, state->video360FOV);
+    }
 }
 
 void Video360Dialog::on_horizontalSlider_FOV_valueChanged(int value) {
@@ -95,7 +97,9 @@ void Video360Dialog::on_horizontalSlider_FOV_valueChanged(int value) {
     updateUI();
     GetViewController()->ViewUpdated(false);
     markStoreChanged();
-    GetVexa()->Send360(state->video360Enabled, value);
+    if (GetVexa()->inSession) {
+        GetVexa()->Send360(state->video360Enabled, value);
+    }
 }
 
 void Video360Dialog::on_pushButton_PreviousAnnotation_clicked() {

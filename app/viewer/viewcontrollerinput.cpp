@@ -298,7 +298,7 @@ void ViewController::camera360Drag(QEvent* event) {
     pending360Send = true;
     QTimer::singleShot(25, this, [this, item] {
         PlaylistController* list = GetPlaylistController();
-        if (list->MovieIndexIsValid(item)) {
+        if (GetVexa()->inSession && list->MovieIndexIsValid(item)) {
             list->Lock();
             Movie* movie = list->GetMovie(item);
             GetVexa()->Send360Camera(item, movie->camera360X, movie->camera360Y);

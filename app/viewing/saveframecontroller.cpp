@@ -105,7 +105,7 @@ bool SaveFrameController::CanExportMovie(Movie& movie) {
     }
     const Vexa* vexa = GetVexa();
     if (vexa->inSession) {
-        return vexa->host || GetApplicationState()->GuestCanExportEncrpytedMedia();
+        return vexa->owner || GetApplicationState()->GuestCanExportEncrpytedMedia();
     }
     return item->addedLocally || item->guestCanExportEncrypted;
 }

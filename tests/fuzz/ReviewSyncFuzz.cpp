@@ -26,7 +26,6 @@ void setUp() {
     ResetPlaylistControllerForTests();
     ResetCompareControllerForTests();
     GetApplicationHooks().showMessage = [](const QString&, const QString&) {};
-    GetVexaController()->sendObserver = [](const std::string&) {};
     GetCompareController()->SetBackEndFactory(
         [](CompareController::BackEnd) { return static_cast<MediaBase*>(nullptr); });
     PlaylistController* playlist = GetPlaylistController();

@@ -2,6 +2,7 @@
 
 #include "app/session/vexa.h"
 #include "tests/app/support/reviewsyncsent.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +21,7 @@ protected:
     void SetUp() override {
         AnnotationTest::SetUp();
         ResetVexaForTests();
-        vexa()->clientId = "42";
+        vexa()->senderId = "42";
         vexa()->inSession = true;
     }
     void TearDown() override {
@@ -28,7 +29,15 @@ protected:
         AnnotationTest::TearDown();
     }
     static Vexa* vexa() { return GetVexa(); }
-    static std::vector<Vexa::SyncCommand>& sent() { return vexa()->syncCommands; }
+    //! The drawing commands sent so far, parsed back from their texts.
+    std::vector<JSONParseResult> sent() const {
+        std::vector<JSONParseResult> messages;
+        for (std::size_t i = 0; i < recorder.texts.size(); ++i) {
+            messages.push_back(recorder.message(i));
+        }
+        return messages;
+    }
+    VexaSentRecorder recorder;
 
     template <typename Entry>
     static Entry* made(Entry* entry, const std::string& id) {
@@ -85,12 +94,12 @@ TEST_F(SyncTest, TheSendersWriteTheEnvelopesOfTheTable) {
                                                           {0.5F, 0.5F, 1.0F}}));
     pencil->SendObject();
     ASSERT_EQ(5U, sent().size());
-    const Vexa::SyncCommand& start = sent()[0];
+    const JSONParseResult start = sent()[0];
     EXPECT_EQ("LineStartV2", start.command);
     EXPECT_EQ("list", start.type);
     EXPECT_EQ("p", start.commandId);
     EXPECT_EQ(3, start.syncObjectId);
-    EXPECT_EQ("false", start.includeMe);
+    EXPECT_NE(std::string::npos, recorder.texts[0].find(R"({"includeMe":"false"})"));
     EXPECT_EQ(1000, start.timeStamp);
     EXPECT_EQ((std::vector<std::string>{"7", "#0a0b0c", "0.1", "0.1", "42", "4", "90", "-99999",
                                         "-99999", "0", "0.5"}),
@@ -99,7 +108,7 @@ TEST_F(SyncTest, TheSendersWriteTheEnvelopesOfTheTable) {
         EXPECT_EQ("Line", sent()[i].command);
         EXPECT_EQ(7U, sent()[i].args.size());
     }
-    sent().clear();
+    recorder.clear();
 
     // The square puts corner 1 top left; the circle keeps its centre.
     std::unique_ptr<DisplayStoreEntrySquare> square(
@@ -108,16 +117,17 @@ TEST_F(SyncTest, TheSendersWriteTheEnvelopesOfTheTable) {
     std::unique_ptr<DisplayStoreEntryCircle> circle(
         shape<DisplayStoreEntryCircle>("c", 0.5F, 0.5F, 0.3F, 0.3F));
     circle->SendObject();
-    ASSERT_EQ(2U, sent().size());
-    EXPECT_EQ("SquareV2", sent()[0].command);
-    EXPECT_EQ("single", sent()[0].type);
+    const std::vector<JSONParseResult> shapes = sent();
+    ASSERT_EQ(2U, shapes.size());
+    EXPECT_EQ("SquareV2", shapes[0].command);
+    EXPECT_EQ("single", shapes[0].type);
     EXPECT_EQ((std::vector<std::string>{"0.1", "0.2", "0.8", "0.6"}),
-              std::vector<std::string>(sent()[0].args.begin() + 2, sent()[0].args.begin() + 6));
-    EXPECT_EQ(12U, sent()[0].args.size());
+              std::vector<std::string>(shapes[0].args.begin() + 2, shapes[0].args.begin() + 6));
+    EXPECT_EQ(12U, shapes[0].args.size());
     EXPECT_EQ((std::vector<std::string>{"0.5", "0.5", "0.3", "0.3"}),
-              std::vector<std::string>(sent()[1].args.begin() + 2, sent()[1].args.begin() + 6));
+              std::vector<std::string>(shapes[1].args.begin() + 2, shapes[1].args.begin() + 6));
     EXPECT_FLOAT_EQ(0.5F, circle->p1.x);
-    sent().clear();
+    recorder.clear();
 
     // Six significant digits, as a stream writes them.
     pencil->SendLine(0.123456789F, 0.00001F, 1.0F);
@@ -125,7 +135,7 @@ TEST_F(SyncTest, TheSendersWriteTheEnvelopesOfTheTable) {
     EXPECT_EQ("0.123457", sent()[0].args[2]);
     EXPECT_EQ("1e-05", sent()[0].args[3]);
     EXPECT_EQ("1", sent()[0].args[6]);
-    sent().clear();
+    recorder.clear();
 
     // The command follows the kind of stroke and of shape.
     std::unique_ptr<DisplayStoreEntryEraser> eraser(new DisplayStoreEntryEraser);
@@ -365,7 +375,7 @@ TEST_F(SyncTest, WhatOneStoreSendsTheOtherBuildsAgain) {
         }
     }
     DisplayStore b;
-    for (const Vexa::SyncCommand& command : sent()) {
+    for (const JSONParseResult& command : sent()) {
         EXPECT_TRUE(b.ReceiveDrawingCommand(command.command, command.commandId,
                                             static_cast<unsigned int>(command.syncObjectId),
                                             command.timeStamp, command.args))

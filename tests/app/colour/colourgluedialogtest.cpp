@@ -6,6 +6,7 @@
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/colourgluedialogform.h"
 #include "app/viewing/coloursettings.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -233,21 +234,22 @@ TEST_F(GradingTest, TheColourRangeIsIgnoredWithoutAnItemAndElseAlsoSetsThePrefer
 }
 
 TEST_F(GradingTest, InASessionEveryChangeSendsTheRecord) {
+    VexaSentRecorder sent;
     Movie* item = currentItem("shared");
     Movie* other = addItem("other");
     dialog->updateUI();
     Vexa* vexa = GetVexa();
     vexa->inSession = true;
     ui->horizontalSlider_allMult->setValue(10);
-    ASSERT_EQ((std::vector<std::string>{"ColourSettings"}), vexa->sent);
-    EXPECT_EQ("0.1", vexa->sentArgumentTexts.back()[11]);
+    ASSERT_EQ((std::vector<std::string>{"ColourSettings"}), sent.commands());
+    EXPECT_EQ("0.1", sent.last().args.at(11));
     ui->checkBoxOutputGreen->setChecked(true);
-    EXPECT_EQ("2", vexa->sentArgumentTexts.back()[13]);
-    vexa->sent.clear();
+    EXPECT_EQ("2", sent.last().args.at(13));
+    sent.clear();
     answer = true;
     ui->checkBox_ApplyColourSettingsToAllMedia->setChecked(true);
     // The graded item's record, then the copy sent for the other item.
-    EXPECT_EQ((std::vector<std::string>{"ColourSettings", "ColourSettings"}), vexa->sent);
+    EXPECT_EQ((std::vector<std::string>{"ColourSettings", "ColourSettings"}), sent.commands());
     EXPECT_EQ(0.1F, other->colour.brightness);
     EXPECT_TRUE(item->colour.applyColourGradingChangesToAllMovies);
 }

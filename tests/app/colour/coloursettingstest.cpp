@@ -4,6 +4,7 @@
 
 #include "app/viewing/colourconversions.h"
 #include "app/viewing/coloursettings.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QJsonDocument>
 
@@ -130,15 +131,16 @@ TEST_F(ColourTest, AnEmptyObjectIsAnUngradedItemWhoseProfileBecomesDefaultWhenVa
 }
 
 TEST_F(ColourTest, TheSyncCommandCarriesTheSeventeenTextsInOrder) {
+    VexaSentRecorder sent;
     Vexa* vexa = GetVexa();
     vexa->inSession = true;
     ColourSettings c = knownRecord();
     vexa->SendColourCommand(7, c);
-    ASSERT_EQ((std::vector<std::string>{"ColourSettings"}), vexa->sent);
+    ASSERT_EQ((std::vector<std::string>{"ColourSettings"}), sent.commands());
     const std::vector<std::string> expected = {"0.1",  "-0.05", "0.2",  "0.53",  "-1",   "1",
                                                "0.25", "-0.5",  "0.01", "0",     "0.15", "0.75",
                                                "2",    "5",     "true", "false", "true"};
-    EXPECT_EQ(expected, vexa->sentArgumentTexts.back());
+    EXPECT_EQ(expected, sent.last().args);
 }
 
 TEST(ColourConversions, RgbToHsbAsTheIntegerTablesGiveIt) {

@@ -12,6 +12,7 @@
 #include "tests/fakes/httpstestserver.h"
 
 #include "ui_framenotescell.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -160,6 +161,7 @@ TEST_F(CommentCellTest, TheDrawingsToggleCyclesAndResetsSiblings) {
 }
 
 TEST_F(CommentCellTest, DeletingACommentKeepsOtherDrawings) {
+    VexaSentRecorder sent;
     movie->mireloAssetId = "asset-1";
     GetVexa()->inSession = true;
     DisplayStoreEntryNote* a = addComment("seg-a", 5);
@@ -192,9 +194,9 @@ TEST_F(CommentCellTest, DeletingACommentKeepsOtherDrawings) {
     EXPECT_EQ("asset-1", MireloInstance()->deletedNotes[0].first);
     EXPECT_EQ("seg-a", MireloInstance()->deletedNotes[0].second);
     // Only the removed drawing is announced to the session.
-    ASSERT_EQ(1U, GetVexa()->sent.size());
-    EXPECT_EQ("RemoveDrawingObject", GetVexa()->sent[0]);
-    EXPECT_EQ(removedId, GetVexa()->sentArgumentTexts[0][0]);
+    ASSERT_EQ(1U, sent.texts.size());
+    EXPECT_EQ("SvrDeleteObject", sent.last().command);
+    EXPECT_EQ(std::vector<std::string>{removedId}, sent.last().args);
     settle();
     EXPECT_EQ(nullptr, store()->GetMireloNote(segment));
 

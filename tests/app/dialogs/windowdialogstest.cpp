@@ -21,6 +21,7 @@
 
 #include "tests/app/media/enginemediatestsupport.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,6 +105,7 @@ TEST_F(WindowDialogs, LocationFoldersHoldAtMostTen) {
 }
 
 TEST_F(WindowDialogs, TimeCodeOffsetAndFirstFrameReachTheSession) {
+    VexaSentRecorder sent;
     const unsigned int id = addCurrentItem();
     GetVexa()->inSession = true;
     TimeCodeDialog dialog;
@@ -117,12 +119,13 @@ TEST_F(WindowDialogs, TimeCodeOffsetAndFirstFrameReachTheSession) {
     EXPECT_EQ(1, offset.hours);
     EXPECT_EQ(4, offset.frames);
     EXPECT_EQ(0, GetApplicationState()->frameCountFirstFrame);
-    const Vexa* vexa = GetVexa();
-    ASSERT_GE(vexa->sent.size(), 2u);
-    EXPECT_EQ("TimeCodeOffset", vexa->sent[vexa->sent.size() - 2]);
-    EXPECT_EQ("1:2:3:4", vexa->sentArguments[vexa->sent.size() - 2]);
-    EXPECT_EQ("FrameCountStartFrame", vexa->sent.back());
-    EXPECT_EQ("0", vexa->sentArguments.back());
+    const std::vector<std::string> commands = sent.commands();
+    ASSERT_GE(commands.size(), 2u);
+    EXPECT_EQ("TimeCodeOffset", commands[commands.size() - 2]);
+    EXPECT_EQ((std::vector<std::string>{"false", "1", "2", "3", "4"}),
+              sent.message(commands.size() - 2).args);
+    EXPECT_EQ("FrameCountStartFrame", commands.back());
+    EXPECT_EQ(std::vector<std::string>{"0"}, sent.last().args);
     save(&dialog, "timecode");
 
     GetPlaylistController()->GetMovie(id)->timecodeOffset.mins = 30;

@@ -15,6 +15,7 @@
 #include "tests/app/media/enginemediatestsupport.h"
 
 #include "ui_mainwindow.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,10 @@
 #include <cmath>
 
 namespace {
+
+long countOf(const std::vector<std::string>& names, const std::string& name) {
+    return std::count(names.begin(), names.end(), name);
+}
 
 TEST(MainWindowAudioOffset, StepsInSecondsAndFramesStopAtFiveSeconds) {
     struct Case {
@@ -120,6 +125,7 @@ TEST_F(MainWindowAudio, ASingleFrameImageAndNoItemIgnoreTheOffsetCommands) {
 }
 
 TEST_F(MainWindowAudio, TheAllItemsChoiceAppliesAnOffsetToEveryItem) {
+    VexaSentRecorder sent;
     const enginemedia::Fixtures& media = enginemedia::fixtures();
     if (!media.made) {
         MIRELO_SKIP_MISSING() << "ffmpeg cannot make the fixtures";
@@ -142,7 +148,7 @@ TEST_F(MainWindowAudio, TheAllItemsChoiceAppliesAnOffsetToEveryItem) {
     for (const unsigned int id : others) {
         EXPECT_DOUBLE_EQ(playlist->GetMovie(id)->audioOffset, 0.0);
     }
-    EXPECT_EQ(1, std::count(GetVexa()->sent.begin(), GetVexa()->sent.end(), "AudioOffset"));
+    EXPECT_EQ(1, countOf(sent.commands(), "AudioOffset"));
 
     // On (the dialog's check box): the step is given to every item, played and sent for each.
     dialog->findChild<QCheckBox*>("allItemsCheckBox")->setChecked(true);
@@ -152,7 +158,7 @@ TEST_F(MainWindowAudio, TheAllItemsChoiceAppliesAnOffsetToEveryItem) {
         EXPECT_DOUBLE_EQ(playlist->GetMovie(id)->audioOffset, 0.1) << id;
     }
     EXPECT_DOUBLE_EQ(GetMediaController()->audioOffset, 0.1);
-    EXPECT_EQ(4, std::count(GetVexa()->sent.begin(), GetVexa()->sent.end(), "AudioOffset"));
+    EXPECT_EQ(4, countOf(sent.commands(), "AudioOffset"));
     // The dialog shows the current item's offset, and an edit in it is applied the same way.
     auto* offset = dialog->findChild<QDoubleSpinBox*>("audioOffsetSpinBox");
     EXPECT_DOUBLE_EQ(offset->value(), 0.1);
@@ -224,7 +230,7 @@ TEST_F(MainWindowAudio, TheFullScreenVolumeButtonCyclesTheVolumeWhereTheSessionA
     EXPECT_EQ(GetApplicationState()->volume, 128);
     EXPECT_EQ(volume->getVolume(), 128);
     // The host may.
-    GetVexa()->host = true;
+    GetVexa()->owner = true;
     EXPECT_TRUE(controls.VolumeButtonPressed());
     EXPECT_EQ(GetApplicationState()->volume, 64);
     ResetVexaForTests();

@@ -18,6 +18,7 @@
 #include "app/transfer/uploadcontroller.h"
 
 #include "tests/support/TestSupport.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ struct CloseCase {
     bool closed = true;
     std::vector<std::string> asked;
     bool saved = false;
-    //! The session commands sent by the questions.
+    //! The session commands sent by the questions, then the transport's calls.
     std::vector<std::string> sent;
     //! The session is over here once the window has closed; false where the server ends it.
     bool sessionEndsHere = true;
@@ -219,7 +220,7 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
          .inSession = true,
          .answers = {true, false},
          .asked = {leaveTitle, saveTitle},
-         .sent = {"LeaveSession"}},
+         .sent = {"CloseConnection"}},
         {.name = "the host with others in the session may end it for everybody",
          .localItems = 1,
          .inSession = true,
@@ -238,7 +239,7 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
          .answers = {false},
          .choices = {leaveSessionAnswer},
          .asked = {closeOrLeaveTitle, saveTitle},
-         .sent = {"LeaveSession"}},
+         .sent = {"CloseConnection"}},
         {.name = "the host's cancel keeps the window and the session",
          .localItems = 1,
          .inSession = true,
@@ -253,7 +254,7 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
          .participants = 1,
          .choices = {boxClosed},
          .asked = {closeOrLeaveTitle},
-         .sent = {"LeaveSession"}},
+         .sent = {"CloseConnection"}},
         {.name = "a host alone in the session is asked only whether to close it",
          .inSession = true,
          .host = true,
@@ -261,7 +262,8 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
          .inactiveParticipants = 1,
          .answers = {true},
          .asked = {hostCloseTitle},
-         .sent = {"CloseSession"}},
+         .sent = {"SvrCloseSession"},
+         .sessionEndsHere = false},
         {.name = "a host alone who cancels keeps the window",
          .inSession = true,
          .host = true,
@@ -286,6 +288,7 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
     for (const CloseCase& row : cases) {
         SCOPED_TRACE(row.name);
         resetServices();
+        VexaSentRecorder recorder;
         asked.clear();
         shown.clear();
         QFile::remove(sessionFile);
@@ -300,7 +303,7 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         GetApplicationState()->showCloseConfirmation = row.confirm;
         GetApplicationState()->lastUsedSessionFilePath = sessionFile.toStdString();
         GetVexa()->inSession = row.inSession;
-        GetVexa()->host = row.host;
+        GetVexa()->owner = row.host;
         for (int i = 0; i < row.participants; ++i) {
             TheUserList()->AddUser("user" + std::to_string(i), "Participant", "#00ff80", "", true,
                                    i < row.inactiveParticipants);
@@ -320,7 +323,11 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         EXPECT_EQ(row.asked, asked);
         EXPECT_TRUE(answers.empty()) << "every answer is used";
         EXPECT_TRUE(choices.empty()) << "every choice is used";
-        const std::vector<std::string>& sent = GetVexa()->sent;
+        // The commands sent, then what the session transport was asked to do.
+        std::vector<std::string> sent = recorder.commands();
+        for (const std::string& event : GetVexaController()->sessionEvents) {
+            sent.push_back(event);
+        }
         EXPECT_EQ(row.sent, std::vector<std::string>(
                                 sent.begin(), sent.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                  sent.size(), row.sent.size()))));
@@ -350,9 +357,10 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
 }
 
 TEST_F(MainWindowClose, TheHostsBoxOffersCloseLeaveAndCancelInThatOrder) {
+    VexaSentRecorder sent;
     MessageBoxes::tripleAnswerForTests = nullptr;
     GetVexa()->inSession = true;
-    GetVexa()->host = true;
+    GetVexa()->owner = true;
     TheUserList()->AddUser("guest", "Guest", "#0f8", "", true, false);
     MainWindow window;
     window.show();
@@ -429,7 +437,8 @@ TEST_F(MainWindowClose, TheHostsBoxOffersCloseLeaveAndCancelInThatOrder) {
     Seen escaped;
     answerWith(QString(), escaped);
     EXPECT_TRUE(window.close()) << "a box closed without a button leaves the session";
-    EXPECT_EQ(std::vector<std::string>({"LeaveSession"}), GetVexa()->sent);
+    EXPECT_TRUE(sent.texts.empty()) << "leaving tells the others nothing";
+    EXPECT_EQ(std::vector<std::string>({"CloseConnection"}), GetVexaController()->sessionEvents);
     EXPECT_FALSE(GetVexa()->inSession);
 }
 

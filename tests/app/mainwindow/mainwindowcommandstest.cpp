@@ -23,6 +23,7 @@
 #include "app/viewer/viewerlinks.h"
 
 #include "ui_mainwindow.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -373,6 +374,7 @@ TEST_F(MainWindowCommands, CompareModeTakesControlAndArrowsOnly) {
 }
 
 TEST_F(MainWindowCommands, LoopModesCheckTheirActionAndStyleTheLoopButton) {
+    VexaSentRecorder sent;
     ApplicationState* state = GetApplicationState();
     window->ui->actionPing_Pong->trigger();
     EXPECT_TRUE(state->pingPong);
@@ -416,7 +418,7 @@ TEST_F(MainWindowCommands, LoopModesCheckTheirActionAndStyleTheLoopButton) {
     // The product's own session hears of ping-pong and once, not of the loop button.
     GetVexa()->inSession = true;
     window->ui->actionOnce->trigger();
-    EXPECT_EQ((std::vector<std::string>{"PingPong", "Loop"}), GetVexa()->sent);
+    EXPECT_EQ((std::vector<std::string>{"PingPong", "Loop"}), sent.commands());
 }
 
 TEST_F(MainWindowCommands, InAndOutPointsAreSentAsTheItemHasThem) {
@@ -515,6 +517,7 @@ TEST_F(MainWindowCommands, WindowSizesWithThe360ViewOnOnlyClearOneToOne) {
 }
 
 TEST_F(MainWindowCommands, LayersWrapAroundAndAreSentToTheSession) {
+    VexaSentRecorder sent;
     media->layers = {"rgba", "diffuse", "specular"};
     movie->layer = 2;
     GetVexa()->inSession = true;
@@ -524,7 +527,7 @@ TEST_F(MainWindowCommands, LayersWrapAroundAndAreSentToTheSession) {
     window->ui->actionPrevious_Layer->trigger();
     EXPECT_EQ(2, movie->layer);
     EXPECT_EQ(2, media->layer);
-    EXPECT_EQ((std::vector<std::string>{"Layer", "Layer"}), GetVexa()->sent);
+    EXPECT_EQ((std::vector<std::string>{"Layer", "Layer"}), sent.commands());
 
     // Media without layers has none to go to.
     media->layers.clear();
@@ -548,6 +551,7 @@ TEST_F(MainWindowCommands, FlipAndFlopRefuseAudioOnlyItems) {
 }
 
 TEST_F(MainWindowCommands, ColourSettingsCopyAndPasteBetweenItems) {
+    VexaSentRecorder sent;
     // Copied unapplied, so that the enable action below switches the grading on.
     movie->colour.apply = false;
     window->UpdateColourChannelMenus();
@@ -564,18 +568,18 @@ TEST_F(MainWindowCommands, ColourSettingsCopyAndPasteBetweenItems) {
     GetMediaController()->currentMovieId = second->id;
     media->movieId = second->id;
     GetVexa()->inSession = true;
-    GetVexa()->host = true;
+    GetVexa()->owner = true;
     window->ui->actionPaste_Colour_Settings->trigger();
     EXPECT_EQ(2, second->colour.activeChannels);
     EXPECT_EQ(1.5F, second->colour.gamma);
     window->ui->actionEnable_ColourSettings->trigger();
     EXPECT_TRUE(second->colour.apply);
-    EXPECT_EQ((std::vector<std::string>{"ColourSettings", "ColourSettings"}), GetVexa()->sent);
+    EXPECT_EQ((std::vector<std::string>{"ColourSettings", "ColourSettings"}), sent.commands());
 
     // A guest without control may not change colours.
     // The host keeps the control: only a host may set the guests' permissions.
     GetApplicationState()->SetGuestCanControl(false);
-    GetVexa()->host = false;
+    GetVexa()->owner = false;
     window->UpdateColourChannelMenus();
     EXPECT_FALSE(window->ui->actionCopy_Colour_Settings->isEnabled());
     EXPECT_FALSE(window->ui->actionRedChannel->isEnabled());

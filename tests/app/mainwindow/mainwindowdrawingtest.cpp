@@ -14,6 +14,7 @@
 #include "app/viewing/colourpickerdialog.h"
 
 #include "ui_mainwindow.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QActionGroup>
 #include <QPushButton>
@@ -133,6 +134,7 @@ TEST_F(DrawingSlots, TextSizesReachTheMenuAndTheActiveTextAnnotation) {
 }
 
 TEST_F(DrawingSlots, ANewColourIsStoredAppliedAndSentAndTheSameOneChangesNothing) {
+    VexaSentRecorder sent;
     ApplicationState* state = GetApplicationState();
     Vexa* vexa = GetVexa();
     vexa->inSession = true;
@@ -141,7 +143,7 @@ TEST_F(DrawingSlots, ANewColourIsStoredAppliedAndSentAndTheSameOneChangesNothing
         GetMediaController()->currentMovieId = 1;
     }
     window->currentColorHasChanged(QColor(state->rV2, state->gV2, state->bV2));
-    EXPECT_TRUE(vexa->sent.empty());
+    EXPECT_TRUE(sent.texts.empty());
     EXPECT_TRUE(review.texts.empty());
 
     DisplayStoreEntryScreenNote* note = activeNote();
@@ -165,15 +167,15 @@ TEST_F(DrawingSlots, ANewColourIsStoredAppliedAndSentAndTheSameOneChangesNothing
     int b = 0;
     GetVexaController()->MyColour(r, g, b);
     EXPECT_EQ(QColor(255, 0, 0), QColor(r, g, b));
-    ASSERT_EQ(1U, vexa->sent.size());
-    EXPECT_EQ("SvrSetUserData", vexa->sent[0]);
-    EXPECT_EQ("#FF0000", vexa->sentArgumentTexts[0].at(2));
+    ASSERT_EQ(1U, sent.texts.size());
+    EXPECT_EQ("SvrSetUserData", sent.message(0).command);
+    EXPECT_EQ("#FF0000", sent.message(0).args.at(2));
     const std::vector<std::string> atoms = review.atoms();
     EXPECT_NE(atoms.end(), std::find(atoms.begin(), atoms.end(), "finished SQUARE"));
 
     window->currentColorHasChanged(QColor(255, 0, 0));
     window->currentColorHasChanged(QColor());
-    EXPECT_EQ(1U, vexa->sent.size());
+    EXPECT_EQ(1U, sent.texts.size());
 }
 
 TEST_F(DrawingSlots, TheColourPickerOpensOnTheDrawingColour) {
@@ -250,8 +252,9 @@ protected:
         return entry;
     }
 
-    std::vector<std::string> sentNames() { return GetVexa()->sent; }
+    std::vector<std::string> sentNames() { return recorder.commands(); }
 
+    VexaSentRecorder recorder;
     Movie* movie = nullptr;
     FrameMedia* media = nullptr;
     std::vector<std::string> questions;
@@ -276,9 +279,8 @@ TEST_F(MovieSlots, TracingChecksOneOfFiveItemsWhateverTheOpacity) {
             EXPECT_TRUE(action(name)->isEnabled());
         }
     }
-    ASSERT_FALSE(GetVexa()->sentArgumentTexts.empty());
-    EXPECT_EQ((std::vector<std::string>{"-5", "255", "255", "255"}),
-              GetVexa()->sentArgumentTexts.back());
+    ASSERT_FALSE(recorder.texts.empty());
+    EXPECT_EQ((std::vector<std::string>{"-5", "255", "255", "255"}), recorder.last().args);
     GetMediaController()->currentMovieId = MovieIndex_Invalid;
     window->UpdateTracingOpacityMenus();
     EXPECT_FALSE(action("action_tracing50")->isEnabled());
@@ -299,7 +301,7 @@ TEST_F(MovieSlots, MarkersAreSetOncePerFrameAndClearedForASequencesMembers) {
     GetDisplayStore()->AddMarker(member->id, 3);
     GetDisplayStore()->AddMarker(movie->id, 4);
     GetMediaController()->currentMovieId = sequence->id;
-    GetVexa()->sent.clear();
+    recorder.clear();
     action("actionClear_All_Markers_On_Current_Movie")->trigger();
     EXPECT_FALSE(GetDisplayStore()->HasMarkers(member->id));
     EXPECT_TRUE(GetDisplayStore()->HasMarker(movie->id, 4));

@@ -243,7 +243,7 @@ TEST_F(MainWindowRefresh, GuestWithoutControlLosesTheControlActionsAndEditingDia
     state->SetGuestCanControlVolume(true);
     Vexa* vexa = GetVexa();
     vexa->inSession = true;
-    vexa->host = false;
+    vexa->owner = false;
     window.UpdateMenuItems();
     for (const ActionContext& record : window.actionContextList) {
         SCOPED_TRACE(record.actionName.toStdString());

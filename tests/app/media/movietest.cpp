@@ -3,6 +3,7 @@
 #include "mediatestsupport.h"
 
 #include "app/core/filetransferaccount.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QUuid>
 
@@ -169,6 +170,7 @@ TEST_F(MovieRecord, CopyLeavesVersionsAndSubtitlesAndSharesAccounts) {
 }
 
 TEST_F(MovieRecord, UploadToTheSessionSendsWhatDiffersFromTheDefaults) {
+    VexaSentRecorder sent;
     Vexa* vexa = GetVexa();
     vexa->inSession = true;
     Movie movie(1, "/a.mov");
@@ -183,13 +185,14 @@ TEST_F(MovieRecord, UploadToTheSessionSendsWhatDiffersFromTheDefaults) {
                                             "Zoom",
                                             "ArbitraryPlaySpeed",
                                             "TracingOpacityAndColour"};
-    EXPECT_EQ(plain, vexa->sent);
+    EXPECT_EQ(plain, sent.commands());
 
-    vexa->sent.clear();
+    sent.clear();
     movie.timecodeOffset.frames = 2;
     movie.audioOffset = 0.5;
     movie.layer = 1;
     movie.UploadMovieToVexa();
-    EXPECT_EQ(13U, vexa->sent.size());
-    EXPECT_NE(vexa->sent.end(), std::find(vexa->sent.begin(), vexa->sent.end(), "Layer"));
+    const std::vector<std::string> commands = sent.commands();
+    EXPECT_EQ(13U, commands.size());
+    EXPECT_NE(commands.end(), std::find(commands.begin(), commands.end(), "Layer"));
 }

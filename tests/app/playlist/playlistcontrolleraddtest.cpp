@@ -248,7 +248,7 @@ TEST_F(PlaylistAdd, FlowMediaOnTheWebGetsAnEncryptedKeyAndItsOwnAccount) {
     EXPECT_TRUE(item->fileTransferAccount->encryptFileOnSave);
     EXPECT_EQ(1, item->fileTransferAccount->whocansave);
     EXPECT_EQ(12, item->shotgunVersionId);
-    EXPECT_EQ(GetVexa()->clientId, item->shotgunOwnerId);
+    EXPECT_EQ(GetVexa()->senderId, item->shotgunOwnerId);
 
     // The Flow log names the media without its signature.
     const QString flowLog =

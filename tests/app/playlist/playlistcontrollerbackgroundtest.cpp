@@ -4,6 +4,7 @@
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
 #include "tests/app/media/pdffixtures.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <engine/core/Image.h>
 
@@ -260,6 +261,7 @@ TEST_F(PlaylistBackground, KeepsCredentialsPerSchemeHostPortAndUser) {
 }
 
 TEST_F(PlaylistBackground, RelocatesAnItemAndStartsOnlyWebDownloads) {
+    VexaSentRecorder sent;
     std::vector<unsigned int> downloads;
     GetPlaylistHooks().addDownloadTask = [&downloads](unsigned int id) { downloads.push_back(id); };
     PlaylistController* playlist = GetPlaylistController();
@@ -280,11 +282,11 @@ TEST_F(PlaylistBackground, RelocatesAnItemAndStartsOnlyWebDownloads) {
     EXPECT_EQ((Ids{item->id}), downloads);
     EXPECT_EQ((std::vector<std::string>{"SetFileTransferAccountRelocate",
                                         "SetFileTransferAccountRelocate"}),
-              GetVexa()->sent);
+              sent.commands());
 
     item->fileTransferAccount->encryptFileOnSave = true;
     playlist->RelocateMovie(*item, https);
-    EXPECT_EQ("SetFileTransferAccount", GetVexa()->sent.back());
+    EXPECT_EQ("SetFileTransferAccount", sent.commands().back());
     item->uploading = true;
     std::string ignored = "https://elsewhere.example.com/b.mov";
     playlist->RelocateMovie(*item, ignored);

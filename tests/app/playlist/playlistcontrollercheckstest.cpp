@@ -1,6 +1,7 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
 #include "app/core/filehash.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -45,6 +46,7 @@ TEST_F(PlaylistChecks, MatchesHashesTheWayAddsNeedThem) {
 }
 
 TEST_F(PlaylistChecks, PendingAddsMatchOnTheShortHashWhenLongHashesAreOff) {
+    VexaSentRecorder sent;
     PlaylistController* playlist = GetPlaylistController();
     GetVexa()->inSession = true;
     PlaylistController::AddMovieArgs args("/nowhere/remote.mov");
@@ -53,7 +55,7 @@ TEST_F(PlaylistChecks, PendingAddsMatchOnTheShortHashWhenLongHashesAreOff) {
     EXPECT_EQ(-1, playlist->AddMovie(args));
     ASSERT_EQ(1u, playlist->GetPendingMovies().size());
     EXPECT_TRUE(playlist->GetPendingMovies()[0].pendingInSession);
-    EXPECT_EQ((std::vector<std::string>{"SvrAddSyncObject"}), GetVexa()->sent);
+    EXPECT_EQ((std::vector<std::string>{"SvrAddSyncObject"}), sent.commands());
     EXPECT_EQ(0u, playlist->GetNumberOfMovies());
 
     std::string s1 = "s1", l1 = "L1", other = "LX";

@@ -1,4 +1,5 @@
 #include "tests/app/playlist/playlisttestsupport.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QFile>
 
@@ -58,6 +59,7 @@ TEST_F(PlaylistSequence, AFlowSequenceKeepsItsPlaceholderAndGoesToItsGroup) {
 }
 
 TEST_F(PlaylistSequence, InASessionTheItemWaitsForTheServer) {
+    VexaSentRecorder sent;
     PlaylistController* playlist = GetPlaylistController();
     const unsigned int a = static_cast<unsigned int>(add(writeFile("a.mov", 1)));
     GetVexa()->inSession = true;
@@ -69,7 +71,7 @@ TEST_F(PlaylistSequence, InASessionTheItemWaitsForTheServer) {
     EXPECT_EQ(0u, pending.filePath.rfind("file://someSequeneFile_", 0));
     EXPECT_EQ(31u, pending.filePath.size());
     EXPECT_EQ((Ids{a}), pending.sequenceMembers);
-    EXPECT_EQ("SvrAddSyncSeqObjectMakeActive", GetVexa()->sent.back());
+    EXPECT_EQ("SvrAddSyncSeqObjectMakeActive", sent.commands().back());
 }
 
 } // namespace

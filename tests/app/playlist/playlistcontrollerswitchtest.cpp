@@ -1,6 +1,7 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
 #include "app/dialogs/timecodedialog.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QSpinBox>
 
@@ -211,15 +212,18 @@ TEST_F(PlaylistSwitch, IntegrationRemovalsKeepSomethingCurrent) {
 }
 
 TEST_F(PlaylistSwitch, InASessionTheServerMakesItemsCurrentAndHearsOfRemovals) {
+    VexaSentRecorder sent;
     const unsigned int a = item("a.mov");
     const unsigned int b = item("b.mov");
     GetVexa()->inSession = true;
     playlist->ChangeToMovie(b);
     EXPECT_EQ(a, current());
     playlist->ClearPlaylist();
-    EXPECT_EQ((std::vector<std::string>{"SvrSetActiveSyncObjectById", "SvrRemoveSyncObjectById",
-                                        "SvrRemoveSyncObjectById", "SvrRemoveAllPlaylistGroups"}),
-              GetVexa()->sent);
+    // The status text the switch sets reaches the others too.
+    EXPECT_EQ((std::vector<std::string>{"SvrSetActiveSyncObjectById", "SvrSetUserData",
+                                        "SvrRemoveSyncObjectById", "SvrRemoveSyncObjectById",
+                                        "SvrRemoveAllPlaylistGroups"}),
+              sent.commands());
 }
 
 TEST_F(PlaylistSwitch, ClearingLeavesOnlyTheWholePlaylistGroup) {

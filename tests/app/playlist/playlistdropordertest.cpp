@@ -1,6 +1,7 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
 #include "app/playlist/playlistdroporder.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <vector>
 
@@ -70,6 +71,7 @@ TEST_F(PlaylistDropApplyTest, ItemsHiddenFromTheShownRowsMoveBehindThem) {
 }
 
 TEST_F(PlaylistDropApplyTest, WithAGroupActiveOnlyTheGroupIsReordered) {
+    VexaSentRecorder sent;
     const Ids ids = addFive();
     QString group = "Shots";
     GetPlaylistController()->AddGroup(group);
@@ -83,21 +85,22 @@ TEST_F(PlaylistDropApplyTest, WithAGroupActiveOnlyTheGroupIsReordered) {
 
     EXPECT_EQ(GetPlaylistController()->GetPlaylistOrder(), ids);
     EXPECT_EQ(GetPlaylistController()->GetGroup(group)->movieIds, (Ids{ids[4], ids[0], ids[2]}));
-    ASSERT_EQ(GetVexa()->sent.size(), 1U);
-    EXPECT_EQ(GetVexa()->sent[0], "SvrUpdatePlaylistGroup");
+    ASSERT_EQ(sent.commands().size(), 1U);
+    EXPECT_EQ(sent.commands()[0], "SvrUpdatePlaylistGroup");
 }
 
 TEST_F(PlaylistDropApplyTest, APlaylistReorderIsSentToTheSession) {
+    VexaSentRecorder sent;
     const Ids ids = addFive();
     GetVexa()->inSession = true;
 
     ApplyPlaylistDropOrder({ids[3], ids[2]});
 
-    ASSERT_EQ(GetVexa()->sent.size(), 1U);
-    EXPECT_EQ(GetVexa()->sent[0], "SvrSetSyncObjectOrderById");
-    EXPECT_EQ(GetVexa()->sentArguments[0],
-              std::to_string(ids[3]) + "," + std::to_string(ids[2]) + "," + std::to_string(ids[0]) +
-                  "," + std::to_string(ids[1]) + "," + std::to_string(ids[4]));
+    ASSERT_EQ(sent.commands().size(), 1U);
+    EXPECT_EQ(sent.commands()[0], "SvrSetSyncObjectOrderById");
+    EXPECT_EQ(sent.last().args.at(0), std::to_string(ids[3]) + "," + std::to_string(ids[2]) + "," +
+                                          std::to_string(ids[0]) + "," + std::to_string(ids[1]) +
+                                          "," + std::to_string(ids[4]) + ",");
 }
 
 } // namespace

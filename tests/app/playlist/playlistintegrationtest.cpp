@@ -2,6 +2,7 @@
 
 #include "app/core/filetransferaccount.h"
 #include "app/core/servicehooks.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QUrl>
 
@@ -110,7 +111,7 @@ TEST_F(IntegrationRefreshTest, AssetServiceOnlyItemIsRefreshedWhileFlowIsSignedI
 
 TEST_F(IntegrationRefreshTest, FlowStepTakesOnlyThisPlayersItemsOfTheSignedInSite) {
     signInToFlow("site-a");
-    std::string self = GetVexa()->clientId;
+    std::string self = GetVexa()->senderId;
     std::string otherClient = "other";
     std::string siteA = "site-a";
     std::string siteB = "site-b";
@@ -232,6 +233,7 @@ TEST_F(IntegrationRefreshTest, AssetServiceAnswersRelocateEveryItemOfTheAsset) {
 }
 
 TEST_F(IntegrationRefreshTest, TrackingServiceRelocationKeepsTheItemsOwnAccount) {
+    VexaSentRecorder sent;
     const int id = addWithUrl("version", "https://orvane.example.com/component/1");
     movie(id)->orvaneAssetVersionId = "av-7";
     GetVexa()->inSession = true;
@@ -243,8 +245,8 @@ TEST_F(IntegrationRefreshTest, TrackingServiceRelocationKeepsTheItemsOwnAccount)
     EXPECT_EQ(downloads, std::vector<unsigned int>{static_cast<unsigned int>(id)});
     EXPECT_EQ(movie(id)->fileTransferAccount->url.host().toStdString(), "orvane.example.com");
     EXPECT_EQ(movie(id)->sourceFilePath, resolved);
-    ASSERT_FALSE(GetVexa()->sent.empty());
-    EXPECT_EQ(GetVexa()->sent.back(), "SetFileTransferAccountRelocate");
+    ASSERT_FALSE(sent.commands().empty());
+    EXPECT_EQ(sent.commands().back(), "SetFileTransferAccountRelocate");
     std::string unknown = "av-404";
     EXPECT_EQ(GetPlaylistController()->GetMovieOrvaneAssetVersion(unknown)->id, MovieIndex_Invalid);
     EXPECT_EQ(GetPlaylistController()->GetMovieOrvaneAssetVersion(versionId)->id,

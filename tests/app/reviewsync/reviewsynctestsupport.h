@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/app/session/vexasentrecorder.h"
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
@@ -72,9 +73,11 @@ public:
         resetAll();
         review = GetReviziz();
         review->now = [this] { return clock; };
-        GetVexaController()->sendObserver = [this](const std::string& text) {
-            sent.push_back(text);
-        };
+        VexaController::AddSentTextObserverForTests(this, [this](const std::string& text) {
+            if (!VexaSentRecorder::isSessionText(text)) {
+                sent.push_back(text);
+            }
+        });
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
             boxes.push_back(title + " | " + text);
         };
@@ -82,6 +85,7 @@ public:
             [](CompareController::BackEnd) { return static_cast<MediaBase*>(nullptr); });
     }
     void TearDown() override {
+        VexaController::RemoveSentTextObserverForTests(this);
         MediaController* controller = GetMediaController();
         if (controller->currentMedia && controller->currentMedia == media) {
             controller->currentMedia = nullptr;

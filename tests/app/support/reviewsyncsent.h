@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/app/session/vexasentrecorder.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexacontroller.h"
 
@@ -19,11 +20,13 @@ public:
         Reviziz* review = GetReviziz();
         review->connected = true;
         review->inSync = true;
-        GetVexaController()->sendObserver = [this](const std::string& text) {
-            texts.push_back(text);
-        };
+        VexaController::AddSentTextObserverForTests(this, [this](const std::string& text) {
+            if (!VexaSentRecorder::isSessionText(text)) {
+                texts.push_back(text);
+            }
+        });
     }
-    ~ReviewSyncSent() { GetVexaController()->sendObserver = nullptr; }
+    ~ReviewSyncSent() { VexaController::RemoveSentTextObserverForTests(this); }
     ReviewSyncSent(const ReviewSyncSent&) = delete;
     ReviewSyncSent& operator=(const ReviewSyncSent&) = delete;
 

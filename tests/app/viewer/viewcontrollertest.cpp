@@ -6,6 +6,7 @@
 #include "app/annotations/undoredomanager.h"
 #include "app/media/movie.h"
 #include "app/viewer/glwidget.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QThread>
 
@@ -136,6 +137,7 @@ TEST_F(ViewControllerTest, ToolStackPushesPopsAndReplaces) {
 }
 
 TEST_F(ViewControllerTest, ZoomBoxSizesAndCommands) {
+    VexaSentRecorder sent;
     ViewController* view = GetViewController();
     EXPECT_FALSE(view->ZoomBoxValid());
     EXPECT_DOUBLE_EQ(9999.990234375, view->zoomBox.x());
@@ -167,7 +169,7 @@ TEST_F(ViewControllerTest, ZoomBoxSizesAndCommands) {
     EXPECT_TRUE(view->DisplayLinkRunning());
     view->ZoomReset();
     EXPECT_FALSE(zoom.isActive());
-    EXPECT_EQ((std::vector<std::string>{"Zoom", "Zoom"}), GetVexa()->sent);
+    EXPECT_EQ((std::vector<std::string>{"Zoom", "Zoom"}), sent.commands());
     EXPECT_FLOAT_EQ(0.0F, view->GetFps());
 }
 

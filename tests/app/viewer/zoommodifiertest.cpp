@@ -1,6 +1,7 @@
 #include "app/viewer/zoommodifier.h"
 
 #include "viewerfixture.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QJsonDocument>
 
@@ -138,10 +139,11 @@ TEST_F(ZoomState, SessionObjectRoundTripsAndReadsUnclamped) {
 }
 
 TEST_F(ZoomState, SendsToTheSyncSessionOnlyWhileInSession) {
+    VexaSentRecorder sent;
     ZoomModifier zoom;
     zoom.SendToServer(3U);
-    EXPECT_TRUE(GetVexa()->sent.empty());
+    EXPECT_TRUE(sent.commands().empty());
     GetVexa()->inSession = true;
     zoom.SendToServer(3U);
-    EXPECT_EQ(std::vector<std::string>{"Zoom"}, GetVexa()->sent);
+    EXPECT_EQ(std::vector<std::string>{"Zoom"}, sent.commands());
 }

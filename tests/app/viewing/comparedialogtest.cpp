@@ -3,6 +3,7 @@
 #include "app/core/filetransferaccount.h"
 #include "app/viewing/comparedialog.h"
 #include "tests/app/support/reviewsyncsent.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -180,6 +181,7 @@ TEST_F(Compare, TheOverlayControlsSetAndSendTheAmount) {
 }
 
 TEST_F(Compare, EnableSwitches360OffAndSendsTheOtherBFirst) {
+    VexaSentRecorder vexaSent;
     Movie* a = version("shot_v1", "ver-1", true);
     Movie* b = version("shot_v2", "ver-2");
     b->filePath = "/media/shot_v2.mov";
@@ -196,8 +198,8 @@ TEST_F(Compare, EnableSwitches360OffAndSendsTheOtherBFirst) {
 
     child<QCheckBox>("checkBox_enabled")->click();
     EXPECT_FALSE(state->video360Enabled);
-    ASSERT_FALSE(GetVexa()->sent.empty());
-    EXPECT_EQ("Camera360Settings", GetVexa()->sent.front());
+    ASSERT_FALSE(vexaSent.texts.empty());
+    EXPECT_EQ("Camera360Settings", vexaSent.message(0).command);
     EXPECT_TRUE(GetCompareController()->compareEnabled->get());
     EXPECT_EQ(static_cast<int>(b->id), GetCompareController()->compareMovieId);
     EXPECT_EQ((std::vector<std::string>{"compareItemId ver-2", "compareActive true"}), sent());

@@ -3,6 +3,7 @@
 #include "app/annotations/annotationhooks.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/viewing/ghostingdialog.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QCheckBox>
 #include <QPainter>
@@ -121,6 +122,7 @@ TEST_F(Ghosting, AStoredCountBeyondTheRangeIsClampedOnLoad) {
 }
 
 TEST_F(Ghosting, TheDialogWritesTheSettingsAndTellsTheSession) {
+    VexaSentRecorder sent;
     GhostingDialog dialog;
     auto* enable = dialog.findChild<QCheckBox*>("enableGhosting");
     auto* save = dialog.findChild<QCheckBox*>("saveGhostingFrames");
@@ -136,27 +138,27 @@ TEST_F(Ghosting, TheDialogWritesTheSettingsAndTellsTheSession) {
     // A change while ghosting is off is stored and still sent, with "false".
     before->setValue(3);
     EXPECT_EQ(3, GetApplicationState()->preNumGhostFrames);
-    ASSERT_EQ(1U, vexa->sent.size());
-    EXPECT_EQ("SvrGhostMode", vexa->sent.back());
-    EXPECT_EQ((std::vector<std::string>{"false", "3", "5"}), vexa->sentArgumentTexts.back());
+    ASSERT_EQ(1U, sent.texts.size());
+    EXPECT_EQ("SvrGhostMode", sent.last().command);
+    EXPECT_EQ((std::vector<std::string>{"false", "3", "5"}), sent.last().args);
 
     enable->setChecked(true);
     EXPECT_TRUE(GetApplicationState()->ghostFrameActivated);
     EXPECT_TRUE(before->isEnabled());
     EXPECT_TRUE(save->isEnabled());
-    EXPECT_EQ((std::vector<std::string>{"true", "3", "5"}), vexa->sentArgumentTexts.back());
+    EXPECT_EQ((std::vector<std::string>{"true", "3", "5"}), sent.last().args);
     EXPECT_TRUE(GetDisplayStore()->changed);
 
     // Saving the ghosts changes nothing on screen and sends nothing.
-    const size_t sent = vexa->sent.size();
+    const size_t count = sent.texts.size();
     save->setChecked(true);
     EXPECT_TRUE(GetApplicationState()->exportGhostFrames);
-    EXPECT_EQ(sent, vexa->sent.size());
+    EXPECT_EQ(count, sent.texts.size());
 
     // A refresh shows a stored value beyond the range clamped, without writing it back.
     GetApplicationState()->postNumGhostFrames = 150;
     emit dialog.updateUINow();
     EXPECT_EQ(99, after->value());
     EXPECT_EQ(150, GetApplicationState()->postNumGhostFrames);
-    EXPECT_EQ(sent, vexa->sent.size());
+    EXPECT_EQ(count, sent.texts.size());
 }

@@ -1,6 +1,7 @@
 #include "tests/app/viewing/viewingtestsupport.h"
 
 #include "app/viewing/maskingdialog.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -152,6 +153,7 @@ TEST_F(Masking, ApplyToAllCopiesInBothStatesButNeverToSequences) {
 }
 
 TEST_F(Masking, RemovingACustomMaskResetsEveryItemThatUsedIt) {
+    VexaSentRecorder sent;
     Movie* other = item("other");
     QString text("3:1");
     dialog->SetUpMask(text);
@@ -164,7 +166,7 @@ TEST_F(Masking, RemovingACustomMaskResetsEveryItemThatUsedIt) {
     EXPECT_TRUE(mask().IsIdentityMask());
     EXPECT_TRUE(other->GetMovieMask().IsIdentityMask());
     EXPECT_TRUE(dialog->customMaskNames.empty());
-    EXPECT_TRUE(GetVexa()->sent.empty()) << "nothing is sent";
+    EXPECT_TRUE(sent.texts.empty()) << "nothing is sent";
     EXPECT_EQ(-1, child<QComboBox>("maskComboBox")->findText("3:1"));
 }
 

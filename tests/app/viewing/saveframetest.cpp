@@ -181,7 +181,7 @@ TEST_F(SavingRules, EncryptedItemsMayBeExportedByRoleFlagOrPermission) {
         movie->addedLocally = c.localAdd;
         movie->guestCanExportEncrypted = c.stored;
         GetVexa()->inSession = c.session != 0;
-        GetVexa()->host = c.session == 1;
+        GetVexa()->owner = c.session == 1;
         SCOPED_TRACE(testing::Message()
                      << c.encrypted << c.session << c.guestRight << c.localAdd << c.stored);
         EXPECT_EQ(c.allowed, GetSaveFrameController()->CanExportMovie(*movie));

@@ -7,6 +7,7 @@
 #include "app/session/vexa.h"
 
 #include "ui_mainwindow.h"
+#include "tests/app/session/vexasentrecorder.h"
 
 #include <QMenu>
 #include <QTest>
@@ -31,6 +32,7 @@ int redPixels(const QImage& shot, const QRect& area) {
 }
 
 TEST_F(MovieLoadedWindow, ARedRectangleAndTypedTextAppearOnTheViewer) {
+    VexaSentRecorder sent;
     QMenu* tools = window->ui->drawingToolsToolButton->menu();
     ASSERT_TRUE(tools);
     QAction* rectangle = nullptr;
@@ -43,7 +45,7 @@ TEST_F(MovieLoadedWindow, ARedRectangleAndTypedTextAppearOnTheViewer) {
     window->currentColorHasChanged(QColor(255, 0, 0));
     // As the host of a sync session: the finished rectangle reaches the other players.
     GetVexa()->inSession = true;
-    GetVexa()->host = true;
+    GetVexa()->owner = true;
 
     // Over the white quarter at the bottom right of the picture.
     const QPoint from(viewer->width() * 60 / 100, viewer->height() * 60 / 100);
@@ -59,9 +61,9 @@ TEST_F(MovieLoadedWindow, ARedRectangleAndTypedTextAppearOnTheViewer) {
     ASSERT_TRUE(square);
     EXPECT_EQ(255, square->r);
     EXPECT_EQ(0, square->g);
-    ASSERT_EQ(1U, GetVexa()->syncCommands.size());
-    EXPECT_EQ("SquareV2", GetVexa()->syncCommands[0].command);
-    EXPECT_EQ(square->id, GetVexa()->syncCommands[0].commandId);
+    ASSERT_EQ(1U, sent.texts.size());
+    EXPECT_EQ("SquareV2", sent.message(0).command);
+    EXPECT_EQ(square->id, sent.message(0).commandId);
 
     window->ui->actionText->trigger();
     const QPoint textAt(viewer->width() * 55 / 100, viewer->height() * 85 / 100);

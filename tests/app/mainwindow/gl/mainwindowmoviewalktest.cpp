@@ -71,7 +71,7 @@ TEST_F(MovieLoadedWindow, EveryEntryOfTheRefreshTableFollowsTheItemAndThePermiss
         SCOPED_TRACE(state.name);
         Vexa* vexa = GetVexa();
         vexa->inSession = state.guestWithoutControl;
-        vexa->host = false;
+        vexa->owner = false;
         if (state.guestWithoutControl) {
             // The host's permissions arrive: volume only; the session then refreshes the menus.
             GetApplicationState()->effectiveGuestPermissions = 2;

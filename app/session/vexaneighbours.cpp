@@ -1,0 +1,62 @@
+#include "app/session/vexaneighbours.h"
+
+#include "app/core/applicationcontroller.h"
+#include "app/dialogs/timecodedialog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlistneighbours.h"
+#include "app/preferences/preferencesdialog.h"
+#include "app/viewing/colourgluedialog.h"
+
+namespace vexaneighbours {
+
+bool mainWindowClosing() {
+    const MainWindow* window = getMainWindow();
+    return window && window->closing;
+}
+
+void hideBusyDialog() {
+    if (MainWindow* window = getMainWindow()) {
+        window->hideBusyDialog();
+    }
+}
+
+void updateUIForPermissionChange() {
+    if (MainWindow* window = getMainWindow()) {
+        window->updateUIForPersmissionChange();
+    }
+}
+
+void refreshDialogsAfterLeaving() {
+    MainWindow* window = getMainWindow();
+    if (!window) {
+        return;
+    }
+    if (window->preferencesDialog && window->preferencesDialog->isVisible()) {
+        window->preferencesDialog->UpdateUI();
+    }
+    if (window->timeCodeDialog && window->timeCodeDialog->isVisible()) {
+        window->timeCodeDialog->updateUINow();
+    }
+    if (window->colourGlueDialog) {
+        emit window->colourGlueDialog->updateUINow();
+    }
+}
+
+void refreshParticipants() {
+    // The participants dialog and the Flow file-ownership dialog hold nothing to refresh yet.
+}
+
+void refreshAfterItemRemoved() {
+    GetApplicationController()->BuildAllMenus();
+    playlistneighbours::viewUpdated(true);
+    playlistneighbours::refreshPlaylistPanel();
+}
+
+void refreshPlaylistNow() {
+    if (PlayListDialog* panel = PlayListDialog::Instance()) {
+        panel->updateUINow();
+    }
+}
+
+} // namespace vexaneighbours

@@ -1,0 +1,232 @@
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/core/stringutilities.h"
+#include "app/playlist/group.h"
+#include "app/session/userlist.h"
+#include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
+#include "app/session/vexahelper.h"
+#include "app/viewer/zoommodifier.h"
+#include "tests/app/playlist/playlisttestsupport.h"
+#include "tests/app/session/vexasentrecorder.h"
+
+#include <functional>
+
+namespace {
+
+//! A received message as the server frames it.
+std::string received(const std::string& command, const std::vector<std::string>& args,
+                     int syncObjectId = -1, const std::string& sender = "peer",
+                     const std::string& sessionKey = std::string(),
+                     const std::string& commandId = "cmd1") {
+    return VexaHelper::SyncCommandText(commandId, syncObjectId, "single", sessionKey, command, args,
+                                       "true", 1700000000, sender);
+}
+
+class VexaReceive : public PlaylistTest {
+protected:
+    void SetUp() override {
+        PlaylistTest::SetUp();
+        TheUserList()->ClearForTests();
+        GetVexa()->secondsNow = [] { return std::int64_t{5000}; };
+        GetVexa()->inSession = true;
+    }
+    void TearDown() override {
+        TheUserList()->ClearForTests();
+        PlaylistTest::TearDown();
+    }
+
+    //! Hands the text to the dispatcher; true when it ended as applied.
+    static bool receive(const std::string& text) {
+        Vexa* vexa = GetVexa();
+        vexa->lastReceiveTime = 0;
+        vexa->OnDataCallback(text.c_str());
+        return 5000 == vexa->lastReceiveTime;
+    }
+
+    static Movie* item(const std::string& path) { return GetPlaylistController()->NewMovie(path); }
+
+    VexaSentRecorder sent;
+};
+
+TEST_F(VexaReceive, EachMessageEndsAppliedOrIgnored) {
+    PlaylistController* playlist = GetPlaylistController();
+    DisplayStore* store = GetDisplayStore();
+    Movie* film = item("/media/film.mov");
+    const int fid = static_cast<int>(film->id);
+    const std::vector<std::string> shape = {"1",  "#102030", "0.1", "0.2", "0.7", "0.8",
+                                            "77", "3",       "60",  "10",  "20",  "1"};
+    const struct {
+        const char* name;
+        std::string text;
+        bool applied;
+        std::function<void()> check;
+    } rows[] = {
+        {"an unknown command", received("NoSuchCommand", {}), true, [] {}},
+        {"a peer's cross adds nothing", received("Cross", shape, fid), true,
+         [store] { EXPECT_TRUE(store->entries.empty()); }},
+        {"an item command for an unknown item", received("AddMarker", {"4"}, 999), false,
+         [store] { EXPECT_FALSE(store->HasMarkers()); }},
+        {"a known item", received("AddMarker", {"4"}, fid), true, [] {}},
+        {"a tick is answered", received("SvrTick", {}), true,
+         [this] {
+             ASSERT_EQ(1U, sent.texts.size());
+             EXPECT_EQ("SvrTickRsp", sent.last().command);
+             EXPECT_TRUE(sent.last().args.empty());
+             EXPECT_NE(std::string::npos, sent.texts[0].find(R"({"includeMe":"false"})"));
+         }},
+        {"a raw proxy error is a failed join", "ProxyError", true,
+         [] {
+             EXPECT_EQ(std::vector<std::string>{"SessionJoinFailed"},
+                       GetVexaController()->sessionEvents);
+         }},
+        {"a short message is ignored whole", received("SvrAddUser", {"7", "Ann", "#fff"}), false,
+         [] { EXPECT_FALSE(TheUserList()->UserExists("7")); }},
+        {"a participant", received("SvrAddUser", {"7", "Ann", "#00ff80", "Located media", "on"}),
+         true,
+         [] {
+             EXPECT_EQ(255, TheUserList()->GetUser("7").green);
+             EXPECT_TRUE(TheUserList()->GetUser("7").syncEnabled);
+         }},
+        {"a known participant stays as listed",
+         received("SvrAddUser", {"7", "Other", "#000000", "", "off"}), true,
+         [] { EXPECT_EQ("Ann", TheUserList()->GetUser("7").name); }},
+        {"a message of another session", received("SvrRemoveUser", {"7"}, -1, "peer", "OTHERKEY"),
+         false, [] { EXPECT_TRUE(TheUserList()->UserExists("7")); }},
+        {"a message of this session", received("SvrRemoveUser", {"7"}, -1, "peer", "KEY"), true,
+         [] { EXPECT_FALSE(TheUserList()->UserExists("7")); }},
+        {"an already loaded item becomes active and the message is ignored",
+         received("SvrSetActiveSyncObject", {"", "", "", "", intToStr(fid)}), false,
+         [fid] { EXPECT_EQ(fid, GetVexa()->activeSyncObject); }},
+        {"no active item named", received("SvrSetActiveSyncObject", {"", "", "", "", ""}), false,
+         [] {}},
+        {"a sequence of unknown items adds nothing",
+         received("SvrAddSyncSeqObject",
+                  {"file://seq", "Cut", R"({"Sequence":[{"movieIndex":404}]})", "30"}),
+         true, [playlist] { EXPECT_FALSE(playlist->MovieIndexIsValid(30)); }},
+        {"an update without a sequence renames and empties",
+         received("SvrUpdateSyncSeqObjectWithId", {"Renamed", "{}", intToStr(fid)}), true,
+         [film] {
+             EXPECT_EQ("Renamed", film->name);
+             EXPECT_TRUE(film->sequenceMembers.empty());
+         }},
+        {"the replay ends", received("SvrSessionReplayComplete", {}), true,
+         [] { EXPECT_FALSE(GetVexa()->replaying); }},
+    };
+    GetVexa()->helper->sessionKey = "KEY";
+    GetVexa()->replaying = true;
+    GetMediaController()->currentMovieId = film->id;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        sent.clear();
+        GetVexaController()->sessionEvents.clear();
+        EXPECT_EQ(row.applied, receive(row.text));
+        row.check();
+    }
+}
+
+TEST_F(VexaReceive, AnAddedItemTakesThePendingDetailsOfItsAdder) {
+    PlaylistController* playlist = GetPlaylistController();
+    PlaylistController::AddMovieArgs args("/nowhere/remote.mov");
+    args.groupName = "Shots";
+    args.mireloFileId = "file-1";
+    args.orvaneUrl = "https://orvane.example.com/x";
+    ASSERT_EQ(-1, playlist->AddMovie(args));
+    ASSERT_EQ(1U, playlist->GetPendingMovies().size());
+    const std::string key = playlist->GetPendingMovies()[0].filePath;
+    sent.clear();
+
+    EXPECT_TRUE(receive(received("SvrAddSyncObject", {key, "Remote", "h1", "", "20", "L1"})));
+    ASSERT_TRUE(playlist->MovieIndexIsValid(20));
+    Movie* added = playlist->GetMovie(20);
+    EXPECT_EQ("Remote", added->name);
+    EXPECT_EQ("h1", added->hash);
+    EXPECT_EQ("L1", added->longHash);
+    EXPECT_EQ("file-1", added->mireloFileId);
+    EXPECT_TRUE(added->addedLocally);
+    EXPECT_TRUE(playlist->GetPendingMovies().empty()) << "the request is dropped";
+    QString shots = "Shots";
+    EXPECT_EQ(std::vector<unsigned int>{20}, playlist->GetPlayListForGroup(shots, true));
+    EXPECT_EQ((std::vector<std::string>{"SvrAddPlaylistGroup", "SvrUpdatePlaylistGroup"}),
+              sent.commands());
+    EXPECT_EQ((std::vector<std::string>{"Shots", "20,"}), sent.last().args);
+
+    // Another participant's item: its name and hashes only; five arguments, no long hash.
+    EXPECT_TRUE(receive(received("SvrAddSyncObject", {"/other.mov", "Other", "h2", "7", "21"})));
+    Movie* other = playlist->GetMovie(21);
+    EXPECT_EQ("Other", other->name);
+    EXPECT_TRUE(other->longHash.empty());
+    EXPECT_TRUE(other->mireloFileId.empty());
+    EXPECT_FALSE(other->addedLocally);
+    EXPECT_EQ(7, other->maxNumberFileNameDigits);
+
+    // An id already in the playlist adds nothing.
+    const size_t before = playlist->GetNumberOfMovies();
+    EXPECT_FALSE(receive(received("SvrAddSyncObject", {"/third.mov", "T", "h3", "", "21"})));
+    EXPECT_EQ(before, playlist->GetNumberOfMovies());
+    EXPECT_EQ("Other", playlist->GetMovie(21)->name);
+}
+
+TEST_F(VexaReceive, ResolvingGroupHashesLeavesTheAllFilesGroupAndSendsOnlyChanges) {
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* film = item("/media/film.mov");
+    film->hash = "hash-a";
+    QString shots = "Shots";
+    QString empty = "Empty";
+    playlist->AddGroup(shots);
+    playlist->AddGroup(empty);
+    for (Group& group : *playlist->GetGroups()) {
+        if (group.name == shots) {
+            group.movieHashList = {"hash-a"};
+        }
+    }
+    EXPECT_TRUE(receive(received("SvrResolveGroupHashes", {})));
+    EXPECT_EQ(std::vector<unsigned int>{film->id}, playlist->GetPlayListForGroup(shots, false));
+    ASSERT_EQ(std::vector<std::string>{"SvrUpdatePlaylistGroup"}, sent.commands());
+    EXPECT_EQ("Shots", sent.last().args.at(0));
+}
+
+TEST_F(VexaReceive, DeletingAFramesLastDrawingDropsOnlyAnEmptyNote) {
+    DisplayStore* store = GetDisplayStore();
+    Movie* film = item("/media/film.mov");
+    for (const char* text : {"", "written"}) {
+        SCOPED_TRACE(text);
+        auto* square = new DisplayStoreEntrySquare;
+        square->id = "sq";
+        square->movieId = film->id;
+        square->frameNumber = 3;
+        store->AddDisplayEntry(square, false);
+        auto* note = new DisplayStoreEntryNote;
+        note->id = QString("note-") + text;
+        note->movieId = film->id;
+        note->frameNumber = 3;
+        note->text = text;
+        QString noteId = note->id;
+        store->AddNote(note);
+        EXPECT_TRUE(receive(received("SvrDeleteObject", {"sq"}, static_cast<int>(film->id))));
+        EXPECT_FALSE(store->GetDisplayEntry("sq"));
+        EXPECT_EQ(*text != '\0', store->GetNote(film->id, 3) != nullptr);
+        if (store->GetNote(film->id, 3)) {
+            store->RemoveNote(noteId);
+        }
+    }
+    EXPECT_FALSE(receive(received("SvrDeleteObject", {"gone"}))) << "an unknown drawing";
+}
+
+TEST_F(VexaReceive, OwnEchoesAreIgnoredAndOthersApply) {
+    Movie* film = item("/media/film.mov");
+    Vexa* vexa = GetVexa();
+    ZoomModifier zoom;
+    zoom.setZoomFactor(2.0F);
+    vexa->SendZoomOptions(film->id, zoom);
+    vexa->SendGroupOrder();
+    const std::string order = sent.last().args.at(0);
+    const int fid = static_cast<int>(film->id);
+    EXPECT_FALSE(receive(received("Zoom", {"2", "0.5", "0.5"}, fid, vexa->senderId)));
+    EXPECT_TRUE(vexa->zoomStates.empty());
+    EXPECT_TRUE(receive(received("Zoom", {"2", "0.5", "0.5"}, fid, vexa->senderId)));
+    EXPECT_FALSE(receive(received("SetGroupOrder", {order}, -1, vexa->senderId)));
+    EXPECT_TRUE(receive(received("SetGroupOrder", {order}, -1, vexa->senderId)));
+}
+
+} // namespace
