@@ -37,13 +37,14 @@ void BM_SendDisplayEntry(benchmark::State& state) {
     review->inSync = true;
     GetMediaController()->currentMovieId = 1;
     size_t bytes = 0;
-    GetVexaController()->sendObserver = [&bytes](const std::string& text) { bytes += text.size(); };
+    VexaController::AddSentTextObserverForTests(
+        &bytes, [&bytes](const std::string& text) { bytes += text.size(); });
     DisplayStoreEntryLine& stroke = strokeOf1000();
     for (auto _ : state) {
         review->SendDisplayEntry(&stroke, false);
     }
     benchmark::DoNotOptimize(bytes);
-    GetVexaController()->sendObserver = nullptr;
+    VexaController::RemoveSentTextObserverForTests(&bytes);
 }
 BENCHMARK(BM_SendDisplayEntry);
 
