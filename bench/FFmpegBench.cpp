@@ -3,8 +3,10 @@
 // the ffmpeg command line decoding the same file with the same thread count, measured in the
 // same run; repeated, medians printed. Each repetition also takes every frame through the
 // reader's stages one after the other (decode, copy or convert into the image's packed planes,
-// into the cache) and prints the median time of a frame in each: the reader itself overlaps the
-// copy with the decoding of the next frame, so its time per frame is less than their sum.
+// into the cache) and prints the median time of a frame in each. "decode" is the wait for the
+// decoder's next frame and the image it goes into: the decoder's own threads go on with the
+// packets they hold during the copy, as they do in the reader, which also overlaps the copy
+// with the decoding of the next frame; so the reader's time per frame is less than the sum.
 #include "engine/ffmpeg/Read.h"
 #include "engine/ffmpeg/ReadVideo.h"
 #include "engine/io/Cache.h"
