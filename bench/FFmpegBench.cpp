@@ -1,7 +1,14 @@
-// Decodes every frame of a 1920x1080 H.264 and a ProRes 422 HQ movie through the FFmpeg reader,
-// with the I/O cache off and on, and sets the rate beside the ffmpeg command line decoding the
-// same file with the same thread count, measured in the same run; repeated, medians printed.
+// Decodes every frame of a 1920x1080 H.264, a ProRes 422 HQ and a ProRes 4444 movie (without and
+// with alpha) through the FFmpeg reader, with the I/O cache off and on, and sets the rate beside
+// the ffmpeg command line decoding the same file with the same thread count, measured in the
+// same run; repeated, medians printed. Each repetition also takes every frame through the
+// reader's stages one after the other (decode, copy or convert into the image's packed planes,
+// into the cache) and prints the median time of a frame in each. "decode" is the wait for the
+// decoder's next frame and the image it goes into: the decoder's own threads go on with the
+// packets they hold during the copy, as they do in the reader, which also overlaps the copy
+// with the decoding of the next frame; so the reader's time per frame is less than the sum.
 #include "engine/ffmpeg/Read.h"
+#include "engine/ffmpeg/ReadVideo.h"
 #include "engine/io/Cache.h"
 
 #include <benchmark/benchmark.h>
@@ -102,6 +109,63 @@ double readerFPS(const std::string& fileName, bool cache) {
     return decoded / d.count();
 }
 
+//! The mean time of a frame in each stage of the reader, in milliseconds.
+struct Stages {
+    double decode = 0.0;
+    double copy = 0.0;
+    double cache = 0.0;
+};
+
+//! Every frame through the reader's video half on this thread, one stage after the other: the
+//! decoder up to the frame's image (`process`), the copy thread filling it, then a cache of the
+//! default size taking it (which the later frames push the earlier ones out of, so the images
+//! are new memory, as in the reader with its cache on).
+Stages stageTimes(const std::string& fileName) {
+    using clock = std::chrono::steady_clock;
+    vl::ffmpeg::Options options;
+    options.threadCount = threadCount;
+    vl::ffmpeg::ReadVideo video(fileName, {}, options);
+    auto cache = vl::io::Cache::create();
+    video.start();
+    const auto range = video.getTimeRange();
+    const int frames = static_cast<int>(range.duration().value());
+    clock::duration decode{};
+    clock::duration copy{};
+    clock::duration cached{};
+    int count = 0;
+    for (int i = 0; i < frames; ++i) {
+        const auto time = range.start_time() + opentime::RationalTime(i, range.duration().rate());
+        const auto t0 = clock::now();
+        while (video.isBufferEmpty() && video.process(time)) {
+        }
+        const auto t1 = clock::now();
+        const auto pending = video.popPending();
+        if (!pending.image || !pending.ready.get()) {
+            break;
+        }
+        const auto t2 = clock::now();
+        vl::io::VideoData data;
+        data.time = time;
+        data.image = pending.image;
+        cache->addVideo(fileName + "@" + std::to_string(i), data);
+        const auto t3 = clock::now();
+        decode += t1 - t0;
+        copy += t2 - t1;
+        cached += t3 - t2;
+        ++count;
+    }
+    Stages out;
+    if (count > 0) {
+        auto ms = [count](clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count() / count;
+        };
+        out.decode = ms(decode);
+        out.copy = ms(copy);
+        out.cache = ms(cached);
+    }
+    return out;
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) {
         return 0.0;
@@ -120,6 +184,9 @@ void run(benchmark::State& state, const std::string& fileName) {
     std::vector<double> cached;
     std::vector<double> plainRatio;
     std::vector<double> cachedRatio;
+    std::vector<double> decode;
+    std::vector<double> copy;
+    std::vector<double> cache;
     for (auto _ : state) {
         for (int i = 0; i < repetitions; ++i) {
             reference.push_back(ffmpegFPS(fileName));
@@ -128,6 +195,10 @@ void run(benchmark::State& state, const std::string& fileName) {
             const double r = reference.back();
             plainRatio.push_back(r > 0.0 ? plain.back() / r : 0.0);
             cachedRatio.push_back(r > 0.0 ? cached.back() / r : 0.0);
+            const Stages stages = stageTimes(fileName);
+            decode.push_back(stages.decode);
+            copy.push_back(stages.copy);
+            cache.push_back(stages.cache);
         }
     }
     state.counters["ffmpeg_fps"] = median(reference);
@@ -135,12 +206,20 @@ void run(benchmark::State& state, const std::string& fileName) {
     state.counters["reader_cache_fps"] = median(cached);
     state.counters["ratio"] = median(plainRatio);
     state.counters["ratio_cache"] = median(cachedRatio);
+    state.counters["decode_ms"] = median(decode);
+    state.counters["copy_ms"] = median(copy);
+    state.counters["cache_ms"] = median(cache);
     std::cout << std::filesystem::path(fileName).filename().string() << " (median of "
               << plainRatio.size() << "): ffmpeg " << median(reference) << " fps; reader "
               << median(plain) << " fps, ratio " << median(plainRatio) << "; with cache "
               << median(cached) << " fps, ratio " << median(cachedRatio)
               << " (first repetition, on memory new to the program: ratio "
               << (cachedRatio.empty() ? 0.0 : cachedRatio.front()) << ")" << std::endl;
+    auto perFrame = [](double fps) { return fps > 0.0 ? 1000.0 / fps : 0.0; };
+    std::cout << "    a frame: decode " << median(decode) << " ms, copy or convert " << median(copy)
+              << " ms, cache " << median(cache) << " ms, one after the other; "
+              << "the reader with cache " << perFrame(median(cached)) << " ms, ffmpeg "
+              << perFrame(median(reference)) << " ms" << std::endl;
 }
 
 void BM_ReadH264(benchmark::State& state) {
@@ -151,9 +230,19 @@ void BM_ReadProResHQ(benchmark::State& state) {
     run(state, movie("prores_hq.mov", "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le"));
 }
 
+void BM_ReadProRes4444(benchmark::State& state) {
+    run(state, movie("prores_4444.mov", "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le"));
+}
+
+void BM_ReadProRes4444Alpha(benchmark::State& state) {
+    run(state, movie("prores_4444_alpha.mov", "-c:v prores_ks -profile:v 4 -pix_fmt yuva444p10le"));
+}
+
 } // namespace
 
 BENCHMARK(BM_ReadH264)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReadProResHQ)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadProRes4444)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_ReadProRes4444Alpha)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 BENCHMARK_MAIN();

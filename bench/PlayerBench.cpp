@@ -1,21 +1,76 @@
 // Real-time playback through the player with its default cache: a 10 s 1080p24 H.264 movie, a
-// 10 s 1080p ProRes 422 HQ movie and a 2048x1080 half-float ZIP OpenEXR sequence, each played
-// forwards from start to end, then the two movies backwards from end to start. The bench
-// thread ticks the context and the player every 5 ms, as the application's timer does. Each
-// run is made cold (playback starts as soon as the player exists) and warm (playback starts
-// once the player's cache holds its window).
+// 10 s 1080p ProRes 422 HQ movie, a 2048x1080 half-float ZIP OpenEXR sequence, a 10 s
+// 4096x2160 ProRes 4444 movie and a 48-frame 4096x2160 half-float DWAA OpenEXR sequence, each
+// played forwards from start to end, then backwards from end to start. The bench thread ticks
+// the context and the player every 5 ms, as the application's timer does. Each run is made
+// cold (playback starts as soon as the player exists) and warm (playback starts once the
+// player's cache holds its window).
 //
 //     bench_player [EXR frame count]
 //
-// For each run it prints the frames shown (the current video matched the current time while
-// that frame was current), the frames dropped (the time moved past a frame whose picture never
-// became current, or jumped over it) and the time from setPlayback to the first frame shown.
-// The media are made once with the ffmpeg command line and OpenEXR into a folder under the
-// system's temporary folder and kept for later runs.
+// The 2048x1080 sequence has 240 frames unless a count is given. For each run it prints the
+// frames shown (the current video matched the current time while that frame was current), the
+// frames dropped at 24 fps (the time moved past a frame whose picture never became current, or
+// jumped over it) and the time from setPlayback to the first frame shown. Before the 4K runs it
+// prints the engine's decode rate of the two 4K media (every frame read through a timeline, 16
+// requests in flight, as fast as they come) beside the ffmpeg command line's for the movie and
+// oiiotool's for the sequence, measured in the same run. The 8-core goal is checked with
+// `taskset -c 0-7 bench_player`. The media are made once with the ffmpeg command line and
+// OpenEXR into a folder under the system's temporary folder and kept for later runs.
 
 #include "PlayerBenchSupport.h"
 
+#include <deque>
+#include <future>
+
 using namespace playerbench;
+
+namespace {
+
+const int sequence4KFrames = 48;
+
+//! Frames per second of the engine reading every frame of the file through a timeline.
+double engineFPS(const std::string& file) {
+    auto context = system::Context::create();
+    timeline::init(context);
+    auto timelineObject = timeline::Timeline::create(file, context);
+    const auto range = timelineObject->getTimeRange();
+    const int frames = static_cast<int>(range.duration().value());
+    const auto t0 = std::chrono::steady_clock::now();
+    std::deque<std::future<timeline::VideoData>> pending;
+    int next = 0;
+    int decoded = 0;
+    while (decoded < frames) {
+        while (next < frames && pending.size() < 16) {
+            pending.push_back(timelineObject
+                                  ->getVideo(range.start_time() +
+                                             opentime::RationalTime(next, range.duration().rate()))
+                                  .future);
+            ++next;
+        }
+        const auto data = pending.front().get();
+        if (data.layers.empty() || !data.layers[0].image) {
+            return 0.0;
+        }
+        pending.pop_front();
+        ++decoded;
+    }
+    return decoded / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+//! Frames per second of oiiotool reading every frame of the sequence (to its null output).
+double oiiotoolFPS(const std::filesystem::path& dir, int frames) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::string command = "oiiotool --frames 1-" + std::to_string(frames) + " '" +
+                                (dir / "exr.#.exr").string() + "' -o '" +
+                                (dir / "out.#.null").string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        return 0.0;
+    }
+    return frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // The player opens an audio device; without sound hardware SDL's dummy driver stands in.
@@ -29,6 +84,18 @@ int main(int argc, char** argv) {
     const std::string& h264 = media.h264;
     const std::string& prores = media.prores;
     const std::string& exr = media.exr;
+    const std::string prores4K = (mediaDir() / "prores4444_4096x2160p24.mov").string();
+    const auto exr4KDir = mediaDir() / ("exr_dwaa_4096x2160_" + std::to_string(sequence4KFrames));
+    if (!makeMovie(prores4K, "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le -c:a pcm_s16le",
+                   "4096x2160")) {
+        std::fprintf(stderr, "ffmpeg could not make the 4K movie\n");
+        return 1;
+    }
+    if (!makeDWAASequence(exr4KDir, sequence4KFrames, 4096, 2160)) {
+        std::fprintf(stderr, "Cannot write the 4K OpenEXR sequence\n");
+        return 1;
+    }
+    const std::string exr4K = frameName(exr4KDir, 1);
 
     std::printf("Reference: the ffmpeg command line decodes the H.264 movie at %.0f fps and the "
                 "ProRes movie at %.0f fps\n",
@@ -40,6 +107,22 @@ int main(int argc, char** argv) {
         print("EXR 2048x1080 ZIP forward" + start, play(exr, timeline::Playback::Forward, warm));
         print("H.264 1080p24 reverse" + start, play(h264, timeline::Playback::Reverse, warm));
         print("ProRes 422 HQ reverse" + start, play(prores, timeline::Playback::Reverse, warm));
+        print("EXR 2048x1080 ZIP reverse" + start, play(exr, timeline::Playback::Reverse, warm));
+    }
+
+    std::printf("Decode rate, 4096x2160 ProRes 4444: engine %.1f fps, ffmpeg %.1f fps\n",
+                engineFPS(prores4K), referenceFPS(prores4K, 240));
+    std::printf("Decode rate, 4096x2160 DWAA OpenEXR: engine %.1f fps, oiiotool %.1f fps\n",
+                engineFPS(exr4K), oiiotoolFPS(exr4KDir, sequence4KFrames));
+    std::fflush(stdout);
+    for (const bool warm : {false, true}) {
+        const std::string start = warm ? ", warm" : ", cold";
+        for (const auto playback : {timeline::Playback::Forward, timeline::Playback::Reverse}) {
+            const std::string direction =
+                timeline::Playback::Forward == playback ? " forward" : " reverse";
+            print("ProRes 4444 4096x2160" + direction + start, play(prores4K, playback, warm));
+            print("EXR 4096x2160 DWAA" + direction + start, play(exr4K, playback, warm));
+        }
     }
     return 0;
 }

@@ -34,15 +34,18 @@ inline const std::filesystem::path& mediaDir() {
     return dir;
 }
 
-inline bool makeMovie(const std::string& file, const std::string& codec) {
+//! A 10 s movie of the ffmpeg command line's test picture at 24 fps with a tone, made unless the
+//! file exists.
+inline bool makeMovie(const std::string& file, const std::string& codec,
+                      const std::string& size = "1920x1080") {
     if (std::filesystem::exists(file)) {
         return true;
     }
     const std::string tmp = file + ".tmp" + std::filesystem::path(file).extension().string();
-    const std::string command =
-        "ffmpeg -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=24:duration=10 "
-        "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=10 " +
-        codec + " -shortest '" + tmp + "'";
+    const std::string command = "ffmpeg -v error -y -f lavfi -i testsrc2=size=" + size +
+                                ":rate=24:duration=10 "
+                                "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=10 " +
+                                codec + " -shortest '" + tmp + "'";
     if (std::system(command.c_str()) != 0) {
         return false;
     }
@@ -102,6 +105,53 @@ inline bool makeSequence(const std::filesystem::path& dir, int frames) {
         thread.join();
     }
     return std::filesystem::exists(frameName(dir, frames));
+}
+
+//! A sequence of half-float RGB OpenEXR files with DWAA compression, the frames of the ffmpeg
+//! command line's test picture (read as 16-bit RGB through a pipe), made unless its last
+//! frame exists.
+inline bool makeDWAASequence(const std::filesystem::path& dir, int frames, int width, int height) {
+    if (std::filesystem::exists(frameName(dir, frames))) {
+        return true;
+    }
+    std::filesystem::create_directories(dir);
+    const std::string command =
+        "ffmpeg -v error -nostdin -f lavfi -i testsrc2=size=" + std::to_string(width) + "x" +
+        std::to_string(height) + ":rate=24 -frames:v " + std::to_string(frames) +
+        " -f rawvideo -pix_fmt rgb48le -";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        return false;
+    }
+    const size_t count = static_cast<size_t>(width) * height;
+    std::vector<uint16_t> samples(count * 3);
+    std::vector<Imf::Rgba> pixels(count);
+    const int threads = static_cast<int>(std::max(1U, std::thread::hardware_concurrency() / 2));
+    int frame = 1;
+    for (; frame <= frames; ++frame) {
+        if (std::fread(samples.data(), sizeof(uint16_t), samples.size(), pipe) != samples.size()) {
+            break;
+        }
+        for (size_t i = 0; i < count; ++i) {
+            auto& p = pixels[i];
+            p.r = static_cast<float>(samples[i * 3]) / 65535.F;
+            p.g = static_cast<float>(samples[i * 3 + 1]) / 65535.F;
+            p.b = static_cast<float>(samples[i * 3 + 2]) / 65535.F;
+            p.a = 1.F;
+        }
+        Imf::Header header(width, height);
+        header.compression() = Imf::DWAA_COMPRESSION;
+        const std::string name = frameName(dir, frame);
+        const std::string tmp = name + ".tmp";
+        {
+            Imf::RgbaOutputFile out(tmp.c_str(), header, Imf::WRITE_RGB, threads);
+            out.setFrameBuffer(pixels.data(), 1, width);
+            out.writePixels(height);
+        }
+        std::filesystem::rename(tmp, name);
+    }
+    const bool complete = pclose(pipe) == 0 && frame > frames;
+    return complete && std::filesystem::exists(frameName(dir, frames));
 }
 
 struct Result {
@@ -190,7 +240,7 @@ inline double referenceFPS(const std::string& file, int frames) {
 }
 
 inline void print(const std::string& name, const Result& r) {
-    std::printf("%-34s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
+    std::printf("%-40s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
                 name.c_str(), r.frames, r.shown, r.dropped, r.firstFrame * 1000.0, r.seconds);
     std::fflush(stdout);
 }

@@ -19,6 +19,10 @@ extern "C" {
 #include <stdexcept>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vl {
 namespace ffmpeg {
 
@@ -157,6 +161,32 @@ int getSwsColorSpace(int colorSpace, bool untaggedDefault) {
     }
 }
 
+//! Widens the little-endian samples `x` to `samples` of a row.
+void widenSamples(const uint8_t* s, uint16_t* dst, size_t x, size_t samples, unsigned up,
+                  unsigned down) {
+    for (; x < samples; ++x) {
+        const unsigned v =
+            static_cast<unsigned>(s[x * 2]) | (static_cast<unsigned>(s[x * 2 + 1]) << 8);
+        dst[x] = static_cast<uint16_t>((v << up) | (v >> down));
+    }
+}
+
+//! Widens whole vectors of eight little-endian samples (the compiler leaves a loop with shift
+//! counts known only at run time scalar); the number of samples done.
+size_t widenVectors(const uint8_t* src, uint16_t* dst, size_t samples, unsigned up, unsigned down) {
+    size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i upCount = _mm_cvtsi32_si128(static_cast<int>(up));
+    const __m128i downCount = _mm_cvtsi32_si128(static_cast<int>(down));
+    for (; x + 8 <= samples; x += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x * 2));
+        const __m128i w = _mm_or_si128(_mm_sll_epi16(v, upCount), _mm_srl_epi16(v, downCount));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), w);
+    }
+#endif
+    return x;
+}
+
 //! Copies rows of 16-bit samples, widening `depth` bits to 16 the same way for every plane
 //! (the top bits repeated below) and swapping big-endian samples.
 void widenRows(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, size_t dstStride,
@@ -168,17 +198,15 @@ void widenRows(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, size_t dst
         auto* d = reinterpret_cast<uint16_t*>(dst + y * dstStride);
         if (bigEndian) {
             for (size_t x = 0; x < samples; ++x) {
-                d[x] = static_cast<uint16_t>((s[x * 2] << 8) | s[x * 2 + 1]);
-            }
-        } else {
-            std::memcpy(d, s, samples * 2);
-        }
-        if (up > 0) {
-            // A plain loop over the destination, which the compiler turns into vector code.
-            for (size_t x = 0; x < samples; ++x) {
-                const unsigned v = d[x];
+                const unsigned v = (static_cast<unsigned>(s[x * 2]) << 8) | s[x * 2 + 1];
                 d[x] = static_cast<uint16_t>((v << up) | (v >> down));
             }
+        } else if (0 == up) {
+            std::memcpy(d, s, samples * 2);
+        } else {
+            // One pass from the decoder's row to the image's: read once, written once.
+            const size_t x = widenVectors(s, d, samples, up, down);
+            widenSamples(s, d, x, samples, up, down);
         }
     }
 }

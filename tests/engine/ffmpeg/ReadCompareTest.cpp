@@ -215,6 +215,10 @@ TEST(FFmpegReadCompare, FramesEqualTheCommandLineDecoder) {
          0, 256, 144},
         {"png.mov", frames(64, 48, 24, 3) + " -c:v png", "rgb24", PixelType::RGB_U8,
          VideoLevels::FullRange, YUVCoefficients::REC709},
+        // Rows of a length that is no whole number of vectors: the widening's last samples.
+        {"ffv1_10_odd.mkv",
+         frames(67, 49, 24, 3, "format=rgb24") + " -c:v ffv1 -pix_fmt yuv444p10le", "yuv444p10le",
+         PixelType::YUV_444P_U16, VideoLevels::LegalRange, YUVCoefficients::REC709, 0, 67, 49},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
