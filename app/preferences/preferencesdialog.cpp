@@ -11,6 +11,9 @@
 #include "app/dialogs/messageboxes.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
+#include "app/transfer/alicloudtransferaccountwidget.h"
+#include "app/transfer/ftptransferaccountwidget.h"
+#include "app/transfer/s3transferaccountwidget.h"
 
 #include "ui_preferencesdialog.h"
 
@@ -69,6 +72,7 @@ PreferencesDialog::PreferencesDialog(QWidget* parent)
     ui->lineEditProxyPort->setValidator(new QIntValidator(1, 65535, ui->lineEditProxyPort));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     startLanguage = LanguageIndex(GetApplicationState()->language);
+    buildFileTransferPage();
 
     ui->comboBox_Language->clear();
     for (int i = 0; i < EmbeddedStrings::getNumberOfLanguages(); ++i) {
@@ -131,7 +135,10 @@ void PreferencesDialog::UpdateUI() {
         row->hide();
     }
     blockSignals(wasBlocked);
-    if (6 == ui->tabWidget->currentIndex()) {
+    if (ui->tabWidget->currentWidget() == ui->fileTransfers) {
+        UpdateFileTransferTable();
+        UpdateFileTransferWidgets();
+    } else if (6 == ui->tabWidget->currentIndex()) {
         UpdateKeyboardShortcutTable(true, -1);
     }
 }
@@ -173,7 +180,10 @@ void PreferencesDialog::reject() {
 }
 
 void PreferencesDialog::closeEvent(QCloseEvent* event) {
-    // The transfer-account pages and their colour pickers are not on this window yet.
+    for (TransferAccountWidget* panel :
+         std::initializer_list<TransferAccountWidget*>{s3Panel, ftpPanel, aliCloudPanel}) {
+        panel->closeColourDialog();
+    }
     QDialog::closeEvent(event);
 }
 

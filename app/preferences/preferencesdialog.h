@@ -13,19 +13,24 @@
 #include <string>
 #include <vector>
 
+class AliCloudTransferAccountWidget;
 class FileTransferAccount;
+class FTPTransferAccountWidget;
 class LogDialog;
 class QCloseEvent;
 class QNetworkAccessManager;
 class QTimer;
 class QWebSocket;
+class S3TransferAccountWidget;
+class TransferAccountWidget;
 class Ui_PreferencesDialog;
 struct KeyboardShortCut;
 
 //! The preferences window, one top-level window made by the main window. Every control writes
 //! its setting into the application state the moment it changes; hiding the window (close,
 //! Escape, reject) saves the preferences. Tabs: General, Playback and Graphics, Timeline,
-//! Network, Save, Audio, Shortcuts, Debug.
+//! Network, Save, Audio, Shortcuts, Debug; the File Transfers page (the stored transfer
+//! accounts and their editor panels) is built but taken out of the tabs.
 class PreferencesDialog : public QDialog {
     Q_OBJECT
 
@@ -54,6 +59,25 @@ public:
 
     //! Ends the sync test: sets its label, logs the outcome and drops the test socket.
     void NetworkTestSocketCompeleted(bool passed);
+
+    // The File Transfers page.
+    //! Rebuilds the account table from the stored accounts and refreshes the "Add From Server"
+    //! window when it is on screen.
+    void UpdateFileTransferTable();
+    //! Asks the editor panel on show to refresh from its account.
+    void UpdateFileTransferWidgets();
+    //! Whether the editor panel on show has edits not saved into its account.
+    bool HaveUnsavedFileTransferAccountSettings() const;
+    //! The unsaved-edits question; true on "Yes".
+    bool ConfirmContinueForUnsavedFileTransferAccountSettings();
+    //! Shows the panel of the account's kind with the account loaded (no unsaved question).
+    void changeAccountPanel(std::shared_ptr<FileTransferAccount> account);
+    //! Deletes the selected accounts after asking; read-only ones stay.
+    void DeleteSelectedFileTransferAccounts();
+    FTPTransferAccountWidget* ftpAccountPanel() const { return ftpPanel; }
+    S3TransferAccountWidget* s3AccountPanel() const { return s3Panel; }
+    AliCloudTransferAccountWidget* aliCloudAccountPanel() const { return aliCloudPanel; }
+    QWidget* emptyAccountPage() const { return emptyPage; }
 
     //! Time a connection test may take before it counts as failed (15 s).
     static int connectionTestTimeoutMs;
@@ -200,6 +224,12 @@ private slots:
     void on_lineEdit_FilterKeyboardShortcuts_textChanged(const QString& text);
     void on_pushButton_ResetKeyboardShortCuts_clicked();
 
+    // File Transfers.
+    void on_accountTable_cellClicked(int row, int column);
+    void on_accountTable_cellDoubleClicked(int row, int column);
+    void on_pushButtonAddAccount_clicked();
+    void on_pushButtonDeleteAccount_clicked();
+
 public slots:
     void onNetworkTestWebServerReply();
     void onNetworkTestSocketConnected();
@@ -228,6 +258,9 @@ private:
     void pushTimelineSettings(bool visibility);
     void finishWebTest(bool passed, const QString& status, const QString& error);
     std::string syncTestAddress() const;
+    void buildFileTransferPage();
+    //! The editor panel on show, or null for the empty page.
+    TransferAccountWidget* accountPanelOnShow() const;
 
     Ui_PreferencesDialog* ui = nullptr;
     int startLanguage = 0;
@@ -237,5 +270,9 @@ private:
     LogDialog* logReader = nullptr;
     std::vector<AudioDeviceRecord> audioDevices;
     std::shared_ptr<FileTransferAccount> currentAccount;
+    S3TransferAccountWidget* s3Panel = nullptr;
+    FTPTransferAccountWidget* ftpPanel = nullptr;
+    AliCloudTransferAccountWidget* aliCloudPanel = nullptr;
+    QWidget* emptyPage = nullptr;
     QTimer* cachePushTimer = nullptr;
 };

@@ -8,6 +8,10 @@
   image.
 - "colour_alpha.png": the colour dialog's alpha-channel icon, 24 x 24: a circle with a grey
   checkerboard, the usual sign of transparency.
+- "GenericNetworkIcon.png", "AWSNetworkIcon.png", "AliCloudIcon.png": the pictures of the
+  transfer-account kinds, 64 x 64 each, in the account tables and the account-type choice: a
+  slate tile with three linked network nodes (FTP servers and plain web locations), an amber
+  tile with a storage bucket (S3 buckets) and a teal tile with a cloud (OSS buckets).
 
 Shapes are described by signed distances (negative inside) and filled with one pixel of
 anti-aliasing, so the pictures need nothing beyond the standard library. A file is written only
@@ -165,11 +169,53 @@ def colour_alpha():
     return draw(size, size, layers)
 
 
+def account_tile(top, bottom, marks, details=()):
+    """A 64 x 64 rounded tile with a shaded background, white marks and coloured details on it."""
+    size = 64
+    white = solid(255, 255, 255)
+    return draw(size, size, [(rounded_box(3, 3, size - 3, size - 3, 12), gradient(top, bottom))] +
+                [(mark, white) for mark in marks] + list(details))
+
+
+def network_icon():
+    nodes = [(32.0, 17.0), (18.0, 44.0), (46.0, 44.0)]
+    links = [capsule(*nodes[a], *nodes[b], 2.2) for a, b in ((0, 1), (0, 2), (1, 2))]
+    return account_tile((112, 128, 150), (58, 70, 88), links + [circle(x, y, 7.0) for x, y in nodes])
+
+
+def bucket_icon():
+    # A pail seen a little from above: a tapering body under an open elliptic rim.
+    def rim(x, y):
+        return math.hypot((x - 32.0) / 19.0, (y - 20.0) / 5.5) * 5.5 - 5.5
+
+    def opening(x, y):
+        return math.hypot((x - 32.0) / 15.5, (y - 20.5) / 3.2) * 3.2 - 3.2
+
+    body = polygon([(13.0, 20.0), (51.0, 20.0), (45.0, 50.0), (19.0, 50.0)])
+    base = rounded_box(19.0, 46.0, 45.0, 53.0, 3.5)
+    inside = solid(214, 132, 34)
+    return account_tile((244, 170, 60), (196, 110, 20), [
+        lambda x, y: min(rim(x, y), body(x, y), base(x, y)),
+    ], [
+        # The inside of the rim and a hoop show the tile's colour again.
+        (opening, inside),
+        (rounded_box(16.0, 31.0, 48.0, 33.5, 1.0), inside),
+    ])
+
+
+def cloud_icon():
+    puffs = [circle(22.0, 36.0, 9.5), circle(32.0, 27.0, 12.5), circle(43.0, 34.0, 10.0)]
+    base = rounded_box(13.0, 33.0, 53.0, 46.0, 6.5)
+    return account_tile((52, 178, 172), (18, 112, 116), puffs + [base])
+
+
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
     for name, make in (("appIcon.png", app_icon), ("colour_picker.png", colour_picker),
-                       ("colour_alpha.png", colour_alpha)):
+                       ("colour_alpha.png", colour_alpha),
+                       ("GenericNetworkIcon.png", network_icon),
+                       ("AWSNetworkIcon.png", bucket_icon), ("AliCloudIcon.png", cloud_icon)):
         path = folder / name
         data = make()
         if not path.exists() or path.read_bytes() != data:

@@ -2,7 +2,10 @@
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
+#include "app/core/applicationstate.h"
 #include "app/preferences/preferencesdialog.h"
+#include "app/transfer/alicloudfiletransferaccount.h"
+#include "app/transfer/s3filetransferaccount.h"
 
 #include "ui_preferencesdialog.h"
 
@@ -10,6 +13,8 @@
 
 #include <QDir>
 #include <QTest>
+
+#include <memory>
 
 class PreferencesScreenshots : public mainwindowtest::WindowTest {};
 
@@ -35,4 +40,29 @@ TEST_F(PreferencesScreenshots, OneOfEachTab) {
         EXPECT_TRUE(shot.save(
             QString("%1/preferences_%2_%3.png").arg(MIRELO_TEST_OUTPUT_DIR).arg(i).arg(name)));
     }
+}
+
+// The File Transfers page is not among the tabs: it is taken out and shown on its own, with a
+// stored account of each kind and the FTP panel on show.
+TEST_F(PreferencesScreenshots, FileTransfersPage) {
+    auto& accounts = GetApplicationState()->fileTransferAccounts;
+    accounts.push_back(std::make_shared<S3FileTransferAccount>());
+    accounts.back()->accountName = "Dailies Bucket";
+    accounts.push_back(std::make_shared<AliCloudFileTransferAccount>());
+    accounts.back()->accountName = "Shanghai OSS";
+    // The page goes after the dialog, which no longer owns it.
+    std::unique_ptr<QWidget> page;
+    PreferencesDialog dialog;
+    QWidget* transfers = dialog.form()->fileTransfers;
+    transfers->setParent(nullptr);
+    page.reset(transfers);
+    transfers->show();
+    dialog.form()->pushButtonAddAccount->click();
+    transfers->resize(760, 560);
+    QTest::qWait(50);
+    const QImage shot = transfers->grab().toImage();
+    QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(
+        shot.save(QString("%1/preferences_8_fileTransfers.png").arg(MIRELO_TEST_OUTPUT_DIR)));
+    EXPECT_EQ(3, dialog.form()->accountTable->rowCount());
 }
