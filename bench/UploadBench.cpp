@@ -8,15 +8,15 @@
 //     bench_upload [runs]
 //
 // The S3 fake keeps only sizes and digests of what it is sent; the S3 sizes are checked after
-// every upload. The file and the emulator's store live in a folder under /tmp that is removed at
-// the end. The emulator comes from tests/node_modules (npm ci in tests/); without it only S3
-// runs. Within a run curl and the uploader take turns going first.
+// every upload. Every run starts both servers afresh. The file and the emulator's store live in a
+// folder under /tmp that is removed at the end (the store after every run). The emulator comes
+// from tests/node_modules (npm ci in tests/); without it only S3 runs. From run to run curl and
+// the uploader take turns going first.
 
 #include "app/transfer/azureblockuploader.h"
 #include "app/transfer/s3multipartuploader.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -133,7 +134,8 @@ struct Server {
     QProcess process;
     QString endpoint;
 
-    ~Server() {
+    ~Server() { stop(); }
+    void stop() {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
             process.waitForFinished(10000);
@@ -204,23 +206,26 @@ struct S3Fake : Server {
     }
 };
 
+// A fresh emulator for every run, its store removed when it ends, so that the runs together never
+// hold more than two copies of the file.
 struct Azurite : Server {
-    QString location;
+    QTemporaryDir location;
 
-    explicit Azurite(const QString& store)
-        : location(store) {
-        const QString bin = QStringLiteral(MIRELO_TESTS_DIR "/node_modules/.bin/azurite-blob");
-        if (!QFile::exists(bin))
-            return;
+    static QString program() {
+        return QStringLiteral(MIRELO_TESTS_DIR "/node_modules/.bin/azurite-blob");
+    }
+
+    explicit Azurite(const QString& parent)
+        : location(parent + QStringLiteral("/azurite-XXXXXX")) {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         const quint16 port = probe.serverPort();
         probe.close();
-        QDir().mkpath(location);
-        process.start(bin, {QStringLiteral("--blobHost"), QStringLiteral("127.0.0.1"),
-                            QStringLiteral("--blobPort"), QString::number(port),
-                            QStringLiteral("--location"), location,
-                            QStringLiteral("--skipApiVersionCheck"), QStringLiteral("--silent")});
+        process.start(program(),
+                      {QStringLiteral("--blobHost"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("--blobPort"), QString::number(port),
+                       QStringLiteral("--location"), location.path(),
+                       QStringLiteral("--skipApiVersionCheck"), QStringLiteral("--silent")});
         QByteArray seen;
         while (process.waitForReadyRead(20000)) {
             seen += process.readAll();
@@ -230,6 +235,7 @@ struct Azurite : Server {
             }
         }
     }
+    ~Azurite() { stop(); } // before the store goes
     QString sas(const QString& blob) const {
         const auto out =
             runProgram(QStringLiteral("node"),
@@ -254,11 +260,18 @@ double mibPerSecond(double seconds) {
     return seconds > 0 ? double(kFileSize) / (1024.0 * 1024.0) / seconds : 0.0;
 }
 
-template <typename Target>
-bool compare(const char* name, const char* uploader, const Target& target, const QString& file,
-             int runs) {
+//! Runs curl and the uploader against a server that makeTarget() starts afresh for every run.
+template <typename MakeTarget>
+bool compare(const char* name, const char* uploader, const MakeTarget& makeTarget,
+             const QString& file, int runs) {
     std::vector<double> curlRates, uploaderRates;
     for (int run = 0; run < runs; ++run) {
+        const auto made = makeTarget();
+        const auto& target = *made;
+        if (target.endpoint.isEmpty()) {
+            std::printf("%s run %d: the server did not start\n", name, run + 1);
+            return false;
+        }
         double curlSeconds = 0, uploaderSeconds = 0;
         if (run % 2 == 0) {
             curlSeconds = target.curlRun(file, run);
@@ -309,23 +322,16 @@ int main(int argc, char** argv) {
     std::printf("1 GiB sparse file, %d run(s) per server\n", runs);
     std::fflush(stdout);
 
-    bool ok = true;
-    {
-        S3Fake s3;
-        if (s3.endpoint.isEmpty()) {
-            std::fprintf(stderr, "the S3 fake did not start\n");
-            ok = false;
-        } else {
-            ok = compare("S3 fake", "S3MultipartUploader", s3, file, runs) && ok;
-        }
-    }
-    {
-        Azurite azurite(dir.filePath(QStringLiteral("azurite")));
-        if (azurite.endpoint.isEmpty()) {
-            std::printf("Azure: the blob emulator is not installed (npm ci in tests/), skipped\n");
-        } else {
-            ok = compare("Azurite", "AzureBlockUploader", azurite, file, runs) && ok;
-        }
+    bool ok = compare(
+        "S3 fake", "S3MultipartUploader", [] { return std::make_unique<S3Fake>(); }, file, runs);
+    if (!QFile::exists(Azurite::program())) {
+        std::printf("Azure: the blob emulator is not installed (npm ci in tests/), skipped\n");
+    } else {
+        const QString parent = dir.path();
+        ok = compare(
+                 "Azurite", "AzureBlockUploader",
+                 [&parent] { return std::make_unique<Azurite>(parent); }, file, runs) &&
+             ok;
     }
     return ok ? 0 : 1;
 }
