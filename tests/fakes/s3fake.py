@@ -8,10 +8,13 @@ botocore and the test keys. It keeps what it stored and follows a fault plan.
                                    prints one JSON object of presigned URLs
 
 The plan: {"fail": {"<part>": [status, times]}, "drop": {"<part>": times},
-           "stall": {"<part>": times}, "etag": {"<part>": "text"}}
+           "stall": {"<part>": times}, "etag": {"<part>": "text"}, "discard": true}
 A dropped request closes the connection after reading the body, without an answer; a stalled
 one reads the body and then sends nothing for a minute.
 GET /__state gives the stored objects (hex), the completion documents and the request log.
+With "discard" (for uploads too large to keep) the fake keeps only the size and MD5 of each
+body: /__state then gives each object as {"size": n, "md5": hex}, the MD5 of a completed
+multipart object in S3's own form (the MD5 of the parts' MD5s, "-", the part count).
 """
 import hashlib
 import json
@@ -31,6 +34,20 @@ SECRET_KEY = "mirelo-test-secret-key"
 REGION = "us-east-1"
 MIN_PART = 5 * 1024 * 1024
 NS = "{http://s3.amazonaws.com/doc/2006-03-01/}"
+
+
+class Digest:
+    """What a discarding fake keeps of a body."""
+
+    def __init__(self, size, md5):
+        self.size = size
+        self.md5 = md5  # hex
+
+    def __len__(self):
+        return self.size
+
+    def shown(self):
+        return {"size": self.size, "md5": self.md5}
 
 
 def credentials():
@@ -102,6 +119,19 @@ class Handler(BaseHTTPRequestHandler):
             data += chunk
         return data
 
+    def digest(self):
+        """Reads the body in pieces, keeping only its size and MD5."""
+        n = int(self.headers.get("Content-Length") or 0)
+        md5 = hashlib.md5()
+        size = 0
+        while size < n:
+            chunk = self.rfile.read(min(n - size, 1 << 20))
+            if not chunk:
+                break
+            md5.update(chunk)
+            size += len(chunk)
+        return Digest(size, md5.hexdigest())
+
     def answer(self, status, data=b"", headers=None):
         self.send_response(status)
         for k, v in (headers or {}).items():
@@ -136,7 +166,8 @@ class Handler(BaseHTTPRequestHandler):
         state = self.server.state
         if self.path == "/__state":
             with state.lock:
-                doc = {"objects": {k: v.hex() for k, v in state.objects.items()},
+                doc = {"objects": {k: v.shown() if isinstance(v, Digest) else v.hex()
+                                   for k, v in state.objects.items()},
                        "completions": state.completions, "log": state.log}
             self.answer(200, json.dumps(doc).encode(), {"Content-Type": "application/json"})
             return
@@ -150,7 +181,7 @@ class Handler(BaseHTTPRequestHandler):
         path, query = target
         part = int(query.get("partNumber", "0"))
         fault = state.fault(part)
-        data = self.body()
+        data = self.digest() if state.plan.get("discard") else self.body()
         if fault and fault[0] == "status":
             self.error_xml(fault[1], "InjectedFault")
             return
@@ -161,7 +192,8 @@ class Handler(BaseHTTPRequestHandler):
         if fault and fault[0] == "stall":
             time.sleep(60)
             return
-        etag = state.plan.get("etag", {}).get(str(part)) or hashlib.md5(data).hexdigest()
+        etag = state.plan.get("etag", {}).get(str(part)) or (
+            data.md5 if isinstance(data, Digest) else hashlib.md5(data).hexdigest())
         with state.lock:
             if "uploadId" in query:
                 upload = state.uploads.get(query["uploadId"])
@@ -206,6 +238,7 @@ class Handler(BaseHTTPRequestHandler):
             self.error_xml(400, "MalformedXML")
             return
         joined = b""
+        digests = []
         for i, (number, etag) in enumerate(listed):
             stored = upload.get(number)
             if stored is None or etag != '"%s"' % stored[0]:
@@ -214,7 +247,13 @@ class Handler(BaseHTTPRequestHandler):
             if i < len(listed) - 1 and len(stored[1]) < MIN_PART:
                 self.error_xml(400, "EntityTooSmall")
                 return
-            joined += stored[1]
+            if isinstance(stored[1], Digest):
+                digests.append(stored[1])
+            else:
+                joined += stored[1]
+        if digests:
+            md5 = hashlib.md5(b"".join(bytes.fromhex(d.md5) for d in digests)).hexdigest()
+            joined = Digest(sum(d.size for d in digests), "%s-%d" % (md5, len(digests)))
         with state.lock:
             state.objects[path] = joined
         self.answer(200, b"<CompleteMultipartUploadResult/>")
