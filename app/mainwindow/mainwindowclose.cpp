@@ -28,6 +28,8 @@
 #include <QMessageBox>
 #include <QWebEnginePage>
 
+#include <vector>
+
 namespace {
 
 constexpr int restartRequested = -666;
@@ -35,32 +37,33 @@ constexpr int restartRequested = -666;
 //! The Qt colour dialog has no name of its own: it is found by its class.
 const QString colourDialogName = "QColorDialog";
 
-QWidget* topLevelWindow(const QString& name) {
+//! Every top-level window of that name: a name can stand for more than one window (each
+//! account panel of the preferences has a colour picker of its own beside the window's).
+std::vector<QWidget*> topLevelWindows(const QString& name) {
+    std::vector<QWidget*> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (name == colourDialogName ? qobject_cast<QColorDialog*>(widget) != nullptr
                                      : widget->objectName() == name) {
-            return widget;
+            found.push_back(widget);
         }
     }
-    return nullptr;
+    return found;
 }
 
-//! Closes the window through its own close without questions when it has one.
+//! Closes the windows through their own close without questions when they have one.
 void closeWindow(const QString& name) {
-    QWidget* window = topLevelWindow(name);
-    if (!window) {
-        return;
-    }
-    if (name == "PreferencesDialog") {
-        if (!QMetaObject::invokeMethod(window, "CloseFileLogViewer")) {
-            ReportNotConnected("PreferencesDialog.CloseFileLogViewer");
+    for (QWidget* window : topLevelWindows(name)) {
+        if (name == "PreferencesDialog") {
+            if (!QMetaObject::invokeMethod(window, "CloseFileLogViewer")) {
+                ReportNotConnected("PreferencesDialog.CloseFileLogViewer");
+            }
+        } else if (name == "OrvaneDialog" || name == "ShotgunPreferencesDialog") {
+            if (QMetaObject::invokeMethod(window, "closeWithoutSaveConfirmation")) {
+                continue;
+            }
         }
-    } else if (name == "OrvaneDialog" || name == "ShotgunPreferencesDialog") {
-        if (QMetaObject::invokeMethod(window, "closeWithoutSaveConfirmation")) {
-            return;
-        }
+        window->close();
     }
-    window->close();
 }
 
 //! Whether the session text differs from the one last written to or read from a file.

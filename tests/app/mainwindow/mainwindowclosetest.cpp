@@ -483,7 +483,13 @@ TEST_F(MainWindowClose, OtherWindowsCloseInTheirOrderAndTheReviewSyncEnds) {
             }
             QWidget* shown = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top != &window && top->objectName() == *it) {
+                // The window's own dialog, not a namesake inside another one (the account
+                // panels of the preferences have colour pickers of their own).
+                bool insidePreferences = false;
+                for (QWidget* up = top->parentWidget(); up; up = up->parentWidget()) {
+                    insidePreferences |= up->objectName() == "PreferencesDialog";
+                }
+                if (top != &window && !insidePreferences && top->objectName() == *it) {
                     shown = top;
                     break;
                 }
