@@ -95,6 +95,12 @@ bool MainWindow::refreshStripAndMenus(const char* what) {
         UpdateTimeline();
     } else if (0 == std::strcmp(what, "timelineWidgetVisibility")) {
         updateTimelineWidgetVisibility();
+    } else if (0 == std::strcmp(what, "subtitleButton")) {
+        UpdateSubtitleButton();
+    } else if (0 == std::strcmp(what, "bannerText")) {
+        UpdateBannerText();
+    } else if (0 == std::strcmp(what, "mireloApproval")) {
+        UpdateMireloApproval();
     } else {
         return refreshShownDialog(what);
     }

@@ -4,6 +4,7 @@
 #include "app/dialogs/timecodedialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/maskingdialog.h"
 
@@ -308,6 +309,13 @@ TEST_F(MainWindowRefresh, TheMediaControllersDialogRefreshesReachTheShownDialog)
     EXPECT_TRUE(window.refreshStripAndMenus("timecodeDialog"));
     EXPECT_EQ(30, dialog->minutesBox()->value());
     EXPECT_FALSE(window.refreshStripAndMenus("noSuchRefresh"));
+
+    // The window's own refreshes by name: the subtitle button follows the asset's tracks.
+    EXPECT_FALSE(window.ui->toolButton_subtitles->isEnabled());
+    MireloInstance()->subtitles = {{SubtitleTranscription::Subtitle, "t1", "fr", ""}};
+    RefreshForMedia("subtitleButton");
+    EXPECT_TRUE(window.ui->toolButton_subtitles->isEnabled());
+    MireloInstance()->subtitles.clear();
 }
 
 } // namespace
