@@ -404,7 +404,9 @@ public:
     //! hand new players to the timeline strip and refresh it.
     void installMenuAndTimelineLinks();
     //! The media controller's refreshes of the strip and the menus ("allMenus", "layersMenu",
-    //! "timeline", "timelineWidgetVisibility"); false for any other name.
+    //! "timeline", "timelineWidgetVisibility", "subtitleButton", "bannerText", "mireloApproval")
+    //! and of the shown dialogs ("timecodeDialog", "frameRateDialog", ...); false for any other
+    //! name.
     bool refreshStripAndMenus(const char* what);
     //! Puts the viewer stack and the timeline strip into the fixed page (a track list is
     //! given) or the splitter (all tracks).

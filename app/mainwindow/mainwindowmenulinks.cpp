@@ -5,6 +5,7 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
+#include "app/core/hook.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
@@ -14,8 +15,11 @@
 
 #include <engine/qtwidget/TimelineWidget.h>
 
+#include <QApplication>
+
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -33,6 +37,44 @@ void withMovie(unsigned int id, Change change) {
 OCIOProfile* storedProfile(const QString& name) {
     OCIOProfile* profile = GetOcioController()->GetOcioProfile(name);
     return profile && !profile->name.isEmpty() ? profile : nullptr;
+}
+
+//! The dialogs the media controller refreshes by name, with the member that refreshes each.
+struct DialogRefresh {
+    const char* what;
+    const char* dialog;
+    const char* member;
+};
+constexpr DialogRefresh dialogRefreshes[] = {
+    {"playlistDialog", "PlayListDialog", "updateUINow"},
+    {"audioSyncDialog", "AudioSyncDialog", "updateUINow"},
+    {"maskingDialog", "MaskingDialog", "updateUINow"},
+    {"colourDialog", "ColourGlueDialog", "updateUINow"},
+    {"compareDialog", "CompareDialog", "updateUINow"},
+    {"timecodeDialog", "TimeCodeDialog", "updateUINow"},
+    {"frameRateDialog", "ChangeFrameRateDialog", "updateUINow"},
+    {"mediaInspectorDialog", "MovieInspectorDialog", "updateUINow"},
+    {"mediaInspectorPlaySpeed", "MovieInspectorDialog", "updatePlaySpeed"},
+    {"preferencesDialog", "PreferencesDialog", "UpdateUI"},
+    {"audioChannelsDialog", "AudioChannelsDialog", "updateUINow"},
+};
+
+//! Refreshes the dialog a refresh name such as "timecodeDialog" names, if it is shown (a hidden
+//! one refreshes when it is next opened); false when the name names no dialog.
+bool refreshShownDialog(const char* what) {
+    for (const DialogRefresh& entry : dialogRefreshes) {
+        if (0 != std::strcmp(what, entry.what)) {
+            continue;
+        }
+        for (QWidget* dialog : QApplication::topLevelWidgets()) {
+            if (dialog->objectName() == QLatin1String(entry.dialog) && dialog->isVisible() &&
+                !QMetaObject::invokeMethod(dialog, entry.member)) {
+                ReportNotConnected(std::string(entry.dialog) + "." + entry.member);
+            }
+        }
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -53,8 +95,14 @@ bool MainWindow::refreshStripAndMenus(const char* what) {
         UpdateTimeline();
     } else if (0 == std::strcmp(what, "timelineWidgetVisibility")) {
         updateTimelineWidgetVisibility();
+    } else if (0 == std::strcmp(what, "subtitleButton")) {
+        UpdateSubtitleButton();
+    } else if (0 == std::strcmp(what, "bannerText")) {
+        UpdateBannerText();
+    } else if (0 == std::strcmp(what, "mireloApproval")) {
+        UpdateMireloApproval();
     } else {
-        return false;
+        return refreshShownDialog(what);
     }
     return true;
 }

@@ -1,9 +1,12 @@
 #include "app/dialogs/clickableslider.h"
+#include "app/dialogs/comparecombobox.h"
 #include "app/dialogs/elidedcombobox.h"
 #include "app/dialogs/flowlayout.h"
 #include "app/dialogs/infomodel.h"
 #include "app/dialogs/tintcache.h"
 #include "app/dialogs/versionmenu.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,6 +181,35 @@ TEST(Widgets, ElidedComboBoxElidesInTheMiddleAndTurnsOnlyWithFocus) {
     ASSERT_TRUE(box.hasFocus());
     turn();
     EXPECT_EQ(1, box.currentIndex());
+}
+
+TEST(Widgets, CompareEntriesNameTheItemAndItsDownload) {
+    ResetPlaylistControllerForTests();
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* plain = playlist->NewMovie("/media/shot_010.mov", "shot_010");
+    Movie* coming = playlist->NewMovie("/media/shot_020.mov", "shot_020");
+    coming->downloading = true;
+    coming->transferProgress = 42;
+    struct Case {
+        QVariant id;
+        const char* name;
+        const char* status;
+    };
+    const Case cases[] = {
+        {QVariant(), "", ""},
+        {QVariant(plain->id), "shot_010", ""},
+        {QVariant(coming->id), "shot_020", "Downloading: 42%"},
+        {QVariant(9999u), "", "No Version To Compare"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id.toString().toStdString());
+        QString name;
+        QString status;
+        CompareComboBoxDelegate::EntryTexts(c.id, name, status);
+        EXPECT_EQ(c.name, name.toStdString());
+        EXPECT_EQ(c.status, status.toStdString());
+    }
+    ResetPlaylistControllerForTests();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
 #include "app/mainwindow/mainwindow.h"
+#include "app/media/movie.h"
 
 #include "ui_mainwindow.h"
 
@@ -57,6 +58,8 @@ TEST_F(WindowTest, EveryDialogOfTheHelpToolsAndViewMenusHasItsControls) {
         const char* menu;
         QAction* action;
         const char* dialog;
+        //! The entry is enabled only with a current item.
+        bool needsItem = false;
     };
     const Case cases[] = {
         {"Help", ui->actionMovie_Inspector, "MovieInspectorDialog"},
@@ -70,10 +73,25 @@ TEST_F(WindowTest, EveryDialogOfTheHelpToolsAndViewMenusHasItsControls) {
         {"Tools", ui->actionAudio_Channels, "AudioChannelsDialog"},
         {"Tools", ui->actionAudio_Sync, "AudioSyncDialog"},
         {"File", ui->actionAdd_Media_plus_Audio, "MediaPlusAudioDialog"},
+        {"Tools", ui->actionColour_Grading, "ColourGlueDialog"},
+        {"Tools", ui->actionColour_Meter, "ColourMeterDialog"},
+        {"Tools", ui->actionDrawing_Colour, "ColourPickerDialog"},
+        {"Tools", ui->actionMasking, "MaskingDialog"},
+        {"Tools", ui->actionGhosting, "GhostingDialog"},
+        {"Edit", ui->actionPreferences, "PreferencesDialog"},
+        {"Dev", ui->actionLog_Viewer, "LogDialog"},
+        {"View", ui->actionCompare, "CompareDialog", true},
+        {"View", ui->action360_Video, "Video360Dialog", true},
     };
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dialog);
+        if (c.needsItem && !c.action->isEnabled()) {
+            Movie* item = GetPlaylistController()->NewMovie("/nowhere/shot_010.mov", "shot_010");
+            GetMediaController()->currentMovieId = item->id;
+            window.UpdateMenuItems();
+        }
+        ASSERT_TRUE(c.action->isEnabled()) << c.menu;
         const std::set<QWidget*> before = shownWindows();
         // The dialog while it is open (a modal one is gone once it is closed).
         QPointer<QWidget> found;

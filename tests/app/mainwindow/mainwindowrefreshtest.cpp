@@ -1,14 +1,17 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
 #include "app/dialogs/splashscreen.h"
+#include "app/dialogs/timecodedialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/maskingdialog.h"
 
 #include "ui_mainwindow.h"
 
 #include <QAction>
+#include <QSpinBox>
 #include <QToolButton>
 
 namespace {
@@ -287,6 +290,32 @@ TEST_F(MainWindowRefresh, MediaActionsNeedAnItemAndOtioExportASequence) {
     sequence->sequenceMembers = {member->id};
     window.UpdateMenuItems();
     EXPECT_TRUE(window.menuAction("actionExport_OTIO_File")->isEnabled());
+}
+
+TEST_F(MainWindowRefresh, TheMediaControllersDialogRefreshesReachTheShownDialog) {
+    MainWindow window;
+    Movie* movie = currentItem("/nowhere/offset.mov");
+    window.ui->actionTimecode->trigger();
+    TimeCodeDialog* dialog = TimeCodeDialog::instance();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+
+    movie->timecodeOffset.mins = 30;
+    RefreshForMedia("timecodeDialog");
+    EXPECT_EQ(30, dialog->minutesBox()->value());
+
+    // A hidden dialog is left as it is; it refreshes when it is opened.
+    dialog->close();
+    movie->timecodeOffset.mins = 12;
+    EXPECT_TRUE(window.refreshStripAndMenus("timecodeDialog"));
+    EXPECT_EQ(30, dialog->minutesBox()->value());
+    EXPECT_FALSE(window.refreshStripAndMenus("noSuchRefresh"));
+
+    // The window's own refreshes by name: the subtitle button follows the asset's tracks.
+    EXPECT_FALSE(window.ui->toolButton_subtitles->isEnabled());
+    MireloInstance()->subtitles = {{SubtitleTranscription::Subtitle, "t1", "fr", ""}};
+    RefreshForMedia("subtitleButton");
+    EXPECT_TRUE(window.ui->toolButton_subtitles->isEnabled());
+    MireloInstance()->subtitles.clear();
 }
 
 } // namespace
