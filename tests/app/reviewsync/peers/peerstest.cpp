@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -176,7 +177,12 @@ const QStringList sharedKeys{"item", "version", "frame", "rate", "loop",
 //! B comes to show A's values of the keys (A's state read once, after A's change).
 bool follows(Peer& b, Peer& a, const QStringList& keys) {
     const QJsonObject wanted = pick(a.state(), keys);
-    return b.shows([&](const QJsonObject& s) { return pick(s, keys) == wanted; });
+    const bool held = b.shows([&](const QJsonObject& s) { return pick(s, keys) == wanted; });
+    if (!held) {
+        ADD_FAILURE() << "A: "
+                      << QJsonDocument(wanted).toJson(QJsonDocument::Compact).toStdString();
+    }
+    return held;
 }
 
 } // namespace
@@ -261,6 +267,19 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
         return "ASSET-2" == s.value("item").toString() && 40 == s.value("frame").toInt();
     }));
     EXPECT_TRUE(follows(b, a, {"item", "version", "frame"}));
+
+    // Compare on (the first item is B), overlay at 0.4, then wipe mode.
+    EXPECT_EQ("ok", a.command("compare on"));
+    EXPECT_EQ("ok", a.command("comparemode overlay"));
+    EXPECT_EQ("ok", a.command("opacity 0.4"));
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) {
+        return s.value("compare").toBool() && "ASSET-1" == s.value("compareB").toString() &&
+               std::abs(s.value("overlay").toDouble() - 0.4) < 0.01;
+    }));
+    EXPECT_NEAR(a.state().value("overlay").toDouble(), b.state().value("overlay").toDouble(), 1e-6);
+    EXPECT_TRUE(follows(b, a, {"compare", "compareB", "compareMode"}));
+    EXPECT_EQ("ok", a.command("comparemode wipe"));
+    EXPECT_TRUE(follows(b, a, {"compare", "compareB", "compareMode"}));
 
     a.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-a.png");
     b.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-b.png");

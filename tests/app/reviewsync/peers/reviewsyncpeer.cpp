@@ -28,6 +28,7 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/viewing/comparedialog.h"
 #include "app/viewing/saveframecontroller.h"
 
 #include <engine/core/Context.h>
@@ -37,6 +38,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -140,6 +144,24 @@ struct Peer {
             out["in"] = movie->inPoint;
             out["out"] = movie->outPoint;
         }
+        CompareController* compare = GetCompareController();
+        const vl::timeline::CompareOptions options = compare->compareOptions->get();
+        {
+            PlaylistController* playlist = GetPlaylistController();
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            out["compareB"] =
+                compare->compareMovieId < 0
+                    ? QString()
+                    : QString::fromStdString(
+                          playlist->GetMovie(static_cast<unsigned int>(compare->compareMovieId))
+                              ->mireloAssetId);
+        }
+        out["compare"] = compare->compareEnabled->get();
+        out["compareMode"] = static_cast<int>(options.mode);
+        out["overlay"] = static_cast<double>(options.overlay);
+        out["wipeX"] = static_cast<double>(options.wipeCenter.x);
+        out["wipeY"] = static_cast<double>(options.wipeCenter.y);
+        out["wipeRotation"] = static_cast<double>(options.wipeRotation);
         out["frame"] = media->GetCurrentFrame();
         out["speed"] = media->currentMedia ? media->currentMedia->Media_GetPlaySpeed() : 0.0;
         out["rate"] = static_cast<double>(media->playbackRate);
@@ -153,6 +175,62 @@ struct Peer {
         out["inSync"] = review->inSync;
         out["unconfirmed"] = static_cast<int>(review->unconfirmedAtoms.size());
         return out;
+    }
+
+    //! The compare dialog, opened from the window's menu as the user opens it.
+    CompareDialog* compareDialog() {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = dynamic_cast<CompareDialog*>(widget);
+                    dialog && dialog->isVisible()) {
+                    return dialog;
+                }
+            }
+            trigger("actionCompare");
+            QApplication::processEvents();
+        }
+        return nullptr;
+    }
+
+    //! Switching compare, choosing B, the mode and B's opacity on the dialog's controls.
+    bool compare(const QByteArray& verb, const QByteArray& arg) {
+        CompareDialog* dialog = compareDialog();
+        if (!dialog) {
+            return false;
+        }
+        if ("compare" == verb) {
+            auto* enabled = dialog->findChild<QCheckBox*>("checkBox_enabled");
+            if (enabled) {
+                enabled->setChecked("on" == arg);
+            }
+            return enabled != nullptr;
+        }
+        if ("opacity" == verb) {
+            auto* slider = dialog->findChild<QSlider*>("horizontalSlider_overlay");
+            if (slider) {
+                slider->setValue(slider->minimum() +
+                                 qRound(arg.toDouble() * (slider->maximum() - slider->minimum())));
+            }
+            return slider != nullptr;
+        }
+        auto* combo =
+            dialog->findChild<QComboBox*>("compareb" == verb ? "comboBox_bMedia" : "comboBox_mode");
+        if (!combo) {
+            return false;
+        }
+        int index = -1;
+        if ("compareb" == verb) {
+            Movie* movie = movieNumber(arg.toInt());
+            index = movie ? combo->findData(movie->id, Qt::UserRole) : -1;
+        } else {
+            index = QStringList{"wipe", "overlay", "sideBySide"}.indexOf(QString::fromLatin1(arg));
+        }
+        if (index < 0 || index >= combo->count()) {
+            return false;
+        }
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        return true;
     }
 
     QByteArray run(const QByteArray& line) {
@@ -252,6 +330,9 @@ struct Peer {
                 review->SendPlaylistItemChange(itemId, version, start);
             }
             return "ok";
+        }
+        if ("compare" == verb || "compareb" == verb || "comparemode" == verb || "opacity" == verb) {
+            return compare(verb, arg) ? "ok" : "no";
         }
         if ("shot" == verb) {
             // The release notes a new user meets are read and closed first.
