@@ -174,6 +174,54 @@ bool following(const QJsonObject& state) {
 const QStringList sharedKeys{"item", "version", "frame", "rate", "loop",
                              "flip", "flop",    "in",    "out"};
 
+//! The entries of the state that are not the player's own are the drawings of the other, under
+//! their ids in upper case, with their colour, width and points.
+bool sameDrawings(const QJsonArray& theirs, const QJsonObject& state) {
+    QJsonArray others;
+    for (const QJsonValue& entry : state.value("entries").toArray()) {
+        if (!entry.toObject().value("own").toBool()) {
+            others.append(entry);
+        }
+    }
+    if (others.size() != theirs.size()) {
+        return false;
+    }
+    for (const QJsonValue& value : theirs) {
+        const QJsonObject drawing = value.toObject();
+        bool found = false;
+        for (const QJsonValue& other : others) {
+            const QJsonObject entry = other.toObject();
+            if (entry.value("id").toString() != drawing.value("id").toString().toUpper()) {
+                continue;
+            }
+            found = entry.value("class") == drawing.value("class") &&
+                    entry.value("colour") == drawing.value("colour") &&
+                    entry.value("width") == drawing.value("width");
+            const QJsonArray a = drawing.value("points").toArray();
+            const QJsonArray b = entry.value("points").toArray();
+            found = found && a.size() == b.size();
+            for (int i = 0; found && i < a.size(); ++i) {
+                for (int k = 0; k < 2; ++k) {
+                    found = found && std::abs(a[i].toArray()[k].toDouble() -
+                                              b[i].toArray()[k].toDouble()) < 1e-4;
+                }
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int ownEntries(const QJsonObject& state) {
+    int count = 0;
+    for (const QJsonValue& entry : state.value("entries").toArray()) {
+        count += entry.toObject().value("own").toBool() ? 1 : 0;
+    }
+    return count;
+}
+
 //! B comes to show A's values of the keys (A's state read once, after A's change).
 bool follows(Peer& b, Peer& a, const QStringList& keys) {
     const QJsonObject wanted = pick(a.state(), keys);
@@ -192,7 +240,7 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     Server server;
     ASSERT_NE(0, server.port);
     Peer a("A", {"--user", "u-alice", "Alice Example"});
-    Peer b("B", {"--guest", "bob@example.com", "--at", "960"});
+    Peer b("B", {"--guest", "bob@example.com", "--at", "720"});
     ASSERT_TRUE(a.started && b.started);
     ASSERT_TRUE(
         waitFor([&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));
@@ -268,6 +316,27 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     }));
     EXPECT_TRUE(follows(b, a, {"item", "version", "frame"}));
 
+    // A pen stroke and an arrow reach B as reviewers' drawings; undo and a cleared frame take
+    // A's away on B, B's own stroke staying.
+    a.command("tool pencil");
+    a.command("colour 255 0 0");
+    EXPECT_EQ("ok", a.command("draw 0.3 0.3 0.6 0.5"));
+    a.command("tool arrow");
+    EXPECT_EQ("ok", a.command("draw 0.2 0.7 0.4 0.8"));
+    const QJsonArray drawn = a.state().value("entries").toArray();
+    ASSERT_EQ(2, drawn.size());
+    EXPECT_TRUE(b.shows([&](const QJsonObject& s) { return sameDrawings(drawn, s); }));
+    b.command("tool pencil");
+    b.command("colour 0 0 255");
+    b.command("draw 0.6 0.2 0.8 0.3");
+    a.command("undo");
+    EXPECT_TRUE(b.shows([&](const QJsonObject& s) {
+        return sameDrawings(QJsonArray{drawn[0]}, s) && 1 == ownEntries(s);
+    }));
+    a.command("clearframe");
+    EXPECT_TRUE(b.shows(
+        [&](const QJsonObject& s) { return sameDrawings(QJsonArray{}, s) && 1 == ownEntries(s); }));
+
     // Compare on (the first item is B), overlay at 0.4, then wipe mode.
     EXPECT_EQ("ok", a.command("compare on"));
     EXPECT_EQ("ok", a.command("comparemode overlay"));
@@ -289,7 +358,7 @@ TEST(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
     Server server;
     ASSERT_NE(0, server.port);
     Peer a("A", {"--user", "u-alice", "Alice Example"});
-    Peer b("B", {"--guest", "bob@example.com", "--at", "960"});
+    Peer b("B", {"--guest", "bob@example.com", "--at", "720"});
     ASSERT_TRUE(a.started && b.started);
     ASSERT_TRUE(
         waitFor([&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));

@@ -5,11 +5,13 @@
 //
 //   reviewsync_peer (--user ID NAME | --guest NAME) [--at LEFT] MOVIE1 MOVIE2
 //
-// The window is 960 by 640 pixels with its left edge at LEFT, so two players share a display.
+// The window takes its least size with its left edge at LEFT, so two players share a display;
+// each is raised before its picture is taken.
 //
 // The two movies get the asset ids "ASSET-1" and "ASSET-2", the versions "V-1" and "V-2", and
 // the playlist-item ids "P-1" and "P-2" in the asset table.
 #include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/commandlinecontoller.h"
@@ -26,6 +28,7 @@
 #include "app/reviewsync/reviziz.h"
 #include "app/sidepanel/timelineslider.h"
 #include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/comparedialog.h"
@@ -49,7 +52,9 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QSurfaceFormat>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <QToolButton>
 
 #include <unistd.h>
@@ -171,6 +176,7 @@ struct Peer {
             users.append(QJsonObject{{"name", user.name}, {"mode", user.mode}});
         }
         out["participants"] = users;
+        out["entries"] = entries();
         out["connected"] = review->connected;
         out["inSync"] = review->inSync;
         out["unconfirmed"] = static_cast<int>(review->unconfirmedAtoms.size());
@@ -233,6 +239,69 @@ struct Peer {
         return true;
     }
 
+    //! A drag with the left button across the viewer, from (x1, y1) to (x2, y2) in fractions of
+    //! its size, in ten moves.
+    static bool draw(const QList<QByteArray>& words) {
+        ViewController* viewer = ViewController::instance.get();
+        QWindow* target = viewer ? viewer->GetRenderTarget() : nullptr;
+        if (!target || words.size() < 5) {
+            return false;
+        }
+        const auto at = [&](int i) {
+            return QPoint(qRound(words[i].toDouble() * target->width()),
+                          qRound(words[i + 1].toDouble() * target->height()));
+        };
+        const QPoint from = at(1);
+        const QPoint to = at(3);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(target, from + (to - from) * step / 10);
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+        return true;
+    }
+
+    //! The release notes a new user meets, read and closed.
+    static void closeReleaseNotes() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && dynamic_cast<WhatIsNewDialog*>(widget)) {
+                widget->close();
+            }
+        }
+        QApplication::processEvents();
+    }
+
+    //! The store's entries on the current frame of the current item.
+    static QJsonArray entries() {
+        MediaController* media = GetMediaController();
+        const int frame = media->GetCurrentFrame();
+        QJsonArray out;
+        for (DisplayStoreEntryBase* entry : GetDisplayStore()->entries) {
+            if (entry->movieId != media->currentMovieId || !entry->inFrameDuration(frame)) {
+                continue;
+            }
+            QJsonObject record{{"id", QString::fromStdString(entry->id)},
+                               {"own", entry->toSave},
+                               {"colour", QJsonArray{entry->r, entry->g, entry->b}},
+                               {"width", entry->lineWidth}};
+            if (auto* line = dynamic_cast<DisplayStoreEntryLine*>(entry)) {
+                record["class"] = "line";
+                QJsonArray points;
+                for (const LinePoint& point : line->points) {
+                    points.append(
+                        QJsonArray{static_cast<double>(point.x), static_cast<double>(point.y)});
+                }
+                record["points"] = points;
+            } else if (dynamic_cast<DisplayStoreEntryArrow*>(entry)) {
+                record["class"] = "arrow";
+            } else {
+                record["class"] = "other";
+            }
+            out.append(record);
+        }
+        return out;
+    }
+
     QByteArray run(const QByteArray& line) {
         const QList<QByteArray> words = line.split(' ');
         const QByteArray& verb = words.value(0);
@@ -240,7 +309,13 @@ struct Peer {
         MediaController* media = GetMediaController();
         Reviziz* review = GetReviziz();
         if ("ready" == verb) {
-            return setUpAssets() ? "ok" : "no";
+            if (!setUpAssets()) {
+                return "no";
+            }
+            closeReleaseNotes();
+            window->raise();
+            window->activateWindow();
+            return "ok";
         }
         if ("state" == verb) {
             return QJsonDocument(state()).toJson(QJsonDocument::Compact);
@@ -334,14 +409,25 @@ struct Peer {
         if ("compare" == verb || "compareb" == verb || "comparemode" == verb || "opacity" == verb) {
             return compare(verb, arg) ? "ok" : "no";
         }
+        if ("tool" == verb) {
+            return trigger("pencil" == arg ? "actionPencil" : "actionArrow") ? "ok" : "no";
+        }
+        if ("colour" == verb) {
+            window->currentColorHasChanged(
+                QColor(arg.toInt(), words.value(2).toInt(), words.value(3).toInt()));
+            return "ok";
+        }
+        if ("draw" == verb) {
+            return draw(words) ? "ok" : "no";
+        }
+        if ("undo" == verb) {
+            return trigger("actionUndo") ? "ok" : "no";
+        }
+        if ("clearframe" == verb) {
+            return trigger("actionClear_curent_frame") ? "ok" : "no";
+        }
         if ("shot" == verb) {
-            // The release notes a new user meets are read and closed first.
-            for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (widget->isVisible() && dynamic_cast<WhatIsNewDialog*>(widget)) {
-                    widget->close();
-                }
-            }
-            QApplication::processEvents();
+            closeReleaseNotes();
             window->raise();
             QApplication::processEvents();
             const QPixmap picture = window->screen()->grabWindow(window->winId());
