@@ -214,6 +214,23 @@ bool sameDrawings(const QJsonArray& theirs, const QJsonObject& state) {
     return true;
 }
 
+//! The pixels red in the second picture that were not red in the first.
+int newRedPixels(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || after.isNull()) {
+        return 0;
+    }
+    const auto red = [](const QColor& c) {
+        return c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    };
+    int count = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            count += red(after.pixelColor(x, y)) && !red(before.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 int ownEntries(const QJsonObject& state) {
     int count = 0;
     for (const QJsonValue& entry : state.value("entries").toArray()) {
@@ -318,6 +335,8 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
 
     // A pen stroke and an arrow reach B as reviewers' drawings; undo and a cleared frame take
     // A's away on B, B's own stroke staying.
+    const QString output = MIRELO_TEST_OUTPUT;
+    b.command("shot " + (output + "/peer-b-before-drawing.png").toUtf8());
     a.command("tool pencil");
     a.command("colour 255 0 0");
     EXPECT_EQ("ok", a.command("draw 0.3 0.3 0.6 0.5"));
@@ -326,6 +345,13 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     const QJsonArray drawn = a.state().value("entries").toArray();
     ASSERT_EQ(2, drawn.size());
     EXPECT_TRUE(b.shows([&](const QJsonObject& s) { return sameDrawings(drawn, s); }));
+    waitFor([] { return false; }, 500);
+    a.command("shot " + (output + "/peer-a-drawn.png").toUtf8());
+    b.command("shot " + (output + "/peer-b-drawn.png").toUtf8());
+    // On B's viewer, what A's red drawings changed is red.
+    EXPECT_GT(newRedPixels(QImage(output + "/peer-b-before-drawing.png"),
+                           QImage(output + "/peer-b-drawn.png")),
+              100);
     b.command("tool pencil");
     b.command("colour 0 0 255");
     b.command("draw 0.6 0.2 0.8 0.3");
