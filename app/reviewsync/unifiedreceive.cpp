@@ -43,13 +43,15 @@ MediaController* media() {
     return GetMediaController();
 }
 
-//! The current compare values, changed by `change` and set again.
+//! The current compare values, changed by `change` and set again. Compare stays switched on
+//! or off as it is: switched on with no mode chosen yet, a received mode must not turn it off.
 template <typename Change>
 void changeCompareOptions(Change change) {
     CompareController* compare = GetCompareController();
     vl::timeline::CompareOptions options = compare->compareOptions->get();
     change(options);
-    compare->SetCompareOptions(compare->InCompareMode(), compare->applyAColourToB->get(), options);
+    compare->SetCompareOptions(compare->compareEnabled->get(), compare->applyAColourToB->get(),
+                               options);
 }
 
 //! Keeps a pending list within its bound, the oldest going first.

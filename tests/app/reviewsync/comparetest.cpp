@@ -118,3 +118,19 @@ TEST_F(ReviewCompare, ModeOpacityAndWipeChangeTheOptionsAndAnAngleWaitsForMedia)
     EXPECT_NEAR(180.0, options().wipeRotation, 1e-3);
     EXPECT_EQ(-9999.9, review->pendingWipeAngle);
 }
+
+TEST_F(ReviewCompare, AModeOrOpacityReceivedLeavesCompareSwitchedOnOrOff) {
+    follow();
+    item("/a.mov", "A", "A1");
+    CompareController* compare = GetCompareController();
+    for (const bool on : {true, false}) {
+        // Switched on (or off) before any mode was chosen: the mode is still A.
+        compare->SetCompareOptions(on, false, vl::timeline::CompareOptions());
+        sync(QJsonArray{atom("compareMode", "overlay")});
+        EXPECT_EQ(on, compareOn()) << on;
+        EXPECT_EQ(vl::timeline::CompareMode::Overlay, options().mode) << on;
+        sync(QJsonArray{atom("overlayOpacity", 0.25)});
+        EXPECT_EQ(on, compareOn()) << on;
+        EXPECT_FLOAT_EQ(0.25F, options().overlay) << on;
+    }
+}

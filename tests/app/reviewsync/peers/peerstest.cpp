@@ -1,0 +1,416 @@
+// Two players, each a process of its own with its own empty home, kept in step through the local
+// review-sync server: what one does along its window's controls the other shows.
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+//! The local review-sync server in a process of its own.
+class Server {
+public:
+    Server() {
+        process.start("/usr/bin/python3", {MIRELO_REVIEWSYNC_FAKE, "--transcript",
+                                           QString::fromStdString((dir / "transcript").string())});
+        process.waitForStarted();
+        while (process.waitForReadyRead(10000)) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line.startsWith("PORT ")) {
+                port = line.mid(5).toInt();
+                break;
+            }
+        }
+    }
+    ~Server() {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    QByteArray address() const {
+        return "127.0.0.1:" + QByteArray::number(port) + "/sync/sessions/S1";
+    }
+
+    mirelo::test::TempDir dir;
+    QProcess process;
+    int port = 0;
+};
+
+//! One participant: the peer program started as a new user starts the player, on the test's
+//! display, with the two demo movies.
+class Peer {
+public:
+    Peer(const QString& name, const QStringList& identity)
+        : name(name) {
+        const QString root = QString::fromStdString(dir.path().string());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const std::pair<const char*, const char*> folders[] = {
+            {"HOME", "home"},
+            {"XDG_CONFIG_HOME", "home/.config"},
+            {"XDG_DATA_HOME", "home/.local/share"},
+            {"XDG_CACHE_HOME", "home/.cache"},
+            {"TMPDIR", "tmp"},
+            {"XDG_RUNTIME_DIR", "runtime"}};
+        for (const auto& [variable, folder] : folders) {
+            const QString path = root + "/" + folder;
+            QDir().mkpath(path);
+            environment.insert(variable, path);
+        }
+        QFile::setPermissions(root + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert("SDL_AUDIODRIVER", "dummy");
+        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        process.setProcessEnvironment(environment);
+        process.setStandardErrorFile(root + "/stderr.txt");
+        const QString movies = MIRELO_DEMO_MOVIES;
+        process.start(MIRELO_REVIEWSYNC_PEER, QStringList(identity)
+                                                  << movies + "/test_video_1.mov"
+                                                  << movies + "/test_video_2.mov");
+        started = process.waitForStarted(10000) && "started" == answer(30000);
+    }
+    ~Peer() {
+        if (process.state() != QProcess::NotRunning) {
+            command("quit");
+            if (!process.waitForFinished(10000)) {
+                process.kill();
+                process.waitForFinished(5000);
+            }
+        }
+    }
+
+    //! The next reply line, empty after the time-out or when the peer has ended.
+    QByteArray answer(int ms = 10000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            while (process.canReadLine()) {
+                const QByteArray line = process.readLine().trimmed();
+                if (line.startsWith(">> ")) {
+                    return line.mid(3);
+                }
+            }
+            if (process.state() == QProcess::NotRunning) {
+                return {};
+            }
+            process.waitForReadyRead(50);
+        }
+        return {};
+    }
+    QByteArray command(const QByteArray& line) {
+        process.write(line + "\n");
+        process.waitForBytesWritten(1000);
+        return answer();
+    }
+    QJsonObject state() { return QJsonDocument::fromJson(command("state")).object(); }
+    //! Polls the state until the condition holds on it (5 s).
+    bool shows(const std::function<bool(const QJsonObject&)>& condition) {
+        QJsonObject last;
+        const bool held = waitFor([&] { return condition(last = state()); });
+        if (!held) {
+            ADD_FAILURE() << name.toStdString() << ": "
+                          << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+        }
+        return held;
+    }
+
+    QString name;
+    mirelo::test::TempDir dir;
+    QProcess process;
+    bool started = false;
+};
+
+//! The fields of the state named.
+QJsonObject pick(const QJsonObject& state, const QStringList& keys) {
+    QJsonObject out;
+    for (const QString& key : keys) {
+        out[key] = state.value(key);
+    }
+    return out;
+}
+
+QStringList names(const QJsonObject& state) {
+    QStringList out;
+    for (const QJsonValue& user : state.value("participants").toArray()) {
+        out << user.toObject().value("name").toString();
+    }
+    out.sort();
+    return out;
+}
+
+bool following(const QJsonObject& state) {
+    return state.value("connected").toBool() && state.value("inSync").toBool() &&
+           2 == state.value("participants").toArray().size();
+}
+
+//! The fields of the shared state both players hold alike.
+const QStringList sharedKeys{"item", "version", "frame", "rate", "loop",
+                             "flip", "flop",    "in",    "out"};
+
+//! The entries of the state that are not the player's own are the drawings of the other, under
+//! their ids in upper case, with their colour, width and points.
+bool sameDrawings(const QJsonArray& theirs, const QJsonObject& state) {
+    QJsonArray others;
+    for (const QJsonValue& entry : state.value("entries").toArray()) {
+        if (!entry.toObject().value("own").toBool()) {
+            others.append(entry);
+        }
+    }
+    if (others.size() != theirs.size()) {
+        return false;
+    }
+    for (const QJsonValue& value : theirs) {
+        const QJsonObject drawing = value.toObject();
+        bool found = false;
+        for (const QJsonValue& other : others) {
+            const QJsonObject entry = other.toObject();
+            if (entry.value("id").toString() != drawing.value("id").toString().toUpper()) {
+                continue;
+            }
+            found = entry.value("class") == drawing.value("class") &&
+                    entry.value("colour") == drawing.value("colour") &&
+                    entry.value("width") == drawing.value("width");
+            const QJsonArray a = drawing.value("points").toArray();
+            const QJsonArray b = entry.value("points").toArray();
+            found = found && a.size() == b.size();
+            for (int i = 0; found && i < a.size(); ++i) {
+                for (int k = 0; k < 2; ++k) {
+                    found = found && std::abs(a[i].toArray()[k].toDouble() -
+                                              b[i].toArray()[k].toDouble()) < 1e-4;
+                }
+            }
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+
+//! The pixels red in the second picture that were not red in the first.
+int newRedPixels(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || after.isNull()) {
+        return 0;
+    }
+    const auto red = [](const QColor& c) {
+        return c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    };
+    int count = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            count += red(after.pixelColor(x, y)) && !red(before.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int ownEntries(const QJsonObject& state) {
+    int count = 0;
+    for (const QJsonValue& entry : state.value("entries").toArray()) {
+        count += entry.toObject().value("own").toBool() ? 1 : 0;
+    }
+    return count;
+}
+
+//! B comes to show A's values of the keys (A's state read once, after A's change).
+bool follows(Peer& b, Peer& a, const QStringList& keys) {
+    const QJsonObject wanted = pick(a.state(), keys);
+    const bool held = b.shows([&](const QJsonObject& s) { return pick(s, keys) == wanted; });
+    if (!held) {
+        ADD_FAILURE() << "A: "
+                      << QJsonDocument(wanted).toJson(QJsonDocument::Compact).toStdString();
+    }
+    return held;
+}
+
+} // namespace
+
+TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    Server server;
+    ASSERT_NE(0, server.port);
+    Peer a("A", {"--user", "u-alice", "Alice Example"});
+    Peer b("B", {"--guest", "bob@example.com", "--at", "720"});
+    ASSERT_TRUE(a.started && b.started);
+    ASSERT_TRUE(
+        waitFor([&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));
+
+    // Both join; each lists the other by name.
+    EXPECT_EQ("ok", a.command("connect " + server.address()));
+    ASSERT_TRUE(a.shows([](const QJsonObject& s) { return s.value("inSync").toBool(); }));
+    EXPECT_EQ("ok", b.command("connect " + server.address()));
+    ASSERT_TRUE(b.shows(following));
+    ASSERT_TRUE(a.shows(following));
+    EXPECT_EQ((QStringList{"Alice Example", "bob@example.com"}), names(a.state()));
+    EXPECT_EQ((QStringList{"Alice Example", "bob@example.com"}), names(b.state()));
+    EXPECT_EQ("ASSET-1", b.state().value("item").toString());
+
+    // Play, pause on a frame, seek, step.
+    a.command("play");
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) { return s.value("speed").toDouble() > 0.0; }));
+    a.command("pause");
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) { return 0.0 == s.value("speed").toDouble(); }));
+    const int paused = a.state().value("frame").toInt();
+    EXPECT_TRUE(b.shows([&](const QJsonObject& s) {
+        return 0.0 == s.value("speed").toDouble() && paused == s.value("frame").toInt();
+    }));
+    a.command("seek 100");
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) { return 100 == s.value("frame").toInt(); }));
+    a.command("step");
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) { return 101 == s.value("frame").toInt(); }));
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) { return 101 == s.value("frame").toInt(); }));
+
+    // The rate, given twice, plays B at the rate once.
+    a.command("play");
+    a.command("rate 2");
+    a.command("rate 2");
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) {
+        return 2.0 == s.value("rate").toDouble() && 2.0 == s.value("speed").toDouble();
+    }));
+    a.command("pause");
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) { return 0.0 == s.value("speed").toDouble(); }));
+    EXPECT_TRUE(follows(b, a, {"frame", "rate"}));
+    b.command("seek 120"); // B stays where A stopped until it seeks itself.
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) { return 120 == s.value("frame").toInt(); }));
+
+    // Loop both ways, flip, flop, a range set and cleared.
+    const bool looping = a.state().value("loop").toBool();
+    for (const bool loop : {!looping, looping}) {
+        a.command("loop");
+        EXPECT_TRUE(
+            b.shows([&](const QJsonObject& s) { return loop == s.value("loop").toBool(); }));
+    }
+    a.command("flip");
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) { return s.value("flip").toBool(); }));
+    a.command("flop");
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) { return s.value("flop").toBool(); }));
+    a.command("flip");
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) {
+        return !s.value("flip").toBool() && s.value("flop").toBool();
+    }));
+    a.command("in 50");
+    a.command("out 150");
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) {
+        return 50 == s.value("in").toInt() && 150 == s.value("out").toInt();
+    }));
+    EXPECT_TRUE(follows(b, a, {"in", "out"}));
+    a.command("clearinout");
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) { return 50 != s.value("in").toInt(); }));
+    EXPECT_TRUE(follows(b, a, {"in", "out"}));
+
+    // The second item: B shows it at A's frame.
+    a.command("item 2");
+    a.command("seek 40");
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) {
+        return "ASSET-2" == s.value("item").toString() && 40 == s.value("frame").toInt();
+    }));
+    EXPECT_TRUE(follows(b, a, {"item", "version", "frame"}));
+
+    // A pen stroke and an arrow reach B as reviewers' drawings; undo and a cleared frame take
+    // A's away on B, B's own stroke staying.
+    const QString output = MIRELO_TEST_OUTPUT;
+    b.command("shot " + (output + "/peer-b-before-drawing.png").toUtf8());
+    a.command("tool pencil");
+    a.command("colour 255 0 0");
+    EXPECT_EQ("ok", a.command("draw 0.3 0.3 0.6 0.5"));
+    a.command("tool arrow");
+    EXPECT_EQ("ok", a.command("draw 0.2 0.7 0.4 0.8"));
+    const QJsonArray drawn = a.state().value("entries").toArray();
+    ASSERT_EQ(2, drawn.size());
+    EXPECT_TRUE(b.shows([&](const QJsonObject& s) { return sameDrawings(drawn, s); }));
+    waitFor([] { return false; }, 500);
+    a.command("shot " + (output + "/peer-a-drawn.png").toUtf8());
+    b.command("shot " + (output + "/peer-b-drawn.png").toUtf8());
+    // On B's viewer, what A's red drawings changed is red.
+    EXPECT_GT(newRedPixels(QImage(output + "/peer-b-before-drawing.png"),
+                           QImage(output + "/peer-b-drawn.png")),
+              100);
+    b.command("tool pencil");
+    b.command("colour 0 0 255");
+    b.command("draw 0.6 0.2 0.8 0.3");
+    a.command("undo");
+    EXPECT_TRUE(b.shows([&](const QJsonObject& s) {
+        return sameDrawings(QJsonArray{drawn[0]}, s) && 1 == ownEntries(s);
+    }));
+    a.command("clearframe");
+    EXPECT_TRUE(b.shows(
+        [&](const QJsonObject& s) { return sameDrawings(QJsonArray{}, s) && 1 == ownEntries(s); }));
+
+    // Compare on (the first item is B), overlay at 0.4, then wipe mode.
+    EXPECT_EQ("ok", a.command("compare on"));
+    EXPECT_EQ("ok", a.command("comparemode overlay"));
+    EXPECT_EQ("ok", a.command("opacity 0.4"));
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) {
+        return s.value("compare").toBool() && "ASSET-1" == s.value("compareB").toString() &&
+               std::abs(s.value("overlay").toDouble() - 0.4) < 0.01;
+    }));
+    EXPECT_NEAR(a.state().value("overlay").toDouble(), b.state().value("overlay").toDouble(), 1e-6);
+    EXPECT_TRUE(follows(b, a, {"compare", "compareB", "compareMode"}));
+    EXPECT_EQ("ok", a.command("comparemode wipe"));
+    EXPECT_TRUE(follows(b, a, {"compare", "compareB", "compareMode"}));
+
+    a.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-a.png");
+    b.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-b.png");
+}
+
+TEST(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
+    Server server;
+    ASSERT_NE(0, server.port);
+    Peer a("A", {"--user", "u-alice", "Alice Example"});
+    Peer b("B", {"--guest", "bob@example.com", "--at", "720"});
+    ASSERT_TRUE(a.started && b.started);
+    ASSERT_TRUE(
+        waitFor([&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));
+    a.command("connect " + server.address());
+    ASSERT_TRUE(a.shows([](const QJsonObject& s) { return s.value("inSync").toBool(); }));
+    b.command("connect " + server.address());
+    ASSERT_TRUE(b.shows(following));
+
+    // B leaves; A changes item, frame, rate, loop, range and flip.
+    b.command("leave");
+    ASSERT_TRUE(b.shows([](const QJsonObject& s) { return !s.value("inSync").toBool(); }));
+    a.command("item 2");
+    a.command("in 20");
+    a.command("out 100");
+    a.command("seek 60");
+    a.command("rate 0.5");
+    a.command("loop");
+    a.command("flip");
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) {
+        return "ASSET-2" == s.value("item").toString() && 60 == s.value("frame").toInt() &&
+               s.value("flip").toBool() && 0 == s.value("unconfirmed").toInt();
+    }));
+    EXPECT_EQ("ASSET-1", b.state().value("item").toString());
+
+    // B joins again and is told the whole state.
+    b.command("join");
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) { return s.value("inSync").toBool(); }));
+    EXPECT_TRUE(follows(b, a, sharedKeys));
+}

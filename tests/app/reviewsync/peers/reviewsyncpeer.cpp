@@ -1,0 +1,542 @@
+// A review-sync participant for the two-player tests: the player started as the program starts
+// (engine context, controllers, main window), steered by one command per line on stdin and
+// answering each on stdout with one line. The window's own actions and buttons carry each change,
+// so what is sent to the session is what a user's click sends.
+//
+//   reviewsync_peer (--user ID NAME | --guest NAME) [--at LEFT] MOVIE1 MOVIE2
+//
+// The window takes its least size with its left edge at LEFT, so two players share a display;
+// each is raised before its picture is taken.
+//
+// The two movies get the asset ids "ASSET-1" and "ASSET-2", the versions "V-1" and "V-2", and
+// the playlist-item ids "P-1" and "P-2" in the asset table.
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/commandlinecontoller.h"
+#include "app/core/platform.h"
+#include "app/core/singleapplication.h"
+#include "app/core/startup.h"
+#include "app/dialogs/whatisnewdialog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
+#include "app/mirelo/mirelo.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/reviewsync/reviziz.h"
+#include "app/sidepanel/timelineslider.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
+#include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewing/comparedialog.h"
+#include "app/viewing/saveframecontroller.h"
+
+#include <engine/core/Context.h>
+#include <engine/device/Init.h>
+#include <engine/qtwidget/Init.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QSurfaceFormat>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <QToolButton>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Peer {
+    MainWindow* window = nullptr;
+    std::vector<QString> boxes;
+    QByteArray pending;
+
+    //! Replies start with ">> ", so whatever else the program prints is told apart.
+    static void reply(const QByteArray& line) {
+        std::fputs(">> ", stdout);
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    template <typename T>
+    T* child(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    bool trigger(const char* action) {
+        auto* found = child<QAction>(action);
+        if (!found) {
+            return false;
+        }
+        found->trigger();
+        return true;
+    }
+    bool click(const char* button) {
+        auto* found = child<QAbstractButton>(button);
+        if (!found) {
+            return false;
+        }
+        found->click();
+        return true;
+    }
+
+    //! The playlist's movies in the order the command line gave them.
+    static Movie* movieNumber(int n) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+        if (n < 1 || static_cast<size_t>(n) > order.size()) {
+            return nullptr;
+        }
+        return playlist->GetMovie(order[static_cast<size_t>(n - 1)]);
+    }
+
+    //! Names the loaded movies as assets of the service, once both are in the playlist.
+    static bool setUpAssets() {
+        Movie* first = movieNumber(1);
+        Movie* second = movieNumber(2);
+        if (!first || !second || first->id == MovieIndex_Invalid ||
+            second->id == MovieIndex_Invalid) {
+            return false;
+        }
+        int n = 1;
+        for (Movie* movie : {first, second}) {
+            const QString number = QString::number(n++);
+            if (movie->mireloAssetId.empty()) {
+                movie->mireloAssetId = ("ASSET-" + number).toStdString();
+                movie->mireloVersionId = ("V-" + number).toStdString();
+                MireloVersion version;
+                version.id = "V-" + number;
+                movie->addMireloVersion(version);
+            }
+        }
+        MireloInstance()->assets = {{"ASSET-1", "P-1"}, {"ASSET-2", "P-2"}};
+        return GetMediaController()->currentMedia != nullptr;
+    }
+
+    static QJsonObject state() {
+        MediaController* media = GetMediaController();
+        Reviziz* review = GetReviziz();
+        QJsonObject out;
+        {
+            PlaylistController* playlist = GetPlaylistController();
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            Movie* movie = playlist->GetMovie(media->currentMovieId);
+            out["item"] = QString::fromStdString(movie->mireloAssetId);
+            out["version"] = QString::fromStdString(movie->mireloVersionId);
+            out["flip"] = movie->flipped;
+            out["flop"] = movie->flopped;
+            out["in"] = movie->inPoint;
+            out["out"] = movie->outPoint;
+        }
+        CompareController* compare = GetCompareController();
+        const vl::timeline::CompareOptions options = compare->compareOptions->get();
+        {
+            PlaylistController* playlist = GetPlaylistController();
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            out["compareB"] =
+                compare->compareMovieId < 0
+                    ? QString()
+                    : QString::fromStdString(
+                          playlist->GetMovie(static_cast<unsigned int>(compare->compareMovieId))
+                              ->mireloAssetId);
+        }
+        out["compare"] = compare->compareEnabled->get();
+        out["compareMode"] = static_cast<int>(options.mode);
+        out["overlay"] = static_cast<double>(options.overlay);
+        out["wipeX"] = static_cast<double>(options.wipeCenter.x);
+        out["wipeY"] = static_cast<double>(options.wipeCenter.y);
+        out["wipeRotation"] = static_cast<double>(options.wipeRotation);
+        out["frame"] = media->GetCurrentFrame();
+        out["speed"] = media->currentMedia ? media->currentMedia->Media_GetPlaySpeed() : 0.0;
+        out["rate"] = static_cast<double>(media->playbackRate);
+        out["loop"] = GetApplicationState()->loop;
+        QJsonArray users;
+        for (const auto& [id, user] : review->users) {
+            users.append(QJsonObject{{"name", user.name}, {"mode", user.mode}});
+        }
+        out["participants"] = users;
+        out["entries"] = entries();
+        out["connected"] = review->connected;
+        out["inSync"] = review->inSync;
+        out["unconfirmed"] = static_cast<int>(review->unconfirmedAtoms.size());
+        return out;
+    }
+
+    //! The compare dialog, opened from the window's menu as the user opens it.
+    CompareDialog* compareDialog() {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* dialog = dynamic_cast<CompareDialog*>(widget);
+                    dialog && dialog->isVisible()) {
+                    return dialog;
+                }
+            }
+            trigger("actionCompare");
+            QApplication::processEvents();
+        }
+        return nullptr;
+    }
+
+    //! Switching compare, choosing B, the mode and B's opacity on the dialog's controls.
+    bool compare(const QByteArray& verb, const QByteArray& arg) {
+        CompareDialog* dialog = compareDialog();
+        if (!dialog) {
+            return false;
+        }
+        if ("compare" == verb) {
+            auto* enabled = dialog->findChild<QCheckBox*>("checkBox_enabled");
+            if (enabled) {
+                enabled->setChecked("on" == arg);
+            }
+            return enabled != nullptr;
+        }
+        if ("opacity" == verb) {
+            auto* slider = dialog->findChild<QSlider*>("horizontalSlider_overlay");
+            if (slider) {
+                slider->setValue(slider->minimum() +
+                                 qRound(arg.toDouble() * (slider->maximum() - slider->minimum())));
+            }
+            return slider != nullptr;
+        }
+        auto* combo =
+            dialog->findChild<QComboBox*>("compareb" == verb ? "comboBox_bMedia" : "comboBox_mode");
+        if (!combo) {
+            return false;
+        }
+        int index = -1;
+        if ("compareb" == verb) {
+            Movie* movie = movieNumber(arg.toInt());
+            index = movie ? combo->findData(movie->id, Qt::UserRole) : -1;
+        } else {
+            index = QStringList{"wipe", "overlay", "sideBySide"}.indexOf(QString::fromLatin1(arg));
+        }
+        if (index < 0 || index >= combo->count()) {
+            return false;
+        }
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+        return true;
+    }
+
+    //! A drag with the left button across the viewer, from (x1, y1) to (x2, y2) in fractions of
+    //! its size, in ten moves.
+    static bool draw(const QList<QByteArray>& words) {
+        ViewController* viewer = ViewController::instance.get();
+        QWindow* target = viewer ? viewer->GetRenderTarget() : nullptr;
+        if (!target || words.size() < 5) {
+            return false;
+        }
+        const auto at = [&](int i) {
+            return QPoint(qRound(words[i].toDouble() * target->width()),
+                          qRound(words[i + 1].toDouble() * target->height()));
+        };
+        const QPoint from = at(1);
+        const QPoint to = at(3);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(target, from + (to - from) * step / 10);
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+        return true;
+    }
+
+    //! The release notes a new user meets, read and closed.
+    static void closeReleaseNotes() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && dynamic_cast<WhatIsNewDialog*>(widget)) {
+                widget->close();
+            }
+        }
+        QApplication::processEvents();
+    }
+
+    //! The store's entries on the current frame of the current item.
+    static QJsonArray entries() {
+        MediaController* media = GetMediaController();
+        const int frame = media->GetCurrentFrame();
+        QJsonArray out;
+        for (DisplayStoreEntryBase* entry : GetDisplayStore()->entries) {
+            if (entry->movieId != media->currentMovieId || !entry->inFrameDuration(frame)) {
+                continue;
+            }
+            QJsonObject record{{"id", QString::fromStdString(entry->id)},
+                               {"own", entry->toSave},
+                               {"colour", QJsonArray{entry->r, entry->g, entry->b}},
+                               {"width", entry->lineWidth}};
+            if (auto* line = dynamic_cast<DisplayStoreEntryLine*>(entry)) {
+                record["class"] = "line";
+                QJsonArray points;
+                for (const LinePoint& point : line->points) {
+                    points.append(
+                        QJsonArray{static_cast<double>(point.x), static_cast<double>(point.y)});
+                }
+                record["points"] = points;
+            } else if (dynamic_cast<DisplayStoreEntryArrow*>(entry)) {
+                record["class"] = "arrow";
+            } else {
+                record["class"] = "other";
+            }
+            out.append(record);
+        }
+        return out;
+    }
+
+    QByteArray run(const QByteArray& line) {
+        const QList<QByteArray> words = line.split(' ');
+        const QByteArray& verb = words.value(0);
+        const QByteArray arg = words.value(1);
+        MediaController* media = GetMediaController();
+        Reviziz* review = GetReviziz();
+        if ("ready" == verb) {
+            if (!setUpAssets()) {
+                return "no";
+            }
+            closeReleaseNotes();
+            window->raise();
+            window->activateWindow();
+            return "ok";
+        }
+        if ("state" == verb) {
+            return QJsonDocument(state()).toJson(QJsonDocument::Compact);
+        }
+        if ("boxes" == verb) {
+            QJsonArray out;
+            for (const QString& box : boxes) {
+                out.append(box);
+            }
+            return QJsonDocument(out).toJson(QJsonDocument::Compact);
+        }
+        if ("connect" == verb) {
+            // The asset service's session record for the review (its join link's server).
+            VexaConnectSession session;
+            session.protocol = "ws";
+            session.serverAddress = arg.toStdString();
+            review->ConnectToServer(session, true);
+            return "ok";
+        }
+        if ("join" == verb) {
+            review->JoinSync();
+            return "ok";
+        }
+        if ("leave" == verb) {
+            review->LeaveSync();
+            return "ok";
+        }
+        if ("play" == verb || "pause" == verb) {
+            if (("play" == verb) != media->IsMediaPlaying()) {
+                return click("playButton") ? "ok" : "no";
+            }
+            return "ok";
+        }
+        if ("seek" == verb) {
+            auto* slider = child<TimelineSlider>("timelineSlider");
+            if (!slider) {
+                return "no";
+            }
+            slider->SetState(media->GetUnmodifiedPlaySpeed(), arg.toInt());
+            return "ok";
+        }
+        if ("step" == verb) {
+            return click("stepForwardButton") ? "ok" : "no";
+        }
+        if ("rate" == verb) {
+            auto* speed = child<QToolButton>("toolButton_speed");
+            if (!speed || !speed->menu()) {
+                return "no";
+            }
+            for (QAction* action : speed->menu()->actions()) {
+                if (!action->isSeparator() && action->data().toFloat() == arg.toFloat()) {
+                    action->trigger();
+                    return "ok";
+                }
+            }
+            return "no";
+        }
+        if ("loop" == verb) {
+            return click("loopButton") ? "ok" : "no";
+        }
+        if ("flip" == verb) {
+            return trigger("actionFlip") ? "ok" : "no";
+        }
+        if ("flop" == verb) {
+            return trigger("actionFlop") ? "ok" : "no";
+        }
+        if ("in" == verb || "out" == verb) {
+            media->SetPlayState(0.0, arg.toInt());
+            return trigger("in" == verb ? "actionSet_In_Point" : "actionSet_Out_Point") ? "ok"
+                                                                                        : "no";
+        }
+        if ("clearinout" == verb) {
+            return trigger("actionClear_In_Out_Points") ? "ok" : "no";
+        }
+        if ("item" == verb) {
+            // The playlist's double click, then what the asset browser's session entry sends.
+            Movie* movie = movieNumber(arg.toInt());
+            if (!movie) {
+                return "no";
+            }
+            const unsigned int id = movie->id;
+            QString itemId = "P-" + QString::fromLatin1(arg);
+            QString version = QString::fromStdString(movie->mireloVersionId);
+            const int start = movie->mireloSubClipStartMilliSeconds;
+            GetPlaylistController()->ChangeToMovie(id);
+            if (review->inSync) {
+                review->SendPlaylistItemChange(itemId, version, start);
+            }
+            return "ok";
+        }
+        if ("compare" == verb || "compareb" == verb || "comparemode" == verb || "opacity" == verb) {
+            return compare(verb, arg) ? "ok" : "no";
+        }
+        if ("tool" == verb) {
+            return trigger("pencil" == arg ? "actionPencil" : "actionArrow") ? "ok" : "no";
+        }
+        if ("colour" == verb) {
+            window->currentColorHasChanged(
+                QColor(arg.toInt(), words.value(2).toInt(), words.value(3).toInt()));
+            return "ok";
+        }
+        if ("draw" == verb) {
+            return draw(words) ? "ok" : "no";
+        }
+        if ("undo" == verb) {
+            return trigger("actionUndo") ? "ok" : "no";
+        }
+        if ("clearframe" == verb) {
+            return trigger("actionClear_curent_frame") ? "ok" : "no";
+        }
+        if ("shot" == verb) {
+            closeReleaseNotes();
+            window->raise();
+            QApplication::processEvents();
+            const QPixmap picture = window->screen()->grabWindow(window->winId());
+            return picture.save(QString::fromUtf8(arg), "PNG") ? "ok" : "no";
+        }
+        if ("quit" == verb) {
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+            return "ok";
+        }
+        return "unknown " + verb;
+    }
+
+    void readInput() {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+            return;
+        }
+        pending.append(buffer, static_cast<int>(n));
+        int end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (!line.isEmpty()) {
+                reply(run(line));
+            }
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    InstallExceptionHandler();
+    QCoreApplication::setApplicationName("Mirelo Player");
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
+
+    auto context = vl::system::Context::create();
+    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
+    vl::device::init(context);
+
+    QSurfaceFormat format;
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSwapInterval(0);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    auto app = std::make_unique<QApplication>(argc, argv);
+    CheckForAndInstallSelfSignedCerts();
+    const QStringList arguments = QCoreApplication::arguments();
+    std::vector<std::string> files{arguments.value(0).toStdString()};
+    std::string guest;
+    int left = 0;
+    Mirelo* mirelo = MireloInstance();
+    // The account names the asset service tells of the review's members.
+    mirelo->knownUsers = {{"u-alice", "Alice Example"}};
+    for (int i = 1; i < arguments.size(); ++i) {
+        if ("--user" == arguments[i] && i + 2 < arguments.size()) {
+            mirelo->userId = arguments[i + 1];
+            mirelo->userDisplayName = arguments[i + 2];
+            mirelo->sessionToken = "token-" + arguments[i + 1].toStdString();
+            i += 2;
+        } else if ("--at" == arguments[i] && i + 1 < arguments.size()) {
+            left = arguments[++i].toInt();
+        } else if ("--guest" == arguments[i] && i + 1 < arguments.size()) {
+            guest = arguments[++i].toStdString();
+        } else {
+            files.push_back(arguments[i].toStdString());
+        }
+    }
+    auto single = std::make_unique<SingleApplication>(QStringList{arguments.value(0)}, 1000);
+    GetCommandLineContoller()->SetCommandLineArgs(files);
+
+    GetVlrController()->SetContext(context);
+    setColourStyle();
+    GetOcioController();
+    GetCompareController();
+    GetDisplayStore();
+    GetSaveFrameController();
+    auto geometry = std::make_unique<QByteArray>();
+    auto state = std::make_unique<QByteArray>();
+    LoadLanguageAndMainWindowGeo(*app, *geometry, *state);
+
+    auto window = std::make_unique<MainWindow>();
+    Peer peer;
+    peer.window = window.get();
+    if (!guest.empty()) {
+        GetApplicationState()->mireloShareURLUser = guest;
+    }
+    // Boxes are recorded and answered, never left open on the display.
+    GetApplicationHooks().showMessage = [&peer](const QString& title, const QString& text) {
+        peer.boxes.push_back(title + " | " + text);
+    };
+    window->resize(960, 640);
+    window->move(left, 0);
+    window->show();
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&peer] { peer.readInput(); });
+    Peer::reply("started");
+    const int result = QApplication::exec();
+
+    window.reset();
+    ViewController::instance.reset();
+    VlrController::instance.reset();
+    single.reset();
+    app.reset();
+    context.reset();
+    return result;
+}
