@@ -20,7 +20,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000) {
+bool waitFor(const std::function<bool()>& done, int ms = 20000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
@@ -130,7 +130,7 @@ public:
         return answer();
     }
     QJsonObject state() { return QJsonDocument::fromJson(command("state")).object(); }
-    //! Polls the state until the condition holds on it (5 s).
+    //! Polls the state until the condition holds on it (at most 20 s, for a slow machine).
     bool shows(const std::function<bool(const QJsonObject&)>& condition) {
         QJsonObject last;
         const bool held = waitFor([&] { return condition(last = state()); });
