@@ -194,6 +194,7 @@ private slots:
     void on_comboBox_SaveFrameFormat_currentIndexChanged(int index);
     void on_doubleSpinBox_saveFrameScale_valueChanged(double value);
     void on_button_changeSaveFrameLocation_clicked();
+    void on_pushButton_changeDownloadLocation_clicked();
     void on_checkBox_saveWithTracing_stateChanged(int state);
     void on_comboBox_SaveFrameDateFormat_currentIndexChanged(int index);
     void on_comboBoxAutosaveMode_currentIndexChanged(int index);

@@ -58,6 +58,7 @@ void PreferencesDialog::updateNetworkSaveAndDebug() {
     setIndex(ui->comboBox_SaveFrameFormat, state->saveFrameFormat);
     setValue(ui->doubleSpinBox_saveFrameScale, static_cast<double>(state->saveFrameScale));
     ui->label_SaveFrameLocation->setText(QString::fromStdString(state->saveFrameFolder));
+    ui->label_DownloadLocation->setText(QString::fromStdString(state->downloadFolder));
     setChecked(ui->checkBox_saveWithTracing, state->saveFrameWithTracing);
     setIndex(ui->comboBox_SaveFrameDateFormat, state->saveFrameDateFormat);
 
@@ -175,6 +176,10 @@ void PreferencesDialog::on_doubleSpinBox_saveFrameScale_valueChanged(double valu
 
 void PreferencesDialog::on_button_changeSaveFrameLocation_clicked() {
     chooseFolder(GetApplicationState()->saveFrameFolder);
+}
+
+void PreferencesDialog::on_pushButton_changeDownloadLocation_clicked() {
+    chooseFolder(GetApplicationState()->downloadFolder);
 }
 
 void PreferencesDialog::on_checkBox_saveWithTracing_stateChanged(int state) {

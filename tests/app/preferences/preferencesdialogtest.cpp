@@ -4,6 +4,8 @@
 #include "preferencestestsupport.h"
 
 #include "app/annotations/displaystoreentry.h"
+#include "app/dialogs/elidedlabel.h"
+#include "app/dialogs/kvfiledialog.h"
 #include "app/core/platform.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
@@ -19,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -432,4 +435,46 @@ TEST_F(PreferencesWindow, DebugSwitchesThatAreNotStoredStartOffAgain) {
     GetApplicationState()->LoadUserPreferences();
     EXPECT_FALSE(GetApplicationState()->disableSaveFrame);
     EXPECT_TRUE(GetApplicationState()->mireloShowErrorCodes);
+}
+
+TEST_F(PreferencesWindow, EachChangeButtonStoresTheChosenFolderAndShowsIt) {
+    ApplicationState* state = GetApplicationState();
+    const struct {
+        const char* button;
+        const char* label;
+        std::string ApplicationState::*setting;
+    } rows[] = {
+        {"button_changeSaveFrameLocation", "label_SaveFrameLocation",
+         &ApplicationState::saveFrameFolder},
+        {"pushButton_autoSaveChangeLocation", "labelAutosaveLocation",
+         &ApplicationState::autoSaveFolder},
+        {"pushButton_changeDownloadLocation", "label_DownloadLocation",
+         &ApplicationState::downloadFolder},
+    };
+    QStringList captions;
+    QStringList answer;
+    KVFileDialog::answerForTests = [&](const QString& caption, const QString&) {
+        captions << caption;
+        return answer;
+    };
+    for (const auto& row : rows) {
+        auto* button = dialog->findChild<QPushButton*>(row.button);
+        ASSERT_NE(nullptr, button) << row.button;
+        button->setEnabled(true); // the autosave row is enabled by its autosave type
+        const std::string before = state->*row.setting;
+        answer = {};
+        button->click();
+        EXPECT_EQ(before, state->*row.setting) << row.button << ": a cancel changes nothing";
+        const QString chosen = QDir::temp().filePath(QString("chosen-") + row.button);
+        answer = {chosen};
+        button->click();
+        EXPECT_EQ(chosen.toStdString(), state->*row.setting) << row.button;
+        if (row.label) {
+            auto* label = dialog->findChild<ElidedLabel*>(row.label);
+            ASSERT_NE(nullptr, label) << row.label;
+            EXPECT_EQ(chosen, label->fullText()) << row.label;
+        }
+    }
+    EXPECT_EQ(QStringList(6, "Select Directory"), captions);
+    KVFileDialog::answerForTests = nullptr;
 }
