@@ -3,7 +3,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/colourconversions.h"
-#include "app/dialogs/colourspectrum.h"
+#include "app/dialogs/colourfield.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 // refresh without a viewer; the colour dialogs' pictures.
 #include "tests/app/colour/colourtestsupport.h"
 
-#include "app/dialogs/colourspectrum.h"
+#include "app/dialogs/colourfield.h"
 #include "app/viewing/colourconversions.h"
 #include "app/viewing/colourmeterdialog.h"
 #include "app/viewing/colourpickerbutton.h"

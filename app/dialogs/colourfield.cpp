@@ -1,4 +1,4 @@
-#include "app/dialogs/colourspectrum.h"
+#include "app/dialogs/colourfield.h"
 
 #include "app/viewing/colourconversions.h"
 #include "app/viewing/colourpickerdialog.h"
