@@ -19,12 +19,6 @@ static void initAnnotationResources() {
     Q_INIT_RESOURCE(annotations);
 }
 
-namespace {
-
-constexpr float unsetRotation = -99999.0F;
-
-} // namespace
-
 // Base
 
 void DisplayStoreEntryBase::Draw(QPainter*, float, float) {}
@@ -51,7 +45,7 @@ bool DisplayStoreEntryBase::inFrameDuration(int frame) {
 }
 
 bool DisplayStoreEntryBase::Is360Drawing() {
-    return xRotation != unsetRotation || yRotation != unsetRotation;
+    return xRotation != DisplayStoreUnsetRotation || yRotation != DisplayStoreUnsetRotation;
 }
 
 bool DisplayStoreEntryBase::VetoRender(float xRot, float yRot, int viewLayer) {
@@ -61,8 +55,8 @@ bool DisplayStoreEntryBase::VetoRender(float xRot, float yRot, int viewLayer) {
     if (layer != viewLayer) {
         return true;
     }
-    const bool xSet = xRotation != unsetRotation;
-    const bool ySet = yRotation != unsetRotation;
+    const bool xSet = xRotation != DisplayStoreUnsetRotation;
+    const bool ySet = yRotation != DisplayStoreUnsetRotation;
     ApplicationState* state = GetApplicationState();
     if (!state->video360Enabled) {
         return xSet && ySet;
@@ -427,7 +421,8 @@ bool pointOk(const LinePoint& point) {
 }
 
 bool rotationOk(float value) {
-    return value == unsetRotation || (std::isfinite(value) && std::fabs(value) <= 100000.0F);
+    return value == DisplayStoreUnsetRotation ||
+           (std::isfinite(value) && std::fabs(value) <= 100000.0F);
 }
 
 } // namespace

@@ -19,6 +19,9 @@
 
 class QPainter;
 
+//! The rotation of an entry drawn on a flat view (no 360 look direction).
+inline constexpr float DisplayStoreUnsetRotation = -99999.0F;
+
 //! One point of a stroke: pressure (0 to 1; 1 when none is known) and the position normalised
 //! to the image.
 struct LinePoint {
@@ -112,8 +115,8 @@ protected:
     int mireloHeight = 0;
 
 public:
-    float xRotation = -99999.0F;
-    float yRotation = -99999.0F;
+    float xRotation = DisplayStoreUnsetRotation;
+    float yRotation = DisplayStoreUnsetRotation;
     int fieldOfView = 90;
     int lineWidth = -1;
     int r = 0;
@@ -453,8 +456,8 @@ struct DisplayStoreEntryMarkers {
 
 //! A 360-degree camera setting shared by the drawings of a frame.
 struct Drawing360Camera {
-    float xRotation = -99999.0F;
-    float yRotation = -99999.0F;
+    float xRotation = DisplayStoreUnsetRotation;
+    float yRotation = DisplayStoreUnsetRotation;
     int fieldOfView = 90;
     int count = 0;
 };

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float unsetRotation = -99999.0F;
-
 //! Creation times are kept as UTC texts: the text carries no zone, so both sides agree on one.
 const QString creationTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
@@ -32,10 +30,10 @@ void DisplayStoreEntryBase::saveSessionWriteCommon(QJsonObject& object) {
     object["b"] = b;
     object["layer"] = layer;
     object["timeStamp"] = static_cast<double>(timeStamp);
-    if (xRotation != unsetRotation) {
+    if (xRotation != DisplayStoreUnsetRotation) {
         object["xrot"] = static_cast<double>(xRotation);
     }
-    if (yRotation != unsetRotation) {
+    if (yRotation != DisplayStoreUnsetRotation) {
         object["yrot"] = static_cast<double>(yRotation);
     }
     if (fieldOfView != 90) {
@@ -57,8 +55,8 @@ void DisplayStoreEntryBase::saveSessionReadCommon(const QJsonObject& object) {
     timeStamp = (std::isfinite(stamp) && stamp > -9.2e18 && stamp < 9.2e18)
                     ? static_cast<int64_t>(stamp)
                     : 0;
-    xRotation = static_cast<float>(object.value("xrot").toDouble(unsetRotation));
-    yRotation = static_cast<float>(object.value("yrot").toDouble(unsetRotation));
+    xRotation = static_cast<float>(object.value("xrot").toDouble(DisplayStoreUnsetRotation));
+    yRotation = static_cast<float>(object.value("yrot").toDouble(DisplayStoreUnsetRotation));
     fieldOfView = object.value("fov").toInt(90);
 }
 

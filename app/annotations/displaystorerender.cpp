@@ -15,8 +15,6 @@
 
 namespace {
 
-const char* publishTempPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
-
 //! The mirror flags of the item, or of the source item of a sequence frame, with the item and
 //! frame whose annotations show there. Takes the playlist lock: call it under the store lock.
 struct ViewedItem {
@@ -193,7 +191,7 @@ bool DisplayStore::CheckScreenNoteAtPoint(unsigned int movieId, int frame, LineP
         *out = nullptr;
     }
     const ViewedItem item = viewedItem(movieId, frame);
-    const bool editableItem = item.assetId.empty() || item.assetId.rfind(publishTempPrefix, 0) == 0;
+    const bool editableItem = IsLocalAssetId(item.assetId);
     const std::vector<DisplayStoreEntryBase*> list = entries;
     for (DisplayStoreEntryBase* entry : list) {
         auto* note = dynamic_cast<DisplayStoreEntryScreenNote*>(entry);

@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString TempAssetPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
-
 const QString LabelStyle =
     "QLabel {    border-width:1px;   border-radius:8px;    padding-right:4px; padding-left:4px; "
     "   color:#dbdbdb;    background-color:%1; }";
@@ -52,10 +50,6 @@ ItemFields itemFields(unsigned int movieId) {
                       "SUBCLIP" == movie->mireloType};
     playlist->UnLock();
     return fields;
-}
-
-bool temporaryItem(const QString& assetId) {
-    return assetId.isEmpty() || assetId.startsWith(TempAssetPrefix);
 }
 
 QString stripStyle(const QString& colour) {
@@ -200,7 +194,7 @@ void FrameNotesCell::setEnableForActiveMovie(DisplayStoreEntryNote* n) {
     Mirelo* mirelo = MireloInstance();
     const bool mayWrite = isEnabled(true);
     const ItemFields item = itemFields(movieId);
-    const bool temporary = temporaryItem(item.assetId);
+    const bool temporary = IsLocalAssetId(item.assetId.toStdString());
     const bool ownComment = n->authorUserId == mirelo->userId;
     const bool canEdit =
         temporary ? mayWrite : mayWrite && !mirelo->sessionToken.empty() && ownComment;

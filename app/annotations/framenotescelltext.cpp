@@ -126,7 +126,7 @@ void FrameNotesCell::updateTimecodeStyle() {
         ui->label_username->show();
     }
     ui->label_noteAge->setText(ageText(n->creationTime, now));
-    if (!assetId.empty() && 0 != assetId.rfind("MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_", 0)) {
+    if (!IsLocalAssetId(assetId)) {
         playlist->Lock();
         const QString version = QString::fromStdString(
             playlist->GetMovie(movieId)->getVersionStringForVersionId(n->versionId.toStdString()));

@@ -29,14 +29,14 @@ const char* const dropDownMenuStyle =
 const char* const noMenuIndicatorStyle = "QToolButton::menu-indicator { image:none; } ";
 const char* const darkButtonBackground = "#292929";
 
-struct DrawingTool {
+struct DrawingToolChoice {
     const char* text;
     int id;
     const char* icon;
 };
 
 // In the order of the drop-down menu.
-const DrawingTool drawingTools[] = {
+const DrawingToolChoice drawingTools[] = {
     {QT_TRANSLATE_NOOP("MainWindow", "Brush"), 0, ":/Resources/annotation_brush.svg"},
     {QT_TRANSLATE_NOOP("MainWindow", "Arrow"), 1, ":/Resources/annotation_arrow.svg"},
     {QT_TRANSLATE_NOOP("MainWindow", "Circle"), 8, ":/Resources/annotation_circle.svg"},
@@ -139,7 +139,7 @@ void MainWindow::setupControlStrip() {
     drawingToolsActionGroup = new QActionGroup(this);
     drawingToolsActionGroup->setExclusive(true);
     std::vector<QIcon> iconsById(std::size(drawingTools));
-    for (const DrawingTool& tool : drawingTools) {
+    for (const DrawingToolChoice& tool : drawingTools) {
         const QIcon icon(tool.icon);
         QAction* action = drawingToolsActionGroup->addAction(icon, tr(tool.text));
         action->setCheckable(true);

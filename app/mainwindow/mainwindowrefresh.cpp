@@ -48,10 +48,6 @@ QString text(const char* source) {
     return QCoreApplication::translate("MainWindow", source);
 }
 
-bool isSequenceItem(const Movie* movie) {
-    return !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty();
-}
-
 //! The asset-service client has no signed-in user until it is built: no upload, no versions.
 bool assetServiceUserHasRole(const char*) {
     return false;
@@ -212,7 +208,7 @@ StartPanelState MainWindow::currentStartPanelState() {
     if (state.currentItem) {
         Movie* movie = playlist->GetMovie(id);
         state.encrypted = 1 == movie->encryptionStatus;
-        state.sequenceItem = isSequenceItem(movie);
+        state.sequenceItem = movie->IsSequence();
         state.sequenceDownloading = movie->ShotgunSequenceIsDownloading() ||
                                     (state.sequenceItem && movie->SequenceIsDownloading());
         state.allSequenceMembers = !state.sequenceItem || movie->HasAllSequenceMembers();
@@ -264,7 +260,7 @@ void MainWindow::updateUI() {
         ui->toolButton_versions->setEnabled(!movie->mireloAssetId.empty() && movie->IsMirelo() &&
                                             assetServiceUserHasRole("web_can_view_versions") &&
                                             versions && versions->actions().size() >= 2);
-        if (!isSequenceItem(movie)) {
+        if (!movie->IsSequence()) {
             versionId = movie->orvaneAssetVersionId;
             lastSequenceMemberId = -1;
         } else {
@@ -421,7 +417,7 @@ void MainWindow::UpdateMenuItems() {
         if (itemCurrent) {
             Movie* movie = playlist->GetMovie(id);
             premultiplied = movie->premultiplied;
-            sequence = isSequenceItem(movie);
+            sequence = movie->IsSequence();
             Movie* shown =
                 sequence ? media->SequenceFrameToSourceMovie(media->GetCurrentFrame()) : movie;
             flipped = shown->flipped;

@@ -66,16 +66,12 @@ QDialog* openDialog(const char* name) {
     return dialog;
 }
 
-bool isSequenceItem(const Movie* movie) {
-    return !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty();
-}
-
 //! The item the colour and image commands change: the current item or, for a sequence item,
 //! the member shown at the current frame. Called under the playlist lock.
 Movie* imageTarget() {
     MediaController* media = GetMediaController();
     Movie* movie = GetPlaylistController()->GetMovie(media->currentMovieId);
-    if (isSequenceItem(movie)) {
+    if (movie->IsSequence()) {
         movie = media->SequenceFrameToSourceMovie(media->GetCurrentFrame());
     }
     return movie;

@@ -23,8 +23,8 @@ extern "C" {
 
 namespace {
 
-constexpr int ioBufferSize = 32768;
-constexpr int ioBufferPadding = 64;
+constexpr int waveIoBufferSize = 32768;
+constexpr int waveIoBufferPadding = 64;
 
 FFmpegWaveForm::SampleFormat toSampleFormat(AVSampleFormat format) {
     switch (av_get_packed_sample_fmt(format)) {
@@ -141,9 +141,9 @@ bool FFmpegWaveForm::SetupWaveFormImage(QString path, bool encrypted) {
     _inputSize = length;
 
     _formatContext = avformat_alloc_context();
-    _ioBuffer = static_cast<unsigned char*>(av_malloc(ioBufferSize + ioBufferPadding));
+    _ioBuffer = static_cast<unsigned char*>(av_malloc(waveIoBufferSize + waveIoBufferPadding));
     if (_formatContext && _ioBuffer) {
-        _ioContext = avio_alloc_context(_ioBuffer, ioBufferSize, 0, this,
+        _ioContext = avio_alloc_context(_ioBuffer, waveIoBufferSize, 0, this,
                                         &FFmpegWaveForm::ffmpegwaveform_read_buffer, nullptr,
                                         &FFmpegWaveForm::ffmpegwaveform_seek_buffer);
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/mediavlr.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
@@ -9,10 +10,6 @@
 #include <engine/timeline/ImageOptions.h>
 
 namespace {
-
-vl::timeline::ImageFilter filterOf(int preference) {
-    return 0 == preference ? vl::timeline::ImageFilter::Nearest : vl::timeline::ImageFilter::Linear;
-}
 
 vl::timeline::InputVideoLevels levelsOf(int colourRange) {
     switch (colourRange) {
@@ -42,7 +39,7 @@ void MediaBase::Media_SetupOptions(unsigned int id, vl::timeline::ImageOptions& 
     if (movie->premultiplied) {
         imageOptions.alphaBlend = vl::timeline::AlphaBlend::Premultiplied;
     }
-    const vl::timeline::ImageFilter filter = filterOf(state->imageFilter);
+    const vl::timeline::ImageFilter filter = mediavlroptions::imageFilterOf(state->imageFilter);
     imageOptions.imageFilters.minify = filter;
     imageOptions.imageFilters.magnify = filter;
     if (movie->flipped) {

@@ -149,10 +149,6 @@ vl::timeline::VideoData pageVideo(MediaPDF& pdf) {
     return MediaBase::StillVideo(page, size.w, size.h);
 }
 
-vl::timeline::ImageFilter filterOf(int preference) {
-    return 0 == preference ? vl::timeline::ImageFilter::Nearest : vl::timeline::ImageFilter::Linear;
-}
-
 } // namespace
 
 QImage MediaBase::Media_GetImageForSaveFrame(bool withCompare) {
@@ -248,7 +244,8 @@ bool MediaBase::render360ForSaveFrame(
     setupSphere();
     vl::gl::OffscreenBufferOptions options;
     options.colorPixelType = vl::image::PixelType::RGBA_U8;
-    const vl::timeline::ImageFilter filter = filterOf(GetApplicationState()->imageFilter);
+    const vl::timeline::ImageFilter filter =
+        mediavlroptions::imageFilterOf(GetApplicationState()->imageFilter);
     options.colorFiltering.minify = filter;
     options.colorFiltering.magnify = filter;
     bool drawn = false;

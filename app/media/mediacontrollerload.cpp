@@ -44,10 +44,6 @@ MediaBase* makePdfBackEnd() {
     return pdfBackEndForTests() ? pdfBackEndForTests()() : new MediaPDF();
 }
 
-MediaControllerHooks& hooks() {
-    return GetMediaControllerHooks();
-}
-
 void viewUpdated() {
     if (ViewController* viewer = medianeighbours::Viewer()) {
         viewer->ViewUpdated(true);
@@ -61,8 +57,8 @@ void setVetoRender(bool veto) {
 }
 
 void setPlayers(const std::shared_ptr<vl::timeline::Player>& player, bool output, bool timeline) {
-    if (output && hooks().setOutputDevicePlayer) {
-        hooks().setOutputDevicePlayer(player);
+    if (output && GetMediaControllerHooks().setOutputDevicePlayer) {
+        GetMediaControllerHooks().setOutputDevicePlayer(player);
     }
     if (timeline) {
         medianeighbours::SetTimelinePlayer(player);
@@ -76,10 +72,6 @@ MediaBase* compareMedia() {
 
 QString lowerSuffix(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).suffix().toLower();
-}
-
-bool isSequenceItem(const Movie* movie) {
-    return !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty();
 }
 
 bool isMovieFileType(const std::string& path) {
@@ -144,7 +136,7 @@ bool MediaController::LoadMedia(unsigned int movieId, int frame) {
             std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
             Movie* movie = playlist->GetMovie(movieId);
             pdf = 2 == movie->type;
-            if (isSequenceItem(movie) && currentMedia) {
+            if (movie->IsSequence() && currentMedia) {
                 movie->fps = static_cast<float>(currentMedia->Media_GetTargetFramesPerSecond());
                 movie->totalNumberFrames = currentMedia->Media_GetNumberOfFrames();
                 Movie* member = SequenceFrameToSourceMovie(frame);
@@ -264,7 +256,7 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
             }
         }
         trackingId = movie->orvaneAssetVersionId;
-        if (isSequenceItem(movie)) {
+        if (movie->IsSequence()) {
             unsigned int member = MovieIndex_Invalid;
             int memberFrame = 0;
             SeqeunceFrameToSourceMovieAndFrame(currentMedia->Media_GetCurrentFrameIndex(), member,
@@ -376,7 +368,8 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
     if (!assetId.empty()) {
         GetDisplayStore()->ClearMireloNotes();
     }
-    for (MediaCommentViewHooks* view : {&hooks().sidebar, &hooks().notesWindow}) {
+    for (MediaCommentViewHooks* view :
+         {&GetMediaControllerHooks().sidebar, &GetMediaControllerHooks().notesWindow}) {
         if (view->resetFrameNoteUI) {
             view->resetFrameNoteUI();
         }
@@ -389,8 +382,8 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
     RefreshForMedia("subtitleButton");
 
     if (!assetId.empty()) {
-        if (hooks().assetServiceLoad) {
-            hooks().assetServiceLoad(movieId, assetId, versionId);
+        if (GetMediaControllerHooks().assetServiceLoad) {
+            GetMediaControllerHooks().assetServiceLoad(movieId, assetId, versionId);
         }
         Reviziz* reviziz = GetReviziz();
         if (reviziz->connected) {
@@ -494,16 +487,14 @@ void MediaController::UnloadMedia(int flags) {
             if (movie->id != MovieIndex_Invalid) {
                 movie->SetLastDisplayedFrame(frame);
                 movie->GetMovieMask().SetMovingMode(false);
-                unsubscribe =
-                    !movie->mireloAssetId.empty() &&
-                    0 != movie->mireloAssetId.rfind("MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_", 0);
+                unsubscribe = movie->IsMirelo();
                 if (GetApplicationState()->updatePlaylistThumbnails) {
                     storeThumbnail(movie, frame);
                 }
             }
         }
-        if (unsubscribe && hooks().assetServiceUnsubscribe) {
-            hooks().assetServiceUnsubscribe();
+        if (unsubscribe && GetMediaControllerHooks().assetServiceUnsubscribe) {
+            GetMediaControllerHooks().assetServiceUnsubscribe();
         }
         currentMedia->Media_Close();
         delete currentMedia;
@@ -587,8 +578,9 @@ void MediaController::UpdateNotesWindowAndSidebarForLoad() {
     }
     if (medianeighbours::SidebarNotesVisible()) {
         medianeighbours::UpdateSidebar();
-    } else if (5 == medianeighbours::SidebarView() && hooks().updateDisplayStoreInspector) {
-        hooks().updateDisplayStoreInspector();
+    } else if (5 == medianeighbours::SidebarView() &&
+               GetMediaControllerHooks().updateDisplayStoreInspector) {
+        GetMediaControllerHooks().updateDisplayStoreInspector();
     }
 }
 
@@ -601,8 +593,8 @@ void MediaController::UpdateNotesWindowAndSidebarForUnload(int flags) {
         return;
     }
     if (medianeighbours::SidebarVisible() && 5 == medianeighbours::SidebarView() &&
-        hooks().updateDisplayStoreInspector) {
-        hooks().updateDisplayStoreInspector();
+        GetMediaControllerHooks().updateDisplayStoreInspector) {
+        GetMediaControllerHooks().updateDisplayStoreInspector();
     }
 }
 

@@ -28,14 +28,6 @@
 
 namespace {
 
-MediaControllerHooks& hooks() {
-    return GetMediaControllerHooks();
-}
-
-bool isSequenceItem(const Movie* movie) {
-    return !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty();
-}
-
 bool call(const std::function<bool()>& hook) {
     return hook && hook();
 }
@@ -189,7 +181,8 @@ void MediaController::SetAudioDevice(vl::audio::DeviceID device) {
 // Play state.
 
 MediaCommentViewHooks& MediaController::commentViewInUse() {
-    return 1 == GetApplicationState()->preferredNoteUI ? hooks().notesWindow : hooks().sidebar;
+    return 1 == GetApplicationState()->preferredNoteUI ? GetMediaControllerHooks().notesWindow
+                                                       : GetMediaControllerHooks().sidebar;
 }
 
 int MediaController::clampToRange(double speed, int frame) {
@@ -406,9 +399,9 @@ void MediaController::SubmitMireloNoteIfEditInProgress() {
     if (medianeighbours::MainWindowClosing()) {
         return;
     }
-    if (call(hooks().notesWindow.editInProgress)) {
+    if (call(GetMediaControllerHooks().notesWindow.editInProgress)) {
         medianeighbours::SubmitNotesWindowEdit();
-    } else if (call(hooks().sidebar.editInProgress)) {
+    } else if (call(GetMediaControllerHooks().sidebar.editInProgress)) {
         medianeighbours::SubmitSidebarEdit();
     }
     // The submitted comment carries its drawings; the item's own drawings, markers and notes
@@ -432,9 +425,10 @@ void MediaController::UpdateNotesWindowAndSidebarForSpeedChange(float) {
     QTimer::singleShot(500, Qt::PreciseTimer, _timerContext.get(), [this] {
         speedChangeRefreshPending = false;
         if (medianeighbours::SidebarVisible() && 5 == medianeighbours::SidebarView() &&
-            hooks().sidebarAnnotationsFilter && 2 == hooks().sidebarAnnotationsFilter() &&
-            hooks().updateDisplayStoreInspector) {
-            hooks().updateDisplayStoreInspector();
+            GetMediaControllerHooks().sidebarAnnotationsFilter &&
+            2 == GetMediaControllerHooks().sidebarAnnotationsFilter() &&
+            GetMediaControllerHooks().updateDisplayStoreInspector) {
+            GetMediaControllerHooks().updateDisplayStoreInspector();
         }
     });
 }
@@ -482,7 +476,7 @@ void MediaController::SendSetArbitrarySpeed(float rate) {
     {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         Movie* target = playlist->GetMovie(currentMovieId);
-        if (isSequenceItem(target)) {
+        if (target->IsSequence()) {
             target = SequenceFrameToSourceMovie(GetCurrentFrame());
         }
         target->arbitraryPlaySpeed = rate;
@@ -595,7 +589,7 @@ std::string MediaController::OrvanePlayListChangeScript(std::string& assetVersio
     if (movieId != MovieIndex_Invalid) {
         PlaylistController* playlist = GetPlaylistController();
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        if (isSequenceItem(playlist->GetMovie(movieId))) {
+        if (playlist->GetMovie(movieId)->IsSequence()) {
             assetVersionId = SequenceFrameToSourceMovie(frame)->orvaneAssetVersionId;
         }
     }
@@ -615,7 +609,7 @@ std::string MediaController::OrvanePlayStateScript(std::string& assetVersionId) 
     {
         PlaylistController* playlist = GetPlaylistController();
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        if (isSequenceItem(playlist->GetMovie(currentMedia->movieId))) {
+        if (playlist->GetMovie(currentMedia->movieId)->IsSequence()) {
             unsigned int member = MovieIndex_Invalid;
             int memberFrame = 0;
             SeqeunceFrameToSourceMovieAndFrame(number, member, memberFrame);

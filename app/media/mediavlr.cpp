@@ -45,6 +45,10 @@ std::string speedText(float speed) {
     return text.str();
 }
 
+vl::timeline::ImageFilter imageFilterOf(int preference) {
+    return 0 == preference ? vl::timeline::ImageFilter::Nearest : vl::timeline::ImageFilter::Linear;
+}
+
 void addEncryptionOptions(vl::io::Options& options) {
     ApplicationState* state = GetApplicationState();
     options["FFmpeg/EncryptionCkey"] = state->mediaEncryptionKey;
@@ -148,10 +152,6 @@ void flattenedClipRanges(const std::vector<otio::Track*>& tracks, int index,
     }
 }
 
-bool isSequence(const Movie& movie) {
-    return !movie.sequenceMembers.empty() || !movie.sequenceMembersHashes.empty();
-}
-
 } // namespace
 
 namespace {
@@ -253,12 +253,12 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                     return false;
                 }
                 const auto retained = retain(memory);
-                if (isSequence(*movie) && usedItems.size() != movie->sequenceMembers.size()) {
+                if (movie->IsSequence() && usedItems.size() != movie->sequenceMembers.size()) {
                     return false;
                 }
                 timeline = vl::timeline::Timeline::create(retained, context, options.main);
                 previewTimeline = retained;
-            } else if (isSequence(*movie)) {
+            } else if (movie->IsSequence()) {
                 std::vector<unsigned int> usedItems;
                 const QString file = controller->CreateOTIOFile(movie->sequenceMembers, usedItems);
                 if (file.isEmpty() || usedItems.size() != movie->sequenceMembers.size()) {

@@ -3,6 +3,7 @@
 #include "app/media/mediabase.h"
 
 #include <engine/io/IO.h>
+#include <engine/timeline/ImageOptions.h>
 #include <engine/timeline/Options.h>
 #include <engine/timeline/Timeline.h>
 
@@ -43,6 +44,9 @@ void addEncryptionOptions(vl::io::Options& options);
 //! memory first (false): sub-clips and image sequences always go through memory, and every item
 //! does while "disableRandomAccessEncryptionCipher" is on.
 bool useRandomAccessCipher(const Movie& movie);
+
+//! The image filter of the "imageFilter" preference: 0 nearest, anything else linear.
+vl::timeline::ImageFilter imageFilterOf(int preference);
 
 //! The engine context of the context holder; throws std::runtime_error while there is none, so
 //! an open before the engine exists fails instead of reaching the engine without one.

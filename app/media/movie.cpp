@@ -14,11 +14,13 @@
 
 #include <cmath>
 
-namespace {
+bool IsPublishingAssetId(const std::string& assetId) {
+    return assetId.rfind("MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_", 0) == 0;
+}
 
-const std::string publishTempPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
-
-} // namespace
+bool IsLocalAssetId(const std::string& assetId) {
+    return assetId.empty() || IsPublishingAssetId(assetId);
+}
 
 bool MovieValueIsUnset(double value) {
     return -999999.0 == std::trunc(value);
@@ -256,8 +258,12 @@ void Movie::addMireloVersion(MireloVersion& version) {
     mireloVersions.push_back(version);
 }
 
+bool Movie::IsSequence() const {
+    return !sequenceMembers.empty() || !sequenceMembersHashes.empty();
+}
+
 bool Movie::IsMirelo() const {
-    return !mireloAssetId.empty() && mireloAssetId.rfind(publishTempPrefix, 0) != 0;
+    return !IsLocalAssetId(mireloAssetId);
 }
 
 void Movie::UploadMovieToVexa() {

@@ -40,6 +40,11 @@ constexpr unsigned int MovieIndex_Invalid = 4294967295U;
 //! A sequence member still to come (Flow sequences).
 constexpr unsigned int MovieIndex_SeqPlaceholder = static_cast<unsigned int>(-2);
 
+//! Whether an asset id is the temporary one of an item still being published.
+bool IsPublishingAssetId(const std::string& assetId);
+//! Whether an asset id names nothing the asset service holds: none, or a temporary one.
+bool IsLocalAssetId(const std::string& assetId);
+
 //! The record of one media item of the playlist: where the media is, its identity, what the
 //! user set on it, what the services know of it, its transfer and encryption state, its
 //! pictures and subtitles. Owned by the playlist controller; every access happens under
@@ -88,6 +93,9 @@ public:
     std::string getLatestMireloVersion();
     void addMireloVersion(MireloVersion& version);
     bool IsMirelo() const;
+    //! Whether the item is a sequence of other items: its members, or their hashes while the
+    //! members are still being found.
+    bool IsSequence() const;
     void UploadMovieToVexa();
     int GetStatus();
     QIcon GetIcon();

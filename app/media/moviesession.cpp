@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string publishTempPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
-
 std::string readString(QJsonObject const& object, const char* key,
                        const std::string& fallback = std::string()) {
     const QJsonValue value = object.value(key);
@@ -145,7 +143,7 @@ void Movie::saveSessionWrite(QJsonObject& object) {
     QJsonArray markers;
     GetDisplayStore()->saveSessionMarkersWrite(markers, id);
     object["markers"] = markers;
-    if (mireloAssetId.empty() || mireloAssetId.rfind(publishTempPrefix, 0) == 0) {
+    if (IsLocalAssetId(mireloAssetId)) {
         QJsonArray notes;
         GetDisplayStore()->saveSessionNoteWrite(notes, id);
         object["notes"] = notes;

@@ -18,12 +18,10 @@
 
 namespace {
 
-constexpr int maxChannels = 16;
-
 std::vector<AudioChannel>& channels() {
     std::vector<AudioChannel>& out = GetApplicationState()->audioChannels;
-    if (out.size() < maxChannels) {
-        out.resize(maxChannels);
+    if (out.size() < AudioMaxChannels) {
+        out.resize(AudioMaxChannels);
     }
     return out;
 }
@@ -40,7 +38,7 @@ QToolButton* toggle(QWidget* parent, const QString& text, const QString& name) {
 
 AudioChannelItem::AudioChannelItem(QWidget* parent, int channel, bool inSidePanel, int channelCount)
     : QWidget(parent)
-    , channelIndex(std::clamp(channel, 0, maxChannels - 1))
+    , channelIndex(std::clamp(channel, 0, AudioMaxChannels - 1))
     , sidePanel(inSidePanel)
     , label(new QLabel(tr("Ch %1").arg(channelIndex + 1), this))
     , volume(new QSlider(Qt::Vertical, this))

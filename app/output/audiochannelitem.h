@@ -7,6 +7,9 @@ class QProgressBar;
 class QSlider;
 class QToolButton;
 
+//! The most audio channels the mixer shows and stores settings for.
+inline constexpr int AudioMaxChannels = 16;
+
 //! One strip of the audio channel mixer: volume, pan, solo, mute, reset and a level meter for
 //! one channel of the stored channel settings, applied to the current media as they change.
 //! A strip of the side panel refreshes the mixer dialog when its pan changes; any other strip

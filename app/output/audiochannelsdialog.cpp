@@ -15,11 +15,7 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr int maxChannels = 16;
-
-} // namespace
+namespace {} // namespace
 
 AudioChannelsDialog::AudioChannelsDialog(QWidget* parent)
     : QDialog(parent)
@@ -64,7 +60,7 @@ AudioChannelsDialog::AudioChannelsDialog(QWidget* parent)
 
 int AudioChannelsDialog::channelCount() const {
     MediaBase* media = GetMediaController()->currentMedia;
-    return media ? std::clamp(media->Media_GetAudioChannelCount(), 0, maxChannels) : 0;
+    return media ? std::clamp(media->Media_GetAudioChannelCount(), 0, AudioMaxChannels) : 0;
 }
 
 void AudioChannelsDialog::updateUINow() {

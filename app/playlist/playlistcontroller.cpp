@@ -181,7 +181,7 @@ void PlaylistController::RemoveMovieFromPlaylist(unsigned int id) {
     playlist.erase(std::remove(playlist.begin(), playlist.end(), id), playlist.end());
     for (const unsigned int other : playlist) {
         Movie* movie = findMovie(other);
-        if (movie && playlistdetail::isSequenceItem(*movie)) {
+        if (movie && movie->IsSequence()) {
             movie->RemoveMediaFromSequence(id);
         }
     }
@@ -727,7 +727,7 @@ void PlaylistController::ValidateOcioProfiles() {
         movie->colour.ocioProfile = "Default";
         bool reload = media->currentMovieId == id;
         Movie* current = findMovie(media->currentMovieId);
-        if (!reload && current && playlistdetail::isSequenceItem(*current)) {
+        if (!reload && current && current->IsSequence()) {
             reload = media->SequenceFrameToSourceMovie(media->GetCurrentFrame())->id == id;
         }
         if (reload) {

@@ -6,10 +6,6 @@
 
 namespace playlistdetail {
 
-inline bool isSequenceItem(const Movie& movie) {
-    return !movie.sequenceMembers.empty() || !movie.sequenceMembersHashes.empty();
-}
-
 //! The bytes of a UTF-8 text with its ASCII letters lower-cased (the search filter's form).
 inline std::string asciiLower(const std::string& text) {
     std::string out = text;

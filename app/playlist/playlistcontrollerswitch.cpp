@@ -21,7 +21,6 @@
 #include <algorithm>
 
 using playlistdetail::isAssetServiceItem;
-using playlistdetail::isSequenceItem;
 
 void PlaylistController::ChangeToMovie(unsigned int id) {
     // A frame export loads the items it writes: a change asked meanwhile (by a timer the export
@@ -69,7 +68,7 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
         }
         media->LoadMedia(id, openFrame);
     }
-    if (!isSequenceItem(*target)) {
+    if (!target->IsSequence()) {
         std::string assetVersionId = target->orvaneAssetVersionId;
         media->UpdateOrvaneForPlayListChange(assetVersionId, id, target->GetLastDisplayedFrame());
     }

@@ -14,11 +14,7 @@
 
 #include <QMouseEvent>
 
-namespace {
-
-const char* const publishPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
-
-} // namespace
+namespace {} // namespace
 
 PlayListItem::PlayListItem(QWidget* parent, Movie& movie, bool isMainTable)
     : QWidget(parent)
@@ -51,7 +47,7 @@ void PlayListItem::updateUserInterface() {
     const bool showStatus = 2 == movie->transferState || 3 == movie->transferState ||
                             !movie->transferStatusText.isEmpty();
 
-    const bool publishing = 0 == movie->mireloAssetId.rfind(publishPrefix, 0);
+    const bool publishing = IsPublishingAssetId(movie->mireloAssetId);
     const bool signedIn = MireloInstance()->signedIn;
     if ((movie->mireloAssetId.empty() || publishing) && signedIn) {
         ui->pushButton_upload->setVisible(!showStatus && hooks.assetServiceHasUserRole &&

@@ -11,12 +11,8 @@
 
 namespace {
 
-constexpr const char* kTag = "Azure";
+constexpr const char* azureTag = "Azure";
 constexpr const char* kVersion = "2023-11-03";
-
-int statusOf(QNetworkReply* reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
 
 QUrl withComp(const QUrl& sas, const QString& comp, const QString& blockId) {
     QUrl url = sas;
@@ -88,8 +84,8 @@ void AzureBlockUploader::buildBlockList() {
     const qint64 size = file->size();
     const qint64 length = adjustedBlockSize(size, blockSize);
     if (length != blockSize)
-        MultipartLog::Stream(kTag) << "Block size auto-adjusted to" << length / kMiB
-                                   << "MiB to stay within Azure's 50,000-block limit";
+        MultipartLog::Stream(azureTag) << "Block size auto-adjusted to" << length / kMiB
+                                       << "MiB to stay within Azure's 50,000-block limit";
     qint64 offset = 0;
     int index = 0;
     while (offset < size) {
@@ -106,23 +102,23 @@ void AzureBlockUploader::buildBlockList() {
 
 bool AzureBlockUploader::start() {
     if (isRunning()) {
-        MultipartLog::Stream(kTag) << "Upload already in progress";
+        MultipartLog::Stream(azureTag) << "Upload already in progress";
         return false;
     }
     if (!sasUrl.isValid() || sasUrl.isEmpty()) {
-        MultipartLog::Stream(kTag) << "No valid SAS URL set";
+        MultipartLog::Stream(azureTag) << "No valid SAS URL set";
         return false;
     }
     delete file;
     file = new QFile(filePath, this);
     if (!file->open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(kTag) << "Cannot open file:" << filePath;
+        MultipartLog::Stream(azureTag) << "Cannot open file:" << filePath;
         delete file;
         file = nullptr;
         return false;
     }
     if (file->size() == 0) {
-        MultipartLog::Stream(kTag) << "File is empty";
+        MultipartLog::Stream(azureTag) << "File is empty";
         delete file;
         file = nullptr;
         return false;
@@ -140,9 +136,9 @@ bool AzureBlockUploader::start() {
     }
     sentPerBlock.clear();
     buildBlockList();
-    MultipartLog::Stream(kTag) << "Starting upload:" << filePath << "| size:" << file->size()
-                               << "| blocks:" << blocks.size() << "| blockSize:" << blockSize
-                               << "| concurrency:" << concurrency;
+    MultipartLog::Stream(azureTag) << "Starting upload:" << filePath << "| size:" << file->size()
+                                   << "| blocks:" << blocks.size() << "| blockSize:" << blockSize
+                                   << "| concurrency:" << concurrency;
     dispatchBlocks();
     return true;
 }
@@ -198,8 +194,8 @@ void AzureBlockUploader::uploadBlock(int index) {
     request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply* reply = network->put(request, reader);
     reader->setParent(reply);
-    MultipartLog::Stream(kTag) << "PUT block" << block.index << "id" << block.id << "offset"
-                               << block.offset << "size" << block.size;
+    MultipartLog::Stream(azureTag) << "PUT block" << block.index << "id" << block.id << "offset"
+                                   << block.offset << "size" << block.size;
     connect(reply, &QNetworkReply::uploadProgress, this, [this, index](qint64 sent, qint64) {
         const qint64 delta = sent - sentPerBlock.value(index, 0);
         if (delta <= 0)
@@ -229,7 +225,7 @@ void AzureBlockUploader::onBlockReply(QNetworkReply* reply, int index) {
         }
     }
     Block& block = blocks[index];
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     if (reply->error() == QNetworkReply::NoError && status == 201) {
         int done;
         {
@@ -237,7 +233,7 @@ void AzureBlockUploader::onBlockReply(QNetworkReply* reply, int index) {
             done = ++completedBlocks;
             --inFlight;
         }
-        MultipartLog::Stream(kTag) << "Block" << block.index << "accepted";
+        MultipartLog::Stream(azureTag) << "Block" << block.index << "accepted";
         emit chunkCompleted(block.index + 1, int(blocks.size()));
         if (done == blocks.size())
             commitBlockList();
@@ -246,8 +242,8 @@ void AzureBlockUploader::onBlockReply(QNetworkReply* reply, int index) {
         return;
     }
     const QString error = reply->errorString();
-    MultipartLog::Stream(kTag) << "Block" << block.index << "failed:" << status << error
-                               << "| retry" << block.retries << "/" << maxRetries;
+    MultipartLog::Stream(azureTag) << "Block" << block.index << "failed:" << status << error
+                                   << "| retry" << block.retries << "/" << maxRetries;
     {
         QMutexLocker lock(&mutex);
         --inFlight;
@@ -265,8 +261,8 @@ void AzureBlockUploader::onBlockReply(QNetworkReply* reply, int index) {
 }
 
 void AzureBlockUploader::scheduleRetry(int index, int delayMs) {
-    MultipartLog::Stream(kTag) << "Retrying block" << blocks[index].index << "in" << delayMs
-                               << "ms";
+    MultipartLog::Stream(azureTag)
+        << "Retrying block" << blocks[index].index << "in" << delayMs << "ms";
     ++waiting;
     retryScheduler(delayMs, this, [this, index] {
         --waiting;
@@ -301,9 +297,9 @@ void AzureBlockUploader::commitBlockList() {
     QNetworkReply* reply = network->put(request, body);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
-        const int status = statusOf(reply);
+        const int status = httpStatusOf(reply);
         if (reply->error() == QNetworkReply::NoError && status == 201) {
-            MultipartLog::Stream(kTag) << "Block list committed — upload complete!";
+            MultipartLog::Stream(azureTag) << "Block list committed — upload complete!";
             {
                 QMutexLocker lock(&mutex);
                 running = false;
@@ -329,7 +325,7 @@ void AzureBlockUploader::commitBlockList() {
 }
 
 void AzureBlockUploader::fail(const QString& message) {
-    CloudUploaderBase::fail(kTag, file, message);
+    CloudUploaderBase::fail(azureTag, file, message);
 }
 
 void AzureBlockUploader::cancel() {
@@ -339,7 +335,7 @@ void AzureBlockUploader::cancel() {
             return;
         cancelled = true;
     }
-    MultipartLog::Stream(kTag) << "Cancellation requested";
+    MultipartLog::Stream(azureTag) << "Cancellation requested";
     // With every outstanding block out a retry wait nothing is in flight: end now.
     completeCancelIfIdle();
 }

@@ -17,15 +17,11 @@
 
 namespace {
 
-constexpr const char* kTag = "B2";
-
-int statusOf(QNetworkReply* reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+constexpr const char* b2Tag = "B2";
 
 bool connectionIssue(QNetworkReply* reply) {
     const auto e = reply->error();
-    return statusOf(reply) == 0 || e == QNetworkReply::RemoteHostClosedError ||
+    return httpStatusOf(reply) == 0 || e == QNetworkReply::RemoteHostClosedError ||
            e == QNetworkReply::NetworkSessionFailedError || e == QNetworkReply::UnknownNetworkError;
 }
 
@@ -66,11 +62,11 @@ bool B2NativeUploader::stopped() const {
 QString B2NativeUploader::sha1Hex(const QString& path, qint64 offset, qint64 length) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(kTag) << "sha1Hex: cannot open" << path;
+        MultipartLog::Stream(b2Tag) << "sha1Hex: cannot open" << path;
         return {};
     }
     if (!file.seek(offset)) {
-        MultipartLog::Stream(kTag) << "sha1Hex: cannot seek to" << offset;
+        MultipartLog::Stream(b2Tag) << "sha1Hex: cannot seek to" << offset;
         return {};
     }
     QCryptographicHash hash(QCryptographicHash::Sha1);
@@ -79,7 +75,7 @@ QString B2NativeUploader::sha1Hex(const QString& path, qint64 offset, qint64 len
     while (remaining > 0) {
         const qint64 got = file.read(buffer.data(), qMin<qint64>(buffer.size(), remaining));
         if (got <= 0) {
-            MultipartLog::Stream(kTag)
+            MultipartLog::Stream(b2Tag)
                 << "sha1Hex: short read with" << remaining << "bytes remaining";
             return {};
         }
@@ -111,13 +107,13 @@ QList<B2NativeUploader::Part> B2NativeUploader::layoutParts(qint64 total, qint64
         g = qBound(kMinPart, g, kMaxPart);
         *size = g;
         n = (total + g - 1) / g;
-        MultipartLog::Stream(kTag)
+        MultipartLog::Stream(b2Tag)
             << "Grew part size to" << g << "to stay under 10,000-part cap -> " << n << "parts";
     }
     if (n == 1) {
         if (total >= 2 * kMinPart) {
-            MultipartLog::Stream(kTag) << "Forcing 2-part split: file fits in one chunk but B2"
-                                       << "refuses to finish single-part multi-file uploads";
+            MultipartLog::Stream(b2Tag) << "Forcing 2-part split: file fits in one chunk but B2"
+                                        << "refuses to finish single-part multi-file uploads";
             Part first;
             first.partNumber = 1;
             first.size = kMinPart;
@@ -128,7 +124,7 @@ QList<B2NativeUploader::Part> B2NativeUploader::layoutParts(qint64 total, qint64
             out << first << second;
             return out;
         }
-        MultipartLog::Stream(kTag)
+        MultipartLog::Stream(b2Tag)
             << "WARNING: file is" << total << "bytes - too small to split into 2 valid B2 parts"
             << "(min 5 MiB for non-last part). b2_finish_large_file"
             << "will likely return 404. Use single-file mode if available.";
@@ -164,27 +160,27 @@ void B2NativeUploader::hashOnPool(qint64 offset, qint64 length,
 
 bool B2NativeUploader::start() {
     if (isRunning()) {
-        MultipartLog::Stream(kTag) << "Upload already in progress";
+        MultipartLog::Stream(b2Tag) << "Upload already in progress";
         return false;
     }
     if (filePath.isEmpty()) {
-        MultipartLog::Stream(kTag) << "No file path set";
+        MultipartLog::Stream(b2Tag) << "No file path set";
         return false;
     }
     const QFileInfo info(filePath);
     if (!info.exists() || !info.isReadable()) {
-        MultipartLog::Stream(kTag) << "File missing or unreadable:" << filePath;
+        MultipartLog::Stream(b2Tag) << "File missing or unreadable:" << filePath;
         return false;
     }
     const qint64 size = info.size();
     if (size == 0) {
-        MultipartLog::Stream(kTag) << "File is empty";
+        MultipartLog::Stream(b2Tag) << "File is empty";
         return false;
     }
     bool useMulti;
     if (forceMode == ForceSingle) {
         if (size > kMaxPart) {
-            MultipartLog::Stream(kTag)
+            MultipartLog::Stream(b2Tag)
                 << "ForceSingle requested but file exceeds 5 GiB single-file cap";
             return false;
         }
@@ -216,14 +212,14 @@ bool B2NativeUploader::start() {
     awaitingSingleStart = awaitingMultiStart = awaitingFinish = awaitingCancel = false;
     singleRetries = singleRefetches = 0;
     singleWaiting = false;
-    MultipartLog::Stream(kTag) << "Starting upload | file:" << filePath << "| size:" << size
-                               << "| mode:" << (multi ? "multi" : "single");
+    MultipartLog::Stream(b2Tag) << "Starting upload | file:" << filePath << "| size:" << size
+                                << "| mode:" << (multi ? "multi" : "single");
     if (multi) {
         parts = layoutParts(size, &partSize);
-        MultipartLog::Stream(kTag)
+        MultipartLog::Stream(b2Tag)
             << "Multi-file upload | parts:" << parts.size() << "| concurrency:" << concurrency;
         awaitingMultiStart = true;
-        MultipartLog::Stream(kTag) << "Emitting b2StartNeeded (multi)";
+        MultipartLog::Stream(b2Tag) << "Emitting b2StartNeeded (multi)";
         emit b2StartNeeded(filePath, bytesTotal, true);
     } else {
         askSingleStart();
@@ -233,14 +229,15 @@ bool B2NativeUploader::start() {
 
 void B2NativeUploader::askSingleStart() {
     awaitingSingleStart = true;
-    MultipartLog::Stream(kTag) << "Emitting b2StartNeeded (single)";
+    MultipartLog::Stream(b2Tag) << "Emitting b2StartNeeded (single)";
     emit b2StartNeeded(filePath, bytesTotal, false);
 }
 
 void B2NativeUploader::resumeWithSingleUpload(const QUrl& url, const QString& token,
                                               const QString& name) {
     if (!awaitingSingleStart) {
-        MultipartLog::Stream(kTag) << "resumeWithSingleUpload() called but not awaiting - ignoring";
+        MultipartLog::Stream(b2Tag)
+            << "resumeWithSingleUpload() called but not awaiting - ignoring";
         return;
     }
     awaitingSingleStart = false;
@@ -269,7 +266,7 @@ void B2NativeUploader::beginSingleUpload() {
         uploadSingle();
         return;
     }
-    MultipartLog::Stream(kTag) << "Computing SHA1 for single-file upload...";
+    MultipartLog::Stream(b2Tag) << "Computing SHA1 for single-file upload...";
     singleWaiting = true; // nothing in flight while the pool hashes
     hashOnPool(0, bytesTotal, [this](const QString& hash) {
         singleWaiting = false;
@@ -284,7 +281,7 @@ void B2NativeUploader::beginSingleUpload() {
             return;
         }
         fileSha1 = hash;
-        MultipartLog::Stream(kTag) << "SHA1:" << hash;
+        MultipartLog::Stream(b2Tag) << "SHA1:" << hash;
         uploadSingle();
     });
 }
@@ -330,8 +327,8 @@ void B2NativeUploader::uploadSingle() {
         onSingleFinished(reply);
         reply->deleteLater();
     });
-    MultipartLog::Stream(kTag) << "POST single-file"
-                               << "| size:" << bytesTotal << "| filename:" << fileName;
+    MultipartLog::Stream(b2Tag) << "POST single-file"
+                                << "| size:" << bytesTotal << "| filename:" << fileName;
 }
 
 void B2NativeUploader::onSingleFinished(QNetworkReply* reply) {
@@ -339,9 +336,9 @@ void B2NativeUploader::onSingleFinished(QNetworkReply* reply) {
         finishCancellation();
         return;
     }
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     if (status == 200 && reply->error() == QNetworkReply::NoError) {
-        MultipartLog::Stream(kTag) << "Single-file upload complete";
+        MultipartLog::Stream(b2Tag) << "Single-file upload complete";
         {
             QMutexLocker lock(&mutex);
             running = false;
@@ -357,8 +354,8 @@ void B2NativeUploader::onSingleFinished(QNetworkReply* reply) {
         return;
     }
     const QString body = QString::fromUtf8(reply->readAll()).trimmed();
-    MultipartLog::Stream(kTag) << "Single-file POST failed:" << status << reply->errorString()
-                               << "| body:" << body;
+    MultipartLog::Stream(b2Tag) << "Single-file POST failed:" << status << reply->errorString()
+                                << "| body:" << body;
     {
         QMutexLocker lock(&mutex);
         bytesUploaded = 0;
@@ -393,14 +390,14 @@ void B2NativeUploader::onSingleFinished(QNetworkReply* reply) {
             return;
         }
         ++singleRefetches;
-        MultipartLog::Stream(kTag) << "5xx / connection issue - refetching upload URL ("
-                                   << singleRefetches << "/" << kMaxRefetches << ")";
+        MultipartLog::Stream(b2Tag) << "5xx / connection issue - refetching upload URL ("
+                                    << singleRefetches << "/" << kMaxRefetches << ")";
         later(250 << singleRefetches, true);
         return;
     }
     if ((status == 408 || status == 429) && singleRetries < maxRetries) {
         const int delay = 1000 << singleRetries++;
-        MultipartLog::Stream(kTag) << "Retrying single-file upload in" << delay << "ms";
+        MultipartLog::Stream(b2Tag) << "Retrying single-file upload in" << delay << "ms";
         later(delay, false);
         return;
     }
@@ -409,7 +406,7 @@ void B2NativeUploader::onSingleFinished(QNetworkReply* reply) {
 
 void B2NativeUploader::resumeWithMultiStart(const QString& id) {
     if (!awaitingMultiStart) {
-        MultipartLog::Stream(kTag) << "resumeWithMultiStart() called but not awaiting - ignoring";
+        MultipartLog::Stream(b2Tag) << "resumeWithMultiStart() called but not awaiting - ignoring";
         return;
     }
     awaitingMultiStart = false;
@@ -428,7 +425,7 @@ void B2NativeUploader::resumeWithMultiStart(const QString& id) {
         return;
     }
     uploadFileId = id;
-    MultipartLog::Stream(kTag) << "Got uploadFileId:" << id << "- dispatching parts";
+    MultipartLog::Stream(b2Tag) << "Got uploadFileId:" << id << "- dispatching parts";
     dispatchParts();
 }
 
@@ -470,9 +467,9 @@ void B2NativeUploader::startPart(int index) {
             return;
         }
         p.sha1 = hash;
-        MultipartLog::Stream(kTag) << "Part" << p.partNumber << "SHA1:" << hash;
+        MultipartLog::Stream(b2Tag) << "Part" << p.partNumber << "SHA1:" << hash;
         p.state = AwaitingUrl;
-        MultipartLog::Stream(kTag) << "Emitting b2PartUploadUrlNeeded for part" << p.partNumber;
+        MultipartLog::Stream(b2Tag) << "Emitting b2PartUploadUrlNeeded for part" << p.partNumber;
         emit b2PartUploadUrlNeeded(p.partNumber, uploadFileId);
     });
 }
@@ -493,19 +490,19 @@ void B2NativeUploader::stopPart(int index, const char* line) {
 void B2NativeUploader::askCancel(const char* line) {
     awaitingCancel = true;
     if (line)
-        MultipartLog::Stream(kTag) << line;
+        MultipartLog::Stream(b2Tag) << line;
     emit b2CancelNeeded(uploadFileId);
 }
 
 void B2NativeUploader::providePartUploadUrl(int number, const QUrl& url, const QString& token) {
     if (number - 1 < 0 || number - 1 >= parts.size()) {
-        MultipartLog::Stream(kTag) << "providePartUploadUrl: partNumber out of range:" << number;
+        MultipartLog::Stream(b2Tag) << "providePartUploadUrl: partNumber out of range:" << number;
         return;
     }
     const int index = number - 1;
     Part& part = parts[index];
     if (part.state != AwaitingUrl) {
-        MultipartLog::Stream(kTag)
+        MultipartLog::Stream(b2Tag)
             << "providePartUploadUrl: part" << number
             << "not awaiting URL (state=" << int(part.state) << ") - ignoring";
         return;
@@ -561,8 +558,8 @@ void B2NativeUploader::uploadPart(int index) {
         onPartFinished(reply, index);
         reply->deleteLater();
     });
-    MultipartLog::Stream(kTag) << "POST part" << part.partNumber << "offset" << part.offset
-                               << "size" << part.size;
+    MultipartLog::Stream(b2Tag) << "POST part" << part.partNumber << "offset" << part.offset
+                                << "size" << part.size;
 }
 
 void B2NativeUploader::onPartFinished(QNetworkReply* reply, int index) {
@@ -573,7 +570,7 @@ void B2NativeUploader::onPartFinished(QNetworkReply* reply, int index) {
         stopPart(index, "Last active part settled - emitting b2CancelNeeded");
         return;
     }
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     if (status == 200 && reply->error() == QNetworkReply::NoError) {
         part.state = Done;
         int done;
@@ -582,7 +579,7 @@ void B2NativeUploader::onPartFinished(QNetworkReply* reply, int index) {
             done = ++chunksDone;
             --activeParts;
         }
-        MultipartLog::Stream(kTag) << "Part" << part.partNumber << "done";
+        MultipartLog::Stream(b2Tag) << "Part" << part.partNumber << "done";
         emit chunkCompleted(part.partNumber, int(parts.size()));
         if (done == parts.size())
             requestFinish();
@@ -592,10 +589,11 @@ void B2NativeUploader::onPartFinished(QNetworkReply* reply, int index) {
     }
     const bool connection = connectionIssue(reply);
     const QString body = QString::fromUtf8(reply->readAll()).trimmed();
-    MultipartLog::Stream(kTag) << "Part" << part.partNumber << "failed:" << status
-                               << reply->errorString() << (connection ? "(connection reset)" : "")
-                               << "| body:" << body << "| 5xx-refetches" << part.refetches << "/"
-                               << kMaxRefetches << "| retries" << part.retries << "/" << maxRetries;
+    MultipartLog::Stream(b2Tag) << "Part" << part.partNumber << "failed:" << status
+                                << reply->errorString() << (connection ? "(connection reset)" : "")
+                                << "| body:" << body << "| 5xx-refetches" << part.refetches << "/"
+                                << kMaxRefetches << "| retries" << part.retries << "/"
+                                << maxRetries;
     if (const qint64 v = partBytesSent.value(part.partNumber, 0); v > 0) {
         qint64 now;
         {
@@ -607,8 +605,8 @@ void B2NativeUploader::onPartFinished(QNetworkReply* reply, int index) {
     }
     auto retry = [this, index](int delay, bool fresh) {
         Part& p = parts[index];
-        MultipartLog::Stream(kTag) << "Retrying part" << p.partNumber << "in" << delay << "ms"
-                                   << (fresh ? "(fresh URL)" : "(same URL)");
+        MultipartLog::Stream(b2Tag) << "Retrying part" << p.partNumber << "in" << delay << "ms"
+                                    << (fresh ? "(fresh URL)" : "(same URL)");
         waitingParts.append(index);
         retryScheduler(delay, this, [this, index, fresh] {
             if (ended || !waitingParts.contains(index))
@@ -623,7 +621,7 @@ void B2NativeUploader::onPartFinished(QNetworkReply* reply, int index) {
                 q.uploadUrl.clear();
                 q.token.clear();
                 q.state = AwaitingUrl;
-                MultipartLog::Stream(kTag)
+                MultipartLog::Stream(b2Tag)
                     << "Emitting b2PartUploadUrlNeeded for part" << q.partNumber << "(refetch)";
                 emit b2PartUploadUrlNeeded(q.partNumber, uploadFileId);
             } else {
@@ -656,14 +654,14 @@ void B2NativeUploader::requestFinish() {
     for (const Part& part : parts)
         hashes << part.sha1;
     awaitingFinish = true;
-    MultipartLog::Stream(kTag) << "All parts uploaded - emitting b2FinishNeeded with"
-                               << hashes.size() << "SHA1s";
+    MultipartLog::Stream(b2Tag) << "All parts uploaded - emitting b2FinishNeeded with"
+                                << hashes.size() << "SHA1s";
     emit b2FinishNeeded(uploadFileId, hashes);
 }
 
 void B2NativeUploader::confirmFinish(bool ok, const QString& message) {
     if (!awaitingFinish) {
-        MultipartLog::Stream(kTag) << "confirmFinish() called but not awaiting - ignoring";
+        MultipartLog::Stream(b2Tag) << "confirmFinish() called but not awaiting - ignoring";
         return;
     }
     awaitingFinish = false;
@@ -671,7 +669,7 @@ void B2NativeUploader::confirmFinish(bool ok, const QString& message) {
         fail(message.isEmpty() ? QStringLiteral("b2_finish_large_file failed") : message);
         return;
     }
-    MultipartLog::Stream(kTag) << "Multi-file upload complete!";
+    MultipartLog::Stream(b2Tag) << "Multi-file upload complete!";
     {
         QMutexLocker lock(&mutex);
         running = false;
@@ -684,7 +682,7 @@ void B2NativeUploader::confirmFinish(bool ok, const QString& message) {
 
 void B2NativeUploader::confirmCancel() {
     if (!awaitingCancel) {
-        MultipartLog::Stream(kTag) << "confirmCancel() called but not awaiting - ignoring";
+        MultipartLog::Stream(b2Tag) << "confirmCancel() called but not awaiting - ignoring";
         return;
     }
     awaitingCancel = false;
@@ -706,13 +704,13 @@ void B2NativeUploader::reportBackendError(const QString& message) {
             return;
         }
         ++part.refetches;
-        MultipartLog::Stream(kTag) << "Part" << part.partNumber << "URL fetch failed - retrying ("
-                                   << part.refetches << "/" << kMaxRefetches << ")";
-        MultipartLog::Stream(kTag) << "Emitting b2PartUploadUrlNeeded for part" << part.partNumber;
+        MultipartLog::Stream(b2Tag) << "Part" << part.partNumber << "URL fetch failed - retrying ("
+                                    << part.refetches << "/" << kMaxRefetches << ")";
+        MultipartLog::Stream(b2Tag) << "Emitting b2PartUploadUrlNeeded for part" << part.partNumber;
         emit b2PartUploadUrlNeeded(part.partNumber, uploadFileId);
         return;
     }
-    MultipartLog::Stream(kTag) << "reportBackendError: nothing pending - ignoring";
+    MultipartLog::Stream(b2Tag) << "reportBackendError: nothing pending - ignoring";
 }
 
 void B2NativeUploader::finishCancellation() {
@@ -723,12 +721,12 @@ void B2NativeUploader::finishCancellation() {
             return;
         ended = true;
     }
-    MultipartLog::Stream(kTag) << "Upload cancelled";
+    MultipartLog::Stream(b2Tag) << "Upload cancelled";
     emit uploadCancelled();
 }
 
 void B2NativeUploader::fail(const QString& message) {
-    CloudUploaderBase::fail(kTag, nullptr, message);
+    CloudUploaderBase::fail(b2Tag, nullptr, message);
 }
 
 void B2NativeUploader::cancel() {
@@ -738,7 +736,7 @@ void B2NativeUploader::cancel() {
             return;
         cancelled = true;
     }
-    MultipartLog::Stream(kTag) << "Cancellation requested";
+    MultipartLog::Stream(b2Tag) << "Cancellation requested";
     if (!multi) {
         if (awaitingSingleStart || singleWaiting) {
             // Nothing in flight: no reply will come back to end the upload.

@@ -3,8 +3,12 @@
 #include "app/transfer/multipartlog.h"
 
 #include <QIODevice>
-
+#include <QNetworkReply>
 #include <QTimer>
+
+int httpStatusOf(QNetworkReply* reply) {
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
 
 RetryScheduler realRetryScheduler() {
     return [](int ms, QObject* context, std::function<void()> fn) {

@@ -10,6 +10,10 @@
 // One cloud upload back end: it sends one local file to one storage service and ends every upload
 // that start() began with exactly one of uploadFinished, uploadFailed or uploadCancelled.
 class QIODevice;
+class QNetworkReply;
+
+//! The HTTP status of a finished reply; 0 when no status arrived.
+int httpStatusOf(QNetworkReply* reply);
 
 class CloudUploaderBase : public QObject {
     Q_OBJECT

@@ -11,11 +11,7 @@
 
 namespace {
 
-constexpr const char* kTag = "GCS";
-
-int statusOf(QNetworkReply* reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+constexpr const char* gcsTag = "GCS";
 
 //! The last byte of a "Range" header "bytes=0-N", or -2 when the header has no such form.
 qint64 rangeLast(const QByteArray& range) {
@@ -95,25 +91,25 @@ bool GCSResumableUploader::start() {
         QMutexLocker lock(&mutex);
         if (running) {
             lock.unlock();
-            MultipartLog::Stream(kTag) << "Upload already in progress";
+            MultipartLog::Stream(gcsTag) << "Upload already in progress";
             return false;
         }
     }
     if (!resumableUrl.isValid() || resumableUrl.isEmpty()) {
-        MultipartLog::Stream(kTag) << "No valid resumable session URI set";
+        MultipartLog::Stream(gcsTag) << "No valid resumable session URI set";
         return false;
     }
     delete file;
     file = new QFile(filePath, this);
     if (!file->open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(kTag) << "Cannot open file:" << filePath;
+        MultipartLog::Stream(gcsTag) << "Cannot open file:" << filePath;
         delete file;
         file = nullptr;
         return false;
     }
     fileSize = file->size();
     if (fileSize == 0) {
-        MultipartLog::Stream(kTag) << "File is empty";
+        MultipartLog::Stream(gcsTag) << "File is empty";
         delete file;
         file = nullptr;
         return false;
@@ -130,17 +126,18 @@ bool GCSResumableUploader::start() {
     }
     chunkCount = int(computeTotalChunks());
     if (isSignedUrl(resumableUrl)) {
-        MultipartLog::Stream(kTag) << "Signed URL detected — initiating resumable session via POST";
+        MultipartLog::Stream(gcsTag)
+            << "Signed URL detected — initiating resumable session via POST";
         initiateSession();
     } else if (queryBeforeStart) {
         nextOffset = bytesUploaded = 0;
-        MultipartLog::Stream(kTag) << "Querying GCS for resume offset before starting";
+        MultipartLog::Stream(gcsTag) << "Querying GCS for resume offset before starting";
         queryResumeOffset();
     } else {
         nextOffset = bytesUploaded = resumeOffset;
         chunksDone = int(resumeOffset / chunkSize);
-        MultipartLog::Stream(kTag) << "Resuming from byte" << resumeOffset << "(chunk"
-                                   << chunksDone + 1 << "of" << chunkCount << ")";
+        MultipartLog::Stream(gcsTag) << "Resuming from byte" << resumeOffset << "(chunk"
+                                     << chunksDone + 1 << "of" << chunkCount << ")";
         sendNextChunk();
     }
     return true;
@@ -162,14 +159,14 @@ void GCSResumableUploader::initiateSession() {
 void GCSResumableUploader::onInitiateReply(QNetworkReply* reply) {
     if (endIfCancelled())
         return;
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     for (const auto& header : reply->rawHeaderPairs()) {
         const bool secret = header.first.compare("Location", Qt::CaseInsensitive) == 0 ||
                             header.first.compare("X-GUploader-UploadID", Qt::CaseInsensitive) == 0;
         if (secret)
-            MultipartLog::Stream(kTag) << "  Response header:" << header.first << "=";
+            MultipartLog::Stream(gcsTag) << "  Response header:" << header.first << "=";
         else
-            MultipartLog::Stream(kTag)
+            MultipartLog::Stream(gcsTag)
                 << "  Response header:" << header.first << "=" << header.second;
     }
     if (status == 200 || status == 201) {
@@ -182,7 +179,7 @@ void GCSResumableUploader::onInitiateReply(QNetworkReply* reply) {
             query.addQueryItem(QStringLiteral("upload_id"), QString::fromLatin1(uploadId));
             copy.setQuery(query);
             session = copy.toString(QUrl::FullyEncoded);
-            MultipartLog::Stream(kTag)
+            MultipartLog::Stream(gcsTag)
                 << "Location header absent — reconstructed from X-GUploader-UploadID";
         }
         if (session.isEmpty()) {
@@ -194,15 +191,15 @@ void GCSResumableUploader::onInitiateReply(QNetworkReply* reply) {
         resumableUrl = QUrl(session, QUrl::TolerantMode);
         QUrl shown = resumableUrl;
         shown.setQuery(QString());
-        MultipartLog::Stream(kTag) << "Session URI obtained:" << shown.toString();
+        MultipartLog::Stream(gcsTag) << "Session URI obtained:" << shown.toString();
         nextOffset = bytesUploaded = 0;
         sendNextChunk();
         return;
     }
     const QString body = QString::fromUtf8(reply->readAll()).trimmed();
-    MultipartLog::Stream(kTag) << "Session initiation failed. Status:" << status;
-    MultipartLog::Stream(kTag) << "Response body:"
-                               << (body.isEmpty() ? QStringLiteral("(empty)") : body);
+    MultipartLog::Stream(gcsTag) << "Session initiation failed. Status:" << status;
+    MultipartLog::Stream(gcsTag) << "Response body:"
+                                 << (body.isEmpty() ? QStringLiteral("(empty)") : body);
     fail(QStringLiteral("Failed to initiate resumable session (HTTP %1)").arg(status));
 }
 
@@ -222,7 +219,7 @@ void GCSResumableUploader::queryResumeOffset() {
 void GCSResumableUploader::onQueryReply(QNetworkReply* reply) {
     if (endIfCancelled())
         return;
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     if (status == 308) {
         const QByteArray range = reply->rawHeader("Range");
         if (!range.isEmpty()) {
@@ -233,16 +230,16 @@ void GCSResumableUploader::onQueryReply(QNetworkReply* reply) {
                     bytesUploaded = nextOffset = last + 1;
                     chunksDone = int((last + 1) / chunkSize);
                 }
-                MultipartLog::Stream(kTag)
+                MultipartLog::Stream(gcsTag)
                     << "GCS confirmed up to byte" << last << "— resuming from" << last + 1;
             } else {
-                MultipartLog::Stream(kTag)
+                MultipartLog::Stream(gcsTag)
                     << "Unexpected Range header format:" << range << "— starting from byte 0";
                 QMutexLocker lock(&mutex);
                 nextOffset = bytesUploaded = 0;
             }
         } else {
-            MultipartLog::Stream(kTag) << "GCS has no data yet, starting from byte 0";
+            MultipartLog::Stream(gcsTag) << "GCS has no data yet, starting from byte 0";
             QMutexLocker lock(&mutex);
             nextOffset = bytesUploaded = 0;
         }
@@ -255,7 +252,7 @@ void GCSResumableUploader::onQueryReply(QNetworkReply* reply) {
         return;
     }
     if (status == 200 || status == 201) {
-        MultipartLog::Stream(kTag) << "GCS reports upload already complete";
+        MultipartLog::Stream(gcsTag) << "GCS reports upload already complete";
         finish();
         return;
     }
@@ -271,7 +268,7 @@ void GCSResumableUploader::sendNextChunk() {
             return;
     }
     if (nextOffset >= fileSize) {
-        MultipartLog::Stream(kTag) << "sendNextChunk called but nextOffset >= fileSize";
+        MultipartLog::Stream(gcsTag) << "sendNextChunk called but nextOffset >= fileSize";
         finish();
         return;
     }
@@ -293,8 +290,8 @@ void GCSResumableUploader::sendNextChunk() {
                       QByteArrayLiteral("application/octet-stream"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, length);
     QNetworkReply* reply = send("PUT", request, reader);
-    MultipartLog::Stream(kTag) << "PUT chunk" << chunksDone + 1 << "of" << chunkCount << "| bytes"
-                               << first << "-" << last << "| Content-Range:" << contentRange;
+    MultipartLog::Stream(gcsTag) << "PUT chunk" << chunksDone + 1 << "of" << chunkCount << "| bytes"
+                                 << first << "-" << last << "| Content-Range:" << contentRange;
     connect(reply, &QNetworkReply::uploadProgress, this, [this, first](qint64 sent, qint64) {
         const qint64 value = first + sent;
         {
@@ -314,7 +311,7 @@ void GCSResumableUploader::sendNextChunk() {
 void GCSResumableUploader::onChunkReply(QNetworkReply* reply, qint64 first) {
     if (endIfCancelled())
         return;
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     if (status == 308 || status == 200 || status == 201) {
         bool progressed = true;
         if (status == 308) {
@@ -329,7 +326,7 @@ void GCSResumableUploader::onChunkReply(QNetworkReply* reply, qint64 first) {
         }
         if (!progressed) {
             // The service kept nothing of this chunk: that counts as a failed try.
-            MultipartLog::Stream(kTag)
+            MultipartLog::Stream(gcsTag)
                 << "Chunk" << chunksDone + 1 << "made no progress (HTTP" << status << ")";
             retryAfterWait(status, QStringLiteral("no bytes confirmed"));
             return;
@@ -342,20 +339,20 @@ void GCSResumableUploader::onChunkReply(QNetworkReply* reply, qint64 first) {
         }
         emit chunkCompleted(done, chunkCount);
         emit uploadProgress(bytesUploaded, fileSize);
-        MultipartLog::Stream(kTag)
+        MultipartLog::Stream(gcsTag)
             << "Chunk" << done << "of" << chunkCount << "accepted (HTTP" << status << ")"
             << "| confirmed up to byte" << bytesUploaded;
         if (status == 308 && nextOffset < fileSize) {
             sendNextChunk();
             return;
         }
-        MultipartLog::Stream(kTag) << "Upload complete!";
+        MultipartLog::Stream(gcsTag) << "Upload complete!";
         finish();
         return;
     }
     const QString error = reply->errorString();
-    MultipartLog::Stream(kTag) << "Chunk" << chunksDone + 1 << "failed:" << status << error
-                               << "| retry" << retryCount << "/" << maxRetries;
+    MultipartLog::Stream(gcsTag) << "Chunk" << chunksDone + 1 << "failed:" << status << error
+                                 << "| retry" << retryCount << "/" << maxRetries;
     retryAfterWait(status, error);
 }
 
@@ -382,7 +379,7 @@ void GCSResumableUploader::retryAfterWait(int status, const QString& error) {
         }
         if (endIfCancelled())
             return;
-        MultipartLog::Stream(kTag) << "Querying GCS for confirmed offset before retry";
+        MultipartLog::Stream(gcsTag) << "Querying GCS for confirmed offset before retry";
         queryResumeOffset();
     });
 }
@@ -401,7 +398,7 @@ void GCSResumableUploader::finish() {
 }
 
 void GCSResumableUploader::fail(const QString& message) {
-    CloudUploaderBase::fail(kTag, file, message);
+    CloudUploaderBase::fail(gcsTag, file, message);
 }
 
 bool GCSResumableUploader::endIfCancelled() {
@@ -434,7 +431,7 @@ void GCSResumableUploader::cancel() {
         cancelled = true;
         idle = waiting; // a retry wait has nothing in flight to report the end
     }
-    MultipartLog::Stream(kTag) << "Cancellation requested at byte" << uploadedBytes();
+    MultipartLog::Stream(gcsTag) << "Cancellation requested at byte" << uploadedBytes();
     if (idle)
         endCancelled();
 }

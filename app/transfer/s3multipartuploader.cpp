@@ -12,14 +12,10 @@
 
 namespace {
 
-constexpr const char* kTag = "S3";
-
-int statusOf(QNetworkReply* reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
+constexpr const char* s3Tag = "S3";
 
 bool succeeded(QNetworkReply* reply) {
-    return reply->error() == QNetworkReply::NoError && statusOf(reply) == 200;
+    return reply->error() == QNetworkReply::NoError && httpStatusOf(reply) == 200;
 }
 
 QString xmlEscaped(const QString& text) {
@@ -145,12 +141,12 @@ bool S3MultipartUploader::start() {
         QMutexLocker lock(&mutex);
         if (running) {
             lock.unlock();
-            MultipartLog::Stream(kTag) << "Upload already in progress";
+            MultipartLog::Stream(s3Tag) << "Upload already in progress";
             return false;
         }
     }
     auto refuse = [](const char* line) {
-        MultipartLog::Stream(kTag) << line;
+        MultipartLog::Stream(s3Tag) << line;
         return false;
     };
     if (multipartMode && !initiationMode) {
@@ -167,13 +163,13 @@ bool S3MultipartUploader::start() {
     delete file;
     file = new QFile(filePath, this);
     if (!file->open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(kTag) << "Cannot open file:" << filePath;
+        MultipartLog::Stream(s3Tag) << "Cannot open file:" << filePath;
         delete file;
         file = nullptr;
         return false;
     }
     if (file->size() == 0) {
-        MultipartLog::Stream(kTag) << "File is empty";
+        MultipartLog::Stream(s3Tag) << "File is empty";
         delete file;
         file = nullptr;
         return false;
@@ -184,7 +180,7 @@ bool S3MultipartUploader::start() {
         bytesTotal = size;
         QString refusal;
         if (!buildPartList(&refusal)) {
-            MultipartLog::Stream(kTag) << refusal;
+            MultipartLog::Stream(s3Tag) << refusal;
             delete file;
             file = nullptr;
             parts.clear();
@@ -206,14 +202,15 @@ bool S3MultipartUploader::start() {
     }
     partBytesSent.clear();
     if (!multipartMode) {
-        MultipartLog::Stream(kTag) << "Single-part PUT | size:" << size;
+        MultipartLog::Stream(s3Tag) << "Single-part PUT | size:" << size;
         uploadSinglePart();
     } else if (initiationMode) {
-        MultipartLog::Stream(kTag) << "Initiating multipart upload via POST";
+        MultipartLog::Stream(s3Tag) << "Initiating multipart upload via POST";
         initiateMultipartUpload();
     } else {
-        MultipartLog::Stream(kTag) << "Multipart upload | file:" << filePath << "| size:" << size
-                                   << "| parts:" << parts.size() << "| concurrency:" << concurrency;
+        MultipartLog::Stream(s3Tag)
+            << "Multipart upload | file:" << filePath << "| size:" << size
+            << "| parts:" << parts.size() << "| concurrency:" << concurrency;
         dispatchParts();
     }
     return true;
@@ -227,10 +224,10 @@ bool S3MultipartUploader::buildPartList(QString* refusal) {
         return false;
     }
     const qint64 partSize = parts.first().size;
-    MultipartLog::Stream(kTag) << "Building part list:" << n << "parts"
-                               << "| derived part size:" << partSize / 1048576.0 << "MiB"
-                               << "| last part:" << (bytesTotal - (n - 1) * partSize) / 1048576.0
-                               << "MiB";
+    MultipartLog::Stream(s3Tag) << "Building part list:" << n << "parts"
+                                << "| derived part size:" << partSize / 1048576.0 << "MiB"
+                                << "| last part:" << (bytesTotal - (n - 1) * partSize) / 1048576.0
+                                << "MiB";
     for (Part& part : parts)
         part.url = partUrls.value(part.partNumber);
     if (const int bad = refusedPart(parts)) {
@@ -303,8 +300,8 @@ void S3MultipartUploader::uploadPart(int index) {
         onPartFinished(reply, index);
         reply->deleteLater();
     });
-    MultipartLog::Stream(kTag) << "PUT part" << part.partNumber << "offset" << part.offset << "size"
-                               << part.size;
+    MultipartLog::Stream(s3Tag) << "PUT part" << part.partNumber << "offset" << part.offset
+                                << "size" << part.size;
 }
 
 void S3MultipartUploader::onPartFinished(QNetworkReply* reply, int index) {
@@ -320,7 +317,7 @@ void S3MultipartUploader::onPartFinished(QNetworkReply* reply, int index) {
         }
     }
     Part& part = parts[index];
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     const QNetworkReply::NetworkError error = reply->error();
     if (error != QNetworkReply::NoError || status != 200) {
         const QString errorText = reply->errorString();
@@ -328,11 +325,11 @@ void S3MultipartUploader::onPartFinished(QNetworkReply* reply, int index) {
         const bool connection = status == 0 || error == QNetworkReply::RemoteHostClosedError ||
                                 error == QNetworkReply::NetworkSessionFailedError ||
                                 error == QNetworkReply::UnknownNetworkError;
-        MultipartLog::Stream(kTag) << "Part" << part.partNumber << "failed:" << status << errorText
-                                   << (connection ? "(connection reset)" : "") << "| retry"
-                                   << part.attempts << "/" << maxRetries;
+        MultipartLog::Stream(s3Tag) << "Part" << part.partNumber << "failed:" << status << errorText
+                                    << (connection ? "(connection reset)" : "") << "| retry"
+                                    << part.attempts << "/" << maxRetries;
         if (!body.isEmpty())
-            MultipartLog::Stream(kTag) << "S3 response body:" << scrubErrorBody(body);
+            MultipartLog::Stream(s3Tag) << "S3 response body:" << scrubErrorBody(body);
         QString reason;
         if (status == 404)
             reason = QStringLiteral(
@@ -368,7 +365,7 @@ void S3MultipartUploader::onPartFinished(QNetworkReply* reply, int index) {
         done = ++chunksCompleted;
         --activeRequests;
     }
-    MultipartLog::Stream(kTag) << "Part" << part.partNumber << "done, ETag:" << part.etag;
+    MultipartLog::Stream(s3Tag) << "Part" << part.partNumber << "done, ETag:" << part.etag;
     emit chunkCompleted(part.partNumber, int(parts.size()));
     bool stop;
     {
@@ -382,8 +379,8 @@ void S3MultipartUploader::onPartFinished(QNetworkReply* reply, int index) {
 }
 
 void S3MultipartUploader::scheduleRetry(int index, int delayMs) {
-    MultipartLog::Stream(kTag) << "Retrying part" << parts[index].partNumber << "in" << delayMs
-                               << "ms";
+    MultipartLog::Stream(s3Tag) << "Retrying part" << parts[index].partNumber << "in" << delayMs
+                                << "ms";
     retryScheduler(delayMs, this, [this, index] {
         {
             QMutexLocker lock(&mutex);
@@ -407,14 +404,14 @@ void S3MultipartUploader::completeUpload() {
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (!succeeded(reply)) {
-            const int status = statusOf(reply);
-            MultipartLog::Stream(kTag)
+            const int status = httpStatusOf(reply);
+            MultipartLog::Stream(s3Tag)
                 << "CompleteMultipartUpload failed:" << status
                 << scrubErrorBody(QString::fromUtf8(reply->readAll()).trimmed());
             fail(QStringLiteral("CompleteMultipartUpload failed (HTTP %1)").arg(status));
             return;
         }
-        MultipartLog::Stream(kTag) << "Multipart upload complete!";
+        MultipartLog::Stream(s3Tag) << "Multipart upload complete!";
         {
             QMutexLocker lock(&mutex);
             running = false;
@@ -456,11 +453,11 @@ void S3MultipartUploader::onInitiateReply(QNetworkReply* reply) {
             return;
         }
     }
-    const int status = statusOf(reply);
+    const int status = httpStatusOf(reply);
     const QByteArray body = reply->readAll();
     if (!succeeded(reply)) {
-        MultipartLog::Stream(kTag) << "Multipart initiation failed. Status:" << status;
-        MultipartLog::Stream(kTag) << "Response:" << scrubErrorBody(QString::fromUtf8(body));
+        MultipartLog::Stream(s3Tag) << "Multipart initiation failed. Status:" << status;
+        MultipartLog::Stream(s3Tag) << "Response:" << scrubErrorBody(QString::fromUtf8(body));
         fail(QStringLiteral("Multipart initiation failed (HTTP %1)").arg(status));
         return;
     }
@@ -468,27 +465,27 @@ void S3MultipartUploader::onInitiateReply(QNetworkReply* reply) {
     const int from = int(body.indexOf(open));
     const int to = int(body.indexOf("</UploadId>"));
     if (from < 0 || to < from + open.size()) {
-        MultipartLog::Stream(kTag) << "Could not parse UploadId from:" << QString::fromUtf8(body);
+        MultipartLog::Stream(s3Tag) << "Could not parse UploadId from:" << QString::fromUtf8(body);
         fail(QStringLiteral("Multipart initiation: missing UploadId in response"));
         return;
     }
     const QString uploadId =
         QString::fromUtf8(body.mid(from + open.size(), to - from - open.size()));
-    MultipartLog::Stream(kTag) << "Got UploadId:" << uploadId;
+    MultipartLog::Stream(s3Tag) << "Got UploadId:" << uploadId;
     QUrlQuery query(initiationUrl);
     query.removeQueryItem(QStringLiteral("uploads"));
     query.removeQueryItem(QStringLiteral("uploadId"));
     query.addQueryItem(QStringLiteral("uploadId"), uploadId);
     initiationUrl.setQuery(query);
     awaitingPartUrls = true;
-    MultipartLog::Stream(kTag) << "Paused — waiting for part URLs from backend";
+    MultipartLog::Stream(s3Tag) << "Paused — waiting for part URLs from backend";
     emit s3UploadIdReady(uploadId, bytesTotal);
 }
 
 void S3MultipartUploader::s3ResumeWithPartUrls(const QMap<int, QUrl>& urls,
                                                const QUrl& completion) {
     if (!awaitingPartUrls) {
-        MultipartLog::Stream(kTag)
+        MultipartLog::Stream(s3Tag)
             << "s3ResumeWithPartUrls() called but not awaiting part URLs — ignoring";
         return;
     }
@@ -505,8 +502,8 @@ void S3MultipartUploader::s3ResumeWithPartUrls(const QMap<int, QUrl>& urls,
         fail(refusal);
         return;
     }
-    MultipartLog::Stream(kTag) << "Resuming multipart upload | parts:" << parts.size()
-                               << "| concurrency:" << concurrency;
+    MultipartLog::Stream(s3Tag) << "Resuming multipart upload | parts:" << parts.size()
+                                << "| concurrency:" << concurrency;
     dispatchParts();
 }
 
@@ -555,11 +552,11 @@ void S3MultipartUploader::onSinglePartFinished(QNetworkReply* reply) {
     }
     if (!succeeded(reply)) {
         fail(QStringLiteral("Single-part PUT failed (HTTP %1): %2")
-                 .arg(statusOf(reply))
+                 .arg(httpStatusOf(reply))
                  .arg(reply->errorString()));
         return;
     }
-    MultipartLog::Stream(kTag) << "Single-part upload complete";
+    MultipartLog::Stream(s3Tag) << "Single-part upload complete";
     {
         QMutexLocker lock(&mutex);
         running = false;
@@ -575,7 +572,7 @@ void S3MultipartUploader::onSinglePartFinished(QNetworkReply* reply) {
 }
 
 void S3MultipartUploader::fail(const QString& message) {
-    CloudUploaderBase::fail(kTag, file, message);
+    CloudUploaderBase::fail(s3Tag, file, message);
 }
 
 void S3MultipartUploader::endCancelled() {
@@ -600,7 +597,7 @@ void S3MultipartUploader::cancel() {
         // back to report the cancellation, so it ends here.
         idle = awaitingPartUrls || (activeRequests == 0 && !completing);
     }
-    MultipartLog::Stream(kTag) << "Cancellation requested";
+    MultipartLog::Stream(s3Tag) << "Cancellation requested";
     if (idle)
         endCancelled();
 }

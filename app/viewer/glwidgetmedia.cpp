@@ -7,6 +7,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/mediavlr.h"
 #include "app/media/movie.h"
 #include "app/media/sphere360.h"
 #include "app/output/outputdevicecontroller.h"
@@ -33,10 +34,6 @@
 #include <cmath>
 
 namespace {
-
-vl::timeline::ImageFilter filterOf(int preference) {
-    return 0 == preference ? vl::timeline::ImageFilter::Nearest : vl::timeline::ImageFilter::Linear;
-}
 
 vl::timeline::RenderOptions renderOptions() {
     vl::timeline::RenderOptions options;
@@ -199,7 +196,8 @@ void GLWidget::renderSphere(std::vector<vl::timeline::ImageOptions> const& image
     const vl::math::Size2<int> imageSize(width, height);
     vl::gl::OffscreenBufferOptions options;
     options.colorPixelType = vl::image::PixelType::RGBA_U8;
-    const vl::timeline::ImageFilter filter = filterOf(GetApplicationState()->imageFilter);
+    const vl::timeline::ImageFilter filter =
+        mediavlroptions::imageFilterOf(GetApplicationState()->imageFilter);
     options.colorFiltering.minify = filter;
     options.colorFiltering.magnify = filter;
     if (vl::gl::doCreate(sphereBuffer, imageSize, options)) {
@@ -270,7 +268,7 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
     const vl::math::Size2<int> renderSize = GetRenderSize();
     vl::gl::OffscreenBufferOptions options;
     options.colorPixelType = vl::image::PixelType::RGBA_U8;
-    const vl::timeline::ImageFilter filter = filterOf(state->imageFilter);
+    const vl::timeline::ImageFilter filter = mediavlroptions::imageFilterOf(state->imageFilter);
     options.colorFiltering.minify = filter;
     options.colorFiltering.magnify = filter;
     options.depthBits = vl::gl::OffscreenDepth::_24;

@@ -21,9 +21,6 @@
 
 namespace {
 
-constexpr unsigned int NoItem = 4294967295U;
-const char* const PublishTempPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
-
 //! The rounded box of a notice or of the frame rate, outlined in black.
 void drawBox(QPainter& painter, const QRectF& box) {
     painter.setRenderHint(QPainter::Antialiasing);
@@ -219,7 +216,7 @@ QStringList GLWidget::WrapSubtitleParagraph(QString const& paragraph, QFontMetri
 void GLWidget::RenderSubtitles(QPainter& painter, SubtitleStyle const& style) {
     MediaController* media = GetMediaController();
     const unsigned int item = media->currentMovieId;
-    if (NoItem == item) {
+    if (MovieIndex_Invalid == item) {
         return;
     }
     PlaylistController* playlist = GetPlaylistController();
@@ -279,7 +276,7 @@ void GLWidget::RenderSubtitles(QPainter& painter, SubtitleStyle const& style) {
 }
 
 bool GLWidget::WaterMarkDue(std::string const& assetId) {
-    if (assetId.empty() || 0 == assetId.rfind(PublishTempPrefix, 0)) {
+    if (IsLocalAssetId(assetId)) {
         return false;
     }
     Mirelo* mirelo = MireloInstance();

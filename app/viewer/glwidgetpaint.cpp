@@ -36,7 +36,6 @@
 
 namespace {
 
-constexpr unsigned int NoItem = 4294967295U;
 constexpr double Pi = 3.14159265358979323846;
 
 bool isPlaying(MediaBase* media) {
@@ -320,7 +319,7 @@ void GLWidget::paintGL() {
             unsigned int annotatedItem = itemId;
             int frame = frameIndex;
             if (!movie->sequenceMembers.empty()) {
-                unsigned int member = NoItem;
+                unsigned int member = MovieIndex_Invalid;
                 int memberFrame = -1;
                 media->SeqeunceFrameToSourceMovieAndFrame(frameIndex, member, memberFrame);
                 frame = media->SourceMovieAndFrameToSeqeunceFrame(member, memberFrame);
@@ -450,7 +449,7 @@ void GLWidget::paintGL() {
     if (!painter.isActive()) {
         painter.begin(this);
     }
-    if (NoItem != media->currentMovieId && media->HasMedia()) {
+    if (MovieIndex_Invalid != media->currentMovieId && media->HasMedia()) {
         playlist->Lock();
         const std::string assetId = playlist->GetMovie(media->currentMovieId)->mireloAssetId;
         playlist->UnLock();
@@ -476,7 +475,7 @@ void GLWidget::paintGL() {
     }
     Unlock();
 
-    if (media->currentMovieId != NoItem) {
+    if (media->currentMovieId != MovieIndex_Invalid) {
         ColourMeterDialog* meter = viewerlinks::ColourMeter();
         if (meter && !meter->isVisible()) {
             meter = nullptr;

@@ -34,18 +34,14 @@
 #include <exception>
 #include <string>
 
-namespace {
-
-constexpr unsigned int NoItem = 4294967295U;
-
-} // namespace
+namespace {} // namespace
 
 bool GLWidget::renderHeldVideo(unsigned int movieId, int width, int height, bool compare,
                                bool colourRange, std::vector<unsigned char>& pixels,
                                const char* title) {
     MediaBase* media = GetMediaController()->currentMedia;
-    if (!media || NoItem == movieId || width <= 0 || height <= 0 || heldVideoData.empty() ||
-        !context() || !render) {
+    if (!media || MovieIndex_Invalid == movieId || width <= 0 || height <= 0 ||
+        heldVideoData.empty() || !context() || !render) {
         return false;
     }
     Lock();
@@ -141,7 +137,7 @@ QImage GLWidget::RenderCurrentFrameForSave(bool compare) {
 
 std::shared_ptr<vl::image::Image> GLWidget::RenderCurrentFrameToTlImage(unsigned int movieId) {
     MediaBase* media = GetMediaController()->currentMedia;
-    if (!media || NoItem == movieId) {
+    if (!media || MovieIndex_Invalid == movieId) {
         return nullptr;
     }
     const int width = media->Media_GetWidth();
@@ -160,13 +156,13 @@ std::shared_ptr<vl::image::Image> GLWidget::RenderCurrentFrameToTlImage(unsigned
 void GLWidget::CheckForAdditionalThumbnailRenders() {
     MediaController* media = GetMediaController();
     MediaBase* back = media->currentMedia;
-    if (!back || NoItem == media->currentMovieId || media->IsMediaPlaying()) {
+    if (!back || MovieIndex_Invalid == media->currentMovieId || media->IsMediaPlaying()) {
         return;
     }
     if (back->Media_GetType() != "MediaPDF" && back->Media_GetCachedFrames().empty()) {
         return;
     }
-    unsigned int item = NoItem;
+    unsigned int item = MovieIndex_Invalid;
     int frame = 0;
     ViewController::ShownItemAndFrame(item, frame);
     DisplayStoreEntryNote* note = GetDisplayStore()->GetNote(item, frame);
@@ -174,7 +170,7 @@ void GLWidget::CheckForAdditionalThumbnailRenders() {
         return;
     }
     QTimer::singleShot(0, this, [item, frame] {
-        unsigned int nowItem = NoItem;
+        unsigned int nowItem = MovieIndex_Invalid;
         int nowFrame = 0;
         ViewController::ShownItemAndFrame(nowItem, nowFrame);
         if (nowItem != item || nowFrame != frame ||

@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr unsigned int NoItem = 4294967295U;
-
 using Locker = QMutexLocker<QRecursiveMutex>;
 
 float clampUnit(double value) {
@@ -407,7 +405,7 @@ void MovieMask::MouseUp(float, float) {
     if (!playlist->GetMovie(item)->sequenceMembers.empty() && media->currentMedia) {
         Movie* member =
             media->SequenceFrameToSourceMovie(media->currentMedia->Media_GetCurrentFrameIndex());
-        item = member ? member->id : NoItem;
+        item = member ? member->id : MovieIndex_Invalid;
     }
     if (GetVexa()->inSession) {
         SendToServer(item);
@@ -534,7 +532,7 @@ void MovieMask::ApplyMaskToAllMoves(unsigned int movieId) {
 
 void MovieMask::SendToServer(unsigned int movieId) {
     Vexa* vexa = GetVexa();
-    if (!vexa->inSession || NoItem == movieId) {
+    if (!vexa->inSession || MovieIndex_Invalid == movieId) {
         return;
     }
     PlaylistController* playlist = GetPlaylistController();

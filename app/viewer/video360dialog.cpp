@@ -5,6 +5,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexa.h"
 #include "app/viewer/comparecontroller.h"
@@ -12,8 +13,6 @@
 #include "app/viewer/viewerlinks.h"
 
 namespace {
-
-constexpr unsigned int NoItem = 4294967295U;
 
 void markStoreChanged() {
     DisplayStore* store = GetDisplayStore();
@@ -49,7 +48,7 @@ void Video360Dialog::updateUI() {
     ui->label_FOV_Value->setStyleSheet(colour);
     const unsigned int item = GetMediaController()->currentMovieId;
     const bool annotations =
-        on && NoItem != item && !GetDisplayStore()->Annotations360OnMovie(item).empty();
+        on && MovieIndex_Invalid != item && !GetDisplayStore()->Annotations360OnMovie(item).empty();
     const QString annotationColour = annotations ? "color: white;" : "color: gray;";
     for (QWidget* widget : {static_cast<QWidget*>(ui->label_DrawingText),
                             static_cast<QWidget*>(ui->pushButton_PreviousAnnotation),

@@ -22,9 +22,7 @@ std::shared_ptr<ViewController> ViewController::instance;
 
 namespace {
 
-constexpr unsigned int NoItem = 4294967295U;
-
-//! The current item's id, or NoItem when nothing is current.
+//! The current item's id, or MovieIndex_Invalid when nothing is current.
 unsigned int currentItemId() {
     return GetMediaController()->currentMovieId;
 }
@@ -132,7 +130,7 @@ void ViewController::SetZoomBoxUnset() {
 }
 
 float ViewController::GetFps() {
-    if (NoItem == currentItemId()) {
+    if (MovieIndex_Invalid == currentItemId()) {
         return 0.0F;
     }
     return renderTarget->GetMeasuredFps();
@@ -303,7 +301,7 @@ void ViewController::CalculateProjectionImp(int viewW, int viewH, int imageW, in
         state->unzoomedProjectionTop = top;
         state->unzoomedProjectionBottom = bottom;
     }
-    if (applyZoom && NoItem != currentItemId()) {
+    if (applyZoom && MovieIndex_Invalid != currentItemId()) {
         PlaylistController* playlist = GetPlaylistController();
         playlist->Lock();
         ZoomModifier& zoom = playlist->GetMovie(currentItemId())->GetZoomModifier();
@@ -405,7 +403,7 @@ void ViewController::ZoomReset() {
 
 void ViewController::zoomCommand(int which) {
     const unsigned int item = currentItemId();
-    if (!ZoomEnabled() || NoItem == item) {
+    if (!ZoomEnabled() || MovieIndex_Invalid == item) {
         return;
     }
     DisplayLinkStart();

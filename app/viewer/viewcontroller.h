@@ -20,6 +20,9 @@ class QNativeGestureEvent;
 class QWheelEvent;
 class QWidget;
 
+//! A full turn in radians, in the single precision the viewer's angles have always used.
+inline constexpr double ViewFullTurn = 6.2831855;
+
 //! The application side of the viewer: owns the viewer window and its container, keeps the
 //! stack of drawing tools and the zoom box, and converts between view pixels, normalised view
 //! coordinates and normalised image coordinates. GUI thread only.

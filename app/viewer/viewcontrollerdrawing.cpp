@@ -28,13 +28,6 @@
 
 namespace {
 
-constexpr unsigned int NoItem = 4294967295U;
-constexpr double FullTurn = 6.2831855;
-
-Qt::KeyboardModifiers modifiers() {
-    return QGuiApplication::keyboardModifiers();
-}
-
 bool isEraserPen(QEvent* event) {
     auto* tablet = dynamic_cast<QTabletEvent*>(event);
     return tablet && tablet->pointingDevice() &&
@@ -85,7 +78,7 @@ float cornerDistance(DisplayStoreEntryQuad* quad) {
 } // namespace
 
 bool ViewController::annotationGatesAllow(bool press) {
-    const Qt::KeyboardModifiers keys = modifiers();
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
     const bool shiftAlone = Qt::ShiftModifier == keys;
     Mirelo* mirelo = MireloInstance();
     if (mirelo->InShareSession() && mirelo->identityConfirmationRequired && DrawingsEnabled()) {
@@ -190,7 +183,7 @@ bool ViewController::annotationPress(QEvent* event) {
     SetFrameAndDurationWithRange(frame, duration);
     LinePoint hit{1.0F, ux, uy};
     DisplayStoreEntryScreenNote* note = nullptr;
-    unsigned int item = NoItem;
+    unsigned int item = MovieIndex_Invalid;
     int itemFrame = 0;
     ShownItemAndFrame(item, itemFrame);
     if (store->CheckScreenNoteAtPoint(current, frame, hit, &note)) {
@@ -511,12 +504,12 @@ void ViewController::annotationMove(QEvent* event) {
     } else if (quad) {
         LinePoint p2{1.0F, x, y};
         if (dynamic_cast<DisplayStoreEntryStraightLine*>(quad) &&
-            Qt::ControlModifier == modifiers()) {
+            Qt::ControlModifier == QGuiApplication::keyboardModifiers()) {
             float sx = quad->p1.x;
             float sy = quad->p1.y;
             UnNormaliseOnMovie(sx, sy);
             const double a =
-                std::fabs(std::atan2(pointer.y() - sy, pointer.x() - sx) / FullTurn * 360.0);
+                std::fabs(std::atan2(pointer.y() - sy, pointer.x() - sx) / ViewFullTurn * 360.0);
             if (a < 45.0 || a > 135.0) {
                 p2.y = quad->p1.y;
             } else {
@@ -628,7 +621,7 @@ void ViewController::annotationRelease(QEvent* event) {
     }
     store->UnLock();
     if (refreshNote) {
-        unsigned int item = NoItem;
+        unsigned int item = MovieIndex_Invalid;
         int frame = 0;
         ShownItemAndFrame(item, frame);
         UpdateNoteAndThumbnailForFrame(item, frame);

@@ -29,13 +29,6 @@
 
 namespace {
 
-constexpr unsigned int NoItem = 4294967295U;
-constexpr double FullTurn = 6.2831855;
-
-Qt::KeyboardModifiers modifiers() {
-    return QGuiApplication::keyboardModifiers();
-}
-
 bool penDown() {
     GLWidget* window = GetViewController()->GetRenderTarget();
     return window && window->penDown;
@@ -163,7 +156,7 @@ void ViewController::GetNormalisedPointOnMovieFromEventIgnoreFlipFlop(QEvent* ev
                                                                       float& y,
                                                                       unsigned int itemId) {
     const QPoint p = ApplicationController::EventGetPos(event);
-    if (NoItem == itemId) {
+    if (MovieIndex_Invalid == itemId) {
         return;
     }
     float sx = static_cast<float>(p.x());
@@ -174,7 +167,7 @@ void ViewController::GetNormalisedPointOnMovieFromEventIgnoreFlipFlop(QEvent* ev
 
 void ViewController::GetNormalisedPointOnMovieFromEvent(QEvent* event, float& x, float& y,
                                                         unsigned int itemId) {
-    if (NoItem == itemId) {
+    if (MovieIndex_Invalid == itemId) {
         return;
     }
     PlaylistController* playlist = GetPlaylistController();
@@ -201,9 +194,9 @@ void ViewController::wipePointer(QEvent* event, bool press) {
     UnNormaliseOnMovie(cx, cy);
     auto rotationToPointer = [&] {
         options.wipeRotation =
-            static_cast<float>(std::atan2(py - cy, px - cx) / FullTurn * 360.0 + 90.0);
+            static_cast<float>(std::atan2(py - cy, px - cx) / ViewFullTurn * 360.0 + 90.0);
     };
-    const bool alt = (modifiers() & Qt::AltModifier) != 0;
+    const bool alt = (QGuiApplication::keyboardModifiers() & Qt::AltModifier) != 0;
     if (press) {
         const double d = std::hypot(px - cx, py - cy);
         wipeRotation = d >= 20.0 && d <= 40.0;
@@ -228,7 +221,7 @@ void ViewController::wipePointer(QEvent* event, bool press) {
 }
 
 void ViewController::ProcessMouseButtonPressEvent(QEvent* event) {
-    const Qt::KeyboardModifiers keys = modifiers();
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
     ApplicationState* state = GetApplicationState();
     if (Qt::AltModifier == keys || (Qt::ShiftModifier == keys && state->video360Enabled)) {
         return;
@@ -243,7 +236,7 @@ void ViewController::ProcessMouseButtonPressEvent(QEvent* event) {
         return;
     }
     const unsigned int item = currentItem();
-    if (NoItem == item) {
+    if (MovieIndex_Invalid == item) {
         return;
     }
     GetNormalisedPointOnMovieFromEvent(event, lastNormalisedPointX, lastNormalisedPointY, item);
@@ -318,7 +311,7 @@ void ViewController::ProcessMouseMoveEvent(QEvent* event) {
         return;
     }
     const bool dragging = isDragging(event);
-    const Qt::KeyboardModifiers keys = modifiers();
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
     const QPoint p = ApplicationController::EventGetPos(event);
     MediaController* media = GetMediaController();
     if (Qt::AltModifier == keys && dragging) {
@@ -342,7 +335,7 @@ void ViewController::ProcessMouseMoveEvent(QEvent* event) {
         return;
     }
     const unsigned int item = currentItem();
-    if (NoItem == item) {
+    if (MovieIndex_Invalid == item) {
         return;
     }
     if (middleDrag(event)) {
@@ -430,7 +423,7 @@ void ViewController::panTo(unsigned int item, QPointF point) {
 }
 
 void ViewController::ProcessMouseButtonReleaseEvent(QEvent* event, bool fromUser) {
-    const Qt::KeyboardModifiers keys = modifiers();
+    const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
     ApplicationState* state = GetApplicationState();
     if (fromUser &&
         (Qt::AltModifier == keys || (Qt::ShiftModifier == keys && state->video360Enabled))) {
@@ -454,7 +447,7 @@ void ViewController::ProcessMouseButtonReleaseEvent(QEvent* event, bool fromUser
         }
     }
     const unsigned int item = currentItem();
-    if (NoItem == item) {
+    if (MovieIndex_Invalid == item) {
         return;
     }
     GetNormalisedPointOnMovieFromEvent(event, lastNormalisedPointX, lastNormalisedPointY, item);
@@ -474,7 +467,7 @@ void ViewController::ProcessMouseButtonReleaseEvent(QEvent* event, bool fromUser
     if (4 == GetCurrentDrawingTool() && ZoomEnabled() && ZoomBoxValid()) {
         PlaylistController* playlist = GetPlaylistController();
         playlist->Lock();
-        if (NoItem != currentItem()) {
+        if (MovieIndex_Invalid != currentItem()) {
             float left = static_cast<float>(zoomBox.x());
             float top = static_cast<float>(zoomBox.y());
             UnNormaliseOnView(left, top);
@@ -500,7 +493,7 @@ void ViewController::ProcessMouseButtonReleaseEvent(QEvent* event, bool fromUser
 
 void ViewController::ProcessMouseWheelEvent(QWheelEvent* event) {
     const unsigned int item = currentItem();
-    if (!event || NoItem == item || !ZoomEnabled()) {
+    if (!event || MovieIndex_Invalid == item || !ZoomEnabled()) {
         return;
     }
     float vx = static_cast<float>(event->position().x());
@@ -529,7 +522,7 @@ void ViewController::ProcessMouseWheelEvent(QWheelEvent* event) {
 
 void ViewController::ProcessGestureEvent(QNativeGestureEvent* event) {
     const unsigned int item = currentItem();
-    if (!event || NoItem == item || event->gestureType() != Qt::ZoomNativeGesture) {
+    if (!event || MovieIndex_Invalid == item || event->gestureType() != Qt::ZoomNativeGesture) {
         return;
     }
     float vx = static_cast<float>(event->position().x());

@@ -20,15 +20,8 @@
 
 namespace {
 
-constexpr unsigned int NoItem = 4294967295U;
 const char* const TempNotePrefix = "MIRELO_NOTE_TEMP_ID_";
 const char* const NoteInProgress = "MIRELO_NOTE_CREATION_IN_PROGRESS";
-const char* const PublishTempPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
-
-bool isAssetServiceItem(const std::string& assetId) {
-    return !assetId.empty() && 0 != assetId.rfind(PublishTempPrefix, 0);
-}
-
 //! Lifts the compare for the length of a save without closing B: only the switch is turned
 //! off, and it is put back as it was, whatever the compare options are meanwhile.
 class CompareSuspension {
@@ -93,7 +86,8 @@ QImage ViewController::composeSave(QImage frameImage, unsigned int movieId, int 
     if (tracing && 0 != opacity && state->saveFrameWithTracing) {
         target.fillRect(frameImage.rect(), QColor(255, 255, 255, static_cast<int>(opacity * 2.55)));
     }
-    if (watermark && NoItem != movieId && media->HasMedia() && GLWidget::WaterMarkDue(assetId)) {
+    if (watermark && MovieIndex_Invalid != movieId && media->HasMedia() &&
+        GLWidget::WaterMarkDue(assetId)) {
         renderTarget->RenderWaterMark(MireloInstance()->waterMark, target, true);
     }
     target.drawImage(frameImage.rect(), overlay, overlay.rect());
@@ -176,7 +170,7 @@ QImage ViewController::SaveCurrentFrameForNoteThumbnail(unsigned int movieId, in
 }
 
 void ViewController::UpdateNoteAndThumbnailForFrame(unsigned int movieId, int frame) {
-    unsigned int item = NoItem;
+    unsigned int item = MovieIndex_Invalid;
     int current = 0;
     ShownItemAndFrame(item, current);
     DisplayStore* store = GetDisplayStore();
@@ -195,7 +189,7 @@ void ViewController::UpdateNoteAndThumbnailForFrame(unsigned int movieId, int fr
 }
 
 bool ViewController::DrawingsEnabled() {
-    if (NoItem == GetMediaController()->currentMovieId) {
+    if (MovieIndex_Invalid == GetMediaController()->currentMovieId) {
         return false;
     }
     Mirelo* mirelo = MireloInstance();
@@ -224,7 +218,7 @@ void ViewController::UpdateMireloForNoteAndAnnotations(DisplayStoreEntryNote* no
     playlist->Lock();
     const std::string assetId = playlist->GetMovie(note->movieId)->mireloAssetId;
     playlist->UnLock();
-    if (isAssetServiceItem(assetId)) {
+    if (!IsLocalAssetId(assetId)) {
         UpdateMireloForNoteAndAnnotationsCommon(note);
         return;
     }

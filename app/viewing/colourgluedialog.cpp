@@ -32,16 +32,12 @@ bool hasCurrentItem() {
     return NoItem != GetMediaController()->currentMovieId;
 }
 
-bool isSequence(const Movie* movie) {
-    return !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty();
-}
-
 //! The item graded: the current one, or the sequence member under the play head. The caller
 //! holds the playlist's lock and has made sure an item is current.
 Movie* gradedItem() {
     MediaController* media = GetMediaController();
     Movie* movie = GetPlaylistController()->GetMovie(media->currentMovieId);
-    if (isSequence(movie)) {
+    if (movie->IsSequence()) {
         return media->SequenceFrameToSourceMovie(media->GetCurrentFrame());
     }
     return movie;
@@ -522,7 +518,7 @@ void ColourGlueDialog::setCurrentSettingsForAllFiles() {
         const int count = static_cast<int>(playlist->GetPlaylistOrder().size());
         for (int position = 0; position < count; ++position) {
             Movie* movie = playlist->GetMoviePlaylistPosition(position);
-            if (isSequence(movie) || movie->id == source->id) {
+            if (movie->IsSequence() || movie->id == source->id) {
                 continue;
             }
             movie->colour = source->colour;

@@ -30,12 +30,6 @@ using vl::timeline::CompareOptions;
 
 namespace {
 
-const char* const TempAssetPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
-
-bool temporaryAsset(const std::string& assetId) {
-    return 0 == assetId.rfind(TempAssetPrefix, 0);
-}
-
 //! The modes of the mode list, by index, with the names the review session knows them by.
 struct ModeEntry {
     CompareMode mode;
@@ -98,8 +92,9 @@ std::vector<unsigned int> CompareDialog::BCandidates() {
         bool candidate = false;
         if (shareOpen) {
             candidate = viewVersions && !movie->mireloAssetId.empty() &&
-                        !temporaryAsset(movie->mireloAssetId) && movie->mireloVersionId != aVersion;
-        } else if (aAsset.empty() || temporaryAsset(aAsset)) {
+                        !IsPublishingAssetId(movie->mireloAssetId) &&
+                        movie->mireloVersionId != aVersion;
+        } else if (IsLocalAssetId(aAsset)) {
             candidate = true;
         } else {
             candidate = viewVersions && movie->mireloVersionId != aVersion;

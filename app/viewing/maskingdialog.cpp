@@ -19,10 +19,6 @@ namespace {
 
 const char* const NoMask = "No Mask";
 
-bool isSequenceItem(const Movie* movie) {
-    return !movie->sequenceMembers.empty() || !movie->sequenceMembersHashes.empty();
-}
-
 //! The item whose mask the dialog edits: the current item, or on a sequence the member shown
 //! at the current frame; null without a current item. Called under the playlist lock.
 Movie* editedMovie() {
@@ -31,7 +27,7 @@ Movie* editedMovie() {
         return nullptr;
     }
     Movie* movie = GetPlaylistController()->GetMovie(media->currentMovieId);
-    if (isSequenceItem(movie)) {
+    if (movie->IsSequence()) {
         movie = media->SequenceFrameToSourceMovie(media->GetCurrentFrame());
     }
     return movie;

@@ -19,10 +19,6 @@ std::shared_ptr<SaveFrameController> SaveFrameController::instance;
 
 namespace {
 
-bool isSequenceItem(const Movie& movie) {
-    return !movie.sequenceMembers.empty() || !movie.sequenceMembersHashes.empty();
-}
-
 //! The base folder and its "Mirelo Player" folder when that exists.
 QDir baseFolder() {
     QDir folder(QString::fromStdString(GetApplicationState()->saveFrameFolder));
@@ -96,7 +92,7 @@ QDir SaveFrameController::SetupSaveFrameFolder() {
 
 bool SaveFrameController::CanExportMovie(Movie& movie) {
     Movie* item = &movie;
-    if (isSequenceItem(movie)) {
+    if (movie.IsSequence()) {
         MediaController* media = GetMediaController();
         item = media->SequenceFrameToSourceMovie(media->GetCurrentFrame());
     }
@@ -125,7 +121,7 @@ bool SaveFrameController::CheckSaveFramePermissionsOnAllMovies() {
     PlaylistController* playlist = GetPlaylistController();
     for (const unsigned int id : GetDisplayStore()->GetAnnotatedMovies(true)) {
         Movie* movie = playlist->GetMovie(id);
-        if (isSequenceItem(*movie)) {
+        if (movie->IsSequence()) {
             continue;
         }
         if (CheckSaveFramePermissionsOnMovie(*movie)) {
