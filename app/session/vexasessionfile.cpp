@@ -1,6 +1,7 @@
 // Session files: the session document of the playlist written and read, the file saved and
 // opened, and the auto-save file's name.
 #include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filehash.h"
@@ -47,6 +48,22 @@ bool isSequence(const Movie& movie) {
 //! Items of published assets live in the asset service, not in a session file.
 bool writtenToDocument(const Movie& movie) {
     return movie.mireloAssetId.empty() || 0 == movie.mireloAssetId.rfind(PublishTempPrefix, 0);
+}
+
+//! The drawings of an item not yet posted to the asset service, in their session records.
+QJsonArray drawingsToPost(DisplayStore& store, unsigned int id) {
+    QJsonArray array;
+    for (DisplayStoreEntryBase* entry : store.entries) {
+        if (entry->movieId != id || !entry->toSave) {
+            continue;
+        }
+        QJsonObject object;
+        entry->saveSessionWrite(object);
+        if (!object.isEmpty()) {
+            array.append(object);
+        }
+    }
+    return array;
 }
 
 QByteArray md5Hex(const QByteArray& bytes) {
@@ -299,14 +316,22 @@ QByteArray VexaController::SaveSessionToText() {
     for (const bool sequences : {false, true}) {
         for (const unsigned int id : order) {
             Movie* movie = playlist->GetMoviePtr(id);
-            if (!movie || sequences != isSequence(*movie) ||
-                (!sequences && !writtenToDocument(*movie))) {
+            if (!movie || sequences != isSequence(*movie)) {
                 continue;
+            }
+            QJsonArray annotations;
+            if (sequences || writtenToDocument(*movie)) {
+                store->saveSessionWrite(annotations, id);
+            } else {
+                // A published asset lives in the asset service; only drawings still to post
+                // there would be lost without the file.
+                annotations = drawingsToPost(*store, id);
+                if (annotations.isEmpty()) {
+                    continue;
+                }
             }
             QJsonObject object;
             movie->saveSessionWrite(object);
-            QJsonArray annotations;
-            store->saveSessionWrite(annotations, id);
             object["annotations"] = annotations;
             movies.append(object);
         }

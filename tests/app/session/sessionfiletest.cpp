@@ -77,6 +77,16 @@ TEST_F(SessionFile, TheDocumentPutsSequencesLastAndLeavesPublishedAssetsOut) {
     item("/media/temp.mov", "Publishing")->mireloAssetId = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_7";
     item("/media/pub.mov", "Published")->mireloAssetId = "asset-1";
     item("/media/short.mov", "Short")->mireloAssetId = "MIRELO_FILE";
+    Movie* drawnOn = item("/media/drawn.mov", "Drawn on");
+    drawnOn->mireloAssetId = "asset-2";
+    DisplayStore* store = GetDisplayStore();
+    for (const bool toPost : {true, false}) {
+        auto* square = new DisplayStoreEntrySquare;
+        square->id = toPost ? "to-post" : "posted";
+        square->movieId = drawnOn->id;
+        square->toSave = toPost;
+        store->AddDisplayEntry(square, false);
+    }
     QString shots = "Shots";
     playlist->AddGroup(shots);
     playlist->AddMovieToGroup(shots, first->id);
@@ -85,7 +95,13 @@ TEST_F(SessionFile, TheDocumentPutsSequencesLastAndLeavesPublishedAssetsOut) {
     EXPECT_LT(text.indexOf("\"groups\""), text.indexOf("\"movies\""));
     EXPECT_TRUE(text.contains("\n    \"groups\": [")) << "indented";
     const QJsonObject document = documentOf(text);
-    EXPECT_EQ((std::vector<std::string>{"A", "B", "Publishing", "Cut"}), namesOf(document));
+    // A published asset is in the file only while it holds drawings still to post.
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "Publishing", "Drawn on", "Cut"}),
+              namesOf(document));
+    const QJsonArray drawn =
+        document.value("movies").toArray()[3].toObject().value("annotations").toArray();
+    ASSERT_EQ(1, drawn.size());
+    EXPECT_EQ("to-post", drawn[0].toObject().value("id").toString());
     const QJsonObject cut = document.value("movies").toArray().last().toObject();
     EXPECT_EQ(QJsonArray({"hash-a", "hash-b"}), cut.value("sequenceMembersHashes").toArray());
     EXPECT_EQ("", cut.value("hash").toString());
