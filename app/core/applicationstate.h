@@ -92,6 +92,8 @@ public:
     //! session file; empty before either.
     QByteArray sessionDigest;
     QString saveFrameFolderDate;
+    //! The number of the next numbered auto-save file of this run.
+    int autoSaveCounter = 0;
     bool randomiseFlowHostId = false;
     std::string supportContactAddress = "support@mirelo.io"; //!< named by the crash message
     std::vector<KeyboardShortCut> currentKeyboardShortCuts;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DisplayStoreEntryNote;
@@ -132,6 +133,13 @@ public:
         int frame = -1;
     };
     std::vector<AssetRequest> assetRequests;
+    //! Until browsing is built: a session peer's asset id for an item without a local file is
+    //! only recorded (item id, asset id).
+    void locateLocalMovie(unsigned int itemId, const std::string& assetId, int fileIndex) {
+        static_cast<void>(fileIndex);
+        locateRequests.emplace_back(itemId, assetId);
+    }
+    std::vector<std::pair<unsigned int, std::string>> locateRequests;
 };
 
 //! The index of the file to load for an asset; the first until browsing is built.

@@ -9,4 +9,9 @@ class MireloLogingDialog : public QDialog {
 
 public:
     explicit MireloLogingDialog(QWidget* parent = nullptr);
+    //! Shows and raises the dialog with the stored sign-in details.
+    void showAndUpdate() {
+        show();
+        raise();
+    }
 };

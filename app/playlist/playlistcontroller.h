@@ -172,6 +172,8 @@ public:
     AddMovieArgs* GetPendingMovie(std::string key);
     void RemovePendingMovie(std::string key);
     const std::vector<AddMovieArgs>& GetPendingMovies() const { return pendingMovies; }
+    //! A request waiting for the session server's answer (a session file's sequence).
+    void AddPendingMovie(const AddMovieArgs& args) { pendingMovies.push_back(args); }
     bool IsHashInPendingList(std::string& hash, std::string& longHash);
     bool IsHashAndFileInPlaylist(std::string& hash, std::string& longHash);
     bool HaveMovieForHash(std::string& hash, std::string& longHash);

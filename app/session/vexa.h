@@ -189,7 +189,19 @@ private:
     bool receiveAddSyncObject(const JSONParseResult& message);
     bool receiveAddSyncSeqObject(const JSONParseResult& message);
     bool receiveUpdateSyncSeqObject(const JSONParseResult& message);
+    // The item and view commands (vexareceiveview.cpp).
     bool receiveItemView(const JSONParseResult& message);
+    bool receiveTracingOpacity(const JSONParseResult& message);
+    bool receiveMarker(const JSONParseResult& message);
+    bool receiveZoom(const JSONParseResult& message);
+    bool receiveItemFields(const JSONParseResult& message);
+    bool receiveTransferAccount(const JSONParseResult& message);
+    bool receivePlaySpeed(const JSONParseResult& message);
+    bool receiveMask(const JSONParseResult& message);
+    bool receiveColour(const JSONParseResult& message);
+    bool receivePlayState(const JSONParseResult& message);
+    bool receiveCompare(const JSONParseResult& message);
+    bool receiveViewSettings(const JSONParseResult& message);
 };
 
 //! The sync-session client, created on first use.

@@ -49,65 +49,6 @@ void VexaController::SessionMinimumProtocolError() {
     MessageBoxes::SingleButtonMessageBox(title, text, true);
 }
 
-QByteArray VexaController::SaveSessionToText() {
-    PlaylistController* playlist = GetPlaylistController();
-    std::vector<std::pair<unsigned int, QJsonObject>> records;
-    QJsonArray groups;
-    {
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        for (const unsigned int id : playlist->GetPlaylistOrder()) {
-            if (Movie* movie = playlist->GetMoviePtr(id)) {
-                QJsonObject object;
-                movie->saveSessionWrite(object);
-                records.emplace_back(id, object);
-            }
-        }
-        for (Group& group : *playlist->GetGroups()) {
-            QJsonObject object;
-            group.saveSessionWrite(object);
-            groups.append(object);
-        }
-    }
-    // The store is asked without the playlist lock held: its lock comes first.
-    QJsonArray movies;
-    for (auto& [id, object] : records) {
-        QJsonArray annotations;
-        GetDisplayStore()->saveSessionWrite(annotations, id);
-        object["annotations"] = annotations;
-        movies.append(object);
-    }
-    QJsonObject document;
-    document["movies"] = movies;
-    document["groups"] = groups;
-    return QJsonDocument(document).toJson(QJsonDocument::Compact);
-}
-
-std::string VexaController::GetAutoSaveSessionName() {
-    ApplicationState* state = GetApplicationState();
-    const QString folder = QDir(QString::fromStdString(state->autoSaveFolder))
-                               .filePath(QString("Mirelo Player/Autosave/%1")
-                                             .arg(QDate::currentDate().toString("yyyy-MM-dd")));
-    QDir().mkpath(folder);
-    QString name = "mireloDesktopAutoSave.mvs";
-    if (1 == state->autoSaveType) {
-        name = QString("mireloDesktopAutoSave_%1.mvs").arg(_autoSaveCounter++);
-    }
-    return QDir(folder).filePath(name).toStdString();
-}
-
-bool VexaController::SaveSession(const std::string& path) {
-    const QByteArray text = SaveSessionToText();
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
-        !file.flush()) {
-        return false;
-    }
-    ApplicationState* state = GetApplicationState();
-    state->sessionDigest = QCryptographicHash::hash(text, QCryptographicHash::Md5).toHex();
-    state->SetLastUsedSessionFilePath(path);
-    return true;
-}
-
 namespace {
 
 std::unique_ptr<VexaController>& instanceVexaController() {
@@ -127,10 +68,6 @@ VexaController* GetVexaController() {
 
 void ResetVexaControllerForTests() {
     instanceVexaController().reset();
-}
-
-void VexaController::LoadSession(const std::string& path) {
-    loadedSessions.push_back(path);
 }
 
 void VexaController::SetMyColour(int r, int g, int b) {

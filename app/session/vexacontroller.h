@@ -6,14 +6,13 @@
 #include <functional>
 #include <string>
 
+class QJsonObject;
 class QTimer;
 class QWebSocket;
 #include <vector>
 
-//! The session transport and the session files. Until the session client is built: the session
-//! document of the playlist, the auto-save file's name and the transport's state (never
-//! connected, no key).
-//! document of the playlist with its drawings, its file and the auto-save file's name.
+//! The session transport and the session files. Until the session transport is built: the
+//! transport's state (never connected, no key).
 class VexaController {
 public:
     //! Takes the core's calls for session files and for a refused version.
@@ -25,23 +24,10 @@ public:
     //! A version the servers refuse: drops the session and shows "This Version of %1 Is Too
     //! Old" with the link to the product page.
     void SessionMinimumProtocolError();
-    //! The session document, {"movies": [...], "groups": [...]}: every item of the playlist
-    //! order (with its drawings under "annotations") and every group.
-    QByteArray SaveSessionToText();
-    //! The auto-save file: under the auto-save folder, "Mirelo Player", "Autosave" and the
-    //! day's folder (made when missing), "mireloDesktopAutoSave.mvs", or with "autoSaveType" 1
-    //! "mireloDesktopAutoSave_<n>.mvs" with a number every call raises.
-    std::string GetAutoSaveSessionName();
-    //! Writes the session document to the file and keeps its MD5 digest in the application
-    //! state as the last saved one; false when the file cannot be written.
-    bool SaveSession(const std::string& path);
     //! Holds the incoming session messages from now on.
     void PauseSocket() { socketPaused = true; }
     bool socketPaused = false;
 
-    //! Opens a session file. Until the session client is built the path is only recorded.
-    void LoadSession(const std::string& path);
-    std::vector<std::string> loadedSessions;
     //! Whether the session transport is connected; never, until the transport is built.
     bool IsConnected() const { return connected; }
     //! The current session key, empty without a session.
@@ -89,10 +75,29 @@ public:
     void SetMyColour(int r, int g, int b);
     void MyColour(int& r, int& g, int& b);
 
-private:
-    int _autoSaveCounter = 0;
+    // Session files (vexasessionfile.cpp).
+    //! The session document of the playlist, indented JSON: "groups" (every group) and
+    //! "movies" (every item but those of published assets, each with its drawings under
+    //! "annotations"; sequences after the items they are made of).
+    QByteArray SaveSessionToText();
+    //! Writes the session document to the file (atomically) and keeps its MD5 digest as the
+    //! last saved one; false, with the digest unchanged, when the file cannot be written.
+    bool SaveSession(const std::string& path);
+    //! Opens a session file (links resolved); true when it had content and loaded. The folder
+    //! of the path given joins the folders searched for missing media.
+    bool LoadSession(const std::string& path);
+    //! Adds the document's groups and items to the playlist (in a session, through the
+    //! session), skipping items it holds already; false, changing nothing, for a text that is
+    //! not JSON.
+    bool LoadSessionFromText(const QByteArray& bytes);
+    //! Blanks the entry's "filePath" when its hash is empty or another file sits at the path.
+    static void CheckLocalFilePathIsValid(QJsonObject& entry, const std::string& filePath,
+                                          const std::string& hash);
+    //! The next auto-save file: under the auto-save folder, "Mirelo Player", "Autosave" and
+    //! the run's save-folder date (made when missing), "mireloDesktopAutoSave.mvs", or with
+    //! "autoSaveType" 1 "mireloDesktopAutoSave_<n>.mvs" with the run's counter, which goes up.
+    std::string GetAutoSaveSessionName();
 
-public:
     //! True, after telling the user "Loopback Address Error", when the address (trimmed, any
     //! case) is "localhost" or a loopback IPv4 or IPv6 address (vexaaddress.cpp).
     bool IsAddressForLoopBackOrLocalHost(QString& address);

@@ -64,7 +64,7 @@ const std::unordered_map<std::string, Row>& rows() {
         {"SvrObjectReplay", {Handler::Other, 2, false}},
         {"SvrObjectReplayDone", {Handler::Other, 0, false}},
         {"SvrSessionReplayComplete", {Handler::Other, 0, false}},
-        // Item and view commands; their effects come with the transport.
+        // Item and view commands (vexareceiveview.cpp).
         {"TracingOpacityAndColour", {Handler::ItemView, 1, true}},
         {"AddMarker", {Handler::ItemView, 1, true}},
         {"RemoveMarker", {Handler::ItemView, 1, true}},

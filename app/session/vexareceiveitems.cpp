@@ -1,5 +1,5 @@
 // The receive handlers for new items and sequences, the playlist groups, the participants, the
-// annotations and the item and view commands.
+// annotations.
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationstate.h"
@@ -32,14 +32,6 @@ namespace {
 
 int toInt(const std::string& text) {
     return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
-float toFloat(const std::string& text) {
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
-}
-
-bool toFlag(const std::string& text) {
-    return "true" == text;
 }
 
 QJsonObject objectOf(const std::string& text) {
@@ -454,45 +446,6 @@ bool Vexa::receiveOther(const JSONParseResult& m) {
         playlistneighbours::viewUpdated(false);
     } else if ("SvrSessionReplayComplete" == command) {
         replaying = false;
-    }
-    return true;
-}
-
-bool Vexa::receiveItemView(const JSONParseResult& m) {
-    // The echo test of the commands this client sends with includeMe "true"; the effects of
-    // the item and view commands come with the session transport.
-    const std::string& command = m.command;
-    const std::vector<std::string>& a = m.args;
-    if ("Zoom" == command) {
-        return !zoomStates.IsOwnEcho(
-            m.sender, senderId, ZoomStateInformation(toFloat(a[0]), toFloat(a[1]), toFloat(a[2])));
-    }
-    if ("Compare" == command) {
-        const bool useA = a.size() >= 8 && toFlag(a[7]);
-        return !compareStates.IsOwnEcho(
-            m.sender, senderId,
-            CompareStateInformation(toInt(a[0]), 0 != toInt(a[1]), toInt(a[2]), toFloat(a[3]),
-                                    toFloat(a[4]), toFloat(a[5]), toFloat(a[6]), useA));
-    }
-    if ("MovieMask" == command) {
-        return !maskStates.IsOwnEcho(
-            m.sender, senderId,
-            MaskingStateInformation(toFlag(a[0]), toFlag(a[1]), toFloat(a[2]), toFloat(a[3]),
-                                    toFloat(a[4]), toFloat(a[5]), toFloat(a[6]), toFloat(a[7])));
-    }
-    if ("ColourSettings" == command) {
-        return !colourStates.IsOwnEcho(
-            m.sender, senderId,
-            ColourStateInformation(toFloat(a[0]), toFloat(a[1]), toFloat(a[2]), toFloat(a[3]),
-                                   toFloat(a[4]), toFloat(a[5]), toFloat(a[6]), toFloat(a[7]),
-                                   toFloat(a[8]), toFloat(a[9]), toFloat(a[10]), toFloat(a[11]),
-                                   toInt(a[12]), toInt(a[13]), toFlag(a[14]), toFlag(a[15]),
-                                   toFlag(a[16])));
-    }
-    if ("Play" == command || "Pause" == command) {
-        return !playStates.IsOwnEcho(
-            m.sender, senderId,
-            PlayStateInformation(command, a[0], a.size() > 1 ? a[1] : std::string()));
     }
     return true;
 }

@@ -9,4 +9,6 @@ class ShotgunOwnershipChangeDialog : public QDialog {
 
 public:
     explicit ShotgunOwnershipChangeDialog(QWidget* parent = nullptr);
+    //! Refreshes the list of items and owners; nothing to list yet.
+    void UpdateUserInterface() {}
 };

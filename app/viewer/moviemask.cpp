@@ -543,6 +543,22 @@ void MovieMask::SendToServer(unsigned int movieId) {
     playlist->UnLock();
 }
 
+QString MovieMask::MaskText(bool enabled, float width, float height) {
+    if (!enabled) {
+        return QStringLiteral("No Mask");
+    }
+    const auto ratio = [](float v) {
+        // Whole numbers in the range of an int are written without decimals.
+        return v < 2.0e9F && v > -2.0e9F && v == std::trunc(v)
+                   ? QString::number(static_cast<int>(v))
+                   : QString::asprintf("%1.2f", static_cast<double>(v));
+    };
+    if (1.0F == height) {
+        return QString::asprintf("%1.2f", static_cast<double>(width));
+    }
+    return ratio(width) + ":" + ratio(height);
+}
+
 bool MovieMask::FromSyncArguments(const std::vector<std::string>& args, MovieMask& out) {
     if (args.size() < 8) {
         return false;
@@ -570,29 +586,7 @@ bool MovieMask::FromSyncArguments(const std::vector<std::string>& args, MovieMas
     mask.SetRatio(width, height);
     mask.SetScale(scale);
     mask.SetPosition(values[4], values[5]);
-    char name[32];
-    // Whole numbers in the range of an int are written without decimals.
-    const auto whole = [](float v) { return v < 2.0e9F && v == std::trunc(v); };
-    const bool wholeWidth = whole(width);
-    const bool wholeHeight = whole(height);
-    if (!mask.IsEnabled()) {
-        std::snprintf(name, sizeof name, "No Mask");
-    } else if (1.0F == height) {
-        std::snprintf(name, sizeof name, "%1.2f", static_cast<double>(width));
-    } else if (wholeWidth && wholeHeight) {
-        std::snprintf(name, sizeof name, "%d:%d", static_cast<int>(width),
-                      static_cast<int>(height));
-    } else if (wholeHeight) {
-        std::snprintf(name, sizeof name, "%1.2f:%d", static_cast<double>(width),
-                      static_cast<int>(height));
-    } else if (wholeWidth) {
-        std::snprintf(name, sizeof name, "%d:%1.2f", static_cast<int>(width),
-                      static_cast<double>(height));
-    } else {
-        std::snprintf(name, sizeof name, "%1.2f:%1.2f", static_cast<double>(width),
-                      static_cast<double>(height));
-    }
-    std::string text = name;
+    std::string text = MaskText(mask.IsEnabled(), width, height).toStdString();
     mask.SetMaskString(text);
     out = mask;
     return true;

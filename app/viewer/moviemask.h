@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QRecursiveMutex>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -90,6 +91,9 @@ public:
     //! made from its ratio ("No Mask" when off). False, leaving `out` as it was, unless there
     //! are eight arguments, alpha lies in 0..1, both ratios are above 0, the scale is above 0
     //! and at most 1 and the centre is finite: a peer's NaN or negative geometry is dropped.
+    //! The name of a mask of these ratios: "No Mask" when off, "2.39" for a height of 1, else
+    //! "16:9", "1.85:1.50" ... (two decimals for a ratio that is not a whole number).
+    static QString MaskText(bool enabled, float width, float height);
     static bool FromSyncArguments(const std::vector<std::string>& args, MovieMask& out);
 
     void saveSessionWrite(QJsonObject& object);

@@ -4,6 +4,7 @@
 
 #include "app/annotations/displaystore.h"
 #include "app/annotations/undoredomanager.h"
+#include "app/core/applicationstate.h"
 #include "app/mirelo/mirelo.h"
 #include "app/session/vexacontroller.h"
 #include "app/viewer/moviemask.h"
@@ -11,6 +12,7 @@
 #include "app/viewer/viewerlinks.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDropEvent>
 #include <QLabel>
 #include <QSlider>
@@ -177,7 +179,9 @@ TEST_F(ViewerInput, DropAddsMoviesOpensSessionsAndLeavesThePlaylistUnlockedForLo
     ASSERT_EQ(2U, order.size());
     EXPECT_EQ(first, playlist->GetMovie(order[0])->filePath);
     EXPECT_EQ(second, playlist->GetMovie(order[1])->filePath);
-    EXPECT_EQ(std::vector<std::string>{session.toStdString()}, GetVexaController()->loadedSessions);
+    EXPECT_EQ(QCryptographicHash::hash("{}", QCryptographicHash::Md5).toHex(),
+              GetApplicationState()->sessionDigest)
+        << "the session file was opened";
     ASSERT_EQ(1U, lockCounts.size());
     EXPECT_EQ(0, lockCounts.front()) << "the playlist stays locked while the drop loads";
     EXPECT_EQ(1, browserOpened);

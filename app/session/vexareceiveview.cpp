@@ -1,0 +1,622 @@
+// The receive handlers of the per-item sync commands (colour, mask, zoom, layer, markers, loop
+// points, play state ...) and of the session-wide view settings. Received values are outside
+// input: a real that is not finite ignores the message, and values the viewer cannot use are
+// refused or clamped before anything is changed.
+#include "app/annotations/displaystore.h"
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
+#include "app/core/filetransferaccount.h"
+#include "app/dialogs/changeframeratedialog.h"
+#include "app/dialogs/timecodedialog.h"
+#include "app/dialogs/translationstrings.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
+#include "app/media/vlrtimeunitsmodel.h"
+#include "app/mirelo/mirelo.h"
+#include "app/output/audiosyncdialog.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistneighbours.h"
+#include "app/preferences/preferencesdialog.h"
+#include "app/session/vexa.h"
+#include "app/session/vexahelper.h"
+#include "app/session/vexaneighbours.h"
+#include "app/shotgun/shotgunownershipchangedialog.h"
+#include "app/transfer/downloadcontroller.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/moviemask.h"
+#include "app/viewer/video360dialog.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewer/zoommodifier.h"
+#include "app/viewing/colourgluedialog.h"
+#include "app/viewing/coloursettings.h"
+#include "app/viewing/comparedialog.h"
+#include "app/viewing/ghostingdialog.h"
+#include "app/viewing/maskingdialog.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <unordered_map>
+
+namespace {
+
+int toInt(const std::string& text) {
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
+
+bool toFlag(const std::string& text) {
+    return "true" == text;
+}
+
+//! The reals of a message, read as the protocol writes them; false when one is not finite.
+template <std::size_t N>
+bool reals(const std::vector<std::string>& args, std::size_t first, float (&out)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        const double value = std::strtod(args[first + i].c_str(), nullptr);
+        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+            return false;
+        }
+        out[i] = static_cast<float>(value);
+    }
+    return true;
+}
+
+bool finiteReal(const std::string& text, double& out) {
+    out = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(out);
+}
+
+float clampUnit(float value) {
+    return std::clamp(value, 0.0F, 1.0F);
+}
+
+//! A frame number from a real, when it fits.
+bool frameOf(double value, int& frame) {
+    const double whole = std::floor(value);
+    if (!std::isfinite(whole) || std::fabs(whole) > 2.0e9) {
+        return false;
+    }
+    frame = static_cast<int>(whole);
+    return true;
+}
+
+//! The annotations are drawn again from scratch.
+void markAnnotationsChanged() {
+    DisplayStore* store = GetDisplayStore();
+    store->changed = true;
+    store->ClearAllActiveEntries();
+}
+
+void viewUpdated(bool resized) {
+    playlistneighbours::viewUpdated(resized);
+}
+
+//! The main window's dialog when the window and the dialog exist.
+template <typename Dialog>
+Dialog* dialog(Dialog* MainWindow::*member) {
+    MainWindow* window = getMainWindow();
+    return window ? window->*member : nullptr;
+}
+
+template <typename Call>
+void withMainWindow(Call call) {
+    if (MainWindow* window = getMainWindow()) {
+        call(*window);
+    }
+}
+
+} // namespace
+
+bool Vexa::receiveItemView(const JSONParseResult& m) {
+    using Handler = bool (Vexa::*)(const JSONParseResult&);
+    static const std::unordered_map<std::string, Handler> handlers = {
+        {"TracingOpacityAndColour", &Vexa::receiveTracingOpacity},
+        {"AddMarker", &Vexa::receiveMarker},
+        {"RemoveMarker", &Vexa::receiveMarker},
+        {"RemoveMarkersOnMovie", &Vexa::receiveMarker},
+        {"Zoom", &Vexa::receiveZoom},
+        {"ShotgunVersion", &Vexa::receiveItemFields},
+        {"MireloLocalAssetId", &Vexa::receiveItemFields},
+        {"AudioOffset", &Vexa::receiveItemFields},
+        {"Camera360Orient", &Vexa::receiveItemFields},
+        {"TimeCodeOffset", &Vexa::receiveItemFields},
+        {"Layer", &Vexa::receiveItemFields},
+        {"LoopInOut", &Vexa::receiveItemFields},
+        {"Premultiplied", &Vexa::receiveItemFields},
+        {"FlippedFlopped", &Vexa::receiveItemFields},
+        {"SetAlternateFileTransferAccount", &Vexa::receiveTransferAccount},
+        {"SetFileTransferAccount", &Vexa::receiveTransferAccount},
+        {"SetFileTransferAccountRelocate", &Vexa::receiveTransferAccount},
+        {"ArbitraryPlaySpeed", &Vexa::receivePlaySpeed},
+        {"MovieMask", &Vexa::receiveMask},
+        {"ColourSettings", &Vexa::receiveColour},
+        {"Play", &Vexa::receivePlayState},
+        {"Pause", &Vexa::receivePlayState},
+        {"Compare", &Vexa::receiveCompare},
+        {"SvrGhostMode", &Vexa::receiveViewSettings},
+        {"CheckerBoardSettings", &Vexa::receiveViewSettings},
+        {"Camera360Settings", &Vexa::receiveViewSettings},
+        {"PingPong", &Vexa::receiveViewSettings},
+        {"Loop", &Vexa::receiveViewSettings},
+        {"FrameCountStartFrame", &Vexa::receiveViewSettings},
+        {"GuestPermissions", &Vexa::receiveViewSettings},
+    };
+    const auto found = handlers.find(m.command);
+    return handlers.end() == found || (this->*(found->second))(m);
+}
+
+bool Vexa::receiveTracingOpacity(const JSONParseResult& m) {
+    const auto id = static_cast<unsigned int>(m.syncObjectId);
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    playlist->GetMovie(id)->tracingOpacity = std::clamp(toInt(m.args[0]), 0, 100);
+    playlist->UnLock();
+    if (GetCompareController()->compareMovieId == m.syncObjectId) {
+        viewUpdated(true);
+        markAnnotationsChanged();
+        withMainWindow([](MainWindow& window) { window.UpdateTracingOpacityMenus(); });
+    }
+    return true;
+}
+
+bool Vexa::receiveMarker(const JSONParseResult& m) {
+    const auto id = static_cast<unsigned int>(m.syncObjectId);
+    DisplayStore* store = GetDisplayStore();
+    if ("AddMarker" == m.command) {
+        store->AddMarker(id, toInt(m.args[0]));
+    } else if ("RemoveMarker" == m.command) {
+        store->RemoveMarker(id, toInt(m.args[0]));
+    } else {
+        store->RemoveAllMarkersOnMovie(id);
+    }
+    return true;
+}
+
+bool Vexa::receiveZoom(const JSONParseResult& m) {
+    float v[3];
+    if (!reals(m.args, 0, v) || v[0] <= 0.0F) {
+        return false;
+    }
+    if (zoomStates.IsOwnEcho(m.sender, senderId, ZoomStateInformation(v[0], v[1], v[2]))) {
+        return false;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    ZoomModifier& zoom =
+        playlist->GetMovie(static_cast<unsigned int>(m.syncObjectId))->GetZoomModifier();
+    zoom.setZoomFactor(v[0]);
+    zoom.setCenter(v[1], v[2]);
+    playlist->UnLock();
+    viewUpdated(true);
+    markAnnotationsChanged();
+    return true;
+}
+
+bool Vexa::receiveItemFields(const JSONParseResult& m) {
+    const auto id = static_cast<unsigned int>(m.syncObjectId);
+    const std::vector<std::string>& a = m.args;
+    const std::string& command = m.command;
+    PlaylistController* playlist = GetPlaylistController();
+    MediaController* media = GetMediaController();
+    if ("ShotgunVersion" == command) {
+        std::string host = a[4];
+        std::string owner = a[3];
+        playlist->Lock();
+        playlist->GetMovie(id)->SetShotgun(toInt(a[0]), toInt(a[1]), toInt(a[2]), host, owner);
+        playlist->UnLock();
+        ShotgunOwnershipChangeDialog* ownership = dialog(&MainWindow::shotgunOwnershipChangeDialog);
+        if (ownership && ownership->isVisible()) {
+            ownership->UpdateUserInterface();
+        }
+        return true;
+    }
+    if ("MireloLocalAssetId" == command) {
+        playlist->Lock();
+        Movie* movie = playlist->GetMovie(id);
+        movie->mireloAssetId = a[1];
+        const bool locate = !movie->downloading && movie->sourceFilePath.empty();
+        playlist->UnLock();
+        if (locate) {
+            MireloInstance()->locateLocalMovie(id, a[1], 0);
+        }
+        return true;
+    }
+    if ("AudioOffset" == command) {
+        double offset = 0.0;
+        if (!finiteReal(a[0], offset)) {
+            return false;
+        }
+        playlist->Lock();
+        playlist->GetMovie(id)->audioOffset = offset;
+        playlist->UnLock();
+        if (media->currentMovieId == id) {
+            media->SetAudioOffset(offset);
+        }
+        if (AudioSyncDialog* sync = dialog(&MainWindow::audioSyncDialog)) {
+            emit sync->updateUINow();
+        }
+        withMainWindow([id](MainWindow& window) { window.UpdateAudioOffsetMessage(id); });
+        return true;
+    }
+    if ("Camera360Orient" == command) {
+        float v[2];
+        if (!reals(a, 0, v)) {
+            return false;
+        }
+        playlist->Lock();
+        Movie* movie = playlist->GetMovie(id);
+        movie->camera360X = v[0];
+        movie->camera360Y = v[1];
+        playlist->UnLock();
+        viewUpdated(false);
+        return true;
+    }
+    if ("TimeCodeOffset" == command) {
+        playlist->Lock();
+        TimeCodeOffset& offset = playlist->GetMovie(id)->timecodeOffset;
+        offset.applyToAll = toFlag(a[0]);
+        offset.hours = toInt(a[1]);
+        offset.mins = toInt(a[2]);
+        offset.seconds = toInt(a[3]);
+        offset.frames = toInt(a[4]);
+        playlist->UnLock();
+        if (TimeCodeDialog* timecode = dialog(&MainWindow::timeCodeDialog)) {
+            timecode->updateUINow();
+        }
+        withMainWindow([](MainWindow& window) { window.updateForNewFrame(); });
+        return true;
+    }
+    if ("Layer" == command) {
+        const int layer = toInt(a[0]);
+        if (layer < 0) {
+            return false;
+        }
+        playlist->Lock();
+        playlist->GetMovie(id)->layer = layer;
+        playlist->UnLock();
+        media->SetLayer(layer);
+        viewUpdated(false);
+        return true;
+    }
+    if ("LoopInOut" == command) {
+        const int in = toInt(a[0]);
+        const int out = toInt(a[1]);
+        playlist->Lock();
+        Movie* movie = playlist->GetMovie(id);
+        movie->inPoint = in;
+        movie->outPoint = out;
+        // The frames stand: no pending time may move them again once the media is open.
+        movie->pendingInSeconds = MovieUnsetValue;
+        movie->pendingOutSeconds = MovieUnsetValue;
+        playlist->UnLock();
+        if (-1 == in && -1 == out) {
+            media->ClearInOutPoints();
+        } else {
+            media->SetInOutPoint(in, out);
+        }
+        return true;
+    }
+    // "Premultiplied", "FlippedFlopped".
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(id);
+    if ("Premultiplied" == command) {
+        movie->premultiplied = toFlag(a[0]);
+        markAnnotationsChanged();
+    } else {
+        movie->flipped = toFlag(a[0]);
+        markAnnotationsChanged();
+        movie->flopped = toFlag(a[1]);
+        markAnnotationsChanged();
+    }
+    playlist->UnLock();
+    withMainWindow([](MainWindow& window) { window.UpdateMenuItems(); });
+    viewUpdated(false);
+    return true;
+}
+
+bool Vexa::receiveTransferAccount(const JSONParseResult& m) {
+    const auto id = static_cast<unsigned int>(m.syncObjectId);
+    QString text = QString::fromStdString(m.args[0]);
+    // A peer's account: it never takes over local secrets and never carries uploads.
+    std::shared_ptr<FileTransferAccount> account =
+        GetApplicationState()->TransferAccountFromPeerJsonString(text);
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(id);
+    if ("SetAlternateFileTransferAccount" == m.command) {
+        movie->alternateFileTransferAccount = account;
+        playlist->UnLock();
+        return true;
+    }
+    if (!account) {
+        playlist->UnLock();
+        return true;
+    }
+    if ("SetFileTransferAccountRelocate" == m.command) {
+        movie->sourceFilePath = account->url.toString().toStdString();
+    }
+    if (account->IsSchemeValid()) {
+        movie->SetOrUpdateFileTransferAccount(account);
+        static const QStringList downloadable = {"sftp", "ftps", "ftp", "http", "https"};
+        const QUrl url = account->url;
+        if (movie->sourceFilePath.empty() && url.isValid() &&
+            downloadable.contains(url.scheme().toLower()) && !movie->downloading) {
+            GetDownloadController()->addDownloadTask(id);
+        }
+    }
+    playlist->UnLock();
+    return true;
+}
+
+bool Vexa::receivePlaySpeed(const JSONParseResult& m) {
+    double speed = 0.0;
+    if (!finiteReal(m.args[0], speed) || std::fabs(speed) > std::numeric_limits<float>::max()) {
+        return false;
+    }
+    const auto id = static_cast<unsigned int>(m.syncObjectId);
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(id);
+    movie->arbitraryPlaySpeed = static_cast<float>(speed);
+    if (activeSyncObject == m.syncObjectId && !replaying && ViewController::instance) {
+        const float shown = MovieValueIsUnset(speed) ? movie->fps : static_cast<float>(speed);
+        QString message = TranslationStrings::GetPlaySpeedChangedString(shown);
+        ViewController::instance->ShowOnScreenMessage(message, 1);
+    }
+    playlist->UnLock();
+    ChangeFrameRateDialog* frameRate = ChangeFrameRateDialog::instance();
+    if (frameRate && frameRate->isVisible()) {
+        frameRate->updateUINow();
+    }
+    return true;
+}
+
+bool Vexa::receiveMask(const JSONParseResult& m) {
+    const std::vector<std::string>& a = m.args;
+    // Alpha, width ratio, height ratio, scale, x, y.
+    float v[6];
+    if (!reals(a, 2, v) || v[1] <= 0.0F || v[2] <= 0.0F) {
+        return false;
+    }
+    const bool all = toFlag(a[0]);
+    const bool enabled = toFlag(a[1]);
+    const float alpha = clampUnit(v[0]);
+    const float scale = clampUnit(v[3]);
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(static_cast<unsigned int>(m.syncObjectId));
+    if (maskStates.IsOwnEcho(
+            m.sender, senderId,
+            MaskingStateInformation(all, enabled, alpha, v[1], v[2], scale, v[4], v[5]))) {
+        playlist->UnLock();
+        return false;
+    }
+    MovieMask mask;
+    mask.Reset();
+    mask.SetApplyToAllMovies(all);
+    mask.Enable(enabled);
+    mask.SetAlpha(alpha);
+    mask.SetRatio(v[1], v[2]);
+    mask.SetScale(scale);
+    mask.SetPosition(v[4], v[5]);
+    std::string name = MovieMask::MaskText(enabled, v[1], v[2]).toStdString();
+    mask.SetMaskString(name);
+    MovieMask& current = movie->GetMovieMask();
+    mask.SetMovieWidthAndHeight(current.GetMovieWidth(), current.GetMovieHeight());
+    mask.SetMovingMode(current.GetMovingMode());
+    current = mask;
+    playlist->UnLock();
+    if (MaskingDialog* masking = dialog(&MainWindow::maskingDialog)) {
+        emit masking->updateUINow();
+    }
+    viewUpdated(false);
+    return true;
+}
+
+bool Vexa::receiveColour(const JSONParseResult& m) {
+    const std::vector<std::string>& a = m.args;
+    float v[12];
+    if (!reals(a, 0, v)) {
+        return false;
+    }
+    ColourSettings colour;
+    colour.colourRange = GetApplicationState()->colourRange;
+    colour.ocioProfile = "Default";
+    colour.apply = true;
+    colour.redAddValue = v[0];
+    colour.greenAddValue = v[1];
+    colour.blueAddValue = v[2];
+    colour.redMultValue = v[3];
+    colour.greenMultValue = v[4];
+    colour.blueMultValue = v[5];
+    colour.saturation = v[6];
+    colour.gamma = v[7];
+    colour.tint = v[8];
+    colour.contrast = v[9];
+    colour.allChannelsAddValue = v[10];
+    colour.brightness = v[11];
+    colour.colourRange = toInt(a[12]);
+    colour.activeChannels = toInt(a[13]);
+    colour.applyColourGradingChangesToAllMovies = toFlag(a[14]);
+    colour.apply = toFlag(a[15]);
+    colour.invert = toFlag(a[16]);
+    colour.applyColourGradingLUTToAllMovies = false;
+    if (colourStates.IsOwnEcho(m.sender, senderId,
+                               ColourStateInformation(v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+                                                      v[7], v[8], v[9], v[10], v[11],
+                                                      colour.colourRange, colour.activeChannels,
+                                                      colour.applyColourGradingChangesToAllMovies,
+                                                      colour.apply, colour.invert))) {
+        return false;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    playlist->GetMovie(static_cast<unsigned int>(m.syncObjectId))->colour = colour;
+    playlist->UnLock();
+    viewUpdated(false);
+    if (ColourGlueDialog* glue = dialog(&MainWindow::colourGlueDialog)) {
+        emit glue->updateUINow();
+    }
+    withMainWindow([](MainWindow& window) { window.UpdateColourChannelMenus(); });
+    return true;
+}
+
+bool Vexa::receivePlayState(const JSONParseResult& m) {
+    const std::vector<std::string>& a = m.args;
+    const bool play = "Play" == m.command;
+    if (playStates.IsOwnEcho(
+            m.sender, senderId,
+            PlayStateInformation(m.command, a[0], a.size() > 1 ? a[1] : std::string()))) {
+        return false;
+    }
+    double position = 0.0;
+    double speed = 0.0;
+    if (!finiteReal(a[0], position) || (play && !finiteReal(a[1], speed))) {
+        return false;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    MediaController* media = GetMediaController();
+    if (play || m.syncObjectId == activeSyncObject || -1 == m.syncObjectId) {
+        playlist->Lock();
+        Movie* active = playlist->GetMoviePtr(static_cast<unsigned int>(activeSyncObject));
+        if (0.0 != media->GetTargetFramesPerSecond()) {
+            int frame = 0;
+            if (active && active->audioOnly) {
+                frameOf(position, frame);
+            } else {
+                frame = timeToFrame(position);
+            }
+            media->SetPlayState(speed, frame);
+        } else if (active) {
+            // Nothing is loaded yet: the media starts there once it is open.
+            active->pendingStartSeconds = static_cast<float>(position);
+            active->pendingPlaySpeed = static_cast<float>(speed);
+        }
+        playlist->UnLock();
+        return true;
+    }
+    playlist->Lock();
+    if (Movie* movie = playlist->GetMoviePtr(static_cast<unsigned int>(m.syncObjectId))) {
+        int frame = 0;
+        if (frameOf(movie->audioOnly ? position : position * movie->fps, frame)) {
+            movie->SetLastDisplayedFrame(frame);
+        }
+    }
+    playlist->UnLock();
+    return true;
+}
+
+bool Vexa::receiveCompare(const JSONParseResult& m) {
+    const std::vector<std::string>& a = m.args;
+    float v[4];
+    if (!reals(a, 3, v)) {
+        return false;
+    }
+    const int item = toInt(a[0]);
+    const int mode = toInt(a[2]);
+    if (mode < static_cast<int>(vl::timeline::CompareMode::A) ||
+        mode > static_cast<int>(vl::timeline::CompareMode::Tile)) {
+        return false;
+    }
+    const bool on = 0 != toInt(a[1]);
+    const bool useAColourOnB = a.size() >= 8 && toFlag(a[7]);
+    vl::timeline::CompareOptions options;
+    options.mode = static_cast<vl::timeline::CompareMode>(mode);
+    options.wipeRotation = v[0];
+    options.wipeCenter = vl::math::Vector2<float>(v[1], v[2]);
+    options.overlay = v[3];
+    if (compareStates.IsOwnEcho(
+            m.sender, senderId,
+            CompareStateInformation(item, on, mode, v[0], v[1], v[2], v[3], useAColourOnB))) {
+        return false;
+    }
+    CompareController* compare = GetCompareController();
+    if (item != compare->compareMovieId) {
+        compare->SetCurrentMovieIndex(static_cast<unsigned int>(item));
+    }
+    compare->SetCompareOptions(on, useAColourOnB, options);
+    if (CompareDialog* compareDialog = dialog(&MainWindow::compareDialog)) {
+        emit compareDialog->updateUINow();
+    }
+    viewUpdated(false);
+    markAnnotationsChanged();
+    GetApplicationState()->SetCompareDropdownMenuItems(on, useAColourOnB);
+    return true;
+}
+
+bool Vexa::receiveViewSettings(const JSONParseResult& m) {
+    const std::vector<std::string>& a = m.args;
+    const std::string& command = m.command;
+    ApplicationState* state = GetApplicationState();
+    MediaController* media = GetMediaController();
+    if ("GuestPermissions" == command || "FrameCountStartFrame" == command) {
+        // The owner sets these for the session; nobody else's word changes them.
+        if (owner && m.sender != senderId) {
+            return false;
+        }
+        if ("GuestPermissions" == command) {
+            state->effectiveGuestPermissions = toInt(a[0]) & (1 | 2 | 4);
+            vexaneighbours::updateUIForPermissionChange();
+            return true;
+        }
+        state->sessionFrameCountFirstFrame = toInt(a[0]);
+        PreferencesDialog* preferences = dialog(&MainWindow::preferencesDialog);
+        TimeCodeDialog* timecode = dialog(&MainWindow::timeCodeDialog);
+        withMainWindow([](MainWindow& window) {
+            window.updateForNewFrame();
+            window.updateUINow();
+        });
+        if (preferences && preferences->isVisible()) {
+            preferences->UpdateUI();
+        }
+        if (timecode && timecode->isVisible()) {
+            timecode->updateUINow();
+        }
+        if (std::shared_ptr<VlrTimeUnitsModel> units = GetVlrController()->GetTimeUnitsModel()) {
+            units->updateTimeUnits();
+        }
+        return true;
+    }
+    if ("SvrGhostMode" == command) {
+        state->ghostFrameActivated = toFlag(a[0]);
+        state->preNumGhostFrames = toInt(a[1]);
+        state->postNumGhostFrames = toInt(a[2]);
+        if (GhostingDialog* ghosting = dialog(&MainWindow::ghostingDialog)) {
+            emit ghosting->updateUINow();
+        }
+        markAnnotationsChanged();
+        viewUpdated(false);
+    } else if ("CheckerBoardSettings" == command) {
+        state->renderBackgroundCheckerBoard = toFlag(a[0]);
+        state->checkerBoardGridSize = toInt(a[1]);
+        if (PreferencesDialog* preferences = dialog(&MainWindow::preferencesDialog)) {
+            preferences->UpdateUI();
+        }
+        GetApplicationController()->UpdateCheckerboardMenuItem();
+        viewUpdated(false);
+    } else if ("Camera360Settings" == command) {
+        state->video360Enabled = toFlag(a[0]);
+        state->video360FOV = toInt(a[1]);
+        if (Video360Dialog* video360 = dialog(&MainWindow::video360Dialog)) {
+            video360->updateUI();
+        }
+        viewUpdated(false);
+        markAnnotationsChanged();
+    } else if ("PingPong" == command || "Loop" == command) {
+        const bool on = toFlag(a[0]);
+        if ("PingPong" == command) {
+            state->pingPong = on;
+            state->loop = false;
+            media->SetPingPongEnabled(on);
+        } else {
+            state->loop = on;
+            state->pingPong = false;
+            media->SetLoopModeEnabled(on);
+        }
+        withMainWindow([](MainWindow& window) { window.UpdateLoopPingPongIcon(); });
+    }
+    return true;
+}

@@ -1,0 +1,497 @@
+// Session files: the session document of the playlist written and read, the file saved and
+// opened, and the auto-save file's name.
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
+#include "app/core/stringutilities.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/dialogs/translationstrings.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelologingdialog.h"
+#include "app/playlist/group.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistneighbours.h"
+#include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
+#include "app/session/vexaneighbours.h"
+#include "app/shotgun/shotgun.h"
+#include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/transfer/downloadcontroller.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+//! The asset id of a local file still being published; such items stay in the document.
+constexpr const char* PublishTempPrefix = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_";
+
+bool isSequence(const Movie& movie) {
+    return !movie.sequenceMembers.empty() || !movie.sequenceMembersHashes.empty();
+}
+
+//! Items of published assets live in the asset service, not in a session file.
+bool writtenToDocument(const Movie& movie) {
+    return movie.mireloAssetId.empty() || 0 == movie.mireloAssetId.rfind(PublishTempPrefix, 0);
+}
+
+//! The drawings of an item not yet posted to the asset service, in their session records.
+QJsonArray drawingsToPost(DisplayStore& store, unsigned int id) {
+    QJsonArray array;
+    for (DisplayStoreEntryBase* entry : store.entries) {
+        if (entry->movieId != id || !entry->toSave) {
+            continue;
+        }
+        QJsonObject object;
+        entry->saveSessionWrite(object);
+        if (!object.isEmpty()) {
+            array.append(object);
+        }
+    }
+    return array;
+}
+
+QByteArray md5Hex(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+}
+
+std::string text(const QJsonObject& object, const char* key) {
+    return object.value(QLatin1String(key)).toString().toStdString();
+}
+
+//! An integer member; absent or not a number reads as -1.
+int number(const QJsonObject& object, const char* key) {
+    return object.value(QLatin1String(key)).toInt(-1);
+}
+
+void appendMissing(std::vector<std::string>& to, const std::vector<std::string>& from) {
+    for (const std::string& entry : from) {
+        if (std::find(to.begin(), to.end(), entry) == to.end()) {
+            to.push_back(entry);
+        }
+    }
+}
+
+//! What a load brought in that needs a service afterwards.
+struct Loaded {
+    bool flow = false;
+    bool tracking = false;
+    bool asset = false;
+};
+
+//! A loaded Flow item needs a signed-in Flow client; else the browser is shown to sign in.
+void askForFlowSignIn() {
+    MainWindow* window = getMainWindow();
+    if (window && window->shotgunBrowserWindow) {
+        window->shotgunBrowserWindow->show();
+        window->shotgunBrowserWindow->raise();
+        window->shotgunBrowserWindow->updateUserInterface();
+    }
+}
+
+void askForAssetServiceSignIn() {
+    MainWindow* window = getMainWindow();
+    if (window && window->mireloLogingDialog) {
+        window->mireloLogingDialog->showAndUpdate();
+    }
+}
+
+//! Reads the document's groups: known ones gain what they lack, new ones are added (and
+//! announced in a session), the all-files group is never taken from a document.
+void readGroups(const QJsonArray& groups, bool inSession) {
+    PlaylistController* playlist = GetPlaylistController();
+    const QString allFiles = TranslationStrings::GetAllFilesString();
+    for (const QJsonValue& value : groups) {
+        Group read;
+        read.saveSessionRead(value.toObject());
+        Group* existing =
+            playlist->IsGroupValid(read.name) ? playlist->GetGroup(read.name) : nullptr;
+        if (existing && !existing->builtIn) {
+            playlist->Lock();
+            appendMissing(existing->movieUUIDList, read.movieUUIDList);
+            appendMissing(existing->movieUUIDList, read.movieHashList);
+            playlist->UnLock();
+        } else if (existing || read.name == allFiles || read.name.isEmpty()) {
+            continue;
+        } else {
+            playlist->AddGroup(read);
+            if (inSession) {
+                GetVexa()->AddGroup(read.name.toStdString());
+            }
+        }
+    }
+}
+
+//! True when the playlist holds an item of the entry's service identity or identity hashes;
+//! notes what kind of service item the entry is.
+bool alreadyHeld(const QJsonObject& entry, Loaded& loaded) {
+    PlaylistController* playlist = GetPlaylistController();
+    const int flowVersion = number(entry, "shotgunVersionId");
+    const int flowSequence = number(entry, "shotgunSequenceId");
+    if (-1 != flowVersion || -1 != flowSequence) {
+        if (-1 != flowVersion ? playlist->HasMovieForShotgunVersionId(flowVersion)
+                              : playlist->HasMovieForShotgunSequenceId(flowSequence)) {
+            return true;
+        }
+        loaded.flow = true;
+    }
+    const auto heldBy = [playlist](std::string Movie::*field, const std::string& value) {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        const int count = static_cast<int>(playlist->GetPlaylistOrder().size());
+        for (int position = 0; position < count; ++position) {
+            Movie* movie = playlist->GetMoviePlaylistPosition(position);
+            if (movie && movie->*field == value) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::string tracking = text(entry, "orvaneAssetVersionId");
+    if (!tracking.empty()) {
+        if (heldBy(&Movie::orvaneAssetVersionId, tracking)) {
+            return true;
+        }
+        loaded.tracking = true;
+    }
+    const std::string asset = text(entry, "mireloAssetId");
+    if (!asset.empty()) {
+        if (heldBy(&Movie::mireloAssetId, asset)) {
+            return true;
+        }
+        loaded.asset = true;
+    }
+    std::string hash = text(entry, "hash");
+    std::string longHash = text(entry, "longHash");
+    if (!hash.empty() && playlist->HaveMovieForHash(hash, longHash)) {
+        MessageBoxes::ShowDuplicateFileDialog(text(entry, "name"));
+        return true;
+    }
+    return false;
+}
+
+bool isSequenceEntry(const QJsonObject& entry) {
+    return -1 != number(entry, "shotgunSequenceId") ||
+           !entry.value(QLatin1String("sequenceMembersHashes")).toArray().isEmpty();
+}
+
+bool isFlowEntry(const QJsonObject& entry) {
+    return -1 != number(entry, "shotgunVersionId") || -1 != number(entry, "shotgunSequenceId");
+}
+
+void addSequenceLocally(const QJsonObject& entry) {
+    PlaylistController* playlist = GetPlaylistController();
+    auto* movie = new Movie(playlist->NextValidMovie(), std::string());
+    movie->saveSessionRead(entry);
+    movie->SetSequenceMembersFromHashes();
+    std::vector<unsigned int> used;
+    const QString timeline = GetMediaController()->CreateOTIOFile(movie->sequenceMembers, used);
+    movie->sourceFilePath = timeline.toStdString();
+    movie->hash.clear();
+    if (!timeline.isEmpty() && QFileInfo::exists(timeline)) {
+        char shortHash[64] = {};
+        GetShortHashForFile(movie->sourceFilePath.c_str(), shortHash);
+        movie->hash = shortHash;
+    }
+    if (isFlowEntry(entry)) {
+        movie->shotgunOwnerId = GetVexa()->senderId;
+    }
+    playlist->AddMovie(movie, true);
+    movie->LocateMovie();
+}
+
+void addEntryLocally(QJsonObject& entry) {
+    PlaylistController* playlist = GetPlaylistController();
+    VexaController::CheckLocalFilePathIsValid(entry, text(entry, "filePath"), text(entry, "hash"));
+    auto* movie = new Movie(playlist->NextValidMovie(), std::string());
+    movie->saveSessionRead(entry);
+    if (!movie->hash.empty()) {
+        movie->LocateMovie();
+    }
+    if (isFlowEntry(entry)) {
+        movie->shotgunOwnerId = GetVexa()->senderId;
+    }
+    movie->addedLocally = true;
+    const unsigned int id = movie->id;
+    playlist->AddMovie(movie, true);
+    movie->CheckEncryptionStatus();
+    if (!movie->fileTransferAccount || !movie->filePath.empty()) {
+        playlist->AddThumbnailTask(id);
+    } else if (-1 == movie->shotgunVersionId && movie->orvaneAssetVersionId.empty() &&
+               movie->mireloAssetId.empty()) {
+        GetDownloadController()->addDownloadTask(id);
+    }
+    if (1 == playlist->GetNumberOfMovies()) {
+        GetMediaController()->LoadMedia(id, movie->GetLastDisplayedFrame());
+    }
+}
+
+//! A sequence is registered with the session; the server's answer creates the item.
+void addSequenceInSession(const QJsonObject& entry) {
+    PlaylistController* playlist = GetPlaylistController();
+    ApplicationState* state = GetApplicationState();
+    Vexa* vexa = GetVexa();
+    PlaylistController::AddMovieArgs request("file://someSequeneFile_" +
+                                             StringUtilities::GetRandomString(8));
+    request.name = text(entry, "name");
+    request.sequenceMembers = {MovieIndex_SeqPlaceholder};
+    request.maxNumberFileNameDigits = state->maxNumberFileNameDigits;
+    request.movieJson = entry;
+    request.pendingInSession = true;
+    if (!isFlowEntry(entry)) {
+        request.groupName = playlist->GetActiveGroup().toStdString();
+    } else {
+        request.shotgunProjectId = number(entry, "shotgunProjectId");
+        request.shotgunSequence.id = number(entry, "shotgunSequenceId");
+        request.shotgunSequence.projectId = request.shotgunProjectId;
+        request.shotgunHostId = text(entry, "shotgunHostId");
+        request.addedByUserId = vexa->senderId;
+        request.groupName = !state->shotgunSeqeuenceGroupName.empty()
+                                ? state->shotgunSeqeuenceGroupName
+                                : playlist->GetActiveGroup().toStdString();
+    }
+    playlist->AddPendingMovie(request);
+    vexa->AddSyncSeqObject(request.filePath, request.name, request.sequenceMembers, false);
+}
+
+void addEntryInSession(QJsonObject& entry) {
+    VexaController::CheckLocalFilePathIsValid(entry, text(entry, "filePath"), text(entry, "hash"));
+    PlaylistController::AddMovieArgs request(text(entry, "sourceFilePath"));
+    request.name = text(entry, "name");
+    request.shotgunVersionId = number(entry, "shotgunVersionId");
+    request.shotgunProjectId = number(entry, "shotgunProjectId");
+    request.shotgunPlaylistId = number(entry, "shotgunPlaylistId");
+    request.shotgunFirstFrame = number(entry, "shotgunFirstFrame");
+    request.shotgunHostId = text(entry, "shotgunHostId");
+    request.addedByUserId = GetVexa()->senderId;
+    request.movieJson = entry;
+    request.orvaneAssetVersionId = text(entry, "orvaneAssetVersionId");
+    request.orvaneListId = text(entry, "orvaneListId");
+    request.orvaneReviewId = text(entry, "orvaneReviewId");
+    request.orvaneUrl = text(entry, "orvaneUrl");
+    request.mireloAssetId = text(entry, "mireloAssetId");
+    request.mireloFileId = text(entry, "mireloFileId");
+    request.mireloVersionId = text(entry, "mireloVersionId");
+    request.mireloStorageId = text(entry, "mireloStorageId");
+    request.mireloProxyHeight = number(entry, "mireloProxyHeight");
+    request.mireloProxyWidth = number(entry, "mireloProxyWidth");
+    request.mireloCollectionId = text(entry, "mireloCollectionId");
+    request.mireloType = text(entry, "mireloType");
+    request.mireloSubClipStartMilliSeconds = number(entry, "mireloSubClipStartMilliSeconds");
+    request.mireloSubClipEndMilliSeconds = number(entry, "mireloSubClipEndMilliSeconds");
+    request.longHash = text(entry, "longHash");
+    request.hash = text(entry, "hash");
+    QJsonObject account = entry.value(QLatin1String("fileTransferAccount")).toObject();
+    if (!account.isEmpty()) {
+        request.fileTransferAccount = GetApplicationState()->TransferAccountFromJsonObject(account);
+    }
+    GetPlaylistController()->AddMovie(request);
+}
+
+} // namespace
+
+QByteArray VexaController::SaveSessionToText() {
+    PlaylistController* playlist = GetPlaylistController();
+    DisplayStore* store = GetDisplayStore();
+    QJsonArray movies;
+    QJsonArray groups;
+    // The store's lock comes before the playlist's: the records read both.
+    store->Lock();
+    playlist->Lock();
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    for (const bool sequences : {false, true}) {
+        for (const unsigned int id : order) {
+            Movie* movie = playlist->GetMoviePtr(id);
+            if (!movie || sequences != isSequence(*movie)) {
+                continue;
+            }
+            QJsonArray annotations;
+            if (sequences || writtenToDocument(*movie)) {
+                store->saveSessionWrite(annotations, id);
+            } else {
+                // A published asset lives in the asset service; only drawings still to post
+                // there would be lost without the file.
+                annotations = drawingsToPost(*store, id);
+                if (annotations.isEmpty()) {
+                    continue;
+                }
+            }
+            QJsonObject object;
+            movie->saveSessionWrite(object);
+            object["annotations"] = annotations;
+            movies.append(object);
+        }
+    }
+    const std::vector<Group> groupList = *playlist->GetGroups();
+    for (Group group : groupList) {
+        QJsonObject object;
+        group.saveSessionWrite(object);
+        groups.append(object);
+    }
+    playlist->UnLock();
+    store->UnLock();
+    QJsonObject document;
+    document["groups"] = groups;
+    document["movies"] = movies;
+    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+}
+
+bool VexaController::SaveSession(const std::string& path) {
+    GetMediaController()->SubmitMireloNoteIfEditInProgress();
+    const QByteArray text = SaveSessionToText();
+    QSaveFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||
+        !file.commit()) {
+        // The last saved state stays what it was: the session still has unsaved changes.
+        return false;
+    }
+    ApplicationState* state = GetApplicationState();
+    state->sessionDigest = md5Hex(text);
+    state->SetLastUsedSessionFilePath(path);
+    return true;
+}
+
+bool VexaController::LoadSession(const std::string& path) {
+    QString given = QString::fromStdString(path);
+    const QString resolved = GetApplicationController()->CheckAndResolveSymLinks(given);
+    QByteArray bytes;
+    {
+        QFile file(resolved);
+        if (file.open(QIODevice::ReadOnly)) {
+            bytes = file.readAll();
+        }
+    }
+    if (bytes.isEmpty() || !LoadSessionFromText(bytes)) {
+        return false;
+    }
+    // The folder the user named, not the target of a link in it.
+    std::string folder = QFileInfo(given).absoluteDir().absolutePath().toStdString();
+    ApplicationState* state = GetApplicationState();
+    state->AddLocationDirectory(folder);
+    state->sessionDigest = md5Hex(bytes);
+    return true;
+}
+
+bool VexaController::LoadSessionFromText(const QByteArray& bytes) {
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (document.isNull()) {
+        return false;
+    }
+    const QJsonObject root = document.object();
+    PlaylistController* playlist = GetPlaylistController();
+    Vexa* vexa = GetVexa();
+    const bool inSession = vexa->inSession;
+    readGroups(root.value(QLatin1String("groups")).toArray(), inSession);
+
+    Loaded loaded;
+    for (const QJsonValue& value : root.value(QLatin1String("movies")).toArray()) {
+        QJsonObject entry = value.toObject();
+        if (alreadyHeld(entry, loaded)) {
+            continue;
+        }
+        const bool sequence = isSequenceEntry(entry);
+        if (inSession && sequence) {
+            addSequenceInSession(entry);
+        } else if (inSession) {
+            addEntryInSession(entry);
+        } else if (sequence) {
+            addSequenceLocally(entry);
+        } else {
+            addEntryLocally(entry);
+        }
+    }
+
+    const bool flowSignedIn = ShotgunInstance()->HasSession();
+    const bool assetSignedIn = MireloInstance()->signedIn;
+    if (!inSession) {
+        const QString allFiles = TranslationStrings::GetAllFilesString();
+        playlist->Lock();
+        for (Group& group : *playlist->GetGroups()) {
+            if (group.builtIn || group.name == allFiles) {
+                continue;
+            }
+            if (!group.movieUUIDList.empty()) {
+                group.resolveUUIDList();
+            } else if (!group.movieHashList.empty()) {
+                group.resolveLegacyHashes();
+            }
+        }
+        playlist->UnLock();
+        if (loaded.flow && !flowSignedIn) {
+            askForFlowSignIn();
+        }
+        if (loaded.asset && !assetSignedIn) {
+            askForAssetServiceSignIn();
+        }
+        if (loaded.tracking || (loaded.flow && flowSignedIn) || (loaded.asset && assetSignedIn)) {
+            playlist->UpdateIntegrationFiles(false);
+        }
+    } else {
+        vexa->ResolveGroupHashes();
+        if (loaded.flow && !flowSignedIn) {
+            askForFlowSignIn();
+        }
+        if (loaded.asset && !assetSignedIn) {
+            askForAssetServiceSignIn();
+        }
+    }
+
+    vexaneighbours::refreshPlaylistNow();
+    playlistneighbours::refreshCompareDialog();
+    playlistneighbours::checkFor360Drawings();
+    playlist->ValidateOcioProfiles();
+    return true;
+}
+
+void VexaController::CheckLocalFilePathIsValid(QJsonObject& entry, const std::string& filePath,
+                                               const std::string& hash) {
+    if (filePath.empty()) {
+        return;
+    }
+    if (hash.empty()) {
+        entry["filePath"] = QString();
+        return;
+    }
+    if (!QFileInfo(QString::fromStdString(filePath)).isFile()) {
+        // Missing here: the path stays for the locating by path mapping and folders.
+        return;
+    }
+    char shortHash[64] = {};
+    GetShortHashForFile(filePath.c_str(), shortHash);
+    if (hash != shortHash) {
+        // Another file sits at that path: the item is found again by its hash instead.
+        entry["filePath"] = QString();
+    }
+}
+
+std::string VexaController::GetAutoSaveSessionName() {
+    ApplicationState* state = GetApplicationState();
+    if (state->saveFrameFolderDate.isEmpty()) {
+        state->SetupSaveFrameFolderDateStyle();
+    }
+    const QString folder = QDir::cleanPath(QString::fromStdString(state->autoSaveFolder)) +
+                           "/Mirelo Player/Autosave/" + state->saveFrameFolderDate;
+    QDir().mkpath(folder);
+    char name[128];
+    if (1 == state->autoSaveType) {
+        std::snprintf(name, sizeof name, "mireloDesktopAutoSave_%d.%s", state->autoSaveCounter++,
+                      "mvs");
+    } else {
+        std::snprintf(name, sizeof name, "mireloDesktopAutoSave.%s", "mvs");
+    }
+    return QDir(folder).filePath(QString::fromUtf8(name)).toStdString();
+}

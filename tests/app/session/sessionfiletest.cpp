@@ -1,0 +1,315 @@
+// Session files: the document written from the playlist and read back into it, the file saved
+// and opened, and the auto-save names.
+#include "app/core/filehash.h"
+#include "app/core/filetransferaccount.h"
+#include "app/playlist/group.h"
+#include "app/transfer/downloadcontroller.h"
+#include "tests/app/playlist/playlisttestsupport.h"
+#include "tests/app/session/vexasentrecorder.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+QJsonObject documentOf(const QByteArray& text) {
+    return QJsonDocument::fromJson(text).object();
+}
+
+std::vector<std::string> namesOf(const QJsonObject& document) {
+    std::vector<std::string> names;
+    for (const QJsonValue& movie : document.value("movies").toArray()) {
+        names.push_back(movie.toObject().value("name").toString().toStdString());
+    }
+    return names;
+}
+
+std::string shortHashOf(const std::string& path) {
+    char hash[64] = {};
+    GetShortHashForFile(path.c_str(), hash);
+    return hash;
+}
+
+//! A session document of the given media objects and groups.
+QByteArray documentWith(const QJsonArray& movies, const QJsonArray& groups = {}) {
+    QJsonObject root;
+    root["movies"] = movies;
+    root["groups"] = groups;
+    return QJsonDocument(root).toJson();
+}
+
+QJsonObject entry(const QString& name, const std::string& path, const std::string& hash) {
+    QJsonObject object;
+    object["name"] = name;
+    object["filePath"] = QString::fromStdString(path);
+    object["sourceFilePath"] = QString::fromStdString(path);
+    object["hash"] = QString::fromStdString(hash);
+    return object;
+}
+
+class SessionFile : public PlaylistTest {
+protected:
+    void SetUp() override {
+        PlaylistTest::SetUp();
+        DownloadController::instance.reset();
+    }
+    void TearDown() override {
+        DownloadController::instance.reset();
+        PlaylistTest::TearDown();
+    }
+
+    static Movie* item(const std::string& path, const std::string& name) {
+        return GetPlaylistController()->NewMovie(path, name);
+    }
+    static VexaController* controller() { return GetVexaController(); }
+};
+
+TEST_F(SessionFile, TheDocumentPutsSequencesLastAndLeavesPublishedAssetsOut) {
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* sequence = item("", "Cut");
+    Movie* first = item("/media/a.mov", "A");
+    Movie* second = item("/media/b.mov", "B");
+    first->hash = "hash-a";
+    second->hash = "hash-b";
+    sequence->sequenceMembers = {first->id, second->id};
+    item("/media/temp.mov", "Publishing")->mireloAssetId = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_7";
+    item("/media/pub.mov", "Published")->mireloAssetId = "asset-1";
+    item("/media/short.mov", "Short")->mireloAssetId = "MIRELO_FILE";
+    Movie* drawnOn = item("/media/drawn.mov", "Drawn on");
+    drawnOn->mireloAssetId = "asset-2";
+    DisplayStore* store = GetDisplayStore();
+    for (const bool toPost : {true, false}) {
+        auto* square = new DisplayStoreEntrySquare;
+        square->id = toPost ? "to-post" : "posted";
+        square->movieId = drawnOn->id;
+        square->toSave = toPost;
+        store->AddDisplayEntry(square, false);
+    }
+    QString shots = "Shots";
+    playlist->AddGroup(shots);
+    playlist->AddMovieToGroup(shots, first->id);
+
+    const QByteArray text = controller()->SaveSessionToText();
+    EXPECT_LT(text.indexOf("\"groups\""), text.indexOf("\"movies\""));
+    EXPECT_TRUE(text.contains("\n    \"groups\": [")) << "indented";
+    const QJsonObject document = documentOf(text);
+    // A published asset is in the file only while it holds drawings still to post.
+    EXPECT_EQ((std::vector<std::string>{"A", "B", "Publishing", "Drawn on", "Cut"}),
+              namesOf(document));
+    const QJsonArray drawn =
+        document.value("movies").toArray()[3].toObject().value("annotations").toArray();
+    ASSERT_EQ(1, drawn.size());
+    EXPECT_EQ("to-post", drawn[0].toObject().value("id").toString());
+    const QJsonObject cut = document.value("movies").toArray().last().toObject();
+    EXPECT_EQ(QJsonArray({"hash-a", "hash-b"}), cut.value("sequenceMembersHashes").toArray());
+    EXPECT_EQ("", cut.value("hash").toString());
+    EXPECT_EQ("MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_7",
+              document.value("movies").toArray()[2].toObject().value("mireloAssetId").toString());
+    const QJsonArray groups = document.value("groups").toArray();
+    ASSERT_EQ(1, groups.size());
+    EXPECT_EQ("Shots", groups[0].toObject().value("name").toString());
+    EXPECT_EQ(1, groups[0].toObject().value("movieUUIDList").toArray().size());
+}
+
+TEST_F(SessionFile, DrawingsNotesAndMarkersComeBackAndNoSecretIsWritten) {
+    DisplayStore* store = GetDisplayStore();
+    Movie* film = item("/nowhere/film.mov", "Film");
+    auto account = std::make_shared<FileTransferAccount>();
+    account->scheme = "https";
+    account->url = QUrl("https://reviewer:hunter2@files.example.com/film.mov");
+    film->fileTransferAccount = account;
+    auto* square = new DisplayStoreEntrySquare;
+    square->id = "sq";
+    square->movieId = film->id;
+    square->frameNumber = 4;
+    square->setP1X(0.1F);
+    square->setP1Y(0.2F);
+    square->setP2X(0.6F);
+    square->setP2Y(0.7F);
+    store->AddDisplayEntry(square, false);
+    auto* laser = new DisplayStoreEntryLaser;
+    laser->id = "laser";
+    laser->movieId = film->id;
+    laser->frameNumber = 4;
+    laser->points.push_back({1.0F, 0.5F, 0.5F});
+    store->AddDisplayEntry(laser, false);
+    auto* note = new DisplayStoreEntryNote;
+    note->id = "note";
+    note->movieId = film->id;
+    note->frameNumber = 4;
+    note->text = "Too dark";
+    store->AddNote(note);
+    store->AddMarker(film->id, 9);
+
+    const QByteArray text = controller()->SaveSessionToText();
+    EXPECT_FALSE(text.contains("hunter2")) << text.toStdString();
+    const QJsonArray annotations =
+        documentOf(text).value("movies").toArray()[0].toObject().value("annotations").toArray();
+    EXPECT_EQ(1, annotations.size()) << "the laser has no record";
+
+    ResetPlaylistControllerForTests();
+    ResetDisplayStoreForTests();
+    ASSERT_TRUE(controller()->LoadSessionFromText(text));
+    store = GetDisplayStore();
+    const std::vector<unsigned int> order = GetPlaylistController()->GetPlaylistOrder();
+    ASSERT_EQ(1U, order.size());
+    ASSERT_EQ(1U, store->entries.size());
+    const DisplayStoreEntryBase* back = store->entries.front();
+    EXPECT_EQ(order[0], back->movieId);
+    EXPECT_EQ(4, back->frameNumber);
+    ASSERT_NE(nullptr, store->GetNote(order[0], 4));
+    EXPECT_EQ("Too dark", store->GetNote(order[0], 4)->text);
+    EXPECT_TRUE(store->HasMarkers(order[0]));
+}
+
+TEST_F(SessionFile, ARecordedPathStaysOnlyWhenItCanStillBeTheFile) {
+    const std::string file = writeFile("here.mov", 3);
+    const std::string hash = shortHashOf(file);
+    const struct {
+        const char* name;
+        std::string path;
+        std::string hash;
+        bool kept;
+    } rows[] = {
+        {"no path", "", "h", true},
+        {"no hash", file, "", false},
+        {"the same file", file, hash, true},
+        {"another file at the path", file, "other-hash", false},
+        {"no file at the path", "/nowhere/gone.mov", "h", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QJsonObject object;
+        object["filePath"] = QString::fromStdString(row.path);
+        VexaController::CheckLocalFilePathIsValid(object, row.path, row.hash);
+        EXPECT_EQ(row.kept ? QString::fromStdString(row.path) : QString(),
+                  object.value("filePath").toString());
+    }
+}
+
+TEST_F(SessionFile, LoadingAddsOnlyWhatThePlaylistLacks) {
+    PlaylistController* playlist = GetPlaylistController();
+    const std::string pdf = writeFile("first.pdf", 1);
+    QJsonObject first = entry("First", pdf, shortHashOf(pdf));
+    first["lastDisplayedFrame"] = 7;
+    QJsonObject tracked = entry("Tracked", "", "");
+    tracked["orvaneAssetVersionId"] = "av-1";
+    QJsonObject bare = entry("Bare", "", "");
+    const QByteArray text = documentWith({first, tracked, bare});
+
+    ASSERT_TRUE(controller()->LoadSessionFromText(text));
+    std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    ASSERT_EQ(3U, order.size());
+    EXPECT_EQ(pdf, playlist->GetMovie(order[0])->filePath);
+    EXPECT_EQ(order[0], current()) << "the first item is current";
+    ASSERT_EQ(1U, loads.size());
+    EXPECT_EQ(std::make_pair(order[0], 7), loads[0]) << "at its last displayed frame";
+
+    // Again: the hashed and the tracked items are held; only the bare one comes again, and
+    // the current item stays.
+    MessageBoxes::RecordedForTests().clear();
+    ASSERT_TRUE(controller()->LoadSessionFromText(text));
+    order = playlist->GetPlaylistOrder();
+    ASSERT_EQ(4U, order.size());
+    EXPECT_EQ("Bare", playlist->GetMovie(order[3])->name);
+    EXPECT_EQ(order[0], current());
+    EXPECT_TRUE(MessageBoxes::RecordedForTests().contains("First"));
+
+    EXPECT_FALSE(controller()->LoadSessionFromText("not json {"));
+    EXPECT_EQ(4U, playlist->GetPlaylistOrder().size());
+}
+
+TEST_F(SessionFile, GroupsMergeByNameAndTheAllFilesGroupIsNotTaken) {
+    PlaylistController* playlist = GetPlaylistController();
+    QString shots = "Shots";
+    playlist->AddGroup(shots);
+    playlist->GetGroup(shots)->movieUUIDList = {"u1"};
+    QJsonObject known;
+    known["name"] = "Shots";
+    known["movieUUIDList"] = QJsonArray({"u1", "u2"});
+    known["movieHashList"] = QJsonArray({"h1"});
+    QJsonObject all;
+    all["name"] = "All Files";
+    QJsonObject fresh;
+    fresh["name"] = "Plates";
+    ASSERT_TRUE(controller()->LoadSessionFromText(documentWith({}, {known, all, fresh})));
+    EXPECT_EQ((std::vector<std::string>{"u1", "u2", "h1"}),
+              playlist->GetGroup(shots)->movieUUIDList);
+    EXPECT_FALSE(playlist->IsGroupValid("All Files"));
+    EXPECT_TRUE(playlist->IsGroupValid("Plates"));
+}
+
+TEST_F(SessionFile, InASessionItemsGoThroughTheSession) {
+    VexaSentRecorder sent;
+    GetVexa()->inSession = true;
+    QJsonObject clip = entry("Clip", "/nowhere/clip.mov", "hash-c");
+    QJsonObject cut = entry("Cut", "", "");
+    cut["sequenceMembersHashes"] = QJsonArray({"hash-c"});
+    QJsonObject group;
+    group["name"] = "Shots";
+    ASSERT_TRUE(controller()->LoadSessionFromText(documentWith({clip, cut}, {group})));
+    PlaylistController* playlist = GetPlaylistController();
+    EXPECT_TRUE(playlist->GetPlaylistOrder().empty()) << "the server's answer adds them";
+    EXPECT_EQ((std::vector<std::string>{"SvrAddPlaylistGroup", "SvrAddSyncObject",
+                                        "SvrAddSyncSeqObject", "SvrResolveGroupHashes"}),
+              sent.commands());
+    ASSERT_EQ(2U, playlist->GetPendingMovies().size());
+    const PlaylistController::AddMovieArgs& sequence = playlist->GetPendingMovies()[1];
+    EXPECT_EQ(0U, sequence.filePath.rfind("file://someSequeneFile_", 0));
+    EXPECT_EQ(std::vector<unsigned int>{MovieIndex_SeqPlaceholder}, sequence.sequenceMembers);
+    EXPECT_EQ("Cut", sequence.movieJson.value("name").toString());
+}
+
+TEST_F(SessionFile, SavingAndOpeningFilesKeepTheDigestOfWhatIsOnDisk) {
+    ApplicationState* state = GetApplicationState();
+    item("/nowhere/film.mov", "Film");
+    const std::string path = folder.filePath("review.mvs").toStdString();
+    ASSERT_TRUE(controller()->SaveSession(path));
+    const QByteArray saved = mirelo::apptest::readTextFile(QString::fromStdString(path)).toUtf8();
+    EXPECT_EQ(controller()->SaveSessionToText(), saved);
+    const QByteArray digest = QCryptographicHash::hash(saved, QCryptographicHash::Md5).toHex();
+    EXPECT_EQ(digest, state->sessionDigest);
+
+    // A file that cannot be written: false, and the digest still names the saved state.
+    item("/nowhere/second.mov", "Second");
+    writeFile("blocked", 1, 8);
+    EXPECT_FALSE(controller()->SaveSession(folder.filePath("blocked/review.mvs").toStdString()));
+    EXPECT_EQ(digest, state->sessionDigest);
+
+    // Opened through a linked folder: the folder named is searched, not the link's target.
+    ASSERT_TRUE(QFile::link(folder.path(), folder.filePath("linked")));
+    ResetPlaylistControllerForTests();
+    state->sessionDigest.clear();
+    const std::string linked = folder.filePath("linked/review.mvs").toStdString();
+    ASSERT_TRUE(controller()->LoadSession(linked));
+    EXPECT_EQ(digest, state->sessionDigest);
+    ASSERT_FALSE(state->locateDirectories.empty());
+    EXPECT_EQ(folder.filePath("linked").toStdString(), state->locateDirectories.front());
+    EXPECT_EQ(1U, GetPlaylistController()->GetPlaylistOrder().size());
+
+    EXPECT_FALSE(controller()->LoadSession(folder.filePath("missing.mvs").toStdString()));
+}
+
+TEST_F(SessionFile, NumberedAutoSavesCountUpAndOthersReplaceTheLast) {
+    ApplicationState* state = GetApplicationState();
+    state->autoSaveFolder = folder.filePath("saves//").toStdString();
+    state->autoSaveType = 1;
+    std::vector<QString> names;
+    for (int i = 0; i < 3; ++i) {
+        names.push_back(QString::fromStdString(controller()->GetAutoSaveSessionName()));
+    }
+    const QString day =
+        folder.filePath("saves/Mirelo Player/Autosave/") + state->saveFrameFolderDate;
+    EXPECT_TRUE(QFileInfo(day).isDir());
+    EXPECT_EQ(day + "/mireloDesktopAutoSave_0.mvs", names[0]);
+    EXPECT_EQ(day + "/mireloDesktopAutoSave_1.mvs", names[1]);
+    EXPECT_EQ(day + "/mireloDesktopAutoSave_2.mvs", names[2]);
+    state->autoSaveType = 0;
+    EXPECT_EQ(day + "/mireloDesktopAutoSave.mvs",
+              QString::fromStdString(controller()->GetAutoSaveSessionName()));
+    EXPECT_EQ(controller()->GetAutoSaveSessionName(), controller()->GetAutoSaveSessionName());
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+// The received item and view commands, fed to the dispatcher as the server frames them.
+#include "app/core/filetransferaccount.h"
+#include "app/session/userlist.h"
+#include "app/transfer/downloadcontroller.h"
+#include "tests/app/playlist/playlisttestsupport.h"
+#include "tests/app/session/vexasentrecorder.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <functional>
+
+namespace {
+
+std::string framed(const std::string& command, const std::vector<std::string>& args,
+                   int syncObjectId = -1, const std::string& sender = "peer") {
+    return VexaHelper::SyncCommandText("cmd1", syncObjectId, "single", std::string(), command, args,
+                                       "true", 1700000000, sender);
+}
+
+class VexaReceiveView : public PlaylistTest {
+protected:
+    void SetUp() override {
+        PlaylistTest::SetUp();
+        DownloadController::instance.reset();
+        TheUserList()->ClearForTests();
+        GetVexa()->secondsNow = [] { return std::int64_t{5000}; };
+        GetVexa()->inSession = true;
+        film = GetPlaylistController()->NewMovie("/media/film.mov");
+        fid = static_cast<int>(film->id);
+    }
+    void TearDown() override {
+        DownloadController::instance.reset();
+        PlaylistTest::TearDown();
+    }
+
+    //! True when the message ended as applied.
+    static bool receive(const std::string& text) {
+        Vexa* vexa = GetVexa();
+        vexa->lastReceiveTime = 0;
+        vexa->OnDataCallback(text.c_str());
+        return 5000 == vexa->lastReceiveTime;
+    }
+
+    static std::vector<std::string> mask(const char* enabled, const char* width, const char* height,
+                                         const char* alpha = "0.5", const char* scale = "1") {
+        return {"false", enabled, alpha, width, height, scale, "0.5", "0.5"};
+    }
+
+    //! The text of an account of this URL as a peer sends it.
+    static std::string accountText(const QString& url) {
+        FileTransferAccount account;
+        account.scheme = QUrl(url).scheme();
+        account.url = QUrl(url);
+        account.accountName = "Peer";
+        QJsonObject record;
+        account.jsonWrite(record, true);
+        return QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString();
+    }
+
+    Movie* film = nullptr;
+    int fid = -1;
+    VexaSentRecorder sent;
+};
+
+TEST_F(VexaReceiveView, AReceivedMaskIsNamedByItsRatios) {
+    const struct {
+        std::vector<std::string> args;
+        const char* text;
+    } rows[] = {
+        {mask("true", "16", "9"), "16:9"},          {mask("true", "2.39", "1"), "2.39"},
+        {mask("true", "1.85", "1.5"), "1.85:1.50"}, {mask("true", "1.85", "2"), "1.85:2"},
+        {mask("true", "4", "3.5"), "4:3.50"},       {mask("false", "16", "9"), "No Mask"},
+    };
+    film->GetMovieMask().SetMovieWidthAndHeight(1920.0F, 1080.0F);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_TRUE(receive(framed("MovieMask", row.args, fid)));
+        EXPECT_EQ(row.text, film->GetMovieMask().GetMaskString());
+        EXPECT_FLOAT_EQ(1920.0F, film->GetMovieMask().GetMovieWidth()) << "the media size stays";
+    }
+}
+
+TEST_F(VexaReceiveView, CompareReadsItsLastFlagOnlyWhenItArrived) {
+    Movie* other = GetPlaylistController()->NewMovie("/media/other.mov");
+    CompareController* compare = GetCompareController();
+    const std::string b = std::to_string(other->id);
+    EXPECT_TRUE(receive(framed("Compare", {b, "2", "2", "30", "0.25", "0.75", "0.4"})));
+    EXPECT_EQ(static_cast<int>(other->id), compare->compareMovieId);
+    EXPECT_TRUE(compare->compareEnabled->get()) << "any non-zero number is on";
+    EXPECT_FALSE(compare->applyAColourToB->get());
+    const vl::timeline::CompareOptions options = compare->compareOptions->get();
+    EXPECT_EQ(vl::timeline::CompareMode::Wipe, options.mode);
+    EXPECT_FLOAT_EQ(30.0F, options.wipeRotation);
+    EXPECT_FLOAT_EQ(0.75F, options.wipeCenter.y);
+    EXPECT_TRUE(receive(framed("Compare", {b, "1", "2", "30", "0.25", "0.75", "0.4", "true"})));
+    EXPECT_TRUE(compare->applyAColourToB->get());
+}
+
+TEST_F(VexaReceiveView, PlayStatesMoveTheActiveItemOrTheNamedOne) {
+    Vexa* vexa = GetVexa();
+    film->fps = 24.0F;
+    Movie* clip = GetPlaylistController()->NewMovie("/media/clip.mov");
+    clip->fps = 24.0F;
+    Movie* sound = GetPlaylistController()->NewMovie("/media/sound.wav");
+    sound->audioOnly = true;
+    vexa->activeSyncObject = fid;
+
+    // Nothing loaded: the position and speed wait on the active item.
+    EXPECT_TRUE(receive(framed("Play", {"2.5", "1"}, fid)));
+    EXPECT_FLOAT_EQ(2.5F, film->pendingStartSeconds);
+    EXPECT_FLOAT_EQ(1.0F, film->pendingPlaySpeed);
+    EXPECT_TRUE(receive(framed("Pause", {"3"}, -1)));
+    EXPECT_FLOAT_EQ(0.0F, film->pendingPlaySpeed);
+
+    // Another item only moves its last displayed frame.
+    EXPECT_TRUE(receive(framed("Pause", {"2.5"}, static_cast<int>(clip->id))));
+    EXPECT_EQ(60, clip->GetLastDisplayedFrame());
+    EXPECT_TRUE(receive(framed("Pause", {"12"}, static_cast<int>(sound->id))));
+    EXPECT_EQ(12, sound->GetLastDisplayedFrame()) << "an audio item's position is its frame";
+    EXPECT_FLOAT_EQ(3.0F, film->pendingStartSeconds);
+
+    // The speed of the active item is stored, also while the session replays.
+    vexa->replaying = true;
+    EXPECT_TRUE(receive(framed("ArbitraryPlaySpeed", {"-999999"}, fid)));
+    EXPECT_TRUE(MovieValueIsUnset(film->arbitraryPlaySpeed));
+    EXPECT_TRUE(receive(framed("ArbitraryPlaySpeed", {"12.5"}, fid)));
+    EXPECT_FLOAT_EQ(12.5F, film->arbitraryPlaySpeed);
+}
+
+TEST_F(VexaReceiveView, LoopPointsLoopModesAndTransferAccounts) {
+    ApplicationState* state = GetApplicationState();
+    film->pendingInSeconds = 4.0F;
+    EXPECT_TRUE(receive(framed("LoopInOut", {"5", "20"}, fid)));
+    EXPECT_EQ(5, film->inPoint);
+    EXPECT_EQ(20, film->outPoint);
+    EXPECT_TRUE(MovieValueIsUnset(film->pendingInSeconds)) << "the frame stands";
+    EXPECT_TRUE(receive(framed("LoopInOut", {"-1", "-1"}, fid)));
+    EXPECT_EQ(-1, film->inPoint);
+    EXPECT_EQ(-1, film->outPoint);
+
+    EXPECT_TRUE(receive(framed("PingPong", {"true"})));
+    EXPECT_TRUE(state->pingPong);
+    EXPECT_FALSE(state->loop);
+    EXPECT_TRUE(receive(framed("Loop", {"true"})));
+    EXPECT_TRUE(state->loop);
+    EXPECT_FALSE(state->pingPong);
+
+    // An item with a local file downloads nothing; one without queues its download.
+    const std::string https = accountText("https://files.example.com/film.mov");
+    EXPECT_TRUE(receive(framed("SetFileTransferAccount", {https}, fid)));
+    ASSERT_TRUE(film->fileTransferAccount);
+    EXPECT_TRUE(GetDownloadController()->requested.empty());
+    Movie* remote = GetPlaylistController()->NewMovie("");
+    const int rid = static_cast<int>(remote->id);
+    EXPECT_TRUE(receive(framed("SetFileTransferAccount", {"not an account"}, rid)));
+    EXPECT_FALSE(remote->fileTransferAccount);
+    EXPECT_TRUE(receive(framed("SetFileTransferAccount", {https}, rid)));
+    EXPECT_EQ(std::vector<unsigned int>{remote->id}, GetDownloadController()->requested);
+    EXPECT_TRUE(receive(framed("SetFileTransferAccountRelocate", {https}, fid)));
+    EXPECT_EQ("https://files.example.com/film.mov", film->sourceFilePath);
+}
+
+TEST_F(VexaReceiveView, ReceivedValuesAreCheckedBeforeTheyApply) {
+    ApplicationState* state = GetApplicationState();
+    Vexa* vexa = GetVexa();
+    film->layer = 2;
+    film->fps = 24.0F;
+    GetCompareController()->SetCompareOptions(false, false, vl::timeline::CompareOptions());
+    film->audioOffset = 0.5;
+    const struct {
+        const char* name;
+        std::string text;
+        bool applied;
+        std::function<void()> check;
+    } rows[] = {
+        {"a zoom of nan", framed("Zoom", {"nan", "0.5", "0.5"}, fid), false,
+         [this] { EXPECT_FLOAT_EQ(1.0F, film->GetZoomModifier().zoomFactor()); }},
+        {"a zoom of 0", framed("Zoom", {"0", "0.5", "0.5"}, fid), false,
+         [this] { EXPECT_FLOAT_EQ(1.0F, film->GetZoomModifier().zoomFactor()); }},
+        {"a usable zoom", framed("Zoom", {"2", "0.25", "0.5"}, fid), true,
+         [this] { EXPECT_FLOAT_EQ(2.0F, film->GetZoomModifier().zoomFactor()); }},
+        {"an infinite audio offset", framed("AudioOffset", {"inf"}, fid), false,
+         [this] { EXPECT_DOUBLE_EQ(0.5, film->audioOffset); }},
+        {"a huge play position", framed("Pause", {"1e300"}, fid), true,
+         [this] { EXPECT_EQ(0, film->GetLastDisplayedFrame()); }},
+        {"a compare wipe of nan", framed("Compare", {"-1", "1", "2", "nan", "0", "0", "0"}), false,
+         [] { EXPECT_FALSE(GetCompareController()->compareEnabled->get()); }},
+        {"a compare mode that does not exist",
+         framed("Compare", {"-1", "1", "99", "0", "0", "0", "0"}), false,
+         [] { EXPECT_FALSE(GetCompareController()->compareEnabled->get()); }},
+        {"a colour value of nan",
+         framed("ColourSettings",
+                {"nan", "0", "0", "1", "1", "1", "1", "1", "0", "1", "0", "0", "0", "0", "false",
+                 "true", "false"},
+                fid),
+         false, [this] { EXPECT_FLOAT_EQ(0.0F, film->colour.redAddValue); }},
+        {"tracing opacity above 100",
+         framed("TracingOpacityAndColour", {"250", "0", "0", "0"}, fid), true,
+         [this] { EXPECT_EQ(100, film->tracingOpacity); }},
+        {"tracing opacity below 0", framed("TracingOpacityAndColour", {"-5", "0", "0", "0"}, fid),
+         true, [this] { EXPECT_EQ(0, film->tracingOpacity); }},
+        {"a negative layer", framed("Layer", {"-1"}, fid), false,
+         [this] { EXPECT_EQ(2, film->layer); }},
+        {"a mask ratio of 0", framed("MovieMask", mask("true", "0", "9"), fid), false,
+         [this] { EXPECT_EQ("No Mask", film->GetMovieMask().GetMaskString()); }},
+        {"a mask's alpha and scale beyond 1",
+         framed("MovieMask", mask("true", "16", "9", "1.5", "2"), fid), true,
+         [this] {
+             EXPECT_FLOAT_EQ(1.0F, film->GetMovieMask().GetAlpha());
+             EXPECT_FLOAT_EQ(1.0F, film->GetMovieMask().GetScale());
+         }},
+        {"a mask's alpha below 0", framed("MovieMask", mask("true", "16", "9", "-1"), fid), true,
+         [this] { EXPECT_FLOAT_EQ(0.0F, film->GetMovieMask().GetAlpha()); }},
+        {"permission bits beyond the three", framed("GuestPermissions", {"255"}), true,
+         [state] { EXPECT_EQ(7, state->effectiveGuestPermissions); }},
+        {"the first frame number from the owner", framed("FrameCountStartFrame", {"0"}), true,
+         [state] { EXPECT_EQ(0, state->sessionFrameCountFirstFrame); }},
+        {"an owner ignores others' permissions", framed("GuestPermissions", {"1"}), false,
+         [state] { EXPECT_EQ(7, state->effectiveGuestPermissions); }},
+        {"an owner ignores others' first frame", framed("FrameCountStartFrame", {"1"}), false,
+         [state] { EXPECT_EQ(0, state->sessionFrameCountFirstFrame); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        vexa->owner = 0 == std::string(row.name).rfind("an owner", 0);
+        EXPECT_EQ(row.applied, receive(row.text));
+        row.check();
+    }
+}
+
+} // namespace

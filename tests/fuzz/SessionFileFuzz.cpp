@@ -1,0 +1,47 @@
+// Session documents from outside: any bytes through the session-file reader, into a small
+// playlist with a group. None of them may crash, hang or read past what arrived.
+#include "app/annotations/displaystore.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+void makePlaylist() {
+    ResetVexaForTests();
+    ResetVexaControllerForTests();
+    ResetDisplayStoreForTests();
+    ResetPlaylistControllerForTests();
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* film = playlist->NewMovie("/media/film.mov");
+    film->hash = "0123456789abcdef";
+    QString shots = "Shots";
+    playlist->AddGroup(shots);
+    playlist->AddMovieToGroup(shots, film->id);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static int argc = 1;
+    static char name[] = "fuzz_session_file";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        new QApplication(argc, argv);
+    }
+    makePlaylist();
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // Read alone, and again inside a session, where items go through the session instead.
+    GetVexaController()->LoadSessionFromText(bytes);
+    GetVexa()->inSession = true;
+    GetVexaController()->LoadSessionFromText(bytes);
+    return 0;
+}
