@@ -203,6 +203,8 @@ public:
     //! The last load found the file but no back end opened it.
     bool loadFailed = false;
     unsigned int currentMovieId = 4294967295U;
+    //! Whether an item is loaded (its id is not the invalid one).
+    bool HasCurrentItem() const { return 4294967295U != currentMovieId; }
     int volume = 128;
     double audioOffset = 0.0;
     bool outputDeviceActive = false;

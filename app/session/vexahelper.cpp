@@ -12,6 +12,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+
+int VexaArgumentInt(const std::string& text) {
+    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
+}
 
 namespace {
 

@@ -21,6 +21,9 @@ struct JSONParseResult {
     std::vector<std::string> args;
 };
 
+//! A received argument as an int: its leading decimal number, 0 when there is none.
+int VexaArgumentInt(const std::string& text);
+
 //! The framing of Vexa messages: the "korvala" document of nine one-key objects in fixed order.
 //! It holds the session key of the session being joined or run.
 class VexaHelper {

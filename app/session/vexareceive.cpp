@@ -118,15 +118,11 @@ const std::unordered_map<std::string, Row>& rows() {
     return table;
 }
 
-int toInt(const std::string& text) {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
 //! The ids of a "3,7,12," list.
 std::vector<unsigned int> idsOf(const std::string& list) {
     std::vector<unsigned int> ids;
     for (const std::string& piece : StringUtilities::Tokenize(list, ",")) {
-        ids.push_back(static_cast<unsigned int>(toInt(piece)));
+        ids.push_back(static_cast<unsigned int>(VexaArgumentInt(piece)));
     }
     return ids;
 }
@@ -231,7 +227,7 @@ bool Vexa::receiveItem(const JSONParseResult& m) {
             id = playlist->GetMovieFromSourceFilePath(path)->id;
             playlist->UnLock();
         } else {
-            id = static_cast<unsigned int>(toInt(m.args[0]));
+            id = static_cast<unsigned int>(VexaArgumentInt(m.args[0]));
         }
         if (!validItem(id)) {
             return false;
@@ -255,7 +251,8 @@ bool Vexa::receiveItem(const JSONParseResult& m) {
     }
     if ("SvrRelocateSyncObject" == command) {
         playlist->Lock();
-        if (Movie* movie = playlist->GetMoviePtr(static_cast<unsigned int>(toInt(m.args[0])))) {
+        if (Movie* movie =
+                playlist->GetMoviePtr(static_cast<unsigned int>(VexaArgumentInt(m.args[0])))) {
             movie->sourceFilePath = m.args[1];
         }
         playlist->UnLock();
@@ -271,7 +268,7 @@ bool Vexa::receiveItem(const JSONParseResult& m) {
         return true;
     }
     if ("SvrSetActiveSyncObject" == command) {
-        const int id = m.args[4].empty() ? -1 : toInt(m.args[4]);
+        const int id = m.args[4].empty() ? -1 : VexaArgumentInt(m.args[4]);
         if (!validItem(static_cast<unsigned int>(id))) {
             return false;
         }

@@ -30,10 +30,6 @@
 
 namespace {
 
-int toInt(const std::string& text) {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
 QJsonObject objectOf(const std::string& text) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
 }
@@ -78,7 +74,7 @@ bool Vexa::receiveAddSyncObject(const JSONParseResult& m) {
     PlaylistController* playlist = GetPlaylistController();
     ApplicationState* state = GetApplicationState();
     const std::vector<std::string>& args = m.args;
-    const auto id = static_cast<unsigned int>(toInt(args[4]));
+    const auto id = static_cast<unsigned int>(VexaArgumentInt(args[4]));
     if (MovieIndex_Invalid == id || MovieIndex_SeqPlaceholder == id ||
         playlist->MovieIndexIsValid(id)) {
         return false;
@@ -208,7 +204,7 @@ bool Vexa::receiveAddSyncObject(const JSONParseResult& m) {
 bool Vexa::receiveAddSyncSeqObject(const JSONParseResult& m) {
     PlaylistController* playlist = GetPlaylistController();
     const std::vector<std::string>& args = m.args;
-    const auto id = static_cast<unsigned int>(toInt(args[3]));
+    const auto id = static_cast<unsigned int>(VexaArgumentInt(args[3]));
     if (MovieIndex_Invalid == id || MovieIndex_SeqPlaceholder == id ||
         playlist->MovieIndexIsValid(id)) {
         return false;
@@ -290,7 +286,7 @@ bool Vexa::receiveUpdateSyncSeqObject(const JSONParseResult& m) {
     const std::vector<std::string>& args = m.args;
     std::vector<unsigned int> members;
     const QJsonArray sequence = objectOf(args[1]).value(QLatin1String("Sequence")).toArray();
-    const auto id = static_cast<unsigned int>(toInt(args[2]));
+    const auto id = static_cast<unsigned int>(VexaArgumentInt(args[2]));
     playlist->Lock();
     for (const QJsonValue& value : sequence) {
         const QJsonObject element = value.toObject();
@@ -351,7 +347,7 @@ bool Vexa::receiveGroup(const JSONParseResult& m) {
         if (playlist->IsGroupValid(name)) {
             std::vector<unsigned int> ids;
             for (const std::string& piece : StringUtilities::Tokenize(m.args[1], ",")) {
-                ids.push_back(static_cast<unsigned int>(toInt(piece)));
+                ids.push_back(static_cast<unsigned int>(VexaArgumentInt(piece)));
             }
             playlist->SetNewMovieListForGroup(name, ids);
         }
@@ -433,7 +429,7 @@ bool Vexa::receiveOther(const JSONParseResult& m) {
         return true;
     }
     if ("SvrObjectReplay" == command) {
-        const int id = toInt(args[0]);
+        const int id = VexaArgumentInt(args[0]);
         if (!GetPlaylistController()->MovieIndexIsValid(static_cast<unsigned int>(id))) {
             return false;
         }

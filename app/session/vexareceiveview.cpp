@@ -43,10 +43,6 @@
 
 namespace {
 
-int toInt(const std::string& text) {
-    return static_cast<int>(std::strtol(text.c_str(), nullptr, 10));
-}
-
 bool toFlag(const std::string& text) {
     return "true" == text;
 }
@@ -152,7 +148,7 @@ bool Vexa::receiveTracingOpacity(const JSONParseResult& m) {
     const auto id = static_cast<unsigned int>(m.syncObjectId);
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
-    playlist->GetMovie(id)->tracingOpacity = std::clamp(toInt(m.args[0]), 0, 100);
+    playlist->GetMovie(id)->tracingOpacity = std::clamp(VexaArgumentInt(m.args[0]), 0, 100);
     playlist->UnLock();
     if (GetCompareController()->compareMovieId == m.syncObjectId) {
         viewUpdated(true);
@@ -166,9 +162,9 @@ bool Vexa::receiveMarker(const JSONParseResult& m) {
     const auto id = static_cast<unsigned int>(m.syncObjectId);
     DisplayStore* store = GetDisplayStore();
     if ("AddMarker" == m.command) {
-        store->AddMarker(id, toInt(m.args[0]));
+        store->AddMarker(id, VexaArgumentInt(m.args[0]));
     } else if ("RemoveMarker" == m.command) {
-        store->RemoveMarker(id, toInt(m.args[0]));
+        store->RemoveMarker(id, VexaArgumentInt(m.args[0]));
     } else {
         store->RemoveAllMarkersOnMovie(id);
     }
@@ -205,7 +201,8 @@ bool Vexa::receiveItemFields(const JSONParseResult& m) {
         std::string host = a[4];
         std::string owner = a[3];
         playlist->Lock();
-        playlist->GetMovie(id)->SetShotgun(toInt(a[0]), toInt(a[1]), toInt(a[2]), host, owner);
+        playlist->GetMovie(id)->SetShotgun(VexaArgumentInt(a[0]), VexaArgumentInt(a[1]),
+                                           VexaArgumentInt(a[2]), host, owner);
         playlist->UnLock();
         ShotgunOwnershipChangeDialog* ownership = dialog(&MainWindow::shotgunOwnershipChangeDialog);
         if (ownership && ownership->isVisible()) {
@@ -258,10 +255,10 @@ bool Vexa::receiveItemFields(const JSONParseResult& m) {
         playlist->Lock();
         TimeCodeOffset& offset = playlist->GetMovie(id)->timecodeOffset;
         offset.applyToAll = toFlag(a[0]);
-        offset.hours = toInt(a[1]);
-        offset.mins = toInt(a[2]);
-        offset.seconds = toInt(a[3]);
-        offset.frames = toInt(a[4]);
+        offset.hours = VexaArgumentInt(a[1]);
+        offset.mins = VexaArgumentInt(a[2]);
+        offset.seconds = VexaArgumentInt(a[3]);
+        offset.frames = VexaArgumentInt(a[4]);
         playlist->UnLock();
         if (TimeCodeDialog* timecode = dialog(&MainWindow::timeCodeDialog)) {
             timecode->updateUINow();
@@ -270,7 +267,7 @@ bool Vexa::receiveItemFields(const JSONParseResult& m) {
         return true;
     }
     if ("Layer" == command) {
-        const int layer = toInt(a[0]);
+        const int layer = VexaArgumentInt(a[0]);
         if (layer < 0) {
             return false;
         }
@@ -282,8 +279,8 @@ bool Vexa::receiveItemFields(const JSONParseResult& m) {
         return true;
     }
     if ("LoopInOut" == command) {
-        const int in = toInt(a[0]);
-        const int out = toInt(a[1]);
+        const int in = VexaArgumentInt(a[0]);
+        const int out = VexaArgumentInt(a[1]);
         playlist->Lock();
         Movie* movie = playlist->GetMovie(id);
         movie->inPoint = in;
@@ -438,8 +435,8 @@ bool Vexa::receiveColour(const JSONParseResult& m) {
     colour.contrast = v[9];
     colour.allChannelsAddValue = v[10];
     colour.brightness = v[11];
-    colour.colourRange = toInt(a[12]);
-    colour.activeChannels = toInt(a[13]);
+    colour.colourRange = VexaArgumentInt(a[12]);
+    colour.activeChannels = VexaArgumentInt(a[13]);
     colour.applyColourGradingChangesToAllMovies = toFlag(a[14]);
     colour.apply = toFlag(a[15]);
     colour.invert = toFlag(a[16]);
@@ -515,13 +512,13 @@ bool Vexa::receiveCompare(const JSONParseResult& m) {
     if (!reals(a, 3, v)) {
         return false;
     }
-    const int item = toInt(a[0]);
-    const int mode = toInt(a[2]);
+    const int item = VexaArgumentInt(a[0]);
+    const int mode = VexaArgumentInt(a[2]);
     if (mode < static_cast<int>(vl::timeline::CompareMode::A) ||
         mode > static_cast<int>(vl::timeline::CompareMode::Tile)) {
         return false;
     }
-    const bool on = 0 != toInt(a[1]);
+    const bool on = 0 != VexaArgumentInt(a[1]);
     const bool useAColourOnB = a.size() >= 8 && toFlag(a[7]);
     vl::timeline::CompareOptions options;
     options.mode = static_cast<vl::timeline::CompareMode>(mode);
@@ -558,11 +555,11 @@ bool Vexa::receiveViewSettings(const JSONParseResult& m) {
             return false;
         }
         if ("GuestPermissions" == command) {
-            state->effectiveGuestPermissions = toInt(a[0]) & (1 | 2 | 4);
+            state->effectiveGuestPermissions = VexaArgumentInt(a[0]) & (1 | 2 | 4);
             vexaneighbours::updateUIForPermissionChange();
             return true;
         }
-        state->sessionFrameCountFirstFrame = toInt(a[0]);
+        state->sessionFrameCountFirstFrame = VexaArgumentInt(a[0]);
         PreferencesDialog* preferences = dialog(&MainWindow::preferencesDialog);
         TimeCodeDialog* timecode = dialog(&MainWindow::timeCodeDialog);
         withMainWindow([](MainWindow& window) {
@@ -582,8 +579,8 @@ bool Vexa::receiveViewSettings(const JSONParseResult& m) {
     }
     if ("SvrGhostMode" == command) {
         state->ghostFrameActivated = toFlag(a[0]);
-        state->preNumGhostFrames = toInt(a[1]);
-        state->postNumGhostFrames = toInt(a[2]);
+        state->preNumGhostFrames = VexaArgumentInt(a[1]);
+        state->postNumGhostFrames = VexaArgumentInt(a[2]);
         if (GhostingDialog* ghosting = dialog(&MainWindow::ghostingDialog)) {
             emit ghosting->updateUINow();
         }
@@ -591,7 +588,7 @@ bool Vexa::receiveViewSettings(const JSONParseResult& m) {
         viewUpdated(false);
     } else if ("CheckerBoardSettings" == command) {
         state->renderBackgroundCheckerBoard = toFlag(a[0]);
-        state->checkerBoardGridSize = toInt(a[1]);
+        state->checkerBoardGridSize = VexaArgumentInt(a[1]);
         if (PreferencesDialog* preferences = dialog(&MainWindow::preferencesDialog)) {
             preferences->UpdateUI();
         }
@@ -599,7 +596,7 @@ bool Vexa::receiveViewSettings(const JSONParseResult& m) {
         viewUpdated(false);
     } else if ("Camera360Settings" == command) {
         state->video360Enabled = toFlag(a[0]);
-        state->video360FOV = toInt(a[1]);
+        state->video360FOV = VexaArgumentInt(a[1]);
         if (Video360Dialog* video360 = dialog(&MainWindow::video360Dialog)) {
             video360->updateUI();
         }

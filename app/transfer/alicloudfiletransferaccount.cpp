@@ -17,11 +17,7 @@
 #include <QTimeZone>
 #include <QUrlQuery>
 
-namespace {
-
-constexpr int linkLifetimeSeconds = 3600;
-
-} // namespace
+namespace {} // namespace
 
 AliCloudFileTransferAccount::AliCloudFileTransferAccount() {
     scheme = "ac";
@@ -114,7 +110,8 @@ void AliCloudFileTransferAccount::sanitiseStrings() {
 }
 
 QString AliCloudFileTransferAccount::getUrlForVexa() {
-    const QString expires = QString::number(now().toSecsSinceEpoch() + linkLifetimeSeconds);
+    const QString expires =
+        QString::number(now().toSecsSinceEpoch() + bucketrequests::linkLifetimeSeconds);
     const QString resource = "/" + bucket + path + linkFileName;
     const QString signature =
         getSha256Buffer(QStringLiteral("GET\n\n\n%1\n%2").arg(expires, resource));

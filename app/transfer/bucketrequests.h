@@ -12,6 +12,9 @@ class QNetworkReply;
 // What the S3 and OSS kinds share in building requests and reading listings.
 namespace bucketrequests {
 
+//! How long a signed link to a bucket object stays valid.
+inline constexpr int linkLifetimeSeconds = 3600;
+
 //! A query value in RFC 3986 form: every byte but the unreserved characters escaped.
 QString queryValue(const QString& text);
 //! A listing's "LastModified" ("2024-01-31T23:59:59.000Z") as seconds since 1970; the time is

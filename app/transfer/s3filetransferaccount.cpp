@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr int linkLifetimeSeconds = 3600;
 const char* const emptyPayloadHash =
     "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
 
@@ -179,9 +178,10 @@ QString S3FileTransferAccount::getUrlForVexa() {
         "X-Amz-Credential=" +
         bucketrequests::queryValue(
             QStringLiteral("%1/%2/%3/s3/aws4_request").arg(keyId, scopeDate, region));
-    const QString query = QStringLiteral("X-Amz-Algorithm=AWS4-HMAC-SHA256&%1&X-Amz-Date=%2&"
-                                         "X-Amz-Expires=%3&X-Amz-SignedHeaders=host")
-                              .arg(credential, stamp, QString::number(linkLifetimeSeconds));
+    const QString query =
+        QStringLiteral("X-Amz-Algorithm=AWS4-HMAC-SHA256&%1&X-Amz-Date=%2&"
+                       "X-Amz-Expires=%3&X-Amz-SignedHeaders=host")
+            .arg(credential, stamp, QString::number(bucketrequests::linkLifetimeSeconds));
     const QString canonical = QStringLiteral("GET\n%1\n%2\nhost:%3\n\nhost\nUNSIGNED-PAYLOAD")
                                   .arg(objectPath, query, host);
     const QString signature =

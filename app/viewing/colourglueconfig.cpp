@@ -37,12 +37,6 @@
 
 namespace {
 
-constexpr unsigned int NoItem = 4294967295U;
-
-bool hasCurrentItem() {
-    return NoItem != GetMediaController()->currentMovieId;
-}
-
 //! Whether the controller uses a configuration the user chose (else its no-configuration lists
 //! are shown).
 bool configLoaded() {
@@ -65,7 +59,7 @@ OCIOProfile* ColourGlueDialog::currentProfile() {
 
 std::string ColourGlueDialog::currentItemPath() {
     MediaController* media = GetMediaController();
-    if (NoItem == media->currentMovieId) {
+    if (MovieIndex_Invalid == media->currentMovieId) {
         return std::string();
     }
     PlaylistController* playlist = GetPlaylistController();
@@ -245,7 +239,7 @@ void ColourGlueDialog::on_pushButton_ResetToEnv_clicked() {
     viewerlinks::ViewUpdated(false);
     OCIOProfile* profile = currentProfile();
     colour->StoreCurrentValuesInProfile(*profile);
-    if (hasCurrentItem() && !profile->profileConfigPath.isEmpty() &&
+    if (GetMediaController()->HasCurrentItem() && !profile->profileConfigPath.isEmpty() &&
         recordUsesProfile(profile->name)) {
         colour->LoadProfile(*profile, currentItemPath());
     }
@@ -365,7 +359,7 @@ void ColourGlueDialog::on_comboBox_Profiles_currentIndexChanged(int index) {
 void ColourGlueDialog::LineEditProfilePathEditingFinished() {
     OCIOProfile* profile = currentProfile();
     profile->profileConfigPath = ui->lineEdit_profilePath->text();
-    if (hasCurrentItem() && recordUsesProfile(profile->name)) {
+    if (GetMediaController()->HasCurrentItem() && recordUsesProfile(profile->name)) {
         GetOcioController()->LoadProfile(*profile, currentItemPath());
     }
     updateUI();

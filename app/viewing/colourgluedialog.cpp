@@ -25,12 +25,7 @@
 
 namespace {
 
-constexpr unsigned int NoItem = 4294967295U;
 constexpr int Invert = -1;
-
-bool hasCurrentItem() {
-    return NoItem != GetMediaController()->currentMovieId;
-}
 
 //! The item graded: the current one, or the sequence member under the play head. The caller
 //! holds the playlist's lock and has made sure an item is current.
@@ -114,7 +109,7 @@ ColourGlueDialog::~ColourGlueDialog() {
 }
 
 ColourSettings* ColourGlueDialog::GetCurrentColourSettings() {
-    if (!hasCurrentItem()) {
+    if (!GetMediaController()->HasCurrentItem()) {
         static ColourSettings placeholder;
         return &placeholder;
     }
@@ -142,7 +137,7 @@ void ColourGlueDialog::setLabelValue(QLabel* label, float value) {
 }
 
 void ColourGlueDialog::sliderChanged(float ColourSettings::*field, int value) {
-    if (!hasCurrentItem()) {
+    if (!GetMediaController()->HasCurrentItem()) {
         return;
     }
     {
@@ -153,7 +148,7 @@ void ColourGlueDialog::sliderChanged(float ColourSettings::*field, int value) {
 }
 
 void ColourGlueDialog::resetFields(std::initializer_list<float ColourSettings::*> fields) {
-    if (!hasCurrentItem()) {
+    if (!GetMediaController()->HasCurrentItem()) {
         return;
     }
     {
@@ -258,7 +253,7 @@ void ColourGlueDialog::updateSliders() {
     for (const auto& slider : sliders) {
         slider.first->blockSignals(true);
     }
-    if (hasCurrentItem()) {
+    if (GetMediaController()->HasCurrentItem()) {
         ColourSettings colour;
         {
             PlaylistLock lock;
@@ -309,7 +304,7 @@ void ColourGlueDialog::updateSliders() {
 // Channel view.
 
 void ColourGlueDialog::outputChannelChanged(int channel, int state) {
-    if (!hasCurrentItem() || signalsBlocked()) {
+    if (!GetMediaController()->HasCurrentItem() || signalsBlocked()) {
         return;
     }
     const bool checked = Qt::Checked == state;
@@ -386,7 +381,7 @@ void ColourGlueDialog::updateChannels() {
     for (QCheckBox* box : boxes) {
         box->blockSignals(true);
     }
-    if (hasCurrentItem()) {
+    if (GetMediaController()->HasCurrentItem()) {
         ColourSettings colour;
         {
             PlaylistLock lock;
@@ -415,7 +410,7 @@ void ColourGlueDialog::updateChannels() {
 // Colour range and the apply flags.
 
 void ColourGlueDialog::on_comboBox_colorRange_activated(int index) {
-    if (!hasCurrentItem() || signalsBlocked()) {
+    if (!GetMediaController()->HasCurrentItem() || signalsBlocked()) {
         return;
     }
     {
@@ -432,7 +427,7 @@ void ColourGlueDialog::on_comboBox_colorRange_activated(int index) {
 
 void ColourGlueDialog::updateColorRange() {
     int range = GetApplicationState()->colourRange;
-    if (hasCurrentItem()) {
+    if (GetMediaController()->HasCurrentItem()) {
         PlaylistLock lock;
         range = GetCurrentColourSettings()->colourRange;
     }
@@ -441,7 +436,7 @@ void ColourGlueDialog::updateColorRange() {
 }
 
 void ColourGlueDialog::on_checkBox_ApplyColourSettings_stateChanged(int state) {
-    if (!hasCurrentItem() || signalsBlocked()) {
+    if (!GetMediaController()->HasCurrentItem() || signalsBlocked()) {
         return;
     }
     {
@@ -459,7 +454,7 @@ void ColourGlueDialog::on_checkBox_ApplyColourSettings_stateChanged(int state) {
 }
 
 void ColourGlueDialog::on_checkBox_ApplyColourSettingsToAllMedia_stateChanged(int state) {
-    if (!hasCurrentItem() || signalsBlocked()) {
+    if (!GetMediaController()->HasCurrentItem() || signalsBlocked()) {
         return;
     }
     if (Qt::Checked == state) {
@@ -488,14 +483,14 @@ void ColourGlueDialog::on_checkBox_ApplyColourSettingsToAllMedia_stateChanged(in
 // Sending and copying.
 
 void ColourGlueDialog::sendColourSettings() {
-    if (!hasCurrentItem()) {
+    if (!GetMediaController()->HasCurrentItem()) {
         return;
     }
     Vexa* vexa = GetVexa();
     if (!vexa->inSession) {
         return;
     }
-    unsigned int id = NoItem;
+    unsigned int id = MovieIndex_Invalid;
     ColourSettings colour;
     {
         PlaylistLock lock;
@@ -507,7 +502,7 @@ void ColourGlueDialog::sendColourSettings() {
 }
 
 void ColourGlueDialog::setCurrentSettingsForAllFiles() {
-    if (!hasCurrentItem()) {
+    if (!GetMediaController()->HasCurrentItem()) {
         return;
     }
     PlaylistController* playlist = GetPlaylistController();
@@ -544,7 +539,7 @@ void ColourGlueDialog::updateUI() {
     updateSliders();
     QCheckBox* toAll = ui->checkBox_ApplyColourSettingsToAllMedia;
     QCheckBox* apply = ui->checkBox_ApplyColourSettings;
-    if (hasCurrentItem()) {
+    if (GetMediaController()->HasCurrentItem()) {
         ColourSettings colour;
         {
             PlaylistLock lock;

@@ -51,10 +51,6 @@ public:
     PlaylistLock& operator=(const PlaylistLock&) = delete;
 };
 
-bool hasCurrentItem() {
-    return MovieIndex_Invalid != GetMediaController()->currentMovieId;
-}
-
 } // namespace
 
 MaskingDialog::MaskingDialog(QWidget* parent)
@@ -217,7 +213,7 @@ void MaskingDialog::on_maskComboBox_currentIndexChanged(int index) {
 }
 
 void MaskingDialog::EnableControls(bool enable) {
-    const bool item = hasCurrentItem();
+    const bool item = GetMediaController()->HasCurrentItem();
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui->opacity100Button, ui->opacity60Button, ui->opacitySlider, ui->adjustButton,
              ui->alignCentreButton}) {
