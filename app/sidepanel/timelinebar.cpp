@@ -9,6 +9,8 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/sidepanel/timelineslider.h"
+#include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"
 
 #include <QPainter>
@@ -265,6 +267,14 @@ void displayLinkStart() {
     }
 }
 
+void scrub(int frame) {
+    MediaController* media = GetMediaController();
+    const auto& slider = GetEntries().timelineSlider;
+    if (TimelineSlider* strip = slider ? slider() : nullptr) {
+        strip->SetState(media->GetUnmodifiedPlaySpeed(), frame);
+    }
+}
+
 namespace {
 
 Entries mainWindowEntries() {
@@ -280,6 +290,11 @@ Entries mainWindowEntries() {
     entries.timelineSlider = []() -> TimelineSlider* {
         MainWindow* window = getMainWindow();
         return window ? window->getTimelineSlider() : nullptr;
+    };
+    entries.viewerSize = [] {
+        ViewController* viewer = ViewController::instance.get();
+        return viewer && viewer->GetRenderTarget() ? viewer->GetRenderTarget()->geometry().size()
+                                                   : QSize();
     };
     // The asset-service drawings of the frame are set up by the main window once it has them;
     // until it installs its member here the flags alone are set.

@@ -72,6 +72,8 @@ void clearPreview();
 void setPreview(int x, int frame);
 //! Keeps the viewer repainting for a while.
 void displayLinkStart();
+//! Scrubs to the frame through the main window's strip slider, at the current speed.
+void scrub(int frame);
 
 //! The main window's members the strip and the on-viewer controls call. They default to the
 //! main window's own; tests replace them.
@@ -84,6 +86,8 @@ struct Entries {
     std::function<bool()> timelineWidgetVisible;
     //! The main window's strip slider, the one scrub entry.
     std::function<TimelineSlider*()> timelineSlider;
+    //! The size of the viewer window the on-viewer controls paint over.
+    std::function<QSize()> viewerSize;
 };
 Entries& GetEntries();
 //! Test only: back to the main window's members.
