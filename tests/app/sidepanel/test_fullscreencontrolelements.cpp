@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QImage>
 #include <QMouseEvent>
@@ -141,4 +142,63 @@ TEST(FullScreenControlElementsTest, ButtonsAndTextsPaintIntoAnImage) {
     for (int y = 0; y < 40; ++y) {
         EXPECT_LT(qRed(image.pixel(3, y)), 60);
     }
+}
+
+TEST(FullScreenControlElementsTest, EveryIconOfTheControlsIsThere) {
+    QStringList names = {"backwards",
+                         "player_play",
+                         "player_pause",
+                         "forward",
+                         "fullscreen_player_play_background",
+                         "player_loop",
+                         "player_playback_options",
+                         "closed_caption",
+                         "closed_caption_grey",
+                         "sidebar_right",
+                         "comment",
+                         "player_view_normal",
+                         "player_time_format",
+                         "ra_approved",
+                         "ra",
+                         "ra_rejected",
+                         "volume_up",
+                         "volume_mid",
+                         "volume_off",
+                         "annotation_brush",
+                         "laser",
+                         "annotation_brushsize",
+                         "check",
+                         "close",
+                         "annotation_arrow",
+                         "annotation_rectangle",
+                         "annotation_text",
+                         "zoom",
+                         "colourpicker",
+                         "annotation_line",
+                         "annotation_laser",
+                         "annotation_circle",
+                         "annotation_move",
+                         "annotation_cross",
+                         "annotation_erase",
+                         "framelabel",
+                         "framelabelmulti",
+                         "inhandle",
+                         "outhandle"};
+    for (int size = 0; size <= 6; ++size) {
+        names << QString("line_size%1").arg(size);
+    }
+    for (const QString& name : names) {
+        QString path = ":/Resources/" + name + ".svg";
+        const QImage image = FullScreenControlImage::SVGToPixmap(path, 24, 24).toImage();
+        int drawn = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                drawn += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(drawn, 0) << path.toStdString();
+    }
+    EXPECT_EQ(QSize(8, 8), QImage(":/Resources/inhandle.svg").size());
+    EXPECT_EQ(QSize(8, 8), QImage(":/Resources/outhandle.svg").size());
+    EXPECT_TRUE(QFile::exists(":/Resources/Roboto-Regular.ttf"));
 }
