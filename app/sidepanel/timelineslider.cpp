@@ -41,8 +41,6 @@ int roundedX(const QMouseEvent* event) {
 TimelineSlider::TimelineSlider(QWidget* parent)
     : ClickableSlider(parent) {
     setWindowColour(this);
-    // Hover moves arrive without a button only with tracking on.
-    setMouseTracking(true);
     schedulePreview = [this](std::function<void()> callback) {
         QTimer::singleShot(100, Qt::PreciseTimer, this, std::move(callback));
     };

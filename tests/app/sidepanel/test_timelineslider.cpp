@@ -27,6 +27,7 @@ struct Strip {
         slider->setPageStep(0);
         slider->setMaximumSize(16777215, 15);
         slider->setAutoFillBackground(false);
+        slider->setMouseTracking(true);
         layout->addWidget(slider);
         slider->schedulePreview = [this](std::function<void()> callback) {
             scheduled.push_back(std::move(callback));
