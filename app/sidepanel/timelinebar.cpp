@@ -180,7 +180,11 @@ std::vector<DisplayStoreEntryNote*> markerNotes() {
             pending = getNotesWindow()->pendingNote;
         }
     } else if (MainWindow* window = getMainWindow()) {
-        pending = window->getSidebar()->GetActiveNote();
+        // While a new comment is composed the panel's active note is that comment.
+        Sidebar* panel = window->getSidebar();
+        if (1 == panel->editMode) {
+            pending = panel->GetActiveNote();
+        }
     }
     if (pending) {
         notes.push_back(pending);

@@ -9,6 +9,8 @@
 #include "app/sidepanel/fullscreencontroltimeline.h"
 
 #include <QMouseEvent>
+#include <QPointingDevice>
+#include <QTabletEvent>
 #include <QPainter>
 
 #include <memory>
@@ -247,6 +249,23 @@ TEST_F(FullScreenControlsTest, ButtonsCallTheMainWindowAndPressesAreTakenInTheAr
     controls->toolsMenu.open = true;
     EXPECT_FALSE(press({400, 300}));
     EXPECT_FALSE(controls->toolsMenu.open);
+}
+
+TEST_F(FullScreenControlsTest, TabletEventsAreTakenLikeMouseEvents) {
+    load(100);
+    paint();
+    const QPointF at = centre(controls->volumeButton);
+    QTabletEvent press(QEvent::TabletPress, QPointingDevice::primaryPointingDevice(), at, at, 1.0,
+                       0, 0, 0, 0, 0, Qt::NoModifier, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_TRUE(controls->MousePressEvent(&press));
+    EXPECT_EQ(64, GetApplicationState()->volume);
+    controls->controlsShown = false;
+    const QPointF bottom(300, viewerHeight - 2);
+    QTabletEvent move(QEvent::TabletMove, QPointingDevice::primaryPointingDevice(), bottom, bottom,
+                      1.0, 0, 0, 0, 0, 0, Qt::NoModifier, Qt::NoButton, Qt::NoButton);
+    controls->CheckShowFullScreen(&move);
+    EXPECT_TRUE(controls->controlsShown);
+    EXPECT_TRUE(controls->MouseMoveEvent(&move));
 }
 
 TEST_F(FullScreenControlsTest, RenderMenuCoversItsRowsFromTheAnchorUp) {
