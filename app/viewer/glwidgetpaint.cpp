@@ -470,7 +470,8 @@ void GLWidget::paintGL() {
         DisplayLinkStart(5000);
     }
     painter.end();
-    if (window && window->isFullScreen() && fullScreenControls && fullScreenControls->controlsShown) {
+    if (window && window->isFullScreen() && fullScreenControls &&
+        fullScreenControls->controlsShown) {
         QPainter controls(this);
         fullScreenControls->Paint(controls);
     }
