@@ -11,8 +11,6 @@
 #include <QPainter>
 #include <QSinglePointEvent>
 
-#include <set>
-
 namespace {
 
 bool bothVisualTimelineSettings() {
@@ -80,42 +78,23 @@ void FullScreenControlTimeline::DrawFrameMarkers(QPainter& painter) {
     const int current = media->GetCurrentFrame();
     const float k = timelinebar::positionScale(barWidth(), frames);
     deleteMarkers();
-    const std::vector<DisplayStoreEntryNote*> notes = timelinebar::markerNotes();
-    std::set<int> seen;
-    for (const DisplayStoreEntryNote* note : notes) {
-        const int frame = note->frameNumber;
-        if (!seen.insert(frame).second) {
-            continue;
-        }
-        const int x = timelinebar::toPixel(k * static_cast<float>(frame));
+    for (const timelinebar::Marker& mark : timelinebar::markers()) {
+        const int x = timelinebar::toPixel(k * static_cast<float>(mark.frame));
         auto* marker = new FullScreenControlButton(x, top + 14, 12, 16, "", "");
-        marker->pixmap = TintCache::tintedPixmap(
-            timelinebar::markerPath(timelinebar::multipleNotesForFrame(notes, frame)),
-            QSize(12, 16), timelinebar::markerColour(note));
-        marker->data = frame;
+        marker->pixmap = TintCache::tintedPixmap(mark.path, QSize(12, 16), mark.colour);
+        marker->data = mark.frame;
         markers.push_back(marker);
         marker->Paint(painter);
-        if (frame == current) {
+        if (mark.frame == current) {
             painter.drawImage(QPoint(x, top + 14), currentFrameDot);
         }
     }
     if (media->IsMediaPlaying() || !media->HasMedia()) {
         return;
     }
-    const int in = media->GetInPoint();
-    const int out = media->GetOutPoint();
-    int inPosition = current;
-    int outPosition = current;
-    if (-1 != in) {
-        inPosition = in;
-    } else if (-1 != out) {
-        inPosition = 0;
-    }
-    if (-1 != out) {
-        outPosition = out;
-    } else if (-1 != in) {
-        outPosition = frames - 1;
-    }
+    int inPosition = 0;
+    int outPosition = 0;
+    timelinebar::handleFrames(inPosition, outPosition);
     inHandleRect =
         QRect(QPoint(timelinebar::toPixel(static_cast<float>(inPosition) * k) - 1, top - 8),
               inHandleImage.size());
@@ -157,14 +136,8 @@ bool FullScreenControlTimeline::ButtonPressed(QSinglePointEvent* event) {
     dragging = true;
     const int frames = media->GetNumberOfFrames();
     const int frame = timelinebar::frameAt(frames, barWidth(), p.x());
-    const int in = media->GetInPoint();
-    const int out = media->GetOutPoint();
-    const int lo = -1 == in ? 0 : in;
-    const int hi = -1 == out ? frames - 1 : out;
-    if (frame < lo || frame > hi) {
-        media->ClearInOutPoints();
-        timelinebar::syncRange();
-    }
+    // With the frame held to the media, outside [in, out] means beyond a set point.
+    timelinebar::clearRangeOutside(frame);
     media->SendSetPlayState(media->GetUnmodifiedPlaySpeed(), frame, true);
     timelinebar::clearPreview();
     return true;

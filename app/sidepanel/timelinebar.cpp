@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace timelinebar {
 
@@ -192,6 +193,58 @@ std::vector<DisplayStoreEntryNote*> markerNotes() {
     return notes;
 }
 
+std::vector<Marker> markers() {
+    const std::vector<DisplayStoreEntryNote*> notes = markerNotes();
+    std::vector<Marker> out;
+    std::set<int> seen;
+    for (const DisplayStoreEntryNote* note : notes) {
+        const int frame = note->frameNumber;
+        if (seen.insert(frame).second) {
+            out.push_back(
+                {frame, markerPath(multipleNotesForFrame(notes, frame)), markerColour(note)});
+        }
+    }
+    return out;
+}
+
+void handleFrames(int& in, int& out) {
+    MediaController* media = GetMediaController();
+    const int setIn = media->GetInPoint();
+    const int setOut = media->GetOutPoint();
+    in = media->GetCurrentFrame();
+    out = in;
+    if (-1 != setIn || -1 != setOut) {
+        in = -1 != setIn ? setIn : 0;
+        out = -1 != setOut ? setOut : media->GetNumberOfFrames() - 1;
+    }
+}
+
+void clearRangeOutside(int frame) {
+    MediaController* media = GetMediaController();
+    if (MovieIndex_Invalid == media->currentMovieId) {
+        return;
+    }
+    const int in = media->GetInPoint();
+    const int out = media->GetOutPoint();
+    if ((-1 != in && frame < in) || (-1 != out && frame > out)) {
+        media->ClearInOutPoints();
+        syncRange();
+    }
+}
+
+int holdInSetRange(int frame) {
+    MediaController* media = GetMediaController();
+    const int in = media->GetInPoint();
+    const int out = media->GetOutPoint();
+    if (-1 != in && frame < in) {
+        frame = in;
+    }
+    if (-1 != out && frame > out) {
+        frame = out;
+    }
+    return frame;
+}
+
 bool multipleNotesForFrame(const std::vector<DisplayStoreEntryNote*>& notes, int frame) {
     return std::count_if(notes.begin(), notes.end(), [frame](const DisplayStoreEntryNote* note) {
                return note->frameNumber == frame;
@@ -263,6 +316,15 @@ void setPreview(int x, int frame) {
         ViewController::instance->scrubPreviewX = x;
         ViewController::instance->scrubPreviewFrame = frame;
     }
+}
+
+void stripHover(int x, int width) {
+    if (GetApplicationState()->visualTimelineShow) {
+        clearPreview();
+        return;
+    }
+    const int frames = GetMediaController()->GetNumberOfFrames();
+    setPreview(x, snapHoverFrame(frameAt(frames, width, x), frames));
 }
 
 void displayLinkStart() {

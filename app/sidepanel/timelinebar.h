@@ -49,6 +49,25 @@ void drawCachedFrames(QPainter& painter, const Layout& layout);
 //! The comments the markers stand for: the current item's comments of its version, then the
 //! comment being written, when there is one.
 std::vector<DisplayStoreEntryNote*> markerNotes();
+
+//! One marker per commented frame, for the first comment of that frame.
+struct Marker {
+    int frame = 0;
+    //! The marker image: several comments on the frame or one.
+    QString path;
+    QColor colour;
+};
+//! The markers of `markerNotes()`, in its order.
+std::vector<Marker> markers();
+
+//! The frames the in and out handles stand at: the set points, the ends of the media for an
+//! unset one beside a set one, the current frame when neither is set.
+void handleFrames(int& in, int& out);
+//! Clears the current item's range, telling the review session, when the frame lies below a
+//! set in point or above a set out point.
+void clearRangeOutside(int frame);
+//! The frame held between the set in and out points.
+int holdInSetRange(int frame);
 //! True when at least two notes of the list are on the frame.
 bool multipleNotesForFrame(const std::vector<DisplayStoreEntryNote*>& notes, int frame);
 //! The marker's tint: the note's colour, "#7EE1FF" when it has none.
@@ -70,6 +89,9 @@ void showNoteDrawings(int frame);
 void clearPreview();
 //! Sets the viewer's timeline-preview point.
 void setPreview(int x, int frame);
+//! The strip's hover at x of a width: the snapped frame under it becomes the preview point,
+//! none while the editorial timeline is on.
+void stripHover(int x, int width);
 //! Keeps the viewer repainting for a while.
 void displayLinkStart();
 //! Scrubs to the frame through the main window's strip slider, at the current speed.

@@ -12,7 +12,6 @@
 #include <QPainter>
 
 #include <cmath>
-#include <set>
 
 namespace {
 
@@ -62,37 +61,21 @@ void TimelineContainer::paintEvent(QPaintEvent*) {
     const int current = media->GetCurrentFrame();
     const float k = timelinebar::positionScale(barWidth(), frames);
     const int bottom = height();
-    if (media->currentMovieId != MovieIndex_Invalid) {
-        const std::vector<DisplayStoreEntryNote*> notes = timelinebar::markerNotes();
-        std::set<int> seen;
-        for (const DisplayStoreEntryNote* note : notes) {
-            const int frame = note->frameNumber;
-            if (!seen.insert(frame).second) {
-                continue;
-            }
-            const int x = timelinebar::toPixel(k * static_cast<float>(frame));
-            const QRect rect(QPoint(x + 3, bottom - 17), QPoint(x + 13, bottom - 4));
-            const QImage image = TintCache::tinted(
-                timelinebar::markerPath(timelinebar::multipleNotesForFrame(notes, frame)),
-                QSize(11, 14), timelinebar::markerColour(note));
-            painter.drawImage(rect, image);
-            if (frame == current && 0.0 == media->GetPlaySpeed()) {
-                painter.drawImage(rect, currentFrameDot);
-            }
-            frameTags.push_back({frame, rect});
+    for (const timelinebar::Marker& marker : timelinebar::markers()) {
+        const int x = timelinebar::toPixel(k * static_cast<float>(marker.frame));
+        const QRect rect(QPoint(x + 3, bottom - 17), QPoint(x + 13, bottom - 4));
+        painter.drawImage(rect, TintCache::tinted(marker.path, QSize(11, 14), marker.colour));
+        if (marker.frame == current && 0.0 == media->GetPlaySpeed()) {
+            painter.drawImage(rect, currentFrameDot);
         }
+        frameTags.push_back({marker.frame, rect});
     }
     if (media->IsMediaPlaying() || !media->HasMedia() || 3 == timelinebar::editMode()) {
         return;
     }
-    const int in = media->GetInPoint();
-    const int out = media->GetOutPoint();
-    int inPosition = current;
-    int outPosition = current;
-    if (-1 != in || -1 != out) {
-        inPosition = -1 != in ? in : 0;
-        outPosition = -1 != out ? out : frames - 1;
-    }
+    int inPosition = 0;
+    int outPosition = 0;
+    timelinebar::handleFrames(inPosition, outPosition);
     inHandleRect = QRect(QPoint(timelinebar::toPixel(static_cast<float>(inPosition) * k) - 1, 0),
                          inHandleImage.size());
     outHandleRect = QRect(QPoint(timelinebar::toPixel(static_cast<float>(outPosition) * k) + 9, 0),
@@ -132,14 +115,7 @@ void TimelineContainer::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const int frame = frameUnder(roundedX(event));
-    if (item) {
-        const int in = media->GetInPoint();
-        const int out = media->GetOutPoint();
-        if ((-1 != in && frame < in) || (-1 != out && frame > out)) {
-            media->ClearInOutPoints();
-            timelinebar::syncRange();
-        }
-    }
+    timelinebar::clearRangeOutside(frame);
     if (frame != media->GetCurrentFrame()) {
         scrubTo(frame);
     }
@@ -155,13 +131,8 @@ void TimelineContainer::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     const int x = roundedX(event);
-    const int frames = media->GetNumberOfFrames();
     if (Qt::NoButton == event->buttons()) {
-        if (GetApplicationState()->visualTimelineShow) {
-            timelinebar::clearPreview();
-        } else {
-            timelinebar::setPreview(x, timelinebar::snapHoverFrame(frameUnder(x), frames));
-        }
+        timelinebar::stripHover(x, width());
     } else if (Qt::LeftButton == event->buttons()) {
         const int frame = frameUnder(x);
         const int current = media->GetCurrentFrame();
@@ -194,13 +165,7 @@ void TimelineContainer::mouseMoveEvent(QMouseEvent* event) {
             }
             media->SendSetPlayState(0.0, target, true);
         } else {
-            int target = frame;
-            if (-1 != in && target < in) {
-                target = in;
-            }
-            if (-1 != out && target > out) {
-                target = out;
-            }
+            const int target = timelinebar::holdInSetRange(frame);
             if (target != current) {
                 scrubTo(target);
             }

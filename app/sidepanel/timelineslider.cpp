@@ -131,14 +131,7 @@ void TimelineSlider::mousePressEvent(QMouseEvent* event) {
     setValue(seekValueAt(x));
     const int frames = media->GetNumberOfFrames();
     const int frame = timelinebar::frameAt(frames, width(), x);
-    if (media->currentMovieId != MovieIndex_Invalid) {
-        const int in = media->GetInPoint();
-        const int out = media->GetOutPoint();
-        if ((-1 != in && frame < in) || (-1 != out && frame > out)) {
-            media->ClearInOutPoints();
-            timelinebar::syncRange();
-        }
-    }
+    timelinebar::clearRangeOutside(frame);
     if (frame != media->GetCurrentFrame()) {
         SetState(media->GetUnmodifiedPlaySpeed(), frame);
     }
@@ -154,23 +147,10 @@ void TimelineSlider::mouseMoveEvent(QMouseEvent* event) {
     const int x = roundedX(event);
     const int frames = media->GetNumberOfFrames();
     if (Qt::NoButton == event->buttons()) {
-        if (GetApplicationState()->visualTimelineShow) {
-            timelinebar::clearPreview();
-        } else {
-            timelinebar::setPreview(
-                x, timelinebar::snapHoverFrame(timelinebar::frameAt(frames, width(), x), frames));
-        }
+        timelinebar::stripHover(x, width());
     } else if (Qt::LeftButton == event->buttons()) {
         setValue(seekValueAt(x));
-        int target = timelinebar::frameAt(frames, width(), x);
-        const int in = media->GetInPoint();
-        const int out = media->GetOutPoint();
-        if (-1 != in && target < in) {
-            target = in;
-        }
-        if (-1 != out && target > out) {
-            target = out;
-        }
+        const int target = timelinebar::holdInSetRange(timelinebar::frameAt(frames, width(), x));
         if (target != media->GetCurrentFrame()) {
             SetState(media->GetUnmodifiedPlaySpeed(), target);
         }

@@ -325,3 +325,23 @@ TEST_F(TimelineSliderTest, MarkersAndTheCommentsListAgreeOnASubClip) {
     ASSERT_EQ(1U, list.size());
     EXPECT_EQ(30, list.front()->frameNumber);
 }
+
+TEST_F(TimelineSliderTest, CutsShowAsAlternatingBands) {
+    ControlsMedia* back = load(101);
+    const auto range = [](double start, double duration) {
+        return opentime::TimeRange(opentime::RationalTime(start, 24),
+                                   opentime::RationalTime(duration, 24));
+    };
+    back->cuts = {range(0, 50), range(50, 51)};
+    back->frame = 10;
+    Strip strip(1016);
+    const QImage image = strip.grabSlider();
+    // The second item from trunc(50 * 1000 / 101) = 495 on, one row below the bar's top.
+    EXPECT_EQ(QColor("#2F353B"), image.pixelColor(800, 13));
+    EXPECT_EQ(QColor("#2F353B"), image.pixelColor(496, 1));
+    EXPECT_TRUE(near(QColor(50, 50, 50), image.pixelColor(800, 0)));
+    EXPECT_TRUE(near(QColor(50, 50, 50), image.pixelColor(300, 5)));
+    // One range over everything draws no band.
+    back->cuts = {range(0, 101)};
+    EXPECT_TRUE(near(QColor(50, 50, 50), strip.grabSlider().pixelColor(800, 5)));
+}
