@@ -101,7 +101,7 @@ public:
     DisplayStoreEntryNote* GetMireloNote(QString& segmentId);
     //! The comments of a frame, each followed by its replies (depth first).
     std::vector<DisplayStoreEntryNote*> GetMireloNotes(unsigned int movieId, int frame);
-    //! The comments of a version (every version for an empty id, and on a sub-clip), sorted by
+    //! The comments of a version (every version for an empty id, sub-clips alike), sorted by
     //! "mireloNotesSortOrder", each followed by its replies, which take its frame.
     std::vector<DisplayStoreEntryNote*> GetMireloNotes(unsigned int movieId, QString& versionId);
     //! The same, keeping only notes whose text holds the search text, ignoring case.

@@ -131,16 +131,14 @@ std::vector<DisplayStoreEntryNote*> DisplayStore::GetMireloNotes(unsigned int mo
     std::vector<DisplayStoreEntryNote*> candidates =
         0 == GetApplicationState()->mireloNotesSortOrder ? GetNotesByCreationTime(movieId)
                                                          : GetNotesByFrame(movieId);
-    PlaylistController* playlist = GetPlaylistController();
-    playlist->Lock();
-    const bool subClip = "SUBCLIP" == playlist->GetMovie(movieId)->mireloType;
-    playlist->UnLock();
+    // A sub-clip item is filtered by version like any other item, so the timeline's markers
+    // and the comments list show the same comments.
     std::vector<DisplayStoreEntryNote*> out;
     for (DisplayStoreEntryNote* note : candidates) {
         if (!note->parentId.isEmpty() || note->mireloSegmentId.isEmpty()) {
             continue;
         }
-        if (versionId.isEmpty() || note->versionId == versionId || subClip) {
+        if (versionId.isEmpty() || note->versionId == versionId) {
             out.push_back(note);
             AddMireloNotesForParentId(note->mireloSegmentId, note->frameNumber, candidates, out);
         }

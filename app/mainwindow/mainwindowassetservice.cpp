@@ -41,9 +41,7 @@ void MainWindow::UpdateSubtitleButton() {
     subtitlesActionGroup = new QActionGroup(this);
     subtitlesActionGroup->setExclusive(true);
     for (const SubtitleTranscription& track : tracks) {
-        const auto language = TRANSCRIBE_LANGUAGES.find(track.languageCode);
-        const QString name =
-            language != TRANSCRIBE_LANGUAGES.end() ? language->second : QStringLiteral("Unknown");
+        const QString name = TranscribeLanguageName(track.languageCode);
         const QString text = SubtitleTranscription::Transcription == track.kind
                                  ? QStringLiteral("Transcription") + " - " + name
                                  : name;

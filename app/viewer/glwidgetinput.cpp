@@ -35,7 +35,7 @@ namespace {
 //! The main window when it is full screen with the full-screen controls shown.
 bool controlsShown(FullScreenControls* controls) {
     MainWindow* window = getMainWindow();
-    return controls && window && window->isFullScreen() && controls->shown;
+    return controls && window && window->isFullScreen() && controls->controlsShown;
 }
 
 bool mainWindowFullScreen() {

@@ -469,7 +469,8 @@ void GLWidget::paintGL() {
         DisplayLinkStart(5000);
     }
     painter.end();
-    if (window && window->isFullScreen() && fullScreenControls && fullScreenControls->shown) {
+    if (window && window->isFullScreen() && fullScreenControls &&
+        fullScreenControls->controlsShown) {
         QPainter controls(this);
         fullScreenControls->Paint(controls);
     }

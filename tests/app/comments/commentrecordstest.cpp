@@ -270,10 +270,11 @@ TEST_F(CommentRecordsTest, CommentsAndRepliesComeDepthFirstBySortVersionAndSearc
     QString sky = "sky";
     EXPECT_EQ(QStringList({"A"}), segments(store->GetMireloNotes(1, sky, v1)));
 
-    // On a sub-clip the version is not compared.
+    // A sub-clip is filtered by version like any other item.
     GetPlaylistController()->GetMovie(1)->mireloType = "SUBCLIP";
     QString v9 = "v9";
-    EXPECT_EQ(6U, store->GetMireloNotes(1, v9).size());
+    EXPECT_EQ(0U, store->GetMireloNotes(1, v9).size());
+    EXPECT_EQ(QStringList({"C", "A", "A1", "A11", "A2"}), segments(store->GetMireloNotes(1, v1)));
 
     // Replies take their parent's frame in the list.
     DisplayStoreEntryNote* moved = comment("M", "", 40, "v1", 10, "m");
