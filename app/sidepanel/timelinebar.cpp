@@ -13,6 +13,7 @@
 #include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -89,6 +90,10 @@ int toPixel(double value) {
     }
     constexpr double limit = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(std::trunc(value), -limit, limit));
+}
+
+int pointerX(const QMouseEvent* event) {
+    return toPixel(std::round(event->position().x()));
 }
 
 int frameAt(int frames, int width, double x) {

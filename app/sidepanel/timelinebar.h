@@ -9,6 +9,7 @@
 #include <vector>
 
 class DisplayStoreEntryNote;
+class QMouseEvent;
 class QPainter;
 class TimelineSlider;
 
@@ -35,6 +36,8 @@ float positionScale(int width, int frames);
 float rangeScale(int width, int frames);
 //! Truncates toward zero; an infinite or NaN value gives 0.
 int toPixel(double value);
+//! The pointer's x in whole pixels, rounded.
+int pointerX(const QMouseEvent* event);
 //! The frame under a pointer x: trunc((n / w) x), held to 0 .. n - 1 (0 without frames).
 int frameAt(int frames, int width, double x);
 //! The hover frame: for n > 256 snapped to the nearest multiple of max(2, ceil(n / 256)),

@@ -13,14 +13,6 @@
 
 #include <cmath>
 
-namespace {
-
-int roundedX(const QMouseEvent* event) {
-    return static_cast<int>(std::round(event->position().x()));
-}
-
-} // namespace
-
 TimelineContainer::TimelineContainer(QWidget* parent)
     : QWidget(parent)
     , currentFrameDot(timelinebar::currentFrameDot(QSize(11, 14)))
@@ -114,7 +106,7 @@ void TimelineContainer::mousePressEvent(QMouseEvent* event) {
         outHandleDragging = true;
         return;
     }
-    const int frame = frameUnder(roundedX(event));
+    const int frame = frameUnder(timelinebar::pointerX(event));
     timelinebar::clearRangeOutside(frame);
     if (frame != media->GetCurrentFrame()) {
         scrubTo(frame);
@@ -130,7 +122,7 @@ void TimelineContainer::mouseMoveEvent(QMouseEvent* event) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    const int x = roundedX(event);
+    const int x = timelinebar::pointerX(event);
     if (Qt::NoButton == event->buttons()) {
         timelinebar::stripHover(x, width());
     } else if (Qt::LeftButton == event->buttons()) {

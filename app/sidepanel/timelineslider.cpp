@@ -32,10 +32,6 @@ bool isCurrentItemMovieFile() {
     return movie;
 }
 
-int roundedX(const QMouseEvent* event) {
-    return static_cast<int>(std::round(event->position().x()));
-}
-
 } // namespace
 
 TimelineSlider::TimelineSlider(QWidget* parent)
@@ -127,7 +123,7 @@ int TimelineSlider::seekValueAt(int x) const {
 
 void TimelineSlider::mousePressEvent(QMouseEvent* event) {
     MediaController* media = GetMediaController();
-    const int x = roundedX(event);
+    const int x = timelinebar::pointerX(event);
     setValue(seekValueAt(x));
     const int frames = media->GetNumberOfFrames();
     const int frame = timelinebar::frameAt(frames, width(), x);
@@ -144,7 +140,7 @@ void TimelineSlider::mouseMoveEvent(QMouseEvent* event) {
     if (!media->HasMedia()) {
         return;
     }
-    const int x = roundedX(event);
+    const int x = timelinebar::pointerX(event);
     const int frames = media->GetNumberOfFrames();
     if (Qt::NoButton == event->buttons()) {
         timelinebar::stripHover(x, width());
