@@ -6,6 +6,7 @@
 #include "app/core/mixpanelcontroller.h"
 #include "app/core/servicehooks.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserwidget.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mainwindow.h"
@@ -177,7 +178,7 @@ TEST_F(MainWindowSidePanel, TheAssetBrowserMovesWhereThePreferenceSaysAndStaysOp
     window->ui->actionPlaylist->trigger();
     EXPECT_FALSE(sidebar->isHidden());
     EXPECT_EQ(sidebar->GetSidebarView(), 0);
-    EXPECT_TRUE(sidebar->localFilesShown);
+    EXPECT_TRUE(sidebar->GetMireloBrowserWidget()->localFilesShown);
     EXPECT_FALSE(browser->isVisible());
 }
 
