@@ -20,8 +20,9 @@ QSize FixedWidthTabBar::minimumTabSizeHint(int index) const {
 FixedTabWidget::FixedTabWidget(QWidget* parent)
     : QTabWidget(parent) {
     auto* bar = new FixedWidthTabBar(this);
+    setTabBar(bar);
+    // Set after the bar is taken: taking it applies the tab widget's own defaults.
     bar->setUsesScrollButtons(true);
     bar->setExpanding(false);
     bar->setElideMode(Qt::ElideNone);
-    setTabBar(bar);
 }

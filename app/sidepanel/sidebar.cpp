@@ -25,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -301,23 +302,26 @@ void Sidebar::SetSidebarNotesVisible(bool visible) {
 }
 
 void Sidebar::UpdateVisibleTabs() {
+    // Hiding the current tab makes the tab widget pick another. The view these rules move to
+    // is refreshed by the caller (`UpdateUserInterface`), once.
+    QScopedValueRollback<bool> guard(updatingTabs, true);
     QTabWidget* tabs = ui->tabWidgets;
+    const int view = GetSidebarView();
     const bool commentsHere = 0 == GetApplicationState()->preferredNoteUI;
     tabs->setTabVisible(CommentsView, commentsHere);
     Mirelo* mirelo = MireloInstance();
     if (shareOpen()) {
         tabs->setTabVisible(SharesView, false);
         tabs->setTabVisible(PlaylistView, false);
-        const int view = GetSidebarView();
         if ("assets" != mirelo->sharedObjectType) {
             tabs->setTabVisible(AssetsView, true);
             if (SharesView == view || PlaylistView == view) {
-                SetSidebarView(AssetsView);
+                tabs->setCurrentIndex(AssetsView);
             }
         } else {
             tabs->setTabVisible(AssetsView, false);
             if (SharesView == view || AssetsView == view || PlaylistView == view) {
-                SetSidebarView(commentsHere ? CommentsView : InspectorView);
+                tabs->setCurrentIndex(commentsHere ? CommentsView : InspectorView);
             }
         }
     } else {
@@ -384,7 +388,9 @@ void Sidebar::on_tabWidgets_currentChanged(int index) {
         }
         MireloInstance()->setUpShares(1);
     }
-    UpdateUserInterface();
+    if (!updatingTabs) {
+        UpdateUserInterface();
+    }
 }
 
 bool Sidebar::event(QEvent* event) {

@@ -262,6 +262,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool updatingTabs = false;
+
     void installHooks();
     void removeHooks();
     void ResizeItemsInContentLayout(QLayout* layout, int count);
