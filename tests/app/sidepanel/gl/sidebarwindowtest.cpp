@@ -3,17 +3,22 @@
 
 #include "tests/app/mainwindow/gl/movieloadedwindow.h"
 
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/textentrydialog.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/viewing/saveframecontroller.h"
 
 #include "ui_mainwindow.h"
 #include "ui_sidebar.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSortFilterProxyModel>
@@ -171,4 +176,102 @@ TEST_F(SidebarWindow, LocalFilesAreAddedRenamedAndDeletedFromThePanel) {
         EXPECT_EQ(panel()->GetSidebarView(), view);
         screenshot(file);
     }
+}
+
+//! A line across the middle of the frame in the colour.
+static void strokeOn(unsigned int item, int frame, const QColor& colour, const char* id) {
+    auto* entry = new DisplayStoreEntryLine(0);
+    entry->id = id;
+    entry->movieId = item;
+    entry->frameNumber = frame;
+    entry->lineWidth = 24;
+    entry->r = colour.red();
+    entry->g = colour.green();
+    entry->b = colour.blue();
+    for (const float t : {0.05F, 0.95F}) {
+        entry->points.push_back({1.0F, t, 0.5F});
+    }
+    GetDisplayStore()->AddDisplayEntry(entry, false);
+}
+
+static bool near(const QColor& expected, const QColor& c) {
+    return std::abs(expected.red() - c.red()) <= 40 &&
+           std::abs(expected.green() - c.green()) <= 40 &&
+           std::abs(expected.blue() - c.blue()) <= 40;
+}
+
+TEST_F(SidebarWindow, ExportingChosenAnnotationsWritesEachItemsFramesThenGoesBack) {
+    const QString other = titledMovie("panel-export.mov", "blue");
+    ASSERT_FALSE(other.isEmpty()) << "ffmpeg could not make the movie";
+    QTemporaryDir folder;
+    GetApplicationState()->saveFrameFolder = folder.path().toStdString();
+    const unsigned int first = GetMediaController()->currentMovieId;
+    PlaylistController::AddMovieArgs args(other.toStdString());
+    ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
+    ASSERT_TRUE(waitFor([&] { return 2 == order().size(); }));
+    const unsigned int second = order()[1];
+    ASSERT_LT(first, second);
+    const QColor magenta(255, 0, 255);
+    const QColor cyan(0, 255, 255);
+    strokeOn(second, 3, cyan, "on-second");
+    strokeOn(first, 7, magenta, "on-first");
+    GetMediaController()->SendSetPlayState(0.0, 20, true);
+    ASSERT_TRUE(waitFor([] { return 20 == GetMediaController()->GetCurrentFrame(); }));
+
+    // The saving-done box is modal: it is noted and closed when it shows.
+    QStringList done;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&done] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            done << box->findChild<QLabel*>("label_title")->text();
+            box->close();
+        }
+    });
+    closer.start(20);
+
+    window->ShowSidebar(true);
+    Sidebar* side = panel();
+    side->UpdateUserInterfaceDisplayStoreInspector();
+    ASSERT_EQ(side->ui->tableWidgetAnnotations->rowCount(), 2);
+    side->ui->tableWidgetAnnotations->selectAll();
+    side->ExportSelectedAnnotationsAction();
+    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }, 10000));
+    EXPECT_EQ(done, QStringList{"Saved Frames"});
+    EXPECT_EQ(GetMediaController()->currentMovieId, first) << "the item shown before comes back";
+    EXPECT_TRUE(waitFor([] { return 20 == GetMediaController()->GetCurrentFrame(); }));
+
+    // One image per item, the smaller id written first, each with its own stroke.
+    const QDir stamp = GetSaveFrameController()->SetupSaveFrameFolder();
+    const QFileInfoList written = stamp.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_TRUE(written[0].fileName().startsWith("loaded-quarters"))
+        << written[0].fileName().toStdString();
+    EXPECT_TRUE(written[1].fileName().startsWith("panel-export"))
+        << written[1].fileName().toStdString();
+    EXPECT_TRUE(near(magenta, QImage(written[0].filePath()).pixelColor(160, 180)));
+    EXPECT_TRUE(near(cyan, QImage(written[1].filePath()).pixelColor(160, 180)));
+
+    // An encrypted item that may not be exported writes nothing and says nothing.
+    for (const QFileInfo& file : written) {
+        QFile::remove(file.filePath());
+    }
+    done.clear();
+    {
+        std::lock_guard<std::recursive_mutex> lock(GetPlaylistController()->GetMutex());
+        Movie* locked = GetPlaylistController()->GetMovie(second);
+        locked->encryptionStatus = 1;
+        locked->addedLocally = false;
+        locked->guestCanExportEncrypted = false;
+    }
+    side->annotationTableFilter = 0;
+    side->UpdateUserInterfaceDisplayStoreInspector();
+    for (int row = 0; row < side->ui->tableWidgetAnnotations->rowCount(); ++row) {
+        if (side->annotationTableEntries[static_cast<size_t>(row)]->movieId == second) {
+            side->ui->tableWidgetAnnotations->selectRow(row);
+        }
+    }
+    side->ExportSelectedAnnotationsAction();
+    settle(300);
+    EXPECT_TRUE(done.isEmpty());
+    EXPECT_TRUE(stamp.entryList(QDir::Files).isEmpty());
 }
