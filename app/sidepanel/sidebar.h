@@ -19,6 +19,7 @@ class FlowLayout;
 class FrameNotesCell;
 class MireloBrowserWidget;
 class MireloCollection;
+class Movie;
 class PlaylistTable;
 class QAction;
 class QLayout;
@@ -177,6 +178,8 @@ public:
     void FreePopupMenu();
     bool CanCreateSequence();
     bool CanEditSequence();
+    //! The item's transfer has ended (done, failed or cancelled).
+    static bool TransferHasEnded(const Movie& movie);
     //! The items of the selected rows of the playlist table, in selection order.
     std::vector<unsigned int> selectedItems();
     //! The number of selected rows.

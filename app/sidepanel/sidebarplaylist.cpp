@@ -86,6 +86,11 @@ PlaylistController::AddMovieArgs addRequest(const QString& path) {
 
 // Accessors
 
+bool Sidebar::TransferHasEnded(const Movie& movie) {
+    // Done, failed or cancelled: no longer running.
+    return movie.transferState >= 5 && movie.transferState <= 7;
+}
+
 PlaylistTable* Sidebar::GetPlaylistTable() {
     return ui->tableWidgetPlaylist;
 }
@@ -326,8 +331,9 @@ void Sidebar::FreePopupMenu() {
 // Adding
 
 void Sidebar::AddMovie() {
+    QString filter;
     const QStringList files = KVFileDialog::getOpenFileNames(
-        nullptr, tr("Add Movies"), QString(), "*.*", nullptr, MainWindow::GetFileDialogOptions());
+        nullptr, tr("Add Movies"), QString(), "*.*", &filter, MainWindow::GetFileDialogOptions());
     PlaylistController* playlist = GetPlaylistController();
     for (const QString& file : files) {
         PlaylistController::AddMovieArgs args = addRequest(file);
@@ -413,7 +419,7 @@ void Sidebar::ClearSelectedTransferStatus() {
     PlaylistController* playlist = GetPlaylistController();
     for (unsigned int id : selectedItems()) {
         Movie* movie = playlist->GetMovie(id);
-        if (movie && movie->transferState >= 5 && movie->transferState <= 7) {
+        if (movie && TransferHasEnded(*movie)) {
             movie->ResetMovieTransfer();
             if (uploader) {
                 uploader->removeFileUpload(id);

@@ -255,8 +255,7 @@ bool Sidebar::EnableClearTransferStatusMenu() {
     PlaylistController* playlist = GetPlaylistController();
     for (unsigned int id : selectedItems()) {
         const Movie* movie = playlist->GetMovie(id);
-        // A transfer that is no longer running: done, failed or cancelled.
-        if (movie && movie->transferState >= 5 && movie->transferState <= 7) {
+        if (movie && TransferHasEnded(*movie)) {
             return true;
         }
     }
