@@ -617,9 +617,12 @@ void Sidebar::OpenNoteEditorIfNoneActive() {
     if (GetActiveNote()) {
         return;
     }
+    // The comments picked before the drawing stay highlighted.
+    std::vector<QString> highlights = highlightedNoteIds;
     ResetFrameNoteUI();
     QString none;
     SetupFrameNoteForEdit(none, 1);
+    SetActiveHighlightNotes(highlights);
 }
 
 // Controls

@@ -112,6 +112,18 @@ TEST_F(SidebarComments, TypingStartsANewCommentOnTheRangeAndKeepsTheHighlights) 
     EXPECT_EQ(store()->NumberOfNotes(), 0) << "not in the store before it is submitted";
 }
 
+TEST_F(SidebarComments, ADrawingOpensOneNewCommentAndKeepsTheHighlights) {
+    panel->highlightedNoteIds = {"picked"};
+    panel->OpenNoteEditorIfNoneActive();
+    ASSERT_NE(panel->pendingNote, nullptr);
+    DisplayStoreEntryNote* note = panel->pendingNote;
+    EXPECT_EQ(panel->editMode, 1);
+    EXPECT_EQ(panel->highlightedNoteIds, std::vector<QString>{"picked"});
+    // A second drawing while that comment is open starts no other.
+    panel->OpenNoteEditorIfNoneActive();
+    EXPECT_EQ(panel->pendingNote, note);
+}
+
 TEST_F(SidebarComments, AColourStartsACommentAndBlackMeansNoColour) {
     panel->highlightedNoteIds = {"picked"};
     panel->noteColourChanged(QColor("#00ff00"));

@@ -10,6 +10,7 @@
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
+#include "app/preferences/preferencesdialog.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewing/saveframecontroller.h"
 
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSortFilterProxyModel>
+#include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QTimer>
 
@@ -274,4 +276,21 @@ TEST_F(SidebarWindow, ExportingChosenAnnotationsWritesEachItemsFramesThenGoesBac
     settle(300);
     EXPECT_TRUE(done.isEmpty());
     EXPECT_TRUE(stamp.entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SidebarWindow, TransferAccountSettingsOpenOnTheirPageFoundByItsTitle) {
+    PreferencesDialog* preferences = window->preferencesDialog;
+    ASSERT_NE(preferences, nullptr);
+    auto* tabs = preferences->findChild<QTabWidget*>("tabWidget");
+    ASSERT_NE(tabs, nullptr);
+    // The page is not among the tabs: the current tab stays.
+    tabs->setCurrentIndex(2);
+    panel()->ConfigureTransferAccounts();
+    EXPECT_TRUE(preferences->isVisible());
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    // Where a tab has that title, it is the one chosen, whatever its place.
+    tabs->insertTab(1, new QWidget, "File Transfers");
+    panel()->ConfigureTransferAccounts();
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "File Transfers");
+    preferences->hide();
 }
