@@ -1,5 +1,8 @@
 #include "app/dialogs/mediainformationdialog.h"
 
+#include "app/mainwindow/mainwindow.h"
+#include "app/sidepanel/sidebar.h"
+
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -89,6 +92,12 @@ void MovieInspectorDialog::updateUINow() {
 }
 
 void MovieInspectorDialog::updatePlaySpeed() {
+    // The side panel's inspector shows the same rows.
+    MainWindow* window = getMainWindow();
+    if (Sidebar* panel = window ? window->getSidebar() : nullptr;
+        panel && panel->IsInspectorVisible()) {
+        panel->UpdatePlaySpeedActual();
+    }
     if (!isVisible() || playingFpsRow < 0) {
         return;
     }

@@ -45,3 +45,7 @@ void TextEntryDialog::setPlaceholder(const QString& text) {
 QString TextEntryDialog::text() const {
     return edit->text();
 }
+
+void TextEntryDialog::setText(const QString& text) {
+    edit->setText(text);
+}

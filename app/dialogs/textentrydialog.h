@@ -18,6 +18,8 @@ public:
     void setLabel(const QString& text);
     void setPlaceholder(const QString& text);
     QString text() const;
+    //! The text the line edit starts with.
+    void setText(const QString& text);
     bool wasCancelled() const { return cancelled; }
 
 private:

@@ -51,6 +51,16 @@ void Mirelo::getSegmentForAssetVersion(QString& assetId, QString& segmentId, uns
                        });
 }
 
+std::vector<MireloShare*> Mirelo::getShareList(const QString& search, int filter) {
+    std::vector<MireloShare*> list;
+    for (MireloShare& share : shares) {
+        if ((0 == filter || !share.expired) && share.title.contains(search, Qt::CaseInsensitive)) {
+            list.push_back(&share);
+        }
+    }
+    return list;
+}
+
 Mirelo* MireloInstance() {
     auto& instance = mireloInstance();
     if (!instance) {

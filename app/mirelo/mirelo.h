@@ -13,6 +13,14 @@
 
 class DisplayStoreEntryNote;
 
+//! One share of the signed-in user, as the side panel's share list shows it.
+struct MireloShare {
+    QString id;
+    QString title;
+    //! The share's expiry has passed.
+    bool expired = false;
+};
+
 //! An asset the client has loaded, as the review sync names it.
 struct MireloAsset {
     QString id;
@@ -140,6 +148,20 @@ public:
         locateRequests.emplace_back(itemId, assetId);
     }
     std::vector<std::pair<unsigned int, std::string>> locateRequests;
+
+    // The user's shares, for the side panel. Until shares are read from the service the list
+    // holds what tests put there; each request for a page is recorded.
+    //! Asks for one page of the user's shares (1 the first).
+    void setUpShares(int page) { shareRequests.push_back(page); }
+    //! The shares whose title contains `search` (ignoring case); `filter` 0 all of them, 1 only
+    //! those not expired.
+    std::vector<MireloShare*> getShareList(const QString& search, int filter);
+    //! A share opened from a link is viewed without signing in.
+    bool ViewingShareWithoutSignIn() const { return !shareToken.empty() && !signedIn; }
+    //! A signed-in user is visiting a share.
+    bool VisitingShareSignedIn() const { return signedIn && InShareSession(); }
+    std::vector<MireloShare> shares;
+    std::vector<int> shareRequests;
 };
 
 //! The index of the file to load for an asset; the first until browsing is built.

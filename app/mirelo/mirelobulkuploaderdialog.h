@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 //! The asset service's bulk uploader. Until its subsystem is built: an empty dialog titled "Bulk
 //! Uploader".
 class MireloBulkUploaderDialog : public QDialog {
@@ -9,4 +11,15 @@ class MireloBulkUploaderDialog : public QDialog {
 
 public:
     explicit MireloBulkUploaderDialog(QWidget* parent = nullptr);
+
+    // Until the uploader is built: the items queued from the playlist and the uploads
+    // forgotten are recorded, in order.
+    void addFromPlaylist(const std::vector<unsigned int>& itemIds) {
+        queued.insert(queued.end(), itemIds.begin(), itemIds.end());
+    }
+    void removeFileUpload(unsigned int itemId) { removed.push_back(itemId); }
+    void updateUserInterface() {}
+
+    std::vector<unsigned int> queued;
+    std::vector<unsigned int> removed;
 };

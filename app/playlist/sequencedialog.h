@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 //! The sequence dialog. Until its subsystem is built: an empty dialog titled "Sequence" with the
 //! members the main window calls.
 class SequenceDialog : public QDialog {
@@ -12,4 +14,17 @@ public:
 
     //! Takes the default in and out handles from the settings.
     void setDefaults() {}
+
+    // The side panel's two ways in; until the editor is built they record what they were
+    // given.
+    //! Starts a new sequence of these items.
+    void updateWithForNewMovies(const std::vector<unsigned int>& itemIds) {
+        newSequenceItems = itemIds;
+    }
+    //! Opens the sequence item for editing.
+    void updateWithExistingMovie(unsigned int itemId) { editedSequence = itemId; }
+    void updateUINow() {}
+
+    std::vector<unsigned int> newSequenceItems;
+    unsigned int editedSequence = 0xFFFFFFFFU;
 };

@@ -1,17 +1,547 @@
 #include "app/sidepanel/sidebar.h"
 
+#include "app/annotations/annotationhooks.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/annotations/framenotescell.h"
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationstate.h"
+#include "app/dialogs/flowlayout.h"
+#include "app/dialogs/mediainformationdialog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontrollerhooks.h"
+#include "app/media/thumbnailcache.h"
+#include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserwidget.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlisttable.h"
+#include "app/playlist/playlistviewhooks.h"
+
+#include "ui_sidebar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeView>
+
+namespace {
+
+enum View {
+    AssetsView = 0,
+    PlaylistView,
+    CommentsView,
+    SharesView,
+    InspectorView,
+    AnnotationsView,
+    AudioView
+};
+
+// The panel whose hooks are installed: the last one made (the main window's in the program).
+Sidebar* hooksOwner = nullptr;
+
+bool shareOpen() {
+    return MireloInstance()->InShareSession();
+}
+
+// The inspector's rows carry the media file's metadata, which may look like markup: their tool
+// tips are always given as escaped rich text, so they show the characters as they are.
+class InspectorProxy : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        QVariant value = QSortFilterProxyModel::data(index, role);
+        if (Qt::ToolTipRole == role && value.isValid()) {
+            return QString("<p style=\"white-space:pre-wrap\">%1</p>")
+                .arg(value.toString().toHtmlEscaped());
+        }
+        return value;
+    }
+};
+
+} // namespace
+
 Sidebar::Sidebar(QWidget* parent)
-    : QWidget(parent) {}
+    : QWidget(parent)
+    , ui(new Ui_Sidebar) {
+    notesRefreshClock.invalidate();
+    ui->setupUi(this);
+    ui->tabWidgets->setCurrentIndex(AssetsView);
+
+    PlaylistTable* playlist = ui->tableWidgetPlaylist;
+    playlist->sidebarTable = true;
+    playlist->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    playlist->setAutoScrollMargin(40);
+    playlist->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    playlist->horizontalHeader()->setStretchLastSection(true);
+
+    QTableWidget* annotations = ui->tableWidgetAnnotations;
+    annotations->setSelectionBehavior(QAbstractItemView::SelectRows);
+    annotations->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    annotations->setDragDropOverwriteMode(false);
+    annotations->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    annotations->horizontalHeader()->show();
+    annotations->horizontalHeader()->setStretchLastSection(true);
+    annotations->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    connect(annotations->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &Sidebar::TableWidgetAnnotationsHeaderClicked);
+
+    auto* channels = new QWidget(this);
+    channels->setStyleSheet(QString("background-color:") + "#2a2a2a" + ";");
+    audioChannelLayout = new FlowLayout(channels, 5, 10, 10);
+    channels->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ui->channelWidgetsScrollArea->setWidget(channels);
+    ui->channelWidgetsScrollArea->setWidgetResizable(true);
+    ui->channelWidgetsScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ui->channelWidgetsScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    audioMeterTimer = new QTimer(this);
+    connect(audioMeterTimer, &QTimer::timeout, this, &Sidebar::onAudioChannelTimeout);
+    audioMeterTimer->start(40);
+
+    QTableWidget* shares = ui->mireloSharesTableWidget;
+    shares->setShowGrid(true);
+    shares->setSelectionMode(QAbstractItemView::NoSelection);
+    shares->setSelectionBehavior(QAbstractItemView::SelectRows);
+    shares->verticalHeader()->hide();
+    shares->verticalHeader()->setDefaultSectionSize(72);
+    shares->horizontalHeader()->hide();
+    shares->horizontalHeader()->setStretchLastSection(true);
+    shares->setColumnCount(1);
+
+    ui->treeViewInspector->header()->setStretchLastSection(true);
+    ui->treeViewInspector->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    ui->treeViewInspector->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    const QIcon search(MainWindow::GetGraphicForMode(":/Resources/search.svg"));
+    for (QLineEdit* edit : {ui->lineEdit_inspectorSearch, ui->lineEdit_noteSearch,
+                            ui->lineEdit_shareSearch, ui->lineEdit_playlistSearch}) {
+        edit->addAction(search, QLineEdit::LeadingPosition);
+    }
+
+    infoProxy = new InspectorProxy(this);
+    infoProxy->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    infoProxy->setFilterKeyColumn(-1);
+    infoProxy->setSourceModel(&infoModel);
+    ui->treeViewInspector->setModel(infoProxy);
+    connect(ui->lineEdit_inspectorSearch, &QLineEdit::textChanged, infoProxy,
+            &QSortFilterProxyModel::setFilterFixedString);
+
+    ui->frameNoteTableFrame->setStyleSheet("QFrame { background-color: #2a2a2a; }");
+    ui->sidebarScrollAreaWidgetContents->setStyleSheet("QWidget { background-color: #2a2a2a; }");
+    ui->splitter_frameNotes->setStyleSheet("QSplitter { background-color: #2a2a2a; }");
+    ui->toolButton_versions->setStyleSheet("QToolButton::menu-indicator { image:none; } ");
+    ui->containerWidget->setStyleSheet(
+        "QWidget#containerWidget { background-color:rgb(47,47,47); border-radius:8px; }");
+
+    ui->textEdit_addFrameComment->checkInlineEdits = true;
+    ui->textEdit_addFrameComment->inSidebar = true;
+
+    activeNoteId.clear();
+    pendingNote = nullptr;
+    assetThumbnailRefreshPending = false;
+    shareThumbnailRefreshPending = false;
+    ResetFrameNoteUI();
+
+    annotationTableMenu = new QMenu(tr("DisplayStore Context Menu"), this);
+    auto* deleteAction = new QAction(tr("Delete Selected Annotations"), this);
+    connect(deleteAction, &QAction::triggered, this, &Sidebar::DeleteSelectedAnnotationsAction);
+    annotationTableMenu->addAction(deleteAction);
+    connect(ui->noteColourSelector, &NoteColourWidget::colourChanged, this,
+            &Sidebar::noteColourChanged);
+    auto* exportAction = new QAction(tr("Export Selected Annotations"), this);
+    connect(exportAction, &QAction::triggered, this, &Sidebar::ExportSelectedAnnotationsAction);
+    annotationTableMenu->addAction(exportAction);
+
+    ui->pushbutton_addFrameComment->setStyleSheet(
+        "QPushButton {    border-width:1px;   border-radius:8px;    "
+        "background-color:rgb(171,199,255); }QPushButton:disabled {   "
+        "background-color:rgb(111,139,195); }");
+    ui->pushbutton_cancelFrameComment->setStyleSheet(
+        QString("QPushButton {    border-width:1px;   border-radius:8px;    padding-right:4px; "
+                "padding-left:4px;    color:#dbdbdb;    background-color:rgb(%1); }")
+            .arg("71,71,71"));
+    ui->checkBox_Internal->setStyleSheet("QCheckBox:disabled { color: gray }");
+
+    auto* copyMenu = new QMenu(this);
+    connect(copyMenu->addAction(tr("Copy values only")), &QAction::triggered, this,
+            &Sidebar::onCopyInspectorValuesOnly);
+    connect(copyMenu->addAction(tr("Copy name and values")), &QAction::triggered, this,
+            &Sidebar::onCopyInspectorNameAndValues);
+    ui->pushButton_inspectorCopyValues->setMenu(copyMenu);
+
+    ui->tabWidgets->setTabVisible(AnnotationsView, false);
+    ui->comboBoxGroups->hide();
+
+    installHooks();
+}
+
+Sidebar::~Sidebar() {
+    removeHooks();
+    FreePopupMenu();
+    FreeSearchStyleMenu();
+    delete annotationTableMenu;
+    annotationTableMenu = nullptr;
+    delete pendingNote;
+    pendingNote = nullptr;
+    if (audioMeterTimer->isActive()) {
+        audioMeterTimer->stop();
+    }
+    ClearSidebarAnnotationTableEntries();
+    delete infoProxy;
+    infoProxy = nullptr;
+    delete ui;
+}
+
+// What the media controller, the annotation store and the playlist ask of the panel.
+void Sidebar::installHooks() {
+    hooksOwner = this;
+    MediaControllerHooks& media = GetMediaControllerHooks();
+    MediaCommentViewHooks& comments = media.sidebar;
+    comments.editInProgress = [this] { return IsEditInProgress(); };
+    comments.selectedCount = [this] { return static_cast<int>(highlightedNoteIds.size()); };
+    comments.clearSelection = [this] { highlightedNoteIds.clear(); };
+    comments.setRangeMode = [this](int mode) { editMode = mode; };
+    comments.updateFrameNotesCells = [this] { UpdateFrameNotesCells(); };
+    comments.resetFrameNoteUI = [this] { ResetFrameNoteUI(); };
+    comments.clearFrameNotesTable = [this] { ClearFrameNotesTable(); };
+    media.sidebarAnnotationsFilter = [this] { return annotationTableFilter; };
+    media.updateDisplayStoreInspector = [this] { UpdateUserInterfaceDisplayStoreInspector(); };
+    GetAnnotationHooks()->updateDisplayStoreInspector = [this] {
+        if (isVisible() && AnnotationsView == GetSidebarView()) {
+            UpdateUserInterfaceDisplayStoreInspector();
+        }
+    };
+    GetPlaylistHooks().clearSidebarSearch = [this] { ClearSearch(); };
+    PlaylistViewHooks& playlist = GetPlaylistViewHooks();
+    playlist.sidebarPlaylistTable = [this] { return GetPlaylistTable(); };
+    playlist.sidebarPlaylistVisible = [this] { return IsPlayListVisible(); };
+    playlist.sidebarPlaylistSearch = [this] { return PlaylistSearchString(); };
+    playlist.rebuildSidebarGroupCombo = [this] { RebuildPlaylistGroupCombo(); };
+    playlist.sidebarMireloPlaylistVisible = [this] { return IsPlayListVisibleMirelo(); };
+    playlist.sidebarMireloPlaylistTable = [this] { return GetPlaylistTableMirelo(); };
+    playlist.updateSidebarMireloPlaylist = [this] { UpdatePlaylistTableMirelo(); };
+    playlist.showSidebarContextMenu = [this](QMouseEvent* event) { ShowContextMenu(event); };
+    playlist.showSidebarMireloContextMenu = [this](QMouseEvent* event) {
+        ShowMireloBrowserContextMenu(event);
+    };
+}
+
+void Sidebar::removeHooks() {
+    if (hooksOwner != this) {
+        return;
+    }
+    hooksOwner = nullptr;
+    MediaControllerHooks& media = GetMediaControllerHooks();
+    MediaCommentViewHooks& comments = media.sidebar;
+    comments.editInProgress = nullptr;
+    comments.selectedCount = nullptr;
+    comments.clearSelection = nullptr;
+    comments.setRangeMode = nullptr;
+    comments.updateFrameNotesCells = nullptr;
+    comments.resetFrameNoteUI = nullptr;
+    comments.clearFrameNotesTable = nullptr;
+    media.sidebarAnnotationsFilter = nullptr;
+    media.updateDisplayStoreInspector = nullptr;
+    GetAnnotationHooks()->updateDisplayStoreInspector = nullptr;
+    GetPlaylistHooks().clearSidebarSearch = nullptr;
+    PlaylistViewHooks& playlist = GetPlaylistViewHooks();
+    playlist.sidebarPlaylistTable = nullptr;
+    playlist.sidebarPlaylistVisible = nullptr;
+    playlist.sidebarPlaylistSearch = nullptr;
+    playlist.rebuildSidebarGroupCombo = nullptr;
+    playlist.sidebarMireloPlaylistVisible = nullptr;
+    playlist.sidebarMireloPlaylistTable = nullptr;
+    playlist.updateSidebarMireloPlaylist = nullptr;
+    playlist.showSidebarContextMenu = nullptr;
+    playlist.showSidebarMireloContextMenu = nullptr;
+}
+
+// Views and tabs
+
+int Sidebar::GetSidebarView() const {
+    return ui->tabWidgets->currentIndex();
+}
 
 void Sidebar::SetSidebarView(int view) {
-    currentView = view;
+    ui->tabWidgets->setCurrentIndex(view);
     UpdateUserInterface();
 }
 
-void Sidebar::SetSidebarNotesVisible(bool visible) {
-    if (visible) {
-        SetSidebarView(2);
-    } else if (2 == currentView) {
-        SetSidebarView(1);
+bool Sidebar::IsMireloBrowserVisible() const {
+    return isVisible() && AssetsView == GetSidebarView();
+}
+
+bool Sidebar::IsFrameNotesVisible() const {
+    return isVisible() && CommentsView == GetSidebarView();
+}
+
+bool Sidebar::IsInspectorVisible() const {
+    return isVisible() && InspectorView == GetSidebarView();
+}
+
+void Sidebar::SetMireloBrowserVisible(bool visible) {
+    QWidget* page = ui->tabWidgets->currentWidget();
+    if (!visible && (page == ui->MireloWidget || page == ui->MySharesWidget)) {
+        SetSidebarView(InspectorView);
     }
+}
+
+void Sidebar::SetSidebarNotesVisible(bool visible) {
+    if (!visible && ui->tabWidgets->currentWidget() == ui->FrameNotesWidget) {
+        SetSidebarView(InspectorView);
+    }
+}
+
+void Sidebar::UpdateVisibleTabs() {
+    // Hiding the current tab makes the tab widget pick another. The view these rules move to
+    // is refreshed by the caller (`UpdateUserInterface`), once.
+    QScopedValueRollback<bool> guard(updatingTabs, true);
+    QTabWidget* tabs = ui->tabWidgets;
+    const int view = GetSidebarView();
+    const bool commentsHere = 0 == GetApplicationState()->preferredNoteUI;
+    tabs->setTabVisible(CommentsView, commentsHere);
+    Mirelo* mirelo = MireloInstance();
+    if (shareOpen()) {
+        tabs->setTabVisible(SharesView, false);
+        tabs->setTabVisible(PlaylistView, false);
+        if ("assets" != mirelo->sharedObjectType) {
+            tabs->setTabVisible(AssetsView, true);
+            if (SharesView == view || PlaylistView == view) {
+                tabs->setCurrentIndex(AssetsView);
+            }
+        } else {
+            tabs->setTabVisible(AssetsView, false);
+            if (SharesView == view || AssetsView == view || PlaylistView == view) {
+                tabs->setCurrentIndex(commentsHere ? CommentsView : InspectorView);
+            }
+        }
+    } else {
+        tabs->setTabVisible(PlaylistView, true);
+        tabs->setTabVisible(SharesView, mirelo->signedIn);
+        tabs->setTabVisible(AssetsView, mirelo->signedIn);
+    }
+    tabs->setTabVisible(InspectorView, true);
+    tabs->setTabVisible(AudioView, true);
+    tabs->setTabVisible(AnnotationsView, false);
+}
+
+void Sidebar::UpdateUserInterface() {
+    if (!isVisible()) {
+        return;
+    }
+    UpdateVisibleTabs();
+    switch (GetSidebarView()) {
+        case AssetsView:
+            UpdateUserInterfaceMirelo();
+            break;
+        case PlaylistView:
+            if (PlayListDialog* panel = PlayListDialog::Instance()) {
+                panel->updateUINow();
+            }
+            break;
+        case CommentsView:
+            UpdateUserInterfaceNotes();
+            break;
+        case SharesView:
+            UpdateUserInterfaceMireloShares();
+            break;
+        case InspectorView:
+            MovieInspectorDialog::UpdateTree(ui->treeViewInspector, infoProxy, infoModel,
+                                             targetFpsRow, playingFpsRow);
+            break;
+        case AnnotationsView:
+            UpdateUserInterfaceDisplayStoreInspector();
+            break;
+        case AudioView:
+            UpdateUserInterfaceAudioChannels();
+            break;
+        default:
+            break;
+    }
+    if (MainWindow* window = getMainWindow()) {
+        window->UpdateShareButton();
+    }
+}
+
+void Sidebar::UpdateUserInterfaceMirelo() {
+    Mirelo* mirelo = MireloInstance();
+    if (mirelo->signedIn || !mirelo->shareToken.empty()) {
+        SetMireloBrowserVisible(true);
+    }
+    ui->mireloBrowserWidget->UpdateUserInterface();
+}
+
+void Sidebar::on_tabWidgets_currentChanged(int index) {
+    setFocus(Qt::OtherFocusReason);
+    if (SharesView == index) {
+        if (ThumbnailCache::instance) {
+            ThumbnailCache::instance->clearPendingTasks();
+        }
+        MireloInstance()->setUpShares(1);
+    }
+    if (!updatingTabs) {
+        UpdateUserInterface();
+    }
+}
+
+bool Sidebar::event(QEvent* event) {
+    if (QEvent::ShortcutOverride == event->type()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (Qt::Key_Backspace == key->key() || Qt::Key_Delete == key->key()) {
+            if (PlaylistView == GetSidebarView() &&
+                GetApplicationController()->CheckUserCanControl(false)) {
+                DeleteMedia();
+            }
+        } else {
+            QWidget* focus = QApplication::focusWidget();
+            const bool typing = qobject_cast<Sidebar*>(focus) || qobject_cast<QLineEdit*>(focus) ||
+                                qobject_cast<QTextEdit*>(focus);
+            MainWindow* window = getMainWindow();
+            if (!typing && window && window->keyPressPlayControlEvent(key)) {
+                return true;
+            }
+        }
+    }
+    return QWidget::event(event);
+}
+
+void Sidebar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isVisible() && AnnotationsView == GetSidebarView()) {
+        UpdateSidebarAnnotationTableColumnSizes();
+    }
+}
+
+// The comment list's layout
+
+void Sidebar::ResizeItemsInContentLayout(QLayout* layout, int count) {
+    if (layout->count() > 0) {
+        // The trailing stretch of the last rebuild, or the form's placeholder.
+        QLayoutItem* last = layout->takeAt(layout->count() - 1);
+        if (QWidget* widget = last->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete last;
+    }
+    while (layout->count() < count) {
+        layout->addWidget(new FrameNotesCell(this, nullptr));
+    }
+    while (layout->count() > count) {
+        QLayoutItem* first = layout->takeAt(0);
+        if (QWidget* widget = first->widget()) {
+            // A cell may be the one whose button started this rebuild.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete first;
+    }
+}
+
+void Sidebar::ClearLayout(QLayout* layout) {
+    if (!layout) {
+        return;
+    }
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        ClearLayout(item->layout());
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void Sidebar::ClearFrameNotesTable() {
+    ClearLayout(ui->sidebarScrollAreaWidgetContents->layout());
+}
+
+std::vector<FrameNotesCell*> Sidebar::cells() {
+    std::vector<FrameNotesCell*> out;
+    QLayout* layout = ui->sidebarScrollAreaWidgetContents->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (auto* cell = qobject_cast<FrameNotesCell*>(layout->itemAt(i)->widget())) {
+            out.push_back(cell);
+        }
+    }
+    return out;
+}
+
+// The asset browser panel
+
+void Sidebar::UpdateCollectionTree(MireloCollection* collection) {
+    ui->mireloBrowserWidget->UpdateCollectionTree(collection);
+}
+
+void Sidebar::SelectCollectionInTree(QString& id) {
+    ui->mireloBrowserWidget->SelectCollectionInTree(id);
+}
+
+void Sidebar::ClearCollectionTree() {
+    ui->mireloBrowserWidget->ClearCollectionTree();
+}
+
+void Sidebar::UpdateView() {
+    ui->mireloBrowserWidget->UpdateView();
+}
+
+void Sidebar::ClearSearchMirelo() {
+    ui->mireloBrowserWidget->ClearSearch();
+}
+
+void Sidebar::ShowStatusMessageMirelo(QString& text, QColor colour, int time) {
+    ui->mireloBrowserWidget->ShowStatusMessage(text, colour, time);
+}
+
+void Sidebar::OpenLocalFileBrowserMirelo() {
+    ui->mireloBrowserWidget->OpenLocalFileBrowser();
+}
+
+void Sidebar::UpdatePlaylistTableMirelo() {
+    ui->mireloBrowserWidget->UpdatePlaylistTable();
+}
+
+void Sidebar::ShowMireloBrowserContextMenu(QMouseEvent* event) {
+    ui->mireloBrowserWidget->ShowMireloBrowserContextMenu(event);
+}
+
+bool Sidebar::IsPlayListVisibleMirelo() {
+    return ui->mireloBrowserWidget->IsPlayListVisible();
+}
+
+PlaylistTable* Sidebar::GetPlaylistTableMirelo() {
+    return ui->mireloBrowserWidget->GetPlaylistTable();
+}
+
+void Sidebar::ShowCollectionTree(bool show) {
+    ui->mireloBrowserWidget->ShowCollectionTree(show);
+}
+
+bool Sidebar::IsCollectionTreeVisible() {
+    return ui->mireloBrowserWidget->IsCollectionTreeVisible();
+}
+
+void Sidebar::UpdateAssetThumbnailsInCells() {
+    if (AssetsView == GetSidebarView()) {
+        ui->mireloBrowserWidget->UpdateAssetThumbnailsInCells();
+    }
+}
+
+void Sidebar::UpdateSearchAndPathMirelo() {
+    if (isVisible() && AssetsView == GetSidebarView()) {
+        ui->mireloBrowserWidget->UpdateSearchAndPath();
+    }
+}
+
+MireloBrowserWidget* Sidebar::GetMireloBrowserWidget() {
+    return ui->mireloBrowserWidget;
 }

@@ -1,76 +1,292 @@
 #pragma once
 
+#include "app/dialogs/infomodel.h"
+
+#include <QColor>
+#include <QElapsedTimer>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
+class DisplayStoreEntryBase;
 class DisplayStoreEntryNote;
+class FileTransferAccount;
+class FlowLayout;
 class FrameNotesCell;
+class MireloBrowserWidget;
+class MireloCollection;
+class Movie;
+class PlaylistTable;
+class QAction;
+class QLayout;
+class QMenu;
+class QMouseEvent;
+class QSortFilterProxyModel;
+class QTimer;
+class Ui_Sidebar;
 
-//! The tabbed side panel beside the viewer. For now the least the main window's form and its
-//! side-panel commands need: an empty panel that remembers which view it would show (0 the
-//! asset browser, 1 the playlist, 2 the comments, 4 the inspector) and whether its asset
-//! browser is switched on.
+//! The tabbed side panel beside the viewer. Its view is the index of the current tab: 0 the
+//! asset browser, 1 the playlist ("Local Files"), 2 the comments, 3 the user's shares, 4 the
+//! inspector, 5 the annotation table (its tab stays hidden), 6 the audio channels. Every part
+//! of the program refreshes it with `UpdateUserInterface` (nothing while it is hidden) and
+//! switches it with `SetSidebarView`. The views live in sidebar*.cpp, one file each.
 class Sidebar : public QWidget {
     Q_OBJECT
 
 public:
     explicit Sidebar(QWidget* parent = nullptr);
+    ~Sidebar() override;
 
-    // Side-panel commands of the main window.
-    //! Refreshes the visible tabs and the current view.
-    void UpdateUserInterface() {}
+    // Views and tabs (sidebar.cpp).
+    int GetSidebarView() const;
     void SetSidebarView(int view);
-    int GetSidebarView() const { return currentView; }
-    //! Switches to the comments view (true) or away from it.
+    bool IsMireloBrowserVisible() const;
+    bool IsFrameNotesVisible() const;
+    bool IsNotesVisible() const { return IsFrameNotesVisible(); }
+    bool IsInspectorVisible() const;
+    void SetMireloBrowserVisible(bool visible);
     void SetSidebarNotesVisible(bool visible);
-    bool IsFrameNotesVisible() const { return 2 == currentView; }
-    bool IsNotesVisible() const { return 2 == currentView; }
-    void SetMireloBrowserVisible(bool visible) { mireloBrowserVisible = visible; }
-    bool IsMireloBrowserVisible() const { return mireloBrowserVisible; }
-    //! Posts the comment typed in the panel's editor.
-    void SubmitNoteFromSidebarNoteTextEditor() {
-        recordCommentCall("SubmitNoteFromSidebarNoteTextEditor");
-    }
+    void UpdateVisibleTabs();
+    void UpdateUserInterface();
+    void UpdateUserInterfaceMirelo();
+    //! Empties the comment list's layout (new media set up).
+    void ClearFrameNotesTable();
 
-    // Comments view, as its cells and entry boxes call it. Until the view is built it has no
-    // cells and no comment being written; each call is recorded in `commentCalls`, with its
-    // note id where it takes one ("SetupFrameNoteReply <id>").
-    void UpdateUserInterfaceNotes() { recordCommentCall("UpdateUserInterfaceNotes"); }
-    void UpdateUserIconsInNotes() { recordCommentCall("UpdateUserIconsInNotes"); }
-    void UpdateFrameNotesCells() { recordCommentCall("UpdateFrameNotesCells"); }
-    void UpdateFrameThumbnailsNotes() { recordCommentCall("UpdateFrameThumbnailsNotes"); }
-    void CancelNoteEdit() { recordCommentCall("CancelNoteEdit"); }
-    void ResetFrameNoteUI() { recordCommentCall("ResetFrameNoteUI"); }
-    void ResetActiveAndPendingFrameNotes() { recordCommentCall("ResetActiveAndPendingFrameNotes"); }
-    void SetupFrameNoteReply(QString& parentNoteId) {
-        recordCommentCall("SetupFrameNoteReply " + parentNoteId);
-    }
-    void SetupFrameNoteForEdit(QString& noteId, int mode) {
-        recordCommentCall(QString("SetupFrameNoteForEdit %1 %2").arg(noteId).arg(mode));
-    }
-    void SetActiveHighlightNote(QString& noteId) {
-        recordCommentCall("SetActiveHighlightNote " + noteId);
-    }
-    void OpenNoteEditorIfNoneActive() { recordCommentCall("OpenNoteEditorIfNoneActive"); }
-    bool IsInlineEditInProgress() { return false; }
-    FrameNotesCell* InlineEditInProgressCell() { return nullptr; }
-    DisplayStoreEntryNote* GetActiveNote() { return nullptr; }
-    //! The comments view's edit mode (the values of the comments window's).
+    // Passed on to the asset browser panel.
+    void UpdateCollectionTree(MireloCollection* collection);
+    void SelectCollectionInTree(QString& id);
+    void ClearCollectionTree();
+    void UpdateView();
+    void ClearSearchMirelo();
+    void ShowStatusMessageMirelo(QString& text, QColor colour, int time);
+    void OpenLocalFileBrowserMirelo();
+    void UpdatePlaylistTableMirelo();
+    void ShowMireloBrowserContextMenu(QMouseEvent* event);
+    bool IsPlayListVisibleMirelo();
+    PlaylistTable* GetPlaylistTableMirelo();
+    void ShowCollectionTree(bool show);
+    bool IsCollectionTreeVisible();
+    void UpdateAssetThumbnailsInCells();
+    void UpdateSearchAndPathMirelo();
+    MireloBrowserWidget* GetMireloBrowserWidget();
+
+    // Comments (sidebarcomments.cpp).
+    //! At most one rebuild a second; a request within a second of the last is folded into one
+    //! rebuild at the end of that second.
+    void UpdateUserInterfaceNotes();
+    void UpdateUserInterfaceNotesImpl();
+    void UpdateFrameNotesCells();
+    void UpdateNoteBoarder() { UpdateFrameNotesCells(); }
+    void UpdateTimecodeStyle() { UpdateFrameNotesCells(); }
+    void UpdateFrameThumbnailsNotes() { UpdateFrameNotesCells(); }
+    void UpdateFrameNotesCell();
+    void UpdateUserIconsInNotes();
+    void UpdateNoteEditButtons();
+    void ScrollToFrameNote(QString& id, int delayMs);
+    QWidget* GetWidgetForFrameNote(QString& id);
+    void AddActiveHighlightNote(QString& id);
+    void SetActiveHighlightNotes(std::vector<QString>& ids);
+    void SetActiveHighlightNote(QString& id);
+    DisplayStoreEntryNote* GetActiveNote();
+    bool IsEditInProgress();
+    bool IsInlineEditInProgress();
+    FrameNotesCell* InlineEditInProgressCell();
+    void SetKeyboardFocus();
+    //! Starts a new comment (mode 1) or the edit of comment `id` (mode 2).
+    void SetupFrameNoteForEdit(QString& id, int mode);
+    void SetupFrameNoteReply(QString& parentId);
+    void SubmitNoteFromSidebarNoteTextEditor();
+    void CancelNoteEdit();
+    void ResetActiveAndPendingFrameNotes();
+    void ResetFrameNoteUI();
+    void CheckEditNoteMediaIsValid();
+    //! After the viewer's drawing changed: a new comment is started when none is active.
+    void OpenNoteEditorIfNoneActive();
+    //! The comment cells, in list order.
+    std::vector<FrameNotesCell*> cells();
+
+    //! 0 nothing, 1 a new comment in the entry box, 2 an edit in a cell, 3 a comment's frame
+    //! range shown.
     int editMode = 0;
-    QStringList commentCalls;
-    //! Switches the asset browser to its local-files view.
-    void OpenLocalFileBrowserMirelo() { localFilesShown = true; }
-    bool localFilesShown = false;
-    //! The comments view's highlighted notes, by note id.
-    void AddActiveHighlightNote(QString& noteId) { highlightedNoteIds.push_back(noteId); }
     std::vector<QString> highlightedNoteIds;
+    QString activeNoteId;
+    DisplayStoreEntryNote* pendingNote = nullptr;
+    bool notesRefreshPending = false;
+    QElapsedTimer notesRefreshClock;
+    //! Runs the folded refresh after that many milliseconds; unset, a single-shot timer (tests
+    //! put their own).
+    std::function<void(int ms, std::function<void()> refresh)> startDeferredNotesRefresh;
+    //! Milliseconds since the last rebuild, -1 before the first; unset, `notesRefreshClock`.
+    std::function<int64_t()> notesRefreshElapsed;
+    //! Rebuilds run so far.
+    int notesRebuilds = 0;
+
+    // Inspector, audio, shares, versions and thumbnails (sidebarinspector.cpp).
+    void UpdatePlaySpeedActual();
+    void UpdateUserInterfaceAudioChannels();
+    void UpdateUserInterfaceMireloShares();
+    void UpdateMireloVersionsMenu();
+    static void UpdateAssetThumbnailsMirelo();
+    static void UpdateShareThumbnailsMirelo();
+    void UpdateThumbnailsInShareCells();
+    //! The throttles of this panel, which the two static refreshes run on the main window's.
+    void throttleAssetThumbnails();
+    void throttleShareThumbnails();
+
+    InfoModel infoModel;
+    QSortFilterProxyModel* infoProxy = nullptr;
+    int targetFpsRow = -1;
+    int playingFpsRow = -1;
+    FlowLayout* audioChannelLayout = nullptr;
+    QTimer* audioMeterTimer = nullptr;
+    //! Whole seconds of the last thumbnail refresh of the asset and the share cells.
+    int64_t lastAssetThumbnailRefresh = 0;
+    bool assetThumbnailRefreshPending = false;
+    int64_t lastShareThumbnailRefresh = 0;
+    bool shareThumbnailRefreshPending = false;
+    //! The whole-second clock of the thumbnail throttles; unset, the time of day.
+    static std::function<int64_t()> thumbnailClock;
+
+    // Annotation table (sidebarannotations.cpp).
+    void UpdateUserInterfaceDisplayStoreInspector();
+    void UpdateSidebarAnnotationTableColumnSizes();
+    std::vector<DisplayStoreEntryBase*> GetAnnotationsForSidebarAnnotationTableFilter();
+    void SortAnnotationTable();
+    void ClearSidebarAnnotationTableEntries();
+    void ShowDisplayStoreListTableContextMenu(QMouseEvent* event);
+
+    std::vector<DisplayStoreEntryBase*> annotationTableEntries;
+    int annotationTableSortColumn = 2;
+    bool annotationTableSortAscending = false;
+    int annotationTableFilter = 0;
+    QMenu* annotationTableMenu = nullptr;
+
+    // Playlist view (sidebarplaylist.cpp).
+    PlaylistTable* GetPlaylistTable();
+    QString PlaylistSearchString();
+    bool IsPlayListVisible() const;
+    void ClearSearch();
+    void RebuildPlaylistGroupCombo();
+    void ShowContextMenu(QMouseEvent* event);
+    void SetupManageMediaMenu(QMenu* menu);
+    void FreeMenuActions(QMenu* menu);
+    void FreeSearchStyleMenu();
+    void FreePopupMenu();
+    bool CanCreateSequence();
+    bool CanEditSequence();
+    //! The item's transfer has ended (done, failed or cancelled).
+    static bool TransferHasEnded(const Movie& movie);
+    //! The items of the selected rows of the playlist table, in selection order.
+    std::vector<unsigned int> selectedItems();
+    //! The number of selected rows.
+    int selectedRowCount();
+
+    QMenu* searchStyleMenu = nullptr;
+    QMenu* popupMenu = nullptr;
+    QMenu* popupUploadMenu = nullptr;
+    QMenu* popupAddFromServerMenu = nullptr;
+
+    // Transfer menus (sidebartransfer.cpp).
+    void SetupTransferMenu(QMenu* menu, QMenu** uploadMenu, QMenu** addFromServerMenu);
+    bool EnableDownloadContextMenu();
+    bool EnableUnlocateContextMenu();
+    bool EnableClearTransferStatusMenu();
+    void UploadSelectedFilesToAccount(std::shared_ptr<FileTransferAccount> account);
+    void BrowseSelectedAccount(std::shared_ptr<FileTransferAccount> account);
+
+    Ui_Sidebar* ui = nullptr;
+
+public slots:
+    // Tabs.
+    void on_tabWidgets_currentChanged(int index);
+
+    // Comments.
+    void on_pushbutton_addFrameComment_clicked();
+    void on_pushbutton_cancelFrameComment_clicked();
+    void on_textEdit_addFrameComment_textChanged();
+    void noteColourChanged(const QColor& colour);
+    void on_lineEdit_noteSearch_textChanged(const QString& text);
+    void on_comboBox_noteSortOrder_currentIndexChanged(int index);
+    void on_splitter_frameNotes_splitterMoved(int pos, int index);
+    void verionsActionGroup_triggered(QAction* action);
+
+    // Inspector, audio and shares.
+    void onCopyInspectorNameAndValues();
+    void onCopyInspectorValuesOnly();
+    void on_checkBox_EnableChannels_stateChanged(int state);
+    void on_pushButton_resetAll_clicked();
+    void onAudioChannelTimeout();
+    void on_lineEdit_shareSearch_textChanged(const QString& text);
+    void on_comboBox_shareFilter_currentIndexChanged(int index);
+
+    // Annotation table.
+    void TableWidgetAnnotationsHeaderClicked(int column);
+    void on_comboBox_annotationTableShowFilter_currentIndexChanged(int index);
+    void DeleteSelectedAnnotationsAction();
+    void ExportSelectedAnnotationsAction();
+
+    // Playlist.
+    void on_lineEdit_playlistSearch_textChanged(const QString& text);
+    void on_lineEdit_playlistSearch_returnPressed();
+    void on_comboBoxGroups_activated(int index);
+    void AddMovie();
+    void AddMovieAndAudio();
+    void PublishFilesToMirelo();
+    void ClearSelectedTransferStatus();
+    void Rename();
+    void OpenFolder();
+    void DeleteMedia();
+    void ChangeSearchModeAction();
+    void SetSearchStyleAction();
+    void AddGroup();
+    void DeleteGroup(QAction* action);
+    void SelectGroup(QAction* action);
+    void AddMediaToGroup(QAction* action);
+    void AddFromOrvane();
+    void AddFromMirelo();
+    void SetOriginalSortOrderAction();
+    void CreateSequence();
+    void EditSequence();
+    void ExportSequence();
+
+    // Transfers.
+    void Download();
+    void Upload(QAction* action);
+    void Browse(QAction* action);
+    void Unlocate();
+    void ConfigureTransferAccounts();
+
+protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void recordCommentCall(const QString& call) { commentCalls << call; }
+    bool updatingTabs = false;
 
-    int currentView = 0;
-    bool mireloBrowserVisible = false;
+    void installHooks();
+    void removeHooks();
+    void ResizeItemsInContentLayout(QLayout* layout, int count);
+    static void ClearLayout(QLayout* layout);
+    void currentItemAndFrame(unsigned int& item, int& frame);
+    bool hasChanges(DisplayStoreEntryNote* note);
+    void submitActiveNote();
+    void refreshCellsOf(unsigned int item, int frame);
+    void suspendListUpdates();
+    void copyInspectorRows(bool namesAndValues);
+    void runAssetThumbnailRefresh();
+    void runShareThumbnailRefresh();
 };
+
+// The annotation table's orders: true when the first entry goes before the second, in the
+// side panel's direction (largest first unless ascending).
+bool SortAnnotationTableById(DisplayStoreEntryBase* first, DisplayStoreEntryBase* second);
+bool SortAnnotationTableByMovie(DisplayStoreEntryBase* first, DisplayStoreEntryBase* second);
+bool SortAnnotationTableByFrame(DisplayStoreEntryBase* first, DisplayStoreEntryBase* second);
+bool SortAnnotationTableByType(DisplayStoreEntryBase* first, DisplayStoreEntryBase* second);
+bool SortAnnotationTableByTime(DisplayStoreEntryBase* first, DisplayStoreEntryBase* second);
+bool SortAnnotationTableByOriginalOrder(DisplayStoreEntryBase* first,
+                                        DisplayStoreEntryBase* second);

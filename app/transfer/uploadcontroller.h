@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 //! The upload controller. Until the transfer engine is built it runs no transfer; it only
 //! remembers being told to stop for the end of the program.
@@ -8,6 +9,11 @@ class UploadController {
 public:
     //! Aborts every running upload before the program ends.
     void abortAllUploadTasksForShutdown() { abortedForShutdown = true; }
+
+    //! Starts the upload of the item's local file to its transfer account; for now the item
+    //! ids asked for are recorded, in order.
+    void addUploadTask(unsigned int itemId) { requested.push_back(itemId); }
+    std::vector<unsigned int> requested;
 
     bool abortedForShutdown = false;
 

@@ -6,6 +6,7 @@
 #include "app/core/mixpanelcontroller.h"
 #include "app/core/servicehooks.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserwidget.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mainwindow.h"
@@ -125,7 +126,8 @@ TEST_F(MainWindowSidePanel, FullScreenDropsTheFrameAndLeavingItRestoresIt) {
     EXPECT_TRUE(window->ui->controlsContainer->isHidden());
     EXPECT_EQ(layout->contentsMargins(), QMargins(0, 0, 0, 0));
     EXPECT_FALSE(getNotesWindow()->isVisible());
-    EXPECT_TRUE(window->ui->sidebar->IsNotesVisible());
+    // The side panel stays hidden: neither its comments nor its asset browser show.
+    EXPECT_FALSE(window->ui->sidebar->IsNotesVisible());
     EXPECT_FALSE(window->ui->sidebar->IsMireloBrowserVisible());
     saveScreenshot("fullscreen.png");
 
@@ -163,7 +165,7 @@ TEST_F(MainWindowSidePanel, TheAssetBrowserMovesWhereThePreferenceSaysAndStaysOp
     GetApplicationState()->preferredMireloBrowserUI = 0;
     window->ShowSidebar(false);
     window->setWindowState(Qt::WindowFullScreen);
-    EXPECT_TRUE(sidebar->IsMireloBrowserVisible()) << "signed in: the panel offers it";
+    EXPECT_FALSE(sidebar->IsMireloBrowserVisible()) << "the panel is hidden";
     browser->show();
     window->setWindowState(Qt::WindowNoState);
     EXPECT_FALSE(browser->isVisible());
@@ -177,7 +179,7 @@ TEST_F(MainWindowSidePanel, TheAssetBrowserMovesWhereThePreferenceSaysAndStaysOp
     window->ui->actionPlaylist->trigger();
     EXPECT_FALSE(sidebar->isHidden());
     EXPECT_EQ(sidebar->GetSidebarView(), 0);
-    EXPECT_TRUE(sidebar->localFilesShown);
+    EXPECT_TRUE(sidebar->GetMireloBrowserWidget()->localFilesShown);
     EXPECT_FALSE(browser->isVisible());
 }
 

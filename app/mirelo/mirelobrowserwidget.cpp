@@ -1,0 +1,4 @@
+#include "app/mirelo/mirelobrowserwidget.h"
+
+MireloBrowserWidget::MireloBrowserWidget(QWidget* parent)
+    : QWidget(parent) {}

@@ -1,0 +1,296 @@
+// The side panel of the real main window on the display: local files added through its menu,
+// one renamed, the current one deleted, and a screenshot of every view for a person to look at.
+
+#include "tests/app/mainwindow/gl/movieloadedwindow.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/dialogs/kvfiledialog.h"
+#include "app/dialogs/textentrydialog.h"
+#include "app/mirelo/mirelo.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlisttable.h"
+#include "app/preferences/preferencesdialog.h"
+#include "app/sidepanel/sidebar.h"
+#include "app/viewing/saveframecontroller.h"
+
+#include "ui_mainwindow.h"
+#include "ui_sidebar.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QTimer>
+
+using movieloaded::settle;
+using movieloaded::waitFor;
+
+namespace {
+
+//! A 2 s movie of ffmpeg's test picture with a title tag that looks like markup.
+QString titledMovie(const QString& name, const QString& colour) {
+    const QString file = QDir(mirelo::apptest::testHome()).filePath(name);
+    if (QFile::exists(file)) {
+        return file;
+    }
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
+                            QString("color=c=%1:s=640x360:r=24:d=2").arg(colour), "-metadata",
+                            "title=<b>x</b>", "-c:v", "mjpeg", "-q:v", "2", file});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        return QString();
+    }
+    return file;
+}
+
+QAction* menuEntry(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class SidebarWindow : public movieloaded::MovieLoadedWindow {
+protected:
+    Sidebar* panel() { return window->getSidebar(); }
+
+    //! The side panel's row of the item, or -1.
+    int rowOf(unsigned int id) {
+        const std::vector<unsigned int>& rows = PlayListDialog::Instance()->sidebarPlaylistIds;
+        const auto at = std::find(rows.begin(), rows.end(), id);
+        return at == rows.end() ? -1 : static_cast<int>(at - rows.begin());
+    }
+
+    void selectRow(int row) {
+        PlaylistTable* table = panel()->GetPlaylistTable();
+        table->selectionModel()->clearSelection();
+        table->selectionModel()->select(table->model()->index(row, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    void trigger(const QString& entry) {
+        QMenu menu;
+        panel()->SetupManageMediaMenu(&menu);
+        QAction* action = menuEntry(menu, entry);
+        ASSERT_NE(action, nullptr) << entry.toStdString();
+        ASSERT_TRUE(action->isEnabled()) << entry.toStdString();
+        action->trigger();
+    }
+
+    std::vector<unsigned int> order() { return GetPlaylistController()->GetPlaylistOrder(); }
+
+    std::string nameOf(unsigned int id) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(id);
+        return movie ? movie->name : std::string();
+    }
+};
+
+TEST_F(SidebarWindow, LocalFilesAreAddedRenamedAndDeletedFromThePanel) {
+    const QString red = titledMovie("panel-red.mov", "red");
+    const QString blue = titledMovie("panel-blue.mov", "blue");
+    ASSERT_FALSE(red.isEmpty() || blue.isEmpty()) << "ffmpeg could not make the movies";
+    window->ShowSidebar(true);
+    panel()->SetSidebarView(1);
+    settle(200);
+    EXPECT_EQ(panel()->GetSidebarView(), 1);
+    screenshot("sidebar-local-files.png");
+
+    // "Add Local File" with two movies chosen in the file dialog.
+    GetApplicationState()->makeNewMediaActive = true;
+    KVFileDialog::answerForTests = [&](const QString& caption, const QString&) {
+        EXPECT_EQ(caption, "Add Movies");
+        return QStringList{red, blue};
+    };
+    trigger("Add Local File");
+    KVFileDialog::answerForTests = nullptr;
+    ASSERT_TRUE(waitFor([&] { return 3 == order().size(); }));
+    const unsigned int redId = order()[1];
+    const unsigned int blueId = order()[2];
+    ASSERT_TRUE(waitFor([&] { return blueId == GetMediaController()->currentMovieId; }));
+    PlayListDialog::Instance()->updateSidebarPlaylistTable();
+    EXPECT_EQ(panel()->GetPlaylistTable()->rowCount(), 3);
+
+    // The inspector shows the title tag as it is written.
+    panel()->SetSidebarView(4);
+    settle(300);
+    QSortFilterProxyModel* proxy = panel()->infoProxy;
+    panel()->ui->lineEdit_inspectorSearch->setText("<b>x</b>");
+    ASSERT_GE(proxy->rowCount(), 1) << "the movie's title is among its rows";
+    const QString tip = proxy->data(proxy->index(0, 1), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(QTextDocumentFragment::fromHtml(tip).toPlainText().endsWith(": <b>x</b>"));
+    panel()->ui->lineEdit_inspectorSearch->clear();
+    screenshot("sidebar-inspector.png");
+
+    // Rename the red movie.
+    panel()->SetSidebarView(1);
+    PlayListDialog::Instance()->updateSidebarPlaylistTable();
+    selectRow(rowOf(redId));
+    QTimer::singleShot(200, [] {
+        auto* dialog = qobject_cast<TextEntryDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->text(), "panel-red.mov");
+        dialog->findChild<QLineEdit*>()->setText("Red take");
+        emit dialog->findChild<QDialogButtonBox*>()->accepted();
+    });
+    trigger("Rename Media");
+    EXPECT_EQ(nameOf(redId), "Red take");
+    settle(300);
+    screenshot("sidebar-renamed.png");
+
+    // Delete the current (blue) movie: the first item of the playlist becomes current.
+    PlayListDialog::Instance()->updateSidebarPlaylistTable();
+    selectRow(rowOf(blueId));
+    const unsigned int firstId = order()[0];
+    trigger("Delete Media");
+    EXPECT_FALSE(GetPlaylistController()->MovieIndexIsValid(blueId));
+    ASSERT_TRUE(waitFor([&] { return firstId == GetMediaController()->currentMovieId; }));
+    PlayListDialog::Instance()->updateSidebarPlaylistTable();
+    EXPECT_EQ(panel()->GetPlaylistTable()->rowCount(), 2);
+    EXPECT_EQ(rowOf(blueId), -1);
+    ASSERT_TRUE(waitFor([&] {
+        viewer->RenderFrame();
+        return viewer->frameShown;
+    }));
+    settle(300);
+    screenshot("sidebar-deleted.png");
+
+    // Every other view with a tab, as a signed-in user sees them.
+    MireloInstance()->signedIn = true;
+    panel()->UpdateUserInterface();
+    const std::pair<int, const char*> views[] = {{0, "sidebar-assets.png"},
+                                                 {2, "sidebar-comments.png"},
+                                                 {3, "sidebar-shares.png"},
+                                                 {6, "sidebar-audio.png"}};
+    for (const auto& [view, file] : views) {
+        panel()->SetSidebarView(view);
+        settle(200);
+        EXPECT_EQ(panel()->GetSidebarView(), view);
+        screenshot(file);
+    }
+}
+
+//! A line across the middle of the frame in the colour.
+static void strokeOn(unsigned int item, int frame, const QColor& colour, const char* id) {
+    auto* entry = new DisplayStoreEntryLine(0);
+    entry->id = id;
+    entry->movieId = item;
+    entry->frameNumber = frame;
+    entry->lineWidth = 24;
+    entry->r = colour.red();
+    entry->g = colour.green();
+    entry->b = colour.blue();
+    for (const float t : {0.05F, 0.95F}) {
+        entry->points.push_back({1.0F, t, 0.5F});
+    }
+    GetDisplayStore()->AddDisplayEntry(entry, false);
+}
+
+static bool near(const QColor& expected, const QColor& c) {
+    return std::abs(expected.red() - c.red()) <= 40 &&
+           std::abs(expected.green() - c.green()) <= 40 &&
+           std::abs(expected.blue() - c.blue()) <= 40;
+}
+
+TEST_F(SidebarWindow, ExportingChosenAnnotationsWritesEachItemsFramesThenGoesBack) {
+    const QString other = titledMovie("panel-export.mov", "blue");
+    ASSERT_FALSE(other.isEmpty()) << "ffmpeg could not make the movie";
+    QTemporaryDir folder;
+    GetApplicationState()->saveFrameFolder = folder.path().toStdString();
+    const unsigned int first = GetMediaController()->currentMovieId;
+    PlaylistController::AddMovieArgs args(other.toStdString());
+    ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
+    ASSERT_TRUE(waitFor([&] { return 2 == order().size(); }));
+    const unsigned int second = order()[1];
+    ASSERT_LT(first, second);
+    const QColor magenta(255, 0, 255);
+    const QColor cyan(0, 255, 255);
+    strokeOn(second, 3, cyan, "on-second");
+    strokeOn(first, 7, magenta, "on-first");
+    GetMediaController()->SendSetPlayState(0.0, 20, true);
+    ASSERT_TRUE(waitFor([] { return 20 == GetMediaController()->GetCurrentFrame(); }));
+
+    // The saving-done box is modal: it is noted and closed when it shows.
+    QStringList done;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&done] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            done << box->findChild<QLabel*>("label_title")->text();
+            box->close();
+        }
+    });
+    closer.start(20);
+
+    window->ShowSidebar(true);
+    Sidebar* side = panel();
+    side->UpdateUserInterfaceDisplayStoreInspector();
+    ASSERT_EQ(side->ui->tableWidgetAnnotations->rowCount(), 2);
+    side->ui->tableWidgetAnnotations->selectAll();
+    side->ExportSelectedAnnotationsAction();
+    ASSERT_TRUE(waitFor([&] { return !done.isEmpty(); }, 10000));
+    EXPECT_EQ(done, QStringList{"Saved Frames"});
+    EXPECT_EQ(GetMediaController()->currentMovieId, first) << "the item shown before comes back";
+    EXPECT_TRUE(waitFor([] { return 20 == GetMediaController()->GetCurrentFrame(); }));
+
+    // One image per item, the smaller id written first, each with its own stroke.
+    const QDir stamp = GetSaveFrameController()->SetupSaveFrameFolder();
+    const QFileInfoList written = stamp.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_TRUE(written[0].fileName().startsWith("loaded-quarters"))
+        << written[0].fileName().toStdString();
+    EXPECT_TRUE(written[1].fileName().startsWith("panel-export"))
+        << written[1].fileName().toStdString();
+    EXPECT_TRUE(near(magenta, QImage(written[0].filePath()).pixelColor(160, 180)));
+    EXPECT_TRUE(near(cyan, QImage(written[1].filePath()).pixelColor(160, 180)));
+
+    // An encrypted item that may not be exported writes nothing and says nothing.
+    for (const QFileInfo& file : written) {
+        QFile::remove(file.filePath());
+    }
+    done.clear();
+    {
+        std::lock_guard<std::recursive_mutex> lock(GetPlaylistController()->GetMutex());
+        Movie* locked = GetPlaylistController()->GetMovie(second);
+        locked->encryptionStatus = 1;
+        locked->addedLocally = false;
+        locked->guestCanExportEncrypted = false;
+    }
+    side->annotationTableFilter = 0;
+    side->UpdateUserInterfaceDisplayStoreInspector();
+    for (int row = 0; row < side->ui->tableWidgetAnnotations->rowCount(); ++row) {
+        if (side->annotationTableEntries[static_cast<size_t>(row)]->movieId == second) {
+            side->ui->tableWidgetAnnotations->selectRow(row);
+        }
+    }
+    side->ExportSelectedAnnotationsAction();
+    settle(300);
+    EXPECT_TRUE(done.isEmpty());
+    EXPECT_TRUE(stamp.entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(SidebarWindow, TransferAccountSettingsOpenOnTheirPageFoundByItsTitle) {
+    PreferencesDialog* preferences = window->preferencesDialog;
+    ASSERT_NE(preferences, nullptr);
+    auto* tabs = preferences->findChild<QTabWidget*>("tabWidget");
+    ASSERT_NE(tabs, nullptr);
+    // The page is not among the tabs: the current tab stays.
+    tabs->setCurrentIndex(2);
+    panel()->ConfigureTransferAccounts();
+    EXPECT_TRUE(preferences->isVisible());
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    // Where a tab has that title, it is the one chosen, whatever its place.
+    tabs->insertTab(1, new QWidget, "File Transfers");
+    panel()->ConfigureTransferAccounts();
+    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "File Transfers");
+    preferences->hide();
+}

@@ -1,0 +1,213 @@
+#include "tests/app/sidepanel/sidebartestsupport.h"
+
+#include "app/mirelo/mirelobrowserwidget.h"
+#include "app/mirelo/mirelolistsharecell.h"
+#include "app/output/audiochannelitem.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+#include <QTreeView>
+
+//! The engine player as the panel sees it: its speed, its channels, and what it was sent.
+class FakeEngineMedia : public CommentMedia {
+public:
+    FakeEngineMedia()
+        : CommentMedia(100) {}
+    std::string Media_GetType() override { return "MediaVLR"; }
+    double Media_GetPlaySpeed() override { return speed; }
+    int Media_GetAudioChannelCount() override { return channels; }
+    void Media_SetPanAudioChannels(const std::vector<float>& pans) override {
+        sentPans.push_back(pans);
+    }
+    void Media_SetVolumeAudioChannels(const std::vector<float>& volumes) override {
+        sentVolumes.push_back(volumes);
+    }
+
+    double speed = 1.0;
+    int channels = 0;
+    std::vector<std::vector<float>> sentPans;
+    std::vector<std::vector<float>> sentVolumes;
+};
+
+class SidebarInspector : public SidebarTest {
+protected:
+    void SetUp() override {
+        SidebarTest::SetUp();
+        movie = item("/media/shot.mov");
+        movie->fps = 24.0F;
+        engine = new FakeEngineMedia;
+        engine->movieId = movie->id;
+        MediaController* controller = GetMediaController();
+        controller->currentMedia = engine;
+        controller->currentMovieId = movie->id;
+    }
+
+    QString modelValue(int row) const {
+        return panel->infoModel.data(panel->infoModel.index(row, 1), Qt::DisplayRole).toString();
+    }
+
+    std::vector<AudioChannelItem*> strips() const {
+        const QList<AudioChannelItem*> found =
+            panel->ui->channelWidgetsScrollArea->widget()->findChildren<AudioChannelItem*>();
+        return {found.begin(), found.end()};
+    }
+
+    Movie* movie = nullptr;
+    FakeEngineMedia* engine = nullptr;
+};
+
+TEST_F(SidebarInspector, TheTargetRateNamesTheSpeedOnlyWhenItIsNotPlainPlayOrStill) {
+    panel->infoModel.addItem("Target Fps", "");
+    panel->infoModel.addItem("Playing Fps", "");
+    panel->targetFpsRow = 0;
+    panel->playingFpsRow = 1;
+    const std::pair<double, const char*> cases[] = {{2.0, "24x2"}, {-2.0, "24x2"}, {0.5, "24x0.5"},
+                                                    {-1.0, "24"},  {0.0, "24"},    {1.0, "24"}};
+    for (const auto& [speed, shown] : cases) {
+        SCOPED_TRACE(speed);
+        engine->speed = speed;
+        panel->UpdatePlaySpeedActual();
+        EXPECT_EQ(modelValue(0), shown);
+        EXPECT_EQ(modelValue(1), "0") << "no viewer measures a rate";
+    }
+}
+
+TEST_F(SidebarInspector, CopyingWithNothingSelectedAsksAndCopiesEveryRowOnce) {
+    panel->SetSidebarView(4);
+    ASSERT_GT(panel->infoModel.rowCount(), 3);
+    QStringList lines;
+    QStringList values;
+    for (int row = 0; row < panel->infoModel.rowCount(); ++row) {
+        const QString name =
+            panel->infoModel.data(panel->infoModel.index(row, 0), Qt::DisplayRole).toString();
+        lines << name + ": " + modelValue(row);
+        values << modelValue(row);
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+
+    clipboard->setText("before");
+    answers = {false};
+    panel->onCopyInspectorNameAndValues();
+    EXPECT_EQ(clipboard->text(), "before");
+    EXPECT_FALSE(panel->ui->treeViewInspector->selectionModel()->hasSelection());
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], "Copy media metadata to clipboard / No media metadata has been selected. "
+                        "Do you wish to copy all names and values to the clipboard?");
+
+    answers = {true};
+    panel->onCopyInspectorNameAndValues();
+    EXPECT_EQ(clipboard->text(), lines.join("\n"));
+    EXPECT_EQ(shown.last(), "Copy media metadata to clipboard / The selected media metadata has "
+                            "been copied to the clipboard");
+
+    // Now all is selected: values only, one per row although both cells are selected.
+    panel->onCopyInspectorValuesOnly();
+    EXPECT_EQ(clipboard->text(), values.join("\n"));
+
+    // A filter narrows what "all" means.
+    panel->ui->treeViewInspector->clearSelection();
+    panel->ui->lineEdit_inspectorSearch->setText("Frames");
+    answers = {true};
+    panel->onCopyInspectorNameAndValues();
+    EXPECT_EQ(clipboard->text(), "Frames: 100");
+}
+
+TEST_F(SidebarInspector, MetadataThatLooksLikeMarkupShowsAsTypedInItsToolTip) {
+    engine->metaData.emplace_back("title", "<b>x</b>");
+    panel->SetSidebarView(4);
+    QSortFilterProxyModel* proxy = panel->infoProxy;
+    panel->ui->lineEdit_inspectorSearch->setText("title");
+    ASSERT_EQ(proxy->rowCount(), 1);
+    const QString tip = proxy->data(proxy->index(0, 1), Qt::ToolTipRole).toString();
+    ASSERT_TRUE(Qt::mightBeRichText(tip)) << "shown as rich text, escaped";
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(tip).toPlainText(), "title: <b>x</b>");
+}
+
+TEST_F(SidebarInspector, AudioStripsAreAtMostSixteenAndKeptWhileTheCountStays) {
+    engine->channels = 24;
+    panel->SetSidebarView(6);
+    const std::vector<AudioChannelItem*> first = strips();
+    EXPECT_EQ(first.size(), 16U);
+    panel->UpdateUserInterfaceAudioChannels();
+    EXPECT_EQ(strips(), first) << "the same widgets";
+
+    engine->channels = 2;
+    panel->UpdateUserInterfaceAudioChannels();
+    QApplication::processEvents();
+    EXPECT_EQ(strips().size(), 2U);
+
+    // Switching the mixer off sends plain mixing; the strips stay.
+    panel->ui->checkBox_EnableChannels->setChecked(true);
+    EXPECT_TRUE(GetApplicationState()->enableAudioChannelMixer);
+    EXPECT_TRUE(panel->ui->pushButton_resetAll->isEnabled());
+    panel->ui->checkBox_EnableChannels->setChecked(false);
+    ASSERT_FALSE(engine->sentPans.empty());
+    EXPECT_TRUE(engine->sentPans.back().empty());
+    ASSERT_FALSE(engine->sentVolumes.empty());
+    EXPECT_TRUE(engine->sentVolumes.back().empty());
+    EXPECT_FALSE(GetApplicationState()->enableAudioChannelMixer);
+    EXPECT_FALSE(panel->ui->pushButton_resetAll->isEnabled());
+    EXPECT_EQ(strips().size(), 2U);
+
+    // Media the engine does not play shows no strips.
+    GetMediaController()->currentMedia = nullptr;
+    panel->UpdateUserInterfaceAudioChannels();
+    QApplication::processEvents();
+    EXPECT_TRUE(strips().empty());
+    GetMediaController()->currentMedia = engine;
+}
+
+TEST_F(SidebarInspector, TheVersionMenuListsActiveVersionsLastFirstThenAll) {
+    movie->mireloVersions = {
+        {"id-a", "", "A", "ACTIVE"}, {"id-b", "", "B", "ACTIVE"}, {"id-c", "", "C", "PROMOTED"}};
+    movie->mireloVersionId = "id-c";
+    panel->UpdateMireloVersionsMenu();
+    QToolButton* button = panel->ui->toolButton_versions;
+    QStringList texts;
+    for (QAction* action : button->menu()->actions()) {
+        texts << action->text();
+    }
+    EXPECT_EQ(texts, (QStringList{"B", "A", "All"}));
+    EXPECT_EQ(button->text(), "C") << "a current version that is not active still names it";
+    button->menu()->actions().last()->trigger();
+    EXPECT_EQ(button->text(), "ALL");
+    button->menu()->actions().first()->trigger();
+    EXPECT_EQ(button->text(), "B");
+}
+
+TEST_F(SidebarInspector, ThumbnailCompletionsInOneSecondRefreshOnceNowAndOnceLater) {
+    Sidebar::thumbnailClock = [] { return int64_t{100}; };
+    MireloBrowserWidget* browser = panel->GetMireloBrowserWidget();
+    MireloInstance()->signedIn = true;
+    panel->SetSidebarView(0);
+    for (int i = 0; i < 10; ++i) {
+        panel->throttleAssetThumbnails();
+    }
+    EXPECT_EQ(browser->thumbnailRefreshes, 1);
+    EXPECT_TRUE(panel->assetThumbnailRefreshPending);
+    settle(1200);
+    EXPECT_EQ(browser->thumbnailRefreshes, 2);
+    EXPECT_FALSE(panel->assetThumbnailRefreshPending);
+    Sidebar::thumbnailClock = nullptr;
+}
+
+TEST_F(SidebarInspector, TheShareListFiltersByTitleAndExpiryAndShowsTitlesAsTyped) {
+    Mirelo* mirelo = MireloInstance();
+    mirelo->shares = {{"1", "<b>Alpha</b>", false}, {"2", "Beta", true}, {"3", "alpine", false}};
+    QTableWidget* table = panel->ui->mireloSharesTableWidget;
+    panel->UpdateUserInterfaceMireloShares();
+    EXPECT_EQ(table->rowCount(), 2) << "active shares only";
+    panel->ui->comboBox_shareFilter->setCurrentIndex(0);
+    EXPECT_EQ(table->rowCount(), 3);
+    panel->ui->lineEdit_shareSearch->setText("alp");
+    ASSERT_EQ(table->rowCount(), 2);
+    auto* cell = qobject_cast<MireloListShareCell*>(table->cellWidget(0, 0));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->title->text(), "<b>Alpha</b>");
+    EXPECT_EQ(cell->title->textFormat(), Qt::PlainText);
+}
