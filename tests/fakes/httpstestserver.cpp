@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <fstream>
+#include <limits>
 
 namespace mirelo::test {
 
@@ -69,6 +70,8 @@ struct HttpsTestServer::Outgoing {
     qint64 limit = -1; //!< body bytes after which the connection drops (or stalls)
     bool stall = false;
     qint64 sent = 0;
+    int paceMs = 0;
+    bool waiting = false; //!< a paced chunk is due
 };
 
 HttpsTestServer::HttpsTestServer(const TestCertificates& certificates, Handler handler)
@@ -214,6 +217,7 @@ void HttpsTestServer::_answer(QTcpSocket* socket, const HttpResponse& response) 
     }
     outgoing->limit = limit;
     outgoing->stall = response.stallAfter >= 0 && response.dropAfter < 0;
+    outgoing->paceMs = response.paceMs;
     _outgoing.insert(socket, outgoing);
     socket->write(out);
     _stream(socket);
@@ -224,8 +228,12 @@ void HttpsTestServer::_stream(QTcpSocket* socket) {
     if (!outgoing) {
         return;
     }
-    constexpr qint64 chunk = 1 << 20;
-    while (socket->bytesToWrite() < 4 * chunk && outgoing->left > 0 &&
+    if (outgoing->waiting) {
+        return;
+    }
+    const qint64 chunk = outgoing->paceMs > 0 ? 64 * 1024 : 1 << 20;
+    int rounds = outgoing->paceMs > 0 ? 1 : std::numeric_limits<int>::max();
+    while (rounds-- > 0 && socket->bytesToWrite() < 4 * chunk && outgoing->left > 0 &&
            (outgoing->limit < 0 || outgoing->sent < outgoing->limit)) {
         qint64 n = std::min(chunk, outgoing->left);
         if (outgoing->limit >= 0) {
@@ -241,6 +249,14 @@ void HttpsTestServer::_stream(QTcpSocket* socket) {
         outgoing->sent += data.size();
     }
     const bool limitReached = outgoing->limit >= 0 && outgoing->sent >= outgoing->limit;
+    if (outgoing->paceMs > 0 && outgoing->left > 0 && !limitReached) {
+        outgoing->waiting = true;
+        QTimer::singleShot(outgoing->paceMs, socket, [this, socket, outgoing] {
+            outgoing->waiting = false;
+            _stream(socket);
+        });
+        return;
+    }
     if (limitReached && outgoing->stall) {
         return; // silent from now on; the client gives up
     }

@@ -65,6 +65,8 @@ struct HttpResponse {
     qint64 dropAfter = -1;
     //! Send the headers and this many body bytes, then keep the connection open, silent.
     qint64 stallAfter = -1;
+    //! Send at most 64 KiB of the body every `paceMs` (0: as fast as the client takes it).
+    int paceMs = 0;
     //! Leave out the Content-Length header (the body then ends with the connection).
     bool noContentLength = false;
 };

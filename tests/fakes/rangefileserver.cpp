@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <limits>
+
 namespace mirelo::test {
 
 RangeFileServer::RangeFileServer(bool tls) {
@@ -82,6 +84,7 @@ HttpResponse RangeFileServer::_answer(const HttpRequest& request) {
     response.fileLength = ranged ? last - first + 1 : size;
     response.dropAfter = fault.dropAfter;
     response.stallAfter = fault.stallAfter;
+    response.paceMs = fault.paceMs;
     return response;
 }
 

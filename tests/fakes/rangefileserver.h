@@ -21,6 +21,7 @@ struct RangeFault {
     bool wholeFile = false;  //!< a 200 with the whole file in place of a 206
     QByteArray contentRange; //!< this Content-Range in place of the true one
     QByteArray location;     //!< redirect here (302 unless `status` says otherwise)
+    int paceMs = 0;          //!< 64 KiB of the body every paceMs
     QList<QPair<QByteArray, QByteArray>> headers; //!< further header lines
 };
 
