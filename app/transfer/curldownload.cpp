@@ -138,9 +138,9 @@ size_t CurlDownload::writefunc(void* data, size_t size, size_t nmemb, void* bloc
         PlaylistController* playlist = GetPlaylistController();
         playlist->Lock();
         QFile* file = nullptr;
-        if (playlist->MovieIndexIsValid(self->movieId)) {
-            file = GetDownloadController()->getFileDownload(*playlist->GetMovie(self->movieId),
-                                                            QString());
+        DownloadController* controller = DownloadController::live();
+        if (controller && playlist->MovieIndexIsValid(self->movieId)) {
+            file = controller->getFileDownload(*playlist->GetMovie(self->movieId), QString());
         }
         playlist->UnLock();
         if (!file) {
@@ -287,8 +287,13 @@ void CurlDownload::run() {
     }
     const unsigned int id = movieId;
     if (closedCleanly) {
-        curlframe::postToGui(
-            [id, fileName] { GetDownloadController()->addSetupMovieTask(id, fileName); });
+        // The file goes to the controller that ran the transfer, never to a later one.
+        DownloadController* controller = DownloadController::live();
+        curlframe::postToGui([id, fileName, controller] {
+            if (controller && DownloadController::live() == controller) {
+                controller->addSetupMovieTask(id, fileName);
+            }
+        });
     } else if (result == CURLE_LOGIN_DENIED) {
         curlframe::postToGui([id] {
             PlaylistController* playlist = GetPlaylistController();

@@ -24,11 +24,20 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <atomic>
 #include <optional>
 
 Q_DECLARE_METATYPE(QFile*)
 
 std::shared_ptr<DownloadController> DownloadController::instance;
+
+namespace {
+std::atomic<DownloadController*> liveController{nullptr};
+} // namespace
+
+DownloadController* DownloadController::live() {
+    return liveController.load();
+}
 
 DownloadController* GetDownloadController() {
     if (!DownloadController::instance) {
@@ -65,6 +74,7 @@ QFile* fileOf(QNetworkReply* reply) {
 
 DownloadController::DownloadController(QObject* parent)
     : QObject(parent) {
+    qRegisterMetaType<QList<QSslError>>();
     multipartConfig.parallel = 8;
     multipartConfig.chunkSize = 16 * 1024 * 1024;
     multipartConfig.maxRetries = 4;
@@ -117,9 +127,11 @@ DownloadController::DownloadController(QObject* parent)
         GetDownloadController()->saveSessionWrite(map);
         return map;
     };
+    liveController = this;
 }
 
 DownloadController::~DownloadController() {
+    liveController = nullptr;
     curlPool.waitForDone();
     for (auto& [id, engine] : activeEngines) {
         delete engine->asQObject();
@@ -192,6 +204,12 @@ void DownloadController::addDownloadTask(unsigned int movieId) {
         movie->encryptionStatus = 0;
         movie->downloading = true;
         movie->transferState = 1;
+        if (account->encryptFileOnSave) {
+            // Every encrypted download gets an IV of its own; the readers of its file find it.
+            movie->encryptionIV = Encrypter::NewIV();
+            account->encrypter =
+                Encrypter(GetApplicationState()->mediaEncryptionKey, movie->encryptionIV);
+        }
         // The GUI thread may change the item's account from here on; the transfer keeps what
         // it was started with.
         url = account->url;

@@ -147,6 +147,9 @@ public:
     std::vector<unsigned int> requested;
 
     static std::shared_ptr<DownloadController> instance;
+    //! The controller while it lives (null from the start of its destruction): pool threads and
+    //! their late results reach it only through this.
+    static DownloadController* live();
 
 public slots:
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);

@@ -155,6 +155,9 @@ QFile* DownloadController::getFileDownload(Movie& movie, const QString& name) {
             return nullptr;
         }
         file->setAutoRemove(false);
+        if (account->encryptFileOnSave && !movie.encryptionIV.empty()) {
+            Encrypter::RememberFileIV(file->fileName().toStdString(), movie.encryptionIV);
+        }
         return file;
     }
 

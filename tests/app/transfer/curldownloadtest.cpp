@@ -70,31 +70,43 @@ TEST_F(CurlDownloadTest, PauseAndResumeGiveTheSourceBytes) {
     EXPECT_EQ(sha256(source), sha256(QString::fromStdString(movie->filePath)));
 }
 
-TEST_F(CurlDownloadTest, EncryptionWritesTheCounterModeStreamOfTheSource) {
+TEST_F(CurlDownloadTest, EachEncryptedDownloadHasAnIVOfItsOwn) {
     Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
     movie->fileTransferAccount->encryptFileOnSave = true;
     const unsigned int id = movie->id;
-    QByteArray expected;
-    {
-        QFile file(source);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        QByteArray plain = file.readAll();
-        expected.resize(plain.size());
-        Encrypter encrypter;
-        ASSERT_EQ(plain.size(),
-                  encrypter.EncryptBufferSequential(
-                      plain.data(), static_cast<unsigned long>(plain.size()), expected.data()));
-    }
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray plain = file.readAll();
+    std::vector<std::string> ivs;
+    std::vector<QByteArray> stored;
     for (int round = 0; round < 2; ++round) {
         GetDownloadController()->addDownloadTask(id);
         ASSERT_TRUE(waitFor([&] { return ended(id); }, 30000));
         ASSERT_EQ(6, stateOf(id)) << movie->transferStatusText.toStdString();
+        ASSERT_EQ(32U, movie->encryptionIV.size());
+        ivs.push_back(movie->encryptionIV);
         QFile written(QString::fromStdString(movie->filePath));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(written.readAll() == expected) << "round " << round;
+        stored.push_back(written.readAll());
         EXPECT_TRUE(
             GetApplicationController()->FilePathContainsKorvalaTempPath(written.fileName()));
+        // The stored file is the counter-mode stream of the source under the item's IV...
+        QByteArray expected(plain.size(), Qt::Uninitialized);
+        Encrypter encrypter(GetApplicationState()->mediaEncryptionKey, movie->encryptionIV);
+        ASSERT_EQ(plain.size(),
+                  encrypter.EncryptBufferSequential(
+                      plain.data(), static_cast<unsigned long>(plain.size()), expected.data()));
+        EXPECT_TRUE(stored.back() == expected) << "round " << round;
+        // ...and a reader of the file decrypts it with that IV.
+        long long length = 0;
+        Encrypter reader;
+        unsigned char* decrypted = reader.DecryptFileToMemory(movie->filePath, length);
+        ASSERT_NE(nullptr, decrypted);
+        EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(decrypted), length) == plain);
+        std::free(decrypted);
     }
+    EXPECT_NE(ivs[0], ivs[1]);
+    EXPECT_FALSE(stored[0] == stored[1]);
 }
 
 TEST_F(CurlDownloadTest, RedirectsAreFollowedThreeTimesAndOtherProtocolsRefused) {
