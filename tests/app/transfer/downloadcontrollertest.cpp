@@ -140,22 +140,18 @@ TEST_F(DownloadControllerTest, FailuresAndAbortsShowTheirOutcome) {
 }
 
 TEST_F(DownloadControllerTest, AFileThatCannotBeMadeEndsAsDownloadError) {
-    GetApplicationState()->downloadFolder = "/proc/no-such-folder";
-    Movie* movie = remoteItem("shot", server.url("/media/shot.mov"));
-    // A folder that cannot be written: the state's own default is used, made unwritable.
-    const QString blocked = downloadFolder();
-    GetApplicationState()->downloadFolder = blocked.toStdString();
-    QFile::setPermissions(blocked, QFile::ReadOwner | QFile::ExeOwner);
-    if (QFile probe(blocked + "/probe"); probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        QFile::setPermissions(blocked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "running as root: folder permissions do not stop writes";
+    // No file can be made in /proc, not even by root.
+    GetApplicationState()->downloadFolder = "/proc";
+    for (const bool singleGet : {false, true}) {
+        SCOPED_TRACE(singleGet ? "single GET" : "ranges");
+        GetApplicationState()->disableMultiPartDownloads = singleGet;
+        Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
+        GetDownloadController()->addDownloadTask(movie->id);
+        waitForEnd(movie);
+        EXPECT_EQ(7, movie->transferState);
+        EXPECT_EQ("Download Error", movie->transferStatusText);
+        EXPECT_TRUE(movie->filePath.empty());
     }
-    GetDownloadController()->addDownloadTask(movie->id);
-    waitForEnd(movie);
-    QFile::setPermissions(blocked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    EXPECT_EQ(7, movie->transferState);
-    EXPECT_EQ("Download Error", movie->transferStatusText);
 }
 
 TEST_F(DownloadControllerTest, DownloadedFilesAreNamedInsideTheFolder) {
