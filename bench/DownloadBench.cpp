@@ -2,8 +2,9 @@
 // through the parallel range engine (8 requests of 16 MiB, as the download controller runs
 // it), through the libcurl worker CurlDownload, and with the curl command line fetching the same
 // file from the same server in the same run. Every download writes a real file, removed after
-// it. It prints each rate in MiB/s and the ratios over curl's (goals: 0.9 for the range engine,
-// 0.95 for CurlDownload), and the progress of each transfer every two seconds.
+// it; from run to run the three take turns going first. It prints each rate in MiB/s and the ratios
+// over curl's (goals: 0.9 for the range engine, 0.95 for CurlDownload), and the progress of each
+// transfer every two seconds.
 //
 //     bench_download [runs]
 
@@ -213,9 +214,23 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     std::printf("2 GiB from %s\n", qPrintable(server.url));
     for (int run = 0; run < runs; ++run) {
-        const double curl = curlCommand(server.url, dir.filePath("curl.bin"));
-        const double engine = rangeEngine(server.url, dir.filePath("engine.bin"));
-        const double worker = curlDownload(server.url, folder);
+        // The three take turns going first, so none always meets the others' file writes.
+        double curl = 0;
+        double engine = 0;
+        double worker = 0;
+        for (int step = 0; step < 3; ++step) {
+            switch ((run + step) % 3) {
+                case 0:
+                    curl = curlCommand(server.url, dir.filePath("curl.bin"));
+                    break;
+                case 1:
+                    engine = rangeEngine(server.url, dir.filePath("engine.bin"));
+                    break;
+                default:
+                    worker = curlDownload(server.url, folder);
+                    break;
+            }
+        }
         std::printf("run %d: curl %.1f MiB/s, range engine %.1f MiB/s (%.2fx), CurlDownload "
                     "%.1f MiB/s (%.2fx)\n",
                     run + 1, curl, engine, curl > 0 ? engine / curl : 0.0, worker,

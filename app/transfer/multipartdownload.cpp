@@ -338,8 +338,21 @@ void MultipartDownload::_handleReadyRead(int i, QNetworkReply* reply) {
     if (data.size() > lacking) {
         data.truncate(static_cast<qsizetype>(std::max<qint64>(0, lacking)));
     }
-    part.buffer.append(data);
     _received += data.size();
+    if (i == _head && part.buffer.isEmpty() && _file) {
+        // The head part streams straight into the file.
+        if (_delegate->mpWriteOrdered(_movieId, _file, data.constData(), data.size()) < 0) {
+            _fail(0, false, QStringLiteral("write failed"));
+            return;
+        }
+        _writtenTotal += data.size();
+        part.written += data.size();
+    } else {
+        if (part.buffer.isEmpty() && _totalSize >= 0) {
+            part.buffer.reserve(static_cast<qsizetype>(part.end - part.nextByte() + 1));
+        }
+        part.buffer.append(data);
+    }
     _drain();
     _pumpParts();
     _emitProgress(false);
