@@ -24,7 +24,7 @@ PACKAGES=(
   ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri
   python3-botocore python3-websockets nodejs
   unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-  openssl
+  openssl vsftpd openssh-server
 )
 
 # Debian's npm comes apart from nodejs; a nodejs that carries its own npm needs none.

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <cstdlib>
 #include <cstring>
 
@@ -133,6 +135,47 @@ void Encrypter::_material() const {
     }
 }
 
+namespace {
+
+std::mutex& fileIVMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<std::string, std::string>& fileIVs() {
+    static std::map<std::string, std::string> map;
+    return map;
+}
+
+} // namespace
+
+std::string Encrypter::NewIV() {
+    static const char digits[] = "0123456789abcdef";
+    std::string iv;
+    for (int i = 0; i < 16; ++i) {
+        const quint32 byte = QRandomGenerator::system()->bounded(256U);
+        iv += digits[byte >> 4];
+        iv += digits[byte & 15];
+    }
+    return iv;
+}
+
+void Encrypter::RememberFileIV(const std::string& path, const std::string& iv) {
+    std::lock_guard<std::mutex> lock(fileIVMutex());
+    fileIVs()[path] = iv;
+}
+
+std::string Encrypter::IVForFile(const std::string& path) {
+    std::lock_guard<std::mutex> lock(fileIVMutex());
+    auto found = fileIVs().find(path);
+    return found == fileIVs().end() ? std::string() : found->second;
+}
+
+Encrypter Encrypter::ForFile(const std::string& path) {
+    const std::string iv = IVForFile(path);
+    return iv.empty() ? Encrypter() : Encrypter(GetApplicationState()->mediaEncryptionKey, iv);
+}
+
 const std::string& Encrypter::key() const {
     _material();
     return _key;
@@ -241,20 +284,22 @@ unsigned char* Encrypter::DecryptFileToMemory(const std::string& path, long long
     if (!buffer) {
         return nullptr;
     }
-    const bool ok = decryptFile(path, key(), iv(), [&](const unsigned char* data, size_t n) {
-        if (total + n > capacity) {
-            const size_t grown = std::max(capacity + growBy, total + n);
-            auto* p = static_cast<unsigned char*>(std::realloc(buffer, grown));
-            if (!p) {
-                return false;
+    const std::string fileIV = _explicit ? std::string() : IVForFile(path);
+    const bool ok = decryptFile(
+        path, key(), fileIV.empty() ? iv() : fileIV, [&](const unsigned char* data, size_t n) {
+            if (total + n > capacity) {
+                const size_t grown = std::max(capacity + growBy, total + n);
+                auto* p = static_cast<unsigned char*>(std::realloc(buffer, grown));
+                if (!p) {
+                    return false;
+                }
+                buffer = p;
+                capacity = grown;
             }
-            buffer = p;
-            capacity = grown;
-        }
-        std::memcpy(buffer + total, data, n);
-        total += n;
-        return true;
-    });
+            std::memcpy(buffer + total, data, n);
+            total += n;
+            return true;
+        });
     if (!ok || 0 == total) {
         std::free(buffer);
         return nullptr;
@@ -275,14 +320,16 @@ bool Encrypter::DecryptFileToMemory(const std::string& path,
     }
     data->resize(static_cast<size_t>(size));
     size_t total = 0;
-    const bool ok = decryptFile(path, key(), iv(), [&](const unsigned char* p, size_t n) {
-        if (total + n > data->size()) {
-            data->resize(std::max(data->size() + growBy, total + n));
-        }
-        std::memcpy(data->data() + total, p, n);
-        total += n;
-        return true;
-    });
+    const std::string fileIV = _explicit ? std::string() : IVForFile(path);
+    const bool ok = decryptFile(path, key(), fileIV.empty() ? iv() : fileIV,
+                                [&](const unsigned char* p, size_t n) {
+                                    if (total + n > data->size()) {
+                                        data->resize(std::max(data->size() + growBy, total + n));
+                                    }
+                                    std::memcpy(data->data() + total, p, n);
+                                    total += n;
+                                    return true;
+                                });
     data->resize(ok ? total : 0);
     return ok && total > 0;
 }

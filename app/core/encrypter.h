@@ -67,6 +67,17 @@ public:
     const std::string& key() const;
     const std::string& iv() const;
 
+    //! A new random IV text (32 lower-case hexadecimal characters): every encrypted download
+    //! gets its own, so no key and IV pair encrypts two contents.
+    static std::string NewIV();
+    //! Remembers the IV a stored file was encrypted with (for this run), so every reader of
+    //! that path decrypts with it.
+    static void RememberFileIV(const std::string& path, const std::string& iv);
+    //! The IV remembered for the path; empty when the run's own IV applies.
+    static std::string IVForFile(const std::string& path);
+    //! The encrypter that reads the stored file at the path.
+    static Encrypter ForFile(const std::string& path);
+
 private:
     void _material() const;
     long _update(EVP_CIPHER_CTX*& ctx, bool& failed, bool encrypt, char* in, unsigned long length,

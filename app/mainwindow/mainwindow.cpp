@@ -20,6 +20,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/sequencedialog.h"
 #include "app/scripting/scriptdialog.h"
+#include "app/transfer/downloadcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -261,6 +262,8 @@ MainWindow::MainWindow(QWidget* parent)
     volumeWidget->setVolume(state->volume);
     UpdateMenuItems();
 
+    // The download controller installs its playlist and cache hooks as it is made.
+    GetDownloadController();
     CompareController* compare = GetCompareController();
     state->SetCompareDropdownMenuItems(compare->compareEnabled->get(),
                                        compare->applyAColourToB->get());

@@ -1,6 +1,7 @@
 #include "app/media/mediavlr.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/encrypter.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
@@ -49,10 +50,11 @@ vl::timeline::ImageFilter imageFilterOf(int preference) {
     return 0 == preference ? vl::timeline::ImageFilter::Nearest : vl::timeline::ImageFilter::Linear;
 }
 
-void addEncryptionOptions(vl::io::Options& options) {
+void addEncryptionOptions(vl::io::Options& options, const std::string& path) {
     ApplicationState* state = GetApplicationState();
+    const std::string fileIV = Encrypter::IVForFile(path);
     options["FFmpeg/EncryptionCkey"] = state->mediaEncryptionKey;
-    options["FFmpeg/EncryptionIvec"] = state->mediaEncryptionIV;
+    options["FFmpeg/EncryptionIvec"] = fileIV.empty() ? state->mediaEncryptionIV : fileIV;
 }
 
 bool useRandomAccessCipher(const Movie& movie) {
@@ -271,8 +273,8 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                 previewPath = path;
             } else {
                 if (movie->ContainsEncryptedMedia()) {
-                    mediavlroptions::addEncryptionOptions(options.main.ioOptions);
-                    mediavlroptions::addEncryptionOptions(options.preview.ioOptions);
+                    mediavlroptions::addEncryptionOptions(options.main.ioOptions, args.path);
+                    mediavlroptions::addEncryptionOptions(options.preview.ioOptions, args.path);
                 }
                 const vl::file::Path path(args.path, options.main.pathOptions);
                 if (!args.audioPath.empty()) {

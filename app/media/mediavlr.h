@@ -37,8 +37,9 @@ namespace mediavlroptions {
 //! to six significant digits, no trailing zeros).
 std::string speedText(float speed);
 
-//! Adds the media-encryption key and IV of this run, for a movie file decrypted as it is read.
-void addEncryptionOptions(vl::io::Options& options);
+//! Adds the media-encryption key and the IV of the file at `path` (the run's own unless the file
+//! was downloaded with an IV of its own), for a movie file decrypted as it is read.
+void addEncryptionOptions(vl::io::Options& options, const std::string& path);
 
 //! Whether an item's encrypted media is decrypted while it is read (true) or decrypted into
 //! memory first (false): sub-clips and image sequences always go through memory, and every item

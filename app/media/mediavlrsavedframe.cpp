@@ -43,7 +43,7 @@ bool MediaVlrSavedFrame::Media_Open(const Media_Open_Args& args) {
                 otio::SerializableObject::Retainer<otio::Timeline>(memory), context, options);
         } else {
             if (encrypted) {
-                mediavlroptions::addEncryptionOptions(options.ioOptions);
+                mediavlroptions::addEncryptionOptions(options.ioOptions, args.path);
             }
             timeline = vl::timeline::Timeline::create(
                 vl::file::Path(args.path, options.pathOptions), context, options);

@@ -93,7 +93,7 @@ QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int heig
                 // An encrypted movie file is decrypted as it is read, never copied into memory
                 // whole just for one frame.
                 if (encrypted) {
-                    mediavlroptions::addEncryptionOptions(options.ioOptions);
+                    mediavlroptions::addEncryptionOptions(options.ioOptions, args.path);
                 }
                 const vl::file::Path path(args.path, options.pathOptions);
                 if (!args.audioPath.empty()) {

@@ -27,6 +27,12 @@ bool MovieValueIsUnset(double value) {
 }
 
 Movie::Movie() {
+    // The colour a default record's watermark starts from (SetupWatermark fills red, green,
+    // blue and alpha in this order).
+    watermark.red = 255;
+    watermark.green = 0;
+    watermark.blue = 255;
+    watermark.alpha = 0;
     id = MovieIndex_Invalid;
     reset();
 }

@@ -235,6 +235,8 @@ public:
     int tracingOpacity = 0;
     std::string sha256;
     int transferState = 0;
+    //! The IV the item's last encrypted download was written with (each gets a new one).
+    std::string encryptionIV;
     QString subtitleTrackId;
     QList<SubtitleCue> subtitleCues;
     //! The item's account came from a session file: it is used for this item's downloads only,

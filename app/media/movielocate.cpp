@@ -39,9 +39,9 @@ bool readHeader(const std::string& path, unsigned char* header) {
     return headerSize == count;
 }
 
-void decryptHeader(unsigned char* header) {
+void decryptHeader(unsigned char* header, const std::string& path) {
     unsigned char plain[headerSize] = {};
-    Encrypter encrypter;
+    Encrypter encrypter = Encrypter::ForFile(path);
     encrypter.DecryptBufferSequential(reinterpret_cast<char*>(header), headerSize,
                                       reinterpret_cast<char*>(plain));
     std::copy(plain, plain + headerSize, header);
@@ -133,7 +133,7 @@ int Movie::CheckEncryptionStatus() {
     }
     // The test on the decrypted bytes takes no two-byte signature alone: random bytes of a
     // plain file of an unknown kind match one of those now and then once "decrypted".
-    decryptHeader(header);
+    decryptHeader(header, filePath);
     if (!MediaController::GetFileTypeStrict(header).empty()) {
         encryptionStatus = 1;
     }
@@ -149,7 +149,7 @@ void Movie::CheckFileType() {
         return;
     }
     if (1 == encryptionStatus) {
-        decryptHeader(header);
+        decryptHeader(header, filePath);
     }
     std::string extension = MediaController::GetFileType(header);
     if (extension.empty()) {
@@ -174,6 +174,11 @@ void Movie::CheckFileType() {
     // QFile::rename never replaces an existing file; a failed rename leaves the file where it
     // was, under its old name.
     if (QFile::rename(info.absoluteFilePath(), candidate)) {
+        // A file encrypted with an IV of its own keeps it under the new name.
+        const std::string iv = Encrypter::IVForFile(filePath);
         filePath = candidate.toStdString();
+        if (!iv.empty()) {
+            Encrypter::RememberFileIV(filePath, iv);
+        }
     }
 }

@@ -1,10 +1,776 @@
 #include "app/transfer/downloadcontroller.h"
 
+#include "app/core/applicationcontroller.h"
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/filetransferaccount.h"
+#include "app/dialogs/usernamepassworddialog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/transfer/curlpool.h"
+
+#include <QAuthenticator>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <atomic>
+#include <optional>
+
+Q_DECLARE_METATYPE(QFile*)
+
 std::shared_ptr<DownloadController> DownloadController::instance;
+
+namespace {
+std::atomic<DownloadController*> liveController{nullptr};
+} // namespace
+
+DownloadController* DownloadController::live() {
+    return liveController.load();
+}
 
 DownloadController* GetDownloadController() {
     if (!DownloadController::instance) {
         DownloadController::instance = std::make_shared<DownloadController>();
     }
     return DownloadController::instance.get();
+}
+
+namespace {
+
+//! The playlist lock for one scope.
+class PlaylistLocker {
+public:
+    PlaylistLocker() { GetPlaylistController()->Lock(); }
+    ~PlaylistLocker() { GetPlaylistController()->UnLock(); }
+    PlaylistLocker(const PlaylistLocker&) = delete;
+    PlaylistLocker& operator=(const PlaylistLocker&) = delete;
+};
+
+std::optional<bool>& timingSwitch() {
+    static std::optional<bool> on;
+    return on;
+}
+
+int percentOf(qint64 received, qint64 total) {
+    return static_cast<int>(static_cast<float>(received) / static_cast<float>(total) * 100.0F);
+}
+
+QFile* fileOf(QNetworkReply* reply) {
+    return reply->property("fileHandle").value<QFile*>();
+}
+
+} // namespace
+
+DownloadController::DownloadController(QObject* parent)
+    : QObject(parent) {
+    qRegisterMetaType<QList<QSslError>>();
+    multipartConfig.parallel = 8;
+    multipartConfig.chunkSize = 16 * 1024 * 1024;
+    multipartConfig.maxRetries = 4;
+    multipartConfig.backoffBaseMs = 500;
+    multipartConfig.allowHttp2 = false;
+    multipartConfig.singleStreamThreshold = 4 * 1024 * 1024;
+    multipartConfig.window = 0;
+    _timingClock.start();
+
+    networkManager = new QNetworkAccessManager();
+    connect(networkManager, &QNetworkAccessManager::authenticationRequired, this,
+            &DownloadController::onAuthenticationRequired);
+    connect(networkManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &DownloadController::onProxyAuthenticationRequired);
+    curlPool.setMaxThreadCount(4);
+    setupTimer = new QTimer(this);
+    connect(setupTimer, &QTimer::timeout, this, &DownloadController::setupMovieTimeOut);
+    setupTimer->start(100);
+
+    proxyPrompt = [](const QString& message, QString& user, QString& password) {
+        MainWindow* window = getMainWindow();
+        QString text = message;
+        UsernamePasswordDialog dialog(
+            text, user, password, window ? static_cast<QWidget*>(window->playListDialog) : nullptr);
+        dialog.exec();
+        if (!dialog.accepted) {
+            return false;
+        }
+        user = dialog.userText();
+        password = dialog.passwordText();
+        return true;
+    };
+
+    PlaylistHooks& playlist = GetPlaylistHooks();
+    playlist.addDownloadTask = [](unsigned int id) {
+        GetDownloadController()->addDownloadTask(id);
+    };
+    playlist.abortDownloadTask = [](unsigned int id) {
+        GetDownloadController()->abortDownloadTask(id);
+    };
+    playlist.resolveFlowRedirectUrl = [](const QUrl& url, int versionId) {
+        GetDownloadController()->addShotgunResolveRedirectURLTask(url.toString(), versionId);
+    };
+    ApplicationHooks& application = GetApplicationHooks();
+    application.readCachedFiles = [](const QJsonObject& map, bool clearFirst) {
+        GetDownloadController()->saveSessionRead(map, clearFirst);
+    };
+    application.writeCachedFiles = [] {
+        QJsonObject map;
+        GetDownloadController()->saveSessionWrite(map);
+        return map;
+    };
+    liveController = this;
+}
+
+DownloadController::~DownloadController() {
+    liveController = nullptr;
+    curlPool.waitForDone();
+    for (auto& [id, engine] : activeEngines) {
+        delete engine->asQObject();
+    }
+    activeEngines.clear();
+    delete networkManager;
+}
+
+void DownloadController::_refreshProgress(unsigned int movieId) {
+    MainWindow* window = getMainWindow();
+    if (window && window->playListDialog) {
+        window->playListDialog->updateLoadingProgress(movieId);
+    }
+}
+
+void DownloadController::_updateUiIfCurrent(unsigned int movieId) {
+    MainWindow* window = getMainWindow();
+    if (window && GetMediaController()->currentMovieId == movieId) {
+        window->updateUINow();
+    }
+}
+
+void DownloadController::_log(unsigned int movieId, QString text) {
+    Movie* movie = GetPlaylistController()->GetMovie(movieId);
+    if (movie->fileTransferAccount && movie->fileTransferAccount->loggingEnabled()) {
+        movie->fileTransferAccount->LogMessage(text);
+    }
+}
+
+void DownloadController::addDownloadTask(unsigned int movieId) {
+    MainWindow* window = getMainWindow();
+    if (window && window->closing) {
+        return;
+    }
+    requested.push_back(movieId);
+    PlaylistController* playlist = GetPlaylistController();
+    ApplicationState* state = GetApplicationState();
+    std::shared_ptr<FileTransferAccount> account;
+    QUrl url;
+    {
+        PlaylistLocker lock;
+        Movie* movie = playlist->GetMovie(movieId);
+        account = movie->fileTransferAccount;
+        if (!account) {
+            return;
+        }
+        account->encrypter.Reset();
+        if (!movie->mireloFileId.empty()) {
+            const CachedFilePaths& cached =
+                getCachedMireloVersion(movie->mireloFileId, account->encryptFileOnSave);
+            if (!cached.filePath.empty()) {
+                const QString path = QString::fromStdString(cached.filePath);
+                movie->transferStatusText.clear();
+                movie->transferStatusIsError = false;
+                movie->transferProgress = 100;
+                movie->downloading = true;
+                movie->encryptionStatus = 0;
+                movie->transferState = 0;
+                playlist->UnLock();
+                _refreshProgress(movieId);
+                _updateUiIfCurrent(movieId);
+                setupDownloadedFile(movieId, path, false);
+                playlist->Lock();
+                return;
+            }
+        }
+        movie->transferStatusText = tr("Connecting");
+        movie->transferStatusIsError = false;
+        movie->transferProgress = 0;
+        movie->encryptionStatus = 0;
+        movie->downloading = true;
+        movie->transferState = 1;
+        if (account->encryptFileOnSave) {
+            // Every encrypted download gets an IV of its own; the readers of its file find it.
+            movie->encryptionIV = Encrypter::NewIV();
+            account->encrypter =
+                Encrypter(GetApplicationState()->mediaEncryptionKey, movie->encryptionIV);
+        }
+        // The GUI thread may change the item's account from here on; the transfer keeps what
+        // it was started with.
+        url = account->url;
+        if (!account->sessionUserName.isEmpty()) {
+            url.setUserName(account->sessionUserName);
+            url.setPassword(account->sessionPassword);
+        }
+    }
+    if (state->useCURLForAllTransfers || account->kind() == TransferAccountKind::FTP) {
+        auto* task = new CurlDownloadTask();
+        task->addTask(movieId);
+        curlPool.start(task, 0);
+    } else if (state->disableMultiPartDownloads) {
+        _startSingleGet(movieId, url, account->scheme.compare("ftp", Qt::CaseInsensitive) == 0);
+    } else {
+        _startEngine(movieId, url);
+    }
+    _refreshProgress(movieId);
+    GetApplicationController()->UpdateStatus();
+}
+
+void DownloadController::_startSingleGet(unsigned int movieId, const QUrl& url, bool ftpScheme) {
+    timingBegin(movieId, QStringLiteral("STANDARD"));
+    QNetworkRequest request(url);
+    _log(movieId, QStringLiteral("Connecting for download to ") + loggableUrl(url));
+    QNetworkReply* reply = networkManager->get(request);
+    reply->setProperty("movieId", movieId);
+    QFile* file = nullptr;
+    if (ftpScheme) {
+        PlaylistLocker lock;
+        file = getFileDownload(*GetPlaylistController()->GetMovie(movieId), QString());
+        if (!file) {
+            reply->setProperty("writeFailed", 1);
+        }
+    }
+    reply->setProperty("fileHandle", QVariant::fromValue(file));
+    connect(reply, &QNetworkReply::sslErrors, this, &DownloadController::onSSLError);
+    connect(reply, &QNetworkReply::finished, this, &DownloadController::downloadFinished);
+    connect(reply, &QNetworkReply::readyRead, this, &DownloadController::downloadReadyRead);
+    connect(reply, &QNetworkReply::downloadProgress, this, &DownloadController::downloadProgress);
+    if (ftpScheme && !file) {
+        reply->abort();
+    }
+}
+
+void DownloadController::_startEngine(unsigned int movieId, const QUrl& url) {
+    timingBegin(movieId, QStringLiteral("MULTIPART"));
+    _log(movieId, QStringLiteral("Connecting for multipart download to ") + loggableUrl(url));
+    // Manifests ("m3u8", "mpd") go to the stream engines once they exist; until then their
+    // files are fetched as they are.
+    auto found = activeEngines.find(movieId);
+    if (found != activeEngines.end()) {
+        found->second->asQObject()->deleteLater();
+        activeEngines.erase(found);
+    }
+    auto* engine = new MultipartDownload(movieId, url, networkManager, this, multipartConfig, this);
+    activeEngines[movieId] = engine;
+    engine->start();
+}
+
+void DownloadController::downloadReadyRead() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply || reply->property("writeFailed").toInt()) {
+        return;
+    }
+    const unsigned int movieId = reply->property("movieId").toUInt();
+    Movie* movie = GetPlaylistController()->GetMovie(movieId);
+    if (!movie->fileTransferAccount) {
+        return;
+    }
+    QFile* file = fileOf(reply);
+    if (!file) {
+        file = getFileDownload(
+            *movie, fileNameFromContentDisposition(reply->rawHeader("Content-Disposition")));
+        reply->setProperty("fileHandle", QVariant::fromValue(file));
+        if (!file) {
+            reply->setProperty("writeFailed", 1);
+            reply->abort();
+            return;
+        }
+    }
+    QByteArray data = reply->readAll();
+    if (movie->fileTransferAccount->encryptFileOnSave && !data.isEmpty()) {
+        QByteArray out(data.size(), Qt::Uninitialized);
+        const long n = movie->fileTransferAccount->encrypter.EncryptBufferSequential(
+            data.data(), static_cast<unsigned long>(data.size()), out.data());
+        data = n == data.size() ? out : QByteArray();
+        if (data.isEmpty()) {
+            reply->setProperty("writeFailed", 1);
+            reply->abort();
+            return;
+        }
+    }
+    if (!data.isEmpty() && file->write(data) != data.size()) {
+        reply->setProperty("writeFailed", 1);
+        reply->abort();
+    }
+}
+
+void DownloadController::downloadProgress(qint64 bytesReceived, qint64 bytesTotal) {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply) {
+        return;
+    }
+    const unsigned int movieId = reply->property("movieId").toUInt();
+    PlaylistController* playlist = GetPlaylistController();
+    {
+        PlaylistLocker lock;
+        if (playlist->GetMovie(movieId)->transferState == 5) {
+            reply->setProperty("manualAbort", 2);
+            reply->abort();
+            return;
+        }
+    }
+    timingBytes(movieId, bytesReceived);
+    if (bytesTotal == -1) {
+        return;
+    }
+    if (movieId != MovieIndex_Invalid && bytesTotal > 0) {
+        {
+            PlaylistLocker lock;
+            Movie* movie = playlist->GetMovie(movieId);
+            movie->transferState = 3;
+            movie->transferProgress = percentOf(bytesReceived, bytesTotal);
+            if (!movie->transferStatusText.isEmpty()) {
+                movie->transferStatusText.clear();
+            }
+        }
+        _refreshProgress(movieId);
+    }
+    _updateUiIfCurrent(movieId);
+}
+
+void DownloadController::downloadFinished() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply) {
+        return;
+    }
+    const unsigned int movieId = reply->property("movieId").toUInt();
+    const int manualAbort = reply->property("manualAbort").toInt();
+    if (manualAbort == 3) {
+        return;
+    }
+    const bool resubmit = reply->property("resubmit").toInt() == 1;
+    bool writeFailed = reply->property("writeFailed").toInt() == 1;
+    Movie* movie = GetPlaylistController()->GetMovie(movieId);
+    QString fileName;
+    if (QFile* file = fileOf(reply)) {
+        if (!writeFailed && manualAbort == 0 && movie->fileTransferAccount &&
+            movie->fileTransferAccount->encryptFileOnSave) {
+            QByteArray data = reply->readAll();
+            if (!data.isEmpty()) {
+                QByteArray out(data.size(), Qt::Uninitialized);
+                const long n = movie->fileTransferAccount->encrypter.EncryptBufferSequential(
+                    data.data(), static_cast<unsigned long>(data.size()), out.data());
+                writeFailed = n != data.size() || file->write(out) != out.size();
+            }
+        }
+        if (!file->flush()) {
+            writeFailed = true;
+        }
+        fileName = file->fileName();
+        delete file;
+        reply->setProperty("fileHandle", QVariant::fromValue<QFile*>(nullptr));
+    }
+    if (movieId != MovieIndex_Invalid) {
+        const bool networkOk = reply->error() == QNetworkReply::NoError;
+        timingEnd(movieId, networkOk && !writeFailed);
+        if (!networkOk && manualAbort == 1 && movie->fileTransferAccount) {
+            _authenticationStep(movieId);
+        } else if (!networkOk && resubmit) {
+            addDownloadTask(movieId);
+        } else if (!networkOk || writeFailed || fileName.isEmpty()) {
+            const bool aborted = manualAbort == 2;
+            const QString text = aborted ? tr("Aborted") : tr("Download Error");
+            endTransfer(movieId, text, true);
+            movie = GetPlaylistController()->GetMovie(movieId);
+            movie->transferState = aborted ? 5 : 7;
+            _log(movieId, text);
+            if (!aborted) {
+                _log(movieId, writeFailed || networkOk
+                                  ? QStringLiteral("the file could not be written")
+                                  : reply->errorString());
+            }
+        } else {
+            _log(movieId, QStringLiteral("Download complete"));
+            addSetupMovieTask(movieId, fileName);
+        }
+    }
+    reply->deleteLater();
+}
+
+void DownloadController::_authenticationStep(unsigned int movieId) {
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* movie = playlist->GetMovie(movieId);
+    if (!movie->fileTransferAccount) {
+        return;
+    }
+    switch (playlist->AuthenticateDownloadTransfer(movieId, movie->fileTransferAccount)) {
+        case 1:
+            addDownloadTask(movieId);
+            break;
+        case 2:
+            endTransfer(movieId, tr("Waiting Authentication"), false);
+            break;
+        case 0:
+            endTransfer(movieId, tr("Authentication Error"), true);
+            movie = playlist->GetMovie(movieId);
+            movie->transferState = 5;
+            movie->fileTransferAccount.reset();
+            break;
+        default:
+            break;
+    }
+}
+
+void DownloadController::onSSLError(QList<QSslError> errors) {
+    qDebug() << "Download TLS errors:" << errors;
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply) {
+        return;
+    }
+    const unsigned int movieId = reply->property("movieId").toUInt();
+    if (!GetPlaylistController()->GetMovie(movieId)->fileTransferAccount) {
+        return;
+    }
+    // The errors always stand ("shotgunIgnoreSSLErrors" turns no check off): extra trust comes
+    // from the certificate bundle.
+    _log(movieId, QStringLiteral("Download SSL Errors:"));
+    for (const QSslError& error : errors) {
+        _log(movieId, error.errorString());
+    }
+}
+
+void DownloadController::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* auth) {
+    (void)auth;
+    const QString host = reply->url().host();
+    for (QNetworkReply* other : networkManager->findChildren<QNetworkReply*>()) {
+        if (other->url().host() == host && !other->isFinished()) {
+            other->setProperty("manualAbort", 1);
+            if (other->url() != reply->url()) {
+                other->abort();
+            }
+        }
+    }
+}
+
+void DownloadController::onProxyAuthenticationRequired(const QNetworkProxy& proxy,
+                                                       QAuthenticator* authenticator) {
+    (void)proxy;
+    ApplicationState* state = GetApplicationState();
+    QString user = QString::fromStdString(state->proxyUsername);
+    QString password = QString::fromStdString(state->proxyPassword);
+    if (!proxyPrompt || !proxyPrompt(QString::fromStdString(state->proxyServer), user, password)) {
+        return;
+    }
+    state->proxyUsername = user.toStdString();
+    state->proxyPassword = password.toStdString();
+    MainWindow::SetupProxyServerSupport();
+    authenticator->setUser(user);
+    authenticator->setPassword(password);
+    PlaylistController* playlist = GetPlaylistController();
+    for (QNetworkReply* reply : networkManager->findChildren<QNetworkReply*>()) {
+        bool fresh = false;
+        {
+            PlaylistLocker lock;
+            fresh = playlist->GetMovie(reply->property("movieId").toUInt())->transferProgress == 0;
+        }
+        if (fresh && !reply->isFinished()) {
+            reply->setProperty("resubmit", 1);
+            reply->abort();
+        }
+    }
+}
+
+void DownloadController::abortDownloadTask(unsigned int movieId) {
+    auto found = activeEngines.find(movieId);
+    if (found != activeEngines.end()) {
+        found->second->abort(2);
+    }
+    for (QNetworkReply* reply : networkManager->findChildren<QNetworkReply*>()) {
+        if (reply->property("movieId").toUInt() == movieId && !reply->isFinished()) {
+            reply->setProperty("manualAbort", 2);
+            reply->abort();
+        }
+    }
+}
+
+void DownloadController::abortAllDownloadTasksForShutdown() {
+    abortedForShutdown = true;
+    for (auto& [id, engine] : activeEngines) {
+        engine->abort(3);
+        engine->asQObject()->deleteLater();
+    }
+    activeEngines.clear();
+    for (QNetworkReply* reply : networkManager->findChildren<QNetworkReply*>()) {
+        reply->setProperty("manualAbort", 3);
+        reply->abort();
+    }
+}
+
+void DownloadController::endTransfer(unsigned int movieId, const QString& text, bool final) {
+    Movie* movie = GetPlaylistController()->GetMovie(movieId);
+    movie->downloading = false;
+    movie->transferProgress = 100;
+    if (!text.isEmpty()) {
+        movie->transferStatusText = text;
+        movie->transferStatusIsError = final;
+    }
+    _refreshProgress(movieId);
+}
+
+void DownloadController::addSetupMovieTask(unsigned int movieId, const QString& path) {
+    setupQueue.push_back({movieId, path});
+}
+
+void DownloadController::setupMovieTimeOut() {
+    if (setupQueue.empty()) {
+        return;
+    }
+    const PendingSetup next = setupQueue.front();
+    setupQueue.pop_front();
+    setupDownloadedFile(next.movieId, next.path, true);
+}
+
+// Engine callbacks.
+
+QFile* DownloadController::mpOpenOutputFile(unsigned int movieId,
+                                            const QByteArray& contentDisposition) {
+    Movie* movie = GetPlaylistController()->GetMovie(movieId);
+    if (!movie->fileTransferAccount) {
+        return nullptr;
+    }
+    return getFileDownload(*movie, fileNameFromContentDisposition(contentDisposition));
+}
+
+qint64 DownloadController::mpWriteOrdered(unsigned int movieId, QFile* file, const char* data,
+                                          qint64 length) {
+    Movie* movie = GetPlaylistController()->GetMovie(movieId);
+    if (!movie->fileTransferAccount || !file) {
+        return -1;
+    }
+    if (movie->fileTransferAccount->encryptFileOnSave) {
+        QByteArray in(data, static_cast<qsizetype>(length));
+        QByteArray out(in.size(), Qt::Uninitialized);
+        const long n = movie->fileTransferAccount->encrypter.EncryptBufferSequential(
+            in.data(), static_cast<unsigned long>(in.size()), out.data());
+        if (n != length) {
+            return -1;
+        }
+        return file->write(out) == length ? length : -1;
+    }
+    return file->write(data, length) == length ? length : -1;
+}
+
+void DownloadController::mpProgress(unsigned int movieId, qint64 received, qint64 total) {
+    timingBytes(movieId, received);
+    if (total <= 0) {
+        return;
+    }
+    if (movieId != MovieIndex_Invalid) {
+        {
+            PlaylistLocker lock;
+            Movie* movie = GetPlaylistController()->GetMovie(movieId);
+            movie->transferState = 3;
+            movie->transferProgress = percentOf(received, total);
+            if (!movie->transferStatusText.isEmpty()) {
+                movie->transferStatusText.clear();
+            }
+        }
+        _refreshProgress(movieId);
+    }
+    _updateUiIfCurrent(movieId);
+}
+
+void DownloadController::mpFinished(unsigned int movieId, QFile* file) {
+    timingEnd(movieId, true);
+    QString fileName;
+    bool flushed = true;
+    if (file) {
+        flushed = file->flush();
+        fileName = file->fileName();
+        delete file;
+    }
+    if (auto found = activeEngines.find(movieId); found != activeEngines.end()) {
+        found->second->asQObject()->deleteLater();
+        activeEngines.erase(found);
+    }
+    if (!flushed || fileName.isEmpty()) {
+        if (!fileName.isEmpty()) {
+            QFile::remove(fileName);
+        }
+        endTransfer(movieId, tr("Download Error"), true);
+        GetPlaylistController()->GetMovie(movieId)->transferState = 7;
+        _log(movieId, tr("Download Error"));
+        return;
+    }
+    _log(movieId, QStringLiteral("Download complete"));
+    addSetupMovieTask(movieId, fileName);
+}
+
+void DownloadController::mpFailed(unsigned int movieId, QFile* file, int code, bool resubmit,
+                                  const QString& message) {
+    timingEnd(movieId, false);
+    QString fileName;
+    if (file) {
+        fileName = file->fileName();
+        delete file;
+    }
+    if (auto found = activeEngines.find(movieId); found != activeEngines.end()) {
+        found->second->asQObject()->deleteLater();
+        activeEngines.erase(found);
+    }
+    if (code == 1) {
+        _authenticationStep(movieId);
+        return;
+    }
+    if (resubmit) {
+        addDownloadTask(movieId);
+        return;
+    }
+    if (!fileName.isEmpty()) {
+        QFile::remove(fileName);
+    }
+    const QString text = code == 2 ? tr("Aborted") : tr("Download Error");
+    endTransfer(movieId, text, true);
+    GetPlaylistController()->GetMovie(movieId)->transferState = code == 2 ? 5 : 7;
+    _log(movieId, text);
+    if (code != 2 && !message.isEmpty()) {
+        _log(movieId, message);
+    }
+}
+
+bool DownloadController::mpAbortRequested(unsigned int movieId) {
+    PlaylistLocker lock;
+    return GetPlaylistController()->GetMovie(movieId)->transferState == 5;
+}
+
+void DownloadController::mpSslErrors(unsigned int movieId, QNetworkReply* reply,
+                                     const QList<QSslError>& errors) {
+    (void)movieId;
+    (void)reply;
+    QMetaObject::invokeMethod(this, "onSSLError", Qt::QueuedConnection,
+                              Q_ARG(QList<QSslError>, errors));
+}
+
+// The "DL_TIMING" lines.
+
+bool DownloadController::dlTimingEnabled() {
+    std::optional<bool>& on = timingSwitch();
+    if (!on) {
+        on = qEnvironmentVariableIsSet("DL_TIMING");
+    }
+    return *on;
+}
+
+void DownloadController::setTimingEnabledForTests(bool on) {
+    timingSwitch() = on;
+}
+
+qint64 DownloadController::_timingNow() {
+    return timingClockForTests ? timingClockForTests() : _timingClock.elapsed();
+}
+
+void DownloadController::_writeTiming(const QString& line) {
+    if (timingSinkForTests) {
+        timingSinkForTests(line);
+    } else {
+        qInfo().noquote() << line;
+    }
+}
+
+void DownloadController::timingBegin(unsigned int movieId, const QString& mode) {
+    if (!dlTimingEnabled()) {
+        return;
+    }
+    QMutexLocker lock(&timingMutex);
+    DownloadTiming record;
+    record.mode = mode;
+    record.startMs = _timingNow();
+    record.partCount = mode == QLatin1String("MULTIPART") ? multipartConfig.parallel : 1;
+    timingRecords[movieId] = record;
+    _writeTiming(QStringLiteral("[DL-TIMING m=%1] BEGIN mode=%2 parts=%3")
+                     .arg(movieId)
+                     .arg(mode)
+                     .arg(record.partCount));
+}
+
+void DownloadController::timingBytes(unsigned int movieId, qint64 bytes) {
+    if (!dlTimingEnabled()) {
+        return;
+    }
+    QMutexLocker lock(&timingMutex);
+    auto found = timingRecords.find(movieId);
+    if (found != timingRecords.end()) {
+        found->second.bytes = bytes;
+    }
+}
+
+void DownloadController::timingEnd(unsigned int movieId, bool ok) {
+    if (!dlTimingEnabled()) {
+        return;
+    }
+    QMutexLocker lock(&timingMutex);
+    auto found = timingRecords.find(movieId);
+    if (found == timingRecords.end()) {
+        return;
+    }
+    const DownloadTiming& record = found->second;
+    const double seconds = static_cast<double>(_timingNow() - record.startMs) / 1000.0;
+    const double mib = static_cast<double>(record.bytes) / 1048576.0;
+    const double rate = seconds > 0 ? mib / seconds : 0.0;
+    _writeTiming(QStringLiteral("[DL-TIMING m=%1] END   mode=%2 parts=%3 ok=%4 bytes=%5 (%6 MiB) "
+                                "time=%7s rate=%8 MiB/s")
+                     .arg(movieId)
+                     .arg(record.mode)
+                     .arg(record.partCount)
+                     .arg(ok ? 1 : 0)
+                     .arg(record.bytes)
+                     .arg(mib, 0, 'f', 1)
+                     .arg(seconds, 0, 'f', 2)
+                     .arg(rate, 0, 'f', 1));
+    timingRecords.erase(found);
+}
+
+// Resolvers and the Flow cookie.
+
+void DownloadController::addShotgunResolveRedirectURLTask(const QString& url, int versionId) {
+    auto* task = new CurlShotgunResolveRedirectURLTask();
+    // Only the cookie's name and value are sent, and only to its own https host.
+    const QString cookie =
+        shotgridCookie.name().isEmpty()
+            ? QString()
+            : QString::fromUtf8(shotgridCookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+    task->addTask(url, versionId, cookie, shotgridCookie.domain());
+    curlPool.start(task, 0);
+}
+
+void DownloadController::addOrvaneResolveRedirectURLTask(const QString& url,
+                                                         const QString& assetVersionId) {
+    auto* task = new CurlOrvaneResolveRedirectURLTask();
+    task->addTask(url, assetVersionId);
+    curlPool.start(task, 0);
+}
+
+void DownloadController::addMireloResolveGoogleResumableURLTask(const QString& url, void* context,
+                                                                int number) {
+    auto* task = new CurlMireloResolveGoogleResumableURLTask();
+    task->addTask(url, context, number);
+    curlPool.start(task, 0);
+}
+
+void DownloadController::createShotgridCookie(const QString& sessionId, const QString& siteUrl) {
+    QNetworkCookie cookie("_session_id", sessionId.toUtf8());
+    cookie.setDomain(QUrl(siteUrl, QUrl::TolerantMode).host(QUrl::FullyDecoded));
+    cookie.setPath(QStringLiteral("/"));
+    cookie.setExpirationDate(QDateTime::currentDateTime().addDays(1));
+    shotgridCookie = cookie;
+    networkManager->cookieJar()->insertCookie(cookie);
+}
+
+void DownloadController::removeShotgridCookie() {
+    networkManager->cookieJar()->deleteCookie(shotgridCookie);
 }

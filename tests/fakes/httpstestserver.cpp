@@ -6,10 +6,13 @@
 #include <QSslConfiguration>
 #include <QSslServer>
 #include <QSslSocket>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
 #include <fstream>
+#include <limits>
 
 namespace mirelo::test {
 
@@ -60,20 +63,40 @@ QString TestCertificates::caPath() const {
     return QString::fromStdString((_dir / "ca.pem").string());
 }
 
+//! A body being streamed from a file.
+struct HttpsTestServer::Outgoing {
+    QFile file;
+    qint64 left = 0;   //!< body bytes still to send
+    qint64 limit = -1; //!< body bytes after which the connection drops (or stalls)
+    bool stall = false;
+    qint64 sent = 0;
+    int paceMs = 0;
+    bool waiting = false; //!< a paced chunk is due
+};
+
 HttpsTestServer::HttpsTestServer(const TestCertificates& certificates, Handler handler)
-    : _server(new QSslServer(this))
-    , _handler(std::move(handler)) {
+    : _handler(std::move(handler)) {
+    auto* server = new QSslServer(this);
+    _server = server;
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
     config.setLocalCertificate(certificates.serverCertificate());
     config.setPrivateKey(certificates.serverKey());
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
-    _server->setSslConfiguration(config);
-    connect(_server, &QSslServer::pendingConnectionAvailable, this, &HttpsTestServer::_accept);
-    connect(_server, &QSslServer::errorOccurred, this,
+    server->setSslConfiguration(config);
+    connect(server, &QSslServer::pendingConnectionAvailable, this, &HttpsTestServer::_accept);
+    connect(server, &QSslServer::errorOccurred, this,
             [this](QSslSocket*, QAbstractSocket::SocketError) { ++_handshakeErrors; });
-    connect(_server, &QSslServer::peerVerifyError, this, [](QSslSocket*, const QSslError&) {});
-    connect(_server, &QSslServer::sslErrors, this,
+    connect(server, &QSslServer::peerVerifyError, this, [](QSslSocket*, const QSslError&) {});
+    connect(server, &QSslServer::sslErrors, this,
             [this](QSslSocket*, const QList<QSslError>&) { ++_handshakeErrors; });
+    _server->listen(QHostAddress::LocalHost, 0);
+}
+
+HttpsTestServer::HttpsTestServer(Handler handler)
+    : _server(new QTcpServer(this))
+    , _plain(true)
+    , _handler(std::move(handler)) {
+    connect(_server, &QTcpServer::newConnection, this, &HttpsTestServer::_accept);
     _server->listen(QHostAddress::LocalHost, 0);
 }
 
@@ -90,28 +113,33 @@ quint16 HttpsTestServer::port() const {
 }
 
 QString HttpsTestServer::url(const QString& path) const {
-    return QString("https://127.0.0.1:%1%2").arg(port()).arg(path);
+    return QString("%1://127.0.0.1:%2%3")
+        .arg(_plain ? QStringLiteral("http") : QStringLiteral("https"))
+        .arg(port())
+        .arg(path);
 }
 
 void HttpsTestServer::_accept() {
     while (_server->hasPendingConnections()) {
-        auto* socket = qobject_cast<QSslSocket*>(_server->nextPendingConnection());
+        QTcpSocket* socket = _server->nextPendingConnection();
         if (!socket) {
             continue;
         }
         socket->setParent(this);
-        connect(socket, &QSslSocket::readyRead, this, [this, socket] { _read(socket); });
-        connect(socket, &QSslSocket::disconnected, this, [this, socket] {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { _read(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             _buffers.remove(socket);
+            _outgoing.remove(socket);
             socket->deleteLater();
         });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { _stream(socket); });
         if (socket->bytesAvailable() > 0) {
             _read(socket);
         }
     }
 }
 
-void HttpsTestServer::_read(QSslSocket* socket) {
+void HttpsTestServer::_read(QTcpSocket* socket) {
     QByteArray& buffer = _buffers[socket];
     buffer += socket->readAll();
     const int end = buffer.indexOf("\r\n\r\n");
@@ -141,7 +169,7 @@ void HttpsTestServer::_read(QSslSocket* socket) {
     _maxOpen = std::max(_maxOpen, _open);
     const HttpResponse response = _handler ? _handler(request) : HttpResponse();
     if (response.stall) {
-        connect(socket, &QSslSocket::disconnected, this, [this] { --_open; });
+        connect(socket, &QTcpSocket::disconnected, this, [this] { --_open; });
         return;
     }
     if (response.delayMs > 0) {
@@ -152,15 +180,95 @@ void HttpsTestServer::_read(QSslSocket* socket) {
     }
 }
 
-void HttpsTestServer::_answer(QSslSocket* socket, const HttpResponse& response) {
+void HttpsTestServer::_answer(QTcpSocket* socket, const HttpResponse& response) {
     --_open;
+    const bool fromFile = !response.filePath.isEmpty();
+    const qint64 length = fromFile ? response.fileLength : response.body.size();
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
-    out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    if (!response.noContentLength) {
+        out += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
+    for (const auto& [name, value] : response.headers) {
+        out += name + ": " + value + "\r\n";
+    }
     out += "Connection: close\r\n\r\n";
-    out += response.body;
+    const qint64 limit = response.dropAfter >= 0 ? response.dropAfter : response.stallAfter;
+    if (!fromFile && limit < 0) {
+        out += response.body;
+        socket->write(out);
+        socket->disconnectFromHost();
+        return;
+    }
+    auto outgoing = std::make_shared<Outgoing>();
+    if (fromFile) {
+        outgoing->file.setFileName(response.filePath);
+        if (!outgoing->file.open(QIODevice::ReadOnly) ||
+            !outgoing->file.seek(response.fileOffset)) {
+            socket->disconnectFromHost();
+            return;
+        }
+        outgoing->left = length;
+    } else {
+        const QByteArray body = response.body.left(limit);
+        out += body;
+        outgoing->sent = body.size();
+        outgoing->left = 0;
+    }
+    outgoing->limit = limit;
+    outgoing->stall = response.stallAfter >= 0 && response.dropAfter < 0;
+    outgoing->paceMs = response.paceMs;
+    _outgoing.insert(socket, outgoing);
     socket->write(out);
-    socket->disconnectFromHost();
+    _stream(socket);
+}
+
+void HttpsTestServer::_stream(QTcpSocket* socket) {
+    const std::shared_ptr<Outgoing> outgoing = _outgoing.value(socket);
+    if (!outgoing) {
+        return;
+    }
+    if (outgoing->waiting) {
+        return;
+    }
+    const qint64 chunk = outgoing->paceMs > 0 ? 64 * 1024 : 1 << 20;
+    int rounds = outgoing->paceMs > 0 ? 1 : std::numeric_limits<int>::max();
+    while (rounds-- > 0 && socket->bytesToWrite() < 4 * chunk && outgoing->left > 0 &&
+           (outgoing->limit < 0 || outgoing->sent < outgoing->limit)) {
+        qint64 n = std::min(chunk, outgoing->left);
+        if (outgoing->limit >= 0) {
+            n = std::min(n, outgoing->limit - outgoing->sent);
+        }
+        const QByteArray data = outgoing->file.read(n);
+        if (data.isEmpty()) {
+            outgoing->left = 0;
+            break;
+        }
+        socket->write(data);
+        outgoing->left -= data.size();
+        outgoing->sent += data.size();
+    }
+    const bool limitReached = outgoing->limit >= 0 && outgoing->sent >= outgoing->limit;
+    if (outgoing->paceMs > 0 && outgoing->left > 0 && !limitReached) {
+        outgoing->waiting = true;
+        QTimer::singleShot(outgoing->paceMs, socket, [this, socket, outgoing] {
+            outgoing->waiting = false;
+            _stream(socket);
+        });
+        return;
+    }
+    if (limitReached && outgoing->stall) {
+        return; // silent from now on; the client gives up
+    }
+    if ((outgoing->left > 0 && !limitReached) || socket->bytesToWrite() > 0) {
+        return;
+    }
+    _outgoing.remove(socket);
+    if (limitReached) {
+        socket->abort(); // the connection drops in the middle of the body
+    } else {
+        socket->disconnectFromHost();
+    }
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {

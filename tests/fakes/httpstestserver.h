@@ -15,6 +15,8 @@
 
 class QSslServer;
 class QSslSocket;
+class QTcpServer;
+class QTcpSocket;
 
 namespace mirelo::test {
 
@@ -52,6 +54,21 @@ struct HttpResponse {
     QByteArray body;
     int delayMs = 0;
     bool stall = false;
+    //! Further header lines, in order.
+    QList<QPair<QByteArray, QByteArray>> headers;
+    //! The body is read from this file instead (`fileOffset`, `fileLength` bytes), streamed as
+    //! the client takes it, so a large file is never held in memory.
+    QString filePath;
+    qint64 fileOffset = 0;
+    qint64 fileLength = 0;
+    //! Close the connection after this many body bytes (the announced length stays).
+    qint64 dropAfter = -1;
+    //! Send the headers and this many body bytes, then keep the connection open, silent.
+    qint64 stallAfter = -1;
+    //! Send at most 64 KiB of the body every `paceMs` (0: as fast as the client takes it).
+    int paceMs = 0;
+    //! Leave out the Content-Length header (the body then ends with the connection).
+    bool noContentLength = false;
 };
 
 //! An HTTPS/1.1 server on 127.0.0.1 at a port chosen at run time, on the thread that made it
@@ -64,11 +81,13 @@ public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
 
     HttpsTestServer(const TestCertificates& certificates, Handler handler);
+    //! A plain HTTP server (no TLS) with the same behaviour.
+    explicit HttpsTestServer(Handler handler);
     ~HttpsTestServer() override;
 
     bool listening() const;
     quint16 port() const;
-    //! "https://127.0.0.1:<port>" followed by the path.
+    //! "https://127.0.0.1:<port>" (or "http://" for a plain server) followed by the path.
     QString url(const QString& path) const;
 
     const QList<HttpRequest>& requests() const { return _requests; }
@@ -79,13 +98,17 @@ public:
 
 private:
     void _accept();
-    void _read(QSslSocket* socket);
-    void _answer(QSslSocket* socket, const HttpResponse& response);
+    void _read(QTcpSocket* socket);
+    void _answer(QTcpSocket* socket, const HttpResponse& response);
+    void _stream(QTcpSocket* socket);
 
-    QSslServer* _server = nullptr;
+    struct Outgoing;
+    QTcpServer* _server = nullptr;
+    bool _plain = false;
     Handler _handler;
     QList<HttpRequest> _requests;
-    QMap<QSslSocket*, QByteArray> _buffers;
+    QMap<QTcpSocket*, QByteArray> _buffers;
+    QMap<QTcpSocket*, std::shared_ptr<Outgoing>> _outgoing;
     int _open = 0;
     int _maxOpen = 0;
     int _handshakeErrors = 0;

@@ -1,0 +1,337 @@
+#include "app/transfer/curldownload.h"
+
+#include "app/core/filelog.h"
+#include "app/core/filetransferaccount.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/transfer/curlframe.h"
+#include "app/transfer/downloadcontroller.h"
+#include "app/transfer/ftpfiletransferaccount.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRecursiveMutex>
+
+#include <curl/curl.h>
+
+QRecursiveMutex* CurlDownload::curlDownloadMutex = nullptr;
+
+namespace {
+
+void refreshRow(unsigned int movieId) {
+    MainWindow* window = getMainWindow();
+    if (window && window->playListDialog) {
+        window->playListDialog->updateLoadingProgress(movieId);
+    }
+}
+
+//! The item's account still there: an aborted or removed item stops the transfer.
+bool movieGoneOrAborted(unsigned int movieId) {
+    PlaylistController* playlist = GetPlaylistController();
+    if (!playlist->MovieIndexIsValid(movieId)) {
+        return true;
+    }
+    return CurlDownload::getTransferStatus(movieId) == 5;
+}
+
+} // namespace
+
+CurlDownload::CurlDownload(unsigned int movieId_)
+    : movieId(movieId_) {
+    static QRecursiveMutex* mutex = new QRecursiveMutex();
+    curlDownloadMutex = mutex;
+}
+
+CurlDownload::~CurlDownload() = default;
+
+int CurlDownload::getTransferStatus(unsigned int movieId) {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const int state =
+        playlist->MovieIndexIsValid(movieId) ? playlist->GetMovie(movieId)->transferState : 0;
+    playlist->UnLock();
+    return state;
+}
+
+void CurlDownload::setTransferStatus(unsigned int movieId, int state) {
+    curlframe::postToGui([movieId, state] {
+        PlaylistController* playlist = GetPlaylistController();
+        if (!playlist->MovieIndexIsValid(movieId)) {
+            return;
+        }
+        playlist->Lock();
+        playlist->GetMovie(movieId)->transferState = state;
+        playlist->UnLock();
+        refreshRow(movieId);
+    });
+}
+
+void CurlDownload::endTransfer(unsigned int movieId, const QString& text, bool final) {
+    curlframe::postToGui([movieId, text, final] {
+        PlaylistController* playlist = GetPlaylistController();
+        if (!playlist->MovieIndexIsValid(movieId)) {
+            return;
+        }
+        playlist->Lock();
+        Movie* movie = playlist->GetMovie(movieId);
+        movie->downloading = false;
+        movie->transferProgress = 100;
+        if (!text.isEmpty()) {
+            movie->transferStatusText = text;
+            movie->transferStatusIsError = final;
+        }
+        playlist->UnLock();
+        refreshRow(movieId);
+    });
+}
+
+void CurlDownload::_updateProgress() {
+    const unsigned int id = movieId;
+    const float now = static_cast<float>(bytesNow);
+    const float total = static_cast<float>(bytesTotal);
+    curlframe::postToGui([id, now, total] {
+        const float percent = total > 0 ? now / total * 100.0F : 0.0F;
+        PlaylistController* playlist = GetPlaylistController();
+        if (percent == 0.0F || !playlist->MovieIndexIsValid(id)) {
+            return;
+        }
+        playlist->Lock();
+        Movie* movie = playlist->GetMovie(id);
+        movie->transferProgress = static_cast<int>(percent);
+        if (!movie->transferStatusText.isEmpty()) {
+            movie->transferStatusText.clear();
+        }
+        playlist->UnLock();
+        refreshRow(id);
+    });
+}
+
+void CurlDownload::_log(const QString& text) {
+    qDebug().noquote() << text;
+    if (_logging) {
+        FileLog::Get()->LogToNamedFile("filetransfers.txt", text);
+    }
+}
+
+int CurlDownload::debugOut(void*, int type, char* data, size_t size, void* worker) {
+    if (type > CURLINFO_HEADER_OUT) {
+        return 0;
+    }
+    QMutexLocker lock(curlDownloadMutex);
+    const QByteArray bytes(data, static_cast<qsizetype>(size));
+    const QString text = curlframe::maskDebugText(type, QString::fromUtf8(bytes.constData()));
+    static_cast<CurlDownload*>(worker)->_log(text.trimmed());
+    return 0;
+}
+
+size_t CurlDownload::writefunc(void* data, size_t size, size_t nmemb, void* block) {
+    QMutexLocker lock(curlDownloadMutex);
+    auto* self = static_cast<CurlDownload*>(block)->owner;
+    const size_t n = size * nmemb;
+    if (movieGoneOrAborted(self->movieId)) {
+        self->_abortedByUser = true;
+        return 0;
+    }
+    if (!self->outputFile) {
+        PlaylistController* playlist = GetPlaylistController();
+        playlist->Lock();
+        QFile* file = nullptr;
+        DownloadController* controller = DownloadController::live();
+        if (controller && playlist->MovieIndexIsValid(self->movieId)) {
+            file = controller->getFileDownload(*playlist->GetMovie(self->movieId), QString());
+        }
+        playlist->UnLock();
+        if (!file) {
+            self->_writeFailed = true;
+            return 0;
+        }
+        self->outputFile.reset(file);
+    }
+    qint64 written = 0;
+    if (self->encryptWhileWriting) {
+        QByteArray in(static_cast<const char*>(data), static_cast<qsizetype>(n));
+        QByteArray out(in.size(), Qt::Uninitialized);
+        const long count = self->_encrypter.EncryptBufferSequential(
+            in.data(), static_cast<unsigned long>(n), out.data());
+        written = count == static_cast<long>(n) ? self->outputFile->write(out) : -1;
+    } else {
+        written = self->outputFile->write(static_cast<const char*>(data), static_cast<qint64>(n));
+    }
+    if (written != static_cast<qint64>(n)) {
+        self->_writeFailed = true;
+        return 0;
+    }
+    return n;
+}
+
+int CurlDownload::progressCallbackDownload(void* block, qint64 dltotal, qint64 dlnow, qint64,
+                                           qint64) {
+    if (dltotal == 0) {
+        return 0;
+    }
+    QMutexLocker lock(curlDownloadMutex);
+    auto* self = static_cast<CurlDownload*>(block)->owner;
+    if (!GetPlaylistController()->MovieIndexIsValid(self->movieId)) {
+        return -1;
+    }
+    const int state = getTransferStatus(self->movieId);
+    if (state == 5) {
+        self->_abortedByUser = true;
+        return -1;
+    }
+    if (self->paused && state == 3) {
+        self->paused = false;
+        curl_easy_pause(self->curlHandle, CURLPAUSE_CONT);
+    } else if (!self->paused && state == 4) {
+        self->paused = true;
+        curl_easy_pause(self->curlHandle, CURLPAUSE_ALL);
+    }
+    self->bytesNow = static_cast<quint64>(dlnow);
+    self->bytesTotal = static_cast<quint64>(dltotal);
+    const std::time_t now = std::time(nullptr);
+    if (self->nextProgressTime < now) {
+        self->_updateProgress();
+        self->nextProgressTime = now + 1;
+    }
+    return 0;
+}
+
+void CurlDownload::run() {
+    PlaylistController* playlist = GetPlaylistController();
+    QUrl url;
+    QString user;
+    QString password;
+    bool useTls = true;
+    bool verifyHostName = true;
+    bool ssh = false;
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(movieId);
+    std::shared_ptr<FileTransferAccount> account = movie->fileTransferAccount;
+    if (!account) {
+        playlist->UnLock();
+        return;
+    }
+    // Everything the transfer needs is taken now: the GUI thread may change the account.
+    account->encrypter.Reset();
+    _encrypter = account->encrypter;
+    url = account->url;
+    user = account->sessionUserName;
+    password = account->sessionPassword;
+    if (const auto* ftp = dynamic_cast<const FTPFileTransferAccount*>(account.get())) {
+        user = ftp->connectionUserName();
+        password = ftp->connectionPassword();
+        if (user.isEmpty()) {
+            user = url.userName();
+        }
+        useTls = ftp->ftpType == 1 || ftp->ftpType == 2;
+        verifyHostName = ftp->verifyHostCertificate;
+        ssh = ftp->ftpType == 2;
+    }
+    _logging = account->loggingEnabled();
+    owner = this;
+    nextProgressTime = std::time(nullptr) + 1;
+    encryptWhileWriting = account->encryptFileOnSave;
+    bytesNow = 0;
+    playlist->UnLock();
+
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        return;
+    }
+    curlHandle = curl;
+    _host = url.host();
+    const QByteArray urlBytes = curlframe::urlText(url);
+    const QByteArray userBytes = user.toUtf8();
+    const QByteArray passwordBytes = password.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    curlframe::setCommonOptions(curl);
+    if (!user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, userBytes.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, passwordBytes.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlDownload::progressCallbackDownload);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlDownload::writefunc);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, _logging ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDownload::debugOut);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 524288L);
+    curlframe::setProxyOptions(curl);
+    if (useTls) {
+        curlframe::setTlsOptions(curl, verifyHostName, [this](const QString& line) { _log(line); });
+    }
+    if (ssh) {
+        curlframe::setSshOptions(curl, &_host);
+    }
+    if (!playlist->MovieIndexIsValid(movieId)) {
+        curl_easy_cleanup(curl);
+        curlHandle = nullptr;
+        return;
+    }
+    setTransferStatus(movieId, 3);
+    const CURLcode result = curl_easy_perform(curl);
+    bool closedCleanly = false;
+    QString fileName;
+    if (result == CURLE_OK && outputFile) {
+        fileName = outputFile->fileName();
+        closedCleanly = outputFile->flush();
+        outputFile->close();
+        closedCleanly = closedCleanly && outputFile->error() == QFile::NoError;
+        outputFile.reset();
+    }
+    const unsigned int id = movieId;
+    if (closedCleanly) {
+        // The file goes to the controller that ran the transfer, never to a later one.
+        DownloadController* controller = DownloadController::live();
+        curlframe::postToGui([id, fileName, controller] {
+            if (controller && DownloadController::live() == controller) {
+                controller->addSetupMovieTask(id, fileName);
+            }
+        });
+    } else if (result == CURLE_LOGIN_DENIED) {
+        curlframe::postToGui([id] {
+            PlaylistController* playlist = GetPlaylistController();
+            if (!playlist->MovieIndexIsValid(id)) {
+                return;
+            }
+            Movie* movie = playlist->GetMovie(id);
+            if (!movie->fileTransferAccount) {
+                return;
+            }
+            switch (playlist->AuthenticateDownloadTransfer(id, movie->fileTransferAccount)) {
+                case 1:
+                    playlist->Lock();
+                    GetDownloadController()->addDownloadTask(id);
+                    playlist->UnLock();
+                    break;
+                case 2:
+                    GetDownloadController()->endTransfer(id, tr("Waiting Authentication"), false);
+                    break;
+                case 0:
+                    GetDownloadController()->endTransfer(id, tr("Authentication Error"), true);
+                    movie = playlist->GetMovie(id);
+                    movie->transferState = 5;
+                    movie->fileTransferAccount.reset();
+                    refreshRow(id);
+                    break;
+                default:
+                    break;
+            }
+        });
+    } else if (_abortedByUser) {
+        endTransfer(movieId, tr("Aborted"), true);
+        setTransferStatus(movieId, 5);
+    } else {
+        endTransfer(movieId, tr("Download Error"), true);
+        _log(QString::fromUtf8(curl_easy_strerror(result)));
+        setTransferStatus(movieId, 7);
+    }
+    curl_easy_cleanup(curl);
+    curlHandle = nullptr;
+}

@@ -1,0 +1,224 @@
+#include "app/transfer/curlframe.h"
+
+#include "app/core/applicationstate.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStandardPaths>
+#include <QThread>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+namespace curlframe {
+
+void setCommonOptions(Handle* curl, long overallSeconds) {
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,ftp,ftps,sftp");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    if (overallSeconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, overallSeconds);
+    }
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+}
+
+void setProxyOptions(Handle* curl) {
+    ApplicationState* state = GetApplicationState();
+    if (!state->useProxy) {
+        return;
+    }
+    const QByteArray proxy = QStringLiteral("%1:%2")
+                                 .arg(QString::fromStdString(state->proxyServer))
+                                 .arg(state->proxyPort)
+                                 .toUtf8();
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.constData());
+    if (!state->proxyUsername.empty() && !state->proxyPassword.empty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, state->proxyUsername.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, state->proxyPassword.c_str());
+    }
+}
+
+QByteArray trustedCertificatesPem() {
+    QList<QSslCertificate> certificates =
+        QSslConfiguration::defaultConfiguration().caCertificates();
+    QStringList bundles;
+    QString named = qEnvironmentVariable("CA_BUNDLE");
+    if (named.isEmpty()) {
+        named = qEnvironmentVariable("REQUESTS_CA_BUNDLE");
+    }
+    if (!named.isEmpty()) {
+        bundles << named;
+    }
+    bundles << QCoreApplication::applicationDirPath() + "/cacert.pem";
+    for (const QString& path : bundles) {
+        if (QFileInfo::exists(path)) {
+            certificates += QSslCertificate::fromPath(path, QSsl::Pem);
+        }
+    }
+    QByteArray pem;
+    for (const QSslCertificate& certificate : certificates) {
+        pem += certificate.toPem();
+    }
+    return pem;
+}
+
+void setTlsOptions(Handle* curl, bool verifyHostName, const std::function<void(QString)>& log) {
+    const QByteArray pem = trustedCertificatesPem();
+    curl_blob blob{const_cast<char*>(pem.constData()), static_cast<size_t>(pem.size()),
+                   CURL_BLOB_COPY};
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, verifyHostName ? 2L : 0L);
+    if (!verifyHostName && log) {
+        log(QStringLiteral("Warning: the server's host name is not checked against its "
+                           "certificate (\"verifyHostCertificate\" is off); the certificate "
+                           "itself is still verified"));
+    }
+}
+
+QByteArray urlText(const QUrl& url) {
+    QByteArray out = url.scheme().toUtf8() + "://";
+    const QString host = url.host(QUrl::FullyEncoded);
+    out += host.contains(':') ? "[" + host.toUtf8() + "]" : host.toUtf8();
+    if (url.port() > 0) {
+        out += ":" + QByteArray::number(url.port());
+    }
+    const QStringList segments = url.path(QUrl::FullyDecoded).split('/');
+    for (int i = 0; i < segments.size(); ++i) {
+        if (i == 0 && segments[i].isEmpty()) {
+            continue;
+        }
+        out += "/" + QUrl::toPercentEncoding(segments[i]);
+    }
+    if (url.hasQuery()) {
+        out += "?" + url.query(QUrl::FullyEncoded).toUtf8();
+    }
+    return out;
+}
+
+QString maskDebugText(int type, const QString& text) {
+    static const QRegularExpression secretHeader(
+        QStringLiteral("^((?:Authorization|Proxy-Authorization|Cookie|Set-Cookie|"
+                       "x-amz-security-token|X-Goog-[A-Za-z0-9-]*)\\s*:\\s*).*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression pass(QStringLiteral("^(PASS\\s+).*$"),
+                                         QRegularExpression::MultilineOption |
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression location(
+        QStringLiteral("^(Location\\s*:\\s*[^?\\r\\n]*)\\?[^\\r\\n]*"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression requestLine(QStringLiteral("^([A-Z]+ [^?\\s]*)\\?\\S*( HTTP/)"),
+                                                QRegularExpression::MultilineOption);
+    static const QRegularExpression urlQuery(
+        QStringLiteral("((?:https?|ftps?|sftp)://[^\\s?'\"]*)\\?[^\\s'\"]*"));
+    static const QRegularExpression userInfo(
+        QStringLiteral("((?:https?|ftps?|sftp)://)[^/\\s@'\"]*@"));
+    (void)type;
+    QString out = text;
+    out.replace(secretHeader, QStringLiteral("\\1****"));
+    out.replace(pass, QStringLiteral("\\1****"));
+    out.replace(location, QStringLiteral("\\1"));
+    out.replace(requestLine, QStringLiteral("\\1\\2"));
+    out.replace(urlQuery, QStringLiteral("\\1"));
+    out.replace(userInfo, QStringLiteral("\\1"));
+    return out;
+}
+
+QString knownHostsPath() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty()) {
+        folder = QDir::homePath() + "/.mirelo";
+    }
+    QDir().mkpath(folder);
+    return folder + "/known_hosts";
+}
+
+std::function<bool(const QString& host, const QString& fingerprint)>& newHostKeyPrompt() {
+    static std::function<bool(const QString&, const QString&)> prompt =
+        [](const QString& host, const QString& fingerprint) {
+            return QMessageBox::question(
+                       nullptr, QCoreApplication::translate("CurlDownload", "Unknown Server"),
+                       QCoreApplication::translate(
+                           "CurlDownload",
+                           "The server %1 is not known yet. Its key fingerprint is\n%2\n\n"
+                           "Trust it and remember it?")
+                           .arg(host, fingerprint)) == QMessageBox::Yes;
+        };
+    return prompt;
+}
+
+namespace {
+
+int hostKeyCheck(CURL*, const curl_khkey*, const curl_khkey* found, curl_khmatch match,
+                 void* data) {
+    if (match == CURLKHMATCH_OK) {
+        return CURLKHSTAT_FINE;
+    }
+    if (match != CURLKHMATCH_MISSING || !found) {
+        return CURLKHSTAT_REJECT; // a changed key is never taken
+    }
+    const QString host = data ? *static_cast<const QString*>(data) : QString();
+    const QByteArray key = found->len ? QByteArray(found->key, static_cast<qsizetype>(found->len))
+                                      : QByteArray(found->key);
+    const QByteArray raw = found->len ? key : QByteArray::fromBase64(key);
+    const QString fingerprint =
+        QStringLiteral("SHA256:") +
+        QString::fromLatin1(QCryptographicHash::hash(raw, QCryptographicHash::Sha256)
+                                .toBase64(QByteArray::OmitTrailingEquals));
+    bool trusted = false;
+    auto ask = [&] { trusted = newHostKeyPrompt() && newHostKeyPrompt()(host, fingerprint); };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        ask();
+    } else {
+        QMetaObject::invokeMethod(app, ask, Qt::BlockingQueuedConnection);
+    }
+    return trusted ? CURLKHSTAT_FINE_ADD_TO_FILE : CURLKHSTAT_REJECT;
+}
+
+} // namespace
+
+void setSshOptions(Handle* curl, const QString* host) {
+    const QString path = knownHostsPath();
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+        }
+    }
+    const QByteArray pathBytes = path.toUtf8(); // libcurl keeps its own copy
+    curl_easy_setopt(curl, CURLOPT_SSH_KNOWNHOSTS, pathBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_SSH_KEYFUNCTION, hostKeyCheck);
+    curl_easy_setopt(curl, CURLOPT_SSH_KEYDATA, host);
+    curl_easy_setopt(curl, CURLOPT_SSH_AUTH_TYPES, static_cast<long>(CURLSSH_AUTH_PASSWORD));
+}
+
+void postToGui(std::function<void()> work, int delayMs) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [app, delayMs, work = std::move(work)] {
+            if (delayMs > 0) {
+                QTimer::singleShot(delayMs, app, work);
+            } else {
+                work();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace curlframe

@@ -1,0 +1,620 @@
+#include "app/transfer/multipartdownload.h"
+
+#include "app/transfer/multipartlog.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+
+#include <limits>
+
+namespace {
+
+constexpr qint64 kMiB = 1048576;
+
+bool retryStatus(int status) {
+    return status == 429 || status == 500 || status == 502 || status == 503 || status == 504;
+}
+
+int statusOf(QNetworkReply* reply) {
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+//! "bytes a-b/t" into its three numbers; false when it is not of that form.
+bool parseContentRange(const QByteArray& header, qint64& first, qint64& last, qint64& total) {
+    const QByteArray text = header.trimmed();
+    if (!text.startsWith("bytes ")) {
+        return false;
+    }
+    const int dash = text.indexOf('-');
+    const int slash = text.indexOf('/');
+    if (dash < 0 || slash < dash) {
+        return false;
+    }
+    bool a = false;
+    bool b = false;
+    bool c = false;
+    first = text.mid(6, dash - 6).trimmed().toLongLong(&a);
+    last = text.mid(dash + 1, slash - dash - 1).trimmed().toLongLong(&b);
+    total = text.mid(slash + 1).trimmed().toLongLong(&c);
+    return a && b && c && first >= 0 && last >= first && total > last;
+}
+
+QString yesNo(bool value) {
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+} // namespace
+
+QString mpHumanBytes(qint64 bytes) {
+    return QString::number(static_cast<double>(bytes) / kMiB, 'f', 1) + QStringLiteral(" MiB");
+}
+
+MultipartDownload::MultipartDownload(unsigned int movieId, const QUrl& url,
+                                     QNetworkAccessManager* manager,
+                                     MultipartDownloadDelegate* delegate, Config config,
+                                     QObject* parent)
+    : QObject(parent)
+    , _movieId(movieId)
+    , _url(url)
+    , _manager(manager)
+    , _delegate(delegate)
+    , _config(config) {
+    _config.parallel = std::max(1, _config.parallel);
+    _config.chunkSize = std::max<qint64>(1, _config.chunkSize);
+    _effectiveWindow = _config.window <= 0 ? 2 * _config.parallel : _config.window;
+    _effectiveWindow = std::max(_effectiveWindow, _config.parallel);
+    _stallTimer.setInterval(1000);
+    connect(&_stallTimer, &QTimer::timeout, this, [this] { checkStalls(); });
+}
+
+MultipartDownload::~MultipartDownload() {
+    _abortReplies();
+}
+
+qint64 MultipartDownload::backoffMs(qint64 base, int n) {
+    qint64 d = base << std::min(std::max(n - 1, 0), 16);
+    if (d > 29999) {
+        d = 30000;
+    }
+    d = std::max<qint64>(1, d);
+    return QRandomGenerator::global()->bounded(qint64(1), d + 1);
+}
+
+qint64 MultipartDownload::_now() const {
+    if (_testClock) {
+        return _testClock();
+    }
+    return _clock.isValid() ? _clock.elapsed() : 0;
+}
+
+void MultipartDownload::_log(const QString& line) const {
+    MultipartLog::log(QStringLiteral("[MPDL m=%1] ").arg(_movieId) + line);
+}
+
+void MultipartDownload::start() {
+    if (_started) {
+        return;
+    }
+    _started = true;
+    _clock.start();
+    _progressClock.start();
+    _log(QStringLiteral("start url=%1 chunk=%2 parallel=%3")
+             .arg(loggableUrl(_url), mpHumanBytes(_config.chunkSize))
+             .arg(_config.parallel));
+    Part first;
+    first.index = 0;
+    first.start = 0;
+    first.end = _config.chunkSize - 1;
+    _parts.push_back(first);
+    _stallTimer.start();
+    _startPart(0);
+}
+
+void MultipartDownload::_startPart(int i) {
+    if (_finished) {
+        return;
+    }
+    Part& part = _parts[static_cast<size_t>(i)];
+    if (part.startedAtMs < 0) {
+        part.startedAtMs = _clock.isValid() ? _clock.elapsed() : 0;
+        ++_startedParts;
+        _peakInFlight = std::max(_peakInFlight, _startedParts - _head);
+    }
+    const qint64 from = part.nextByte();
+    if (from > part.end && _totalSize >= 0) {
+        part.done = true;
+        ++_completed;
+        _checkComplete();
+        return;
+    }
+    _log(QStringLiteral("part %1 GET bytes=%2-%3%4")
+             .arg(i)
+             .arg(from)
+             .arg(part.end)
+             .arg(part.retries > 0 ? QStringLiteral(" (retry %1)").arg(part.retries) : QString()));
+    QNetworkReply* reply = _makeRangeRequest(from, part.end);
+    part.reply = reply;
+    part.requestedFrom = from;
+    part.accepted = false;
+    part.rejected.clear();
+    part.lastDataMs = _now();
+    ++_active;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, i, reply] {
+        if (_finished || _parts[static_cast<size_t>(i)].reply != reply) {
+            return;
+        }
+        _parts[static_cast<size_t>(i)].lastDataMs = _now();
+        if (i == 0 && !_headersSeen) {
+            _onFirstHeaders(reply);
+        } else {
+            _checkAnswer(i, reply);
+        }
+    });
+    connect(reply, &QNetworkReply::readyRead, this,
+            [this, i, reply] { _handleReadyRead(i, reply); });
+    connect(reply, &QNetworkReply::finished, this, [this, i, reply] { _handleFinished(i, reply); });
+    connect(reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError>& errors) {
+        _delegate->mpSslErrors(_movieId, reply, errors);
+    });
+}
+
+QNetworkReply* MultipartDownload::_makeRangeRequest(qint64 from, qint64 to) {
+    QNetworkRequest request(_url);
+    request.setRawHeader("Range", QStringLiteral("bytes=%1-%2").arg(from).arg(to).toLatin1());
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, _config.allowHttp2);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply* reply = _manager->get(request);
+    reply->setProperty("movieId", _movieId);
+    return reply;
+}
+
+void MultipartDownload::_onFirstHeaders(QNetworkReply* reply) {
+    const int status = statusOf(reply);
+    if (status >= 300 && status < 400) {
+        return; // a redirect on its way
+    }
+    if (_ttfbMs < 0) {
+        _ttfbMs = _clock.isValid() ? _clock.elapsed() : 0;
+    }
+    Part& first = _parts[0];
+    if (status == 206) {
+        const QByteArray header = reply->rawHeader("Content-Range");
+        const int slash = header.lastIndexOf('/');
+        bool ok = false;
+        const qint64 total = slash < 0 ? -1 : header.mid(slash + 1).trimmed().toLongLong(&ok);
+        qint64 a = 0;
+        qint64 b = 0;
+        qint64 t = 0;
+        if (!ok || total < 0 || !parseContentRange(header, a, b, t) || a != 0) {
+            _fail(0, false,
+                  QStringLiteral("bad Content-Range: %1").arg(QString::fromLatin1(header)));
+            return;
+        }
+        _totalSize = total;
+    } else if (status == 200) {
+        _rangeMode = false;
+        bool ok = false;
+        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+        _totalSize = ok && length >= 1 ? length : -1;
+    } else if (status == 416) {
+        _totalSize = 0;
+    } else {
+        _fail(0, false, QStringLiteral("unexpected HTTP %1").arg(status));
+        return;
+    }
+    _headersSeen = true;
+    first.accepted = true;
+    _log(QStringLiteral("headers status=%1 total=%2 (%3) range=%4 ttfb=%5ms")
+             .arg(status)
+             .arg(_totalSize)
+             .arg(_totalSize < 0 ? QStringLiteral("unknown") : mpHumanBytes(_totalSize),
+                  yesNo(_rangeMode))
+             .arg(_ttfbMs));
+    if (!_rangeMode) {
+        first.end = _totalSize >= 0 ? _totalSize - 1 : std::numeric_limits<qint64>::max();
+    } else if (_totalSize >= 0) {
+        first.end = std::min(first.end, _totalSize - 1);
+    }
+    if (!_ensureFileOpen(reply->rawHeader("Content-Disposition"))) {
+        return;
+    }
+    _delegate->mpProgress(_movieId, _received, _totalSize);
+    if (_totalSize == 0) {
+        _checkComplete();
+        return;
+    }
+    if (_rangeMode && _totalSize > _config.singleStreamThreshold) {
+        _planRemainingParts();
+        _log(QStringLiteral("planned %1 parts").arg(_chunks));
+    } else {
+        _log(QStringLiteral("single stream (range=%1 size<=threshold=%2)")
+                 .arg(yesNo(_rangeMode), yesNo(_totalSize <= _config.singleStreamThreshold)));
+    }
+    _drain();
+    _pumpParts();
+}
+
+bool MultipartDownload::_checkAnswer(int i, QNetworkReply* reply) {
+    Part& part = _parts[static_cast<size_t>(i)];
+    if (part.accepted) {
+        return true;
+    }
+    if (!part.rejected.isEmpty()) {
+        return false;
+    }
+    const int status = statusOf(reply);
+    if (status >= 300 && status < 400) {
+        return false;
+    }
+    QString problem;
+    if (!_rangeMode && part.requestedFrom == 0 && status == 200) {
+        // The one stream of a server without ranges, asked for again from its start.
+    } else if (status != 206) {
+        problem = QStringLiteral("HTTP %1 in place of 206").arg(status);
+    } else {
+        const QByteArray header = reply->rawHeader("Content-Range");
+        qint64 first = 0;
+        qint64 last = 0;
+        qint64 total = 0;
+        if (!parseContentRange(header, first, last, total) || first != part.requestedFrom ||
+            (_totalSize >= 0 && total != _totalSize) || last > part.end) {
+            problem = QStringLiteral("wrong Content-Range %1 for bytes=%2-%3")
+                          .arg(QString::fromLatin1(header))
+                          .arg(part.requestedFrom)
+                          .arg(part.end);
+        }
+    }
+    if (problem.isEmpty()) {
+        part.accepted = true;
+        return true;
+    }
+    part.rejected = problem;
+    reply->abort();
+    return false;
+}
+
+void MultipartDownload::_planRemainingParts() {
+    qint64 offset = _parts[0].end + 1;
+    int n = 1;
+    while (offset < _totalSize) {
+        Part part;
+        part.index = n;
+        part.start = offset;
+        part.end = offset + _config.chunkSize < _totalSize ? offset + _config.chunkSize - 1
+                                                           : _totalSize - 1;
+        _parts.push_back(part);
+        _pending.push_back(n);
+        offset = part.end + 1;
+        ++n;
+    }
+    _chunks = static_cast<int>(_parts.size());
+}
+
+void MultipartDownload::_pumpParts() {
+    while (!_finished && _active < _config.parallel && !_pending.empty()) {
+        const int n = _pending.front();
+        if (n >= _head + _effectiveWindow) {
+            if (!_backpressureLogged) {
+                _log(QStringLiteral("backpressure engaged: holding part %1 (head=%2 window=%3)")
+                         .arg(n)
+                         .arg(_head)
+                         .arg(_effectiveWindow));
+                _backpressureLogged = true;
+            }
+            return;
+        }
+        _pending.pop_front();
+        _startPart(n);
+    }
+}
+
+void MultipartDownload::_handleReadyRead(int i, QNetworkReply* reply) {
+    if (_finished || _parts[static_cast<size_t>(i)].reply != reply) {
+        return;
+    }
+    if (_ttfbMs < 0) {
+        _ttfbMs = _clock.isValid() ? _clock.elapsed() : 0;
+    }
+    if (i == 0 && !_headersSeen) {
+        _onFirstHeaders(reply);
+        if (_finished || !_headersSeen) {
+            return;
+        }
+    } else if (!_checkAnswer(i, reply)) {
+        return;
+    }
+    Part& part = _parts[static_cast<size_t>(i)];
+    QByteArray data = reply->readAll();
+    if (data.isEmpty()) {
+        return;
+    }
+    part.lastDataMs = _now();
+    // Never more than the part still lacks: what lies beyond belongs to another part.
+    const qint64 lacking = part.end - part.nextByte() + 1;
+    if (data.size() > lacking) {
+        data.truncate(static_cast<qsizetype>(std::max<qint64>(0, lacking)));
+    }
+    _received += data.size();
+    if (i == _head && part.buffer.isEmpty() && _file) {
+        // The head part streams straight into the file.
+        if (_delegate->mpWriteOrdered(_movieId, _file, data.constData(), data.size()) < 0) {
+            _fail(0, false, QStringLiteral("write failed"));
+            return;
+        }
+        _writtenTotal += data.size();
+        part.written += data.size();
+    } else {
+        if (part.buffer.isEmpty() && _totalSize >= 0) {
+            part.buffer.reserve(static_cast<qsizetype>(part.end - part.nextByte() + 1));
+        }
+        part.buffer.append(data);
+    }
+    _drain();
+    _pumpParts();
+    _emitProgress(false);
+}
+
+void MultipartDownload::_drain() {
+    if (_finished || !_file) {
+        return;
+    }
+    while (_head < static_cast<int>(_parts.size())) {
+        Part& p = _parts[static_cast<size_t>(_head)];
+        if (!p.buffer.isEmpty()) {
+            const qint64 size = p.buffer.size();
+            if (_delegate->mpWriteOrdered(_movieId, _file, p.buffer.constData(), size) < 0) {
+                _fail(0, false, QStringLiteral("write failed"));
+                return;
+            }
+            _writtenTotal += size;
+            p.written += size;
+            p.buffer.clear();
+        }
+        if (_totalSize < 0 || _writtenTotal <= p.end) {
+            return;
+        }
+        _log(QStringLiteral("drained part %1 (offset now %2)").arg(_head).arg(_writtenTotal));
+        ++_head;
+    }
+}
+
+void MultipartDownload::_handleFinished(int i, QNetworkReply* reply) {
+    if (_finished || _parts[static_cast<size_t>(i)].reply != reply) {
+        return;
+    }
+    _handleReadyRead(i, reply); // what the reply still holds
+    if (_finished || _parts[static_cast<size_t>(i)].reply != reply) {
+        return;
+    }
+    Part& part = _parts[static_cast<size_t>(i)];
+    part.reply = nullptr;
+    --_active;
+    const int status = statusOf(reply);
+    const bool error = reply->error() != QNetworkReply::NoError;
+    const QString errorText = reply->errorString();
+    const int manualAbort = reply->property("manualAbort").toInt();
+    const bool resubmit = reply->property("resubmit").toInt() == 1;
+    reply->disconnect(this);
+    reply->deleteLater();
+    if (manualAbort == 3) {
+        _finished = true;
+        _abortReplies();
+        return;
+    }
+    if (manualAbort == 1 || resubmit) {
+        _log(QStringLiteral("part %1 auth/resubmit (manualAbort=%2 resubmit=%3)")
+                 .arg(i)
+                 .arg(manualAbort)
+                 .arg(resubmit ? 1 : 0));
+        _fail(manualAbort, resubmit, errorText);
+        return;
+    }
+    if (manualAbort == 2) {
+        _fail(2, false, errorText);
+        return;
+    }
+    if (!part.rejected.isEmpty()) {
+        const QString reason = part.rejected;
+        part.rejected.clear();
+        _retryOrFail(i, reason);
+        return;
+    }
+    const qint64 have = part.written + part.buffer.size();
+    const bool complete = _totalSize < 0 ? !error : part.end - part.start < have;
+    if (!complete && (retryStatus(status) || error)) {
+        _retryOrFail(i, errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : errorText);
+        return;
+    }
+    if (!complete) {
+        // Ended cleanly but short of the part's last byte: ask again for what is missing.
+        _retryOrFail(i, QStringLiteral("short reply (%1 of %2 bytes)")
+                            .arg(have)
+                            .arg(part.end - part.start + 1));
+        return;
+    }
+    part.done = true;
+    ++_completed;
+    const qint64 ms =
+        part.startedAtMs >= 0 && _clock.isValid() ? _clock.elapsed() - part.startedAtMs : 0;
+    const double mib = static_cast<double>(have) / kMiB;
+    _log(QStringLiteral("part %1 done (%2/%3) %4 MiB in %5ms = %6 MiB/s")
+             .arg(i)
+             .arg(_completed)
+             .arg(_parts.size())
+             .arg(mib, 0, 'f', 1)
+             .arg(ms)
+             .arg(ms < 1 ? 0.0 : mib / (static_cast<double>(ms) / 1000.0), 0, 'f', 1));
+    if (_totalSize < 0) {
+        _totalSize = _received;
+        _parts[0].end = _received - 1;
+    }
+    _drain();
+    _pumpParts();
+    _checkComplete();
+}
+
+void MultipartDownload::_retryOrFail(int i, const QString& reason) {
+    Part& part = _parts[static_cast<size_t>(i)];
+    if (part.retries < _config.maxRetries) {
+        ++part.retries;
+        ++_retriesTotal;
+        const qint64 delay = backoffMs(_config.backoffBaseMs, part.retries);
+        _log(QStringLiteral("part %1 retry %2 in %3ms (%4)")
+                 .arg(i)
+                 .arg(part.retries)
+                 .arg(delay)
+                 .arg(reason));
+        QTimer::singleShot(static_cast<int>(delay), this, [this, i] {
+            if (!_finished) {
+                _startPart(i);
+            }
+        });
+        return;
+    }
+    _fail(0, false,
+          QStringLiteral("part %1 failed after %2 retries: %3")
+              .arg(i)
+              .arg(_config.maxRetries)
+              .arg(reason));
+}
+
+void MultipartDownload::_checkComplete() {
+    if (_finished) {
+        return;
+    }
+    if (_totalSize != 0 && !(_totalSize > 0 && _head >= static_cast<int>(_parts.size()) &&
+                             _writtenTotal >= _totalSize)) {
+        return;
+    }
+    if (_completed != static_cast<int>(_parts.size()) || !_pending.empty()) {
+        return;
+    }
+    if (!_file && !_ensureFileOpen(QByteArray())) {
+        return;
+    }
+    _finished = true;
+    _stallTimer.stop();
+    _emitProgress(true);
+    _logSummary(true, QString());
+    QFile* file = _file;
+    _file = nullptr;
+    _delegate->mpFinished(_movieId, file);
+}
+
+void MultipartDownload::_emitProgress(bool force) {
+    if (!force && _delegate->mpAbortRequested(_movieId)) {
+        abort(2);
+        return;
+    }
+    if (force || !_progressClock.isValid() || _progressClock.elapsed() > 99) {
+        _progressClock.restart();
+        _delegate->mpProgress(_movieId, _received, _totalSize);
+    }
+}
+
+bool MultipartDownload::_ensureFileOpen(const QByteArray& contentDisposition) {
+    if (_file) {
+        return true;
+    }
+    _file = _delegate->mpOpenOutputFile(_movieId, contentDisposition);
+    if (!_file) {
+        _fail(0, false, QStringLiteral("could not open output file"));
+        return false;
+    }
+    return true;
+}
+
+void MultipartDownload::_fail(int code, bool resubmit, const QString& message) {
+    if (_finished) {
+        return;
+    }
+    _finished = true;
+    _stallTimer.stop();
+    _logSummary(false, message.isEmpty() ? QStringLiteral("manualAbort=%1").arg(code) : message);
+    _abortReplies();
+    QFile* file = _file;
+    _file = nullptr;
+    _delegate->mpFailed(_movieId, file, code, resubmit, message);
+}
+
+void MultipartDownload::abort(int code) {
+    if (_finished) {
+        return;
+    }
+    _log(QStringLiteral("abort code=%1").arg(code));
+    for (Part& part : _parts) {
+        if (part.reply) {
+            part.reply->setProperty("manualAbort", code);
+        }
+    }
+    if (code == 3) {
+        _finished = true;
+        _stallTimer.stop();
+        _abortReplies();
+    } else if (code == 2) {
+        _fail(2, false, QStringLiteral("aborted"));
+    } else {
+        _fail(code, false, QString());
+    }
+}
+
+void MultipartDownload::checkStalls() {
+    if (_finished) {
+        return;
+    }
+    const qint64 now = _now();
+    for (size_t i = 0; i < _parts.size(); ++i) {
+        Part& part = _parts[i];
+        if (part.reply && part.rejected.isEmpty() &&
+            now - part.lastDataMs > _config.stallTimeoutMs) {
+            part.rejected = QStringLiteral("stalled for %1 ms").arg(now - part.lastDataMs);
+            part.accepted = false;
+            part.reply->abort();
+            if (_finished) {
+                return;
+            }
+        }
+    }
+}
+
+void MultipartDownload::_abortReplies() {
+    for (Part& part : _parts) {
+        if (QNetworkReply* reply = part.reply) {
+            part.reply = nullptr;
+            reply->disconnect(this);
+            if (!reply->isFinished()) {
+                reply->abort();
+            }
+            reply->deleteLater();
+        }
+    }
+    _pending.clear();
+    _active = 0;
+}
+
+void MultipartDownload::_logSummary(bool ok, const QString& reason) const {
+    const double seconds = _clock.isValid() ? static_cast<double>(_clock.elapsed()) / 1000.0 : 0;
+    const double mib = static_cast<double>(_received) / kMiB;
+    MultipartLog::log(
+        QStringLiteral("[MPDL-TIMING m=%1] mode=MULTIPART ok=%2 bytes=%3 (%4) parallel=%5 "
+                       "chunks=%6 retries=%7 peakbuf=%8 (%9) time=%10s rate=%11 MiB/s ttfb=%12ms "
+                       "range=%13 %14")
+            .arg(_movieId)
+            .arg(ok ? 1 : 0)
+            .arg(_received)
+            .arg(mpHumanBytes(_received))
+            .arg(_config.parallel)
+            .arg(_chunks)
+            .arg(_retriesTotal)
+            .arg(_peakInFlight)
+            .arg(mpHumanBytes(static_cast<qint64>(_peakInFlight) * _config.chunkSize))
+            .arg(seconds, 0, 'f', 2)
+            .arg(seconds > 0 ? mib / seconds : 0.0, 0, 'f', 1)
+            .arg(_ttfbMs)
+            .arg(_rangeMode ? QStringLiteral("yes") : QStringLiteral("no(single-stream)"))
+            .arg(reason.isEmpty() ? QString() : QStringLiteral("reason=") + reason));
+}

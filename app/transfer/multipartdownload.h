@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/transfer/downloadengine.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+//! n bytes as "16.0 MiB".
+QString mpHumanBytes(qint64 bytes);
+
+//! Downloads one file over HTTP(S) with several byte-range requests in flight at once and hands
+//! the bytes to its delegate strictly in file order. Every answer to a range request must be a
+//! 206 whose Content-Range starts at the byte asked for and names the file's size; any other
+//! answer, and one that ends short, is asked for again from the first missing byte and counts
+//! as a retry, so wrong bytes never reach the file. A part that receives nothing for
+//! `stallTimeoutMs` is cut off and retried the same way.
+class MultipartDownload : public QObject, public DownloadEngine {
+    Q_OBJECT
+
+public:
+    struct Config {
+        int parallel = 8;
+        qint64 chunkSize = 16 * 1024 * 1024;
+        int maxRetries = 4;
+        qint64 backoffBaseMs = 500;
+        bool allowHttp2 = false;
+        qint64 singleStreamThreshold = 4 * 1024 * 1024;
+        int window = 0;
+        qint64 stallTimeoutMs = 60000;
+    };
+
+    struct Part {
+        int index = 0;
+        qint64 start = 0;
+        qint64 end = 0;
+        qint64 written = 0;
+        QByteArray buffer;
+        int retries = 0;
+        bool done = false;
+        qint64 startedAtMs = -1;
+        QNetworkReply* reply = nullptr;
+        qint64 requestedFrom = 0; //!< first byte the live request asked for
+        bool accepted = false;    //!< the live request's answer passed the range check
+        QString rejected;         //!< why the live request's answer was refused
+        qint64 lastDataMs = 0;    //!< clock reading of the live request's last sign of life
+
+        qint64 nextByte() const { return start + written + buffer.size(); }
+    };
+
+    MultipartDownload(unsigned int movieId, const QUrl& url, QNetworkAccessManager* manager,
+                      MultipartDownloadDelegate* delegate, Config config,
+                      QObject* parent = nullptr);
+    ~MultipartDownload() override;
+
+    unsigned int movieId() const override { return _movieId; }
+    void start() override;
+    void abort(int code) override;
+    QObject* asQObject() override { return this; }
+
+    //! Cuts off every request that has been silent for longer than the stall time-out; runs
+    //! every second by itself.
+    void checkStalls();
+    //! Test only: the clock (milliseconds) the stall check reads.
+    void setClockForTests(std::function<qint64()> clock) { _testClock = std::move(clock); }
+
+    const Config& config() const { return _config; }
+    const std::vector<Part>& parts() const { return _parts; }
+    qint64 totalSize() const { return _totalSize; }
+
+    //! The delay before retry n (n >= 1): uniformly 1 to min(base << (n - 1), 30000) ms.
+    static qint64 backoffMs(qint64 base, int n);
+
+private:
+    qint64 _now() const;
+    void _startPart(int i);
+    QNetworkReply* _makeRangeRequest(qint64 from, qint64 to);
+    void _onFirstHeaders(QNetworkReply* reply);
+    bool _checkAnswer(int i, QNetworkReply* reply);
+    void _planRemainingParts();
+    void _pumpParts();
+    void _handleReadyRead(int i, QNetworkReply* reply);
+    void _drain();
+    void _handleFinished(int i, QNetworkReply* reply);
+    void _retryOrFail(int i, const QString& reason);
+    void _checkComplete();
+    void _emitProgress(bool force);
+    bool _ensureFileOpen(const QByteArray& contentDisposition);
+    void _fail(int code, bool resubmit, const QString& message);
+    void _abortReplies();
+    void _log(const QString& line) const;
+    void _logSummary(bool ok, const QString& reason) const;
+
+    unsigned int _movieId;
+    QUrl _url;
+    QNetworkAccessManager* _manager;
+    MultipartDownloadDelegate* _delegate;
+    Config _config;
+    QFile* _file = nullptr;
+    qint64 _totalSize = -1;
+    bool _headersSeen = false;
+    bool _rangeMode = true;
+    bool _started = false;
+    bool _finished = false;
+    std::vector<Part> _parts;
+    std::deque<int> _pending;
+    int _head = 0;
+    qint64 _writtenTotal = 0;
+    int _active = 0;
+    int _completed = 0;
+    qint64 _received = 0;
+    QElapsedTimer _progressClock;
+    QElapsedTimer _clock;
+    qint64 _ttfbMs = -1;
+    int _chunks = 1;
+    int _retriesTotal = 0;
+    int _effectiveWindow = 0;
+    int _startedParts = 0;
+    int _peakInFlight = 0;
+    bool _backpressureLogged = false;
+    QTimer _stallTimer;
+    std::function<qint64()> _testClock;
+};

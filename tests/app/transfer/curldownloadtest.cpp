@@ -1,0 +1,292 @@
+// libcurl downloads over HTTP and HTTPS: the pool, pause and resume, encryption, redirects and
+// refused protocols, aborts, and what reaches the transfer log.
+#include "app/core/encrypter.h"
+#include "app/core/filelog.h"
+#include "app/transfer/curlframe.h"
+#include "app/transfer/curlresolvers.h"
+#include "tests/app/transfer/downloadfixture.h"
+
+#include <QDirIterator>
+#include <QTest>
+
+using namespace downloadtest;
+
+namespace {
+
+class CurlDownloadTest : public DownloadTest {
+protected:
+    void SetUp() override {
+        DownloadTest::SetUp();
+        GetApplicationState()->useCURLForAllTransfers = true;
+        qputenv("CA_BUNDLE", server.caPath().toUtf8());
+        source = sourceFile("shot.mov", 4 * kMiB);
+        server.addFile("/media/shot.mov", source);
+    }
+    void TearDown() override {
+        qunsetenv("CA_BUNDLE");
+        DownloadTest::TearDown();
+    }
+
+    static int stateOf(unsigned int id) {
+        return GetPlaylistController()->GetMovie(id)->transferState;
+    }
+    static bool ended(unsigned int id) {
+        const int state = stateOf(id);
+        return state == 5 || state == 6 || state == 7;
+    }
+    //! The bytes written so far of the item's newest file in the download folder.
+    qint64 bytesOnDisk() const {
+        qint64 size = 0;
+        for (const QFileInfo& info : QDir(downloadFolder()).entryInfoList(QDir::Files)) {
+            size = std::max(size, info.size());
+        }
+        return size;
+    }
+
+    RangeFileServer server{true};
+    QString source;
+};
+
+TEST_F(CurlDownloadTest, PauseAndResumeGiveTheSourceBytes) {
+    server.setPlan([](const mirelo::test::HttpRequest&, int) {
+        RangeFault fault;
+        fault.paceMs = 10;
+        return fault;
+    });
+    Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
+    const unsigned int id = movie->id;
+    GetDownloadController()->addDownloadTask(id);
+    ASSERT_TRUE(waitFor([&] { return stateOf(id) == 3 && bytesOnDisk() > 0; }));
+    movie->transferState = 4;
+    QTest::qWait(2500);
+    const qint64 held = bytesOnDisk();
+    QTest::qWait(1500);
+    EXPECT_EQ(held, bytesOnDisk()) << "nothing is written while paused";
+    EXPECT_LT(held, 4 * kMiB);
+    EXPECT_EQ(4, stateOf(id));
+    movie->transferState = 3;
+    ASSERT_TRUE(waitFor([&] { return ended(id); }, 60000));
+    EXPECT_EQ(6, stateOf(id)) << movie->transferStatusText.toStdString();
+    EXPECT_EQ(sha256(source), sha256(QString::fromStdString(movie->filePath)));
+}
+
+TEST_F(CurlDownloadTest, EachEncryptedDownloadHasAnIVOfItsOwn) {
+    Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
+    movie->fileTransferAccount->encryptFileOnSave = true;
+    const unsigned int id = movie->id;
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray plain = file.readAll();
+    std::vector<std::string> ivs;
+    std::vector<QByteArray> stored;
+    for (int round = 0; round < 2; ++round) {
+        GetDownloadController()->addDownloadTask(id);
+        ASSERT_TRUE(waitFor([&] { return ended(id); }, 30000));
+        ASSERT_EQ(6, stateOf(id)) << movie->transferStatusText.toStdString();
+        ASSERT_EQ(32U, movie->encryptionIV.size());
+        ivs.push_back(movie->encryptionIV);
+        QFile written(QString::fromStdString(movie->filePath));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        stored.push_back(written.readAll());
+        EXPECT_TRUE(
+            GetApplicationController()->FilePathContainsKorvalaTempPath(written.fileName()));
+        // The stored file is the counter-mode stream of the source under the item's IV...
+        QByteArray expected(plain.size(), Qt::Uninitialized);
+        Encrypter encrypter(GetApplicationState()->mediaEncryptionKey, movie->encryptionIV);
+        ASSERT_EQ(plain.size(),
+                  encrypter.EncryptBufferSequential(
+                      plain.data(), static_cast<unsigned long>(plain.size()), expected.data()));
+        EXPECT_TRUE(stored.back() == expected) << "round " << round;
+        // ...and a reader of the file decrypts it with that IV.
+        long long length = 0;
+        Encrypter reader;
+        unsigned char* decrypted = reader.DecryptFileToMemory(movie->filePath, length);
+        ASSERT_NE(nullptr, decrypted);
+        EXPECT_TRUE(QByteArray(reinterpret_cast<const char*>(decrypted), length) == plain);
+        std::free(decrypted);
+    }
+    EXPECT_NE(ivs[0], ivs[1]);
+    EXPECT_FALSE(stored[0] == stored[1]);
+}
+
+TEST_F(CurlDownloadTest, RedirectsAreFollowedThreeTimesAndOtherProtocolsRefused) {
+    server.setPlan([this](const mirelo::test::HttpRequest& request, int) {
+        RangeFault fault;
+        const QByteArray path = request.path;
+        if (path.startsWith("/hop/")) {
+            const int left = path.mid(5).toInt();
+            fault.location = left > 0 ? server.url(QString("/hop/%1").arg(left - 1)).toUtf8()
+                                      : server.url("/media/shot.mov").toUtf8();
+        }
+        return fault;
+    });
+    struct Row {
+        QString url;
+        int state;
+    };
+    const Row rows[] = {
+        {server.url("/hop/2"), 6}, // three redirects
+        {server.url("/hop/3"), 7}, // four
+        {"file:///etc/hostname", 7},
+        {"dict://127.0.0.1:1/x", 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.url.toStdString());
+        Movie* movie = remoteItem("shot.mov", row.url);
+        GetDownloadController()->addDownloadTask(movie->id);
+        const unsigned int id = movie->id;
+        ASSERT_TRUE(waitFor([&] { return ended(id); }, 30000));
+        EXPECT_EQ(row.state, stateOf(id));
+        if (row.state == 6) {
+            EXPECT_EQ(sha256(source), sha256(QString::fromStdString(movie->filePath)));
+        } else {
+            EXPECT_EQ("Download Error", movie->transferStatusText);
+        }
+    }
+}
+
+TEST_F(CurlDownloadTest, AnAbortShowsAborted) {
+    server.setPlan([](const mirelo::test::HttpRequest&, int) {
+        RangeFault fault;
+        fault.stallAfter = 256 * 1024;
+        return fault;
+    });
+    Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
+    const unsigned int id = movie->id;
+    GetDownloadController()->addDownloadTask(id);
+    ASSERT_TRUE(waitFor([&] { return stateOf(id) == 3; }));
+    movie->transferState = 5;
+    ASSERT_TRUE(waitFor([&] { return movie->transferStatusIsError; }, 10000));
+    EXPECT_EQ("Aborted", movie->transferStatusText);
+    EXPECT_EQ(5, stateOf(id));
+}
+
+TEST_F(CurlDownloadTest, AFifthDownloadWaitsForOneOfFour) {
+    server.setPlan([](const mirelo::test::HttpRequest&, int) {
+        RangeFault fault;
+        fault.delayMs = 1500;
+        return fault;
+    });
+    std::vector<unsigned int> ids;
+    for (int i = 0; i < 5; ++i) {
+        ids.push_back(remoteItem("shot.mov", server.url("/media/shot.mov"))->id);
+        GetDownloadController()->addDownloadTask(ids.back());
+    }
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 4; }));
+    QTest::qWait(800);
+    EXPECT_EQ(4, server.requests().size()) << "the fifth waits";
+    EXPECT_FALSE(std::any_of(ids.begin(), ids.end(), ended));
+    ASSERT_TRUE(waitFor([&] { return server.requests().size() == 5; }));
+    EXPECT_TRUE(std::any_of(ids.begin(), ids.end(), ended)) << "after one of the four ended";
+    ASSERT_TRUE(waitFor([&] { return std::all_of(ids.begin(), ids.end(), ended); }, 30000));
+}
+
+TEST_F(CurlDownloadTest, NoSecretReachesTheTransferLog) {
+    GetApplicationState()->enableLoggingAllFileTransferAccounts = true;
+    server.setPlan([this](const mirelo::test::HttpRequest& request, int) {
+        RangeFault fault;
+        fault.headers.append(
+            qMakePair(QByteArray("Set-Cookie"), QByteArray("session=COOKIESECRET; Path=/")));
+        fault.headers.append(
+            qMakePair(QByteArray("x-amz-security-token"), QByteArray("TOKENSECRET")));
+        fault.headers.append(qMakePair(QByteArray("X-Goog-Signature"), QByteArray("GOOGSECRET")));
+        if (request.path.startsWith("/signed")) {
+            fault.location = server.url("/media/shot.mov?X-Amz-Signature=SIGSECRET2").toUtf8();
+        }
+        return fault;
+    });
+    Movie* movie =
+        remoteItem("shot.mov", server.url("/signed?X-Amz-Signature=SIGSECRET&sig=SIGSECRET3"));
+    movie->fileTransferAccount->sessionUserName = "reviewer";
+    movie->fileTransferAccount->sessionPassword = "PWSECRET";
+    const unsigned int id = movie->id;
+    GetDownloadController()->addDownloadTask(id);
+    ASSERT_TRUE(waitFor([&] { return ended(id); }, 30000));
+    EXPECT_EQ(6, stateOf(id)) << movie->transferStatusText.toStdString();
+    EXPECT_TRUE(server.requests().first().headers.value("authorization").startsWith("Basic "));
+    QFile log(FileLog::GetLogFolder() + "/Mirelo Player/filetransfers.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("GET /signed HTTP/1.1")) << text.left(2000).toStdString();
+    for (const char* secret : {"PWSECRET", "COOKIESECRET", "TOKENSECRET", "GOOGSECRET", "SIGSECRET",
+                               "cmV2aWV3ZXI6UFdTRUNSRVQ"}) {
+        EXPECT_FALSE(text.contains(secret)) << secret;
+    }
+}
+
+TEST_F(CurlDownloadTest, TheMaskCoversEverySecretLine) {
+    struct Row {
+        int type;
+        const char* line;
+        const char* masked;
+    };
+    const Row rows[] = {
+        {2, "Authorization: Bearer abc", "Authorization: ****"},
+        {2, "Cookie: a=b", "Cookie: ****"},
+        {1, "set-cookie: a=b; Path=/", "set-cookie: ****"},
+        {1, "X-Goog-Upload-URL: https://x/y?token=1", "X-Goog-Upload-URL: ****"},
+        {2, "PASS hunter2", "PASS ****"},
+        {2, "GET /a/b?sig=1&x=2 HTTP/1.1", "GET /a/b HTTP/1.1"},
+        {1, "Location: https://h/p?X-Amz-Signature=1", "Location: https://h/p"},
+        {0, "Issue another request to this URL: 'https://u:p@h/p?s=1'",
+         "Issue another request to this URL: 'https://h/p'"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.masked, curlframe::maskDebugText(row.type, row.line)) << row.line;
+    }
+    EXPECT_EQ("https://h:8/a%23b.mov", curlframe::urlText(QUrl("https://u:p@h:8/a%23b.mov")));
+    EXPECT_EQ("ftp://h/d%20e/50%25.mov", curlframe::urlText(QUrl("ftp://h/d e/50%25.mov")));
+}
+
+TEST_F(CurlDownloadTest, ResolversRelocateAndOpenSessions) {
+    server.setPlan([this](const mirelo::test::HttpRequest& request, int) {
+        RangeFault fault;
+        if (request.path.startsWith("/component")) {
+            fault.location = server.url("/media/shot.mov").toUtf8();
+        } else if (request.path.startsWith("/upload")) {
+            fault.status = 200;
+            fault.headers.append(
+                qMakePair(QByteArray("location"), QByteArray(server.url("/session/1").toUtf8())));
+        }
+        return fault;
+    });
+    DownloadController* controller = GetDownloadController();
+    Movie* movie = remoteItem("shot.mov", server.url("/old.mov"));
+    movie->orvaneAssetVersionId = "v1";
+    std::vector<unsigned int> relocated;
+    GetPlaylistHooks().addDownloadTask = [&relocated](unsigned int id) { relocated.push_back(id); };
+    controller->addOrvaneResolveRedirectURLTask(server.url("/component/1"), "v1");
+    ASSERT_TRUE(waitFor([&] { return !relocated.empty(); }));
+    QTest::qWait(200);
+    EXPECT_EQ(std::vector<unsigned int>{movie->id}, relocated);
+
+    QString session;
+    void* context = nullptr;
+    int number = 0;
+    CurlMireloResolveGoogleResumableURL::onComplete() = [&](const QString& url, void* c, int n) {
+        session = url;
+        context = c;
+        number = n;
+    };
+    int marker = 0;
+    controller->addMireloResolveGoogleResumableURLTask(server.url("/upload?sig=1"), &marker, 9);
+    ASSERT_TRUE(waitFor([&] { return !session.isEmpty(); }));
+    CurlMireloResolveGoogleResumableURL::onComplete() = nullptr;
+    EXPECT_EQ(server.url("/session/1"), session);
+    EXPECT_EQ(&marker, context);
+    EXPECT_EQ(9, number);
+    const auto& post = server.requests().last();
+    EXPECT_EQ("POST", post.method);
+    EXPECT_EQ("start", post.headers.value("x-goog-resumable"));
+    EXPECT_EQ("0", post.headers.value("content-length"));
+
+    // The Flow cookie goes, as name and value only, to https hosts of its domain.
+    EXPECT_TRUE(CurlShotgunResolveRedirectURL::cookieGoesTo("https://studio.flow.example/x",
+                                                            "flow.example"));
+    EXPECT_FALSE(
+        CurlShotgunResolveRedirectURL::cookieGoesTo("http://flow.example/x", "flow.example"));
+    EXPECT_FALSE(
+        CurlShotgunResolveRedirectURL::cookieGoesTo("https://evilflow.example/x", "flow.example"));
+}
+
+} // namespace

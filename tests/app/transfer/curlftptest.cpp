@@ -1,0 +1,149 @@
+// libcurl downloads from FTP accounts against vsftpd (plain, explicit and implicit TLS) and from
+// SFTP accounts against sshd with the program's own known-hosts file.
+#include "app/core/filelog.h"
+#include "app/transfer/curlframe.h"
+#include "app/transfer/ftpfiletransferaccount.h"
+#include "tests/app/transfer/downloadfixture.h"
+#include "tests/fakes/localservers.h"
+
+using namespace downloadtest;
+using mirelo::test::LocalTestUser;
+using mirelo::test::SharedFolder;
+using mirelo::test::SshdServer;
+using mirelo::test::TestCertificates;
+using mirelo::test::VsftpdServer;
+
+namespace {
+
+class CurlFtpTest : public DownloadTest {
+protected:
+    void SetUp() override {
+        DownloadTest::SetUp();
+        QString error;
+        ASSERT_TRUE(LocalTestUser::ensure(error)) << error.toStdString();
+        GetApplicationState()->enableLoggingAllFileTransferAccounts = true;
+        QFile source(sourceFile("source.mov", 3 * kMiB + 17));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        bytes = source.readAll();
+        served.add("a#b 50%.mov", bytes);
+        QFile::remove(curlframe::knownHostsPath());
+    }
+    void TearDown() override {
+        qunsetenv("CA_BUNDLE");
+        curlframe::newHostKeyPrompt() = nullptr;
+        QFile::remove(curlframe::knownHostsPath());
+        DownloadTest::TearDown();
+    }
+
+    //! An item whose FTP account names the served file.
+    Movie* ftpItem(int ftpType, int sslType, quint16 port) {
+        auto account = std::make_shared<FTPFileTransferAccount>();
+        account->host = "127.0.0.1";
+        account->port = port;
+        account->username = LocalTestUser::name;
+        account->password = LocalTestUser::password;
+        account->ftpType = ftpType;
+        account->sslConnectionType = sslType;
+        account->scheme = "ftp";
+        QUrl url;
+        url.setScheme(account->getFtpScheme());
+        url.setHost("127.0.0.1");
+        url.setPort(port);
+        url.setUserName(LocalTestUser::name);
+        // FTP paths start at the login folder (the served one); SFTP paths are absolute.
+        url.setPath((ftpType == 2 ? served.path() : QString()) + "/a#b 50%.mov", QUrl::DecodedMode);
+        account->url = url;
+        Movie* movie = GetPlaylistController()->NewMovie(url.toString().toStdString(), "shot.mov");
+        movie->fileTransferAccount = account;
+        return movie;
+    }
+
+    //! Downloads the item; its final state.
+    static int download(Movie* movie) {
+        const unsigned int id = movie->id;
+        GetDownloadController()->addDownloadTask(id);
+        EXPECT_TRUE(waitFor(
+            [id] {
+                const int state = GetPlaylistController()->GetMovie(id)->transferState;
+                return state == 5 || state == 6 || state == 7;
+            },
+            60000));
+        return movie->transferState;
+    }
+
+    QByteArray fileOf(Movie* movie) const {
+        QFile file(QString::fromStdString(movie->filePath));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static QByteArray transferLog() {
+        QFile log(FileLog::GetLogFolder() + "/Mirelo Player/filetransfers.txt");
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+
+    SharedFolder served;
+    QByteArray bytes;
+};
+
+TEST_F(CurlFtpTest, FtpAndFtpsReachTheFileAndVerifyTheServer) {
+    TestCertificates trusted;
+    TestCertificates selfSigned(true);
+    qputenv("CA_BUNDLE", trusted.caPath().toUtf8());
+    struct Row {
+        const char* name;
+        VsftpdServer::Mode mode;
+        int ftpType;
+        int sslType;
+        const TestCertificates* certificates;
+        int state;
+    };
+    const Row rows[] = {
+        {"plain", VsftpdServer::Mode::Plain, 0, 0, nullptr, 6},
+        {"explicit TLS", VsftpdServer::Mode::ExplicitTls, 1, 0, &trusted, 6},
+        {"implicit TLS", VsftpdServer::Mode::ImplicitTls, 1, 1, &trusted, 6},
+        {"self-signed", VsftpdServer::Mode::ExplicitTls, 1, 0, &selfSigned, 7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        VsftpdServer server(served.path(), row.mode, row.certificates);
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        Movie* movie = ftpItem(row.ftpType, row.sslType, server.port());
+        EXPECT_EQ(row.state, download(movie)) << movie->transferStatusText.toStdString();
+        if (row.state == 6) {
+            EXPECT_TRUE(fileOf(movie) == bytes);
+        }
+    }
+    const QByteArray log = transferLog();
+    EXPECT_TRUE(log.contains("PASS ****")) << log.left(3000).toStdString();
+    EXPECT_FALSE(log.contains(LocalTestUser::password));
+}
+
+TEST_F(CurlFtpTest, SftpAsksAboutANewKeyOnceAndRefusesAChangedOne) {
+    int asked = 0;
+    curlframe::newHostKeyPrompt() = [&asked](const QString& host, const QString& fingerprint) {
+        ++asked;
+        EXPECT_EQ("127.0.0.1", host);
+        EXPECT_TRUE(fingerprint.startsWith("SHA256:"));
+        return true;
+    };
+    quint16 port = 0;
+    {
+        SshdServer server(served.path());
+        ASSERT_TRUE(server.running()) << server.error().toStdString();
+        port = server.port();
+        for (int round = 0; round < 2; ++round) {
+            Movie* movie = ftpItem(2, 0, port);
+            EXPECT_EQ(6, download(movie)) << movie->transferStatusText.toStdString();
+            EXPECT_TRUE(fileOf(movie) == bytes);
+        }
+        EXPECT_EQ(1, asked);
+    }
+    SshdServer changed(served.path(), port);
+    ASSERT_TRUE(changed.running()) << changed.error().toStdString();
+    Movie* movie = ftpItem(2, 0, port);
+    EXPECT_EQ(7, download(movie));
+    EXPECT_EQ(1, asked) << "a changed key is refused without a question";
+    EXPECT_FALSE(transferLog().contains(LocalTestUser::password));
+}
+
+} // namespace

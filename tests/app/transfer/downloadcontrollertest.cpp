@@ -1,0 +1,306 @@
+// The download controller: its route, states, file naming, version cache, timing lines and the
+// media record's defaults.
+#include "app/core/filehash.h"
+#include "app/transfer/ftpfiletransferaccount.h"
+#include "tests/app/transfer/downloadfixture.h"
+
+#include <QJsonDocument>
+#include <QTemporaryFile>
+#include <QTest>
+
+using namespace downloadtest;
+
+namespace {
+
+class DownloadControllerTest : public DownloadTest {
+protected:
+    void SetUp() override {
+        DownloadTest::SetUp();
+        source = sourceFile("shot.mov", 20 * kMiB);
+        server.addFile("/media/shot.mov", source);
+    }
+
+    //! Downloads the item and waits for its setup (or its end).
+    static void waitForEnd(Movie* movie) {
+        const unsigned int id = movie->id;
+        EXPECT_TRUE(waitFor(
+            [id] {
+                const int state = GetPlaylistController()->GetMovie(id)->transferState;
+                return state == 5 || state == 6 || state == 7;
+            },
+            30000));
+    }
+
+    RangeFileServer server{false};
+    QString source;
+};
+
+TEST_F(DownloadControllerTest, TheRouteFollowsThePreferencesAndTheAccount) {
+    struct Row {
+        const char* name;
+        bool singleGet;
+        bool curlForAll;
+        bool ftpAccount;
+        QByteArray range;    //!< of the first request
+        QByteArray encoding; //!< its Accept-Encoding
+        bool qtClient;       //!< sent by Qt's network access (else libcurl)
+    };
+    const Row rows[] = {
+        {"single GET", true, false, false, "", "", true},
+        {"ranges", false, false, false, "bytes=0-16777215", "identity", true},
+        {"libcurl for all", false, true, false, "", "", false},
+        {"ftp account through libcurl", false, false, true, "", "", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RangeFileServer rowServer(false);
+        rowServer.addFile("/media/shot.mov", source);
+        GetApplicationState()->disableMultiPartDownloads = row.singleGet;
+        GetApplicationState()->useCURLForAllTransfers = row.curlForAll;
+        Movie* movie = remoteItem(row.name, rowServer.url("/media/shot.mov"));
+        if (row.ftpAccount) {
+            // An FTP account's libcurl worker takes any URL the account names.
+            auto ftp = std::make_shared<FTPFileTransferAccount>();
+            ftp->url = QUrl(rowServer.url("/media/shot.mov"));
+            ftp->scheme = "ftp";
+            movie->fileTransferAccount = ftp;
+        }
+        GetDownloadController()->addDownloadTask(movie->id);
+        EXPECT_EQ("Connecting", movie->transferStatusText);
+        waitForEnd(movie);
+        EXPECT_EQ(6, movie->transferState) << movie->transferStatusText.toStdString();
+        EXPECT_EQ("Download Complete", movie->transferStatusText);
+        EXPECT_EQ(sha256(source), sha256(QString::fromStdString(movie->filePath)));
+        ASSERT_FALSE(rowServer.requests().isEmpty());
+        const auto& first = rowServer.requests().first();
+        EXPECT_EQ(row.range, first.headers.value("range"));
+        if (!row.encoding.isEmpty()) {
+            EXPECT_EQ(row.encoding, first.headers.value("accept-encoding"));
+        }
+        EXPECT_EQ(row.qtClient, first.headers.contains("user-agent"));
+        if (row.singleGet) {
+            EXPECT_EQ(1, rowServer.requests().size());
+        }
+    }
+}
+
+TEST_F(DownloadControllerTest, ACacheHitMakesNoRequest) {
+    Movie* movie = remoteItem("shot", server.url("/media/shot.mov"));
+    movie->mireloFileId = "file-1";
+    const QString copy = QString::fromStdString((folder / "cached.mov").string());
+    ASSERT_TRUE(QFile::copy(source, copy));
+    GetDownloadController()->addCachedMireloVersion("file-1", copy.toStdString(), 20 * kMiB, "s",
+                                                    "l", false);
+    GetDownloadController()->addDownloadTask(movie->id);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(copy.toStdString(), movie->filePath);
+    EXPECT_EQ(0, movie->transferState);
+    EXPECT_EQ(100, movie->transferProgress);
+    EXPECT_TRUE(movie->transferStatusText.isEmpty());
+}
+
+TEST_F(DownloadControllerTest, FailuresAndAbortsShowTheirOutcome) {
+    struct Row {
+        const char* name;
+        bool singleGet;
+        RangeFault fault;
+        bool abort;
+        int state;
+        const char* text;
+    };
+    RangeFault missing;
+    missing.status = 404;
+    RangeFault slow;
+    slow.stallAfter = kMiB;
+    const Row rows[] = {
+        {"missing file, ranges", false, missing, false, 7, "Download Error"},
+        {"missing file, single GET", true, missing, false, 7, "Download Error"},
+        {"aborted, ranges", false, slow, true, 5, "Aborted"},
+        {"aborted, single GET", true, slow, true, 5, "Aborted"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RangeFileServer rowServer(false);
+        rowServer.addFile("/media/shot.mov", source);
+        rowServer.setPlan([&row](const mirelo::test::HttpRequest&, int) { return row.fault; });
+        GetApplicationState()->disableMultiPartDownloads = row.singleGet;
+        Movie* movie = remoteItem(row.name, rowServer.url("/media/shot.mov"));
+        GetDownloadController()->addDownloadTask(movie->id);
+        if (row.abort) {
+            ASSERT_TRUE(waitFor([&] { return !rowServer.requests().isEmpty(); }));
+            QTest::qWait(300);
+            GetDownloadController()->abortDownloadTask(movie->id);
+        }
+        waitForEnd(movie);
+        EXPECT_EQ(row.state, movie->transferState);
+        EXPECT_EQ(row.text, movie->transferStatusText);
+        EXPECT_TRUE(movie->transferStatusIsError);
+        EXPECT_TRUE(movie->filePath.empty());
+    }
+}
+
+TEST_F(DownloadControllerTest, AFileThatCannotBeMadeEndsAsDownloadError) {
+    // No file can be made in /proc, not even by root.
+    GetApplicationState()->downloadFolder = "/proc";
+    for (const bool singleGet : {false, true}) {
+        SCOPED_TRACE(singleGet ? "single GET" : "ranges");
+        GetApplicationState()->disableMultiPartDownloads = singleGet;
+        Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
+        GetDownloadController()->addDownloadTask(movie->id);
+        waitForEnd(movie);
+        EXPECT_EQ(7, movie->transferState);
+        EXPECT_EQ("Download Error", movie->transferStatusText);
+        EXPECT_TRUE(movie->filePath.empty());
+    }
+}
+
+TEST_F(DownloadControllerTest, DownloadedFilesAreNamedInsideTheFolder) {
+    struct Row {
+        const char* movieName;
+        const char* urlPath;
+        const char* offered; //!< a Content-Disposition file name
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"shot.mov", "/media/shot.mov", "", "shot.mov"},
+        {"shot.mov", "/media/shot.mov", "", "shot(1).mov"},
+        {"shot.mov", "/media/shot.mov", "", "shot(2).mov"},
+        {"shot.take2.mov", "/media/shot", "", "shot.kv5tmp"},
+        {"clip.mov", "/media/clip", "../../x.sh", "clip.sh"},
+        {"clip.mov", "/media/clip", "a.b/../../c", "clip.kv5tmp"},
+        {"clip.mov", "/media/clip", "a.mo%2Fv", "clip.mo"},
+        {"clip.mov", "/media/clip", "..", "clip(1).kv5tmp"},
+        {"clip.mov", "/media/clip", "x.abcdefghijklmnopqrstuvwxyz", "clip.abcdefghijklmnop"},
+        {"../../etc/passwd", "/media/clip", "", "passwd.kv5tmp"},
+    };
+    DownloadController* controller = GetDownloadController();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.movieName) + " " + row.offered);
+        Movie* movie = remoteItem(row.movieName, server.url(row.urlPath));
+        std::unique_ptr<QFile> file(controller->getFileDownload(*movie, row.offered));
+        ASSERT_NE(nullptr, file);
+        EXPECT_EQ(QDir(downloadFolder()).filePath(row.expected), file->fileName());
+        EXPECT_TRUE(file->exists());
+    }
+    EXPECT_EQ("report.pdf", DownloadController::fileNameFromContentDisposition(
+                                "attachment; FILENAME=\"report.pdf\""));
+    EXPECT_EQ("", DownloadController::fileNameFromContentDisposition("attachment"));
+}
+
+TEST_F(DownloadControllerTest, EncryptedAndAutoDeletedDownloadsLieInTheTemporaryFolder) {
+    Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
+    movie->fileTransferAccount->autoDelete = true;
+    QString name;
+    {
+        std::unique_ptr<QFile> file(GetDownloadController()->getFileDownload(*movie, QString()));
+        ASSERT_NE(nullptr, file);
+        name = file->fileName();
+    }
+    EXPECT_TRUE(GetApplicationController()->FilePathContainsKorvalaTempPath(name));
+    EXPECT_TRUE(QFileInfo(name).fileName().startsWith("mirelo-media-"));
+    EXPECT_TRUE(name.endsWith(".mov"));
+    EXPECT_TRUE(QFile::exists(name)) << "kept after closing";
+}
+
+TEST_F(DownloadControllerTest, TheCacheKeepsLongHashesAndDropsStaleEntries) {
+    DownloadController* controller = GetDownloadController();
+    const QString kept = sourceFile("kept.mov", 1000);
+    const QString shrunk = sourceFile("shrunk.mov", 1000);
+    QTemporaryFile temporary(GetApplicationController()->GetKorvalaTempPath() + "/x-XXXXXX.mov");
+    ASSERT_TRUE(temporary.open());
+    temporary.write("0123456789");
+    temporary.flush();
+    const std::string longHash(64, 'a');
+    controller->addCachedMireloVersion("kept", kept.toStdString(), 1000, "short", longHash, false);
+    controller->addCachedMireloVersion("shrunk", shrunk.toStdString(), 1000, "s", "l", false);
+    controller->addCachedMireloVersion("temp", temporary.fileName().toStdString(), 10, "s", "l",
+                                       true);
+    QFile(shrunk).resize(10);
+
+    QJsonObject saved;
+    controller->saveSessionWrite(saved);
+    EXPECT_EQ(QStringList{"kept"}, saved.keys());
+    EXPECT_EQ(QString::fromStdString(longHash), saved["kept"].toObject()["longHash"].toString());
+
+    // Read back into an empty cache, with an entry whose size no longer matches.
+    QJsonObject stale = saved["kept"].toObject();
+    stale["fileSize"] = 999;
+    saved["stale"] = stale;
+    controller->saveSessionRead(saved, true);
+    EXPECT_EQ(1U, controller->cachedMireloVersions.size());
+    const CachedFilePaths& record = controller->getCachedMireloVersion("kept", false);
+    EXPECT_EQ(longHash, record.longHash);
+    EXPECT_EQ("short", record.shortHash);
+    EXPECT_TRUE(controller->getCachedMireloVersion("kept", true).filePath.empty())
+        << "an encrypted lookup does not take an unencrypted copy";
+    EXPECT_TRUE(controller->cachedMireloVersions.empty()) << "and removes it";
+}
+
+TEST_F(DownloadControllerTest, TimingLinesFollowTheClock) {
+    DownloadController::setTimingEnabledForTests(true);
+    DownloadController* controller = GetDownloadController();
+    qint64 now = 5000;
+    QStringList lines;
+    controller->timingClockForTests = [&now] { return now; };
+    controller->timingSinkForTests = [&lines](const QString& line) { lines << line; };
+    controller->timingBegin(7, "MULTIPART");
+    controller->timingBytes(7, 3145728);
+    now += 1500;
+    controller->timingEnd(7, true);
+    controller->timingBegin(8, "STANDARD");
+    controller->timingEnd(8, false);
+    controller->timingEnd(9, true);
+    DownloadController::setTimingEnabledForTests(false);
+    EXPECT_EQ((QStringList{
+                  "[DL-TIMING m=7] BEGIN mode=MULTIPART parts=8",
+                  "[DL-TIMING m=7] END   mode=MULTIPART parts=8 ok=1 bytes=3145728 (3.0 MiB) "
+                  "time=1.50s rate=2.0 MiB/s",
+                  "[DL-TIMING m=8] BEGIN mode=STANDARD parts=1",
+                  "[DL-TIMING m=8] END   mode=STANDARD parts=1 ok=0 bytes=0 (0.0 MiB) time=0.00s "
+                  "rate=0.0 MiB/s",
+              }),
+              lines);
+}
+
+TEST_F(DownloadControllerTest, ADefaultRecordSurvivesASessionRoundTrip) {
+    Movie movie;
+    EXPECT_EQ(MovieIndex_Invalid, movie.id);
+    EXPECT_EQ(nullptr, movie.fileTransferAccount);
+    EXPECT_FALSE(movie.watermark.show);
+    EXPECT_EQ("center", movie.watermark.position);
+    EXPECT_EQ((std::vector<int>{255, 0, 255, 0, 255}),
+              (std::vector<int>{movie.watermark.red, movie.watermark.green, movie.watermark.blue,
+                                movie.watermark.alpha, movie.watermark.shadow}));
+    EXPECT_EQ(1.0F, movie.pixelAspect);
+    EXPECT_EQ(1.0F, movie.mireloProxyScale);
+    EXPECT_EQ(1.0, movie.mediaStartRate);
+    EXPECT_FALSE(movie.groupUUID.empty());
+    QJsonObject first;
+    movie.saveSessionWrite(first);
+    Movie copy;
+    copy.saveSessionRead(first);
+    QJsonObject second;
+    copy.saveSessionWrite(second);
+    EXPECT_EQ(QJsonDocument(first).toJson(), QJsonDocument(second).toJson());
+    // Nothing downloads a default record.
+    GetDownloadController()->addDownloadTask(MovieIndex_Invalid);
+    EXPECT_EQ(0, Movie::EmptyMovie()->transferState);
+}
+
+TEST_F(DownloadControllerTest, TheControllerAnswersThePlaylistAndCacheHooks) {
+    DownloadController* controller = GetDownloadController();
+    const QString kept = sourceFile("kept.mov", 100);
+    controller->addCachedMireloVersion("kept", kept.toStdString(), 100, "s", "l", false);
+    const QJsonObject map = GetApplicationHooks().writeCachedFiles();
+    EXPECT_EQ(QStringList{"kept"}, map.keys());
+    GetApplicationHooks().readCachedFiles(QJsonObject(), true);
+    EXPECT_TRUE(controller->cachedMireloVersions.empty());
+    Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
+    GetPlaylistHooks().addDownloadTask(movie->id);
+    EXPECT_EQ(1, movie->transferState);
+    GetPlaylistHooks().abortDownloadTask(movie->id);
+    waitForEnd(movie);
+    EXPECT_EQ(5, movie->transferState);
+}
+
+} // namespace
