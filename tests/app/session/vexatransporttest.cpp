@@ -4,7 +4,9 @@
 #include "app/mainwindow/mainwindow.h"
 #include "tests/app/session/vexasessiontestsupport.h"
 
+#include <QDir>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -231,4 +233,29 @@ TEST_F(VexaTransport, TheProxyPromptStoresWhatTheUserConfirms) {
     UsernamePasswordDialog::answerForTests = nullptr;
     controller()->CloseConnection();
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+TEST_F(VexaTransport, TheConnectionErrorBoxIsShownAtTheFixedSizeOfItsForm) {
+    vexa()->inSession = true;
+    QSize shown;
+    QSize least;
+    QSize most;
+    QStringList buttons;
+    TobrikConnectionErrorBox::shownForTests = [&](TobrikConnectionErrorBox& box) {
+        shown = box.size();
+        least = box.minimumSize();
+        most = box.maximumSize();
+        for (QPushButton* button : box.findChildren<QPushButton*>()) {
+            buttons << button->text();
+        }
+        QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+        EXPECT_TRUE(box.grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/connectionerror.png"));
+    };
+    controller()->ShowConnetionErrorMessage(
+        "Network Error", "A network error has occurred, Code:7\nConnection refused");
+    EXPECT_FALSE(vexa()->inSession) << "the box follows leaving the session";
+    EXPECT_EQ((QStringList{"Help", "OK"}), buttons);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown, least);
+    EXPECT_EQ(shown, most);
 }
