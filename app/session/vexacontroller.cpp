@@ -41,6 +41,10 @@ VexaController::VexaController() {
 }
 
 VexaController::~VexaController() {
+    // The clients it would call back may be gone already (the end of the program).
+    if (socket) {
+        socket->disconnect(this);
+    }
     CloseConnection();
     delete socket;
     socket = nullptr;

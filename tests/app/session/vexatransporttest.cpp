@@ -1,9 +1,14 @@
 #include "app/dialogs/usernamepassworddialog.h"
 #include <QLabel>
 #include <QLineEdit>
+#include "app/core/applicationcontroller.h"
+#include "app/dialogs/busydialog.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/session/logindialog.h"
+#include "tests/app/mainwindow/mainwindowtestsupport.h"
 #include "tests/app/session/vexasessiontestsupport.h"
 
+#include <QAction>
 #include <QDir>
 #include <QNetworkProxy>
 #include <QPushButton>
@@ -258,4 +263,35 @@ TEST_F(VexaTransport, TheConnectionErrorBoxIsShownAtTheFixedSizeOfItsForm) {
     EXPECT_FALSE(shown.isEmpty());
     EXPECT_EQ(shown, least);
     EXPECT_EQ(shown, most);
+}
+
+TEST_F(VexaTransport, WithTheWindowTheSessionEventsReachItsDialogsAndMenu) {
+    mainwindowtest::keepTheWindowOffTheNetwork();
+    MainWindow window;
+    GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
+        boxes << title + ": " + text;
+    };
+    QString name = "actionClose_Sync_Review";
+    QAction* leaveOrClose = GetApplicationController()->GetAction(name);
+    ASSERT_NE(nullptr, leaveOrClose);
+
+    controller()->SessionCreated("ab12");
+    EXPECT_EQ("Close Sync Session", leaveOrClose->text());
+    controller()->SessionJoined();
+    EXPECT_EQ("Leave Sync Session", leaveOrClose->text());
+
+    // A handshake nobody answers: the busy dialog goes, the login dialog comes.
+    QString busy = "Connecting";
+    window.showBusyDialog(busy, false);
+    ASSERT_TRUE(window.busyDialog->isVisible());
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    controller()->handshakeTimeoutMs = 300;
+    controller()->SessionConnectToServer(
+        QString("ws://127.0.0.1:%1").arg(silent.serverPort()).toStdString());
+    ASSERT_TRUE(waitFor([this] { return !boxes.isEmpty(); }));
+    EXPECT_FALSE(window.busyDialog->isVisible());
+    EXPECT_TRUE(window.loginDialog->isVisible());
+    window.loginDialog->close();
+    ResetVexaControllerForTests();
 }
