@@ -241,6 +241,15 @@ TEST_F(VexaEndToEnd, APasswordIsAskedThenAskedAgainAndCancellingLeavesNoSession)
 
     SessionPasswordDialog::answersForTests = {QString("right")};
     connectTo(server, "", "", owner.key);
-    EXPECT_TRUE(waitFor([] { return GetVexa()->inSession; })) << "the right password joins";
+    ASSERT_TRUE(waitFor([] { return GetVexa()->inSession; })) << "the right password joins";
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+
+    // The session's keep-alive is the session client's: silent for more than 90 s, it drops.
+    const std::int64_t now = vexa()->lastReceiveTime + 91;
+    vexa()->secondsNow = [now] { return now; };
+    controller()->onSendNothingTimer();
+    EXPECT_FALSE(vexa()->inSession);
+    EXPECT_EQ(QStringList{"Connection Dropped: The connection between you and the server has "
+                          "droppped."},
+              boxes);
 }
