@@ -9,6 +9,7 @@
 #include "tests/app/session/vexasessiontestsupport.h"
 
 #include <QAction>
+#include <QAuthenticator>
 #include <QDir>
 #include <QNetworkProxy>
 #include <QPushButton>
@@ -293,5 +294,29 @@ TEST_F(VexaTransport, WithTheWindowTheSessionEventsReachItsDialogsAndMenu) {
     EXPECT_FALSE(window.busyDialog->isVisible());
     EXPECT_TRUE(window.loginDialog->isVisible());
     window.loginDialog->close();
+
+    // A proxy prompt cancelled closes the busy dialog and leaves the authenticator empty; a
+    // proxy other than the stored one is not given the stored credentials at all.
+    ApplicationState* state = GetApplicationState();
+    state->proxyServer = "127.0.0.1";
+    state->proxyPort = 3128;
+    state->proxyUsername = "stored-user";
+    int prompts = 0;
+    UsernamePasswordDialog::answerForTests = [&prompts](UsernamePasswordDialog&) {
+        ++prompts;
+        return false;
+    };
+    QAuthenticator authenticator;
+    controller()->onProxyAuthenticationRequired(
+        QNetworkProxy(QNetworkProxy::HttpProxy, "10.0.0.9", 3128), &authenticator);
+    EXPECT_EQ(0, prompts);
+    window.showBusyDialog(busy, false);
+    controller()->onProxyAuthenticationRequired(
+        QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", 3128), &authenticator);
+    EXPECT_EQ(1, prompts);
+    EXPECT_FALSE(window.busyDialog->isVisible());
+    EXPECT_TRUE(authenticator.user().isEmpty());
+    EXPECT_EQ("stored-user", state->proxyUsername);
+    UsernamePasswordDialog::answerForTests = nullptr;
     ResetVexaControllerForTests();
 }
