@@ -12,6 +12,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelomessageviewerdialog.h"
 #include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
 
 #include "ui_preferencesdialog.h"
 
@@ -153,25 +154,8 @@ void PreferencesDialog::onNetworkTestSSLErrors(const QList<QSslError>& errors) {
 
 void PreferencesDialog::onNetworkTestProxyAuthenticationRequired(const QNetworkProxy& proxy,
                                                                  QAuthenticator* authenticator) {
-    ApplicationState* state = GetApplicationState();
-    // The stored credentials are only ever given to the proxy they were stored for.
-    if (proxy.hostName() != QString::fromStdString(state->proxyServer) ||
-        proxy.port() != state->proxyPort) {
-        return;
-    }
-    std::string message = state->proxyServer;
-    std::string user = state->proxyUsername;
-    std::string password = state->proxyPassword;
-    UsernamePasswordDialog prompt(getMainWindow(), message, user, password);
-    prompt.exec();
-    if (!prompt.accepted) {
-        return;
-    }
-    state->proxyUsername = prompt.user;
-    state->proxyPassword = prompt.password;
-    MainWindow::SetupProxyServerSupport();
-    authenticator->setUser(QString::fromStdString(state->proxyUsername));
-    authenticator->setPassword(QString::fromStdString(state->proxyPassword));
+    // The session transport's prompt: the stored credentials go only to their own proxy.
+    GetVexaController()->onProxyAuthenticationRequired(proxy, authenticator);
 }
 
 void PreferencesDialog::ShowFileLogViewer() {

@@ -1,5 +1,7 @@
 #include "app/session/vexacontroller.h"
 
+#include "app/session/vexacontrollerdetail.h"
+
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
@@ -7,7 +9,12 @@
 #include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/reviewsync/reviziz.h"
+#include "app/core/filelog.h"
+#include "app/dialogs/usernamepassworddialog.h"
+#include "app/session/vexa.h"
+#include "app/session/vexaneighbours.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -19,6 +26,9 @@
 #include <QNetworkRequest>
 #include <QTimer>
 #include <QUrl>
+#include <QAuthenticator>
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
 #include <QWebSocket>
 
 #include <algorithm>
@@ -33,20 +43,18 @@ VexaController::VexaController() {
 }
 
 VexaController::~VexaController() {
+    // The clients it would call back may be gone already (the end of the program).
+    if (socket) {
+        socket->disconnect(this);
+    }
     CloseConnection();
+    delete socket;
+    socket = nullptr;
+    delete networkManager;
+    networkManager = nullptr;
     ServiceHooks& hooks = GetServiceHooks();
     hooks.loadSession = nullptr;
     hooks.sessionMinimumProtocolError = nullptr;
-}
-
-void VexaController::SessionMinimumProtocolError() {
-    sessionEvents.emplace_back("SessionMinimumProtocolError");
-    connected = false;
-    sessionKey.clear();
-    QString title;
-    QString text;
-    GetApplicationController()->VersionTooOldMessage(title, text);
-    MessageBoxes::SingleButtonMessageBox(title, text, true);
 }
 
 namespace {
@@ -84,6 +92,41 @@ void VexaController::MyColour(int& r, int& g, int& b) {
     b = state->bV2;
 }
 
+std::string VexaController::GetMyUserName() const {
+    return GetApplicationState()->name;
+}
+
+void VexaController::SetMyUserName(const std::string& name) {
+    GetApplicationState()->name = name;
+}
+
+namespace vexacontrollerdetail {
+
+bool loggingNetwork() {
+    return GetApplicationState()->logNetworkErrors;
+}
+
+void logNetwork(const QString& text) {
+    FileLog::Get()->LogToNamedFile("network.txt", text);
+}
+
+void logNetwork(const std::string& text) {
+    FileLog::Get()->LogToNamedFile("network.txt", text);
+}
+
+void showBox(const QString& title, const QString& text) {
+    QString boxTitle = title;
+    QString boxText = text;
+    MessageBoxes::SingleButtonMessageBox(boxTitle, boxText, false);
+}
+
+} // namespace vexacontrollerdetail
+
+using vexacontrollerdetail::loggingNetwork;
+using vexacontrollerdetail::logNetwork;
+
+// ---- The transport ----
+
 namespace {
 
 std::vector<std::pair<const void*, std::function<void(const std::string&)>>>& sentTextObservers() {
@@ -91,16 +134,39 @@ std::vector<std::pair<const void*, std::function<void(const std::string&)>>>& se
     return observers;
 }
 
-} // namespace
-
-void VexaController::SessionSendToServer(const std::string& text) {
-    for (const auto& observer : sentTextObservers()) {
-        observer.second(text);
+//! A received text as the receivers take it: UTF-8, up to its first NUL.
+QByteArray receivedBytes(const QString& message) {
+    QByteArray bytes = message.toUtf8();
+    const qsizetype nul = bytes.indexOf('\0');
+    if (nul >= 0) {
+        bytes.truncate(nul);
     }
-    if (reviewSocket) {
-        reviewSocket->sendTextMessage(QString::fromStdString(text));
-    }
+    return bytes;
 }
+
+//! A text of the sync-session protocol: a JSON object whose root holds "korvala".
+bool isSessionProtocolText(const QByteArray& bytes) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    return document.isObject() && document.object().contains(QLatin1String("korvala"));
+}
+
+//! Counts a socket signal being handled, so the socket is not deleted under it.
+class SignalDepth {
+public:
+    explicit SignalDepth(int& depth)
+        : _depth(depth) {
+        ++_depth;
+    }
+    ~SignalDepth() { --_depth; }
+    SignalDepth(const SignalDepth&) = delete;
+    SignalDepth& operator=(const SignalDepth&) = delete;
+
+private:
+    int& _depth;
+};
+
+} // namespace
 
 void VexaController::AddSentTextObserverForTests(const void* owner,
                                                  std::function<void(const std::string&)> observer) {
@@ -118,80 +184,215 @@ void VexaController::RemoveSentTextObserverForTests(const void* owner) {
 void VexaController::SessionConnectToServer(const std::string& url, const std::string& bearerToken,
                                             SocketClient client) {
     sessionEvents.push_back("SessionConnectToServer " + url);
-    if (SocketClient::ReviewSync != client) {
-        return;
-    }
     connectUrl = url;
     connectBearerToken = bearerToken;
-    CloseConnection();
-    sessionEvents.pop_back(); // the close is part of this connect, not a call of its own
-    reviewSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
-    QObject::connect(reviewSocket, &QWebSocket::connected, reviewSocket, [this] {
-        QObject::connect(reviewSocket, &QWebSocket::textMessageReceived, reviewSocket,
-                         [](const QString& text) {
-                             QByteArray bytes = text.toUtf8();
-                             GetReviziz()->OnDataCallback(bytes.data());
-                         });
-        GetReviziz()->OnConnectionCallback();
-        delete keepAlive;
-        keepAlive = new QTimer;
-        keepAlive->setInterval(20000);
-        QObject::connect(keepAlive, &QTimer::timeout, keepAlive, [] { GetReviziz()->Tick(); });
-        keepAlive->start();
+    socketClient = client;
+    if (socket) {
+        QWebSocket* old = socket;
+        socket = nullptr;
+        old->disconnect(this);
+        old->abort();
+        // Under one of its own signals the socket goes when that signal has returned.
+        if (_inSocketSignal > 0) {
+            old->deleteLater();
+        } else {
+            delete old;
+        }
+    }
+    socket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+    connect(socket, &QWebSocket::sslErrors, this, &VexaController::onSSLErrors);
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            &VexaController::onError);
+    connect(socket, &QWebSocket::connected, this, &VexaController::onConnected);
+    connect(socket, &QWebSocket::disconnected, this, &VexaController::onDisconnected);
+    connect(socket, &QWebSocket::proxyAuthenticationRequired, this,
+            &VexaController::onProxyAuthenticationRequired);
+    // Qt's websocket waits for ever on a handshake nobody answers: give it an end.
+    QTimer* handshake = new QTimer(socket);
+    handshake->setSingleShot(true);
+    connect(handshake, &QTimer::timeout, this, [this, opened = socket] {
+        if (socket != opened || QAbstractSocket::ConnectedState == opened->state()) {
+            return;
+        }
+        opened->disconnect(this);
+        opened->abort();
+        onError(QAbstractSocket::SocketTimeoutError);
     });
-    QObject::connect(reviewSocket, &QWebSocket::disconnected, reviewSocket,
-                     [] { GetReviziz()->Reset(); });
-    QNetworkRequest request{QUrl(QString::fromStdString(url))};
+    connect(socket, &QWebSocket::connected, handshake, &QTimer::stop);
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), handshake,
+            &QTimer::stop);
+    handshake->start(handshakeTimeoutMs);
+
+    QNetworkRequest request{QUrl(QString::fromStdString(url), QUrl::TolerantMode)};
     if (!bearerToken.empty() && "wss" == request.url().scheme()) {
         request.setRawHeader("Authorization", "Bearer " + QByteArray::fromStdString(bearerToken));
     }
-    reviewSocket->open(request);
+    socket->open(request);
+}
+
+void VexaController::onConnected() {
+    SignalDepth depth(_inSocketSignal);
+    if (!socket) {
+        return;
+    }
+    connect(socket, &QWebSocket::textMessageReceived, this, &VexaController::onMessageReceived,
+            Qt::UniqueConnection);
+    if (SocketClient::Session == socketClient) {
+        GetVexa()->OnConnectionCallback();
+    } else {
+        GetReviziz()->OnConnectionCallback();
+    }
+    startKeepAlive();
+}
+
+void VexaController::startKeepAlive() {
+    delete keepAlive;
+    keepAlive = new QTimer(this);
+    connect(keepAlive, &QTimer::timeout, this, &VexaController::onSendNothingTimer);
+    keepAlive->start(20000);
+}
+
+void VexaController::onDisconnected() {
+    SignalDepth depth(_inSocketSignal);
+    GetReviziz()->Reset();
+}
+
+void VexaController::onSendNothingTimer() {
+    if (SocketClient::Session == socketClient) {
+        GetVexa()->Tick();
+    } else {
+        GetReviziz()->Tick();
+    }
+}
+
+void VexaController::onMessageReceived(QString message) {
+    SignalDepth depth(_inSocketSignal);
+    QByteArray bytes = receivedBytes(message);
+    // The sync session's texts go to its receiver (held while paused); the raw "ProxyError" a
+    // relaying proxy answers a join with is one of them. Every other text is the review sync's.
+    const bool sessionText =
+        isSessionProtocolText(bytes) ||
+        (SocketClient::Session == socketClient && bytes == QByteArrayLiteral("ProxyError"));
+    if (!sessionText) {
+        GetReviziz()->OnDataCallback(bytes.data());
+        return;
+    }
+    if (socketPaused) {
+        heldMessages.push_back(bytes);
+        return;
+    }
+    GetVexa()->OnDataCallback(bytes.constData());
+}
+
+void VexaController::SessionSendToServer(const std::string& text) {
+    for (const auto& observer : sentTextObservers()) {
+        observer.second(text);
+    }
+    if (socket) {
+        socket->sendTextMessage(QString::fromUtf8(text.c_str()));
+    }
 }
 
 void VexaController::CloseConnection() {
     sessionEvents.emplace_back("CloseConnection");
     delete keepAlive;
     keepAlive = nullptr;
-    if (reviewSocket) {
-        QWebSocket* socket = reviewSocket;
-        reviewSocket = nullptr;
-        // Aborted without its disconnect: closing is not a drop.
-        socket->disconnect();
+    if (socket) {
         socket->abort();
-        socket->deleteLater();
     }
 }
 
-void VexaController::RegisterIpAddress(std::string address, std::string key) {
-    sessionEvents.push_back("RegisterIpAddress " + address + " " + key);
+void VexaController::ForceDisconnect() {
+    if (socket) {
+        socket->abort();
+    }
 }
 
-void VexaController::SessionJoined() {
-    sessionEvents.emplace_back("SessionJoined");
+bool VexaController::IsConnected() const {
+    return GetReviziz()->connected;
 }
 
-void VexaController::SessionClosed(bool fromServer) {
-    sessionEvents.emplace_back(fromServer ? "SessionClosed true" : "SessionClosed false");
+void VexaController::ResumeSocket() {
+    std::vector<QByteArray> held;
+    held.swap(heldMessages);
+    socketPaused = false;
+    for (const QByteArray& bytes : held) {
+        GetVexa()->OnDataCallback(bytes.constData());
+    }
 }
 
-void VexaController::SessionJoinFailed() {
-    sessionEvents.emplace_back("SessionJoinFailed");
+QNetworkAccessManager* VexaController::GetNetworkManager() {
+    if (networkManager) {
+        networkManager->deleteLater();
+    }
+    networkManager = new QNetworkAccessManager(this);
+    connect(networkManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &VexaController::onProxyAuthenticationRequired);
+    return networkManager;
 }
 
-void VexaController::SessionPasswordRequired() {
-    sessionEvents.emplace_back("SessionPasswordRequired");
+void VexaController::onError(QAbstractSocket::SocketError error) {
+    SignalDepth depth(_inSocketSignal);
+    const QString errorText = socket ? socket->errorString() : QString();
+    MainWindow::vlrLogMessage(std::string("Websocket Error"));
+    MainWindow::vlrLogMessage(errorText);
+    if (loggingNetwork()) {
+        logNetwork(errorText);
+    }
+    if (QAbstractSocket::SocketTimeoutError == error) {
+        // Asked before the error box resets the client, or a session would never be seen.
+        const bool inSession = GetVexa()->inSession;
+        ShowConnetionErrorMessage(
+            tr("Connection Error"),
+            tr("A connection with our sync servers could not be established."));
+        if (!inSession) {
+            ShowLoginBox();
+        }
+    } else if (QAbstractSocket::RemoteHostClosedError != error) {
+        ShowConnetionErrorMessage(tr("Network Error"),
+                                  tr("A network error has occurred, Code:") +
+                                      QString::number(static_cast<int>(error)) + "\n" + errorText);
+    }
 }
 
-void VexaController::SessionShowGenericMessage(std::string title, std::string text,
-                                               bool closeSession) {
-    sessionEvents.push_back("SessionShowGenericMessage " + title + " " + text +
-                            (closeSession ? " true" : " false"));
+void VexaController::onSSLErrors(QList<QSslError> errors) {
+    if (!loggingNetwork() || errors.isEmpty()) {
+        return;
+    }
+    for (const QSslError& error : errors) {
+        logNetwork(error.errorString());
+        const QSslCertificate certificate = error.certificate();
+        const QStringList fields = {
+            QString::fromLatin1(certificate.version()),
+            QString::fromLatin1(certificate.serialNumber()),
+            QString::fromLatin1(certificate.digest(QCryptographicHash::Md5).toBase64()),
+            certificate.issuerInfo(QSslCertificate::Organization).join(" "),
+            certificate.subjectInfo(QSslCertificate::Organization).join(" "),
+            certificate.effectiveDate().toString(Qt::TextDate),
+            certificate.expiryDate().toString(Qt::TextDate)};
+        logNetwork("QSslCertificate(" + fields.join(",") + ")");
+    }
 }
 
-void VexaController::SessionFull() {
-    sessionEvents.emplace_back("SessionFull");
-}
-
-void VexaController::showDisconnectMessage() {
-    sessionEvents.emplace_back("showDisconnectMessage");
+void VexaController::onProxyAuthenticationRequired(QNetworkProxy proxy, QAuthenticator* auth) {
+    ApplicationState* state = GetApplicationState();
+    // The stored credentials are only ever given to the proxy they were stored for.
+    if (proxy.hostName() != QString::fromStdString(state->proxyServer) ||
+        proxy.port() != state->proxyPort) {
+        return;
+    }
+    std::string label = state->proxyServer;
+    std::string user = state->proxyUsername;
+    std::string password = state->proxyPassword;
+    UsernamePasswordDialog prompt(getMainWindow(), label, user, password);
+    prompt.exec();
+    if (!prompt.accepted) {
+        vexaneighbours::hideBusyDialog();
+        return;
+    }
+    state->proxyUsername = prompt.user;
+    state->proxyPassword = prompt.password;
+    MainWindow::SetupProxyServerSupport();
+    auth->setUser(QString::fromStdString(state->proxyUsername));
+    auth->setPassword(QString::fromStdString(state->proxyPassword));
 }

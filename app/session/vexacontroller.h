@@ -1,81 +1,47 @@
 #pragma once
 
+#include <QAbstractSocket>
 #include <QByteArray>
+#include <QList>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QSslError>
 #include <QString>
 
 #include <functional>
 #include <string>
-
-class QJsonObject;
-class QTimer;
-class QWebSocket;
 #include <vector>
 
-//! The session transport and the session files. Until the session transport is built: the
-//! transport's state (never connected, no key).
-class VexaController {
+class QAuthenticator;
+class QJsonObject;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+class QWebSocket;
+
+//! The session transport, the sync service's web API, the session files and the session events
+//! the user sees. It owns the one websocket both session clients (the sync session `Vexa` and
+//! the review sync `Reviziz`) talk through, its keep-alive and the web API's network manager.
+//! GUI thread only.
+class VexaController : public QObject {
+    Q_OBJECT
+
 public:
     //! Takes the core's calls for session files and for a refused version.
     VexaController();
-    ~VexaController();
+    ~VexaController() override;
     VexaController(const VexaController&) = delete;
     VexaController& operator=(const VexaController&) = delete;
 
     //! A version the servers refuse: drops the session and shows "This Version of %1 Is Too
     //! Old" with the link to the product page.
     void SessionMinimumProtocolError();
-    //! Holds the incoming session messages from now on.
-    void PauseSocket() { socketPaused = true; }
-    bool socketPaused = false;
-
-    //! Whether the session transport is connected; never, until the transport is built.
-    bool IsConnected() const { return connected; }
-    //! The current session key, empty without a session.
-    std::string GetSessionKeyString() const { return sessionKey; }
-    bool connected = false;
-    std::string sessionKey;
-
-    //! Which client a connection serves: the sync session or the review sync.
-    enum class SocketClient { Session, ReviewSync };
-
-    //! Hands one message text to the open websocket (and to the test observer). The sync
-    //! session's own socket is not built yet: its texts go only to the observer.
-    void SessionSendToServer(const std::string& text);
-    //! Test only: `observer` sees every text handed to `SessionSendToServer`, across controller
-    //! resets, until it is removed by its owner; several owners may watch at once.
-    static void AddSentTextObserverForTests(const void* owner,
-                                            std::function<void(const std::string&)> observer);
-    static void RemoveSentTextObserverForTests(const void* owner);
-
-    //! Records "SessionConnectToServer <url>". For the review sync it opens the URL, replacing
-    //! any socket, and calls the review-sync client back on connect, on every text, every 20 s
-    //! and on disconnect; a non-empty token goes into the handshake of a "wss" URL as
-    //! "Authorization: Bearer" and is never logged. The sync session's transport is not built
-    //! yet: for it the call is only recorded.
-    void SessionConnectToServer(const std::string& url, const std::string& bearerToken = {},
-                                SocketClient client = SocketClient::Session);
-    //! Records "CloseConnection", stops the keep-alive timer and aborts the socket.
-    void CloseConnection();
-    std::string connectUrl;
-    std::string connectBearerToken;
-
-    // The session events, until they are built: each call is recorded in `sessionEvents`
-    // ("SessionJoined", "RegisterIpAddress <address> <key>", ...).
-    void RegisterIpAddress(std::string address, std::string sessionKey);
-    void SessionJoined();
-    void SessionClosed(bool fromServer);
-    void SessionJoinFailed();
-    void SessionPasswordRequired();
-    void SessionShowGenericMessage(std::string title, std::string text, bool closeSession);
-    void SessionFull();
-    void showDisconnectMessage();
-    std::vector<std::string> sessionEvents;
 
     //! The local user's drawing and session colour: the settings "rV2", "gV2", "bV2".
     void SetMyColour(int r, int g, int b);
     void MyColour(int& r, int& g, int& b);
 
-    // Session files (vexasessionfile.cpp).
+    // ---- Session files (vexasessionfile.cpp) ----
     //! The session document of the playlist, indented JSON: "groups" (every group) and
     //! "movies" (every item but those of published assets, each with its drawings under
     //! "annotations"; sequences after the items they are made of).
@@ -98,11 +64,110 @@ public:
     //! "autoSaveType" 1 "mireloDesktopAutoSave_<n>.mvs" with the run's counter, which goes up.
     std::string GetAutoSaveSessionName();
 
+    // ---- The transport (vexacontroller.cpp) ----
+
+    //! Which client a connection serves: the sync session or the review sync.
+    enum class SocketClient { Session, ReviewSync };
+
+    //! Replaces the socket (the old one goes at once) and opens the URL for `client`, which is
+    //! called back on connect, for its texts and every 20 s. A non-empty token goes into the
+    //! handshake of a "wss" URL as "Authorization: Bearer" and is never logged.
+    void SessionConnectToServer(const std::string& url, const std::string& bearerToken = {},
+                                SocketClient client = SocketClient::Session);
+    //! One websocket text message; lost without notice while not connected.
+    void SessionSendToServer(const std::string& text);
+    //! Stops and deletes the keep-alive, aborts the socket (the object stays).
+    void CloseConnection();
+    //! Aborts the socket; the keep-alive keeps running.
+    void ForceDisconnect();
+    //! The review-sync client's connected flag.
+    bool IsConnected() const;
+    //! Sync-session texts received from now on wait in `heldMessages`; review-sync texts go on.
+    void PauseSocket() { socketPaused = true; }
+    //! Hands the held texts to the sync session's receiver, in order, and clears the pause.
+    void ResumeSocket();
+    //! A fresh manager for the next web request (the previous one is deleted later, with its
+    //! replies), its proxy prompt wired.
+    QNetworkAccessManager* GetNetworkManager();
+
+    //! The user's session name, the setting "name"; the setter only assigns.
+    std::string GetMyUserName() const;
+    void SetMyUserName(const std::string& name);
+
+    //! Test only: `observer` sees every text handed to `SessionSendToServer`, across controller
+    //! resets, until it is removed by its owner; several owners may watch at once.
+    static void AddSentTextObserverForTests(const void* owner,
+                                            std::function<void(const std::string&)> observer);
+    static void RemoveSentTextObserverForTests(const void* owner);
+
+    bool socketPaused = false;
+    std::vector<QByteArray> heldMessages;
+    QWebSocket* socket = nullptr;
+    SocketClient socketClient = SocketClient::Session;
+    QTimer* keepAlive = nullptr;
+    QNetworkAccessManager* networkManager = nullptr;
+    //! A handshake (TCP, TLS and upgrade) not finished by then fails as a socket time-out.
+    int handshakeTimeoutMs = 30000;
+    //! The last URL and token opened.
+    std::string connectUrl;
+    std::string connectBearerToken;
+
+    // ---- The web API (vexawebapi.cpp) ----
+
+    //! Registers the created session's address with the web API ("/api/session/update/").
+    void RegisterIpAddress(std::string address, std::string sessionKey);
+    //! Asks the web API whether the user may own the session ("/api/session/validateaccess/").
+    void ValidateCredentials(std::string user, std::string password, std::string sessionKey);
     //! True, after telling the user "Loopback Address Error", when the address (trimmed, any
     //! case) is "localhost" or a loopback IPv4 or IPv6 address (vexaaddress.cpp).
     bool IsAddressForLoopBackOrLocalHost(QString& address);
-    QWebSocket* reviewSocket = nullptr;
-    QTimer* keepAlive = nullptr;
+    //! The log text of a failed reply; secret headers read "<redacted>".
+    static std::string createErrorString(const std::string& prefix, QNetworkReply* reply);
+    //! The review-sync session key, or "Offline".
+    std::string GetSessionKeyString() const;
+
+    // ---- The session events (vexaevents.cpp) ----
+
+    void SessionCreated(std::string sessionKey);
+    void SessionJoined();
+    void SessionClosed(bool showMessage);
+    void SessionClosedInActivity();
+    void SessionCreateFailed();
+    void SessionJoinFailed();
+    void SessionFull();
+    void SessionPasswordRequired();
+    void SessionShowGenericMessage(std::string title, std::string text, bool closeSession);
+    void showDisconnectMessage();
+    void ShowConnetionErrorMessage(QString title, QString text);
+    void ShowLoginBox();
+    //! The names of the session events run, in order (what the user saw is in the boxes).
+    std::vector<std::string> sessionEvents;
+
+public slots:
+    void onConnected();
+    void onDisconnected();
+    void onMessageReceived(QString message);
+    void onSendNothingTimer();
+    void onError(QAbstractSocket::SocketError error);
+    void onSSLErrors(QList<QSslError> errors);
+    void registerIpAddressFinished(QNetworkReply* reply);
+    void joinCredentialsVerifyFinished(QNetworkReply* reply);
+    void createCredentialsVerifyFinished(QNetworkReply* reply);
+    void validateCredentialsFinished(QNetworkReply* reply);
+    void onProxyAuthenticationRequired(QNetworkProxy proxy, QAuthenticator* auth);
+
+private:
+    //! Posts the form to the web API path; false (nothing sent) when it would carry a password
+    //! to a base URL that is not "https".
+    bool postForm(const char* path, const QString& body, bool carriesPassword,
+                  void (VexaController::*slot)(QNetworkReply*));
+    //! After a verified create or join: what `onConnected` does for the sync session.
+    void startSessionAfterVerify();
+    //! A new 20 s keep-alive in place of any earlier one.
+    void startKeepAlive();
+    void verifyFinished(QNetworkReply* reply, bool join);
+    //! Depth of socket signals being handled: the socket is not deleted under its own signal.
+    int _inSocketSignal = 0;
 };
 
 //! The session controller, created on first use.

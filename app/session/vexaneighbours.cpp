@@ -1,12 +1,16 @@
 #include "app/session/vexaneighbours.h"
 
 #include "app/core/applicationcontroller.h"
+#include "app/dialogs/busydialog.h"
 #include "app/dialogs/timecodedialog.h"
+#include "app/session/logindialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/viewing/colourgluedialog.h"
+
+#include <QAction>
 
 namespace vexaneighbours {
 
@@ -56,6 +60,52 @@ void refreshAfterItemRemoved() {
 void refreshPlaylistNow() {
     if (PlayListDialog* panel = PlayListDialog::Instance()) {
         panel->updateUINow();
+    }
+}
+
+QString busyDialogText() {
+    MainWindow* window = getMainWindow();
+    return window && window->busyDialog ? window->busyDialog->GetText() : QString();
+}
+
+void showBusyDialog(const QString& text) {
+    if (MainWindow* window = getMainWindow()) {
+        QString shown = text;
+        window->showBusyDialog(shown, true);
+    }
+}
+
+void setLeaveCloseSyncMenuText(const QString& text) {
+    QString name = "actionClose_Sync_Review";
+    if (QAction* action = GetApplicationController()->GetAction(name)) {
+        action->setText(text);
+    }
+}
+
+void showSyncButton(bool visible) {
+    if (MainWindow* window = getMainWindow()) {
+        window->ShowSyncButton(visible);
+    }
+}
+
+void refreshSessionDialogs() {
+    MainWindow* window = getMainWindow();
+    if (!window) {
+        return;
+    }
+    if (window->timeCodeDialog) {
+        window->timeCodeDialog->updateUINow();
+    }
+    if (window->preferencesDialog) {
+        window->preferencesDialog->UpdateUI();
+    }
+}
+
+void showLoginDialog() {
+    MainWindow* window = getMainWindow();
+    if (window && window->loginDialog) {
+        window->loginDialog->show();
+        window->loginDialog->raise();
     }
 }
 

@@ -39,11 +39,13 @@ TestCertificates::TestCertificates(bool selfSigned) {
         quoted(ca) +
         " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
         " 2>/dev/null");
+    const std::string names = "IP:127.0.0.1,IP:::1,DNS:localhost,DNS:vexa.localhost";
     if (selfSigned) {
         run("openssl req -x509 " + ec + "-subj /CN=127.0.0.1 -keyout " + quoted(key) + " -out " +
-            quoted(cert) + " -addext subjectAltName=IP:127.0.0.1,DNS:localhost 2>/dev/null");
+            quoted(cert) + " -addext subjectAltName=" + names + " 2>/dev/null");
     } else {
-        std::ofstream(_dir / "ext.cnf") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
+        std::ofstream(_dir / "ext.cnf") << "subjectAltName=" << names
+                                        << "\n"
                                            "basicConstraints=CA:FALSE\n"
                                            "extendedKeyUsage=serverAuth\n";
         run("openssl req " + ec + "-subj /CN=127.0.0.1 -keyout " + quoted(key) + " -out " +

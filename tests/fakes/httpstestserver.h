@@ -20,9 +20,10 @@ class QTcpSocket;
 
 namespace mirelo::test {
 
-//! A test certificate authority and one server certificate it signed for 127.0.0.1 and
-//! "localhost", made with the openssl command line in a folder of their own. `caPath` is the
-//! bundle a client is told to trust ("CA_BUNDLE").
+//! A test certificate authority and one server certificate it signed for 127.0.0.1, ::1,
+//! "localhost" and "vexa.localhost" (which libnss-myhostname resolves to both loopbacks), made with
+//! the openssl command line in a folder of their own. `caPath` is the bundle a client is told to
+//! trust ("CA_BUNDLE").
 class TestCertificates {
 public:
     //! selfSigned: the server certificate signs itself instead (no authority trusts it).

@@ -2,6 +2,8 @@
 // over a small playlist with drawings. None of them may crash or read past what arrived.
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationhooks.h"
+#include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/userlist.h"
@@ -48,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!QCoreApplication::instance()) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv);
+        // The session events' boxes answer at once instead of waiting for a user.
+        GetApplicationHooks().showMessage = [](const QString&, const QString&) {};
+        TobrikConnectionErrorBox::shownForTests = [](TobrikConnectionErrorBox&) {};
     }
     const std::string text(reinterpret_cast<const char*>(data), size);
     VexaHelper::ParseResult(text.c_str());

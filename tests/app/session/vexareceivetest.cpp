@@ -30,6 +30,9 @@ protected:
         TheUserList()->ClearForTests();
         GetVexa()->secondsNow = [] { return std::int64_t{5000}; };
         GetVexa()->inSession = true;
+        GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
+            boxes << title + ": " + text;
+        };
     }
     void TearDown() override {
         TheUserList()->ClearForTests();
@@ -47,6 +50,7 @@ protected:
     static Movie* item(const std::string& path) { return GetPlaylistController()->NewMovie(path); }
 
     VexaSentRecorder sent;
+    QStringList boxes;
 };
 
 TEST_F(VexaReceive, EachMessageEndsAppliedOrIgnored) {
@@ -76,9 +80,12 @@ TEST_F(VexaReceive, EachMessageEndsAppliedOrIgnored) {
              EXPECT_NE(std::string::npos, sent.texts[0].find(R"({"includeMe":"false"})"));
          }},
         {"a raw proxy error is a failed join", "ProxyError", true,
-         [] {
-             EXPECT_EQ(std::vector<std::string>{"SessionJoinFailed"},
-                       GetVexaController()->sessionEvents);
+         [this] {
+             EXPECT_EQ(QStringList{"Session Join Failed: The session does not exist."}, boxes);
+             EXPECT_FALSE(GetVexa()->inSession) << "the failed join leaves the session";
+             boxes.clear();
+             GetVexa()->inSession = true;
+             GetVexa()->helper->sessionKey = "KEY";
          }},
         {"a short message is ignored whole", received("SvrAddUser", {"7", "Ann", "#fff"}), false,
          [] { EXPECT_FALSE(TheUserList()->UserExists("7")); }},

@@ -28,8 +28,15 @@ public:
 
 class VexaClient : public PlaylistTest {
 protected:
+    void SetUp() override {
+        PlaylistTest::SetUp();
+        GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
+            boxes << title + ": " + text;
+        };
+    }
     Vexa* vexa() { return GetVexa(); }
     VexaSentRecorder sent;
+    QStringList boxes;
 };
 
 TEST_F(VexaClient, CreateOrJoinCarriesElevenArgumentsAndMarksGuests) {
@@ -115,6 +122,9 @@ TEST_F(VexaClient, TickResetsOnlyAfterMoreThanNinetySilentSeconds) {
     EXPECT_FALSE(client->inSession);
     EXPECT_EQ(std::vector<std::string>{"showDisconnectMessage"},
               GetVexaController()->sessionEvents);
+    EXPECT_EQ(QStringList{"Connection Dropped: The connection between you and the server has "
+                          "droppped."},
+              boxes);
 }
 
 TEST_F(VexaClient, FramesAndTimesConvertBothWays) {
@@ -202,10 +212,15 @@ TEST_F(VexaClient, LeavingAndClosing) {
     EXPECT_EQ(std::vector<std::string>{"SvrCloseSession"}, sent.commands());
     EXPECT_EQ(std::vector<std::string>{"KEY"}, sent.last().args);
     EXPECT_TRUE(GetVexaController()->sessionEvents.empty()) << "quiet: no closed handling";
+    EXPECT_TRUE(vexa()->inSession) << "quiet: the server's answer ends the session";
     vexa()->CloseSession(false);
-    EXPECT_EQ(std::vector<std::string>{"SessionClosed false"}, GetVexaController()->sessionEvents);
-    EXPECT_TRUE(vexa()->inSession) << "the server's answer ends the session";
+    EXPECT_EQ((std::vector<std::string>{"SessionClosed false", "CloseConnection"}),
+              GetVexaController()->sessionEvents);
+    EXPECT_FALSE(vexa()->inSession) << "closing it ends the session here at once";
+    EXPECT_TRUE(boxes.isEmpty()) << "no box for the user's own close";
 
+    vexa()->inSession = true;
+    GetVexaController()->sessionEvents.clear();
     vexa()->LeaveSession();
     EXPECT_EQ(2U, sent.texts.size()) << "leaving sends nothing";
     EXPECT_EQ("CloseConnection", GetVexaController()->sessionEvents.back());

@@ -1,0 +1,255 @@
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/core/filetransferaccount.h"
+#include "app/session/userlist.h"
+#include "app/viewer/zoommodifier.h"
+#include "tests/app/session/vexasessiontestsupport.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+#include <QWebSocket>
+
+namespace {
+
+//! The web API stub that confirms every registration with the key it was given.
+class RegisteringWebApi {
+public:
+    explicit RegisteringWebApi(const mirelo::test::TestCertificates& certificates)
+        : server(certificates, [](const mirelo::test::HttpRequest& request) {
+            const QString key = QUrlQuery(QString::fromLatin1(request.body))
+                                    .queryItemValue("session_key", QUrl::FullyDecoded);
+            return mirelo::test::HttpResponse{
+                200, "application/json",
+                QString(R"({"status":"ok","data":{"session_key":"%1"}})").arg(key).toUtf8()};
+        }) {}
+    mirelo::test::HttpsTestServer server;
+};
+
+//! Another participant, speaking the session protocol by hand.
+class RawParticipant {
+public:
+    RawParticipant(const FakeVexaServer& server, std::string sender)
+        : sender(std::move(sender)) {
+        QObject::connect(&socket, &QWebSocket::textMessageReceived, [this](const QString& text) {
+            const QByteArray bytes = text.toUtf8();
+            received.push_back(VexaHelper::ParseResult(bytes.constData()));
+        });
+        socket.open(QUrl(server.url()));
+        mirelo::test::waitUntil(
+            [this] { return QAbstractSocket::ConnectedState == socket.state(); });
+    }
+    void session(const std::string& command, const std::vector<std::string>& args,
+                 const char* includeMe = "false") {
+        socket.sendTextMessage(QString::fromStdString(
+            VexaHelper::SessionCommandText(-1, -1, key, command, args, includeMe, 1, sender)));
+    }
+    void item(int id, const std::string& commandId, const std::string& command,
+              const std::vector<std::string>& args) {
+        socket.sendTextMessage(QString::fromStdString(VexaHelper::SyncCommandText(
+            commandId, id, "single", key, command, args, "false", 1, sender)));
+    }
+    //! Creates a session on the server and keeps its key.
+    bool create() {
+        session("SvrCreateOrJoinSession",
+                {"t", "5", "", "w", sender, "999999", "app", "", "false", "", ""});
+        if (!mirelo::test::waitUntil([this] { return !received.empty(); })) {
+            return false;
+        }
+        key = received.front().sessionKey;
+        return "SvrSessionCreated" == received.front().command;
+    }
+
+    std::string sender;
+    std::string key;
+    QWebSocket socket;
+    std::vector<JSONParseResult> received;
+};
+
+} // namespace
+
+using VexaEndToEnd = VexaSessionTest;
+
+TEST_F(VexaEndToEnd, CreatingUploadsThePlaylistInOrder) {
+    FakeVexaServer server(certificates);
+    ASSERT_NE(0, server.port);
+    RegisteringWebApi web(certificates);
+    useWebApi(web.server);
+    GetApplicationState()->pingPong = false;
+
+    const int a = add(writeFile("a.mov", 1), "Clip A");
+    const int b = add(writeFile("b.mov", 2), "Clip B");
+    const int cut = add("/no/such/cut.seq", "Cut");
+    ASSERT_GT(a, 0);
+    movie(cut)->sequenceMembers = {static_cast<unsigned int>(a), static_cast<unsigned int>(b)};
+    auto encrypting = std::make_shared<FileTransferAccount>();
+    encrypting->url = QUrl("s3://bucket/b.mov");
+    encrypting->encryptFileOnSave = true;
+    movie(b)->fileTransferAccount = encrypting;
+    Group group;
+    group.name = "Dailies";
+    group.movieIds = {static_cast<unsigned int>(a), static_cast<unsigned int>(b)};
+    GetPlaylistController()->GetGroups()->push_back(group);
+    auto* square = new DisplayStoreEntrySquare;
+    square->id = "drawing-1";
+    square->movieId = static_cast<unsigned int>(a);
+    square->frameNumber = 3;
+    square->setP1X(0.1F);
+    square->setP1Y(0.2F);
+    square->setP2X(0.5F);
+    square->setP2Y(0.6F);
+    ASSERT_TRUE(GetDisplayStore()->AddDisplayEntry(square, false));
+    GetDisplayStore()->AddMarker(static_cast<unsigned int>(b), 7);
+
+    connectTo(server, "ann", "account-pw");
+    ASSERT_TRUE(waitFor([&server] {
+        return 1 == server.count("from", "SvrUploadSessionComplete");
+    })) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(vexa()->inSession);
+    EXPECT_TRUE(vexa()->owner);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+
+    // What 13.111's upload fixes, in its order: settings, items with their hashes, groups,
+    // the play state, the drawings and markers, then the completion.
+    std::vector<std::string> upload;
+    std::vector<std::vector<std::string>> registered;
+    for (const JSONParseResult& message : server.messages("from")) {
+        const std::string& c = message.command;
+        if (c == "SvrCreateOrJoinSession" || c == "Loop" || c == "SvrSetUserData" ||
+            c == "FrameCountStartFrame" || c == "GuestPermissions" || c == "SvrGhostMode" ||
+            c == "Camera360Settings" || c == "CheckerBoardSettings" || c == "Compare" ||
+            c.rfind("SvrAddSyncObject", 0) == 0 || c.rfind("SvrAddSyncSeqObject", 0) == 0 ||
+            c == "SetFileTransferAccount" || c == "SvrAddPlaylistGroup" ||
+            c == "SvrUpdatePlaylistGroup" || c == "SetGroupOrder" || c == "SquareV2" ||
+            c == "AddMarker" || c == "SvrUploadSessionComplete") {
+            upload.push_back(c);
+        }
+        if (c.rfind("SvrAddSync", 0) == 0) {
+            registered.push_back(message.args);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{
+                  "SvrCreateOrJoinSession", "Loop", "SvrSetUserData", "FrameCountStartFrame",
+                  "GuestPermissions", "SvrGhostMode", "Camera360Settings", "CheckerBoardSettings",
+                  "Compare", "SvrAddSyncObjectWithIdMakeActive", "SvrAddSyncObjectWithId",
+                  "SetFileTransferAccount", "SvrAddSyncSeqObjectWithId", "SvrAddPlaylistGroup",
+                  "SvrUpdatePlaylistGroup", "SetGroupOrder", "SquareV2", "AddMarker",
+                  "SvrUploadSessionComplete"}),
+              upload);
+    ASSERT_EQ(3U, registered.size());
+    EXPECT_EQ("Clip A", registered[0][1]);
+    EXPECT_FALSE(registered[0][2].empty()) << "a clip carries its short hash";
+    EXPECT_EQ(std::to_string(a), registered[0][4]);
+    EXPECT_EQ("Clip B", registered[1][1]);
+    EXPECT_EQ("", registered[1][2]) << "an encrypting account sends no hashes";
+    EXPECT_EQ("", registered[1][5]);
+    EXPECT_EQ("Cut", registered[2][1]);
+    EXPECT_NE(std::string::npos, registered[2][2].find(std::to_string(b)));
+    EXPECT_EQ(std::to_string(cut), registered[2][3]);
+    // The play state goes after the groups and before the drawings.
+    const std::vector<std::string> all = server.commands("from");
+    const auto groupOrder = std::find(all.begin(), all.end(), "SetGroupOrder");
+    const auto drawing = std::find(all.begin(), all.end(), "SquareV2");
+    ASSERT_LT(groupOrder, drawing);
+    EXPECT_EQ(1, std::count_if(groupOrder, drawing,
+                               [](const std::string& c) { return "Play" == c || "Pause" == c; }));
+}
+
+TEST_F(VexaEndToEnd, JoiningReplaysTheSessionAndEchoesAreTold) {
+    FakeVexaServer server(certificates);
+    RawParticipant owner(server, "4711");
+    ASSERT_TRUE(owner.create());
+    const std::string path = writeFile("shared.mov", 3);
+    owner.session("SvrAddSyncObjectWithId", {path, "Shared", "", "9", "21", ""}, "true");
+    owner.session("SvrSetUserData", {"4711", "Owner", "#FF8000", "", "off"});
+    owner.item(
+        21, "cmd-square-1", "SquareV2",
+        {"2", "#ff0000", "0.1", "0.1", "0.5", "0.5", "4711", "4", "90", "-99999", "-99999", "0"});
+    settle(300);
+    GetApplicationState()->sessionFrameCountFirstFrame = 0;
+
+    std::int64_t clock = 100;
+    vexa()->secondsNow = [&clock] { return ++clock; };
+    connectTo(server, "", "", owner.key);
+    ASSERT_TRUE(waitFor([] { return GetVexa()->inSession && !GetVexa()->replaying; }))
+        << boxes.join("\n").toStdString();
+    EXPECT_FALSE(vexa()->owner);
+    EXPECT_EQ(1, GetApplicationState()->sessionFrameCountFirstFrame);
+    ASSERT_TRUE(GetPlaylistController()->MovieIndexIsValid(21)) << "the replayed item";
+    EXPECT_EQ("Shared", movie(21)->name);
+    EXPECT_TRUE(TheUserList()->UserExists("4711")) << "the replayed participant";
+    DisplayStore* store = GetDisplayStore();
+    store->Lock();
+    const bool drawn = store->GetDisplayEntry("cmd-square-1") != nullptr;
+    store->UnLock();
+    EXPECT_TRUE(drawn) << "the replayed drawing";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+
+    // An own zoom comes back and is ignored; the same from another participant is applied.
+    ZoomModifier& zoom = movie(21)->GetZoomModifier();
+    const std::int64_t beforeZoom = vexa()->lastReceiveTime;
+    vexa()->SendZoomOptions(21, zoom);
+    // Relayed to the owner and echoed to its sender.
+    ASSERT_TRUE(waitFor([&server] { return 2 == server.count("to", "Zoom"); }));
+    settle(200);
+    EXPECT_EQ(beforeZoom, vexa()->lastReceiveTime) << "the own echo is not applied";
+    const std::int64_t afterEcho = vexa()->lastReceiveTime;
+    const JSONParseResult own = server.messages("from").back();
+    ASSERT_EQ("Zoom", own.command);
+    server.command("relay-as 999 " +
+                   QByteArray::fromStdString(VexaHelper::SyncCommandText(
+                       "other-zoom", 21, "single", "", "Zoom", own.args, "false", 1, "x")));
+    ASSERT_TRUE(waitFor([&server] { return 4 == server.count("to", "Zoom"); }));
+    settle(200);
+    EXPECT_GT(vexa()->lastReceiveTime, afterEcho) << "the foreign zoom is applied";
+
+    // The server's tick is answered; its close shows one box.
+    server.command("tick");
+    EXPECT_TRUE(waitFor([&server] { return 1 == server.count("from", "SvrTickRsp"); }));
+    server.command("close");
+    ASSERT_TRUE(waitFor([] { return !GetVexa()->inSession; }));
+    settle(500);
+    EXPECT_EQ(QStringList{"Session Closed: This session has been closed."}, boxes);
+}
+
+TEST_F(VexaEndToEnd, APasswordIsAskedThenAskedAgainAndCancellingLeavesNoSession) {
+    FakeVexaServer server(certificates);
+    RawParticipant owner(server, "4711");
+    ASSERT_TRUE(owner.create());
+    const QString hash = SessionPasswordDialog::HashPassword("right");
+    server.command("password " + QByteArray::fromStdString(owner.key) + " " + hash.toUtf8());
+    settle(200);
+
+    SessionPasswordDialog::answersForTests = {QString("wrong"), std::nullopt};
+    connectTo(server, "", "", owner.key);
+    ASSERT_TRUE(
+        waitFor([&server] { return 2 == server.count("to", "SvrFailedJoinPasswordRequired"); }));
+    settle(300);
+    const std::vector<JSONParseResult> joins = [&server] {
+        std::vector<JSONParseResult> found;
+        for (const JSONParseResult& m : server.messages("from")) {
+            if ("SvrCreateOrJoinSession" == m.command && "true" == m.args[8]) {
+                found.push_back(m);
+            }
+        }
+        return found;
+    }();
+    ASSERT_EQ(2U, joins.size()) << "cancelling the second question ends the tries";
+    EXPECT_EQ("", joins[0].args[10]);
+    EXPECT_EQ(SessionPasswordDialog::HashPassword("wrong").toStdString(), joins[1].args[10]);
+    EXPECT_FALSE(vexa()->inSession);
+    EXPECT_TRUE(SessionPasswordDialog::answersForTests.empty());
+
+    SessionPasswordDialog::answersForTests = {QString("right")};
+    connectTo(server, "", "", owner.key);
+    ASSERT_TRUE(waitFor([] { return GetVexa()->inSession; })) << "the right password joins";
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+
+    // The session's keep-alive is the session client's: silent for more than 90 s, it drops.
+    const std::int64_t now = vexa()->lastReceiveTime + 91;
+    vexa()->secondsNow = [now] { return now; };
+    controller()->onSendNothingTimer();
+    EXPECT_FALSE(vexa()->inSession);
+    EXPECT_EQ(QStringList{"Connection Dropped: The connection between you and the server has "
+                          "droppped."},
+              boxes);
+}
