@@ -250,6 +250,6 @@ void Sidebar::ExportSelectedAnnotationsAction() {
     }
     if (session) {
         // Delivers the messages held during the export.
-        GetVexaController()->socketPaused = false;
+        GetVexaController()->ResumeSocket();
     }
 }
