@@ -4,6 +4,7 @@
 #include "app/viewing/coloursettings.h"
 
 #include <QFileDialog>
+#include <QJsonObject>
 #include <QIcon>
 #include <QMainWindow>
 
@@ -665,6 +666,18 @@ public:
     void SetupPreferredMireloBrowserUI();
     //! The subtitles menu's action group, made anew by each UpdateSubtitleButton.
     QActionGroup* subtitlesActionGroup = nullptr;
+    //! The versions button's menu of the current item's asset versions (none for one entry);
+    //! the side panel, comments window and on-viewer controls rebuild theirs.
+    void UpdateMireloVersionsMenu();
+    //! Whether the approval controls show for the current item.
+    bool ShowMireloApproval();
+    //! Sends the approval choice (0 Approve, 1 Reject, 2 Cancel Request, 3 Remove Approval,
+    //! 4 Remove Reject) for a service asset and sets the item's status at once; a refused
+    //! request puts the earlier status back.
+    void UpdateApprovalInMirelo(int code);
+    //! The approval menu's action group, made anew by each UpdateMireloApproval.
+    QActionGroup* approvalsActionGroup = nullptr;
+    QActionGroup* versionsActionGroup = nullptr;
 
     // The sync button (mainwindowsyncbutton.cpp).
     void ShowSyncButton(bool visible);
@@ -676,6 +689,8 @@ public slots:
     //! Gives the hidden editor's text and cursor to the text annotation being typed.
     void onHiddenTextEditChange();
     void subtitlesActionGroup_triggered(QAction* action);
+    void verionsActionGroup_triggered(QAction* action);
+    void approvalsActionGroup_triggered(QAction* action);
     void on_actionPencil_triggered();
     void on_actionArrow_triggered();
     void on_actionSquare_triggered();
@@ -843,6 +858,16 @@ public:
     std::string SaveCurrentFrame(bool showDone);
     //! The save-frame folder exists, an item is current and the host allows saving.
     bool CheckSaveFrameAllowed();
+    //! Saves the annotated frames of every item (the caller holds the store's lock, then the
+    //! playlist's): flat drawings, then the 360-degree ones in a second pass, with the session
+    //! socket paused meanwhile; true when anything was saved.
+    bool PerformSaveAllAnnotatedFramesInPlaylist(bool withNotes);
+    //! Writes the OpenTimelineIO file of a sequence item where the user chooses.
+    void ExportSequenceMovieToOtio(unsigned int movieId);
+    //! The tracking service's desktop connector publish of the current file or frame.
+    void RunPublishScript(QString& scriptPath, bool publishFrame);
+    //! Test only: the credentials the connector publish ran its script with.
+    QJsonObject lastPublishArguments;
 
 public slots:
     void on_actionQuit_triggered();
@@ -850,6 +875,14 @@ public slots:
     void on_actionSave_current_frame_triggered();
     //! Saves the session to its file, asking for a file name the first time.
     void on_actionSave_Session_triggered();
+    void on_actionSave_All_Annotated_Frames_On_Movie_triggered();
+    void on_actionSave_All_Annotated_Frames_in_Playlist_triggered();
+    void on_actionExport_Notes_to_PDF_triggered();
+    void on_actionExport_Notes_Annotations_to_PDF_triggered();
+    void on_actionExport_OTIO_File_triggered();
+    void on_actionPublish_current_file_via_orvane_Connect_triggered();
+    void on_actionPublish_current_frame_via_orvane_Connect_triggered();
+    void on_actionAVFoundation_Export_Current_Movie_triggered();
 
 protected:
     //! The close sequence: the questions that may cancel it, then everything that could still
@@ -885,9 +918,18 @@ private:
     void pdfLoadFinished(bool ok);
     void trace(const char* step);
 
+    void _startNextPdfPrint();
+    void _finishPdfPrint(bool written);
+    struct PdfPrint {
+        QString pdfPath;
+        QString htmlPath;
+        std::function<void(bool)> done;
+    };
     class QWebEnginePage* _pdfPage = nullptr;
     QString _pdfPath;
     std::function<void(bool)> _pdfDone;
+    std::vector<PdfPrint> _pdfQueue;
+    bool _pdfPrinting = false;
     Qt::HANDLE _guiThreadId = nullptr;
 };
 

@@ -132,6 +132,52 @@ public:
         int frame = -1;
     };
     std::vector<AssetRequest> assetRequests;
+
+    // The session and approval state the main window reads, until the client is built.
+    //! Signed in: a sign-in token is held.
+    bool LoggedIn() const { return signedIn || !sessionToken.empty(); }
+    //! The service's application id, non-empty after a sign-in.
+    std::string applicationId;
+    //! The service's base address.
+    QString baseUrl = "https://app.mirelo.example";
+    //! The web address of the open share.
+    QString shareUrl;
+    //! The current collections: slot 0 is the one the browser panel shows.
+    struct CollectionSlot {
+        QString path = "/";
+        QString id;
+    };
+    CollectionSlot currentCollections[2];
+    //! The roles of the signed-in user ("can_write_approval_request", ...).
+    std::vector<QString> userRoles;
+    bool hasUserRole(const QString& role) const;
+    //! The base address joined with the path.
+    QString GetUrl(const QString& path) const { return baseUrl + path; }
+    //! Whether the open share allows approvals: never for a collection share; only after the
+    //! reply that loaded the shared asset or playlist held an empty "url"; never when a user of
+    //! the share has the e-mail "_SHARE_LINK_"; else when the last approval-status request did
+    //! not fail.
+    bool showApprovalForShare() const;
+    bool shareReplyUrlEmpty = false;
+    std::vector<QString> shareUserEmails;
+    int lastApprovalStatusHttpCode = 200;
+    //! Approval requests: recorded ("update <item> <asset> <version> <code>", "create <item>
+    //! <asset> <version> <reject>") and answered from a zero-delay timer, with `approvalError`
+    //! (empty for success) as the service's answer.
+    void updateApprovalForAsset(unsigned int movieId, const std::string& assetId,
+                                const std::string& versionId, int code,
+                                std::function<void(const QString& error)> answered = {});
+    void createApprovalForAsset(unsigned int movieId, const std::string& assetId,
+                                const std::string& versionId, bool reject,
+                                std::function<void(const QString& error)> answered = {});
+    QString approvalError;
+    std::vector<std::string> approvalCalls;
+    //! Ends the sign-in (recorded as "LogOut"); `Reset` drops the session's data ("Reset");
+    //! `PostLogin` runs the steps after a sign-in again ("PostLogin").
+    void LogOut();
+    void Reset();
+    void PostLogin();
+    std::vector<std::string> sessionCalls;
 };
 
 //! The index of the file to load for an asset; the first until browsing is built.

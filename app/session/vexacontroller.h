@@ -37,6 +37,8 @@ public:
     bool SaveSession(const std::string& path);
     //! Holds the incoming session messages from now on.
     void PauseSocket() { socketPaused = true; }
+    //! Delivers the held messages again.
+    void ResumeSocket() { socketPaused = false; }
     bool socketPaused = false;
 
     //! Opens a session file. Until the session client is built the path is only recorded.

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+
+#include <utility>
+#include <vector>
 
 class QEvent;
 class QPainter;
@@ -33,4 +37,6 @@ public:
     static int NextVolume(int volume);
 
     bool shown = false;
+    void BuildMireloVersionsMenu() {}
+    void UpdateApprovalMenu(const QString&, const std::vector<std::pair<int, QString>>&) {}
 };

@@ -73,4 +73,7 @@ private:
 
     int currentView = 0;
     bool mireloBrowserVisible = false;
+
+public:
+    void UpdateMireloVersionsMenu() {}
 };

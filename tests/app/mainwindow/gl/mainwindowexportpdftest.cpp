@@ -1,0 +1,251 @@
+// The notes PDF from the menu bar to the file: comments typed into the comments window on two
+// movies, "Annotations" > "Export To PDF" > "Notes Only" (then "Notes and Annotations" with a
+// drawing), read back with poppler's tools.
+
+#include "tests/app/mainwindow/gl/movieloadedwindow.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/annotations/noteswindow.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/dialogs/saveframedonedialog.h"
+#include "app/mirelo/mirelo.h"
+#include "app/viewing/saveframecontroller.h"
+
+#include "ui_noteswindow.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace exportpdf {
+
+using movieloaded::settle;
+using movieloaded::waitFor;
+
+//! 2 s of a moving test pattern, the second item of the playlist.
+QString secondMovie() {
+    const QString file = QDir(mirelo::apptest::testHome()).filePath("second-pattern.mp4");
+    if (QFile::exists(file)) {
+        return file;
+    }
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg",
+                 {"-y", "-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x180:rate=24",
+                  "-frames:v", "48", "-c:v", "libx264", "-pix_fmt", "yuv420p", file});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+        return QString();
+    }
+    return file;
+}
+
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class ExportPdf : public movieloaded::MovieLoadedWindow {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"pdftotext", "pdfinfo", "pdfimages"}) {
+            if (!mirelo::test::haveProgram(tool)) {
+                MIRELO_SKIP_MISSING() << "poppler-utils missing";
+            }
+        }
+        MovieLoadedWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        ApplicationState* state = GetApplicationState();
+        state->saveFrameFolder = folder.path().toStdString();
+        state->preferredNoteUI = 1;
+        state->frameCountFirstFrame = 1;
+        state->showTimecodeInPDF = true;
+        GetApplicationHooks().askQuestion = [](const QString&, const QString&, const QString&,
+                                               const QString&) { return true; };
+        GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
+            boxes << title << text;
+        };
+        first = GetMediaController()->currentMovieId;
+        const QString file = secondMovie();
+        ASSERT_FALSE(file.isEmpty());
+        PlaylistController::AddMovieArgs args(file.toStdString());
+        args.makeCurrent = false;
+        ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
+        second = GetPlaylistController()->GetMoviePlaylistPosition(1)->id;
+        ASSERT_NE(first, second);
+    }
+    void TearDown() override {
+        ResetNotesWindowForTests();
+        ResetSaveFrameControllerForTests();
+        MovieLoadedWindow::TearDown();
+    }
+
+    QString name(unsigned int id) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        return QString::fromStdString(playlist->GetMovie(id)->name);
+    }
+
+    //! Shows the item at the frame and types the comment into the comments window with Return.
+    void comment(unsigned int id, int frame, const QString& text) {
+        MediaController* media = GetMediaController();
+        if (media->currentMovieId != id) {
+            ASSERT_TRUE(media->LoadMedia(id, frame));
+        }
+        media->SendSetPlayState(0.0, frame, true);
+        ASSERT_TRUE(waitFor([&] { return media->GetCurrentFrame() == frame; }, 10000));
+        NotesWindow* notes = getNotesWindow();
+        notes->show();
+        notes->refreshTimer.invalidate();
+        notes->updateUserInterface();
+        QTest::keyClicks(notes->ui->textEdit_addFrameComment, text);
+        QTest::keyClick(notes->ui->textEdit_addFrameComment, Qt::Key_Return);
+        notes->refreshTimer.invalidate();
+        notes->updateUserInterface();
+    }
+
+    //! The action found by its texts from the menu bar down, as a user finds it.
+    QAction* menuPath(const QStringList& texts) {
+        QAction* found = findIn(window->getMenuBar()->actions(), texts);
+        if (!found) {
+            ADD_FAILURE() << "no menu entry " << texts.join(" > ").toStdString();
+        }
+        return found;
+    }
+    //! The path may start in any menu of the bar (the form keeps "Annotations" with its
+    //! exports inside the internal menu).
+    static QAction* findIn(const QList<QAction*>& actions, const QStringList& texts) {
+        for (QAction* action : actions) {
+            if (action->text().remove('&') == texts.first()) {
+                if (1 == texts.size()) {
+                    return action;
+                }
+                if (action->menu()) {
+                    if (QAction* found = findIn(action->menu()->actions(), texts.mid(1))) {
+                        return found;
+                    }
+                }
+            }
+        }
+        for (QAction* action : actions) {
+            if (action->menu()) {
+                if (QAction* found = findIn(action->menu()->actions(), texts)) {
+                    return found;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    //! Triggers the export and waits for the "Export PDF" box; the path the box found written
+    //! when it appeared, and a picture of the box.
+    struct Done {
+        bool shown = false;
+        bool fileThere = false;
+        QString title;
+    };
+    Done exportFromMenu(const QString& entry, const QString& expectedFile, const QString& shot) {
+        Done done;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<SaveFrameDoneDialog*>(QApplication::activeModalWidget());
+            if (!box || done.shown) {
+                return;
+            }
+            done.shown = true;
+            done.fileThere = QFileInfo(expectedFile).size() > 0;
+            done.title = box->windowTitle();
+            if (!shot.isEmpty()) {
+                settle(200);
+                QDir().mkpath(MIRELO_TEST_OUTPUT);
+                box->grab().save(QString(MIRELO_TEST_OUTPUT) + "/" + shot);
+            }
+            box->reject();
+        });
+        watch.start();
+        QAction* action = menuPath({"Annotations", "Export To PDF", entry});
+        if (!action) {
+            return done;
+        }
+        action->trigger();
+        EXPECT_TRUE(waitFor([&] { return done.shown; }, 60000));
+        return done;
+    }
+
+    QTemporaryDir folder;
+    //! The boxes shown: title, then text.
+    QStringList boxes;
+    unsigned int first = 0;
+    unsigned int second = 0;
+};
+
+} // namespace exportpdf
+
+using exportpdf::ExportPdf;
+
+TEST_F(ExportPdf, NotesOnlyFromTheMenuBarWritesEveryCommentInPlaylistOrder) {
+    const QString pdfFolder = GetSaveFrameController()->SetupSaveFrameFolder().absolutePath();
+    // Without a note the export refuses and writes nothing.
+    QAction* notesOnly = menuPath({"Annotations", "Export To PDF", "Notes Only"});
+    ASSERT_NE(nullptr, notesOnly);
+    notesOnly->trigger();
+    settle(300);
+    EXPECT_TRUE(boxes.contains("There are no notes to export to a PDF."))
+        << boxes.join("|").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(pdfFolder).filePath("notes.pdf")));
+
+    comment(first, 4, "Fourth frame looks soft");
+    comment(first, 20, "Colour shifts here");
+    comment(second, 0, "<b>&");
+    ASSERT_EQ(3, GetDisplayStore()->NumberOfNotes());
+
+    const QString pdf = QDir(pdfFolder).filePath("notes.pdf");
+    const exportpdf::ExportPdf::Done done =
+        exportFromMenu("Notes Only", pdf, "export-pdf-done.png");
+    ASSERT_TRUE(done.shown);
+    EXPECT_TRUE(done.fileThere) << "the box came before the file";
+    EXPECT_EQ("Export PDF", done.title.toStdString());
+
+    const QString text = exportpdf::run("pdftotext", {"-layout", pdf, "-"});
+    const qsizetype firstName = text.indexOf(name(first));
+    const qsizetype secondName = text.indexOf(name(second));
+    EXPECT_GE(firstName, 0) << text.toStdString();
+    EXPECT_GT(secondName, firstName) << text.toStdString();
+    const qsizetype frame5 = text.indexOf("Frame: 5");
+    const qsizetype frame21 = text.indexOf("Frame: 21");
+    const qsizetype frame1 = text.indexOf("Frame: 1", secondName);
+    EXPECT_GT(frame5, firstName);
+    EXPECT_GT(frame21, frame5);
+    EXPECT_GT(frame1, secondName);
+    EXPECT_TRUE(text.contains("Timecode: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Fourth frame looks soft"));
+    EXPECT_TRUE(text.contains("Colour shifts here"));
+    EXPECT_TRUE(text.contains("<b>&")) << "markup in a comment is text";
+    const QString info = exportpdf::run("pdfinfo", {pdf});
+    EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
+
+    // The next export takes the next free name.
+    const QString next = QDir(pdfFolder).filePath("notes(1).pdf");
+    EXPECT_TRUE(exportFromMenu("Notes Only", next, QString()).fileThere);
+
+    // With a drawing, the notes-and-annotations document holds the saved frame.
+    auto* stroke = new DisplayStoreEntryLine(0);
+    stroke->id = "pdf-stroke";
+    stroke->movieId = first;
+    stroke->frameNumber = 4;
+    stroke->lineWidth = 12;
+    stroke->r = 255;
+    for (const float t : {0.1F, 0.9F}) {
+        stroke->points.push_back({1.0F, t, 0.5F});
+    }
+    GetDisplayStore()->AddDisplayEntry(stroke, false);
+    const QString withImages = QDir(pdfFolder).filePath("notes(2).pdf");
+    ASSERT_TRUE(exportFromMenu("Notes and Annotations", withImages, QString()).fileThere);
+    const QString images = exportpdf::run("pdfimages", {"-list", withImages});
+    EXPECT_GE(images.split('\n', Qt::SkipEmptyParts).size(), 3) << images.toStdString();
+}
