@@ -620,6 +620,27 @@ public:
     //! The tracking service's web views by index; empty between DeleteBrowsers and
     //! CreateBrowsers.
     std::array<std::unique_ptr<BrowserForm, BrowserFormDeleter>, 4> browserForms;
+    //! Starts a tracking-service sign-in validation; once confirmed, the sign-in dialog calls
+    //! SetupBrowserForValidation with the purpose.
+    void ValidateWithOrvane(int purpose);
+    //! Keeps the scripting interface's login call and validates for it (purpose 8).
+    void ValidateWithOrvaneForPythonAPI(QString& call);
+    //! What a confirmed validation does for its purpose; one second later the three page views
+    //! are pointed at their pages with the credentials.
+    void SetupBrowserForValidation(int purpose, bool show);
+    //! The page address of view 0, 1 or 2 with the credentials, each value percent-encoded.
+    static QString OrvanePageAddress(int view);
+    void OpenOrvaneBrowser();
+    //! The mail to support: the system's facts, line by line.
+    static QString GetSupportEmailString();
+    //! Removes this user's own "rovevuvad" folders of the temporary folder (not this run's and
+    //! no link); the number removed.
+    static int PurgeTempFolders();
+    //! The help centre and the support address; tests point them elsewhere.
+    static QString helpCentreHost;
+    static QString supportAddress;
+    //! The scripting interface's pending login call.
+    QString pendingPythonLoginCall;
 
     // Drawing tools, colour, text annotations, line width and text size (mainwindowdrawing.cpp).
     //! Ends text typing, makes the tool current and shows its icon on the drawing-tools button.
@@ -883,6 +904,26 @@ public slots:
     void on_actionPublish_current_file_via_orvane_Connect_triggered();
     void on_actionPublish_current_frame_via_orvane_Connect_triggered();
     void on_actionAVFoundation_Export_Current_Movie_triggered();
+    void on_actionOrvaneBrowse_triggered();
+    void on_actionInfo_triggered();
+    void on_toolButtonOrvaneInfo_clicked();
+    void on_actionNotes_triggered();
+    void on_toolButtonOrvaneNotes_clicked();
+    void on_actionBrowseOrvane_triggered();
+    void on_actionOrvanePreferences_triggered();
+    void on_actionShotgun_triggered();
+    void on_actionShotgridPreferences_triggered();
+    void on_actionAdd_Shotgun_Attachment_URL_triggered();
+    void on_actionShotgunTakeOwnershipFiles_triggered();
+    void on_actionRandomise_Flow_Host_Id_triggered();
+    void on_actionScripting_triggered();
+    void on_actionScripting_DevMenu_triggered();
+    void on_actionHelp_triggered();
+    void on_actionContact_Support_triggered();
+    void on_actionPurge_temp_files_triggered();
+    void on_actionClear_Cache_triggered();
+    void on_actionForce_Crash_triggered();
+    void on_actionPause_main_thread_triggered();
 
 protected:
     //! The close sequence: the questions that may cancel it, then everything that could still
@@ -915,6 +956,9 @@ private:
     void ReleaseWindowLinks();
 
     void _askPdfPassword();
+    void repointOrvaneViews(int purpose, bool show);
+    void openOrvaneView(int view);
+    static void removeTreeWithoutFollowingLinks(const QString& folder);
     void pdfLoadFinished(bool ok);
     void trace(const char* step);
 
