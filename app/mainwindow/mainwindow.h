@@ -23,6 +23,7 @@
 
 class QAction;
 class QActionGroup;
+class QDateTime;
 class QKeyEvent;
 class QShortcut;
 class QKeySequence;
@@ -55,6 +56,9 @@ class ColourMeterDialog;
 class ColourPickerDialog;
 class DisplayStore;
 struct Drawing360Camera;
+struct MireloPreviewNote;
+struct OrvanePreviewNote;
+struct ShotgunPreviewNote;
 class CompareDialog;
 class FileTransferAccountSelectionDialog;
 class FileTransferBrowseAuthDialog;
@@ -890,6 +894,27 @@ public:
     //! Test only: the credentials the connector publish ran its script with.
     QJsonObject lastPublishArguments;
 
+    // Note exports to the review services (mainwindownoteexports.cpp).
+    //! One note per item for the tracking service, shown in its publish dialog; the statuses
+    //! chosen earlier for the same versions are carried over from `previous`.
+    void ExportOrvaneNotes1PerMovie(bool showEmptyMessage,
+                                    std::vector<OrvanePreviewNote>& previous);
+    //! One note per frame note; a version's earlier status travels with one note of the item.
+    void ExportOrvaneNotes1PerFrame(bool showEmptyMessage,
+                                    std::vector<OrvanePreviewNote>& previous);
+    //! Copies the status of the first earlier note of the same version; whether one was found.
+    static bool SetStatusFormPreviousPreviewNotes(OrvanePreviewNote& note,
+                                                  std::vector<OrvanePreviewNote>& previous);
+    //! The asset-service records of the playlist's notes and saved frames.
+    std::vector<MireloPreviewNote> GatherMireloNotes();
+    //! The Flow notes of the playlist; `hostError` when an item's Flow site is not the one
+    //! signed in.
+    std::vector<ShotgunPreviewNote> GatherShotgunNotes(bool& hostError);
+    //! "Mirelo Player", or in a sync session "DuruvaDezira_" and the session key in capitals.
+    static QString PublisherName();
+    //! Test only: the clock of the Flow subject.
+    static std::function<QDateTime()> exportClockForTests;
+
 public slots:
     void on_actionQuit_triggered();
     //! Save Current Frame: the current frame with its drawings into the save-frame folder.
@@ -904,6 +929,9 @@ public slots:
     void on_actionPublish_current_file_via_orvane_Connect_triggered();
     void on_actionPublish_current_frame_via_orvane_Connect_triggered();
     void on_actionAVFoundation_Export_Current_Movie_triggered();
+    void on_actionExport_triggered();
+    void on_actionExportOrvane_triggered();
+    void on_actionExportShotgun_triggered();
     void on_actionOrvaneBrowse_triggered();
     void on_actionInfo_triggered();
     void on_toolButtonOrvaneInfo_clicked();
@@ -957,6 +985,12 @@ private:
 
     void _askPdfPassword();
     void repointOrvaneViews(int purpose, bool show);
+    //! The common start of the note exports: a current item, something to export and, with
+    //! `gather`, the folder, the permissions and the save of every annotated frame, then
+    //! `gather` 50 ms later. False when the export stops.
+    bool startNoteExport(const QString& service, bool checkPermissions,
+                         std::function<void()> gather);
+    void publishOrvaneNotes(std::vector<OrvanePreviewNote>& notes, bool showEmptyMessage);
     void openOrvaneView(int view);
     static void removeTreeWithoutFollowingLinks(const QString& folder);
     void pdfLoadFinished(bool ok);

@@ -4,13 +4,13 @@
 
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationcontroller.h"
-#include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/saveframedonedialog.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/orvane/orvane.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -383,7 +383,7 @@ void MainWindow::RunPublishScript(QString& scriptPath, bool publishFrame) {
         return;
     }
     const QString product = "Mirelo Player";
-    const QStringList connector = callHook(GetApplicationHooks().orvaneAppDirs, QStringList());
+    const QStringList connector = OrvaneInstance()->CheckOrvaneAppDirs();
     if (connector.size() != 3) {
         showOnce(tr("Missing orvane Credentials"),
                  tr("No valid orvane credentials could be found. Please ensure either you are "

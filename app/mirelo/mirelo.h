@@ -30,18 +30,30 @@ struct SubtitleTranscription {
     QString text;
 };
 
-//! A frame note as the asset service receives it.
+//! One comment prepared for the asset service: what the note exports fill and the publish
+//! dialog reviews, then what the viewer's own comment publishing adds.
 struct MireloPreviewNote {
-    QString applicationName;
+    QString imagePath;
+    QString publisherName;
     QString text;
-    QString colour;
-    unsigned int movieId = 0xFFFFFFFFU;
+    QString versionId;
+    QString keyframeId;
+    QString assetId;
+    QString parentId;
+    qint64 width = 0;
+    qint64 height = 0;
+    float fps = 0.0F;
+    //! Frames of the comment's range (0: one frame).
+    int durationFrames = 0;
     int frame = 0;
-    int duration = 0;
-    bool internal = false;
-    double fps = 0.0;
-    std::string assetId;
-    std::string versionId;
+    int movieId = -1;
+    bool skipNoteImage = false;
+    bool published = false;
+    bool selected = true;
+    bool isInternal = false;
+    // The viewer's comment publishing.
+    QString applicationName;
+    QString colour;
 };
 
 //! The asset-service client. Until the client is built: no user is signed in, no share is
