@@ -700,6 +700,10 @@ public:
     //! 4 Remove Reject) for a service asset and sets the item's status at once; a refused
     //! request puts the earlier status back.
     void UpdateApprovalInMirelo(int code);
+    //! Draws every comment drawing of the current frame (not of comments whose drawings the
+    //! user hid) in place of the comment drawings shown, keeping the user's own; highlights
+    //! the comments and sets the in/out points to the longest comment.
+    void SetupShowAllMireloAnnotations();
     //! The approval menu's action group, made anew by each UpdateMireloApproval.
     QActionGroup* approvalsActionGroup = nullptr;
     QActionGroup* versionsActionGroup = nullptr;

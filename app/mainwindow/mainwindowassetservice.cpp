@@ -2,6 +2,8 @@
 // asset browser, the versions and approval buttons and the banner over the viewer.
 #include "app/mainwindow/mainwindow.h"
 
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/annotations/noteswindow.h"
 #include "app/core/applicationstate.h"
 #include "app/dialogs/elidedlabel.h"
@@ -13,6 +15,7 @@
 #include "app/mirelo/mireloversion.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
+#include "app/session/vexa.h"
 #include "app/sidepanel/fullscreencontrols.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/sidepanel/transcribelanguages.h"
@@ -24,6 +27,7 @@
 #include <QActionGroup>
 #include <QFont>
 #include <QImage>
+#include <QJsonObject>
 #include <QPainter>
 #include <QLabel>
 #include <QMenu>
@@ -476,4 +480,80 @@ void MainWindow::UpdateBannerText() {
         return;
     }
     show(tr("Local File"), item.name);
+}
+
+// Every comment drawing of the frame.
+
+void MainWindow::SetupShowAllMireloAnnotations() {
+    MediaController* media = GetMediaController();
+    const unsigned int id = media->currentMovieId;
+    if (MovieIndex_Invalid == id) {
+        return;
+    }
+    const int frame = media->GetCurrentFrame();
+    DisplayStore* store = GetDisplayStore();
+    store->SetHasMireloAnnotationsToSave(false);
+    store->Lock();
+    // Only the comment drawings go; the user's own drawings on every frame stay. The comments
+    // are taken with the drawings' visibility the user chose before playback stops (stopping
+    // submits an open edit, which resets it).
+    store->RemoveCommentDrawings(id, frame, false);
+    std::vector<std::pair<DisplayStoreEntryNote*, bool>> comments;
+    for (DisplayStoreEntryNote* note : store->GetMireloNotes(id, frame)) {
+        comments.emplace_back(note, 2 != note->drawingsVisibility);
+    }
+    store->UnLock();
+    media->SendSetPlayState(0.0, frame, true);
+    const bool inSession = GetVexa()->inSession;
+    int longest = 0;
+    std::vector<QString> noteIds;
+    std::vector<QString> segmentIds;
+    store->Lock();
+    for (const auto& [note, shown] : comments) {
+        if (!shown) {
+            continue;
+        }
+        longest = std::max(longest, note->frameDuration);
+        for (const QJsonValue& value : note->annotations) {
+            QJsonObject record = value.toObject();
+            DisplayStoreEntryBase* shape =
+                DisplayStore::MakeEntryFromMireloRecord(record, id, frame, note->frameDuration);
+            if (!shape) {
+                continue;
+            }
+            shape->toSave = false;
+            shape->mireloSegmentId = note->mireloSegmentId.toStdString();
+            store->showAll = true;
+            store->AddDisplayEntry(shape, true);
+            if (inSession) {
+                shape->SendObject();
+            }
+        }
+        segmentIds.push_back(note->mireloSegmentId);
+        noteIds.push_back(note->id);
+    }
+    store->UnLock();
+    Reviziz* review = GetReviziz();
+    if (review->connected) {
+        review->SendSelectedSegmentIds(segmentIds, frame);
+    }
+    if (0 == longest) {
+        media->ClearInOutPoints();
+    } else {
+        media->SetInOutPoint(frame, frame + longest);
+    }
+    if (1 == GetApplicationState()->preferredNoteUI) {
+        NotesWindow* notes = getNotesWindow();
+        notes->SetActiveHighlightNotes(noteIds);
+        if (!noteIds.empty()) {
+            notes->ScrollToFrameNote(noteIds.front(), 1);
+        }
+        notes->UpdateFrameNotesCells();
+    } else {
+        Sidebar* sidebar = ui->sidebar;
+        for (QString& noteId : noteIds) {
+            sidebar->AddActiveHighlightNote(noteId);
+        }
+        sidebar->UpdateFrameNotesCells();
+    }
 }

@@ -10,6 +10,7 @@
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/orvane/orvane.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/orvane/orvanedialog.h"
 #include "app/orvane/orvaneeditnotedialog.h"
@@ -199,6 +200,9 @@ void MainWindow::SetupBrowserForValidation(int purpose, bool show) {
     } else if (5 == purpose) {
         OpenDialog(orvaneBrowserDialog);
         orvaneBrowserDialog->updateUserInterface();
+    } else if (6 == purpose) {
+        OrvaneInstance()->setupUserId(false);
+        on_actionExportOrvane_triggered();
     } else if (7 == purpose) {
         GetPlaylistController()->UpdateIntegrationFiles(false);
     } else if (8 == purpose && !pendingPythonLoginCall.isEmpty()) {

@@ -1,6 +1,6 @@
 // The notes PDF from the menu bar to the file: comments typed into the comments window on two
 // movies, "Annotations" > "Export To PDF" > "Notes Only" (then "Notes and Annotations" with a
-// drawing), read back with poppler's tools.
+// drawing), read back with poppler's tools; and every comment drawing of a frame shown.
 
 #include "tests/app/mainwindow/gl/movieloadedwindow.h"
 
@@ -14,6 +14,8 @@
 
 #include "ui_noteswindow.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -187,6 +189,8 @@ protected:
 } // namespace exportpdf
 
 using exportpdf::ExportPdf;
+using ShowAllComments = movieloaded::MovieLoadedWindow;
+using movieloaded::waitFor;
 
 TEST_F(ExportPdf, NotesOnlyFromTheMenuBarWritesEveryCommentInPlaylistOrder) {
     const QString pdfFolder = GetSaveFrameController()->SetupSaveFrameFolder().absolutePath();
@@ -248,4 +252,61 @@ TEST_F(ExportPdf, NotesOnlyFromTheMenuBarWritesEveryCommentInPlaylistOrder) {
     ASSERT_TRUE(exportFromMenu("Notes and Annotations", withImages, QString()).fileThere);
     const QString images = exportpdf::run("pdfimages", {"-list", withImages});
     EXPECT_GE(images.split('\n', Qt::SkipEmptyParts).size(), 3) << images.toStdString();
+}
+
+TEST_F(ShowAllComments, ShowAllDrawsTheShownCommentsAndKeepsTheUsersOwnDrawings) {
+    const unsigned int id = GetMediaController()->currentMovieId;
+    const int frame = 10;
+    GetMediaController()->SendSetPlayState(0.0, frame, true);
+    ASSERT_TRUE(waitFor([&] { return GetMediaController()->GetCurrentFrame() == frame; }));
+    DisplayStore* store = GetDisplayStore();
+    // The user's own stroke on another frame, not yet posted.
+    auto* own = new DisplayStoreEntryLine(0);
+    own->id = "own-stroke";
+    own->movieId = id;
+    own->frameNumber = 7;
+    own->points.push_back({1.0F, 0.2F, 0.2F});
+    store->AddDisplayEntry(own, false);
+
+    auto pencil = [](double x) {
+        return QJsonObject{{"type", "PENCIL"},
+                           {"points", QJsonArray{QJsonObject{{"x", x}, {"y", 0.5}},
+                                                 QJsonObject{{"x", x + 0.1}, {"y", 0.6}}}},
+                           {"options", QJsonObject{{"color", "#00ff00"}, {"width", 0.002}}}};
+    };
+    struct Comment {
+        const char* segment;
+        int visibility;
+        int duration;
+        QJsonArray records;
+    };
+    const Comment comments[] = {
+        {"seg-0", 0, 4, QJsonArray{pencil(0.1), QJsonObject{{"type", "HOLOGRAM"}}}},
+        {"seg-1", 1, 12, QJsonArray{pencil(0.3)}},
+        {"seg-2", 2, 40, QJsonArray{pencil(0.5)}},
+    };
+    for (const Comment& c : comments) {
+        auto* note = new DisplayStoreEntryNote();
+        note->id = QString("note-") + c.segment;
+        note->mireloSegmentId = c.segment;
+        note->movieId = id;
+        note->frameNumber = frame;
+        note->frameDuration = c.duration;
+        note->drawingsVisibility = c.visibility;
+        note->annotations = c.records;
+        note->text = c.segment;
+        store->AddNote(note);
+    }
+    window->SetupShowAllMireloAnnotations();
+
+    std::vector<std::string> segments;
+    for (DisplayStoreEntryBase* entry : store->AnnotationsOnMovieAndFrame(id, frame)) {
+        segments.push_back(entry->mireloSegmentId);
+    }
+    std::sort(segments.begin(), segments.end());
+    EXPECT_EQ((std::vector<std::string>{"seg-0", "seg-1"}), segments)
+        << "hidden comments are skipped whole, unknown shapes alone";
+    EXPECT_NE(nullptr, store->GetDisplayEntry("own-stroke")) << "the user's stroke stays";
+    EXPECT_TRUE(store->showAll);
+    EXPECT_EQ(frame + 12, GetMediaController()->GetOutPoint()) << "the longest shown comment";
 }
