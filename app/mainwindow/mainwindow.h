@@ -704,6 +704,13 @@ public:
     //! user hid) in place of the comment drawings shown, keeping the user's own; highlights
     //! the comments and sets the in/out points to the longest comment.
     void SetupShowAllMireloAnnotations();
+    //! The asset browser in its place, or the sign-in when there is no session.
+    void OpenMireloBrowser();
+    void OpenMireloPreferences();
+    //! Signs out of the asset service and shows the sign-in.
+    void LogoutMirelo();
+    //! Drops the service session's data and runs the steps after a sign-in again.
+    void ResetMirelo();
     //! The approval menu's action group, made anew by each UpdateMireloApproval.
     QActionGroup* approvalsActionGroup = nullptr;
     QActionGroup* versionsActionGroup = nullptr;
@@ -934,6 +941,16 @@ public slots:
     void on_actionPublish_current_frame_via_orvane_Connect_triggered();
     void on_actionAVFoundation_Export_Current_Movie_triggered();
     void on_actionExport_triggered();
+    void on_pushButton_viewInMirelo_clicked();
+    void on_pushButton_visitShare_clicked();
+    void on_toolButton_upload_clicked();
+    void on_pushButton_mireloPreferences_clicked();
+    void on_actionMirelo_triggered();
+    void on_actionMireloPreferences_triggered();
+    void on_actionOpen_mirelo_sharelink_triggered();
+    void on_actionMireloLogout_triggered();
+    void on_actionHide_Show_Mirelo_Collections_triggered();
+    void on_actionLoad_Subtitle_File_triggered();
     void on_actionExportOrvane_triggered();
     void on_actionExportShotgun_triggered();
     void on_actionOrvaneBrowse_triggered();

@@ -7,11 +7,17 @@
 #include "app/annotations/noteswindow.h"
 #include "app/core/applicationstate.h"
 #include "app/dialogs/elidedlabel.h"
+#include "app/dialogs/kvfiledialog.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/dialogs/versionmenu.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
+#include "app/mirelo/mirelologingdialog.h"
+#include "app/mirelo/mirelopreferencesdialog.h"
+#include "app/mirelo/mirelopublishnotesdialog.h"
 #include "app/mirelo/mireloversion.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
@@ -25,14 +31,17 @@
 #include "ui_mainwindow.h"
 
 #include <QActionGroup>
+#include <QDesktopServices>
 #include <QFont>
 #include <QImage>
 #include <QJsonObject>
 #include <QPainter>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QUrl>
 
 void MainWindow::UpdateSubtitleButton() {
     // Each build starts afresh; the menu goes with the group whose actions it shows.
@@ -555,5 +564,153 @@ void MainWindow::SetupShowAllMireloAnnotations() {
             sidebar->AddActiveHighlightNote(noteId);
         }
         sidebar->UpdateFrameNotesCells();
+    }
+}
+
+// The service's web site, shares, uploads, browser, preferences and session.
+
+void MainWindow::on_pushButton_viewInMirelo_clicked() {
+    Mirelo* service = MireloInstance();
+    const CurrentItem item = currentItem();
+    QString address;
+    if (!item.valid) {
+        address = service->GetUrl(QString());
+    } else if (service->InShareSession()) {
+        address = service->shareUrl;
+    } else if (!item.assetId.empty()) {
+        address = service->GetUrl("/asset/" + QString::fromStdString(item.assetId));
+    }
+    if (!address.isEmpty()) {
+        QDesktopServices::openUrl(QUrl(address));
+    }
+}
+
+void MainWindow::on_pushButton_visitShare_clicked() {
+    Mirelo* service = MireloInstance();
+    if (service->sharedObjectId.empty()) {
+        on_actionOpen_mirelo_sharelink_triggered();
+        return;
+    }
+    QString title = tr("Leaving Share.");
+    QString text = tr("Are you sure you want to leave this share?");
+    QString yes = tr("Yes");
+    QString no = tr("No");
+    if (QMessageBox::Yes == MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true)) {
+        if (QWidget* participants = windowNamed("MireloParticipantsDialog")) {
+            participants->close();
+        }
+        if (service->LoggedIn()) {
+            ResetMirelo();
+        } else {
+            LogoutMirelo();
+        }
+    }
+    UpdateBannerText();
+}
+
+void MainWindow::on_toolButton_upload_clicked() {
+    Mirelo* service = MireloInstance();
+    QString title = tr("Unable to upload files to Mirelo.");
+    if (service->InShareSession()) {
+        QString text = tr("To upload files you must first be logged into Mirelo. Do you want to "
+                          "leave this share and log into Mirelo?");
+        QString yes = tr("Yes");
+        QString no = tr("No");
+        if (QMessageBox::Yes == MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true)) {
+            LogoutMirelo();
+        }
+        return;
+    }
+    if (service->LoggedIn()) {
+        mireloBulkUploaderDialog->show(service->currentCollections[1].id,
+                                       service->currentCollections[1].path);
+        mireloBulkUploaderDialog->raise();
+        return;
+    }
+    QString text = tr("To upload files to Mirelo you must first be logged into Mirelo.");
+    MessageBoxes::SingleButtonMessageBox(title, text, false);
+}
+
+void MainWindow::on_pushButton_mireloPreferences_clicked() {
+    OpenMireloPreferences();
+}
+
+void MainWindow::on_actionMirelo_triggered() {
+    OpenMireloBrowser();
+}
+
+void MainWindow::on_actionMireloPreferences_triggered() {
+    OpenMireloPreferences();
+}
+
+void MainWindow::OpenMireloBrowser() {
+    Mirelo* service = MireloInstance();
+    if (service->applicationId.empty() || (!service->LoggedIn() && service->shareToken.empty())) {
+        mireloLogingDialog->showAndUpdate(false);
+        return;
+    }
+    if (0 != GetApplicationState()->preferredMireloBrowserUI) {
+        mireloBrowserDialog->ShowAndUpdate();
+        return;
+    }
+    ShowSidebar(true);
+    ui->sidebar->SetMireloBrowserVisible(true);
+    ui->sidebar->SetSidebarView(0);
+}
+
+void MainWindow::OpenMireloPreferences() {
+    OpenDialog(mireloPreferencesDialog);
+    mireloPreferencesDialog->updateUINow();
+}
+
+void MainWindow::on_actionOpen_mirelo_sharelink_triggered() {
+    mireloLogingDialog->openShareLink();
+}
+
+void MainWindow::on_actionHide_Show_Mirelo_Collections_triggered() {
+    if (0 != GetApplicationState()->preferredMireloBrowserUI) {
+        mireloBrowserDialog->ShowCollectionTree(!mireloBrowserDialog->IsCollectionTreeVisible());
+    } else {
+        ui->sidebar->ShowCollectionTree(!ui->sidebar->IsCollectionTreeVisible());
+    }
+}
+
+void MainWindow::on_actionMireloLogout_triggered() {
+    if (!MireloInstance()->applicationId.empty()) {
+        LogoutMirelo();
+    }
+}
+
+void MainWindow::LogoutMirelo() {
+    MireloInstance()->LogOut();
+    if (mireloPreferencesDialog->isVisible()) {
+        mireloPreferencesDialog->updateUINow();
+    }
+    mireloBrowserDialog->close();
+    mireloPublishNotesDialog->close();
+    mireloLogingDialog->showAndUpdate(false);
+}
+
+void MainWindow::ResetMirelo() {
+    Mirelo* service = MireloInstance();
+    service->Reset();
+    UpdateShareButton();
+    service->PostLogin();
+}
+
+void MainWindow::on_actionLoad_Subtitle_File_triggered() {
+    const unsigned int id = GetMediaController()->currentMovieId;
+    if (MovieIndex_Invalid == id) {
+        return;
+    }
+    const QStringList files = KVFileDialog::getOpenFileNames(
+        this, tr("Load Subtitles"), QString(), "*.*", nullptr, GetFileDialogOptions());
+    if (files.isEmpty()) {
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    if (playlist->MovieIndexIsValid(id)) {
+        playlist->GetMovie(id)->ParseSubtitleFile(files.first(), QString(), false);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 //! The asset service's bulk uploader. Until its subsystem is built: an empty dialog titled "Bulk
 //! Uploader".
@@ -9,4 +10,14 @@ class MireloBulkUploaderDialog : public QDialog {
 
 public:
     explicit MireloBulkUploaderDialog(QWidget* parent = nullptr);
+
+    //! Shows the uploader with the collection as the default destination.
+    void show(const QString& collectionId, const QString& collectionPath) {
+        destinationId = collectionId;
+        destinationPath = collectionPath;
+        QDialog::show();
+    }
+    using QDialog::show;
+    QString destinationId;
+    QString destinationPath;
 };

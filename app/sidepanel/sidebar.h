@@ -76,4 +76,7 @@ private:
 
 public:
     void UpdateMireloVersionsMenu() {}
+    bool IsCollectionTreeVisible() { return collectionTreeVisible; }
+    void ShowCollectionTree(bool visible) { collectionTreeVisible = visible; }
+    bool collectionTreeVisible = true;
 };

@@ -7,6 +7,8 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/annotations/noteswindow.h"
+#include "app/dialogs/elidedlabel.h"
+#include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/saveframedonedialog.h"
 #include "app/mirelo/mirelo.h"
@@ -15,6 +17,7 @@
 #include "ui_noteswindow.h"
 
 #include <QJsonArray>
+#include <QLabel>
 #include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
@@ -24,7 +27,6 @@
 namespace exportpdf {
 
 using movieloaded::settle;
-using movieloaded::waitFor;
 
 //! 2 s of a moving test pattern, the second item of the playlist.
 QString secondMovie() {
@@ -190,6 +192,7 @@ protected:
 
 using exportpdf::ExportPdf;
 using ShowAllComments = movieloaded::MovieLoadedWindow;
+using movieloaded::settle;
 using movieloaded::waitFor;
 
 TEST_F(ExportPdf, NotesOnlyFromTheMenuBarWritesEveryCommentInPlaylistOrder) {
@@ -309,4 +312,59 @@ TEST_F(ShowAllComments, ShowAllDrawsTheShownCommentsAndKeepsTheUsersOwnDrawings)
     EXPECT_NE(nullptr, store->GetDisplayEntry("own-stroke")) << "the user's stroke stays";
     EXPECT_TRUE(store->showAll);
     EXPECT_EQ(frame + 12, GetMediaController()->GetOutPoint()) << "the longest shown comment";
+}
+
+TEST(BannerOfAddedMedia, AMovieOpenedWithAddMediaReadsLocalFileAndItsName) {
+    if (QGuiApplication::platformName() == "offscreen") {
+        GTEST_SKIP() << "No display to open the window on";
+    }
+    const QString movie = movieloaded::quartersMovie();
+    if (movie.isEmpty()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
+    }
+    mainwindowtest::resetSingletons();
+    mainwindowtest::keepTheWindowOffTheNetwork();
+    auto context = vl::system::Context::create();
+    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
+    GetVlrController()->SetContext(context);
+    {
+        MainWindow window;
+        window.resize(1280, 800);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+        settle(200);
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != &window && top->isVisible() && qobject_cast<QDialog*>(top)) {
+                top->close();
+            }
+        }
+        auto* type = window.findChild<QLabel*>("label_bannerType");
+        auto* name = window.findChild<QLabel*>("label_bannerName");
+        ASSERT_NE(nullptr, type);
+        ASSERT_NE(nullptr, name);
+        EXPECT_FALSE(type->isVisible()) << "nothing open, no banner";
+        EXPECT_NE("Speed", type->text().toStdString());
+
+        KVFileDialog::answerForTests = [&](const QString&, const QString&) {
+            return QStringList{movie};
+        };
+        QAction* add = window.findChild<QAction*>("actionAdd_Media");
+        ASSERT_NE(nullptr, add);
+        add->trigger();
+        KVFileDialog::answerForTests = nullptr;
+        ASSERT_TRUE(waitFor([&] { return 1 == window.getRenderTarget(); }));
+        ASSERT_TRUE(waitFor([&] { return type->isVisible(); }, 10000));
+        EXPECT_EQ("Local File:", type->text().toStdString());
+        EXPECT_EQ(QFileInfo(movie).fileName().toStdString(),
+                  window.findChild<ElidedLabel*>("label_bannerName")->fullText().toStdString());
+        window.raise();
+        settle(500);
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        EXPECT_TRUE(window.screen()
+                        ->grabWindow(window.winId())
+                        .toImage()
+                        .save(QString(MIRELO_TEST_OUTPUT) + "/banner-local-file.png"));
+    }
+    mainwindowtest::resetSingletons();
+    ResetVlrControllerForTests();
 }
