@@ -368,3 +368,40 @@ TEST(BannerOfAddedMedia, AMovieOpenedWithAddMediaReadsLocalFileAndItsName) {
     mainwindowtest::resetSingletons();
     ResetVlrControllerForTests();
 }
+
+using SaveCurrentFrame = movieloaded::MovieLoadedWindow;
+
+TEST_F(SaveCurrentFrame, NamesTheFileAfterTheItemAndCountsWhenTaken) {
+    QTemporaryDir folder;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = folder.path().toStdString();
+    state->frameCountFirstFrame = 1;
+    state->saveFrameFormat = 0;
+    GetMediaController()->SendSetPlayState(0.0, 0, true);
+    ASSERT_TRUE(waitFor([&] { return GetMediaController()->GetCurrentFrame() == 0; }));
+    readItem([](Movie& m) {
+        m.name = "shot 010: take #2?";
+        return 0;
+    });
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+        names << QFileInfo(QString::fromStdString(window->SaveCurrentFrame(false))).fileName();
+    }
+    state->saveFrameFormat = 1;
+    names << QFileInfo(QString::fromStdString(window->SaveCurrentFrame(false))).fileName();
+    EXPECT_EQ((QStringList{"shot 010_ take _2__1.png", "shot 010_ take _2__1(1).png",
+                           "shot 010_ take _2__1(2).png", "shot 010_ take _2__1.jpg"}),
+              names);
+
+    // A name far longer than a file name may be still gives distinct files.
+    readItem([](Movie& m) {
+        m.name = std::string(300, 'n');
+        return 0;
+    });
+    const std::string first = window->SaveCurrentFrame(false);
+    const std::string second = window->SaveCurrentFrame(false);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    EXPECT_LE(QFileInfo(QString::fromStdString(second)).fileName().toUtf8().size(), 255);
+}
