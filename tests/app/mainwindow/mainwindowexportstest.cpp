@@ -1,6 +1,6 @@
 // The window's export commands without a display of their own: what frame saving refuses, the
 // notes PDF a guest may still write, the OpenTimelineIO export of a sequence, the connector
-// publish and its credentials, and the frame-saving pass over the playlist.
+// publish and its credentials.
 
 #include "tests/app/mainwindow/mainwindowcommandtest.h"
 
@@ -11,7 +11,6 @@
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/saveframedonedialog.h"
 #include "app/media/movie.h"
-#include "app/session/vexacontroller.h"
 #include "app/viewing/saveframecontroller.h"
 
 #include "tests/fakes/httpstestserver.h"
@@ -185,26 +184,4 @@ TEST_F(Exports, ConnectorPublishNeedsCredentialsAndHandsThemOverAsData) {
     EXPECT_EQ(key, window->lastPublishArguments["apiKey"].toString());
     EXPECT_EQ("https://studio.example/", window->lastPublishArguments["orvaneUrl"].toString());
     EXPECT_EQ("o'brien", window->lastPublishArguments["apiUser"].toString());
-}
-
-TEST_F(Exports, PlaylistSaveSkipsSequencesAndRestoresTheViewFlagAndSocket) {
-    Movie* member = GetPlaylistController()->NewMovie("/media/member.mov");
-    Movie* sequence = GetPlaylistController()->NewMovie("/media/cut.otio");
-    sequence->sequenceMembers = {member->id};
-    for (Movie* movie : {item, sequence}) {
-        auto* entry = new DisplayStoreEntryLine(0);
-        entry->id = "line" + std::to_string(movie->id);
-        entry->movieId = movie->id;
-        entry->frameNumber = 2;
-        entry->points.push_back({1.0F, 0.1F, 0.1F});
-        GetDisplayStore()->AddDisplayEntry(entry, false);
-    }
-    VexaController* session = GetVexaController();
-    session->connected = true;
-    GetApplicationState()->video360Enabled = true;
-    // No viewer renders here: nothing is written, but the pass runs and restores its state.
-    EXPECT_FALSE(window->PerformSaveAllAnnotatedFramesInPlaylist(false));
-    EXPECT_TRUE(GetApplicationState()->video360Enabled);
-    EXPECT_FALSE(session->socketPaused);
-    session->connected = false;
 }

@@ -405,3 +405,66 @@ TEST_F(SaveCurrentFrame, NamesTheFileAfterTheItemAndCountsWhenTaken) {
     EXPECT_NE(first, second);
     EXPECT_LE(QFileInfo(QString::fromStdString(second)).fileName().toUtf8().size(), 255);
 }
+
+using SavePlaylistFrames = movieloaded::MovieLoadedWindow;
+
+TEST_F(SavePlaylistFrames, FlatThen360DrawingsAreSavedAndTheFlagAndSocketComeBack) {
+    QTemporaryDir folder;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = folder.path().toStdString();
+    const unsigned int id = GetMediaController()->currentMovieId;
+    auto stroke = [&](const char* name, int frame, bool sphere) {
+        auto* entry = new DisplayStoreEntryLine(0);
+        entry->id = name;
+        entry->movieId = id;
+        entry->frameNumber = frame;
+        entry->lineWidth = 12;
+        entry->points = {{1.0F, 0.1F, 0.5F}, {1.0F, 0.9F, 0.5F}};
+        if (sphere) {
+            entry->xRotation = 12.5F;
+            entry->yRotation = -3.25F;
+            entry->fieldOfView = 70;
+        }
+        GetDisplayStore()->AddDisplayEntry(entry, false);
+    };
+    stroke("flat", 3, false);
+    stroke("sphere", 6, true);
+    // A sequence of the same movie is skipped whole.
+    PlaylistController* playlist = GetPlaylistController();
+    Movie* sequence = playlist->NewMovie("/media/cut.otio");
+    sequence->sequenceMembers = {id};
+    auto* onSequence = new DisplayStoreEntryLine(0);
+    onSequence->id = "on-sequence";
+    onSequence->movieId = sequence->id;
+    onSequence->frameNumber = 1;
+    onSequence->points = {{1.0F, 0.2F, 0.2F}};
+    GetDisplayStore()->AddDisplayEntry(onSequence, false);
+
+    VexaController* session = GetVexaController();
+    session->connected = true;
+    state->video360Enabled = false;
+    bool saved = false;
+    {
+        GetDisplayStore()->Lock();
+        playlist->Lock();
+        saved = window->PerformSaveAllAnnotatedFramesInPlaylist(false);
+        playlist->UnLock();
+        GetDisplayStore()->UnLock();
+    }
+    session->connected = false;
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(state->video360Enabled) << "the flag has its earlier value";
+    EXPECT_FALSE(session->socketPaused) << "the socket is resumed";
+    const std::string base =
+        readItem([](Movie& m) { return SaveFrameController::FileSafeBaseName(m.name); });
+    QStringList files =
+        GetSaveFrameController()->SetupSaveFrameFolder().entryList(QDir::Files, QDir::Name);
+    EXPECT_TRUE(files.contains(QString::fromStdString(base + "_4.jpg")))
+        << files.join(" ").toStdString();
+    EXPECT_TRUE(files.contains(QString::fromStdString(base + "_7_12.50_-3.25_70.jpg")))
+        << files.join(" ").toStdString();
+    for (const QString& file : files) {
+        EXPECT_FALSE(file.startsWith("cut")) << "the sequence is skipped";
+    }
+    EXPECT_EQ(id, GetMediaController()->currentMovieId);
+}
