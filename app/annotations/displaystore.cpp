@@ -48,6 +48,15 @@ DisplayStore::DisplayStore() {
         }
         return std::nullopt;
     };
+    hooks.mireloNotes = [this](unsigned int id, int frame) {
+        QStringList texts;
+        for (DisplayStoreEntryNote* note : GetMireloNotes(id, frame)) {
+            texts.append(note->text);
+        }
+        return texts;
+    };
+    hooks.lockAnnotationStore = [this] { Lock(); };
+    hooks.unlockAnnotationStore = [this] { UnLock(); };
 }
 
 DisplayStore::~DisplayStore() {
@@ -55,6 +64,9 @@ DisplayStore::~DisplayStore() {
     hooks.notatedFrames = nullptr;
     hooks.annotatedFrames = nullptr;
     hooks.frameNote = nullptr;
+    hooks.mireloNotes = nullptr;
+    hooks.lockAnnotationStore = nullptr;
+    hooks.unlockAnnotationStore = nullptr;
     for (DisplayStoreEntryBase* entry : entries) {
         delete entry;
     }

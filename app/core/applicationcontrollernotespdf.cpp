@@ -12,6 +12,7 @@
 #include <QPageSize>
 #include <QPixmap>
 #include <QPrinter>
+#include <QSet>
 #include <QTextDocument>
 
 namespace {
@@ -68,12 +69,22 @@ void reportPdfFailure(const QString& path) {
     }
 }
 
+//! PDFs being printed by the web page: a later export neither takes their name nor their HTML.
+QSet<QString>& pendingPdfs() {
+    static QSet<QString> pending;
+    return pending;
+}
+
 } // namespace
 
 QString ApplicationController::NextNotesPdfPath(const QString& folder) {
     const QDir dir(folder);
     QString path = dir.filePath("notes.pdf");
-    for (int i = 1; QFileInfo::exists(path); ++i) {
+    auto taken = [](const QString& candidate) {
+        return QFileInfo::exists(candidate) ||
+               pendingPdfs().contains(QFileInfo(candidate).absoluteFilePath());
+    };
+    for (int i = 1; taken(path); ++i) {
         path = dir.filePath(QString::asprintf("notes(%d).pdf", i));
     }
     return QFileInfo(path).absoluteFilePath();
@@ -144,6 +155,8 @@ QString ApplicationController::_notesPdfHtml(bool annotations) {
 
     QString html = "<style TYPE='text/css'>.breakhere {page-break-before: always}"
                    ".dontbreakhere {page-break-inside: avoid}</style>";
+    // The store's lock first, then the playlist's.
+    callHook(hooks.lockAnnotationStore);
     hooks.lockPlaylist();
     const std::vector<NotesPdfItem> items =
         callHook(hooks.notesPdfItems, std::vector<NotesPdfItem>());
@@ -225,6 +238,7 @@ QString ApplicationController::_notesPdfHtml(bool annotations) {
         }
     }
     hooks.unlockPlaylist();
+    callHook(hooks.unlockAnnotationStore);
     return html;
 }
 
@@ -249,7 +263,12 @@ std::string ApplicationController::_exportPdf(bool annotations, PdfWritten writt
     };
 
     if (GetApplicationState()->exportPDFViaWebEngine) {
-        const QString htmlPath = GetKorvalaTempPath() + "/korvala-pdf.html";
+        static int serial = 0;
+        ++serial;
+        const QString htmlPath =
+            GetKorvalaTempPath() + (pendingPdfs().isEmpty()
+                                        ? QString("/korvala-pdf.html")
+                                        : QString("/korvala-pdf-%1.html").arg(serial));
         QFile file(htmlPath);
         bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
         ok = ok && file.write((html + "\n").toUtf8()) >= 0;
@@ -259,7 +278,9 @@ std::string ApplicationController::_exportPdf(bool annotations, PdfWritten writt
             finish(false);
             return {};
         }
+        pendingPdfs().insert(pdfPath);
         hooks.printHtmlToPdf(pdfPath, htmlPath, [pdfPath, finish](bool done) {
+            pendingPdfs().remove(pdfPath);
             finish(done && QFileInfo(pdfPath).size() > 0);
         });
         return {};

@@ -107,6 +107,9 @@ struct ServiceHooks {
     // store's notes, the frame-saving service's saved images, the media controller's time
     // texts and the main window's web view that prints HTML to PDF (reports once the file is
     // written, or that writing failed).
+    //! The annotation store's lock, taken before the playlist's.
+    MIRELO_HOOK(lockAnnotationStore, void());
+    MIRELO_HOOK(unlockAnnotationStore, void());
     MIRELO_HOOK(notesPdfItems, std::vector<NotesPdfItem>());
     MIRELO_HOOK(notatedFrames, std::vector<int>(unsigned int id));
     //! Asset-service comments of a frame, each top-level comment followed by its replies.

@@ -48,6 +48,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 
 namespace {
 
@@ -332,29 +333,46 @@ void MainWindow::PrintHtmlToPdf(QString& pdfPath, QString& htmlPath,
                                 std::function<void(bool)> done) {
     if (!_pdfPage) {
         _pdfPage = new QWebEnginePage(this);
+        // The page only lays out the document the program wrote: no script runs in it.
+        _pdfPage->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
         connect(_pdfPage, &QWebEnginePage::loadFinished, this, &MainWindow::pdfLoadFinished);
         connect(_pdfPage, &QWebEnginePage::pdfPrintingFinished, this,
-                [this](const QString&, bool success) {
-                    if (auto finished = std::move(_pdfDone)) {
-                        _pdfDone = nullptr;
-                        finished(success);
-                    }
-                });
+                [this](const QString&, bool success) { _finishPdfPrint(success); });
     }
-    if (auto earlier = std::move(_pdfDone)) {
-        earlier(false);
+    // A print waits for the one before it: each keeps its own path and report.
+    _pdfQueue.push_back({pdfPath, htmlPath, std::move(done)});
+    if (!_pdfPrinting) {
+        _startNextPdfPrint();
     }
-    _pdfPath = pdfPath;
-    _pdfDone = std::move(done);
-    _pdfPage->load(QUrl::fromLocalFile(htmlPath));
+}
+
+void MainWindow::_startNextPdfPrint() {
+    if (_pdfQueue.empty()) {
+        return;
+    }
+    _pdfPrinting = true;
+    PdfPrint next = std::move(_pdfQueue.front());
+    _pdfQueue.erase(_pdfQueue.begin());
+    _pdfPath = next.pdfPath;
+    _pdfDone = std::move(next.done);
+    _pdfPage->load(QUrl::fromLocalFile(next.htmlPath));
+}
+
+void MainWindow::_finishPdfPrint(bool written) {
+    _pdfPrinting = false;
+    if (auto finished = std::move(_pdfDone)) {
+        _pdfDone = nullptr;
+        finished(written);
+    }
+    _startNextPdfPrint();
 }
 
 void MainWindow::pdfLoadFinished(bool ok) {
+    if (!_pdfPrinting) {
+        return;
+    }
     if (!ok) {
-        if (auto finished = std::move(_pdfDone)) {
-            _pdfDone = nullptr;
-            finished(false);
-        }
+        _finishPdfPrint(false);
         return;
     }
     _pdfPage->printToPdf(_pdfPath, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,

@@ -4,6 +4,7 @@
 #include "app/viewing/coloursettings.h"
 
 #include <QFileDialog>
+#include <QJsonObject>
 #include <QIcon>
 #include <QMainWindow>
 
@@ -22,6 +23,7 @@
 
 class QAction;
 class QActionGroup;
+class QDateTime;
 class QKeyEvent;
 class QShortcut;
 class QKeySequence;
@@ -54,6 +56,9 @@ class ColourMeterDialog;
 class ColourPickerDialog;
 class DisplayStore;
 struct Drawing360Camera;
+struct MireloPreviewNote;
+struct OrvanePreviewNote;
+struct ShotgunPreviewNote;
 class CompareDialog;
 class FileTransferAccountSelectionDialog;
 class FileTransferBrowseAuthDialog;
@@ -619,6 +624,27 @@ public:
     //! The tracking service's web views by index; empty between DeleteBrowsers and
     //! CreateBrowsers.
     std::array<std::unique_ptr<BrowserForm, BrowserFormDeleter>, 4> browserForms;
+    //! Starts a tracking-service sign-in validation; once confirmed, the sign-in dialog calls
+    //! SetupBrowserForValidation with the purpose.
+    void ValidateWithOrvane(int purpose);
+    //! Keeps the scripting interface's login call and validates for it (purpose 8).
+    void ValidateWithOrvaneForPythonAPI(QString& call);
+    //! What a confirmed validation does for its purpose; one second later the three page views
+    //! are pointed at their pages with the credentials.
+    void SetupBrowserForValidation(int purpose, bool show);
+    //! The page address of view 0, 1 or 2 with the credentials, each value percent-encoded.
+    static QString OrvanePageAddress(int view);
+    void OpenOrvaneBrowser();
+    //! The mail to support: the system's facts, line by line.
+    static QString GetSupportEmailString();
+    //! Removes this user's own "rovevuvad" folders of the temporary folder (not this run's and
+    //! no link); the number removed.
+    static int PurgeTempFolders();
+    //! The help centre and the support address; tests point them elsewhere.
+    static QString helpCentreHost;
+    static QString supportAddress;
+    //! The scripting interface's pending login call.
+    QString pendingPythonLoginCall;
 
     // Drawing tools, colour, text annotations, line width and text size (mainwindowdrawing.cpp).
     //! Ends text typing, makes the tool current and shows its icon on the drawing-tools button.
@@ -665,6 +691,29 @@ public:
     void SetupPreferredMireloBrowserUI();
     //! The subtitles menu's action group, made anew by each UpdateSubtitleButton.
     QActionGroup* subtitlesActionGroup = nullptr;
+    //! The versions button's menu of the current item's asset versions (none for one entry);
+    //! the side panel, comments window and on-viewer controls rebuild theirs.
+    void UpdateMireloVersionsMenu();
+    //! Whether the approval controls show for the current item.
+    bool ShowMireloApproval();
+    //! Sends the approval choice (0 Approve, 1 Reject, 2 Cancel Request, 3 Remove Approval,
+    //! 4 Remove Reject) for a service asset and sets the item's status at once; a refused
+    //! request puts the earlier status back.
+    void UpdateApprovalInMirelo(int code);
+    //! Draws every comment drawing of the current frame (not of comments whose drawings the
+    //! user hid) in place of the comment drawings shown, keeping the user's own; highlights
+    //! the comments and sets the in/out points to the longest comment.
+    void SetupShowAllMireloAnnotations();
+    //! The asset browser in its place, or the sign-in when there is no session.
+    void OpenMireloBrowser();
+    void OpenMireloPreferences();
+    //! Signs out of the asset service and shows the sign-in.
+    void LogoutMirelo();
+    //! Drops the service session's data and runs the steps after a sign-in again.
+    void ResetMirelo();
+    //! The approval menu's action group, made anew by each UpdateMireloApproval.
+    QActionGroup* approvalsActionGroup = nullptr;
+    QActionGroup* versionsActionGroup = nullptr;
 
     // The sync button (mainwindowsyncbutton.cpp).
     void ShowSyncButton(bool visible);
@@ -676,6 +725,8 @@ public slots:
     //! Gives the hidden editor's text and cursor to the text annotation being typed.
     void onHiddenTextEditChange();
     void subtitlesActionGroup_triggered(QAction* action);
+    void verionsActionGroup_triggered(QAction* action);
+    void approvalsActionGroup_triggered(QAction* action);
     void on_actionPencil_triggered();
     void on_actionArrow_triggered();
     void on_actionSquare_triggered();
@@ -843,6 +894,37 @@ public:
     std::string SaveCurrentFrame(bool showDone);
     //! The save-frame folder exists, an item is current and the host allows saving.
     bool CheckSaveFrameAllowed();
+    //! Saves the annotated frames of every item (the caller holds the store's lock, then the
+    //! playlist's): flat drawings, then the 360-degree ones in a second pass, with the session
+    //! socket paused meanwhile; true when anything was saved.
+    bool PerformSaveAllAnnotatedFramesInPlaylist(bool withNotes);
+    //! Writes the OpenTimelineIO file of a sequence item where the user chooses.
+    void ExportSequenceMovieToOtio(unsigned int movieId);
+    //! The tracking service's desktop connector publish of the current file or frame.
+    void RunPublishScript(QString& scriptPath, bool publishFrame);
+    //! Test only: the credentials the connector publish ran its script with.
+    QJsonObject lastPublishArguments;
+
+    // Note exports to the review services (mainwindownoteexports.cpp).
+    //! One note per item for the tracking service, shown in its publish dialog; the statuses
+    //! chosen earlier for the same versions are carried over from `previous`.
+    void ExportOrvaneNotes1PerMovie(bool showEmptyMessage,
+                                    std::vector<OrvanePreviewNote>& previous);
+    //! One note per frame note; a version's earlier status travels with one note of the item.
+    void ExportOrvaneNotes1PerFrame(bool showEmptyMessage,
+                                    std::vector<OrvanePreviewNote>& previous);
+    //! Copies the status of the first earlier note of the same version; whether one was found.
+    static bool SetStatusFormPreviousPreviewNotes(OrvanePreviewNote& note,
+                                                  std::vector<OrvanePreviewNote>& previous);
+    //! The asset-service records of the playlist's notes and saved frames.
+    std::vector<MireloPreviewNote> GatherMireloNotes();
+    //! The Flow notes of the playlist; `hostError` when an item's Flow site is not the one
+    //! signed in.
+    std::vector<ShotgunPreviewNote> GatherShotgunNotes(bool& hostError);
+    //! "Mirelo Player", or in a sync session "DuruvaDezira_" and the session key in capitals.
+    static QString PublisherName();
+    //! Test only: the clock of the Flow subject.
+    static std::function<QDateTime()> exportClockForTests;
 
 public slots:
     void on_actionQuit_triggered();
@@ -850,6 +932,47 @@ public slots:
     void on_actionSave_current_frame_triggered();
     //! Saves the session to its file, asking for a file name the first time.
     void on_actionSave_Session_triggered();
+    void on_actionSave_All_Annotated_Frames_On_Movie_triggered();
+    void on_actionSave_All_Annotated_Frames_in_Playlist_triggered();
+    void on_actionExport_Notes_to_PDF_triggered();
+    void on_actionExport_Notes_Annotations_to_PDF_triggered();
+    void on_actionExport_OTIO_File_triggered();
+    void on_actionPublish_current_file_via_orvane_Connect_triggered();
+    void on_actionPublish_current_frame_via_orvane_Connect_triggered();
+    void on_actionAVFoundation_Export_Current_Movie_triggered();
+    void on_actionExport_triggered();
+    void on_pushButton_viewInMirelo_clicked();
+    void on_pushButton_visitShare_clicked();
+    void on_toolButton_upload_clicked();
+    void on_pushButton_mireloPreferences_clicked();
+    void on_actionMirelo_triggered();
+    void on_actionMireloPreferences_triggered();
+    void on_actionOpen_mirelo_sharelink_triggered();
+    void on_actionMireloLogout_triggered();
+    void on_actionHide_Show_Mirelo_Collections_triggered();
+    void on_actionLoad_Subtitle_File_triggered();
+    void on_actionExportOrvane_triggered();
+    void on_actionExportShotgun_triggered();
+    void on_actionOrvaneBrowse_triggered();
+    void on_actionInfo_triggered();
+    void on_toolButtonOrvaneInfo_clicked();
+    void on_actionNotes_triggered();
+    void on_toolButtonOrvaneNotes_clicked();
+    void on_actionBrowseOrvane_triggered();
+    void on_actionOrvanePreferences_triggered();
+    void on_actionShotgun_triggered();
+    void on_actionShotgridPreferences_triggered();
+    void on_actionAdd_Shotgun_Attachment_URL_triggered();
+    void on_actionShotgunTakeOwnershipFiles_triggered();
+    void on_actionRandomise_Flow_Host_Id_triggered();
+    void on_actionScripting_triggered();
+    void on_actionScripting_DevMenu_triggered();
+    void on_actionHelp_triggered();
+    void on_actionContact_Support_triggered();
+    void on_actionPurge_temp_files_triggered();
+    void on_actionClear_Cache_triggered();
+    void on_actionForce_Crash_triggered();
+    void on_actionPause_main_thread_triggered();
 
 protected:
     //! The close sequence: the questions that may cancel it, then everything that could still
@@ -882,12 +1005,30 @@ private:
     void ReleaseWindowLinks();
 
     void _askPdfPassword();
+    void repointOrvaneViews(int purpose, bool show);
+    //! The common start of the note exports: a current item, something to export and, with
+    //! `gather`, the folder, the permissions and the save of every annotated frame, then
+    //! `gather` 50 ms later. False when the export stops.
+    bool startNoteExport(const QString& service, bool checkPermissions,
+                         std::function<void()> gather);
+    void publishOrvaneNotes(std::vector<OrvanePreviewNote>& notes, bool showEmptyMessage);
+    void openOrvaneView(int view);
+    static void removeTreeWithoutFollowingLinks(const QString& folder);
     void pdfLoadFinished(bool ok);
     void trace(const char* step);
 
+    void _startNextPdfPrint();
+    void _finishPdfPrint(bool written);
+    struct PdfPrint {
+        QString pdfPath;
+        QString htmlPath;
+        std::function<void(bool)> done;
+    };
     class QWebEnginePage* _pdfPage = nullptr;
     QString _pdfPath;
     std::function<void(bool)> _pdfDone;
+    std::vector<PdfPrint> _pdfQueue;
+    bool _pdfPrinting = false;
     Qt::HANDLE _guiThreadId = nullptr;
 };
 

@@ -1,16 +1,31 @@
-// Saving the current frame as an image into the save-frame folder.
+// Saving frames as images into the save-frame folder, the notes PDFs, the OpenTimelineIO export
+// of a sequence and the tracking service's connector publish.
 #include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/mainwindowexports.h"
 
+#include "app/annotations/displaystore.h"
+#include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/saveframedonedialog.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/orvane/orvane.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/scripting/scriptdialog.h"
+#include "app/session/vexacontroller.h"
 #include "app/viewing/saveframecontroller.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
 
 bool MainWindow::CheckSaveFrameAllowed() {
     if (!GetSaveFrameController()->CheckSaveFrameFolder()) {
@@ -83,4 +98,343 @@ void MainWindow::on_actionSave_current_frame_triggered() {
     if (MovieIndex_Invalid != GetMediaController()->currentMovieId) {
         SaveCurrentFrame(true);
     }
+}
+
+namespace {
+
+//! The view flag the store answers 360-degree queries by, restored when the save ends.
+class View360Flag {
+public:
+    View360Flag()
+        : earlier(GetApplicationState()->video360Enabled) {}
+    ~View360Flag() { GetApplicationState()->video360Enabled = earlier; }
+    View360Flag(const View360Flag&) = delete;
+    View360Flag& operator=(const View360Flag&) = delete;
+    static void set(bool on) { GetApplicationState()->video360Enabled = on; }
+
+private:
+    bool earlier;
+};
+
+//! Flat drawings, then the 360-degree ones in a second pass when the item has any.
+bool saveBothPasses(unsigned int id, bool withNotes, bool withNotesSecondPass) {
+    SaveFrameController* saving = GetSaveFrameController();
+    View360Flag::set(false);
+    bool saved = saving->SaveAllAnnotatedFramesOnMovie(id, withNotes);
+    if (!GetDisplayStore()->Annotations360OnMovie(id).empty()) {
+        View360Flag::set(true);
+        saved = saving->SaveAllAnnotatedFramesOnMovie(id, withNotesSecondPass) || saved;
+    }
+    return saved;
+}
+
+//! Pauses the product's own session socket while frames are saved; held messages are
+//! delivered in order when it resumes.
+class SocketPause {
+public:
+    SocketPause() {
+        VexaController* session = GetVexaController();
+        paused = session->IsConnected();
+        if (paused) {
+            session->PauseSocket();
+        }
+    }
+    ~SocketPause() {
+        if (paused) {
+            GetVexaController()->ResumeSocket();
+        }
+    }
+    SocketPause(const SocketPause&) = delete;
+    SocketPause& operator=(const SocketPause&) = delete;
+
+private:
+    bool paused = false;
+};
+
+} // namespace
+
+void MainWindow::on_actionSave_All_Annotated_Frames_On_Movie_triggered() {
+    if (!CheckSaveFrameAllowed()) {
+        return;
+    }
+    const unsigned int id = GetMediaController()->currentMovieId;
+    if (GetDisplayStore()->AnnotationsOnMovie(id).empty()) {
+        mainwindowexports::showOnce(tr("Saving Frame"),
+                                    tr("There are no annotated frames to save."));
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(id);
+    const bool refused =
+        !movie || GetSaveFrameController()->CheckSaveFramePermissionsOnMovie(*movie);
+    playlist->UnLock();
+    if (refused) {
+        return;
+    }
+    QString busy = tr("Saving Annotated Frames");
+    showBusyDialog(busy, false);
+    QTimer::singleShot(50, this, [this, id] {
+        MediaController* media = GetMediaController();
+        const int frame = media->GetCurrentFrame();
+        SocketPause pause;
+        bool saved = false;
+        {
+            View360Flag flag;
+            saved = saveBothPasses(id, false, false);
+        }
+        hideBusyDialog();
+        if (saved) {
+            if (GetPlaylistController()->MovieIndexIsValid(id)) {
+                media->LoadMedia(id, frame);
+            }
+            QTimer::singleShot(50, this,
+                               [] { GetSaveFrameController()->DisplaySaveFameSuccess(false); });
+        }
+    });
+}
+
+bool MainWindow::PerformSaveAllAnnotatedFramesInPlaylist(bool withNotes) {
+    MediaController* media = GetMediaController();
+    PlaylistController* playlist = GetPlaylistController();
+    SaveFrameController* saving = GetSaveFrameController();
+    const unsigned int current = media->currentMovieId;
+    const int frame = media->GetCurrentFrame();
+    SocketPause pause;
+    bool saved = false;
+    {
+        View360Flag flag;
+        for (const unsigned int id : GetDisplayStore()->GetAnnotatedMovies(withNotes)) {
+            Movie* movie = playlist->GetMovie(id);
+            if (!movie || !movie->sequenceMembers.empty() || !saving->CanExportMovie(*movie)) {
+                continue;
+            }
+            saved = saveBothPasses(id, withNotes, false) || saved;
+        }
+    }
+    if (saved && playlist->MovieIndexIsValid(current)) {
+        media->LoadMedia(current, frame);
+    }
+    return saved;
+}
+
+void MainWindow::on_actionSave_All_Annotated_Frames_in_Playlist_triggered() {
+    if (!CheckSaveFrameAllowed()) {
+        return;
+    }
+    if (0 == GetDisplayStore()->NumberOfAnnotedFrames()) {
+        mainwindowexports::showOnce(tr("Saving Frame"),
+                                    tr("There are no annotated frames to save."));
+        return;
+    }
+    if (GetSaveFrameController()->CheckSaveFramePermissionsOnAllMovies()) {
+        return;
+    }
+    QString busy = tr("Saving Annotated Frames");
+    showBusyDialog(busy, false);
+    QTimer::singleShot(50, this, [this] {
+        bool saved = false;
+        {
+            mainwindowexports::StoreAndPlaylistLock lock;
+            saved = PerformSaveAllAnnotatedFramesInPlaylist(false);
+        }
+        hideBusyDialog();
+        if (saved) {
+            QTimer::singleShot(50, this,
+                               [] { GetSaveFrameController()->DisplaySaveFameSuccess(false); });
+        }
+    });
+}
+
+namespace {
+
+//! The "Export PDF" box, once the builder has written the file; its failure message otherwise.
+void showPdfDone(const std::string& path) {
+    if (path.empty()) {
+        return;
+    }
+    SaveFrameDoneDialog dialog(getMainWindow(), 2);
+    dialog.exec();
+}
+
+} // namespace
+
+void MainWindow::on_actionExport_Notes_to_PDF_triggered() {
+    if (MovieIndex_Invalid == GetMediaController()->currentMovieId ||
+        !GetSaveFrameController()->CheckSaveFrameFolder()) {
+        return;
+    }
+    if (0 == GetDisplayStore()->NumberOfNotes()) {
+        mainwindowexports::showOnce(tr("Exporting To PDF"),
+                                    tr("There are no notes to export to a PDF."));
+        return;
+    }
+    QString busy = tr("Exporting To PDF");
+    showBusyDialog(busy, false);
+    QTimer::singleShot(50, this, [this] {
+        hideBusyDialog();
+        QTimer::singleShot(50, this,
+                           [] { GetApplicationController()->ExportNotesToPDF(showPdfDone); });
+    });
+}
+
+void MainWindow::on_actionExport_Notes_Annotations_to_PDF_triggered() {
+    if (!CheckSaveFrameAllowed()) {
+        return;
+    }
+    DisplayStore* store = GetDisplayStore();
+    if (0 == store->NumberOfAnnotedFrames() && 0 == store->NumberOfNotes()) {
+        mainwindowexports::showOnce(tr("Exporting To PDF"),
+                                    tr("There are no frames or notes to export to a PDF."));
+        return;
+    }
+    if (GetSaveFrameController()->CheckSaveFramePermissionsOnAllMovies()) {
+        return;
+    }
+    QString busy = tr("Exporting To PDF");
+    showBusyDialog(busy, false);
+    QTimer::singleShot(50, this, [this] {
+        {
+            mainwindowexports::StoreAndPlaylistLock lock;
+            PerformSaveAllAnnotatedFramesInPlaylist(false);
+        }
+        hideBusyDialog();
+        QTimer::singleShot(50, this, [] {
+            GetApplicationController()->ExportAnnotationsAndNotesToPDF(showPdfDone);
+        });
+    });
+}
+
+void MainWindow::on_actionExport_OTIO_File_triggered() {
+    ExportSequenceMovieToOtio(GetMediaController()->currentMovieId);
+}
+
+void MainWindow::ExportSequenceMovieToOtio(unsigned int movieId) {
+    if (MovieIndex_Invalid == movieId) {
+        return;
+    }
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    Movie* movie = playlist->GetMovie(movieId);
+    const bool sequence = movie && !movie->sequenceMembers.empty();
+    const QString source = movie ? QString::fromStdString(movie->filePath) : QString();
+    const QString name = movie ? QString::fromStdString(movie->name) : QString();
+    const bool encrypted = sequence && movie->ContainsEncryptedMedia();
+    playlist->UnLock();
+    if (!sequence || source.isEmpty()) {
+        return;
+    }
+    const QString failureTitle = tr("Unable To Export OTIO File");
+    if (encrypted) {
+        mainwindowexports::showOnce(
+            failureTitle, tr("The sequence contains encrypted media. Encrypted media can not "
+                             "be exported within an OTIO."));
+        return;
+    }
+    const QString folder =
+        QFileInfo(QString::fromStdString(GetApplicationState()->lastUsedSessionFilePath))
+            .absolutePath();
+    QString chosen = KVFileDialog::getSaveFileName(this, tr("Export to OTIO"),
+                                                   QDir(folder).filePath(name + ".otio"), "*.otio",
+                                                   nullptr, GetFileDialogOptions());
+    if (chosen.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(chosen).suffix().isEmpty()) {
+        chosen += ".otio";
+    }
+    QFile in(source);
+    QSaveFile out(chosen);
+    const bool written = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
+                         out.write(in.readAll()) >= 0 && in.error() == QFileDevice::NoError &&
+                         out.commit();
+    if (!written) {
+        mainwindowexports::showOnce(failureTitle,
+                                    tr("The OTIO file could not be written:\n\n") + chosen);
+    }
+}
+
+void MainWindow::on_actionPublish_current_file_via_orvane_Connect_triggered() {
+    QString script = ApplicationController::FullPathForScript("orvanePublishCurrentFile.py");
+    RunPublishScript(script, false);
+}
+
+void MainWindow::on_actionPublish_current_frame_via_orvane_Connect_triggered() {
+    QString script = ApplicationController::FullPathForScript("orvanePublishCurrentFrame.py");
+    RunPublishScript(script, true);
+}
+
+void MainWindow::RunPublishScript(QString& scriptPath, bool publishFrame) {
+    if (MovieIndex_Invalid == GetMediaController()->currentMovieId) {
+        return;
+    }
+    const QString product = "Mirelo Player";
+    const QStringList connector = OrvaneInstance()->CheckOrvaneAppDirs();
+    if (connector.size() != 3) {
+        mainwindowexports::showOnce(
+            tr("Missing orvane Credentials"),
+            tr("No valid orvane credentials could be found. Please ensure either you are "
+               "logged into orvane connect, or valid orvane credentials have been setup "
+               "within %1")
+                .arg(product));
+        return;
+    }
+    ApplicationState* state = GetApplicationState();
+    QString url = QString::fromStdString(state->orvaneUrl);
+    QString key = QString::fromStdString(state->orvaneApiKey);
+    QString user = QString::fromStdString(state->orvaneUser);
+    if (url.isEmpty() || key.isEmpty() || user.isEmpty()) {
+        key = connector[0];
+        url = connector[1];
+        user = connector[2];
+    } else {
+        key = connector[0];
+        if (QUrl(connector[1]) != QUrl(url) || connector[2] != user) {
+            QString title = tr("Mismatch orvane Credentials");
+            QString text =
+                tr("The credentials used in orvane connect do not match those used by %1. In "
+                   "order for the publish to proceed you must use connect's credentials, do you "
+                   "wish to continue using connect's credentials.")
+                    .arg(product);
+            QString yes = tr("Yes");
+            QString no = tr("No");
+            if (0x4000 != MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true)) {
+                return;
+            }
+            url = connector[1];
+            user = connector[2];
+        }
+    }
+    QString savedFrame;
+    if (publishFrame) {
+        if (!GetSaveFrameController()->CheckSaveFrameFolder()) {
+            return;
+        }
+        savedFrame = QString::fromStdString(SaveCurrentFrame(false));
+    }
+    QString text;
+    for (const QString& path :
+         {ApplicationController::FullPathForScript("orvanePublishBase.py"), scriptPath}) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            text += QString::fromUtf8(file.readAll());
+            text += "\n";
+        }
+    }
+    // The credentials reach the script as data, never pasted into its text.
+    QJsonObject arguments;
+    arguments["orvaneUrl"] = url;
+    arguments["apiKey"] = key;
+    arguments["apiUser"] = user;
+    if (publishFrame) {
+        arguments["savedFrame"] = savedFrame;
+    }
+    lastPublishArguments = arguments;
+    GetScriptDialog()->RunScript(text, arguments, false);
+}
+
+void MainWindow::on_actionAVFoundation_Export_Current_Movie_triggered() {
+    QString title = tr("Export Error");
+    QString text = tr("AVFoundation not supported");
+    MessageBoxes::SingleButtonMessageBox(title, text, false);
 }

@@ -1,6 +1,5 @@
-// What the control strip calls of the sync session and the asset-service
-// features of the window, doing the least until those are built: the buttons of the session and
-// the asset service keep their form state.
+// What the control strip calls of the sync session, doing the least until it is built: the
+// session's buttons keep their form state.
 #include "app/mainwindow/mainwindow.h"
 
 #include "app/core/applicationstate.h"
@@ -30,7 +29,3 @@ void MainWindow::PromptToJoinSync() {
 }
 
 void MainWindow::UpdateUserButton() {}
-
-void MainWindow::UpdateMireloApproval() {}
-
-void MainWindow::UpdateBannerText() {}

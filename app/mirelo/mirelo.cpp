@@ -8,6 +8,7 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -125,4 +126,67 @@ void Mirelo::addAssetTokorvala(QString& assetId, QString& versionId, int fileInd
 
 int GetDefaultFileToAddFromAsset(MireloAsset&, int) {
     return 0;
+}
+
+bool Mirelo::hasUserRole(const QString& role) const {
+    return std::find(userRoles.begin(), userRoles.end(), role) != userRoles.end();
+}
+
+bool Mirelo::showApprovalForShare() const {
+    if ("collections" == sharedObjectType || !shareReplyUrlEmpty) {
+        return false;
+    }
+    for (const QString& email : shareUserEmails) {
+        if ("_SHARE_LINK_" == email) {
+            return false;
+        }
+    }
+    return lastApprovalStatusHttpCode < 400;
+}
+
+namespace {
+
+void answerLater(std::function<void(const QString&)> answered, const QString& error) {
+    if (answered) {
+        QTimer::singleShot(0, QCoreApplication::instance(), [answered, error] { answered(error); });
+    }
+}
+
+} // namespace
+
+void Mirelo::updateApprovalForAsset(unsigned int movieId, const std::string& assetId,
+                                    const std::string& versionId, int code,
+                                    std::function<void(const QString& error)> answered) {
+    approvalCalls.push_back("update " + std::to_string(movieId) + " " + assetId + " " + versionId +
+                            " " + std::to_string(code));
+    answerLater(std::move(answered), approvalError);
+}
+
+void Mirelo::createApprovalForAsset(unsigned int movieId, const std::string& assetId,
+                                    const std::string& versionId, bool reject,
+                                    std::function<void(const QString& error)> answered) {
+    approvalCalls.push_back("create " + std::to_string(movieId) + " " + assetId + " " + versionId +
+                            " " + (reject ? "1" : "0"));
+    answerLater(std::move(answered), approvalError);
+}
+
+void Mirelo::LogOut() {
+    sessionCalls.push_back("LogOut");
+    signedIn = false;
+    sessionToken.clear();
+    shareToken.clear();
+    sharedObjectId.clear();
+    sharedObjectType.clear();
+}
+
+void Mirelo::Reset() {
+    sessionCalls.push_back("Reset");
+    shareToken.clear();
+    sharedObjectId.clear();
+    sharedObjectType.clear();
+    shareOpened = false;
+}
+
+void Mirelo::PostLogin() {
+    sessionCalls.push_back("PostLogin");
 }

@@ -39,18 +39,30 @@ struct SubtitleTranscription {
     QString text;
 };
 
-//! A frame note as the asset service receives it.
+//! One comment prepared for the asset service: what the note exports fill and the publish
+//! dialog reviews, then what the viewer's own comment publishing adds.
 struct MireloPreviewNote {
-    QString applicationName;
+    QString imagePath;
+    QString publisherName;
     QString text;
-    QString colour;
-    unsigned int movieId = 0xFFFFFFFFU;
+    QString versionId;
+    QString keyframeId;
+    QString assetId;
+    QString parentId;
+    qint64 width = 0;
+    qint64 height = 0;
+    float fps = 0.0F;
+    //! Frames of the comment's range (0: one frame).
+    int durationFrames = 0;
     int frame = 0;
-    int duration = 0;
-    bool internal = false;
-    double fps = 0.0;
-    std::string assetId;
-    std::string versionId;
+    int movieId = -1;
+    bool skipNoteImage = false;
+    bool published = false;
+    bool selected = true;
+    bool isInternal = false;
+    // The viewer's comment publishing.
+    QString applicationName;
+    QString colour;
 };
 
 //! The asset-service client. Until the client is built: no user is signed in, no share is
@@ -162,6 +174,52 @@ public:
     bool VisitingShareSignedIn() const { return signedIn && InShareSession(); }
     std::vector<MireloShare> shares;
     std::vector<int> shareRequests;
+
+    // The session and approval state the main window reads, until the client is built.
+    //! Signed in: a sign-in token is held.
+    bool LoggedIn() const { return signedIn || !sessionToken.empty(); }
+    //! The service's application id, non-empty after a sign-in.
+    std::string applicationId;
+    //! The service's base address.
+    QString baseUrl = "https://app.mirelo.example";
+    //! The web address of the open share.
+    QString shareUrl;
+    //! The current collections: slot 0 is the one the browser panel shows.
+    struct CollectionSlot {
+        QString path = "/";
+        QString id;
+    };
+    CollectionSlot currentCollections[2];
+    //! The roles of the signed-in user ("can_write_approval_request", ...).
+    std::vector<QString> userRoles;
+    bool hasUserRole(const QString& role) const;
+    //! The base address joined with the path.
+    QString GetUrl(const QString& path) const { return baseUrl + path; }
+    //! Whether the open share allows approvals: never for a collection share; only after the
+    //! reply that loaded the shared asset or playlist held an empty "url"; never when a user of
+    //! the share has the e-mail "_SHARE_LINK_"; else when the last approval-status request did
+    //! not fail.
+    bool showApprovalForShare() const;
+    bool shareReplyUrlEmpty = false;
+    std::vector<QString> shareUserEmails;
+    int lastApprovalStatusHttpCode = 200;
+    //! Approval requests: recorded ("update <item> <asset> <version> <code>", "create <item>
+    //! <asset> <version> <reject>") and answered from a zero-delay timer, with `approvalError`
+    //! (empty for success) as the service's answer.
+    void updateApprovalForAsset(unsigned int movieId, const std::string& assetId,
+                                const std::string& versionId, int code,
+                                std::function<void(const QString& error)> answered = {});
+    void createApprovalForAsset(unsigned int movieId, const std::string& assetId,
+                                const std::string& versionId, bool reject,
+                                std::function<void(const QString& error)> answered = {});
+    QString approvalError;
+    std::vector<std::string> approvalCalls;
+    //! Ends the sign-in (recorded as "LogOut"); `Reset` drops the session's data ("Reset");
+    //! `PostLogin` runs the steps after a sign-in again ("PostLogin").
+    void LogOut();
+    void Reset();
+    void PostLogin();
+    std::vector<std::string> sessionCalls;
 };
 
 //! The index of the file to load for an asset; the first until browsing is built.

@@ -11,4 +11,8 @@ public:
 
     //! Shows and raises the window; there is nothing in it to refresh yet.
     void ShowAndUpdate();
+    //! The collection tree beside the assets; remembered until the window is built.
+    bool IsCollectionTreeVisible() const { return collectionTreeVisible; }
+    void ShowCollectionTree(bool visible) { collectionTreeVisible = visible; }
+    bool collectionTreeVisible = true;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <vector>
 
@@ -22,4 +23,13 @@ public:
 
     std::vector<unsigned int> queued;
     std::vector<unsigned int> removed;
+    //! Shows the uploader with the collection as the default destination.
+    void show(const QString& collectionId, const QString& collectionPath) {
+        destinationId = collectionId;
+        destinationPath = collectionPath;
+        QDialog::show();
+    }
+    using QDialog::show;
+    QString destinationId;
+    QString destinationPath;
 };

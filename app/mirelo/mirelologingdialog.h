@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include <string>
+#include <vector>
+
 //! The asset-service sign-in dialog. Until its subsystem is built: an empty dialog titled "Mirelo
 //! Login".
 class MireloLogingDialog : public QDialog {
@@ -9,9 +12,14 @@ class MireloLogingDialog : public QDialog {
 
 public:
     explicit MireloLogingDialog(QWidget* parent = nullptr);
-    //! Shows and raises the dialog with the stored sign-in details.
-    void showAndUpdate() {
+
+    //! Shows the sign-in; `shareOnly` asks only for a share. Recorded until the dialog is built.
+    void showAndUpdate(bool shareOnly = false) {
+        calls.push_back(shareOnly ? "showAndUpdate(true)" : "showAndUpdate(false)");
         show();
         raise();
     }
+    //! Asks for a share address and opens it; recorded until the dialog is built.
+    void openShareLink() { calls.push_back("openShareLink"); }
+    std::vector<std::string> calls;
 };

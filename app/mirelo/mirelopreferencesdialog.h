@@ -9,4 +9,8 @@ class MireloPreferencesDialog : public QDialog {
 
 public:
     explicit MireloPreferencesDialog(QWidget* parent = nullptr);
+
+    //! Refreshes the dialog from the settings; counted until the dialog is built.
+    void updateUINow() { ++refreshes; }
+    int refreshes = 0;
 };

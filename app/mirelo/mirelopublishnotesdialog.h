@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/mirelo/mirelo.h"
+
 #include <QDialog>
+
+#include <vector>
 
 //! The asset-service publish dialog. Until its subsystem is built: an empty dialog titled "Publish
 //! Notes To Mirelo".
@@ -9,4 +13,12 @@ class MireloPublishNotesDialog : public QDialog {
 
 public:
     explicit MireloPublishNotesDialog(QWidget* parent = nullptr);
+
+    //! Shows the notes for review; the dialog keeps its own copy.
+    void Show(std::vector<MireloPreviewNote>& records) {
+        notes = records;
+        QDialog::show();
+        raise();
+    }
+    std::vector<MireloPreviewNote> notes;
 };

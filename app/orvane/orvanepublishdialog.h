@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/orvane/orvanepreviewnote.h"
+
 #include <QDialog>
+
+#include <vector>
 
 //! The tracking-service publish dialog. Until its subsystem is built: an empty dialog titled
 //! "Publish Notes To Orvane".
@@ -9,4 +13,16 @@ class OrvanePublishDialog : public QDialog {
 
 public:
     explicit OrvanePublishDialog(QWidget* parent = nullptr);
+
+    //! Shows the notes for review; the dialog keeps its own copy.
+    void show(std::vector<OrvanePreviewNote>& records) {
+        notes = records;
+        QDialog::show();
+        raise();
+    }
+    using QDialog::show;
+    //! Rebuilds the table of notes; counted until the table is built.
+    void UpdateNotesTable() { ++notesTableUpdates; }
+    int notesTableUpdates = 0;
+    std::vector<OrvanePreviewNote> notes;
 };

@@ -44,6 +44,11 @@ QString BrowserForm::DisplayedAddress(const QString& address) {
 QWebEngineView* BrowserForm::view() {
     if (!_view) {
         _view = new WebEngineView(this);
+        // An off-the-record profile: the page addresses carry the API key, which must not
+        // reach the disk through history or cache. Made after the view, so the view (and its
+        // page) goes first.
+        auto* profile = new QWebEngineProfile(this);
+        _view->setPage(new QWebEnginePage(profile, _view));
         _view->setObjectName("webView");
         _view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         layout()->addWidget(_view);

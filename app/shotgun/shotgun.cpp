@@ -1,4 +1,5 @@
 #include "app/shotgun/shotgun.h"
+#include "app/shotgun/shotgunpreviewnote.h"
 
 #include <memory>
 
@@ -26,4 +27,9 @@ Shotgun* ShotgunInstance() {
 
 void ResetShotgunForTests() {
     instanceShotgun().reset();
+}
+
+ShotGunAttachment::ShotGunAttachment() {
+    static int counter = 0;
+    number = ++counter;
 }

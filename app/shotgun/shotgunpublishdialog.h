@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/shotgun/shotgunpreviewnote.h"
+
 #include <QDialog>
+
+#include <vector>
 
 //! The Flow publish dialog. Until its subsystem is built: an empty dialog titled "Publish Notes To
 //! Flow".
@@ -9,4 +13,13 @@ class ShotgunPublishDialog : public QDialog {
 
 public:
     explicit ShotgunPublishDialog(QWidget* parent = nullptr);
+
+    //! Shows the notes for review; the dialog keeps its own copy.
+    void show(std::vector<ShotgunPreviewNote>& records) {
+        notes = records;
+        QDialog::show();
+        raise();
+    }
+    using QDialog::show;
+    std::vector<ShotgunPreviewNote> notes;
 };

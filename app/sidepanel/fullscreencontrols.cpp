@@ -83,10 +83,15 @@ FullScreenControls::MainWindowCalls mainWindowCalls() {
             window->SetupSubtitles(id);
         }
     };
-    // The approval group is the main window's asset-service service to show; until it
-    // installs its members here the group stays hidden.
-    calls.showApproval = [] { return false; };
-    calls.updateApproval = [](int) {};
+    calls.showApproval = [] {
+        MainWindow* window = getMainWindow();
+        return window && window->ShowMireloApproval();
+    };
+    calls.updateApproval = [](int code) {
+        if (MainWindow* window = getMainWindow()) {
+            window->UpdateApprovalInMirelo(code);
+        }
+    };
     return calls;
 }
 

@@ -634,8 +634,12 @@ void Sidebar::EditSequence() {
 }
 
 void Sidebar::ExportSequence() {
-    // Writing the selected sequence as a timeline file is the main window's; until it can,
-    // there is nothing to write.
+    const std::vector<unsigned int> chosen = selectedItems();
+    MainWindow* window = getMainWindow();
+    if (1 != selectedRowCount() || chosen.size() != 1 || !window) {
+        return;
+    }
+    window->ExportSequenceMovieToOtio(chosen[0]);
 }
 
 void Sidebar::SetOriginalSortOrderAction() {

@@ -367,8 +367,11 @@ Entries mainWindowEntries() {
         return viewer && viewer->GetRenderTarget() ? viewer->GetRenderTarget()->geometry().size()
                                                    : QSize();
     };
-    // The asset-service drawings of the frame are set up by the main window once it has them;
-    // until it installs its member here the flags alone are set.
+    entries.setupShowAllMireloAnnotations = [] {
+        if (MainWindow* window = getMainWindow()) {
+            window->SetupShowAllMireloAnnotations();
+        }
+    };
     return entries;
 }
 

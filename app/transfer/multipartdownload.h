@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -48,7 +50,8 @@ public:
         int retries = 0;
         bool done = false;
         qint64 startedAtMs = -1;
-        QNetworkReply* reply = nullptr;
+        //! Guarded: the manager owns its replies and may go first at shutdown.
+        QPointer<QNetworkReply> reply;
         qint64 requestedFrom = 0; //!< first byte the live request asked for
         bool accepted = false;    //!< the live request's answer passed the range check
         QString rejected;         //!< why the live request's answer was refused

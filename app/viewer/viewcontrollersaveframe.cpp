@@ -253,17 +253,17 @@ void ViewController::UpdateMireloForNoteAndAnnotationsCommon(DisplayStoreEntryNo
     preview.applicationName = "Mirelo Player";
     preview.text = note->text;
     preview.colour = note->colour;
-    preview.movieId = note->movieId;
+    preview.movieId = static_cast<int>(note->movieId);
     preview.frame = note->frameNumber;
-    preview.duration = note->frameDuration;
-    preview.internal = note->internal;
+    preview.durationFrames = note->frameDuration;
+    preview.isInternal = note->internal;
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     Movie* movie = playlist->GetMovie(note->movieId);
-    preview.fps = movie->fps;
-    preview.assetId = movie->mireloAssetId;
+    preview.fps = static_cast<float>(movie->fps);
+    preview.assetId = QString::fromStdString(movie->mireloAssetId);
     if (movie->mireloVersionId != movie->getLatestMireloVersion()) {
-        preview.versionId = movie->mireloVersionId;
+        preview.versionId = QString::fromStdString(movie->mireloVersionId);
     }
     playlist->UnLock();
     if (note->mireloSegmentId.isEmpty() || note->mireloSegmentId.startsWith(TempNotePrefix)) {

@@ -1,0 +1,217 @@
+// The window's integration, help and maintenance commands: the support mail, the help centre
+// against a local HTTPS server, the purge of temporary folders, the tracking service's
+// sign-in purposes and page addresses, and the Flow host-id switch.
+
+#include "tests/app/mainwindow/mainwindowcommandtest.h"
+
+#include "app/core/applicationhooks.h"
+#include "app/core/startup.h"
+#include "app/media/movie.h"
+#include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvanelogindialog.h"
+#include "app/scripting/browserform.h"
+#include "app/shotgun/shotgun.h"
+
+#include "tests/fakes/httpstestserver.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+namespace integrationtest {
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+
+public:
+    std::vector<QUrl> opened;
+};
+
+class Integration : public MainWindowCommandTest {
+protected:
+    void SetUp() override {
+        MainWindowCommandTest::SetUp();
+        GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
+            boxes << title + " / " + text;
+        };
+        GetApplicationHooks().askQuestion = [](const QString&, const QString&, const QString&,
+                                               const QString&) { return true; };
+    }
+    void TearDown() override {
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("mailto");
+        MainWindowCommandTest::TearDown();
+        ResetShotgunForTests();
+        ResetApplicationHooksForTests();
+    }
+    QStringList boxes;
+};
+
+} // namespace integrationtest
+
+using integrationtest::Integration;
+using integrationtest::UrlRecorder;
+
+TEST_F(Integration, TheSupportMailListsTheSystemLineByLine) {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("mailto", &recorder, "open");
+    window->on_actionContact_Support_triggered();
+    ASSERT_EQ(1U, recorder.opened.size());
+    const QUrlQuery query(recorder.opened[0]);
+    EXPECT_EQ(MainWindow::supportAddress, query.queryItemValue("to"));
+    EXPECT_EQ("Mirelo Player Support Request", query.queryItemValue("subject", QUrl::FullyDecoded));
+    const QStringList lines = query.queryItemValue("body", QUrl::FullyDecoded).split('\n');
+    const QStringList expected = {"",
+                                  "----------------",
+                                  "System Info",
+                                  "----------------",
+                                  "",
+                                  "Mirelo Player version: v1.0.5",
+                                  "buildCpuArchitecture: " + QSysInfo::buildCpuArchitecture(),
+                                  "currentCpuArchitecture: " + QSysInfo::currentCpuArchitecture(),
+                                  "kernel type and version: " + QSysInfo::kernelType() + " " +
+                                      QSysInfo::kernelVersion(),
+                                  "OS: " + QSysInfo::prettyProductName()};
+    EXPECT_EQ(expected, lines);
+}
+
+TEST_F(Integration, HelpOpensTheProgramsPageOrTheHomeWhenThePageCannotBeHad) {
+    const mirelo::test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.valid());
+    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+    CheckForAndInstallSelfSignedCerts();
+    int status = 200;
+    mirelo::test::HttpsTestServer server(certificates, [&](const mirelo::test::HttpRequest&) {
+        mirelo::test::HttpResponse response;
+        response.status = status;
+        return response;
+    });
+    ASSERT_TRUE(server.listening());
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("https", &recorder, "open");
+    const QString saved = MainWindow::helpCentreHost;
+    MainWindow::helpCentreHost = server.url("");
+    const QString page = "/hc/en-us/categories/10000000000001-Mirelo-Player";
+    struct Case {
+        int status;
+        QString opened;
+    };
+    for (const Case& c : {Case{200, page}, Case{404, "/hc/en-us"}}) {
+        status = c.status;
+        recorder.opened.clear();
+        window->on_actionHelp_triggered();
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return !recorder.opened.empty(); }));
+        EXPECT_EQ(server.url(c.opened), recorder.opened[0].toString()) << c.status;
+    }
+    ASSERT_EQ(2, server.requests().size());
+    EXPECT_EQ(page.toUtf8(), server.requests()[0].path);
+    EXPECT_EQ("DuruvaDezira", server.requests()[0].headers.value("user-agent"));
+
+    // No server at all.
+    MainWindow::helpCentreHost = "https://127.0.0.1:9";
+    recorder.opened.clear();
+    window->on_actionHelp_triggered();
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !recorder.opened.empty(); }));
+    EXPECT_EQ("https://127.0.0.1:9/hc/en-us", recorder.opened[0].toString());
+    MainWindow::helpCentreHost = saved;
+}
+
+TEST_F(Integration, PurgeRemovesOnlyThisUsersFoldersAndFollowsNoLink) {
+    const QDir temp(QDir::tempPath());
+    auto folderWithFile = [&](const QString& path) {
+        EXPECT_TRUE(QDir().mkpath(path));
+        QFile file(QDir(path).filePath("frame.jpg"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        return QDir(path).filePath("frame.jpg");
+    };
+    const QString old = temp.filePath("korvala-rovevuvad-old");
+    folderWithFile(old);
+    const QString capitals = temp.filePath("korvala-ROVEVUVAD");
+    folderWithFile(capitals);
+    // A folder outside reached through a link inside a purged folder, and one linked directly.
+    QTemporaryDir outside;
+    const QString kept = folderWithFile(outside.filePath("kept"));
+    ASSERT_TRUE(QFile::link(outside.filePath("kept"), QDir(old).filePath("link")));
+    const QString linked = temp.filePath("link-rovevuvad");
+    ASSERT_TRUE(QFile::link(outside.filePath("kept"), linked));
+    const QString own = GetApplicationController()->GetKorvalaTempPath();
+    QDir().mkpath(own);
+
+    window->on_actionPurge_temp_files_triggered();
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_TRUE(QFileInfo::exists(capitals));
+    EXPECT_TRUE(QFileInfo::exists(own)) << "this run's own folder stays";
+    EXPECT_TRUE(QFileInfo::exists(kept)) << "nothing behind a link is removed";
+    EXPECT_TRUE(QFileInfo(linked).isSymLink());
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_TRUE(boxes.last().startsWith("Purge Temp Folders / ")) << boxes.last().toStdString();
+    QFile::remove(linked);
+    QDir(capitals).removeRecursively();
+}
+
+TEST_F(Integration, SignInPurposesPointTheViewsWithEncodedValuesAndAMaskedLine) {
+    ApplicationState* state = GetApplicationState();
+    state->orvaneUrl = "https://studio.example/a?b=c";
+    state->orvaneUser = "o'brien&co";
+    state->orvaneApiKey = "k#1&apiUser=x";
+    window->on_actionInfo_triggered();
+    EXPECT_EQ(std::vector<int>{1}, window->orvaneLoginDialog->validationsAsked)
+        << "not validated: a validation is asked";
+
+    window->orvaneDialog->loginValidated = true;
+    window->SetupBrowserForValidation(1, true);
+    BrowserForm* info = window->browserForms[1].get();
+    EXPECT_TRUE(info->isVisible());
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return info->address().contains("#/info"); }, 5000));
+    const QString address = info->address();
+    const QUrlQuery query(address.mid(address.indexOf('?') + 1));
+    EXPECT_EQ("k#1&apiUser=x", query.queryItemValue("apiKey", QUrl::FullyDecoded));
+    EXPECT_EQ("o'brien&co", query.queryItemValue("apiUser", QUrl::FullyDecoded));
+    EXPECT_EQ(state->orvaneUrl,
+              query.queryItemValue("serverUrl", QUrl::FullyDecoded).toStdString());
+    EXPECT_FALSE(info->urlTextEntry->text().contains("k%231")) << "the key is masked";
+    EXPECT_TRUE(info->pendingPageCall.empty()) << "no item, no page call";
+
+    // Info on a visible view only raises it; hidden, it gets the page call, empty without item.
+    info->pendingPageCall.clear();
+    window->on_actionInfo_triggered();
+    EXPECT_TRUE(info->pendingPageCall.empty());
+    info->hide();
+    window->on_actionInfo_triggered();
+    EXPECT_EQ("playlistChange(\"\")", info->pendingPageCall);
+
+    // The scripting interface's login gets the credentials as data.
+    QString call = "korvala.loginCallback";
+    window->ValidateWithOrvaneForPythonAPI(call);
+    EXPECT_EQ(8, window->orvaneLoginDialog->validationsAsked.back());
+    for (BrowserForm* form : {window->browserForms[0].get(), window->browserForms[1].get(),
+                              window->browserForms[2].get()}) {
+        form->close();
+    }
+}
+
+TEST_F(Integration, TheFlowHostIdSwitchTogglesAndIsRefusedWhileSignedIn) {
+    window->on_actionRandomise_Flow_Host_Id_triggered();
+    EXPECT_TRUE(GetApplicationState()->randomiseFlowHostId);
+    window->on_actionRandomise_Flow_Host_Id_triggered();
+    EXPECT_FALSE(GetApplicationState()->randomiseFlowHostId);
+    ShotgunInstance()->sessionToken = "flow";
+    window->on_actionRandomise_Flow_Host_Id_triggered();
+    EXPECT_FALSE(GetApplicationState()->randomiseFlowHostId);
+    EXPECT_EQ((QStringList{"Flow Host Id Change / Flow host Id will be randomised",
+                           "Flow Host Id Change / Flow host Id will be reverted back to correct Id",
+                           "Flow Host Id Change Error / You cannot change the host Id whilst "
+                           "logged into Flow"}),
+              boxes);
+}
+
+#include "mainwindowintegrationtest.moc"

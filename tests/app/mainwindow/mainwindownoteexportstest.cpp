@@ -1,0 +1,188 @@
+// The note exports' gathering: the tracking service's two note styles with the status carried
+// over, the asset-service records, and Flow's subject and host-name messages.
+
+#include "tests/app/mainwindow/mainwindowcommandtest.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationhooks.h"
+#include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
+#include "app/orvane/orvanepublishdialog.h"
+#include "app/shotgun/shotgun.h"
+#include "app/shotgun/shotgunpreviewnote.h"
+#include "app/shotgun/shotgunpublishdialog.h"
+
+#include "tests/fakes/httpstestserver.h"
+#include "tests/support/TestSupport.h"
+
+#include <QTemporaryDir>
+
+namespace noteexportstest {
+
+class NoteExports : public MainWindowCommandTest {
+protected:
+    void SetUp() override {
+        ResetDisplayStoreForTests();
+        MainWindowCommandTest::SetUp();
+        GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
+            boxes << title + " / " + text;
+        };
+        GetApplicationState()->saveFrameFolder = folder.path().toStdString();
+        item = GetPlaylistController()->NewMovie("/media/shot.mov");
+        item->name = "shot";
+        item->orvaneAssetVersionId = "ov-1";
+        item->mireloAssetId = "asset-1";
+        GetMediaController()->currentMovieId = item->id;
+    }
+    void TearDown() override {
+        MainWindow::exportClockForTests = nullptr;
+        GetMediaController()->currentMovieId = MovieIndex_Invalid;
+        MainWindowCommandTest::TearDown();
+        ResetDisplayStoreForTests();
+        ResetShotgunForTests();
+        ResetMireloForTests();
+        ResetApplicationHooksForTests();
+    }
+    void note(int frame, const QString& text) {
+        auto* entry = new DisplayStoreEntryNote();
+        entry->id = QString("note%1").arg(frame);
+        entry->movieId = item->id;
+        entry->frameNumber = frame;
+        entry->text = text;
+        GetDisplayStore()->AddNote(entry);
+    }
+    std::vector<OrvanePreviewNote>& shown() { return window->orvanePublishDialog->notes; }
+
+    QTemporaryDir folder;
+    QStringList boxes;
+    Movie* item = nullptr;
+};
+
+} // namespace noteexportstest
+
+using noteexportstest::NoteExports;
+
+TEST_F(NoteExports, OneOrvaneNotePerItemHeadsEachFrameAndCarriesTheStatusOver) {
+    note(0, "First");
+    note(5, "");
+    note(9, "Second");
+    std::vector<OrvanePreviewNote> none;
+    window->ExportOrvaneNotes1PerMovie(true, none);
+    ASSERT_EQ(1U, shown().size());
+    EXPECT_EQ("-- Frame: 1 --\nFirst\n\n-- Frame: 10 --\nSecond\n\n", shown()[0].text);
+    EXPECT_EQ(-1, shown()[0].frame);
+    EXPECT_EQ("ov-1", shown()[0].versionId);
+    EXPECT_EQ("Mirelo Player", shown()[0].publisherName);
+    EXPECT_TRUE(shown()[0].statusName.isEmpty());
+
+    // The status chosen in the dialog survives the next export.
+    shown()[0].statusId = "st-7";
+    shown()[0].statusName = "Approved";
+    window->ExportOrvaneNotes1PerMovie(true, window->orvanePublishDialog->notes);
+    ASSERT_EQ(1U, shown().size());
+    EXPECT_EQ("Approved", shown()[0].statusName);
+    EXPECT_EQ("st-7", shown()[0].statusId);
+    EXPECT_EQ(2, window->orvanePublishDialog->notesTableUpdates);
+}
+
+TEST_F(NoteExports, OneOrvaneNotePerFrameSkipsAnEmptyNoteWithoutImagesAndCarriesTheStatusOnce) {
+    note(0, "First");
+    note(5, "");
+    note(9, "Second");
+    std::vector<OrvanePreviewNote> previous(1);
+    previous[0].versionId = "ov-1";
+    previous[0].statusName = "Approved";
+    window->ExportOrvaneNotes1PerFrame(true, previous);
+    ASSERT_EQ(2U, shown().size());
+    EXPECT_EQ("First", shown()[0].text);
+    EXPECT_EQ(0, shown()[0].frame);
+    EXPECT_EQ("Approved", shown()[0].statusName);
+    EXPECT_EQ("Second", shown()[1].text);
+    EXPECT_EQ(9, shown()[1].frame);
+    EXPECT_EQ(1, shown()[1].noteNumber);
+    EXPECT_TRUE(shown()[1].statusName.isEmpty()) << "the status travels with one note";
+
+    // An item of another server is left out; an empty result is said only when asked.
+    item->orvaneUrl = "https://other.example";
+    GetApplicationState()->orvaneUrl = "https://studio.example";
+    window->ExportOrvaneNotes1PerFrame(false, previous);
+    EXPECT_TRUE(shown().empty());
+    EXPECT_TRUE(boxes.isEmpty());
+    window->ExportOrvaneNotes1PerFrame(true, previous);
+    EXPECT_EQ(QStringList{"Exporting To orvane / There are no frames or notes to export to "
+                          "orvane."},
+              boxes);
+}
+
+TEST_F(NoteExports, AssetServiceRecordsCarryTheNoteTextAndThePublisher) {
+    note(3, "Soft focus");
+    note(4, "");
+    Movie* local = GetPlaylistController()->NewMovie("/media/local.mov");
+    auto* other = new DisplayStoreEntryNote();
+    other->id = "local-note";
+    other->movieId = local->id;
+    other->frameNumber = 1;
+    other->text = "Not an asset";
+    GetDisplayStore()->AddNote(other);
+    const std::vector<MireloPreviewNote> records = window->GatherMireloNotes();
+    ASSERT_EQ(1U, records.size());
+    EXPECT_EQ("Soft focus", records[0].text);
+    EXPECT_EQ("asset-1", records[0].assetId);
+    EXPECT_EQ(3, records[0].frame);
+    EXPECT_EQ("Mirelo Player", records[0].publisherName);
+    EXPECT_TRUE(records[0].imagePath.isEmpty()) << "no frame was saved";
+    EXPECT_EQ(0, records[0].width);
+    EXPECT_TRUE(records[0].selected);
+
+    // Not signed in: the export stops with the service's message.
+    window->on_actionExport_triggered();
+    EXPECT_EQ(QStringList{"Exporting To Mirelo / You are currently not logged into Mirelo"}, boxes);
+}
+
+TEST_F(NoteExports, FlowNotesGetTheSubjectWithTheTimeAndSayWhenTheSiteDiffers) {
+    MainWindow::exportClockForTests = [] { return QDateTime(QDate(2026, 12, 15), QTime(3, 15)); };
+    note(9, "Flow note");
+    item->shotgunProjectId = 12;
+    item->shotgunVersionId = 34;
+    bool hostError = false;
+    EXPECT_TRUE(window->GatherShotgunNotes(hostError).empty());
+    EXPECT_TRUE(hostError) << "no Flow site is signed in";
+
+    ShotgunInstance()->sessionToken = "flow";
+    ShotgunInstance()->hostId = "site-a";
+    std::vector<ShotgunPreviewNote> notes = window->GatherShotgunNotes(hostError);
+    EXPECT_FALSE(hostError);
+    ASSERT_EQ(1U, notes.size());
+    EXPECT_EQ("Mirelo Player 15.12.26 03:15", notes[0].subject);
+    EXPECT_EQ("-- Frame: 10 --\nFlow note\n\n", notes[0].content);
+    EXPECT_EQ(12, notes[0].projectId);
+    EXPECT_EQ(34, notes[0].versionId);
+    EXPECT_EQ(-1, notes[0].playlistId);
+    EXPECT_EQ(-1, notes[0].mergeNoteId);
+
+    // A second item of another site: its notes stay out and the user is told.
+    Movie* other = GetPlaylistController()->NewMovie("/media/other.mov");
+    other->shotgunHostId = "site-b";
+    auto* entry = new DisplayStoreEntryNote();
+    entry->id = "other";
+    entry->movieId = other->id;
+    entry->text = "Elsewhere";
+    GetDisplayStore()->AddNote(entry);
+    window->on_actionExportShotgun_triggered();
+    ASSERT_TRUE(mirelo::test::waitUntil(
+        [&] { return !window->shotgunPublishDialog->notes.empty(); }, 5000));
+    EXPECT_EQ(1U, window->shotgunPublishDialog->notes.size());
+    EXPECT_EQ(QStringList{"Exporting To Flow / Some notes or annotations could not be exported due "
+                          "to a host name error."},
+              boxes);
+    window->shotgunPublishDialog->close();
+
+    ShotgunInstance()->sessionToken.clear();
+    boxes.clear();
+    window->on_actionExportShotgun_triggered();
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !boxes.isEmpty(); }, 5000));
+    EXPECT_EQ(QStringList{"Exporting To Flow / Notes or annotations could not be exported due to a "
+                          "host name error."},
+              boxes);
+}
