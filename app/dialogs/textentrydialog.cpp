@@ -42,6 +42,10 @@ void TextEntryDialog::setPlaceholder(const QString& text) {
     edit->setPlaceholderText(text);
 }
 
+void TextEntryDialog::setText(const QString& text) {
+    edit->setText(text);
+}
+
 QString TextEntryDialog::text() const {
     return edit->text();
 }

@@ -17,6 +17,8 @@ public:
     void setHeading(const QString& text);
     void setLabel(const QString& text);
     void setPlaceholder(const QString& text);
+    //! The line edit's text.
+    void setText(const QString& text);
     QString text() const;
     bool wasCancelled() const { return cancelled; }
 

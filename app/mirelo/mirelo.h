@@ -44,6 +44,19 @@ struct MireloPreviewNote {
     std::string versionId;
 };
 
+//! A share of the user's share list.
+struct MireloShare {
+    QString id;
+    //! The share's link.
+    QString url;
+};
+
+//! A loaded notification of the signed-in user.
+struct MireloNotification {
+    QString id;
+    bool read = false;
+};
+
 //! The asset-service client. Until the client is built: no user is signed in, no share is
 //! open, the user may write comments but not see versions (that needs a signed-in user), the
 //! watermark is not asked for, no version has subtitle tracks, and published notes are only
@@ -132,6 +145,26 @@ public:
         int frame = -1;
     };
     std::vector<AssetRequest> assetRequests;
+
+    // What the main window's share bar reads. The current share id is `sharedObjectId`, the
+    // user's full name `userFullName` and photo `userPictureUrl`.
+    //! The share link the open share was opened with.
+    QString shareLinkText;
+    //! The signed-in user's roles, such as "can_read_notifications".
+    std::vector<QString> roles;
+    bool hasUserRole(const QString& role) const;
+    //! The user's share list.
+    std::vector<MireloShare> shares;
+    //! The share with that id, or a shared empty record.
+    MireloShare& getShare(QString id);
+    std::vector<MireloNotification> notifications;
+    int getNumberUnReadNotifications() const;
+    //! Asks the service to mark every notification read; recorded until the client is built.
+    void setNotificationsAsRead();
+    int notificationsMarkedRead = 0;
+    //! The service's API address for a path: the configured base address without its trailing
+    //! slash, then the path.
+    QString GetUrl(QString path) const;
 };
 
 //! The index of the file to load for an asset; the first until browsing is built.
