@@ -216,6 +216,7 @@ void MainWindow::InstallWindowHooks() {
     core.mainWindow = [this]() -> QWidget* { return this; };
     core.mainWindowState = [this] { return saveState(0); };
     core.dialog = [this](const QString& name) { return dialogByGeometryName(name); };
+    core.rebuildRecentSessionFilesMenu = [this] { RebuildRecentSessionFilesMenu(); };
 
     // The back ends the compare controller opens.
     GetCompareController()->SetBackEndFactory([](CompareController::BackEnd kind) -> MediaBase* {
@@ -251,6 +252,7 @@ void MainWindow::RemoveWindowHooks() {
     core.mainWindow = nullptr;
     core.mainWindowState = nullptr;
     core.dialog = nullptr;
+    core.rebuildRecentSessionFilesMenu = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
     GetServiceHooks().mainWindowFullScreen = nullptr;

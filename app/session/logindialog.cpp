@@ -52,6 +52,7 @@ LoginDialog::LoginDialog(QWidget* parent)
     ui->label->setPixmap(QPixmap(":/Resources/appIcon.png")
                              .scaled(298, 84, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     ui->label->setMaximumSize(298, 84);
+    ui->gridLayout->setAlignment(ui->label, Qt::AlignHCenter);
     ui->label_7->setText(tr("<a href=\"%1\">Forgot password</a> or <a href=\"%2\">need help</a>?")
                              .arg(PasswordResetUrl(), HelpCentreUrl()));
     ui->radioButtonCreateSession->setChecked(true);

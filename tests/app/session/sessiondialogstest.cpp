@@ -17,7 +17,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
-namespace {
+namespace sessiondialogstest {
 
 const std::string invalidPassword =
     "Invalid Session Password / Session passwords must be between 5 and 15 characters long, and "
@@ -240,4 +240,4 @@ TEST_F(SessionDialogs, InviteKeyOnlyCopyKeepsTheDialogOpenAndRevealsOnRequest) {
     dialog.grab().save(QString(MIRELO_TEST_OUTPUT) + "/session-invite.png");
 }
 
-} // namespace
+} // namespace sessiondialogstest
