@@ -15,6 +15,7 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/viewer/viewerlinks.h"
 
 #include <engine/core/Context.h>
 
@@ -217,6 +218,10 @@ void MainWindow::InstallWindowHooks() {
     core.mainWindowState = [this] { return saveState(0); };
     core.dialog = [this](const QString& name) { return dialogByGeometryName(name); };
     core.rebuildRecentSessionFilesMenu = [this] { RebuildRecentSessionFilesMenu(); };
+    // Drawing and commenting in a share ask the guest who they are first.
+    GetViewerLinks().showIdentityConfirmationBox = [this](int reason) {
+        ShowIdentityConfirmationBox(reason);
+    };
 
     // The back ends the compare controller opens.
     GetCompareController()->SetBackEndFactory([](CompareController::BackEnd kind) -> MediaBase* {
@@ -253,6 +258,7 @@ void MainWindow::RemoveWindowHooks() {
     core.mainWindowState = nullptr;
     core.dialog = nullptr;
     core.rebuildRecentSessionFilesMenu = nullptr;
+    GetViewerLinks().showIdentityConfirmationBox = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
     GetServiceHooks().mainWindowFullScreen = nullptr;

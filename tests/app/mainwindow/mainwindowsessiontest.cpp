@@ -19,6 +19,7 @@
 #include "app/session/vexahelper.h"
 #include "app/shotgun/shotgun.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/viewer/viewerlinks.h"
 
 #include "tests/app/session/boxrecorder.h"
 #include "tests/app/session/vexasentrecorder.h"
@@ -592,6 +593,14 @@ TEST_F(SessionWindow, IdentityHeadingsAndAddresses) {
                                                                      "address"}
                                           : std::vector<std::string>{});
     }
+}
+
+TEST_F(SessionWindow, TheViewerAndTheCommentsAskThroughTheWindow) {
+    QString heading;
+    QString suggested;
+    answerIdentity(std::nullopt, &heading, &suggested);
+    GetViewerLinks().showIdentityConfirmationBox(1);
+    EXPECT_EQ(heading, "Please identify yourself to comment");
 }
 
 TEST_F(SessionWindow, SyncButtonAsksWhoTheGuestIsAndJoinsOnReconnection) {
