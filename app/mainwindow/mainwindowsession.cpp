@@ -135,11 +135,11 @@ void MainWindow::updateUIForPersmissionChange() {
 
 namespace {
 
-const QString sessionExtension = "mvs";
+const QString sessionFileExtension = "mvs";
 
 //! The folder the session file dialogs start in: that of the last used session file, else the
 //! working folder.
-QString sessionStartFolder() {
+QString sessionFileStartFolder() {
     const QString last = QString::fromStdString(GetApplicationState()->lastUsedSessionFilePath);
     if (last.isEmpty()) {
         return QDir::currentPath();
@@ -147,7 +147,7 @@ QString sessionStartFolder() {
     return QFileInfo(last).absolutePath();
 }
 
-void showSaveResult(bool saved, const QString& path) {
+void showSessionSaveResult(bool saved, const QString& path) {
     QString title = QObject::tr("Saving Session");
     QString text = saved ? QObject::tr("Your session has been saved")
                          : QObject::tr("The session could not be written to %1").arg(path);
@@ -167,22 +167,22 @@ void MainWindow::on_actionSave_Session_triggered() {
         on_actionSave_Session_as_triggered();
         return;
     }
-    showSaveResult(GetVexaController()->SaveSession(path), QString::fromStdString(path));
+    showSessionSaveResult(GetVexaController()->SaveSession(path), QString::fromStdString(path));
 }
 
 void MainWindow::on_actionSave_Session_as_triggered() {
-    QString path = KVFileDialog::getSaveFileName(this, tr("Save Session"), sessionStartFolder(),
-                                                 QString("*.%1").arg(sessionExtension), nullptr,
+    QString path = KVFileDialog::getSaveFileName(this, tr("Save Session"), sessionFileStartFolder(),
+                                                 QString("*.%1").arg(sessionFileExtension), nullptr,
                                                  GetFileDialogOptions());
     if (path.isEmpty()) {
         return;
     }
     if (QFileInfo(path).completeSuffix().isEmpty()) {
-        path += QString(".%1").arg(sessionExtension);
+        path += QString(".%1").arg(sessionFileExtension);
     }
     const std::string file = path.toStdString();
     const bool saved = GetVexaController()->SaveSession(file);
-    showSaveResult(saved, path);
+    showSessionSaveResult(saved, path);
     // Only a file that was written becomes the one the next save goes to.
     if (saved) {
         GetApplicationState()->SetLastUsedSessionFilePath(file);
@@ -191,8 +191,8 @@ void MainWindow::on_actionSave_Session_as_triggered() {
 
 void MainWindow::on_actionOpen_session_triggered() {
     const QStringList files = KVFileDialog::getOpenFileNames(
-        this, tr("Load Session"), sessionStartFolder(), QString("*.%1;;*.*").arg(sessionExtension),
-        nullptr, GetFileDialogOptions());
+        this, tr("Load Session"), sessionFileStartFolder(),
+        QString("*.%1;;*.*").arg(sessionFileExtension), nullptr, GetFileDialogOptions());
     for (const QString& file : files) {
         const std::string path = file.toStdString();
         GetVexaController()->LoadSession(path);

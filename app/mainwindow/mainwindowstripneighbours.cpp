@@ -17,11 +17,12 @@
 
 namespace {
 
-const char* const inSyncStyle =
+const char* const shareBarInSyncStyle =
     "QPushButton {    border-width:1px;   border-radius:8px;    padding-right:6px; "
     "padding-left:6px;    color:#1d3364;   background-color:rgb(171,199,255); }";
-const char* const syncStyle = "QPushButton {    border-width:1px;   border-radius:8px;    "
-                              "padding-right:6px; padding-left:6px;    background-color:rgb(%1); }";
+const char* const shareBarSyncStyle =
+    "QPushButton {    border-width:1px;   border-radius:8px;    "
+    "padding-right:6px; padding-left:6px;    background-color:rgb(%1); }";
 
 } // namespace
 
@@ -50,11 +51,11 @@ void MainWindow::UpdateShareButton() {
         ui->pushButton_notifications->hide();
     }
     if (review->connected && review->inSync) {
-        ui->pushButton_sync->setStyleSheet(inSyncStyle);
+        ui->pushButton_sync->setStyleSheet(shareBarInSyncStyle);
         ui->pushButton_sync->setIcon(QIcon(":/Resources/leave_sync.svg"));
         ui->pushButton_sync->setText(tr("Leave Sync"));
     } else {
-        ui->pushButton_sync->setStyleSheet(QString(syncStyle).arg("71,71,71"));
+        ui->pushButton_sync->setStyleSheet(QString(shareBarSyncStyle).arg("71,71,71"));
         ui->pushButton_sync->setIcon(QIcon(":/Resources/sync.svg"));
         ui->pushButton_sync->setText(tr("Sync"));
     }

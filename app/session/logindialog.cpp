@@ -27,7 +27,7 @@ QValidator::State UppcaseValidator::validate(QString& input, int&) const {
 namespace {
 
 //! The record of both branches: where the sync server is; the rest the caller fills.
-VexaConnectSession serverRecord() {
+VexaConnectSession loginServerRecord() {
     Vexa* vexa = GetVexa();
     VexaConnectSession record;
     record.protocol = vexa->GetSyncServerProtocol();
@@ -36,7 +36,7 @@ VexaConnectSession serverRecord() {
     return record;
 }
 
-void showBusy(QString text) {
+void showLoginBusy(QString text) {
     if (MainWindow* window = getMainWindow()) {
         window->showBusyDialog(text, true);
     }
@@ -168,7 +168,7 @@ void LoginDialog::continueCreate() {
     if (media->currentMovieId != 4294967295U) {
         media->SendSetPlayState(0, media->GetCurrentFrame(), true);
     }
-    VexaConnectSession record = serverRecord();
+    VexaConnectSession record = loginServerRecord();
     record.userName = user.toStdString();
     record.password = password.toStdString();
     record.sessionPasswordHash = passwordHash.toStdString();
@@ -183,9 +183,9 @@ void LoginDialog::continueCreate() {
         state->korvalaLoginName = user.toStdString();
         state->korvalaLoginPswd = password.toStdString();
     }
-    showBusy(state->useAltSyncServer
-                 ? tr("Connecting to ") + QString::fromStdString(state->altSyncServer)
-                 : tr("Connecting to server..."));
+    showLoginBusy(state->useAltSyncServer
+                      ? tr("Connecting to ") + QString::fromStdString(state->altSyncServer)
+                      : tr("Connecting to server..."));
 }
 
 void LoginDialog::continueJoin() {
@@ -219,9 +219,9 @@ void LoginDialog::continueJoin() {
         }
         playlist->ClearPlaylist();
     }
-    VexaConnectSession record = serverRecord();
+    VexaConnectSession record = loginServerRecord();
     record.sessionKey = key.toStdString();
     QTimer::singleShot(500, this, [record]() mutable { GetVexa()->ConnectToServer(record); });
     close();
-    showBusy(tr("Joining Session ") + key);
+    showLoginBusy(tr("Joining Session ") + key);
 }

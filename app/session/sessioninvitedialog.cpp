@@ -12,12 +12,12 @@
 
 namespace {
 
-QString sessionKey() {
+QString inviteSessionKey() {
     return QString::fromStdString(GetVexa()->helper->sessionKey).toUpper();
 }
 
 //! The session password the host gives to guests; empty for a guest or a session without one.
-QString hostPassword() {
+QString inviteHostPassword() {
     Vexa* vexa = GetVexa();
     if (!vexa->owner) {
         return {};
@@ -25,8 +25,8 @@ QString hostPassword() {
     return QString::fromStdString(vexa->connectSession.sessionPasswordText);
 }
 
-void copyKeyOnly() {
-    QGuiApplication::clipboard()->setText(sessionKey());
+void copyInviteKeyOnly() {
+    QGuiApplication::clipboard()->setText(inviteSessionKey());
     QString title = QObject::tr("Session Key Copied");
     QString text = QObject::tr("The session key has been copied to the clipboard.");
     MessageBoxes::SingleButtonMessageBox(title, text, false);
@@ -66,7 +66,7 @@ void SessionInviteDialog::updateUI() {
     }
     ui->pushButton_copy->setEnabled(true);
     ui->label_key->setText(tr("Session Key:"));
-    const QString password = hostPassword();
+    const QString password = inviteHostPassword();
     if (!password.isEmpty()) {
         showPasswordRow(true);
         ui->lineEdit_password->setText(password);
@@ -76,7 +76,7 @@ void SessionInviteDialog::updateUI() {
     } else {
         showPasswordRow(false);
     }
-    ui->lineEdit_key->setText(sessionKey());
+    ui->lineEdit_key->setText(inviteSessionKey());
 }
 
 void SessionInviteDialog::on_pushButton_showPassword_clicked() {
@@ -85,19 +85,19 @@ void SessionInviteDialog::on_pushButton_showPassword_clicked() {
 }
 
 void SessionInviteDialog::on_pushButton_copy_clicked() {
-    const QString password = hostPassword();
+    const QString password = inviteHostPassword();
     if (!password.isEmpty()) {
-        QGuiApplication::clipboard()->setText("Session Key: " + sessionKey() +
+        QGuiApplication::clipboard()->setText("Session Key: " + inviteSessionKey() +
                                               "\nPassword: " + password);
         QString title = tr("Session Key And Password Copied");
         QString text = tr("The session key and password have been copied to the clipboard.");
         MessageBoxes::SingleButtonMessageBox(title, text, false);
     } else {
-        copyKeyOnly();
+        copyInviteKeyOnly();
     }
     close();
 }
 
 void SessionInviteDialog::on_pushButton_copySessionKeyOnly_clicked() {
-    copyKeyOnly();
+    copyInviteKeyOnly();
 }

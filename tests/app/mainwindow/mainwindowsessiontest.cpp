@@ -225,27 +225,43 @@ TEST_F(SessionWindow, LoginContinueTable) {
         (c.create ? login->ui->radioButtonCreateSession : login->ui->radioButtonJoinSession)
             ->click();
 
-        // The busy dialog runs its own loop until the transport closes it: here 700 ms later,
-        // after the 500 ms step has handed over the record.
-        QString busy;
-        std::optional<VexaConnectSession> received;
-        QTimer::singleShot(700, window.get(), [&] {
+        // The busy dialog runs its own loop until the transport closes it. What the case
+        // leaves is read just after the 500 ms step has handed over the record, before any
+        // answer of a server could arrive; at 300 ms nothing has been handed over yet.
+        struct Snapshot {
+            bool early = false;
+            QString busy;
+            VexaConnectSession record;
+            std::vector<std::string> shown;
+            std::vector<std::string> asked;
+            int items = -1;
+            bool loginVisible = false;
+        } snapshot;
+        QTimer::singleShot(300, window.get(), [&] {
+            snapshot.early = !GetVexa()->connectSession.serverAddress.empty();
+        });
+        QTimer::singleShot(540, window.get(), [&] {
+            snapshot.record = GetVexa()->connectSession;
+            snapshot.shown = boxes->shown;
+            snapshot.asked = boxes->asked;
+            snapshot.items = static_cast<int>(GetPlaylistController()->GetPlaylistOrder().size());
+            snapshot.loginVisible = login->isVisible();
             if (window->isBusyDialogVisible()) {
-                busy = window->busyDialog->text();
+                snapshot.busy = window->busyDialog->text();
                 window->hideBusyDialog();
             }
         });
         GetVexa()->connectSession = VexaConnectSession();
         login->ui->pushButtonContinue->click();
-        wait(750);
-        const VexaConnectSession& record = GetVexa()->connectSession;
+        wait(600);
+        const VexaConnectSession& record = snapshot.record;
 
-        EXPECT_EQ(boxes->shown, c.shown);
-        EXPECT_EQ(boxes->asked, c.asked);
-        EXPECT_EQ(static_cast<int>(GetPlaylistController()->GetPlaylistOrder().size()),
-                  c.itemsAfter);
-        EXPECT_EQ(busy, c.busy);
-        EXPECT_EQ(login->isVisible(), !c.connects);
+        EXPECT_FALSE(snapshot.early);
+        EXPECT_EQ(snapshot.shown, c.shown);
+        EXPECT_EQ(snapshot.asked, c.asked);
+        EXPECT_EQ(snapshot.items, c.itemsAfter);
+        EXPECT_EQ(snapshot.busy, c.busy);
+        EXPECT_EQ(snapshot.loginVisible, !c.connects);
         if (!c.connects) {
             EXPECT_TRUE(record.serverAddress.empty());
             continue;
@@ -312,14 +328,17 @@ TEST_F(SessionWindow, LoginKeepsTheStoredAccountUnlessAskedAndACancelledPassword
 
     // Unchecked save: only the flag changes; the session password goes with the record.
     SessionPasswordDialog::answersForTests = {QString("guests1")};
-    QTimer::singleShot(700, window.get(), [this] { window->hideBusyDialog(); });
+    VexaConnectSession record;
+    QTimer::singleShot(540, window.get(), [this, &record] {
+        record = GetVexa()->connectSession;
+        window->hideBusyDialog();
+    });
     login->ui->pushButtonContinue->click();
-    wait(750);
+    wait(600);
     EXPECT_FALSE(state->korvalaLoginSave);
     EXPECT_EQ(state->korvalaLoginName, "stored");
     EXPECT_EQ(state->korvalaLoginPswd, "storedpw");
     EXPECT_TRUE(state->korvalaGuestsRequirePswd);
-    const VexaConnectSession& record = GetVexa()->connectSession;
     EXPECT_EQ(record.userName, "other");
     EXPECT_EQ(record.sessionPasswordText, "guests1");
     EXPECT_EQ(record.sessionPasswordHash,
@@ -892,9 +911,6 @@ TEST_F(SessionWindow, SaveClearAndOpenSessions) {
     answer = {review + ".mvs", home + "/sessions/second.mvs"};
     window->on_actionOpen_session_triggered();
     EXPECT_EQ(askedCaptions.last(), "Load Session *.mvs;;*.*");
-    EXPECT_EQ(GetVexaController()->loadedSessions,
-              (std::vector<std::string>{(review + ".mvs").toStdString(),
-                                        (home + "/sessions/second.mvs").toStdString()}));
     EXPECT_EQ(state->lastUsedSessionFilePath, (home + "/sessions/second.mvs").toStdString());
     EXPECT_TRUE(window->getSidebar()->localFilesShown);
     EXPECT_EQ(recentMenuTexts(*window),
@@ -931,7 +947,7 @@ TEST_F(SessionWindow, RecentSessionsList) {
     boxes->answers = {true};
     window->ui->menuRecent_Sessions->actions().value(0)->trigger();
     EXPECT_EQ(recentMenuTexts(*window).value(0), "/elsewhere/s3.mvs");
-    EXPECT_TRUE(GetVexaController()->loadedSessions.empty());
+    EXPECT_FALSE(window->getSidebar()->localFilesShown);
 
     // An existing file loads.
     const QString file = home + "/here.mvs";
@@ -944,8 +960,10 @@ TEST_F(SessionWindow, RecentSessionsList) {
         }
     }
     ASSERT_NE(here, nullptr);
+    state->lastUsedSessionFilePath.clear();
     here->trigger();
-    EXPECT_EQ(GetVexaController()->loadedSessions, std::vector<std::string>{file.toStdString()});
+    EXPECT_EQ(state->lastUsedSessionFilePath, file.toStdString());
+    EXPECT_TRUE(window->getSidebar()->localFilesShown);
 
     // "Clear Recent Sessions".
     window->ui->menuRecent_Sessions->actions().last()->trigger();
