@@ -441,7 +441,8 @@ TEST_F(SessionWindow, ShareLinkParticipantsAndMyShares) {
     Mirelo* mirelo = MireloInstance();
     mirelo->sharedObjectId = "share-1";
     mirelo->shareLinkText = "https://app.mirelo.io/s/opened";
-    window->on_pushButton_shareLink_clicked();
+    // The form's button reaches the handler.
+    ui()->pushButton_shareLink->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://app.mirelo.io/s/opened");
     mirelo->shares = {{"share-2", "https://other"}, {"share-1", "https://app.mirelo.io/s/one"}};
     window->on_pushButton_shareLink_clicked();
@@ -799,9 +800,9 @@ TEST_F(SessionWindow, GuestPermissionsAndTheVolume) {
     const bool control = state->GuestCanControl();
     const bool volume = state->GuestCanControlVolume();
     const bool exportEncrypted = state->GuestCanExportEncrpytedMedia();
-    window->on_actionGuests_can_control_triggered();
-    window->on_actionGuests_can_control_volume_triggered();
-    window->on_actionGuests_can_export_encrypted_media_triggered();
+    window->menuAction("actionGuests_can_control")->trigger();
+    window->menuAction("actionGuests_can_control_volume")->trigger();
+    window->menuAction("actionGuests_can_export_encrypted_media")->trigger();
     EXPECT_EQ(state->GuestCanControl(), !control);
     EXPECT_EQ(state->GuestCanControlVolume(), !volume);
     EXPECT_EQ(state->GuestCanExportEncrpytedMedia(), !exportEncrypted);
