@@ -17,9 +17,9 @@ public:
     void setHeading(const QString& text);
     void setLabel(const QString& text);
     void setPlaceholder(const QString& text);
-    QString text() const;
-    //! The text the line edit starts with.
+    //! The line edit's text.
     void setText(const QString& text);
+    QString text() const;
     bool wasCancelled() const { return cancelled; }
 
 private:

@@ -199,6 +199,8 @@ MainWindow::MainWindow(QWidget* parent)
     emit ghostingDialog->updateUINow();
     emit orvaneDialog->updateUINow();
     UpdateShareButton();
+    UpdateUserButton();
+    RebuildRecentSessionFilesMenu();
     trace("start-up state");
 
     // The viewer area takes the room the side panel leaves.

@@ -562,8 +562,8 @@ public:
     //! Appends the default TLS configuration's CA certificates to "network.txt".
     static void dumpCertificateStore();
     static QString GetGraphicForMode(QString const& path);
-    //! A size by size picture, transparent, with a filled dark grey circle and the text centred
-    //! in the text colour at a pixel size of half the size (the background is not used).
+    //! A size by size picture, transparent, with a filled circle of the background colour and
+    //! the text centred in the text colour at a pixel size of half the size.
     static QImage CreateCircularInitialsImage(QString& text, int size, QColor background,
                                               QColor textColour);
     static QString GetBorderColorForMode();
@@ -578,8 +578,9 @@ public:
     // --- periodic refresh (mainwindowrefresh.cpp) ----------------------------------------------
     //! Brings the control strip, the title, the frame markers and the viewer page up to date.
     void UpdateMenuItems();
-    //! After the guest permissions changed. Until the session's controls are built: the menus.
-    void updateUIForPersmissionChange() { UpdateMenuItems(); }
+    //! After the guest permissions changed: the menus, then the volume control muted for a
+    //! guest without the volume permission.
+    void updateUIForPersmissionChange();
     //! The start panel's state from the controllers.
     StartPanelState currentStartPanelState();
     //! Runs a script on the tracking service's web views.
@@ -715,8 +716,27 @@ public:
     QActionGroup* approvalsActionGroup = nullptr;
     QActionGroup* versionsActionGroup = nullptr;
 
-    // The sync button (mainwindowsyncbutton.cpp).
+    // The share bar and the session actions (mainwindowsyncbutton.cpp, mainwindowsession.cpp).
     void ShowSyncButton(bool visible);
+    //! UpdateUserButton on the one main window: the thumbnail cache's callback for the photo.
+    static void UpdateUserButtonStatic();
+    //! The notification bell, with a red badge of the unread count ("9+" above nine).
+    void UpdateNotificationIcon();
+    //! Asks a share guest for an e-mail address: 0 before annotating, 1 before commenting, 2
+    //! before joining the sync.
+    void ShowIdentityConfirmationBox(int reason);
+    //! Whether the text is an e-mail address: the whole text, any case.
+    static bool IsEmailAddress(const QString& text);
+    //! The first letters of the first two words, in capitals (0 to 2 characters).
+    static QString UserInitials(const QString& name);
+    //! Names the leave action "Leave Sync Session" or "Close Sync Session".
+    void setLeaveCloseSyncMenuText(QString& text);
+    //! Fills "Recent Sessions" from the application state's list, oldest first.
+    void RebuildRecentSessionFilesMenu();
+    //! After joining or leaving the review sync: the asset browser's place and the window.
+    void refreshAfterSyncChange();
+    //! A recent session's menu text: "~" for the home folder.
+    static QString RecentSessionMenuText(const QString& path);
 
 public slots:
     //! Applies a new drawing colour: stored, on the colour button, on the text annotation being
@@ -973,6 +993,28 @@ public slots:
     void on_actionClear_Cache_triggered();
     void on_actionForce_Crash_triggered();
     void on_actionPause_main_thread_triggered();
+    void on_actionSave_Session_as_triggered();
+    //! Loads each chosen session file in turn, then shows the local files.
+    void on_actionOpen_session_triggered();
+    void on_actionClear_Session_triggered();
+    //! The recent-session entries' slot: the path is the sending action's data.
+    void loadRecentSessionFile(bool checked);
+    void clearRecentSessionFilesMenu(bool checked);
+
+    // The share bar and the session actions.
+    void on_pushButton_sync_clicked();
+    void on_pushButton_shareLink_clicked();
+    void on_pushButton_participants_clicked();
+    void on_pushButton_userIcon_clicked();
+    void on_pushButton_notifications_clicked();
+    void on_toolButtonCopyKeyToClipboard_clicked();
+    void on_actionMy_Shares_triggered();
+    void on_actionForce_Reviziz_Disconnect_triggered();
+    void on_actionBecomeSessionOwner_triggered();
+    void on_actionGuests_can_control_triggered();
+    void on_actionGuests_can_control_volume_triggered();
+    void on_actionGuests_can_export_encrypted_media_triggered();
+    void on_actionLogout_triggered();
 
 protected:
     //! The close sequence: the questions that may cancel it, then everything that could still

@@ -158,14 +158,15 @@ void MainWindow::SetupPreferredMireloBrowserUI() {
     }
 }
 
-QImage MainWindow::CreateCircularInitialsImage(QString& text, int size, QColor, QColor textColour) {
+QImage MainWindow::CreateCircularInitialsImage(QString& text, int size, QColor background,
+                                               QColor textColour) {
     QImage image(size, size, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(Qt::darkGray));
+    painter.setBrush(background);
     painter.drawEllipse(QRectF(0, 0, size, size));
     QFont font = painter.font();
     font.setPixelSize(std::max(1, size / 2));

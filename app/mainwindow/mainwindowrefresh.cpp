@@ -53,16 +53,6 @@ bool assetServiceUserHasRole(const char*) {
     return false;
 }
 
-//! The action of that object name among one menu's own actions.
-QAction* actionOfMenu(QMenu* menu, const QString& name) {
-    for (QAction* action : menu->actions()) {
-        if (action->objectName() == name) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 } // namespace
 
 StartPanelTexts startPanelTexts(const StartPanelState& state) {
@@ -376,8 +366,9 @@ void MainWindow::UpdateMenuItems() {
         {"actionGuests_can_control", state->GuestCanControl()},
         {"actionGuests_can_control_volume", state->GuestCanControlVolume()},
         {"actionGuests_can_export_encrypted_media", state->GuestCanExportEncrpytedMedia()}};
+    // They live in the internal session menu, not in "Session".
     for (const auto& [name, allowed] : permissions) {
-        if (QAction* action = actionOfMenu(sessionMenu, name)) {
+        if (QAction* action = menuAction(name)) {
             action->setEnabled(!inSession || host);
             action->setChecked(allowed);
         }

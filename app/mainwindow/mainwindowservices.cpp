@@ -15,6 +15,7 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/viewer/viewerlinks.h"
 
 #include <engine/core/Context.h>
 
@@ -216,6 +217,11 @@ void MainWindow::InstallWindowHooks() {
     core.mainWindow = [this]() -> QWidget* { return this; };
     core.mainWindowState = [this] { return saveState(0); };
     core.dialog = [this](const QString& name) { return dialogByGeometryName(name); };
+    core.rebuildRecentSessionFilesMenu = [this] { RebuildRecentSessionFilesMenu(); };
+    // Drawing and commenting in a share ask the guest who they are first.
+    GetViewerLinks().showIdentityConfirmationBox = [this](int reason) {
+        ShowIdentityConfirmationBox(reason);
+    };
 
     // The back ends the compare controller opens.
     GetCompareController()->SetBackEndFactory([](CompareController::BackEnd kind) -> MediaBase* {
@@ -251,6 +257,8 @@ void MainWindow::RemoveWindowHooks() {
     core.mainWindow = nullptr;
     core.mainWindowState = nullptr;
     core.dialog = nullptr;
+    core.rebuildRecentSessionFilesMenu = nullptr;
+    GetViewerLinks().showIdentityConfirmationBox = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
     GetServiceHooks().mainWindowFullScreen = nullptr;

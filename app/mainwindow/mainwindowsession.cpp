@@ -1,13 +1,26 @@
+// The sync session's leave, close and owner actions, the guest permissions, and the Session
+// menu's session files with their recent list.
 #include "app/mainwindow/mainwindow.h"
 
+#include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/usernamepassworddialog.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/scripting/scriptdialog.h"
 #include "app/session/userlist.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 
-#include <QFileDialog>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+
+#include <algorithm>
 
 bool MainWindow::LeaveSyncSessionWithConfirmation() {
     Vexa* vexa = GetVexa();
@@ -55,23 +68,212 @@ bool MainWindow::LeaveSyncSessionWithConfirmation() {
     return true;
 }
 
-void MainWindow::on_actionSave_Session_triggered() {
-    ApplicationState* state = GetApplicationState();
-    QString path = QString::fromStdString(state->lastUsedSessionFilePath);
-    if (path.isEmpty()) {
-        path =
-            QFileDialog::getSaveFileName(this, tr("Save Session"), QString(),
-                                         tr("Sessions (*.mvs)"), nullptr, GetFileDialogOptions());
-        if (path.isEmpty()) {
-            return;
-        }
-        if (!path.endsWith(".mvs", Qt::CaseInsensitive)) {
-            path += ".mvs";
-        }
+void MainWindow::on_actionBecomeSessionOwner_triggered() {
+    Vexa* vexa = GetVexa();
+    QString title = tr("Error becoming a session owner");
+    if (!vexa->inSession) {
+        QString text = tr("You are currently offline.");
+        MessageBoxes::SingleButtonMessageBox(title, text, false);
+        return;
     }
-    QString title = tr("Saving Session");
-    QString text = GetVexaController()->SaveSession(path.toStdString())
-                       ? tr("Your session has been saved")
-                       : tr("The session could not be written to %1").arg(path);
-    MessageBoxes::SingleButtonMessageBox(title, text, false);
+    if (vexa->owner) {
+        QString text = tr("You are already an owner of this session.");
+        MessageBoxes::SingleButtonMessageBox(title, text, false);
+        return;
+    }
+    ApplicationState* state = GetApplicationState();
+    QString message =
+        tr("To become an owner of this session please enter your username and password.");
+    QString user = QString::fromStdString(state->korvalaLoginName);
+    QString password = QString::fromStdString(state->korvalaLoginPswd);
+    UsernamePasswordDialog dialog(message, user, password, this);
+    dialog.exec();
+    if (!dialog.accepted) {
+        return;
+    }
+    if (dialog.user.empty() || dialog.password.empty()) {
+        QString text = tr("Invalid username or password.");
+        MessageBoxes::SingleButtonMessageBox(title, text, false);
+        return;
+    }
+    // The sync service's web API checks the credentials against the session and makes this
+    // user its owner: that check belongs to the transport (VexaController), not built yet.
+}
+
+// The guest permissions: the application state sends the new set to the session.
+
+void MainWindow::on_actionGuests_can_control_triggered() {
+    ApplicationState* state = GetApplicationState();
+    state->SetGuestCanControl(!state->GuestCanControl());
+    UpdateMenuItems();
+}
+
+void MainWindow::on_actionGuests_can_control_volume_triggered() {
+    ApplicationState* state = GetApplicationState();
+    state->SetGuestCanControlVolume(!state->GuestCanControlVolume());
+    UpdateMenuItems();
+}
+
+void MainWindow::on_actionGuests_can_export_encrypted_media_triggered() {
+    ApplicationState* state = GetApplicationState();
+    state->SetGuestCanExportEncrpytedMedia(!state->GuestCanExportEncrpytedMedia());
+    UpdateMenuItems();
+}
+
+void MainWindow::updateUIForPersmissionChange() {
+    UpdateMenuItems();
+    Vexa* vexa = GetVexa();
+    if (!vexa->inSession || vexa->owner || GetApplicationState()->GuestCanControlVolume()) {
+        UnMuteVolume();
+    } else {
+        MuteVolume();
+    }
+    UpdateVolumeIcon();
+}
+
+// Session files.
+
+namespace {
+
+const QString sessionFileExtension = "mvs";
+
+//! The folder the session file dialogs start in: that of the last used session file, else the
+//! working folder.
+QString sessionFileStartFolder() {
+    const QString last = QString::fromStdString(GetApplicationState()->lastUsedSessionFilePath);
+    if (last.isEmpty()) {
+        return QDir::currentPath();
+    }
+    return QFileInfo(last).absolutePath();
+}
+
+void showSessionSaveResult(bool saved, const QString& path) {
+    QString title = QObject::tr("Saving Session");
+    QString text = saved ? QObject::tr("Your session has been saved")
+                         : QObject::tr("The session could not be written to %1").arg(path);
+    MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+}
+
+} // namespace
+
+void MainWindow::on_actionSave_Session_triggered() {
+    // Ctrl+S belongs to the script console while its editor has the focus and holds text.
+    if (scriptDialog && scriptDialog->ShouldSaveForKeybaordShortcut()) {
+        scriptDialog->SaveScript();
+        return;
+    }
+    const std::string path = GetApplicationState()->lastUsedSessionFilePath;
+    if (path.empty()) {
+        on_actionSave_Session_as_triggered();
+        return;
+    }
+    showSessionSaveResult(GetVexaController()->SaveSession(path), QString::fromStdString(path));
+}
+
+void MainWindow::on_actionSave_Session_as_triggered() {
+    QString path = KVFileDialog::getSaveFileName(this, tr("Save Session"), sessionFileStartFolder(),
+                                                 QString("*.%1").arg(sessionFileExtension), nullptr,
+                                                 GetFileDialogOptions());
+    if (path.isEmpty()) {
+        return;
+    }
+    if (QFileInfo(path).completeSuffix().isEmpty()) {
+        path += QString(".%1").arg(sessionFileExtension);
+    }
+    const std::string file = path.toStdString();
+    const bool saved = GetVexaController()->SaveSession(file);
+    showSessionSaveResult(saved, path);
+    // Only a file that was written becomes the one the next save goes to.
+    if (saved) {
+        GetApplicationState()->SetLastUsedSessionFilePath(file);
+    }
+}
+
+void MainWindow::on_actionOpen_session_triggered() {
+    const QStringList files = KVFileDialog::getOpenFileNames(
+        this, tr("Load Session"), sessionFileStartFolder(),
+        QString("*.%1;;*.*").arg(sessionFileExtension), nullptr, GetFileDialogOptions());
+    for (const QString& file : files) {
+        const std::string path = file.toStdString();
+        GetVexaController()->LoadSession(path);
+        GetApplicationState()->SetLastUsedSessionFilePath(path);
+    }
+    if (!files.isEmpty()) {
+        openLocalFileBrowser();
+    }
+}
+
+void MainWindow::loadRecentSessionFile(bool) {
+    auto* action = qobject_cast<QAction*>(sender());
+    if (!action) {
+        return;
+    }
+    std::string path = action->data().toString().toStdString();
+    if (QFile::exists(QString::fromStdString(path))) {
+        GetVexaController()->LoadSession(path);
+        GetApplicationState()->SetLastUsedSessionFilePath(path);
+        openLocalFileBrowser();
+        return;
+    }
+    QString title = tr("Could not open file");
+    QString text = tr("Either the file does not exist or you do not have the permissions to open "
+                      "it.\n\nRemove file from recent files?");
+    QString yes = tr("Yes");
+    QString no = tr("No");
+    if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true) == QMessageBox::Yes) {
+        GetApplicationState()->RemoveRecentSessionFile(path);
+    }
+}
+
+QString MainWindow::RecentSessionMenuText(const QString& path) {
+    const QString home = QDir::homePath();
+    if (path.startsWith(home, Qt::CaseSensitive)) {
+        return "~" + path.mid(home.size());
+    }
+    return path;
+}
+
+void MainWindow::RebuildRecentSessionFilesMenu() {
+    const std::vector<std::string> files = GetApplicationState()->GetRecentSessionFiles();
+    QMenu* menu = GetApplicationController()->GetMenu("menuRecent_Sessions");
+    if (!menu) {
+        return;
+    }
+    menu->clear();
+    if (files.empty()) {
+        menu->addAction(tr("No Files"))->setEnabled(false);
+        return;
+    }
+    for (const std::string& file : files) {
+        const QString path = QString::fromStdString(file);
+        QAction* action = menu->addAction(RecentSessionMenuText(path));
+        action->setData(path);
+        connect(action, &QAction::triggered, this, &MainWindow::loadRecentSessionFile);
+    }
+    menu->addSeparator();
+    QAction* clear = menu->addAction(tr("Clear Recent Sessions"));
+    connect(clear, &QAction::triggered, this, &MainWindow::clearRecentSessionFilesMenu);
+}
+
+void MainWindow::clearRecentSessionFilesMenu(bool) {
+    GetApplicationState()->ClearRecentSessionFiles();
+}
+
+void MainWindow::on_actionClear_Session_triggered() {
+    PlaylistController* playlist = GetPlaylistController();
+    // "All Files" is always there and counts as no group.
+    const std::vector<Group>& groups = *playlist->GetGroups();
+    const bool ownGroups = std::any_of(groups.begin(), groups.end(),
+                                       [](const Group& group) { return !group.builtIn; });
+    if (playlist->GetPlaylistOrder().empty() && !ownGroups) {
+        return;
+    }
+    QString title = tr("Clear Session");
+    QString text = tr("Are you sure you want to clear this session? This will remove all your "
+                      "files from the current session.");
+    QString yes = tr("Yes");
+    QString no = tr("No");
+    if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true) == QMessageBox::Yes) {
+        playlist->ClearPlaylist();
+    }
 }

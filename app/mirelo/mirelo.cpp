@@ -1,6 +1,7 @@
 #include "app/mirelo/mirelo.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/core/applicationstate.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -19,6 +20,34 @@ std::unique_ptr<Mirelo>& mireloInstance() {
 }
 
 } // namespace
+
+MireloShare& Mirelo::getShare(QString id) {
+    for (MireloShare& share : shares) {
+        if (share.id == id) {
+            return share;
+        }
+    }
+    static MireloShare none;
+    none = MireloShare();
+    return none;
+}
+
+int Mirelo::getNumberUnReadNotifications() const {
+    return static_cast<int>(std::count_if(notifications.begin(), notifications.end(),
+                                          [](const MireloNotification& n) { return !n.read; }));
+}
+
+void Mirelo::setNotificationsAsRead() {
+    ++notificationsMarkedRead;
+}
+
+QString Mirelo::GetUrl(QString path) const {
+    QString base = QString::fromStdString(GetApplicationState()->mireloBaseUrl);
+    while (base.endsWith('/')) {
+        base.chop(1);
+    }
+    return base + path;
+}
 
 void Mirelo::publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote*) {
     published.push_back(preview);

@@ -19,6 +19,8 @@ struct MireloShare {
     QString title;
     //! The share's expiry has passed.
     bool expired = false;
+    //! The share's link.
+    QString url;
 };
 
 //! An asset the client has loaded, as the review sync names it.
@@ -63,6 +65,12 @@ struct MireloPreviewNote {
     // The viewer's comment publishing.
     QString applicationName;
     QString colour;
+};
+
+//! A loaded notification of the signed-in user.
+struct MireloNotification {
+    QString id;
+    bool read = false;
 };
 
 //! The asset-service client. Until the client is built: no user is signed in, no share is
@@ -180,8 +188,6 @@ public:
     bool LoggedIn() const { return signedIn || !sessionToken.empty(); }
     //! The service's application id, non-empty after a sign-in.
     std::string applicationId;
-    //! The service's base address.
-    QString baseUrl = "https://app.mirelo.example";
     //! The web address of the open share.
     QString shareUrl;
     //! The current collections: slot 0 is the one the browser panel shows.
@@ -193,8 +199,6 @@ public:
     //! The roles of the signed-in user ("can_write_approval_request", ...).
     std::vector<QString> userRoles;
     bool hasUserRole(const QString& role) const;
-    //! The base address joined with the path.
-    QString GetUrl(const QString& path) const { return baseUrl + path; }
     //! Whether the open share allows approvals: never for a collection share; only after the
     //! reply that loaded the shared asset or playlist held an empty "url"; never when a user of
     //! the share has the e-mail "_SHARE_LINK_"; else when the last approval-status request did
@@ -220,6 +224,21 @@ public:
     void Reset();
     void PostLogin();
     std::vector<std::string> sessionCalls;
+
+    // What the main window's share bar reads. The current share id is `sharedObjectId`, the
+    // user's full name `userFullName` and photo `userPictureUrl`.
+    //! The share link the open share was opened with.
+    QString shareLinkText;
+    //! The share with that id, or a shared empty record.
+    MireloShare& getShare(QString id);
+    std::vector<MireloNotification> notifications;
+    int getNumberUnReadNotifications() const;
+    //! Asks the service to mark every notification read; recorded until the client is built.
+    void setNotificationsAsRead();
+    int notificationsMarkedRead = 0;
+    //! The service's API address for a path: the configured base address without its trailing
+    //! slash, then the path.
+    QString GetUrl(QString path) const;
 };
 
 //! The index of the file to load for an asset; the first until browsing is built.

@@ -428,7 +428,7 @@ void ScriptDialog::onSaveScriptAction(bool) {
 
 void ScriptDialog::SaveScript() {
     CodeEditor* editor = GetActiveCodeEditor();
-    if (editor->toPlainText().isEmpty()) {
+    if (!editor || editor->toPlainText().isEmpty()) {
         return;
     }
     if (editor->filePath.isEmpty()) {
@@ -559,7 +559,7 @@ void ScriptDialog::showFindAndReplace() {
 
 bool ScriptDialog::ShouldSaveForKeybaordShortcut() {
     CodeEditor* editor = GetActiveCodeEditor();
-    return isVisible() && editor->hasFocus() && !editor->toPlainText().isEmpty();
+    return editor && isVisible() && editor->hasFocus() && !editor->toPlainText().isEmpty();
 }
 
 void ScriptDialog::keyPressEvent(QKeyEvent* event) {

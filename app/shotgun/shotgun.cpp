@@ -8,6 +8,11 @@ bool Shotgun::PendingSequenceIsDownloading(int) const {
     return false;
 }
 
+void Shotgun::LogoutOut() {
+    sessionToken.clear();
+    ++logouts;
+}
+
 namespace {
 
 std::unique_ptr<Shotgun>& instanceShotgun() {

@@ -18,6 +18,11 @@ public:
     void CheckPendingSequenceFiles() {}
 
     std::string hostId;
+
+    //! Logs out: the session goes. Until the client is built there is nothing cached besides.
+    void LogoutOut();
+    //! How often LogoutOut ran (for tests until the client is built).
+    int logouts = 0;
 };
 
 //! The Flow client, created on first use.
