@@ -81,7 +81,8 @@ inline void resetSingletons() {
 }
 
 //! The real main window with its console and the real controllers, kept off the network, with
-//! the message boxes recorded. Local ".pdf" files open through a back end that plays nothing.
+//! the message boxes recorded (`boxes`). Local ".pdf" files open through a back end that plays
+//! nothing.
 class ScriptModulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,7 +90,9 @@ protected:
         ASSERT_TRUE(folder.isValid());
         QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
         MessageBoxes::SetRecordingForTests(true);
-        MessageBoxes::RecordedForTests().clear();
+        GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
+            boxes << title + ": " + text;
+        };
         SetPdfBackEndForTests([this]() -> MediaBase* { return new OpenAnything(loads); });
         GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
         GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
@@ -152,6 +155,8 @@ protected:
     static unsigned int current() { return GetMediaController()->currentMovieId; }
 
     QTemporaryDir folder;
+    //! The one-button boxes shown: title and text.
+    QStringList boxes;
     std::vector<std::pair<unsigned int, int>> loads;
     std::unique_ptr<MainWindow> window;
     ScriptDialog* console = nullptr;
