@@ -39,7 +39,7 @@ void PublicPythonOrvaneCommands::LoginIntoOrvane(std::string functionName) {
 
 bool PublicPythonOrvaneCommands::QueueCredentialsCall(const QString& functionName) {
     ScriptDialog* console = ScriptDialog::running();
-    if (!console) {
+    if (!console || !console->pythonRunning()) {
         return false;
     }
     bool identifier = false;
