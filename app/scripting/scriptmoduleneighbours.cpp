@@ -11,14 +11,14 @@ namespace scriptmoduleneighbours {
 namespace {
 
 template <typename Window>
-void saveAll(Window& window) {
+void savePlaylistFrames(Window& window) {
     if constexpr (requires { window.PerformSaveAllAnnotatedFramesInPlaylist(false); }) {
         window.PerformSaveAllAnnotatedFramesInPlaylist(false);
     }
 }
 
 template <typename Controller>
-void resume(Controller& controller) {
+void resumeHeldMessages(Controller& controller) {
     if constexpr (requires { controller.ResumeSocket(); }) {
         controller.ResumeSocket();
     } else {
@@ -27,14 +27,14 @@ void resume(Controller& controller) {
 }
 
 template <typename Controller>
-void loadText(Controller& controller, QByteArray& text) {
+void readSessionText(Controller& controller, QByteArray& text) {
     if constexpr (requires { controller.LoadSessionFromText(text); }) {
         controller.LoadSessionFromText(text);
     }
 }
 
 template <typename Dialog>
-void validate(Dialog* dialog, int mode) {
+void validateSignIn(Dialog* dialog, int mode) {
     if constexpr (requires { dialog->validateWithServer(mode); }) {
         dialog->validateWithServer(mode);
     } else {
@@ -48,19 +48,19 @@ void validate(Dialog* dialog, int mode) {
 } // namespace
 
 void saveAllAnnotatedFramesInPlaylist(MainWindow& window) {
-    saveAll(window);
+    savePlaylistFrames(window);
 }
 
 void resumeSessionSocket() {
-    resume(*GetVexaController());
+    resumeHeldMessages(*GetVexaController());
 }
 
 void loadSessionFromText(QByteArray& text) {
-    loadText(*GetVexaController(), text);
+    readSessionText(*GetVexaController(), text);
 }
 
 void validateOrvaneSignIn(MainWindow& window, int mode) {
-    validate(window.orvaneLoginDialog, mode);
+    validateSignIn(window.orvaneLoginDialog, mode);
 }
 
 } // namespace scriptmoduleneighbours
