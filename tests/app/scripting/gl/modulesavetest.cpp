@@ -8,6 +8,8 @@
 #include "app/viewing/saveframecontroller.h"
 
 #include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 
 using movieloaded::MovieLoadedWindow;
@@ -106,6 +108,33 @@ TEST_F(ScriptSaves, TwoNotesPdfsTakeTheNextFreeName) {
         EXPECT_TRUE(pdf.read(5) == "%PDF-") << path;
         EXPECT_GT(pdf.size(), 500) << path;
     }
+}
+
+using ScriptMenusOnScreen = MovieLoadedWindow;
+
+TEST_F(ScriptMenusOnScreen, AScriptsMenuStandsAtTheEndOfTheMenuBar) {
+    window->scriptDialog->execScript("korvalaApp.AddMenuScript('Review Tools', 'Check Edges', "
+                                     "'check.py')\n"
+                                     "korvalaApp.AddMenuSeparator('Review Tools')\n"
+                                     "korvalaApp.AddMenuScript('Review Tools', 'Publish', "
+                                     "'publish.py')");
+    QMenuBar* bar = window->menuBar();
+    const QList<QAction*> menus = bar->actions();
+    ASSERT_FALSE(menus.isEmpty());
+    QAction* last = menus.back();
+    ASSERT_NE(nullptr, last->menu());
+    EXPECT_EQ("Review Tools", last->menu()->title());
+    EXPECT_TRUE(last->isVisible());
+    const QRect place = bar->actionGeometry(last);
+    EXPECT_FALSE(place.isEmpty());
+    EXPECT_LE(place.right(), bar->width()) << "the title is on the bar, not folded away";
+    const QList<QAction*> items = last->menu()->actions();
+    ASSERT_EQ(3, items.size());
+    EXPECT_EQ("Check Edges", items[0]->text());
+    EXPECT_TRUE(items[1]->isSeparator());
+    EXPECT_EQ("Publish", items[2]->text());
+    const QImage shot = screenshot("script-menu-bar.png");
+    EXPECT_FALSE(shot.isNull());
 }
 
 } // namespace
