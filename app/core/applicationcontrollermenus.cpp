@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -363,7 +364,9 @@ void ApplicationController::AddMenuItem(const QString& title, const QString& tex
         return;
     }
     auto* action = new QAction(text, menu);
-    action->setData(scriptPath);
+    // The file is read when the item is triggered: a later change of the working folder must
+    // not change which file that is.
+    action->setData(scriptPath.isEmpty() ? scriptPath : QFileInfo(scriptPath).absoluteFilePath());
     action->setEnabled(true);
     menu->addAction(action);
     ConnectMenu(menu);

@@ -585,6 +585,18 @@ public:
     StartPanelState currentStartPanelState();
     //! Runs a script on the tracking service's web views.
     void runOrvaneJavaScriptOnAllBrowsers(std::string script);
+
+    // --- the scripts' tracking-service sign-in (mainwindowpython.cpp) -------------------------
+    //! The validation mode of a script's sign-in request.
+    static constexpr int OrvaneValidationForPythonAPI = 3;
+    //! Keeps the function name (replacing one kept before) and validates the stored sign-in
+    //! with the service; on success the function is called with the credentials.
+    void ValidateWithOrvaneForPythonAPI(QString& functionName);
+    //! After a validation succeeded: in the scripts' mode, queues the call of the kept function
+    //! with the server address, user name and API key (never logged).
+    void SetupBrowserForValidation(int mode);
+    //! The script function waiting for the sign-in's validation.
+    QString orvanePythonFunctionName;
     //! The member item shown at the last refresh of a sequence item, -1 when none.
     int lastSequenceMemberId = -1;
     //! The start-panel test of an item whose file is missing: items exist, no media is open, an

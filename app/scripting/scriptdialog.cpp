@@ -39,10 +39,26 @@ ScriptDialog::ScriptDialog(QWidget* parent)
     GetApplicationHooks().rebuildRecentScriptMenu = [this] { RebuildRecenScriptMenu(); };
 }
 
+namespace {
+
+ScriptDialog*& runningConsole() {
+    static ScriptDialog* console = nullptr;
+    return console;
+}
+
+} // namespace
+
+ScriptDialog* ScriptDialog::running() {
+    return runningConsole();
+}
+
 ScriptDialog::~ScriptDialog() {
     // The pool's runnables hold only a guarded pointer; the interpreter outlives the console.
     pool.clear();
     pool.waitForDone();
+    if (runningConsole() == this) {
+        runningConsole() = nullptr;
+    }
     GetServiceHooks().runScriptFile = nullptr;
     GetApplicationHooks().runScript = nullptr;
     GetApplicationHooks().rebuildRecentScriptMenu = nullptr;
@@ -62,7 +78,15 @@ void ScriptDialog::resetPython() {
         failure = QString::fromUtf8(error.what());
     }
     if (failure.isEmpty()) {
+        // The finalised interpreter took the script modules out of its table.
+        failure = scriptmodules::Register();
+    }
+    if (failure.isEmpty()) {
         failure = python::Restart(home);
+    }
+    if (failure.isEmpty()) {
+        runningConsole() = this;
+        failure = scriptmodules::Bind(modules);
     }
     const QString taken = home.isEmpty() ? QString("the system's Python 3.11") : home;
     FileLog::Get()->LogToFile("Python home: " + taken);

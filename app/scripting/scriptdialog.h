@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/scripting/scriptmodules.h"
+
 #include <QDialog>
 #include <QJsonObject>
 #include <QString>
@@ -126,6 +128,12 @@ public:
 
     //! The Python home the last start took; empty for the system's own.
     QString pythonHome() const { return home; }
+
+    //! The console whose interpreter runs (the one that started it last); null when none. The
+    //! script modules print and queue through it.
+    static ScriptDialog* running();
+    //! The instances of the seven script modules bound in the main namespace.
+    scriptmodules::Instances modules;
 
     //! The scripts queued and not yet run, in queue order.
     std::vector<QueuedScript> queued;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+//! Module "PrivatePythonCommands", alias `korvalaPrivate`: the calls the built-in
+//! tracking-service scripts make. Scripts cannot construct it.
+class PrivatePythonCommands {
+public:
+    //! Tells the tracking service's pages that the adds have ended ("addMoviesCompleted()").
+    void AddMovieComplete();
+    void AddMovieForOrvane(std::string path, std::string name, std::string versionId,
+                           std::string reviewId, std::string listId, std::string fileType,
+                           bool makeActive);
+    void ShowNoComponentsFoundMessage(std::string names);
+    void HideBusyMessageBox() {}
+    void ShowBusyMessageBox(std::string) {}
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+//! Module "PublicPythonSessionCommands", alias `korvalaSession`: creating, joining and leaving
+//! sync sessions, and the session document as a file or as text.
+class PublicPythonSessionCommands {
+public:
+    //! Both return once the attempt has ended (the busy dialog closed); nothing while in a
+    //! session.
+    void CreateSyncSession(std::string userName, std::string password);
+    void JoinSyncSession(std::string sessionKey);
+    //! The host closes the session for everybody; a guest leaves it.
+    void CloseSyncSession();
+    bool IsSyncSession();
+    std::string GetSyncSessionKey();
+    //! Both also make the path the last used and a recent session file.
+    void Load(std::string path);
+    void Save(std::string path);
+    void Clear();
+    std::string ToText();
+    void FromText(std::string text);
+};

@@ -1,0 +1,107 @@
+#include "tests/app/scripting/scriptmodulestestsupport.h"
+
+namespace {
+
+using scriptmodulestest::ScriptModulesTest;
+
+using ScriptPlaylistModule = ScriptModulesTest;
+
+TEST_F(ScriptPlaylistModule, NextAndPreviousGoRoundThePlaylist) {
+    struct Case {
+        int items;
+        int current;      // position made current first, -1 for none
+        const char* call; // the method called
+        int expected;     // position current afterwards, -1 for none
+    };
+    const Case cases[] = {
+        {0, -1, "ChangeToNextMediaItem", -1},   {0, -1, "ChangeToPreviousMediaItem", -1},
+        {1, 0, "ChangeToNextMediaItem", 0},     {1, 0, "ChangeToPreviousMediaItem", 0},
+        {3, 0, "ChangeToNextMediaItem", 1},     {3, 2, "ChangeToNextMediaItem", 0},
+        {3, 0, "ChangeToPreviousMediaItem", 2}, {3, 1, "ChangeToPreviousMediaItem", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.items) + " items, " + c.call);
+        run("vadidozAvarlist.Clear()");
+        ASSERT_EQ(MovieIndex_Invalid, current());
+        std::vector<unsigned int> ids;
+        for (int i = 0; i < c.items; ++i) {
+            ids.push_back(addItem("item" + QString::number(i)));
+        }
+        if (c.current >= 0) {
+            run("vadidozAvarlist.ChangeToMediaItem(" + QString::number(ids[c.current]) + ")");
+        }
+        loads.clear();
+        run(QString("vadidozAvarlist.") + c.call + "()");
+        const unsigned int expected = c.expected < 0 ? MovieIndex_Invalid : ids[c.expected];
+        EXPECT_EQ(expected, current());
+        EXPECT_EQ(QString::number(static_cast<int>(expected)),
+                  value("vadidozAvarlist.GetCurrentMediaItemId()"));
+        EXPECT_EQ(c.expected == c.current ? 0u : 1u, loads.size()) << "loaded only on a move";
+    }
+}
+
+TEST_F(ScriptPlaylistModule, RemovingTheCurrentItemMakesTheFirstRemainingOneCurrent) {
+    const unsigned int a = addItem("a");
+    const unsigned int b = addItem("b");
+    const unsigned int c = addItem("c");
+    GetPlaylistController()->ChangeToMovie(b);
+    run("vadidozAvarlist.RemoveMediaItem(" + QString::number(b) + ")");
+    EXPECT_EQ(a, current());
+    EXPECT_EQ("['a', 'c']", value("[i.name for i in vadidozAvarlist.GetPlaylist()]").toStdString());
+    // Removing another item leaves the current one.
+    run("vadidozAvarlist.RemoveMediaItem(" + QString::number(c) + ")");
+    EXPECT_EQ(a, current());
+    // The last one: nothing is loaded any more.
+    run("vadidozAvarlist.RemoveMediaItem(" + QString::number(a) + ")");
+    EXPECT_EQ(MovieIndex_Invalid, current());
+    EXPECT_EQ("([], -1)", value("(vadidozAvarlist.GetPlaylist(), "
+                                "vadidozAvarlist.GetCurrentMediaItemId())")
+                              .toStdString());
+}
+
+TEST_F(ScriptPlaylistModule, GroupsListOnlyTheirItemsStillInThePlaylist) {
+    PlaylistController* playlist = GetPlaylistController();
+    const unsigned int a = addItem("a");
+    const unsigned int b = addItem("b");
+    const unsigned int c = addItem("c");
+    QString shots("Shots");
+    QString empty("Empty");
+    ASSERT_TRUE(playlist->AddGroup(shots));
+    ASSERT_TRUE(playlist->AddGroup(empty));
+    playlist->AddMovieToGroup(shots, c);
+    playlist->AddMovieToGroup(shots, a);
+    playlist->AddMovieToGroup(shots, b);
+    playlist->RemoveMovieFromPlaylist(b);
+    EXPECT_EQ("['c', 'a']",
+              value("[i.name for i in vadidozAvarlist.GetPlaylistGroup('Shots')]").toStdString());
+    EXPECT_EQ("[]", value("vadidozAvarlist.GetPlaylistGroup('Empty')").toStdString());
+    EXPECT_EQ("[]", value("vadidozAvarlist.GetPlaylistGroup('No Such Group')").toStdString());
+    const std::string groups = value("vadidozAvarlist.GetPlaylistGroups()").toStdString();
+    EXPECT_NE(std::string::npos, groups.find("'Shots', 'Empty'")) << groups;
+}
+
+TEST_F(ScriptPlaylistModule, AddedItemsKeepTheirPathOrWaitForTheirDownload) {
+    const std::string local = writeFile("local clip.pdf");
+    run("vadidozAvarlist.AddItemToPlaylist(r'" + QString::fromStdString(local) + "', 'Local')");
+    run("vadidozAvarlist.AddItemToPlaylist('https://127.0.0.1:9/media/remote.mov', 'Remote')");
+    run("items = vadidozAvarlist.GetPlaylist()");
+    EXPECT_EQ("[('Local', True), ('Remote', '')]",
+              value("[(i.name, i.path == r'" + QString::fromStdString(local) +
+                    "' or i.path) for i in items]")
+                  .toStdString());
+    // The remote item has an account for its address, and a path once its file exists.
+    PlaylistController* playlist = GetPlaylistController();
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    ASSERT_EQ(2u, order.size());
+    Movie* remote = playlist->GetMovie(order[1]);
+    ASSERT_NE(nullptr, remote->fileTransferAccount);
+    remote->filePath = writeFile("remote.mov");
+    EXPECT_EQ("''", value("repr(items[1].path)").toStdString()) << "a snapshot stays as it was";
+    EXPECT_EQ(remote->filePath, value("vadidozAvarlist.GetPlaylist()[1].path").toStdString());
+
+    // The snapshot is read-only.
+    EXPECT_TRUE(run("items[0].name = 'other'").startsWith("AttributeError"));
+    EXPECT_EQ("Local", value("items[0].name").toStdString());
+}
+
+} // namespace
