@@ -586,15 +586,8 @@ public:
     //! Runs a script on the tracking service's web views.
     void runOrvaneJavaScriptOnAllBrowsers(std::string script);
 
-    // --- the scripts' tracking-service sign-in (mainwindowpython.cpp) -------------------------
-    //! The validation mode of a script's sign-in request.
-    static constexpr int OrvaneValidationForPythonAPI = 3;
-    //! Keeps the function name (replacing one kept before) and validates the stored sign-in
-    //! with the service; on success the function is called with the credentials.
-    void ValidateWithOrvaneForPythonAPI(QString& functionName);
-    //! After a validation succeeded: in the scripts' mode, queues the call of the kept function
-    //! with the server address, user name and API key (never logged).
-    void SetupBrowserForValidation(int mode);
+    //! The sign-in purpose of a script's request for the tracking-service credentials.
+    static constexpr int OrvaneValidationForPythonAPI = 8;
     //! The script function waiting for the sign-in's validation.
     QString orvanePythonFunctionName;
     //! The member item shown at the last refresh of a sequence item, -1 when none.
@@ -640,11 +633,12 @@ public:
     //! Starts a tracking-service sign-in validation; once confirmed, the sign-in dialog calls
     //! SetupBrowserForValidation with the purpose.
     void ValidateWithOrvane(int purpose);
-    //! Keeps the scripting interface's login call and validates for it (purpose 8).
-    void ValidateWithOrvaneForPythonAPI(QString& call);
+    //! Keeps the script function's name (replacing one kept before) and validates the stored
+    //! sign-in for it (purpose 8); once confirmed the function is called with the credentials.
+    void ValidateWithOrvaneForPythonAPI(QString& functionName);
     //! What a confirmed validation does for its purpose; one second later the three page views
     //! are pointed at their pages with the credentials.
-    void SetupBrowserForValidation(int purpose, bool show);
+    void SetupBrowserForValidation(int purpose, bool show = false);
     //! The page address of view 0, 1 or 2 with the credentials, each value percent-encoded.
     static QString OrvanePageAddress(int view);
     void OpenOrvaneBrowser();
@@ -657,7 +651,6 @@ public:
     static QString helpCentreHost;
     static QString supportAddress;
     //! The scripting interface's pending login call.
-    QString pendingPythonLoginCall;
 
     // Drawing tools, colour, text annotations, line width and text size (mainwindowdrawing.cpp).
     //! Ends text typing, makes the tool current and shows its icon on the drawing-tools button.

@@ -18,6 +18,7 @@
 #include "app/orvane/orvanepublishdialog.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/scripting/browserform.h"
+#include "app/scripting/publicpythonorvanecommands.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
@@ -137,9 +138,9 @@ void MainWindow::ValidateWithOrvane(int purpose) {
     orvaneLoginDialog->validateWithServer(purpose);
 }
 
-void MainWindow::ValidateWithOrvaneForPythonAPI(QString& call) {
-    pendingPythonLoginCall = call;
-    ValidateWithOrvane(8);
+void MainWindow::ValidateWithOrvaneForPythonAPI(QString& functionName) {
+    orvanePythonFunctionName = functionName;
+    ValidateWithOrvane(OrvaneValidationForPythonAPI);
 }
 
 namespace {
@@ -205,17 +206,9 @@ void MainWindow::SetupBrowserForValidation(int purpose, bool show) {
         on_actionExportOrvane_triggered();
     } else if (7 == purpose) {
         GetPlaylistController()->UpdateIntegrationFiles(false);
-    } else if (8 == purpose && !pendingPythonLoginCall.isEmpty()) {
+    } else if (OrvaneValidationForPythonAPI == purpose && !orvanePythonFunctionName.isEmpty()) {
         // The credentials reach the call as data, never pasted into the script's text.
-        ApplicationState* state = GetApplicationState();
-        QJsonObject arguments;
-        arguments["orvaneUrl"] = QString::fromStdString(state->orvaneUrl);
-        arguments["apiUser"] = QString::fromStdString(state->orvaneUser);
-        arguments["apiKey"] = QString::fromStdString(state->orvaneApiKey);
-        const QString text = pendingPythonLoginCall + "(korvalaScriptArguments['orvaneUrl'], "
-                                                      "korvalaScriptArguments['apiUser'], "
-                                                      "korvalaScriptArguments['apiKey'])";
-        GetScriptDialog()->RunScript(text, arguments, false);
+        PublicPythonOrvaneCommands::QueueCredentialsCall(orvanePythonFunctionName);
     } else if (99999 == purpose) {
         OpenDialog(orvaneDialog);
         emit orvaneDialog->updateUINow();

@@ -14,7 +14,6 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/scripting/scriptmoduleneighbours.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/viewing/saveframecontroller.h"
@@ -99,7 +98,7 @@ std::string PublicPythonAnnotationCommands::ExportAllAnnotationsAndNotesToPDF() 
         PlaylistController* playlist = GetPlaylistController();
         store->Lock();
         playlist->Lock();
-        scriptmoduleneighbours::saveAllAnnotatedFramesInPlaylist(*window);
+        window->PerformSaveAllAnnotatedFramesInPlaylist(false);
         playlist->UnLock();
         store->UnLock();
     }
@@ -152,7 +151,7 @@ std::vector<std::string> PublicPythonAnnotationCommands::SaveAllAnnotatedFramesO
         media->LoadMedia(current, frame);
     }
     if (inSession) {
-        scriptmoduleneighbours::resumeSessionSocket();
+        GetVexaController()->ResumeSocket();
     }
     return paths;
 }

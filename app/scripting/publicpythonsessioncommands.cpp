@@ -6,7 +6,6 @@
 #include "app/core/applicationstate.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/scripting/scriptmoduleneighbours.h"
 #include "app/session/logindialog.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
@@ -104,7 +103,7 @@ std::string PublicPythonSessionCommands::ToText() {
 
 void PublicPythonSessionCommands::FromText(std::string text) {
     QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-    scriptmoduleneighbours::loadSessionFromText(bytes);
+    GetVexaController()->LoadSessionFromText(bytes);
 }
 
 namespace scriptmodules {
