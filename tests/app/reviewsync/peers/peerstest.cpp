@@ -408,6 +408,14 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     EXPECT_NE(unmoved.value("wipeX").toDouble(), wiped.value("wipeX").toDouble());
     EXPECT_NEAR(180.0, wiped.value("wipeRotation").toDouble(), 0.01);
     EXPECT_TRUE(b.shows([&](const QJsonObject& s) { return sameWipe(wiped, s); }));
+    // Turned up right and down left: off the axes the angle the session carries depends on the
+    // picture's shape, and comes back the same.
+    for (const QByteArray& turn : {QByteArray("100 -100"), QByteArray("-100 100")}) {
+        EXPECT_EQ("ok", a.command("wipeturn " + turn));
+        const QJsonObject turned = a.state();
+        EXPECT_TRUE(b.shows([&](const QJsonObject& s) { return sameWipe(turned, s); }))
+            << turn.toStdString();
+    }
 
     a.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-a.png");
     b.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-b.png");
