@@ -500,7 +500,8 @@ struct Peer {
         if ("shot" == verb) {
             closeReleaseNotes();
             window->raise();
-            QApplication::processEvents();
+            // The display stacks the raised window and the viewer repaints before the grab.
+            QTest::qWait(300);
             const QPixmap picture = window->screen()->grabWindow(window->winId());
             return picture.save(QString::fromUtf8(arg), "PNG") ? "ok" : "no";
         }
