@@ -384,7 +384,7 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     // compare on, overlay at 0.4, then wipe mode.
     a.command("item 1");
     EXPECT_TRUE(a.shows([](const QJsonObject& s) { return "ASSET-1" == s.value("item"); }));
-    EXPECT_TRUE(follows(b, a, {"item", "version"}));
+    EXPECT_TRUE(follows(b, a, {"item", "version", "frame"}));
     EXPECT_EQ("ok", a.command("compareb 2"));
     EXPECT_TRUE(b.shows([](const QJsonObject& s) { return "ASSET-2" == s.value("compareB"); }));
     EXPECT_EQ("ok", a.command("compare on"));

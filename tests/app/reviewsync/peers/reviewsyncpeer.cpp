@@ -466,6 +466,9 @@ struct Peer {
             QString version = QString::fromStdString(movie->mireloVersionId);
             const int start = movie->mireloSubClipStartMilliSeconds;
             GetPlaylistController()->ChangeToMovie(id);
+            // The session entry puts the item on at its start, the time it tells the others; the
+            // double click alone resumes where the item was left.
+            media->SetPlayState(0.0, 0);
             if (review->inSync) {
                 review->SendPlaylistItemChange(itemId, version, start);
             }
