@@ -460,9 +460,12 @@ QJsonObject Reviziz::GetAggregatedDraftAnnotations() {
         return drafts;
     }
     MediaController* media = GetMediaController();
-    for (DisplayStoreEntryBase* entry : GetDisplayStore()->AnnotationsOnMovieAndFrame(
-             media->currentMovieId, media->GetCurrentFrame())) {
-        if (entry->toSave) {
+    const int frame = media->GetCurrentFrame();
+    // The drawings shown on the frame: one drawn inside an in/out range spans the range from its
+    // start, so its own frame number is not the frame shown.
+    for (DisplayStoreEntryBase* entry :
+         GetDisplayStore()->AnnotationsOnMovie(media->currentMovieId)) {
+        if (entry->toSave && entry->inFrameDuration(frame)) {
             drafts[upperKey(entry)] = draftShape(entry, true, true);
         }
     }

@@ -69,6 +69,16 @@ TEST_F(ReviewBootstrap, TheAnswerCarriesTheWholeStateInItsOrder) {
     theirs->frameNumber = 24;
     theirs->toSave = false;
     GetDisplayStore()->AddDisplayEntry(theirs, false);
+    // Drawn inside a range, a drawing spans it from the range's start; one drawn later does not
+    // show on the frame.
+    for (const auto& [id, start] : {std::pair<const char*, int>{"spanning", 10}, {"later", 30}}) {
+        auto* drawn = new DisplayStoreEntryArrow;
+        drawn->id = id;
+        drawn->movieId = movie->id;
+        drawn->frameNumber = start;
+        drawn->frameDuration = 20;
+        GetDisplayStore()->AddDisplayEntry(drawn, false);
+    }
     Movie* b = GetPlaylistController()->NewMovie("/b.mov");
     b->mireloVersionId = "B7";
     CompareController* compare = GetCompareController();
@@ -93,7 +103,7 @@ TEST_F(ReviewBootstrap, TheAnswerCarriesTheWholeStateInItsOrder) {
     EXPECT_DOUBLE_EQ(10.0 / 24.0, range.value("start").toDouble()) << "no sub-clip offset";
     EXPECT_DOUBLE_EQ(20.0 / 24.0, range.value("end").toDouble());
     EXPECT_EQ((QJsonArray{"S1"}), atomNamed(answer, "selectedSegmentIds").value("value").toArray());
-    EXPECT_EQ((QStringList{"MINE"}),
+    EXPECT_EQ((QStringList{"MINE", "SPANNING"}),
               atomNamed(answer, "aggregatedDraftAnnotation").value("value").toObject().keys());
     EXPECT_EQ("B7", atomNamed(answer, "compareItemId").value("value").toString());
     EXPECT_EQ("sideBySide", atomNamed(answer, "compareMode").value("value").toString());

@@ -214,6 +214,15 @@ bool sameDrawings(const QJsonArray& theirs, const QJsonObject& state) {
     return true;
 }
 
+//! The wipe of the state is the other's: the same centre, the rotation within a thousandth of a
+//! degree.
+bool sameWipe(const QJsonObject& theirs, const QJsonObject& state) {
+    const auto near = [&](const char* key, double within) {
+        return std::abs(state.value(key).toDouble() - theirs.value(key).toDouble()) < within;
+    };
+    return near("wipeX", 1e-6) && near("wipeY", 1e-6) && near("wipeRotation", 1e-3);
+}
+
 //! The pixels red in the second picture that were not red in the first.
 int newRedPixels(const QImage& before, const QImage& after) {
     if (before.size() != after.size() || after.isNull()) {
@@ -271,6 +280,14 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     EXPECT_EQ((QStringList{"Alice Example", "bob@example.com"}), names(a.state()));
     EXPECT_EQ((QStringList{"Alice Example", "bob@example.com"}), names(b.state()));
     EXPECT_EQ("ASSET-1", b.state().value("item").toString());
+    // B's participants dialog, opened as its user opens it, lists both as following.
+    const QJsonArray rows = QJsonDocument::fromJson(b.command("participants")).array();
+    QStringList listed;
+    for (const QJsonValue& row : rows) {
+        listed << row.toArray().at(0).toString() + " " + row.toArray().at(1).toString();
+    }
+    listed.sort();
+    EXPECT_EQ((QStringList{"Alice Example SYNC", "bob@example.com SYNC"}), listed);
 
     // Play, pause on a frame, seek, step.
     a.command("play");
@@ -363,18 +380,42 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     EXPECT_TRUE(b.shows(
         [&](const QJsonObject& s) { return sameDrawings(QJsonArray{}, s) && 1 == ownEntries(s); }));
 
-    // Compare on (the first item is B), overlay at 0.4, then wipe mode.
+    // Back on the first item, A chooses the second as B on the compare dialog's list, switches
+    // compare on, overlay at 0.4, then wipe mode.
+    a.command("item 1");
+    EXPECT_TRUE(a.shows([](const QJsonObject& s) { return "ASSET-1" == s.value("item"); }));
+    EXPECT_TRUE(follows(b, a, {"item", "version", "frame"}));
+    EXPECT_EQ("ok", a.command("compareb 2"));
+    EXPECT_TRUE(b.shows([](const QJsonObject& s) { return "ASSET-2" == s.value("compareB"); }));
     EXPECT_EQ("ok", a.command("compare on"));
     EXPECT_EQ("ok", a.command("comparemode overlay"));
     EXPECT_EQ("ok", a.command("opacity 0.4"));
     EXPECT_TRUE(b.shows([](const QJsonObject& s) {
-        return s.value("compare").toBool() && "ASSET-1" == s.value("compareB").toString() &&
+        return s.value("compare").toBool() && "ASSET-2" == s.value("compareB").toString() &&
                std::abs(s.value("overlay").toDouble() - 0.4) < 0.01;
     }));
     EXPECT_NEAR(a.state().value("overlay").toDouble(), b.state().value("overlay").toDouble(), 1e-6);
     EXPECT_TRUE(follows(b, a, {"compare", "compareB", "compareMode"}));
     EXPECT_EQ("ok", a.command("comparemode wipe"));
     EXPECT_TRUE(follows(b, a, {"compare", "compareB", "compareMode"}));
+
+    // The wipe dragged on A's viewer with Control held: its centre, then its handle turned to
+    // point straight down.
+    const QJsonObject unmoved = a.state();
+    EXPECT_EQ("ok", a.command("wipe 0.2 0.2 0.4 0.5"));
+    EXPECT_EQ("ok", a.command("wipeturn 0 100"));
+    const QJsonObject wiped = a.state();
+    EXPECT_NE(unmoved.value("wipeX").toDouble(), wiped.value("wipeX").toDouble());
+    EXPECT_NEAR(180.0, wiped.value("wipeRotation").toDouble(), 0.01);
+    EXPECT_TRUE(b.shows([&](const QJsonObject& s) { return sameWipe(wiped, s); }));
+    // Turned up right and down left: off the axes the angle the session carries depends on the
+    // picture's shape, and comes back the same.
+    for (const QByteArray& turn : {QByteArray("100 -100"), QByteArray("-100 100")}) {
+        EXPECT_EQ("ok", a.command("wipeturn " + turn));
+        const QJsonObject turned = a.state();
+        EXPECT_TRUE(b.shows([&](const QJsonObject& s) { return sameWipe(turned, s); }))
+            << turn.toStdString();
+    }
 
     a.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-a.png");
     b.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-b.png");
@@ -393,7 +434,8 @@ TEST(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
     b.command("connect " + server.address());
     ASSERT_TRUE(b.shows(following));
 
-    // B leaves; A changes item, frame, rate, loop, range and flip.
+    // B leaves; A changes item, frame, rate, loop, range and flip, draws a stroke, then compares
+    // in wipe mode with the first item as B and drags the wipe.
     b.command("leave");
     ASSERT_TRUE(b.shows([](const QJsonObject& s) { return !s.value("inSync").toBool(); }));
     a.command("item 2");
@@ -403,14 +445,31 @@ TEST(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
     a.command("rate 0.5");
     a.command("loop");
     a.command("flip");
+    a.command("tool pencil");
+    a.command("colour 0 255 0");
+    EXPECT_EQ("ok", a.command("draw 0.2 0.6 0.5 0.7"));
+    EXPECT_EQ("ok", a.command("compare on"));
+    EXPECT_EQ("ok", a.command("compareb 1"));
+    EXPECT_EQ("ok", a.command("comparemode wipe"));
+    EXPECT_EQ("ok", a.command("wipe 0.7 0.2 0.6 0.4"));
+    EXPECT_EQ("ok", a.command("wipeturn -60 60"));
     EXPECT_TRUE(a.shows([](const QJsonObject& s) {
         return "ASSET-2" == s.value("item").toString() && 60 == s.value("frame").toInt() &&
-               s.value("flip").toBool() && 0 == s.value("unconfirmed").toInt();
+               s.value("flip").toBool() && s.value("compare").toBool() &&
+               1 == s.value("entries").toArray().size() && 0 == s.value("unconfirmed").toInt();
     }));
     EXPECT_EQ("ASSET-1", b.state().value("item").toString());
+    EXPECT_FALSE(b.state().value("compare").toBool());
 
-    // B joins again and is told the whole state.
+    // B joins again and is told the whole state, A's drawing included.
     b.command("join");
     EXPECT_TRUE(b.shows([](const QJsonObject& s) { return s.value("inSync").toBool(); }));
-    EXPECT_TRUE(follows(b, a, sharedKeys));
+    EXPECT_TRUE(follows(b, a, sharedKeys + QStringList{"compare", "compareB", "compareMode"}));
+    const QJsonObject wanted = a.state();
+    EXPECT_TRUE(b.shows([&](const QJsonObject& s) {
+        return sameDrawings(wanted.value("entries").toArray(), s) && sameWipe(wanted, s);
+    }));
+    const QString output = MIRELO_TEST_OUTPUT;
+    a.command("shot " + (output + "/peer-a-bootstrap.png").toUtf8());
+    b.command("shot " + (output + "/peer-b-bootstrap.png").toUtf8());
 }

@@ -18,6 +18,7 @@
 #include "app/core/platform.h"
 #include "app/core/singleapplication.h"
 #include "app/core/startup.h"
+#include "app/dialogs/buddylistdialog.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
@@ -52,6 +53,7 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QSurfaceFormat>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -261,6 +263,69 @@ struct Peer {
         return true;
     }
 
+    //! A drag with Control held across the viewer in compare's wipe mode, in ten moves.
+    static void controlDrag(QWindow* target, const QPoint& from, const QPoint& to) {
+        QTest::mousePress(target, Qt::LeftButton, Qt::ControlModifier, from);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseEvent(QTest::MouseMove, target, Qt::NoButton, Qt::ControlModifier,
+                              from + (to - from) * step / 10);
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::ControlModifier, to);
+    }
+
+    //! "wipe X1 Y1 X2 Y2" takes the wipe's centre from (X1, Y1) to (X2, Y2), in fractions of the
+    //! viewer's size; "wipeturn DX DY" takes its handle, 30 pixels right of the centre, to DX,
+    //! DY pixels from the centre.
+    static bool wipe(const QList<QByteArray>& words) {
+        ViewController* viewer = ViewController::instance.get();
+        QWindow* target = viewer ? viewer->GetRenderTarget() : nullptr;
+        if (!target) {
+            return false;
+        }
+        if ("wipe" == words.value(0) && words.size() >= 5) {
+            const auto at = [&](int i) {
+                return QPoint(qRound(words[i].toDouble() * target->width()),
+                              qRound(words[i + 1].toDouble() * target->height()));
+            };
+            controlDrag(target, at(1), at(3));
+            return true;
+        }
+        if (words.size() < 3) {
+            return false;
+        }
+        const vl::timeline::CompareOptions options = GetCompareController()->compareOptions->get();
+        float cx = options.wipeCenter.x;
+        float cy = options.wipeCenter.y;
+        viewer->UnNormaliseOnMovie(cx, cy);
+        const QPoint centre(qRound(cx), qRound(cy));
+        controlDrag(target, centre + QPoint(30, 0),
+                    centre + QPoint(words[1].toInt(), words[2].toInt()));
+        return true;
+    }
+
+    //! The participants dialog, shown as the share bar's participants button shows it, and its
+    //! rows of name and mode.
+    QByteArray participants() {
+        BuddyListDialog* dialog = window->buddyListDialog;
+        if (!dialog) {
+            return "no";
+        }
+        dialog->show();
+        dialog->raise();
+        dialog->updateUINow();
+        QApplication::processEvents();
+        QJsonArray rows;
+        for (int row = 0; row < dialog->table->rowCount(); ++row) {
+            QJsonArray cells;
+            for (int column = 0; column < dialog->table->columnCount(); ++column) {
+                const QTableWidgetItem* cell = dialog->table->item(row, column);
+                cells.append(cell ? cell->text() : QString());
+            }
+            rows.append(cells);
+        }
+        return QJsonDocument(rows).toJson(QJsonDocument::Compact);
+    }
+
     //! The release notes a new user meets, read and closed.
     static void closeReleaseNotes() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -401,6 +466,9 @@ struct Peer {
             QString version = QString::fromStdString(movie->mireloVersionId);
             const int start = movie->mireloSubClipStartMilliSeconds;
             GetPlaylistController()->ChangeToMovie(id);
+            // The session entry puts the item on at its start, the time it tells the others; the
+            // double click alone resumes where the item was left.
+            media->SetPlayState(0.0, 0);
             if (review->inSync) {
                 review->SendPlaylistItemChange(itemId, version, start);
             }
@@ -420,6 +488,12 @@ struct Peer {
         if ("draw" == verb) {
             return draw(words) ? "ok" : "no";
         }
+        if ("wipe" == verb || "wipeturn" == verb) {
+            return wipe(words) ? "ok" : "no";
+        }
+        if ("participants" == verb) {
+            return participants();
+        }
         if ("undo" == verb) {
             return trigger("actionUndo") ? "ok" : "no";
         }
@@ -429,7 +503,8 @@ struct Peer {
         if ("shot" == verb) {
             closeReleaseNotes();
             window->raise();
-            QApplication::processEvents();
+            // The display stacks the raised window and the viewer repaints before the grab.
+            QTest::qWait(300);
             const QPixmap picture = window->screen()->grabWindow(window->winId());
             return picture.save(QString::fromUtf8(arg), "PNG") ? "ok" : "no";
         }
@@ -492,6 +567,8 @@ int main(int argc, char* argv[]) {
             mirelo->userId = arguments[i + 1];
             mirelo->userDisplayName = arguments[i + 2];
             mirelo->sessionToken = "token-" + arguments[i + 1].toStdString();
+            // The account's role lets it see versions: the compare dialog lists the others.
+            mirelo->viewVersions = true;
             i += 2;
         } else if ("--at" == arguments[i] && i + 1 < arguments.size()) {
             left = arguments[++i].toInt();
