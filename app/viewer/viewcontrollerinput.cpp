@@ -215,7 +215,8 @@ void ViewController::wipePointer(QEvent* event, bool press) {
     compare->SetCompareOptions(true, compare->applyAColourToB->get(), options);
     Reviziz* review = GetReviziz();
     if (review->inSync) {
-        review->SendCompareWipe(options.wipeCenter.x, options.wipeCenter.y, options.wipeRotation);
+        review->SendCompareWipe(options.wipeCenter.x, options.wipeCenter.y,
+                                static_cast<int>(std::lround(options.wipeRotation)));
     }
     viewerlinks::UpdateCompareDialog();
 }
