@@ -34,6 +34,14 @@ endif()
 # debugger reads at start and which is a fifth of their size.
 include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
+# The default build optimises and keeps line tables only: backtraces, sanitizer reports and
+# profiles still name every function and line, and the tree compiles in three quarters of the
+# time full debug information takes. For variables in a debugger, configure with
+# -DMIRELO_FULL_DEBUG_INFO=ON (or -DCMAKE_BUILD_TYPE=Debug).
+option(MIRELO_FULL_DEBUG_INFO "Full debug information in the optimised build" OFF)
+if(NOT MIRELO_FULL_DEBUG_INFO)
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+endif()
 check_cxx_compiler_flag(-gsplit-dwarf MIRELO_HAVE_SPLIT_DWARF)
 if(MIRELO_HAVE_SPLIT_DWARF)
     add_compile_options(-gsplit-dwarf)

@@ -373,9 +373,11 @@ void Sidebar::PublishFilesToMirelo() {
                           "leave this share and log into Mirelo?");
         QString yes = tr("Yes");
         QString no = tr("No");
-        // Leaving the share for the sign-in is the main window's (not built yet); the answer
-        // is asked all the same.
-        MessageBoxes::DoubleButtonMessageBox(t, text, yes, no, true);
+        if (0x4000 == MessageBoxes::DoubleButtonMessageBox(t, text, yes, no, true)) {
+            if (MainWindow* window = getMainWindow()) {
+                window->LogoutMirelo();
+            }
+        }
     };
     if (mirelo->ViewingShareWithoutSignIn()) {
         askToLeave();

@@ -40,6 +40,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <functional>
@@ -58,18 +61,34 @@ public:
     QUrl opened;
 };
 
-//! A window of its own per case, with the boxes recorded and the services reset.
+//! A window of its own per case, with the boxes recorded and the services reset. The sync
+//! servers are reached through a local proxy that takes connections and never answers: a
+//! connection started by the window waits as it would for a slow server, and nothing leaves
+//! this machine.
 class SessionWindow : public mainwindowtest::WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
         resetServices();
+        ASSERT_TRUE(silentProxy.listen(QHostAddress::LocalHost));
+        QObject::connect(&silentProxy, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* held = silentProxy.nextPendingConnection()) {
+                held->setParent(&silentProxy);
+            }
+        });
+        ApplicationState* state = GetApplicationState();
+        state->useProxy = true;
+        state->proxyServer = "127.0.0.1";
+        state->proxyPort = silentProxy.serverPort();
         window = std::make_unique<MainWindow>();
         boxes = std::make_unique<BoxRecorder>();
     }
     void TearDown() override {
         boxes.reset();
         window.reset();
+        GetApplicationState()->useProxy = false;
+        QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+        silentProxy.close();
         KVFileDialog::answerForTests = nullptr;
         SessionPasswordDialog::answersForTests.clear();
         UsernamePasswordDialog::answerForTests = nullptr;
@@ -111,6 +130,7 @@ public:
 
 protected:
     static void wait(int ms) { QTest::qWait(ms); }
+    QTcpServer silentProxy;
     QTemporaryDir folder;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<BoxRecorder> boxes;
@@ -445,7 +465,8 @@ TEST_F(SessionWindow, ShareLinkParticipantsAndMyShares) {
     // The form's button reaches the handler.
     ui()->pushButton_shareLink->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://app.mirelo.io/s/opened");
-    mirelo->shares = {{"share-2", "https://other"}, {"share-1", "https://app.mirelo.io/s/one"}};
+    mirelo->shares = {MireloShare{.id = "share-2", .url = "https://other"},
+                      MireloShare{.id = "share-1", .url = "https://app.mirelo.io/s/one"}};
     window->on_pushButton_shareLink_clicked();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://app.mirelo.io/s/one");
     const std::string copied =

@@ -2,6 +2,7 @@
 
 #include "app/core/filelog.h"
 #include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvanelogindialog.h"
 
 namespace {
 
@@ -70,9 +71,12 @@ TEST_F(ScriptOrvaneModule, WithoutAValidatedSignInTheFunctionWaitsForTheValidati
     EXPECT_EQ("f", window->orvanePythonFunctionName.toStdString()) << "the last name is kept";
     drain();
     EXPECT_EQ("[]", value("calls").toStdString()) << "refused credentials call nothing";
-    ASSERT_FALSE(boxes.isEmpty()) << "the validation error is shown";
+    const std::vector<int>& asked = window->orvaneLoginDialog->validationsAsked;
+    ASSERT_FALSE(asked.empty()) << "the stored sign-in is validated with the service";
+    EXPECT_EQ(MainWindow::OrvaneValidationForPythonAPI, asked.back());
 
     // A validation that succeeds hands the kept name its call.
+    validated(true);
     window->SetupBrowserForValidation(MainWindow::OrvaneValidationForPythonAPI);
     drain();
     EXPECT_EQ("1", value("len(calls)").toStdString());

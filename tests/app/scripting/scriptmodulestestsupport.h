@@ -6,6 +6,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/mediacontrollerhooks.h"
@@ -93,6 +94,9 @@ protected:
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
             boxes << title + ": " + text;
         };
+        TobrikConnectionErrorBox::shownForTests = [this](TobrikConnectionErrorBox& box) {
+            boxes << box.title() + ": " + box.text();
+        };
         SetPdfBackEndForTests([this]() -> MediaBase* { return new OpenAnything(loads); });
         GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
         GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
@@ -110,6 +114,7 @@ protected:
         window.reset();
         SetPdfBackEndForTests(nullptr);
         MessageBoxes::SetRecordingForTests(false);
+        TobrikConnectionErrorBox::shownForTests = nullptr;
         resetSingletons();
     }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/tobrikconnectionerrorbox.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@
 //! Takes the place of the message boxes while it lives: one-button boxes are recorded as
 //! "title / text", two-button questions too and answered from `answers` (the accepting button
 //! for true; no answer left closes the box), three-button questions from `choices` (the
-//! button's position, -1 closed).
+//! button's position, -1 closed); the connection-error box is recorded as the one-button boxes.
 class BoxRecorder {
 public:
     BoxRecorder() {
@@ -40,11 +41,15 @@ public:
             choices.pop_front();
             return choice;
         };
+        TobrikConnectionErrorBox::shownForTests = [this](TobrikConnectionErrorBox& box) {
+            shown.push_back((box.title() + " / " + box.text()).toStdString());
+        };
     }
     ~BoxRecorder() {
         GetApplicationHooks().showMessage = nullptr;
         GetApplicationHooks().askQuestion = nullptr;
         MessageBoxes::tripleAnswerForTests = nullptr;
+        TobrikConnectionErrorBox::shownForTests = nullptr;
         MessageBoxes::InstallHooks();
     }
     BoxRecorder(const BoxRecorder&) = delete;

@@ -176,8 +176,10 @@ TEST_F(CurlDownloadTest, AFifthDownloadWaitsForOneOfFour) {
     QTest::qWait(800);
     EXPECT_EQ(4, server.requests().size()) << "the fifth waits";
     EXPECT_FALSE(std::any_of(ids.begin(), ids.end(), ended));
+    // The fifth starts once a pool thread is free: the first answers end after their delay (the
+    // GUI thread may learn of that end just after the fifth request went out).
     ASSERT_TRUE(waitFor([&] { return server.requests().size() == 5; }));
-    EXPECT_TRUE(std::any_of(ids.begin(), ids.end(), ended)) << "after one of the four ended";
+    ASSERT_TRUE(waitFor([&] { return std::any_of(ids.begin(), ids.end(), ended); }));
     ASSERT_TRUE(waitFor([&] { return std::all_of(ids.begin(), ids.end(), ended); }, 30000));
 }
 
