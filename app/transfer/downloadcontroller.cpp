@@ -12,6 +12,8 @@
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/transfer/curlpool.h"
+#include "app/transfer/dashdownload.h"
+#include "app/transfer/hlsdownload.h"
 
 #include <QAuthenticator>
 #include <QDateTime>
@@ -258,14 +260,28 @@ void DownloadController::_startSingleGet(unsigned int movieId, const QUrl& url, 
 void DownloadController::_startEngine(unsigned int movieId, const QUrl& url) {
     timingBegin(movieId, QStringLiteral("MULTIPART"));
     _log(movieId, QStringLiteral("Connecting for multipart download to ") + loggableUrl(url));
-    // Manifests ("m3u8", "mpd") go to the stream engines once they exist; until then their
-    // files are fetched as they are.
     auto found = activeEngines.find(movieId);
     if (found != activeEngines.end()) {
         found->second->asQObject()->deleteLater();
         activeEngines.erase(found);
     }
-    auto* engine = new MultipartDownload(movieId, url, networkManager, this, multipartConfig, this);
+    // Manifests go to the stream engines, which write their segments into one file.
+    const QString path = url.path();
+    const QString suffix = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    const bool manifest = !path.endsWith(QLatin1Char('/')) && path.contains(QLatin1Char('.')) &&
+                          (suffix == QLatin1String("m3u8") || suffix == QLatin1String("mpd"));
+    DownloadEngine* engine = nullptr;
+    if (manifest) {
+        SegmentedDownload::Config config;
+        config.preferredContentType = QStringLiteral("video");
+        if (suffix == QLatin1String("m3u8")) {
+            engine = new HlsDownload(movieId, url, networkManager, this, config, this);
+        } else {
+            engine = new DashDownload(movieId, url, networkManager, this, config, this);
+        }
+    } else {
+        engine = new MultipartDownload(movieId, url, networkManager, this, multipartConfig, this);
+    }
     activeEngines[movieId] = engine;
     engine->start();
 }
