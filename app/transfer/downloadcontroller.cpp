@@ -14,6 +14,7 @@
 #include "app/transfer/curlpool.h"
 #include "app/transfer/dashdownload.h"
 #include "app/transfer/hlsdownload.h"
+#include "app/transfer/transferendings.h"
 
 #include <QAuthenticator>
 #include <QDateTime>
@@ -50,14 +51,7 @@ DownloadController* GetDownloadController() {
 
 namespace {
 
-//! The playlist lock for one scope.
-class PlaylistLocker {
-public:
-    PlaylistLocker() { GetPlaylistController()->Lock(); }
-    ~PlaylistLocker() { GetPlaylistController()->UnLock(); }
-    PlaylistLocker(const PlaylistLocker&) = delete;
-    PlaylistLocker& operator=(const PlaylistLocker&) = delete;
-};
+using PlaylistLocker = TransferPlaylistLock;
 
 std::optional<bool>& timingSwitch() {
     static std::optional<bool> on;

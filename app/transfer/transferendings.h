@@ -9,3 +9,15 @@ class Movie;
 void endTransferOfItem(unsigned int movieId, const QString& status, bool error);
 //! An item's upload request finished: progress 100, no longer uploading.
 void uploadFinished(Movie& movie);
+
+//! The playlist lock for one scope (the lock is recursive).
+class TransferPlaylistLock {
+public:
+    TransferPlaylistLock();
+    ~TransferPlaylistLock();
+    TransferPlaylistLock(const TransferPlaylistLock&) = delete;
+    TransferPlaylistLock& operator=(const TransferPlaylistLock&) = delete;
+};
+
+//! Redraws the item's row in the main window's playlist panel, when there is one.
+void refreshTransferRow(unsigned int movieId);
