@@ -39,13 +39,9 @@ UploadController* GetUploadController() {
 
 UploadController::UploadController(QObject* parent)
     : QObject(parent) {
-    networkManager = new QNetworkAccessManager();
-    connect(networkManager, &QNetworkAccessManager::authenticationRequired, this,
-            &UploadController::onAuthenticationRequired);
-    connect(networkManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            &UploadController::onProxyAuthenticationRequired);
-    connect(networkManager, &QNetworkAccessManager::finished, this,
-            &UploadController::onUploadFinished);
+    ownManager = new QNetworkAccessManager();
+    networkManager = ownManager;
+    _connectManager();
     uploadPool.setMaxThreadCount(4);
     hashPool.setMaxThreadCount(4);
     proxyPrompt = [](const QString& message, QString& user, QString& password) {
@@ -69,7 +65,24 @@ UploadController::UploadController(QObject* parent)
 UploadController::~UploadController() {
     uploadPool.waitForDone();
     hashPool.waitForDone();
-    delete networkManager;
+    delete ownManager;
+}
+
+void UploadController::_connectManager() {
+    // An upload answered with a redirect has not arrived: it is not sent again elsewhere.
+    networkManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    connect(networkManager, &QNetworkAccessManager::authenticationRequired, this,
+            &UploadController::onAuthenticationRequired);
+    connect(networkManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &UploadController::onProxyAuthenticationRequired);
+    connect(networkManager, &QNetworkAccessManager::finished, this,
+            &UploadController::onUploadFinished);
+}
+
+void UploadController::setNetworkManager(QNetworkAccessManager* manager) {
+    networkManager->disconnect(this);
+    networkManager = manager;
+    _connectManager();
 }
 
 void UploadController::_log(unsigned int movieId, const QString& text) {

@@ -36,8 +36,11 @@ public:
     void abortUploadTask(unsigned int movieId);
     void abortAllUploadTasksForShutdown();
     void endTransfer(unsigned int movieId, const QString& message, bool final);
+    //! Sends the request uploads through `manager` (not owned; tests route them to fakes).
+    void setNetworkManager(QNetworkAccessManager* manager);
 
     QNetworkAccessManager* networkManager = nullptr;
+    QNetworkAccessManager* ownManager = nullptr;
     QThreadPool uploadPool;
     QThreadPool hashPool;
 
@@ -60,6 +63,7 @@ public slots:
     void onSSLError(const QList<QSslError>& errors);
 
 private:
+    void _connectManager();
     void _startRequest(unsigned int movieId);
     void _log(unsigned int movieId, const QString& text);
 };
