@@ -5,6 +5,7 @@
 #include "app/transfer/curlframe.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/s3filetransferaccount.h"
+#include "app/transfer/transferbrowsercontroller.h"
 #include "app/transfer/uploadcontroller.h"
 #include "tests/app/transfer/downloadfixture.h"
 #include "tests/app/transfer/localfake.h"
@@ -237,6 +238,102 @@ TEST_F(S3UploadTest, AFileJustUnderTheLimitIsHashedAndSentWithItsTrueHash) {
     ASSERT_TRUE(received.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray::fromStdString(movie->sha256), received.readAll());
     EXPECT_EQ(64U, movie->sha256.size());
+}
+
+} // namespace
+
+namespace {
+
+// --- Remote listings ----------------------------------------------------------------------
+
+class RemoteListingTest : public UploadControllerTest {
+protected:
+    void SetUp() override {
+        UploadControllerTest::SetUp();
+        TransferBrowserController::instance.reset();
+    }
+    void TearDown() override {
+        TransferBrowserController::instance.reset();
+        UploadControllerTest::TearDown();
+    }
+    //! Lists the account's folder to its end.
+    static TransferBrowserController* list(std::shared_ptr<FileTransferAccount> account) {
+        TransferBrowserController* controller = GetTransferBrowserController();
+        controller->account = std::move(account);
+        controller->update();
+        EXPECT_EQ("Updating...", controller->statusString);
+        EXPECT_TRUE(
+            waitFor([controller] { return controller->statusString != "Updating..."; }, 30000));
+        return controller;
+    }
+};
+
+TEST_F(RemoteListingTest, FtpFoldersWithBlanksAndHiddenNames) {
+    QString error;
+    ASSERT_TRUE(LocalTestUser::ensure(error)) << error.toStdString();
+    SharedFolder served;
+    QDir().mkpath(served.path() + "/my shots/sub folder");
+    served.add("my shots/a b.mov", QByteArray(1234, 'x'));
+    served.add("my shots/.hidden.mov", "h");
+    VsftpdServer server(served.path(), VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    TransferBrowserController* controller = list(ftpAccount(0, server.port(), "my shots"));
+    EXPECT_EQ("", controller->statusString);
+    std::map<QString, std::pair<qint64, int>> seen;
+    for (const RemoteFileInfo& entry : controller->files) {
+        seen[entry.name] = {entry.size, entry.kind};
+    }
+    const std::map<QString, std::pair<qint64, int>> expected{{"a b.mov", {1234, 0}},
+                                                             {"sub folder", {4096, 1}}};
+    EXPECT_EQ(expected.size(), seen.size());
+    EXPECT_EQ(1234, seen["a b.mov"].first);
+    EXPECT_EQ(0, seen["a b.mov"].second);
+    EXPECT_EQ(1, seen["sub folder"].second);
+    EXPECT_FALSE(transferLog().contains(LocalTestUser::password));
+}
+
+TEST_F(RemoteListingTest, ListingTextsAreReadLineByLine) {
+    TransferBrowserController* controller = GetTransferBrowserController();
+    controller->account = std::make_shared<FTPFileTransferAccount>();
+    const QString lines =
+        "total 8\n"
+        "drwxr-xr-x    2 1000     1000         4096 Dec 18 04:00 .\n"
+        "drwxr-xr-x    2 1000     1000         4096 Dec 18 04:00 ..\n"
+        "-rw-r--r--    1 1000     1000           12 Dec 18  2025 .secret\n"
+        "drwxr-xr-x    2 1000     1000         4096 Dec 18  2025 day one\n"
+        "\n"
+        "-rw-r--r--    1 1000     1000           12 Dec 18  2025 \xc3\xa9 b.mov\n";
+    QString crlf = lines;
+    crlf.replace("\n", "\r\n");
+    QList<std::vector<QString>> names;
+    for (const QString& text : {lines, crlf}) {
+        controller->files.clear();
+        controller->onFinishedCurl(text, false);
+        std::vector<QString> got;
+        for (const RemoteFileInfo& entry : controller->files) {
+            got.push_back(entry.name);
+        }
+        names << got;
+    }
+    EXPECT_EQ(names[0], names[1]);
+    EXPECT_EQ((std::vector<QString>{"day one", QString::fromUtf8("\xc3\xa9 b.mov")}), names[0]);
+    controller->onFinishedCurl(QString(), true);
+    EXPECT_EQ("Error...", controller->statusString);
+}
+
+TEST_F(RemoteListingTest, AFailedS3ListingShowsErrorAndNoEntries) {
+    transfertest::RoutingManager dead(
+        QStringLiteral("http://127.0.0.1:%1").arg(mirelo::test::freePort()));
+    GetTransferBrowserController()->setNetworkManager(&dead);
+    auto account = std::make_shared<S3FileTransferAccount>();
+    account->bucket = "shots";
+    account->keyId = "AKIDMIRELOACCOUNT";
+    account->secretKey = "mirelo/account+secret";
+    account->region = "US East (Ohio) us-east-2";
+    TransferBrowserController* controller = list(account);
+    EXPECT_EQ("Error...", controller->statusString);
+    EXPECT_TRUE(controller->files.empty());
+    EXPECT_TRUE(transferLog().contains("Browse error: ")) << transferLog().toStdString();
 }
 
 } // namespace
