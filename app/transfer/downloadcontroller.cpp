@@ -133,6 +133,14 @@ DownloadController::~DownloadController() {
         delete engine->asQObject();
     }
     activeEngines.clear();
+    // Engines replaced earlier may still wait for their deferred deletion: they go before the
+    // manager whose replies they hold.
+    const QObjectList kids = children();
+    for (QObject* child : kids) {
+        if (dynamic_cast<DownloadEngine*>(child)) {
+            delete child;
+        }
+    }
     delete networkManager;
 }
 
