@@ -90,19 +90,7 @@ DownloadController::DownloadController(QObject* parent)
     connect(setupTimer, &QTimer::timeout, this, &DownloadController::setupMovieTimeOut);
     setupTimer->start(100);
 
-    proxyPrompt = [](const QString& message, QString& user, QString& password) {
-        MainWindow* window = getMainWindow();
-        QString text = message;
-        UsernamePasswordDialog dialog(
-            text, user, password, window ? static_cast<QWidget*>(window->playListDialog) : nullptr);
-        dialog.exec();
-        if (!dialog.accepted) {
-            return false;
-        }
-        user = dialog.userText();
-        password = dialog.passwordText();
-        return true;
-    };
+    proxyPrompt = askProxyCredentials;
 
     PlaylistHooks& playlist = GetPlaylistHooks();
     playlist.addDownloadTask = [](unsigned int id) {
@@ -464,43 +452,13 @@ void DownloadController::onSSLError(QList<QSslError> errors) {
 
 void DownloadController::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* auth) {
     (void)auth;
-    const QString host = reply->url().host();
-    for (QNetworkReply* other : networkManager->findChildren<QNetworkReply*>()) {
-        if (other->url().host() == host && !other->isFinished()) {
-            other->setProperty("manualAbort", 1);
-            if (other->url() != reply->url()) {
-                other->abort();
-            }
-        }
-    }
+    markRequestsForCredentials(networkManager, reply);
 }
 
 void DownloadController::onProxyAuthenticationRequired(const QNetworkProxy& proxy,
                                                        QAuthenticator* authenticator) {
     (void)proxy;
-    ApplicationState* state = GetApplicationState();
-    QString user = QString::fromStdString(state->proxyUsername);
-    QString password = QString::fromStdString(state->proxyPassword);
-    if (!proxyPrompt || !proxyPrompt(QString::fromStdString(state->proxyServer), user, password)) {
-        return;
-    }
-    state->proxyUsername = user.toStdString();
-    state->proxyPassword = password.toStdString();
-    MainWindow::SetupProxyServerSupport();
-    authenticator->setUser(user);
-    authenticator->setPassword(password);
-    PlaylistController* playlist = GetPlaylistController();
-    for (QNetworkReply* reply : networkManager->findChildren<QNetworkReply*>()) {
-        bool fresh = false;
-        {
-            PlaylistLocker lock;
-            fresh = playlist->GetMovie(reply->property("movieId").toUInt())->transferProgress == 0;
-        }
-        if (fresh && !reply->isFinished()) {
-            reply->setProperty("resubmit", 1);
-            reply->abort();
-        }
-    }
+    answerProxyCredentials(networkManager, proxyPrompt, authenticator);
 }
 
 void DownloadController::abortDownloadTask(unsigned int movieId) {
