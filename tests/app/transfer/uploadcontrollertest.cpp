@@ -11,6 +11,8 @@
 #include "tests/app/transfer/localfake.h"
 #include "tests/fakes/localservers.h"
 
+#include <QAuthenticator>
+#include <QNetworkProxy>
 #include <QTemporaryDir>
 
 using namespace downloadtest;
@@ -334,6 +336,48 @@ TEST_F(RemoteListingTest, AFailedS3ListingShowsErrorAndNoEntries) {
     EXPECT_EQ("Error...", controller->statusString);
     EXPECT_TRUE(controller->files.empty());
     EXPECT_TRUE(transferLog().contains("Browse error: ")) << transferLog().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UploadControllerTest, NewProxyCredentialsSendAgainOnlyTheUploadsAtZero) {
+    RangeFileServer server{false};
+    server.setPlan([](const mirelo::test::HttpRequest&, int) {
+        RangeFault fault;
+        fault.stall = true;
+        return fault;
+    });
+    UploadController* controller = GetUploadController();
+    int asked = 0;
+    controller->proxyPrompt = [&asked](const QString&, QString& user, QString& password) {
+        ++asked;
+        user = "proxy-user";
+        password = "proxy-secret";
+        return true;
+    };
+    QList<QNetworkReply*> replies;
+    for (const int progress : {0, 30, 0}) {
+        Movie* movie = GetPlaylistController()->NewMovie("/local/a.mov", "a");
+        movie->transferProgress = progress;
+        QNetworkReply* reply =
+            controller->networkManager->get(QNetworkRequest(QUrl(server.url("/upload"))));
+        reply->setProperty("movieId", movie->id);
+        replies << reply;
+    }
+    ASSERT_TRUE(waitFor([&server] { return server.requests().size() == 3; }));
+    QAuthenticator authenticator;
+    controller->onProxyAuthenticationRequired(QNetworkProxy(), &authenticator);
+    EXPECT_EQ(1, asked);
+    EXPECT_EQ("proxy-user", authenticator.user());
+    EXPECT_EQ("proxy-user", GetApplicationState()->proxyUsername);
+    const QList<int> resubmitted{replies[0]->property("resubmit").toInt(),
+                                 replies[1]->property("resubmit").toInt(),
+                                 replies[2]->property("resubmit").toInt()};
+    EXPECT_EQ((QList<int>{1, 0, 1}), resubmitted);
+    EXPECT_FALSE(replies[1]->isFinished());
+    replies[1]->abort();
 }
 
 } // namespace
