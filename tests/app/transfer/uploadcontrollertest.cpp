@@ -2,6 +2,7 @@
 // uploads against the signature-checking fake (hashing, the size limit, answers that are not
 // 200) and what the transfer log keeps.
 #include "app/core/filelog.h"
+#include "app/transfer/alicloudfiletransferaccount.h"
 #include "app/transfer/curlframe.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/s3filetransferaccount.h"
@@ -378,6 +379,35 @@ TEST_F(UploadControllerTest, NewProxyCredentialsSendAgainOnlyTheUploadsAtZero) {
     EXPECT_EQ((QList<int>{1, 0, 1}), resubmitted);
     EXPECT_FALSE(replies[1]->isFinished());
     replies[1]->abort();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UploadControllerTest, AnOssUploadStartsAtOnceAndPointsTheAccountAtItsLink) {
+    QTemporaryDir root;
+    transfertest::LocalFake fake("ossfake.py", {"serve", root.path(), "clips", "2"});
+    ASSERT_FALSE(fake.endpoint.isEmpty());
+    transfertest::RoutingManager manager(fake.endpoint);
+    GetUploadController()->setNetworkManager(&manager);
+    auto account = std::make_shared<AliCloudFileTransferAccount>();
+    account->bucket = "clips";
+    account->host = "oss-cn-hangzhou.aliyuncs.com";
+    account->keyId = "LTAIMIRELOTEST";
+    account->secretKey = "mirelo+oss/secret=";
+    account->path = "day";
+    Movie* movie = item(localFile("take 1.mov", 4096), account);
+    movie->transferState = 4;
+    GetUploadController()->addUploadTask(movie->id);
+    EXPECT_EQ("Connecting", movie->transferStatusText);
+    EXPECT_EQ(4, movie->transferState); // left as it was until the first progress report
+    EXPECT_EQ(6, waitForEnd(movie)) << movie->transferStatusText.toStdString();
+    EXPECT_EQ(4096, QFileInfo(root.filePath("day/take 1.mov")).size());
+    EXPECT_TRUE(account->url.toString().contains("Signature="))
+        << account->url.toString().toStdString();
+    EXPECT_FALSE(transferLog().contains("Signature=")) << transferLog().toStdString();
+    UploadController::instance.reset();
 }
 
 } // namespace
