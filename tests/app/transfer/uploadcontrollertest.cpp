@@ -2,6 +2,7 @@
 // uploads against the signature-checking fake (hashing, the size limit, answers that are not
 // 200) and what the transfer log keeps.
 #include "app/core/filelog.h"
+#include "app/playlist/playlisthooks.h"
 #include "app/transfer/alicloudfiletransferaccount.h"
 #include "app/transfer/curlframe.h"
 #include "app/transfer/ftpfiletransferaccount.h"
@@ -408,6 +409,38 @@ TEST_F(UploadControllerTest, AnOssUploadStartsAtOnceAndPointsTheAccountAtItsLink
         << account->url.toString().toStdString();
     EXPECT_FALSE(transferLog().contains("Signature=")) << transferLog().toStdString();
     UploadController::instance.reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RemoteListingTest, AWrongPasswordTriesTheRememberedOneOnceThenAsks) {
+    QString error;
+    ASSERT_TRUE(LocalTestUser::ensure(error)) << error.toStdString();
+    SharedFolder served;
+    VsftpdServer server(served.path(), VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    auto account = ftpAccount(0, server.port(), "");
+    account->password = "not the password";
+    QUrl where;
+    where.setScheme("ftp");
+    where.setHost("127.0.0.1");
+    where.setPort(server.port());
+    GetPlaylistController()->AddPasswordAndUserNameToTempStore(
+        {LocalTestUser::name, "remembered but wrong"}, where);
+    int prompts = 0;
+    PlaylistHooks& hooks = GetPlaylistHooks();
+    hooks.browsedAccount = [] { return GetTransferBrowserController()->account; };
+    hooks.showBrowseAuthPrompt = [&prompts] { ++prompts; };
+    TransferBrowserController* controller = GetTransferBrowserController();
+    controller->account = account;
+    controller->update();
+    ASSERT_TRUE(waitFor([&prompts] { return prompts == 1; }, 30000));
+    EXPECT_EQ("", controller->statusString);
+    EXPECT_TRUE(controller->files.empty());
+    EXPECT_EQ(2, transferLog().count("PASS ****")) << transferLog().toStdString();
+    EXPECT_FALSE(transferLog().contains("remembered but wrong"));
 }
 
 } // namespace
