@@ -9,6 +9,7 @@
 #include "app/transfer/curlframe.h"
 #include "app/transfer/downloadcontroller.h"
 #include "app/transfer/ftpfiletransferaccount.h"
+#include "app/transfer/transferendings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,13 +20,6 @@
 QRecursiveMutex* CurlDownload::curlDownloadMutex = nullptr;
 
 namespace {
-
-void refreshRow(unsigned int movieId) {
-    MainWindow* window = getMainWindow();
-    if (window && window->playListDialog) {
-        window->playListDialog->updateLoadingProgress(movieId);
-    }
-}
 
 //! The item's account still there: an aborted or removed item stops the transfer.
 bool movieGoneOrAborted(unsigned int movieId) {
@@ -64,7 +58,7 @@ void CurlDownload::setTransferStatus(unsigned int movieId, int state) {
         playlist->Lock();
         playlist->GetMovie(movieId)->transferState = state;
         playlist->UnLock();
-        refreshRow(movieId);
+        refreshTransferRow(movieId);
     });
 }
 
@@ -83,7 +77,7 @@ void CurlDownload::endTransfer(unsigned int movieId, const QString& text, bool f
             movie->transferStatusIsError = final;
         }
         playlist->UnLock();
-        refreshRow(movieId);
+        refreshTransferRow(movieId);
     });
 }
 
@@ -104,7 +98,7 @@ void CurlDownload::_updateProgress() {
             movie->transferStatusText.clear();
         }
         playlist->UnLock();
-        refreshRow(id);
+        refreshTransferRow(id);
     });
 }
 
@@ -318,7 +312,7 @@ void CurlDownload::run() {
                     movie = playlist->GetMovie(id);
                     movie->transferState = 5;
                     movie->fileTransferAccount.reset();
-                    refreshRow(id);
+                    refreshTransferRow(id);
                     break;
                 default:
                     break;

@@ -12,6 +12,9 @@
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/transfer/curlpool.h"
+#include "app/transfer/dashdownload.h"
+#include "app/transfer/hlsdownload.h"
+#include "app/transfer/transferendings.h"
 
 #include <QAuthenticator>
 #include <QDateTime>
@@ -48,14 +51,7 @@ DownloadController* GetDownloadController() {
 
 namespace {
 
-//! The playlist lock for one scope.
-class PlaylistLocker {
-public:
-    PlaylistLocker() { GetPlaylistController()->Lock(); }
-    ~PlaylistLocker() { GetPlaylistController()->UnLock(); }
-    PlaylistLocker(const PlaylistLocker&) = delete;
-    PlaylistLocker& operator=(const PlaylistLocker&) = delete;
-};
+using PlaylistLocker = TransferPlaylistLock;
 
 std::optional<bool>& timingSwitch() {
     static std::optional<bool> on;
@@ -94,19 +90,7 @@ DownloadController::DownloadController(QObject* parent)
     connect(setupTimer, &QTimer::timeout, this, &DownloadController::setupMovieTimeOut);
     setupTimer->start(100);
 
-    proxyPrompt = [](const QString& message, QString& user, QString& password) {
-        MainWindow* window = getMainWindow();
-        QString text = message;
-        UsernamePasswordDialog dialog(
-            text, user, password, window ? static_cast<QWidget*>(window->playListDialog) : nullptr);
-        dialog.exec();
-        if (!dialog.accepted) {
-            return false;
-        }
-        user = dialog.userText();
-        password = dialog.passwordText();
-        return true;
-    };
+    proxyPrompt = askProxyCredentials;
 
     PlaylistHooks& playlist = GetPlaylistHooks();
     playlist.addDownloadTask = [](unsigned int id) {
@@ -137,6 +121,14 @@ DownloadController::~DownloadController() {
         delete engine->asQObject();
     }
     activeEngines.clear();
+    // Engines replaced earlier may still wait for their deferred deletion: they go before the
+    // manager whose replies they hold.
+    const QObjectList kids = children();
+    for (QObject* child : kids) {
+        if (dynamic_cast<DownloadEngine*>(child)) {
+            delete child;
+        }
+    }
     delete networkManager;
 }
 
@@ -258,14 +250,28 @@ void DownloadController::_startSingleGet(unsigned int movieId, const QUrl& url, 
 void DownloadController::_startEngine(unsigned int movieId, const QUrl& url) {
     timingBegin(movieId, QStringLiteral("MULTIPART"));
     _log(movieId, QStringLiteral("Connecting for multipart download to ") + loggableUrl(url));
-    // Manifests ("m3u8", "mpd") go to the stream engines once they exist; until then their
-    // files are fetched as they are.
     auto found = activeEngines.find(movieId);
     if (found != activeEngines.end()) {
         found->second->asQObject()->deleteLater();
         activeEngines.erase(found);
     }
-    auto* engine = new MultipartDownload(movieId, url, networkManager, this, multipartConfig, this);
+    // Manifests go to the stream engines, which write their segments into one file.
+    const QString path = url.path();
+    const QString suffix = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    const bool manifest = !path.endsWith(QLatin1Char('/')) && path.contains(QLatin1Char('.')) &&
+                          (suffix == QLatin1String("m3u8") || suffix == QLatin1String("mpd"));
+    DownloadEngine* engine = nullptr;
+    if (manifest) {
+        SegmentedDownload::Config config;
+        config.preferredContentType = QStringLiteral("video");
+        if (suffix == QLatin1String("m3u8")) {
+            engine = new HlsDownload(movieId, url, networkManager, this, config, this);
+        } else {
+            engine = new DashDownload(movieId, url, networkManager, this, config, this);
+        }
+    } else {
+        engine = new MultipartDownload(movieId, url, networkManager, this, multipartConfig, this);
+    }
     activeEngines[movieId] = engine;
     engine->start();
 }
@@ -446,43 +452,13 @@ void DownloadController::onSSLError(QList<QSslError> errors) {
 
 void DownloadController::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* auth) {
     (void)auth;
-    const QString host = reply->url().host();
-    for (QNetworkReply* other : networkManager->findChildren<QNetworkReply*>()) {
-        if (other->url().host() == host && !other->isFinished()) {
-            other->setProperty("manualAbort", 1);
-            if (other->url() != reply->url()) {
-                other->abort();
-            }
-        }
-    }
+    markRequestsForCredentials(networkManager, reply);
 }
 
 void DownloadController::onProxyAuthenticationRequired(const QNetworkProxy& proxy,
                                                        QAuthenticator* authenticator) {
     (void)proxy;
-    ApplicationState* state = GetApplicationState();
-    QString user = QString::fromStdString(state->proxyUsername);
-    QString password = QString::fromStdString(state->proxyPassword);
-    if (!proxyPrompt || !proxyPrompt(QString::fromStdString(state->proxyServer), user, password)) {
-        return;
-    }
-    state->proxyUsername = user.toStdString();
-    state->proxyPassword = password.toStdString();
-    MainWindow::SetupProxyServerSupport();
-    authenticator->setUser(user);
-    authenticator->setPassword(password);
-    PlaylistController* playlist = GetPlaylistController();
-    for (QNetworkReply* reply : networkManager->findChildren<QNetworkReply*>()) {
-        bool fresh = false;
-        {
-            PlaylistLocker lock;
-            fresh = playlist->GetMovie(reply->property("movieId").toUInt())->transferProgress == 0;
-        }
-        if (fresh && !reply->isFinished()) {
-            reply->setProperty("resubmit", 1);
-            reply->abort();
-        }
-    }
+    answerProxyCredentials(networkManager, proxyPrompt, authenticator);
 }
 
 void DownloadController::abortDownloadTask(unsigned int movieId) {

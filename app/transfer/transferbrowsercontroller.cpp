@@ -1,7 +1,13 @@
 #include "app/transfer/transferbrowsercontroller.h"
 
+#include "app/transfer/curlbrowser.h"
+#include "app/transfer/downloadengine.h"
+#include "app/transfer/ftpfiletransferaccount.h"
+#include "app/transfer/ftpparse.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QRegularExpression>
 
 std::shared_ptr<TransferBrowserController> TransferBrowserController::instance;
 
@@ -12,9 +18,12 @@ TransferBrowserController* GetTransferBrowserController() {
     return TransferBrowserController::instance.get();
 }
 
-TransferBrowserController::TransferBrowserController() = default;
+TransferBrowserController::TransferBrowserController() {
+    browsePool.setMaxThreadCount(1);
+}
 
 TransferBrowserController::~TransferBrowserController() {
+    browsePool.waitForDone();
     if (_pending) {
         _pending->disconnect(this);
         _pending->abort();
@@ -49,7 +58,17 @@ void TransferBrowserController::update() {
         _manager = _ownManager.get();
     }
     statusString = tr("Updating...");
+    if (dynamic_cast<FTPFileTransferAccount*>(account.get())) {
+        auto* task = new CurlBrowseTask();
+        task->addTask(account);
+        browsePool.start(task);
+        emit updateUINow();
+        return;
+    }
     QNetworkReply* reply = account->setupNetworkBrowseRequest(_manager);
+    if (reply) {
+        _log("Connecting for browse to " + loggableUrl(reply->url()));
+    }
     _pending = reply;
     if (reply) {
         connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
@@ -66,13 +85,48 @@ void TransferBrowserController::onFinished(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
         statusString = tr("Error...");
-        if (account && account->loggingEnabled()) {
-            QString line = "Browse error: " + reply->errorString();
-            account->LogMessage(line);
-        }
+        _log("Browse error: " + reply->errorString());
     } else if (account) {
+        _log("Browse eomeplete");
         account->networkBrowseRequestComplete(reply, files);
         statusString.clear();
     }
+    emit updateUINow();
+}
+
+void TransferBrowserController::_log(const QString& text) {
+    if (account && account->loggingEnabled()) {
+        QString line = text;
+        account->LogMessage(line);
+    }
+}
+
+void TransferBrowserController::onFinishedCurl(const QString& listing, bool failed) {
+    if (failed) {
+        statusString = tr("Error...");
+        _log("Undefined error in browse complete callback");
+        emit updateUINow();
+        return;
+    }
+    _log("Data in browse complete callback");
+    _log(listing);
+    if (account) {
+        account->PushHistory();
+    }
+    for (const QString& line : listing.split(QRegularExpression("[\\r\\n]"), Qt::SkipEmptyParts)) {
+        QByteArray bytes = line.toUtf8();
+        ftpparse_file entry;
+        if (!ftpparse(&entry, bytes.data(), static_cast<int>(bytes.size())) || !entry.name ||
+            entry.nameLength <= 0 || entry.name[0] == '.') {
+            continue;
+        }
+        RemoteFileInfo info;
+        info.name = QString::fromUtf8(entry.name, entry.nameLength);
+        info.size = entry.size;
+        info.kind = entry.mayBeFolder == 1 ? 1 : 0;
+        info.time = entry.time;
+        files.push_back(info);
+    }
+    statusString.clear();
     emit updateUINow();
 }

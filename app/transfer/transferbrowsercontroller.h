@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 #include <memory>
 #include <vector>
@@ -13,8 +14,9 @@ class QNetworkReply;
 
 //! The one remote-listing controller: the account being browsed (a copy of a stored account),
 //! the last listing of its current folder and a status line. S3 and OSS folders are listed
-//! through the account's signed requests on the controller's network manager; FTP listings run
-//! on the transfer engine's FTP worker, which is still to come, so an FTP folder lists nothing.
+//! through the account's signed requests on the controller's network manager; FTP, FTPS and
+//! SFTP folders through the libcurl listing worker on a one-thread pool, whose text is read
+//! line by line with the FTP listing parser.
 class TransferBrowserController : public QObject {
     Q_OBJECT
 
@@ -28,10 +30,14 @@ public:
     void setStatusString(const QString& text);
     //! The manager the listings go through (the controller's own when unset).
     void setNetworkManager(QNetworkAccessManager* manager);
+    //! The end of a libcurl listing: its text, or failed with an empty text.
+    void onFinishedCurl(const QString& listing, bool failed);
 
     std::shared_ptr<FileTransferAccount> account;
     std::vector<RemoteFileInfo> files;
     QString statusString;
+
+    QThreadPool browsePool;
 
     static std::shared_ptr<TransferBrowserController> instance;
 
@@ -41,6 +47,7 @@ signals:
 
 private:
     void onFinished(QNetworkReply* reply);
+    void _log(const QString& text);
 
     std::unique_ptr<QNetworkAccessManager> _ownManager;
     QPointer<QNetworkAccessManager> _manager;

@@ -2,6 +2,12 @@
 
 #include <QString>
 
+#include <functional>
+
+class QAuthenticator;
+class QNetworkAccessManager;
+class QNetworkReply;
+
 class Movie;
 
 //! Ends the transfer of a playlist item: progress 100, no longer transferring, and the status
@@ -9,3 +15,31 @@ class Movie;
 void endTransferOfItem(unsigned int movieId, const QString& status, bool error);
 //! An item's upload request finished: progress 100, no longer uploading.
 void uploadFinished(Movie& movie);
+
+//! The playlist lock for one scope (the lock is recursive).
+class TransferPlaylistLock {
+public:
+    TransferPlaylistLock();
+    ~TransferPlaylistLock();
+    TransferPlaylistLock(const TransferPlaylistLock&) = delete;
+    TransferPlaylistLock& operator=(const TransferPlaylistLock&) = delete;
+};
+
+//! Redraws the item's row in the main window's playlist panel, when there is one.
+void refreshTransferRow(unsigned int movieId);
+
+//! Asks for a proxy's user name and password (filled in with the stored ones) with the user
+//! name and password dialog over the playlist panel; false when the user cancels.
+using ProxyPrompt = std::function<bool(const QString& message, QString& user, QString& password)>;
+bool askProxyCredentials(const QString& message, QString& user, QString& password);
+
+//! A server asked `reply` for credentials: every unfinished request of `manager` to that host is
+//! marked "manualAbort" 1 and the ones for other URLs are aborted, so that all of them end
+//! through the credentials path.
+void markRequestsForCredentials(QNetworkAccessManager* manager, QNetworkReply* reply);
+
+//! The proxy asked for credentials: asks through `prompt`, stores and applies what was typed,
+//! answers `authenticator`, and sends again (marked "resubmit" 1, then aborted) every unfinished
+//! request whose item is still at 0 %. Nothing more when the user cancels.
+void answerProxyCredentials(QNetworkAccessManager* manager, const ProxyPrompt& prompt,
+                            QAuthenticator* authenticator);

@@ -28,6 +28,7 @@ import bucketlisting  # noqa: E402
 
 ACCESS_KEY = "AKIDMIRELOACCOUNT"
 SECRET_KEY = "mirelo/account+secret"
+KEEP_LIMIT = 64 << 20
 
 
 def check(handler, body_hash):
@@ -107,19 +108,42 @@ class Handler(BaseHTTPRequestHandler):
         self.answer(200, "".join(parts).encode("utf-8"))
 
     def do_PUT(self):
+        # The body is hashed as it arrives; only bodies up to KEEP_LIMIT bytes are stored, so
+        # that files of gigabytes pass through without filling the disk.
         length = int(self.headers.get("Content-Length", "0"))
-        body = self.rfile.read(length)
-        problem = check(self, hashlib.sha256(body).hexdigest())
+        digest = hashlib.sha256()
+        kept = []
+        left = length
+        while left > 0:
+            chunk = self.rfile.read(min(left, 1 << 20))
+            if not chunk:
+                break
+            left -= len(chunk)
+            digest.update(chunk)
+            if length <= KEEP_LIMIT:
+                kept.append(chunk)
+        problem = check(self, digest.hexdigest())
         if problem:
             return self.refuse(problem)
         path = unquote(urlsplit(self.path).path)
         bucket, _, key = path.lstrip("/").partition("/")
         if bucket != self.server.bucket or not key:
             return self.answer(404)
+        if os.path.basename(key).startswith("moved"):
+            # An object the bucket says has moved: a redirect, not a stored upload.
+            self.send_response(301)
+            self.send_header("Location", "http://127.0.0.1:9/elsewhere")
+            self.send_header("Content-Length", "0")
+            self.end_headers()
+            return
+        if length > KEEP_LIMIT:
+            with open(os.path.join(self.server.root, "received-sha256.txt"), "w") as out:
+                out.write(digest.hexdigest())
+            return self.answer(200)
         target = os.path.join(self.server.root, *key.split("/"))
         os.makedirs(os.path.dirname(target), exist_ok=True)
         with open(target, "wb") as out:
-            out.write(body)
+            out.write(b"".join(kept))
         self.answer(200)
 
 

@@ -18,30 +18,7 @@ namespace {
 
 using CloudAccountTest = TransferAccountTest;
 
-//! Sends every request to the local fake, keeping the Host header that the signature covers.
-class RoutingManager : public QNetworkAccessManager {
-public:
-    explicit RoutingManager(const QString& endpoint)
-        : port(QUrl(endpoint).port()) {}
-
-protected:
-    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,
-                                 QIODevice* body) override {
-        QNetworkRequest routed(request);
-        QUrl url = request.url();
-        if (!routed.hasRawHeader("Host")) {
-            routed.setRawHeader("Host", url.host().toUtf8());
-        }
-        url.setScheme("http");
-        url.setHost("127.0.0.1");
-        url.setPort(port);
-        routed.setUrl(url);
-        return QNetworkAccessManager::createRequest(op, routed, body);
-    }
-
-private:
-    int port;
-};
+using transfertest::RoutingManager;
 
 void makeFile(const QString& path, const QByteArray& content = "x") {
     QDir().mkpath(QFileInfo(path).path());

@@ -12,6 +12,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/transfer/downloadcontroller.h"
+#include "app/transfer/downloadengine.h"
 #include "app/transfer/transferaccountkinds.h"
 #include "app/viewer/comparecontroller.h"
 #include "tests/fakes/rangefileserver.h"
@@ -28,6 +29,50 @@ using mirelo::test::RangeFault;
 using mirelo::test::RangeFileServer;
 
 constexpr qint64 kMiB = 1024 * 1024;
+
+//! A delegate that writes into a file of its own and records how the engine ended.
+class RecordingDelegate : public MultipartDownloadDelegate {
+public:
+    explicit RecordingDelegate(QString path)
+        : _path(std::move(path)) {}
+
+    QFile* mpOpenOutputFile(unsigned int, const QByteArray&) override {
+        auto* file = new QFile(_path);
+        if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+            delete file;
+            return nullptr;
+        }
+        return file;
+    }
+    qint64 mpWriteOrdered(unsigned int, QFile* file, const char* data, qint64 length) override {
+        return file->write(data, length) == length ? length : -1;
+    }
+    void mpProgress(unsigned int, qint64 received, qint64 total) override {
+        progress.append({received, total});
+    }
+    void mpFinished(unsigned int, QFile* file) override {
+        delete file;
+        finished = true;
+    }
+    void mpFailed(unsigned int, QFile* file, int code_, bool, const QString& text) override {
+        delete file;
+        failed = true;
+        code = code_;
+        message = text;
+    }
+    bool mpAbortRequested(unsigned int) override { return false; }
+
+    bool ended() const { return finished || failed; }
+
+    bool finished = false;
+    bool failed = false;
+    int code = -1;
+    QString message;
+    QList<QPair<qint64, qint64>> progress; //!< (received, total) of every report
+
+private:
+    QString _path;
+};
 
 class DownloadTest : public ::testing::Test {
 protected:

@@ -43,6 +43,31 @@ inline void waitUntil(const std::function<bool()>& done) {
         loop.exec();
 }
 
+//! Sends every request to the local fake, keeping the Host header that the signature covers.
+class RoutingManager : public QNetworkAccessManager {
+public:
+    explicit RoutingManager(const QString& endpoint)
+        : port(QUrl(endpoint).port()) {}
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request,
+                                 QIODevice* body) override {
+        QNetworkRequest routed(request);
+        QUrl url = request.url();
+        if (!routed.hasRawHeader("Host")) {
+            routed.setRawHeader("Host", url.host().toUtf8());
+        }
+        url.setScheme("http");
+        url.setHost("127.0.0.1");
+        url.setPort(port);
+        routed.setUrl(url);
+        return QNetworkAccessManager::createRequest(op, routed, body);
+    }
+
+private:
+    int port;
+};
+
 struct LocalFake {
     QProcess process;
     QString endpoint; // empty when the fake did not come up

@@ -10,47 +10,6 @@ using namespace downloadtest;
 
 namespace {
 
-//! A delegate that writes into a file of its own and records how the engine ended.
-class RecordingDelegate : public MultipartDownloadDelegate {
-public:
-    explicit RecordingDelegate(QString path)
-        : _path(std::move(path)) {}
-
-    QFile* mpOpenOutputFile(unsigned int, const QByteArray&) override {
-        auto* file = new QFile(_path);
-        if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate)) {
-            delete file;
-            return nullptr;
-        }
-        return file;
-    }
-    qint64 mpWriteOrdered(unsigned int, QFile* file, const char* data, qint64 length) override {
-        return file->write(data, length) == length ? length : -1;
-    }
-    void mpProgress(unsigned int, qint64, qint64) override {}
-    void mpFinished(unsigned int, QFile* file) override {
-        delete file;
-        finished = true;
-    }
-    void mpFailed(unsigned int, QFile* file, int code_, bool, const QString& text) override {
-        delete file;
-        failed = true;
-        code = code_;
-        message = text;
-    }
-    bool mpAbortRequested(unsigned int) override { return false; }
-
-    bool ended() const { return finished || failed; }
-
-    bool finished = false;
-    bool failed = false;
-    int code = -1;
-    QString message;
-
-private:
-    QString _path;
-};
-
 class RangeDownloadTest : public DownloadTest {
 protected:
     //! Downloads the served file with the controller's configuration (quick retries).
