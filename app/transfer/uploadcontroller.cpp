@@ -119,7 +119,7 @@ void UploadController::addUploadTask(unsigned int movieId) {
         if (!info.exists()) {
             return;
         }
-        if (info.size() >= kS3MaxSize) {
+        if (info.size() >= s3MaxSize) {
             endTransfer(movieId, tr("AWS Max Size Error"), true);
             movie->transferState = 7;
             refreshTransferRow(movieId);

@@ -28,6 +28,8 @@ class UploadController : public QObject {
 public:
     //! Files of this size or more cannot go to S3 in one request.
     static constexpr qint64 kS3MaxSize = 5368709120LL;
+    //! The limit in force; tests lower it to reach its edge with a small file.
+    qint64 s3MaxSize = kS3MaxSize;
 
     explicit UploadController(QObject* parent = nullptr);
     ~UploadController() override;

@@ -136,9 +136,10 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", "0")
             self.end_headers()
             return
+        # The hash of the last body taken, whatever its size.
+        with open(os.path.join(self.server.root, "received-sha256.txt"), "w") as out:
+            out.write(digest.hexdigest())
         if length > KEEP_LIMIT:
-            with open(os.path.join(self.server.root, "received-sha256.txt"), "w") as out:
-                out.write(digest.hexdigest())
             return self.answer(200)
         target = os.path.join(self.server.root, *key.split("/"))
         os.makedirs(os.path.dirname(target), exist_ok=True)

@@ -235,9 +235,12 @@ TEST_F(S3UploadTest, HashingTheSizeLimitAndAnswersOtherThan200) {
 }
 
 TEST_F(S3UploadTest, AFileJustUnderTheLimitIsHashedAndSentWithItsTrueHash) {
-    const QString path = localFile("edge.mov", UploadController::kS3MaxSize - 1, 0);
+    // The edge of the limit, lowered so that a small file reaches it: one byte under goes.
+    const qint64 limit = 3 * 1024 * 1024;
+    GetUploadController()->s3MaxSize = limit;
+    const QString path = localFile("edge.mov", limit - 1, 0);
     Movie* movie = item(path, s3Account());
-    EXPECT_EQ(6, upload(movie, 600000)) << movie->transferStatusText.toStdString();
+    EXPECT_EQ(6, upload(movie)) << movie->transferStatusText.toStdString();
     QFile received(root.filePath("received-sha256.txt"));
     ASSERT_TRUE(received.open(QIODevice::ReadOnly));
     EXPECT_EQ(QByteArray::fromStdString(movie->sha256), received.readAll());
