@@ -21,6 +21,7 @@
 #include "app/playlist/sequencedialog.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/transfer/downloadcontroller.h"
+#include "app/transfer/uploadcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -265,8 +266,9 @@ MainWindow::MainWindow(QWidget* parent)
     volumeWidget->setVolume(state->volume);
     UpdateMenuItems();
 
-    // The download controller installs its playlist and cache hooks as it is made.
+    // The transfer controllers install their playlist and cache hooks as they are made.
     GetDownloadController();
+    GetUploadController();
     CompareController* compare = GetCompareController();
     state->SetCompareDropdownMenuItems(compare->compareEnabled->get(),
                                        compare->applyAColourToB->get());
