@@ -3,6 +3,7 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/filelog.h"
 #include "app/core/filetransferaccount.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/mainwindow/mainwindow.h"
@@ -14,6 +15,7 @@
 #include "app/transfer/curlpool.h"
 #include "app/transfer/dashdownload.h"
 #include "app/transfer/hlsdownload.h"
+#include "app/transfer/multipartlog.h"
 #include "app/transfer/transferendings.h"
 
 #include <QAuthenticator>
@@ -651,6 +653,9 @@ qint64 DownloadController::_timingNow() {
 }
 
 void DownloadController::_writeTiming(const QString& line) {
+    // Also to the transfer diagnostics' named log, which a running program keeps whatever its
+    // message handler does with debug output.
+    FileLog::Get()->LogToNamedFile(MultipartLog::kNamedFile, line);
     if (timingSinkForTests) {
         timingSinkForTests(line);
     } else {

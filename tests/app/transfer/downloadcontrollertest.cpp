@@ -1,7 +1,9 @@
 // The download controller: its route, states, file naming, version cache, timing lines and the
 // media record's defaults.
 #include "app/core/filehash.h"
+#include "app/core/filelog.h"
 #include "app/transfer/ftpfiletransferaccount.h"
+#include "app/transfer/multipartlog.h"
 #include "tests/app/transfer/downloadfixture.h"
 
 #include <QJsonDocument>
@@ -260,6 +262,9 @@ TEST_F(DownloadControllerTest, TimingLinesFollowTheClock) {
                   "rate=0.0 MiB/s",
               }),
               lines);
+    QFile named(FileLog::GetLogFolder() + "/Mirelo Player/" + MultipartLog::kNamedFile);
+    ASSERT_TRUE(named.open(QIODevice::ReadOnly)) << "the lines also go to the named log";
+    EXPECT_TRUE(named.readAll().contains("[DL-TIMING m=7] END   mode=MULTIPART"));
 }
 
 TEST_F(DownloadControllerTest, ADefaultRecordSurvivesASessionRoundTrip) {
