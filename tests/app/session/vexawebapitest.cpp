@@ -234,13 +234,15 @@ TEST_F(VexaWebApi, TheVerificationSlotsAnswerByName) {
     // A create that must set a guest password: cancelled, the login dialog opens again.
     controller()->sessionEvents.clear();
     sent.clear();
+    SessionPasswordDialog::answersForTests.push_back(std::nullopt);
     StubReply forced(QNetworkReply::NoError, 200,
                      R"({"status":"ok","data":{"session_key":"CK2","forceGuestPasswords":true}})");
     controller()->createCredentialsVerifyFinished(&forced);
     EXPECT_TRUE(sent.texts.empty());
     EXPECT_EQ("ShowLoginBox", controller()->sessionEvents.back());
     // Given: it goes with the create.
-    SessionPasswordDialog::answersForTests.push_back(QString(" guests1 "));
+    // The set-a-password mode takes no spaces at all.
+    SessionPasswordDialog::answersForTests.push_back(QString("guests1"));
     StubReply again(QNetworkReply::NoError, 200,
                     R"({"status":"ok","data":{"session_key":"CK3","forceGuestPasswords":true}})");
     controller()->createCredentialsVerifyFinished(&again);
