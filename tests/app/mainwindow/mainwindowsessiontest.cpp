@@ -8,6 +8,7 @@
 #include "app/mirelo/mirelonotificationsdialog.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/textentrydialog.h"
+#include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
@@ -40,6 +41,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QNetworkProxy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +73,10 @@ protected:
         boxes = std::make_unique<BoxRecorder>();
     }
     void TearDown() override {
+        GetVexaController()->CloseConnection();
+        TobrikConnectionErrorBox::shownForTests = nullptr;
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        silent.reset();
         boxes.reset();
         window.reset();
         KVFileDialog::answerForTests = nullptr;
@@ -113,6 +120,23 @@ public:
 
 protected:
     static void wait(int ms) { QTest::qWait(ms); }
+    //! The transport is real: every connect goes to a proxy that takes the connection and never
+    //! answers, so no case reaches a server and nothing ends a connect while the case reads it.
+    //! Connection error boxes are recorded, not shown.
+    bool keepConnectsUnanswered() {
+        silent = std::make_unique<QTcpServer>();
+        if (!silent->listen(QHostAddress::LocalHost, 0)) {
+            return false;
+        }
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", silent->serverPort()));
+        TobrikConnectionErrorBox::shownForTests = [this](TobrikConnectionErrorBox& box) {
+            connectionErrors << box.title() + ": " + box.text();
+        };
+        return true;
+    }
+    std::unique_ptr<QTcpServer> silent;
+    QStringList connectionErrors;
     QTemporaryDir folder;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<BoxRecorder> boxes;
@@ -204,8 +228,10 @@ TEST_F(SessionWindow, LoginContinueTable) {
          .connects = true,
          .busy = "Joining Session ABC-DEF"},
     };
+    ASSERT_TRUE(keepConnectsUnanswered());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GetVexaController()->CloseConnection();
         ResetVexaForTests();
         GetPlaylistController()->ClearPlaylist();
         addItems(c.items);
@@ -278,6 +304,7 @@ TEST_F(SessionWindow, LoginContinueTable) {
         EXPECT_TRUE(record.sessionPasswordHash.empty());
         EXPECT_FALSE(record.joinSyncOnConnect);
     }
+    EXPECT_TRUE(connectionErrors.isEmpty()) << connectionErrors.join("\n").toStdString();
 }
 
 TEST_F(SessionWindow, LoginTypingChoosesTheBranchAndKeepsTheKeyInCapitals) {
@@ -312,6 +339,7 @@ TEST_F(SessionWindow, LoginKeepsTheStoredAccountUnlessAskedAndACancelledPassword
     state->korvalaLoginSave = true;
     state->korvalaLoginName = "stored";
     state->korvalaLoginPswd = "storedpw";
+    ASSERT_TRUE(keepConnectsUnanswered());
     LoginDialog* login = window->loginDialog;
     login->show();
     EXPECT_EQ(login->ui->lineEditUsername->text(), "stored");
@@ -447,7 +475,8 @@ TEST_F(SessionWindow, ShareLinkParticipantsAndMyShares) {
     // The form's button reaches the handler.
     ui()->pushButton_shareLink->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://app.mirelo.io/s/opened");
-    mirelo->shares = {{"share-2", "https://other"}, {"share-1", "https://app.mirelo.io/s/one"}};
+    mirelo->shares = {{.id = "share-2", .url = "https://other"},
+                      {.id = "share-1", .url = "https://app.mirelo.io/s/one"}};
     window->on_pushButton_shareLink_clicked();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://app.mirelo.io/s/one");
     const std::string copied =
@@ -734,8 +763,10 @@ TEST_F(SessionWindow, LeaveOrCloseReturnMatrix) {
          .stillInSession = true,
          .closeSent = true},
     };
+    ASSERT_TRUE(keepConnectsUnanswered());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GetVexaController()->CloseConnection();
         ResetVexaForTests();
         TheUserList()->ClearForTests();
         for (int i = 0; i < c.activeUsers; ++i) {
