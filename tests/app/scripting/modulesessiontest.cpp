@@ -1,6 +1,7 @@
 #include "tests/app/scripting/scriptmodulestestsupport.h"
 
 #include "app/dialogs/busydialog.h"
+#include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/session/logindialog.h"
 #include "app/session/vexahelper.h"
@@ -8,6 +9,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
+#include <QTcpServer>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,6 +21,25 @@ using scriptmodulestest::ScriptModulesTest;
 
 class ScriptSessionModule : public ScriptModulesTest {
 protected:
+    // The transport is real: connects go to a proxy that takes them and never answers, so no
+    // connection error box waits for a click while a case runs.
+    void SetUp() override {
+        ScriptModulesTest::SetUp();
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", silent.serverPort()));
+        TobrikConnectionErrorBox::shownForTests = [this](TobrikConnectionErrorBox& box) {
+            boxes << box.title() + ": " + box.text();
+        };
+    }
+    void TearDown() override {
+        GetVexaController()->CloseConnection();
+        TobrikConnectionErrorBox::shownForTests = nullptr;
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+        ScriptModulesTest::TearDown();
+    }
+    QTcpServer silent;
+
     //! Runs the script; while its call waits in the busy dialog, notes the dialog's text and
     //! closes it as the session controller does once the server has answered.
     QString runAnsweredByServer(const QString& script) {
