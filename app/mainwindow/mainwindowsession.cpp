@@ -12,6 +12,7 @@
 #include "app/session/userlist.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
+#include "app/session/vexahelper.h"
 
 #include <QAction>
 #include <QDir>
@@ -96,8 +97,10 @@ void MainWindow::on_actionBecomeSessionOwner_triggered() {
         MessageBoxes::SingleButtonMessageBox(title, text, false);
         return;
     }
-    // The sync service's web API checks the credentials against the session and makes this
-    // user its owner: that check belongs to the transport (VexaController), not built yet.
+    // The sync service's web API checks the credentials against the session; its answer makes
+    // this user the owner or says why not.
+    GetVexaController()->ValidateCredentials(dialog.user, dialog.password,
+                                             vexa->helper->sessionKey);
 }
 
 // The guest permissions: the application state sends the new set to the session.

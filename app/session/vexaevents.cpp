@@ -269,10 +269,11 @@ void VexaController::SessionPasswordRequired() {
     CloseConnection();
     Vexa* vexa = GetVexa();
     auto target = std::make_shared<VexaConnectSession>(vexa->connectSession);
-    vexa->Reset(true);
     const int mode = target->sessionPasswordHash.empty() ? SessionPasswordDialog::PasswordRequired
                                                          : SessionPasswordDialog::PasswordWrong;
+    // Made before the reset: a wrong password comes back in the field for the user to mend.
     SessionPasswordDialog dialog(mode, getMainWindow());
+    vexa->Reset(true);
     dialog.exec();
     if (dialog.cancelled) {
         return;

@@ -8,6 +8,7 @@
 #include "app/mirelo/mirelonotificationsdialog.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/textentrydialog.h"
+#include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
@@ -18,12 +19,14 @@
 #include "app/session/sessionpassworddialog.h"
 #include "app/session/userlist.h"
 #include "app/session/vexahelper.h"
+#include "app/core/startup.h"
 #include "app/shotgun/shotgun.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/viewerlinks.h"
 
 #include "tests/app/session/boxrecorder.h"
 #include "tests/app/session/vexasentrecorder.h"
+#include "tests/fakes/httpstestserver.h"
 
 #include "ui_logindialog.h"
 #include "ui_mainwindow.h"
@@ -38,6 +41,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QNetworkProxy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QNetworkProxy>
@@ -84,6 +89,9 @@ protected:
         boxes = std::make_unique<BoxRecorder>();
     }
     void TearDown() override {
+        GetVexaController()->CloseConnection();
+        TobrikConnectionErrorBox::shownForTests = nullptr;
+        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         boxes.reset();
         window.reset();
         GetApplicationState()->useProxy = false;
@@ -131,6 +139,14 @@ public:
 protected:
     static void wait(int ms) { QTest::qWait(ms); }
     QTcpServer silentProxy;
+    //! Connection error boxes are recorded, not shown.
+    bool keepConnectsUnanswered() {
+        TobrikConnectionErrorBox::shownForTests = [this](TobrikConnectionErrorBox& box) {
+            connectionErrors << box.title() + ": " + box.text();
+        };
+        return true;
+    }
+    QStringList connectionErrors;
     QTemporaryDir folder;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<BoxRecorder> boxes;
@@ -222,8 +238,10 @@ TEST_F(SessionWindow, LoginContinueTable) {
          .connects = true,
          .busy = "Joining Session ABC-DEF"},
     };
+    ASSERT_TRUE(keepConnectsUnanswered());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GetVexaController()->CloseConnection();
         ResetVexaForTests();
         GetPlaylistController()->ClearPlaylist();
         addItems(c.items);
@@ -296,6 +314,7 @@ TEST_F(SessionWindow, LoginContinueTable) {
         EXPECT_TRUE(record.sessionPasswordHash.empty());
         EXPECT_FALSE(record.joinSyncOnConnect);
     }
+    EXPECT_TRUE(connectionErrors.isEmpty()) << connectionErrors.join("\n").toStdString();
 }
 
 TEST_F(SessionWindow, LoginTypingChoosesTheBranchAndKeepsTheKeyInCapitals) {
@@ -330,6 +349,7 @@ TEST_F(SessionWindow, LoginKeepsTheStoredAccountUnlessAskedAndACancelledPassword
     state->korvalaLoginSave = true;
     state->korvalaLoginName = "stored";
     state->korvalaLoginPswd = "storedpw";
+    ASSERT_TRUE(keepConnectsUnanswered());
     LoginDialog* login = window->loginDialog;
     login->show();
     EXPECT_EQ(login->ui->lineEditUsername->text(), "stored");
@@ -753,8 +773,10 @@ TEST_F(SessionWindow, LeaveOrCloseReturnMatrix) {
          .stillInSession = true,
          .closeSent = true},
     };
+    ASSERT_TRUE(keepConnectsUnanswered());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        GetVexaController()->CloseConnection();
         ResetVexaForTests();
         TheUserList()->ClearForTests();
         for (int i = 0; i < c.activeUsers; ++i) {
@@ -815,6 +837,74 @@ TEST_F(SessionWindow, BecomeOwnerBoxes) {
     UsernamePasswordDialog::answerForTests = [](UsernamePasswordDialog&) { return false; };
     window->on_actionBecomeSessionOwner_triggered();
     EXPECT_TRUE(boxes->shown.empty());
+}
+
+// A guest who gives an account is checked by the sync service's web API: its answer alone
+// makes the owner.
+TEST_F(SessionWindow, BecomeOwnerAsksTheWebApi) {
+    mirelo::test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.valid());
+    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+    CheckForAndInstallSelfSignedCerts();
+    int status = 403;
+    mirelo::test::HttpsTestServer stub(certificates, [&status](const mirelo::test::HttpRequest&) {
+        return mirelo::test::HttpResponse{status, "application/json", R"({"status":"ok"})"};
+    });
+    ASSERT_TRUE(stub.listening());
+    ApplicationState* state = GetApplicationState();
+    // The web API is answered by the stub here, not by the silent proxy.
+    state->useProxy = false;
+    window->SetupProxyServerSupport();
+    state->useAltWebServer = true;
+    state->altWebServer = QString("https://vexa.localhost:%1").arg(stub.port()).toStdString();
+    Vexa* vexa = GetVexa();
+    vexa->inSession = true;
+    vexa->owner = false;
+    vexa->helper->sessionKey = "ABC-DEF";
+    UsernamePasswordDialog::answerForTests = [](UsernamePasswordDialog& dialog) {
+        dialog.userEdit()->setText("ann");
+        dialog.passwordEdit()->setText("p&ss=w");
+        return true;
+    };
+    QAction* leave = window->menuAction("actionClose_Sync_Review");
+    ASSERT_NE(leave, nullptr);
+    const QString leaveText = leave->text();
+    const struct {
+        int status;
+        bool owner;
+        std::string box;
+        QString leaveText;
+    } rows[] = {
+        {403, false,
+         "Error becoming a session owner / The username or password is not valid for this "
+         "session",
+         leaveText},
+        {200, true, "Becoming a session owner / You have now become a session owner",
+         "Close Sync Session"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.status);
+        status = row.status;
+        boxes->shown.clear();
+        window->on_actionBecomeSessionOwner_triggered();
+        ASSERT_TRUE(mirelo::test::waitUntil([this] { return !boxes->shown.empty(); }));
+        EXPECT_EQ(boxes->shown, std::vector<std::string>{row.box});
+        EXPECT_EQ(vexa->owner, row.owner);
+        EXPECT_EQ(leave->text(), row.leaveText);
+    }
+    ASSERT_EQ(stub.requests().size(), 2);
+    const mirelo::test::HttpRequest& request = stub.requests()[0];
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_TRUE(request.path.startsWith("/api/session/validateaccess/"));
+    EXPECT_EQ(QString::fromLatin1(request.body).split('&'),
+              (QStringList{"username=ann", "password=p%26ss%3Dw", "session_key=ABC-DEF"}));
+    // Now the owner: asking again is answered at once, without the web API.
+    boxes->shown.clear();
+    window->on_actionBecomeSessionOwner_triggered();
+    EXPECT_EQ(boxes->shown, std::vector<std::string>{"Error becoming a session owner / You are "
+                                                     "already an owner of this session."});
+    EXPECT_EQ(stub.requests().size(), 2);
+    qunsetenv("CA_BUNDLE");
 }
 
 TEST_F(SessionWindow, GuestPermissionsAndTheVolume) {

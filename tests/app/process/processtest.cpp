@@ -2,6 +2,7 @@
 
 #include "tests/app/process/playerprocess.h"
 
+#include "app/core/filehash.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 
 #include <csignal>
@@ -238,4 +242,104 @@ TEST_F(Process, AnArgumentNotUnderstoodIsNamedBeforeTheOptionListAndEndsWithMinu
             << out.toStdString();
         EXPECT_FALSE(QFileInfo::exists(engineLogPath())) << "stopped before the engine log opened";
     }
+}
+
+// A saved review session given on the command line opens with its first item on screen and the
+// drawing over it.
+TEST_F(Process, ASessionFileGivenOnTheCommandLineShowsItsFirstItemWithTheStroke) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    // A still blue picture, so that only the stroke is red.
+    const QString movie = QString::fromStdString((dir / "plate.mov").string());
+    ASSERT_EQ(0, QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                              "color=c=0x2040a0:s=640x360:r=24:d=4", "-c:v",
+                                              "mjpeg", "-q:v", "2", movie}));
+    char hash[64] = {};
+    GetShortHashForFile(movie.toUtf8().constData(), hash);
+    ASSERT_NE('\0', hash[0]);
+
+    // A wide red stroke across the middle of the picture, from a fifth to four fifths of its
+    // width, on the first frame.
+    QJsonArray xs;
+    QJsonArray ys;
+    QJsonArray pressures;
+    for (int i = 0; i <= 12; ++i) {
+        xs.append(0.2 + 0.05 * i);
+        ys.append(0.5);
+        pressures.append(1.0);
+    }
+    QJsonObject stroke{
+        {"type", "Line"}, {"id", "stroke-1"},     {"frameNumber", 0}, {"frameDuration", 0},
+        {"movieId", 0},   {"lineWidth", 24},      {"r", 255},         {"g", 0},
+        {"b", 0},         {"layer", 0},           {"timeStamp", 0},   {"xpos", xs},
+        {"ypos", ys},     {"pressure", pressures}};
+    QJsonObject item{{"name", "plate.mov"},     {"filePath", movie},
+                     {"sourceFilePath", movie}, {"hash", QString::fromLatin1(hash)},
+                     {"lastDisplayedFrame", 0}, {"annotations", QJsonArray{stroke}}};
+    QJsonObject session{{"groups", QJsonArray()}, {"movies", QJsonArray{item}}};
+    const QString file = QString::fromStdString((dir / "review.mvs").string());
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QJsonDocument(session).toJson());
+    }
+
+    PlayerProcess player({file});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(
+        closeReleaseNotes(player, CloseBy::Escape, "release_notes_session.png"));
+    if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
+        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
+    }
+    ASSERT_TRUE(
+        waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
+        << readEngineLog().toStdString();
+
+    // The picture is the blue area of the viewer; the stroke's middle is red there.
+    QImage shot;
+    QRect picture;
+    int redUnder = 0;
+    int samples = 0;
+    const auto blue = [](const QColor& c) {
+        return std::abs(c.red() - 0x20) < 40 && std::abs(c.green() - 0x40) < 40 &&
+               std::abs(c.blue() - 0xa0) < 40;
+    };
+    const auto red = [](const QColor& c) {
+        return c.red() > 190 && c.green() < 70 && c.blue() < 70;
+    };
+    waitFor(
+        [&] {
+            shot = PlayerProcess::screenshot(window, outputPath("session_stroke.png"));
+            picture = QRect();
+            for (int y = 0; y < shot.height(); y += 2) {
+                for (int x = 0; x < shot.width(); x += 2) {
+                    if (blue(shot.pixelColor(x, y))) {
+                        picture |= QRect(x, y, 1, 1);
+                    }
+                }
+            }
+            if (picture.width() < 100) {
+                return false;
+            }
+            redUnder = 0;
+            samples = 0;
+            const int y = picture.top() + picture.height() / 2;
+            for (int i = 0; i <= 10; ++i) {
+                const int x = picture.left() + picture.width() * (30 + 4 * i) / 100;
+                redUnder += red(shot.pixelColor(x, y)) ? 1 : 0;
+                ++samples;
+            }
+            return redUnder == samples;
+        },
+        20000);
+    ASSERT_GE(picture.width(), 100) << "no picture on screen";
+    EXPECT_EQ(redUnder, samples) << "the stroke is not over the picture's middle";
+    // Away from the stroke the picture keeps its own colour.
+    EXPECT_TRUE(blue(shot.pixelColor(picture.left() + picture.width() / 2,
+                                     picture.top() + picture.height() / 5)));
+    EXPECT_EQ("plate.mov", PlayerProcess::windowTitle(window).toStdString());
+    expectSigIntEndsWithMinusOne(player);
 }

@@ -5,6 +5,14 @@
 #include "app/viewer/zoommodifier.h"
 #include "tests/app/session/vexasessiontestsupport.h"
 
+#include "ui_sessionpassworddialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 #include <QUrl>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -252,4 +260,41 @@ TEST_F(VexaEndToEnd, APasswordIsAskedThenAskedAgainAndCancellingLeavesNoSession)
     EXPECT_EQ(QStringList{"Connection Dropped: The connection between you and the server has "
                           "droppped."},
               boxes);
+}
+
+// The second question, after a wrong password, holds the password the user entered.
+TEST_F(VexaEndToEnd, TheWrongPasswordComesBackInTheSecondQuestion) {
+    FakeVexaServer server(certificates);
+    RawParticipant owner(server, "4711");
+    ASSERT_TRUE(owner.create());
+    server.command("password " + QByteArray::fromStdString(owner.key) + " " +
+                   SessionPasswordDialog::HashPassword("right").toUtf8());
+    settle(200);
+
+    // The first question is answered; the second shows itself and is read, then cancelled.
+    SessionPasswordDialog::answersForTests = {QString(" wr0ng pass ")};
+    QString message;
+    QString field;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<SessionPasswordDialog*>(top);
+            if (dialog && dialog->isVisible()) {
+                watcher.stop();
+                message = dialog->ui->label_Message->text();
+                field = dialog->ui->lineEdit_passwordEntry->text();
+                dialog->ui->pushButton_Cancel->click();
+                return;
+            }
+        }
+    });
+    watcher.start(20);
+    connectTo(server, "", "", owner.key);
+    ASSERT_TRUE(waitFor([&message] { return !message.isEmpty(); }));
+    EXPECT_EQ("The password you entered is incorrect.", message);
+    EXPECT_EQ("wr0ng pass", field);
+    settle(300);
+    EXPECT_FALSE(vexa()->inSession);
+    EXPECT_TRUE(vexa()->connectSession.sessionPasswordText.empty())
+        << "cancelled: the password is not kept";
 }

@@ -241,6 +241,7 @@ TEST_F(VexaWebApi, TheVerificationSlotsAnswerByName) {
     EXPECT_TRUE(sent.texts.empty());
     EXPECT_EQ("ShowLoginBox", controller()->sessionEvents.back());
     // Given: it goes with the create.
+    // The set-a-password mode takes no spaces at all.
     SessionPasswordDialog::answersForTests.push_back(QString("guests1"));
     StubReply again(QNetworkReply::NoError, 200,
                     R"({"status":"ok","data":{"session_key":"CK3","forceGuestPasswords":true}})");

@@ -4,14 +4,18 @@
 #include "tests/app/mainwindow/gl/movieloadedwindow.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/playlist/group.h"
 
 #include "ui_mainwindow.h"
 #include "tests/app/session/boxrecorder.h"
 
+#include <QDateTime>
 #include <QMenu>
 #include <QTest>
+
+#include <tuple>
 
 namespace mainwindowsessionfilestest {
 
@@ -49,6 +53,110 @@ bool ownGroups() {
     return std::any_of(groups.begin(), groups.end(), [](const Group& g) { return !g.builtIn; });
 }
 
+//! What a reopened session must give back of the playlist, its drawings, notes, markers and
+//! groups; items are told by their place in the playlist, as their ids change on opening.
+struct SessionContents {
+    struct Drawing {
+        int item = -1;
+        int frame = -1;
+        int type = -1;
+        int r = 0;
+        int g = 0;
+        int b = 0;
+        int width = 0;
+        std::vector<LinePoint> points;
+    };
+    struct Note {
+        int item = -1;
+        int frame = -1;
+        QString text;
+        QString colour;
+        qint64 created = 0;
+    };
+    std::vector<std::string> items;
+    std::vector<Drawing> drawings;
+    std::vector<Note> notes;
+    std::vector<std::pair<int, int>> markers;
+    std::vector<std::pair<QString, std::vector<int>>> groups;
+};
+
+SessionContents sessionContents() {
+    SessionContents contents;
+    PlaylistController* playlist = GetPlaylistController();
+    DisplayStore* store = GetDisplayStore();
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+    const auto place = [&order](unsigned int id) {
+        const auto found = std::find(order.begin(), order.end(), id);
+        return found == order.end() ? -1 : static_cast<int>(found - order.begin());
+    };
+    for (unsigned int id : order) {
+        contents.items.push_back(playlist->GetMovie(id)->name);
+        for (DisplayStoreEntryNote* note : store->GetNotes(id)) {
+            contents.notes.push_back({place(id), note->frameNumber, note->text, note->colour,
+                                      note->creationTime.toSecsSinceEpoch()});
+        }
+        for (int frame = 0; frame < 200; ++frame) {
+            if (store->HasMarker(id, frame)) {
+                contents.markers.emplace_back(place(id), frame);
+            }
+        }
+    }
+    for (DisplayStoreEntryBase* entry : store->entries) {
+        SessionContents::Drawing drawing{place(entry->movieId),
+                                         entry->frameNumber,
+                                         entry->typeCode,
+                                         entry->r,
+                                         entry->g,
+                                         entry->b,
+                                         entry->lineWidth,
+                                         {}};
+        if (auto* line = dynamic_cast<DisplayStoreEntryLine*>(entry)) {
+            drawing.points = line->points;
+        } else if (auto* quad = dynamic_cast<DisplayStoreEntryQuad*>(entry)) {
+            drawing.points = {quad->p1, quad->p2};
+        }
+        contents.drawings.push_back(drawing);
+    }
+    for (const Group& group : *playlist->GetGroups()) {
+        if (!group.builtIn) {
+            std::vector<int> members;
+            for (unsigned int id : group.movieIds) {
+                members.push_back(place(id));
+            }
+            contents.groups.emplace_back(group.name, members);
+        }
+    }
+    return contents;
+}
+
+//! Every part of the reopened session against what was saved.
+void expectSameSession(const SessionContents& saved, const SessionContents& opened) {
+    EXPECT_EQ(opened.items, saved.items);
+    ASSERT_EQ(opened.drawings.size(), saved.drawings.size());
+    for (size_t i = 0; i < saved.drawings.size(); ++i) {
+        SCOPED_TRACE(i);
+        const SessionContents::Drawing& a = saved.drawings[i];
+        const SessionContents::Drawing& b = opened.drawings[i];
+        EXPECT_EQ(std::tie(b.item, b.frame, b.type, b.r, b.g, b.b, b.width),
+                  std::tie(a.item, a.frame, a.type, a.r, a.g, a.b, a.width));
+        ASSERT_EQ(b.points.size(), a.points.size());
+        for (size_t p = 0; p < a.points.size(); ++p) {
+            EXPECT_NEAR(b.points[p].x, a.points[p].x, 1e-4) << p;
+            EXPECT_NEAR(b.points[p].y, a.points[p].y, 1e-4) << p;
+            EXPECT_NEAR(b.points[p].pressure, a.points[p].pressure, 1e-4) << p;
+        }
+    }
+    ASSERT_EQ(opened.notes.size(), saved.notes.size());
+    for (size_t i = 0; i < saved.notes.size(); ++i) {
+        const SessionContents::Note& a = saved.notes[i];
+        const SessionContents::Note& b = opened.notes[i];
+        EXPECT_EQ(std::tie(b.item, b.frame, b.text, b.colour, b.created),
+                  std::tie(a.item, a.frame, a.text, a.colour, a.created));
+    }
+    EXPECT_EQ(opened.markers, saved.markers);
+    EXPECT_EQ(opened.groups, saved.groups);
+}
+
 TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
     BoxRecorder boxes;
     const QString home = QDir::homePath();
@@ -59,14 +167,24 @@ TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
         return answer;
     };
     // A second movie and a group.
-    const QString second = QDir(home).filePath("second-quarters.mov");
-    QFile::copy(movie, second);
+    // A movie of its own: a copy of the first would be taken for the same file on opening.
+    const QString second = QDir(home).filePath("second-grey.mov");
+    ASSERT_EQ(0, QProcess::execute("ffmpeg",
+                                   {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                    "color=c=gray:s=320x180:r=24:d=2", "-c:v", "mjpeg", second}));
     PlaylistController::AddMovieArgs args(second.toStdString());
     args.allowDuplicate = true;
     ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
-    ASSERT_TRUE(GetPlaylistController()->AddGroup("Review Group"));
+    QString groupName = "Review Group";
+    ASSERT_TRUE(GetPlaylistController()->AddGroup(groupName));
+    const unsigned int first = GetMediaController()->currentMovieId;
+    ASSERT_TRUE(GetPlaylistController()->AddMovieToGroup(groupName, first));
 
-    // A red pen stroke and an arrow over the white quarter, drawn as a user does.
+    // On frame 5 of the first movie: a red pen stroke and an arrow over the white quarter,
+    // drawn as a user does, and a frame note; a marker on frame 9.
+    GetMediaController()->SendSetPlayState(0.0, 5, true);
+    ASSERT_TRUE(waitFor([] { return 5 == GetMediaController()->GetCurrentFrame(); }));
+    settle(500);
     window->ui->actionPencil->trigger();
     window->currentColorHasChanged(QColor(255, 0, 0));
     const QPoint from(viewer->width() * 58 / 100, viewer->height() * 60 / 100);
@@ -76,6 +194,23 @@ TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
     drag(viewer, QPoint(viewer->width() * 60 / 100, viewer->height() * 85 / 100),
          QPoint(viewer->width() * 80 / 100, viewer->height() * 80 / 100));
     EXPECT_EQ(2U, GetDisplayStore()->entries.size());
+    auto* note = new DisplayStoreEntryNote;
+    note->id = "frame-five";
+    note->movieId = first;
+    note->frameNumber = 5;
+    note->text = "The white is too hot";
+    note->colour = "#2a9df4";
+    note->creationTime = QDateTime(QDate(2026, 11, 30), QTime(9, 15, 42), Qt::UTC);
+    ASSERT_TRUE(GetDisplayStore()->AddNote(note));
+    GetDisplayStore()->AddMarker(first, 9);
+    SessionContents saved = sessionContents();
+    ASSERT_EQ(saved.items.size(), 2U);
+    ASSERT_EQ(saved.drawings.size(), 2U);
+    EXPECT_EQ(saved.drawings[0].frame, 5);
+    EXPECT_GT(saved.drawings[0].points.size(), 2U) << "the stroke has its points";
+    ASSERT_EQ(saved.notes.size(), 1U);
+    ASSERT_EQ(saved.markers.size(), 1U);
+    ASSERT_EQ(saved.groups.size(), 1U);
     settle(300);
     viewer->RenderFrame();
     const QImage shot = screenshot("session-stroke.png");
@@ -91,6 +226,15 @@ TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(boxes.shown,
               std::vector<std::string>{"Saving Session / Your session has been saved"});
+    // Saving submits the comment begun by drawing on the frame: the note that now carries the
+    // frame's drawings is written beside the note of the frame.
+    saved.notes = sessionContents().notes;
+    ASSERT_EQ(saved.notes.size(), 2U);
+    const auto own = std::find_if(saved.notes.begin(), saved.notes.end(),
+                                  [](const SessionContents::Note& n) { return !n.text.isEmpty(); });
+    ASSERT_NE(own, saved.notes.end());
+    EXPECT_EQ(std::make_tuple(own->item, own->frame, own->text, own->colour),
+              std::make_tuple(0, 5, QString("The white is too hot"), QString("#2a9df4")));
 
     // "Clear Session", answered "Yes", empties the playlist, the drawings and the groups; the
     // next save asks again.
@@ -107,6 +251,18 @@ TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
     answer = {file};
     window->ui->actionOpen_session->trigger();
     EXPECT_EQ(GetApplicationState()->lastUsedSessionFilePath, file.toStdString());
+    // The first item is current at its last frame; its drawings show as the comment's, as a
+    // click on the comment shows them.
+    const std::vector<unsigned int> order = GetPlaylistController()->GetPlaylistOrder();
+    ASSERT_FALSE(order.empty());
+    EXPECT_EQ(order[0], GetMediaController()->currentMovieId);
+    ASSERT_TRUE(waitFor([] { return 5 == GetMediaController()->GetCurrentFrame(); }));
+    GetDisplayStore()->ShowAllCommentDrawingsOnFrame(order[0], 5);
+    expectSameSession(saved, sessionContents());
+    settle(300);
+    viewer->RenderFrame();
+    const QImage reopened = screenshot("session-reopened.png");
+    EXPECT_GT(pixelsNear(reopened, strokeArea, QColor(255, 0, 0)), 20) << "the stroke is back";
     QStringList recent;
     for (QAction* action : window->ui->menuRecent_Sessions->actions()) {
         recent << action->text();
