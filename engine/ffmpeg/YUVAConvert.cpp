@@ -11,6 +11,11 @@ extern "C" {
 #include <optional>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MIRELO_YUVA_SSE41 1
+#endif
+
 namespace vl {
 namespace ffmpeg {
 
@@ -65,6 +70,87 @@ std::optional<int32_t> fitCoefficient(int64_t base, const std::vector<int64_t>& 
     }
     return static_cast<int32_t>(lo);
 }
+
+//! The matrix with every factor ready for a row.
+struct RowMatrix {
+    int32_t up;
+    int32_t yBase;
+    int32_t yScale;
+    int32_t centre;
+    int32_t v2r;
+    int32_t v2g;
+    int32_t u2g;
+    int32_t u2b;
+    int32_t alphaShift;
+};
+
+uint16_t pack(int32_t value) {
+    return static_cast<uint16_t>(std::clamp((value >> 14) + 32768, 0, 65535));
+}
+
+void scalarRow(const RowMatrix& m, const uint16_t* y, const uint16_t* u, const uint16_t* v,
+               const uint16_t* a, uint16_t* out, int x, int width) {
+    for (; x < width; ++x) {
+        const int32_t luma = static_cast<int32_t>(y[x]) * m.yScale + m.yBase;
+        const int32_t cu = static_cast<int32_t>(u[x]) * m.up - m.centre;
+        const int32_t cv = static_cast<int32_t>(v[x]) * m.up - m.centre;
+        out[x * 4 + 0] = pack(luma + cv * m.v2r);
+        out[x * 4 + 1] = pack(luma + cv * m.v2g + cu * m.u2g);
+        out[x * 4 + 2] = pack(luma + cu * m.u2b);
+        out[x * 4 + 3] = static_cast<uint16_t>(a[x] << m.alphaShift);
+    }
+}
+
+#if defined(MIRELO_YUVA_SSE41)
+__attribute__((target("sse4.1"))) inline __m128i load(const uint16_t* p) {
+    return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("sse4.1"))) inline __m128i descale(__m128i half, __m128i value) {
+    return _mm_add_epi32(_mm_srai_epi32(value, 14), half);
+}
+
+//! Four pixels at a time, the same sums as `scalarRow`; the number of pixels done.
+__attribute__((target("sse4.1"))) int vectorRow(const RowMatrix& m, const uint16_t* y,
+                                                const uint16_t* u, const uint16_t* v,
+                                                const uint16_t* a, uint16_t* out, int width) {
+    const __m128i up = _mm_set1_epi32(m.up);
+    const __m128i yBase = _mm_set1_epi32(m.yBase);
+    const __m128i yScale = _mm_set1_epi32(m.yScale);
+    const __m128i centre = _mm_set1_epi32(m.centre);
+    const __m128i v2r = _mm_set1_epi32(m.v2r);
+    const __m128i v2g = _mm_set1_epi32(m.v2g);
+    const __m128i u2g = _mm_set1_epi32(m.u2g);
+    const __m128i u2b = _mm_set1_epi32(m.u2b);
+    const __m128i half = _mm_set1_epi32(32768);
+    const __m128i alphaShift = _mm_cvtsi32_si128(m.alphaShift);
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i luma = _mm_add_epi32(_mm_mullo_epi32(load(y + x), yScale), yBase);
+        const __m128i cu = _mm_sub_epi32(_mm_mullo_epi32(load(u + x), up), centre);
+        const __m128i cv = _mm_sub_epi32(_mm_mullo_epi32(load(v + x), up), centre);
+        const __m128i r = descale(half, _mm_add_epi32(luma, _mm_mullo_epi32(cv, v2r)));
+        const __m128i g = descale(
+            half,
+            _mm_add_epi32(luma, _mm_add_epi32(_mm_mullo_epi32(cv, v2g), _mm_mullo_epi32(cu, u2g))));
+        const __m128i b = descale(half, _mm_add_epi32(luma, _mm_mullo_epi32(cu, u2b)));
+        const __m128i alpha = _mm_sll_epi32(load(a + x), alphaShift);
+        // Saturating to 16 bits clips as the scalar code does.
+        const __m128i rb = _mm_packus_epi32(r, b);
+        const __m128i ga = _mm_packus_epi32(g, alpha);
+        const __m128i rg = _mm_unpacklo_epi16(rb, ga);
+        const __m128i ba = _mm_unpackhi_epi16(rb, ga);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_unpacklo_epi32(rg, ba));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4 + 8), _mm_unpackhi_epi32(rg, ba));
+    }
+    return x;
+}
+
+bool hasVectors() {
+    static const bool out = __builtin_cpu_supports("sse4.1");
+    return out;
+}
+#endif
 
 } // namespace
 
@@ -251,27 +337,23 @@ bool YUVAConvert::isValid() const {
 
 void YUVAConvert::_row(const uint16_t* y, const uint16_t* u, const uint16_t* v, const uint16_t* a,
                        uint16_t* out, int width) const {
-    const int32_t up = _up;
-    const int32_t yBase = -_yOffset * _yScale + static_cast<int32_t>(fixedHalf) - bias;
-    const int32_t yScale = _yScale * up;
-    const int32_t centre = _centre * up;
-    const int32_t v2r = _v2r;
-    const int32_t v2g = _v2g;
-    const int32_t u2g = _u2g;
-    const int32_t u2b = _u2b;
-    const int32_t alphaShift = _alphaShift;
-    auto pack = [](int32_t value) {
-        return static_cast<uint16_t>(std::clamp((value >> 14) + 32768, 0, 65535));
-    };
-    for (int x = 0; x < width; ++x) {
-        const int32_t luma = static_cast<int32_t>(y[x]) * yScale + yBase;
-        const int32_t cu = static_cast<int32_t>(u[x]) * up - centre;
-        const int32_t cv = static_cast<int32_t>(v[x]) * up - centre;
-        out[x * 4 + 0] = pack(luma + cv * v2r);
-        out[x * 4 + 1] = pack(luma + cv * v2g + cu * u2g);
-        out[x * 4 + 2] = pack(luma + cu * u2b);
-        out[x * 4 + 3] = static_cast<uint16_t>(a[x] << alphaShift);
+    RowMatrix m;
+    m.up = _up;
+    m.yBase = -_yOffset * _yScale + static_cast<int32_t>(fixedHalf) - bias;
+    m.yScale = _yScale * _up;
+    m.centre = _centre * _up;
+    m.v2r = _v2r;
+    m.v2g = _v2g;
+    m.u2g = _u2g;
+    m.u2b = _u2b;
+    m.alphaShift = _alphaShift;
+    int x = 0;
+#if defined(MIRELO_YUVA_SSE41)
+    if (hasVectors()) {
+        x = vectorRow(m, y, u, v, a, out, width);
     }
+#endif
+    scalarRow(m, y, u, v, a, out, x, width);
 }
 
 void YUVAConvert::convert(const AVFrame* frame, uint8_t* dst, size_t dstStride, int y0,
