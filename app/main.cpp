@@ -85,13 +85,14 @@ int main(int argc, char* argv[]) {
     QSurfaceFormat::setDefaultFormat(*surfaceFormat);
 
     // Qt's TLS back ends are plugins that need the Qt application object, so the trusted
-    // certificates go in between it and the instance lock.
+    // certificates come after it; after the instance lock too, so that a start that hands its
+    // files to the running instance and ends reads none.
     auto app = std::make_unique<QApplication>(argc, argv);
-    CheckForAndInstallSelfSignedCerts();
     auto single = std::make_unique<SingleApplication>(app->arguments(), 1000);
     if (SingleApplicationHandleStartUpArgs(*single)) {
         return 0;
     }
+    StartCertificateLoad(true);
     app->setWindowIcon(QIcon(":/Resources/appIcon.png"));
 
     std::vector<std::string> args;
