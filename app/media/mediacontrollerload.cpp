@@ -60,14 +60,20 @@ void makeThumbnailAfterFirstFrame(unsigned int movieId) {
         return;
     }
     // Waits for the frame, at most a few seconds (a media that shows none still gets its
-    // thumbnail).
+    // thumbnail), then a quarter of a second more: the frame's log line is published and
+    // playback has begun before the thumbnail holds this thread.
     auto* timer = new QTimer(target);
     auto waited = std::make_shared<QElapsedTimer>();
+    auto shown = std::make_shared<QElapsedTimer>();
     waited->start();
     QPointer<GLWidget> watched(target);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, watched, waited, generate] {
-        if (watched && !watched->frameShown && waited->elapsed() < 3000) {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, watched, waited, shown, generate] {
+        if (watched && watched->frameShown && !shown->isValid()) {
+            shown->start();
+        }
+        const bool settled = shown->isValid() && shown->elapsed() >= 250;
+        if (watched && !settled && waited->elapsed() < 3000) {
             return;
         }
         timer->stop();
