@@ -84,10 +84,7 @@ int main(int argc, char* argv[]) {
     auto surfaceFormat = std::make_unique<QSurfaceFormat>(defaultSurfaceFormat(vsync));
     QSurfaceFormat::setDefaultFormat(*surfaceFormat);
 
-    // Qt's TLS back ends are plugins that need the Qt application object, so the trusted
-    // certificates go in between it and the instance lock.
     auto app = std::make_unique<QApplication>(argc, argv);
-    CheckForAndInstallSelfSignedCerts();
     auto single = std::make_unique<SingleApplication>(app->arguments(), 1000);
     if (SingleApplicationHandleStartUpArgs(*single)) {
         return 0;
@@ -104,6 +101,11 @@ int main(int argc, char* argv[]) {
     if (!GetCommandLineContoller()->SetCommandLineArgs(args)) {
         GetCommandLineContoller()->DisplayHelp();
     }
+    // Qt's TLS back ends are plugins that need the Qt application object, so the trusted
+    // certificates are read after it; after the instance lock and the command line too, so
+    // that a start that hands its files to the running instance, or prints the help, ends
+    // without a read in flight.
+    StartCertificateLoad(true);
 
     GetVlrController()->SetContext(context);
     setColourStyle();

@@ -13,10 +13,12 @@
 #include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
@@ -29,6 +31,29 @@ QTranslator* loadTranslator(const QString& file, const QString& folder = QString
     }
     QCoreApplication::installTranslator(translator);
     return translator;
+}
+
+//! The certificate bundle the environment names, empty when none.
+QString namedCertificateBundle() {
+    QString bundle = QString::fromLocal8Bit(qgetenv("CA_BUNDLE"));
+    if (bundle.isEmpty()) {
+        bundle = QString::fromLocal8Bit(qgetenv("REQUESTS_CA_BUNDLE"));
+    }
+    return bundle;
+}
+
+//! The trusted certificates read for the default TLS configuration.
+struct Trust {
+    QList<QSslCertificate> certificates;
+    QString bundle;
+    bool fromBundle = false; //!< else the system's authorities
+    bool logging = false;
+};
+
+//! The certificates being read, until they are installed.
+std::future<Trust>& certificateLoad() {
+    static std::future<Trust> load;
+    return load;
 }
 
 } // namespace
@@ -112,28 +137,63 @@ void SetDefaultSSLConfig() {
 }
 
 void CheckForAndInstallSelfSignedCerts() {
-    QString bundle = QString::fromLocal8Bit(qgetenv("CA_BUNDLE"));
-    if (bundle.isEmpty()) {
-        bundle = QString::fromLocal8Bit(qgetenv("REQUESTS_CA_BUNDLE"));
+    StartCertificateLoad(false);
+    FinishCertificateLoad();
+}
+
+void StartCertificateLoad(bool background) {
+    const QString bundle = namedCertificateBundle();
+    bool logging = false;
+    if (!bundle.isEmpty()) {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+        logging = settings.value("Main/logNetworkErrors", false).toBool();
+        if (logging) {
+            FileLog::Get()->LogToNamedFile("network.txt", "Adding certificate file " + bundle);
+        }
     }
-    if (bundle.isEmpty()) {
-        SetDefaultSSLConfig();
+    auto read = [bundle, logging] {
+        Trust out;
+        out.bundle = bundle;
+        out.logging = logging;
+        if (!bundle.isEmpty()) {
+            out.certificates = QSslCertificate::fromPath(
+                bundle, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
+            out.fromBundle = !out.certificates.isEmpty();
+        }
+        if (!out.fromBundle) {
+            out.certificates = QSslConfiguration::systemCaCertificates();
+        }
+        return out;
+    };
+    certificateLoad() =
+        std::async(background ? std::launch::async : std::launch::deferred, std::move(read));
+    if (background) {
+        // Whatever needs them first: the main window before its first request, else the
+        // event loop.
+        QTimer::singleShot(0, qApp, [] { FinishCertificateLoad(); });
+    }
+}
+
+void FinishCertificateLoad() {
+    auto& load = certificateLoad();
+    if (!load.valid()) {
         return;
     }
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-    const bool logging = settings.value("Main/logNetworkErrors", false).toBool();
-    if (logging) {
-        FileLog::Get()->LogToNamedFile("network.txt", "Adding certificate file " + bundle);
+    const Trust trust = load.get();
+    if (!trust.bundle.isEmpty() && !trust.fromBundle && trust.logging) {
+        FileLog::Get()->LogToNamedFile("network.txt",
+                                       "Could not load certificate file " + trust.bundle);
     }
+    const QtMessageHandler previous = qInstallMessageHandler(NullMessageHandler);
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
-    if (config.addCaCertificates(bundle, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString)) {
-        QSslConfiguration::setDefaultConfiguration(config);
-        return;
+    if (trust.fromBundle) {
+        // The bundle's in addition to the system's.
+        config.addCaCertificates(trust.certificates);
+    } else {
+        config.setCaCertificates(trust.certificates);
     }
-    if (logging) {
-        FileLog::Get()->LogToNamedFile("network.txt", "Could not load certificate file " + bundle);
-    }
-    SetDefaultSSLConfig();
+    QSslConfiguration::setDefaultConfiguration(config);
+    qInstallMessageHandler(previous);
 }
 
 void NullMessageHandler(QtMsgType, const QMessageLogContext&, const QString&) {}

@@ -20,6 +20,12 @@ void LoadLanguageAndMainWindowGeo(QApplication& app, QByteArray& geometry, QByte
 //! Trusts the certificates of the bundle named by "CA_BUNDLE" (else "REQUESTS_CA_BUNDLE") in
 //! addition to the system's; the system's alone when neither is set or the bundle holds none.
 void CheckForAndInstallSelfSignedCerts();
+//! The same in two halves: reads the certificates (on a worker thread when `background`, so
+//! that start-up does not wait for them; the environment and the logging setting are read at
+//! once), and installs them, waiting for the read if need be (a no-op when nothing is read).
+//! A background read installs itself once the event loop runs if nothing did earlier.
+void StartCertificateLoad(bool background);
+void FinishCertificateLoad();
 //! The system's certificate authorities as the default TLS trust.
 void SetDefaultSSLConfig();
 

@@ -122,6 +122,7 @@ MainWindow::MainWindow(QWidget* parent)
         "QWidget#bannerWidget { background-color:rgb(47,47,47); border-radius:8px; }");
     setAcceptDrops(true);
     connect(this, &MainWindow::updateUINow, this, &MainWindow::updateUI);
+    FinishCertificateLoad();
     InitOpenSSL();
 
     // The timeline slider hands its navigation keys to the window.

@@ -28,12 +28,60 @@
 #include <engine/io/System.h>
 #include <engine/qt/TimelinePlayer.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 
 #include <malloc.h>
 
 namespace {
+
+//! The item's thumbnail when it has none: once the viewer shows the item's first frame (the
+//! thumbnail opens the media a second time with a renderer of its own, which the first frame
+//! does not wait for), or at once when there is no viewer.
+void makeThumbnailAfterFirstFrame(unsigned int movieId) {
+    auto generate = [movieId] {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (!playlist->MovieIndexIsValid(movieId)) {
+            return;
+        }
+        Movie* movie = playlist->GetMovie(movieId);
+        if (movie->id != MovieIndex_Invalid && movie->thumbnail.isNull()) {
+            movie->GenerateThumbnail();
+        }
+    };
+    ViewController* viewer = medianeighbours::Viewer();
+    GLWidget* target = viewer ? viewer->GetRenderTarget() : nullptr;
+    if (!target) {
+        generate();
+        return;
+    }
+    // Waits for the frame, at most a few seconds (a media that shows none still gets its
+    // thumbnail), then a quarter of a second more: the frame's log line is published and
+    // playback has begun before the thumbnail holds this thread.
+    auto* timer = new QTimer(target);
+    auto waited = std::make_shared<QElapsedTimer>();
+    auto shown = std::make_shared<QElapsedTimer>();
+    waited->start();
+    QPointer<GLWidget> watched(target);
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, watched, waited, shown, generate] {
+        if (watched && watched->frameShown && !shown->isValid()) {
+            shown->start();
+        }
+        const bool settled = shown->isValid() && shown->elapsed() >= 250;
+        if (watched && !settled && waited->elapsed() < 3000) {
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        generate();
+    });
+    timer->start();
+}
 
 std::function<MediaBase*()>& pdfBackEndForTests() {
     static std::function<MediaBase*()> make;
@@ -121,13 +169,7 @@ bool MediaController::LoadMedia(unsigned int movieId, int frame) {
         viewer->ClearSelectDisplayStoreEntry();
     }
     GetUndoRedoManager()->clear();
-    {
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        Movie* movie = playlist->GetMovie(movieId);
-        if (movie->id != MovieIndex_Invalid && movie->thumbnail.isNull()) {
-            movie->GenerateThumbnail();
-        }
-    }
+    makeThumbnailAfterFirstFrame(movieId);
 
     const bool loaded = LoadMediaImpl(movieId, frame);
     if (loaded) {

@@ -713,8 +713,11 @@ ReadVideo::Pending ReadVideo::_convert(AVFrame* frame) {
 
 bool ReadVideo::_copy(const AVFrame* frame, const std::shared_ptr<image::Image>& image) {
     if (frame->width != _info.size.w || frame->height != _info.size.h ||
-        frame->format != _inputFormat || Copy::Convert == _copyMode) {
+        frame->format != _inputFormat) {
         return _scale(frame, image);
+    }
+    if (Copy::Convert == _copyMode) {
+        return _convertYUVA(frame, image) || _scale(frame, image);
     }
     const auto planes = image::getPlanes(image->getInfo());
     for (size_t i = 0; i < planes.size(); ++i) {
@@ -745,6 +748,86 @@ bool ReadVideo::_copy(const AVFrame* frame, const std::shared_ptr<image::Image>&
     return true;
 }
 
+bool ReadVideo::_convertYUVA(const AVFrame* frame, const std::shared_ptr<image::Image>& image) {
+    if (AV_PIX_FMT_RGBA64LE != _outputFormat || !YUVAConvert::isSupported(_inputFormat)) {
+        return false;
+    }
+    if (!_yuvaLearnt) {
+        // The matrix and range are the first frame's, as the scaler's are.
+        _yuvaLearnt = true;
+        _yuvaColorSpace = frame->colorspace;
+        _yuvaRange = frame->color_range;
+        _yuva.learn(_inputFormat,
+                    [this, frame](int w, int h) { return _makeScaler(frame, w, h, w, h, 1); });
+    }
+    if (!_yuva.isValid() || frame->colorspace != _yuvaColorSpace ||
+        frame->color_range != _yuvaRange) {
+        return false;
+    }
+    const auto planes = image::getPlanes(image->getInfo());
+    for (int i = 0; i < 4; ++i) {
+        if (!frame->data[i]) {
+            return false;
+        }
+    }
+    uint8_t* data = image->getData();
+    copyPlanes(planes, _options.threadCount, [&](size_t i, int y0, int y1) {
+        _yuva.convert(frame, data + planes[i].offset, planes[i].rowByteCount, y0, y1);
+    });
+    return true;
+}
+
+SwsContext* ReadVideo::_makeScaler(const AVFrame* frame, int srcW, int srcH, int dstW, int dstH,
+                                   size_t threads) const {
+    SwsContext* sws = sws_alloc_context();
+    if (!sws) {
+        return nullptr;
+    }
+    av_opt_set_defaults(sws);
+    av_opt_set_int(sws, "srcw", srcW, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_int(sws, "srch", srcH, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_int(sws, "src_format", frame->format, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_int(sws, "dstw", dstW, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_int(sws, "dsth", dstH, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_int(sws, "dst_format", _outputFormat, AV_OPT_SEARCH_CHILDREN);
+    // Fast bilinear shifts chroma (4:4:4 with alpha to RGBA comes out with wrong colours);
+    // bicubic gives what the ffmpeg command line gives.
+    av_opt_set_int(sws, "sws_flags", SWS_BICUBIC, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_int(sws, "threads", static_cast<int64_t>(threads), AV_OPT_SEARCH_CHILDREN);
+    const int range = _fullRange || AVCOL_RANGE_JPEG == frame->color_range ||
+                              isJPEGFormat(static_cast<AVPixelFormat>(frame->format))
+                          ? 1
+                          : 0;
+    av_opt_set_int(sws, "src_range", range, AV_OPT_SEARCH_CHILDREN);
+    av_opt_set_int(sws, "dst_range", _rgbOutput ? 1 : range, AV_OPT_SEARCH_CHILDREN);
+    if (sws_init_context(sws, nullptr, nullptr) < 0) {
+        sws_freeContext(sws);
+        return nullptr;
+    }
+    // Only what must change is converted: YUV to YUV keeps matrix and range; YUV to RGB
+    // takes the stream's matrix and range to full-range RGB.
+    int* inv = nullptr;
+    int srcRange = 0;
+    int* table = nullptr;
+    int dstRange = 0;
+    int brightness = 0;
+    int contrast = 0;
+    int saturation = 0;
+    sws_getColorspaceDetails(sws, &inv, &srcRange, &table, &dstRange, &brightness, &contrast,
+                             &saturation);
+    const int space = frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : _colorSpace;
+    // YUV with alpha has no engine type and always becomes RGBA: untagged, it converts with
+    // the matrix the ffmpeg command line takes, so that its pictures equal what other
+    // tools show. Other untagged YUV is BT.709, whether converted here or when drawn.
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+    const bool yuvAlpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) &&
+                          !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components > 2;
+    const int* coefficients = sws_getCoefficients(getSwsColorSpace(space, yuvAlpha));
+    sws_setColorspaceDetails(sws, coefficients, range, coefficients, _rgbOutput ? 1 : range,
+                             brightness, contrast, saturation);
+    return sws;
+}
+
 bool ReadVideo::_scale(const AVFrame* frame, const std::shared_ptr<image::Image>& image) {
     if (frame->width <= 0 || frame->height <= 0 || frame->format < 0) {
         return false;
@@ -754,56 +837,10 @@ bool ReadVideo::_scale(const AVFrame* frame, const std::shared_ptr<image::Image>
     if (!_sws || frame->width != _swsWidth || frame->height != _swsHeight ||
         frame->format != _swsFormat) {
         sws_freeContext(_sws);
-        _sws = sws_alloc_context();
+        _sws = _makeScaler(frame, frame->width, frame->height, w, h, _options.threadCount);
         if (!_sws) {
             return false;
         }
-        av_opt_set_defaults(_sws);
-        av_opt_set_int(_sws, "srcw", frame->width, AV_OPT_SEARCH_CHILDREN);
-        av_opt_set_int(_sws, "srch", frame->height, AV_OPT_SEARCH_CHILDREN);
-        av_opt_set_int(_sws, "src_format", frame->format, AV_OPT_SEARCH_CHILDREN);
-        av_opt_set_int(_sws, "dstw", w, AV_OPT_SEARCH_CHILDREN);
-        av_opt_set_int(_sws, "dsth", h, AV_OPT_SEARCH_CHILDREN);
-        av_opt_set_int(_sws, "dst_format", _outputFormat, AV_OPT_SEARCH_CHILDREN);
-        // Fast bilinear shifts chroma (4:4:4 with alpha to RGBA comes out with wrong colours);
-        // bicubic gives what the ffmpeg command line gives.
-        av_opt_set_int(_sws, "sws_flags", SWS_BICUBIC, AV_OPT_SEARCH_CHILDREN);
-        av_opt_set_int(_sws, "threads", static_cast<int64_t>(_options.threadCount),
-                       AV_OPT_SEARCH_CHILDREN);
-        const int range = _fullRange || AVCOL_RANGE_JPEG == frame->color_range ||
-                                  isJPEGFormat(static_cast<AVPixelFormat>(frame->format))
-                              ? 1
-                              : 0;
-        av_opt_set_int(_sws, "src_range", range, AV_OPT_SEARCH_CHILDREN);
-        av_opt_set_int(_sws, "dst_range", _rgbOutput ? 1 : range, AV_OPT_SEARCH_CHILDREN);
-        if (sws_init_context(_sws, nullptr, nullptr) < 0) {
-            sws_freeContext(_sws);
-            _sws = nullptr;
-            return false;
-        }
-        // Only what must change is converted: YUV to YUV keeps matrix and range; YUV to RGB
-        // takes the stream's matrix and range to full-range RGB.
-        int* inv = nullptr;
-        int srcRange = 0;
-        int* table = nullptr;
-        int dstRange = 0;
-        int brightness = 0;
-        int contrast = 0;
-        int saturation = 0;
-        sws_getColorspaceDetails(_sws, &inv, &srcRange, &table, &dstRange, &brightness, &contrast,
-                                 &saturation);
-        const int space =
-            frame->colorspace != AVCOL_SPC_UNSPECIFIED ? frame->colorspace : _colorSpace;
-        // YUV with alpha has no engine type and always becomes RGBA: untagged, it converts with
-        // the matrix the ffmpeg command line takes, so that its pictures equal what other
-        // tools show. Other untagged YUV is BT.709, whether converted here or when drawn.
-        const AVPixFmtDescriptor* desc =
-            av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
-        const bool yuvAlpha = desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA) &&
-                              !(desc->flags & AV_PIX_FMT_FLAG_RGB) && desc->nb_components > 2;
-        const int* coefficients = sws_getCoefficients(getSwsColorSpace(space, yuvAlpha));
-        sws_setColorspaceDetails(_sws, coefficients, range, coefficients, _rgbOutput ? 1 : range,
-                                 brightness, contrast, saturation);
         _swsWidth = frame->width;
         _swsHeight = frame->height;
         _swsFormat = frame->format;

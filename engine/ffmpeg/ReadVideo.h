@@ -6,6 +6,7 @@
 #include "engine/ffmpeg/ImagePool.h"
 #include "engine/ffmpeg/Options.h"
 #include "engine/ffmpeg/Util.h"
+#include "engine/ffmpeg/YUVAConvert.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -89,6 +90,10 @@ private:
     Pending _convert(AVFrame*);
     bool _copy(const AVFrame*, const std::shared_ptr<image::Image>&);
     bool _scale(const AVFrame*, const std::shared_ptr<image::Image>&);
+    //! YUV with alpha straight to RGBA, giving the scaler's samples; false when it cannot.
+    bool _convertYUVA(const AVFrame*, const std::shared_ptr<image::Image>&);
+    SwsContext* _makeScaler(const AVFrame*, int srcW, int srcH, int dstW, int dstH,
+                            size_t threads) const;
 
     std::string _fileName;
     Options _options;
@@ -115,6 +120,10 @@ private:
     int _swsWidth = 0;
     int _swsHeight = 0;
     int _swsFormat = AV_PIX_FMT_NONE;
+    YUVAConvert _yuva;
+    bool _yuvaLearnt = false;
+    int _yuvaColorSpace = AVCOL_SPC_UNSPECIFIED;
+    int _yuvaRange = AVCOL_RANGE_UNSPECIFIED;
     AVFrame* _scratch = nullptr;
     PendingPacket _packet;
     ImagePool _pool;

@@ -67,6 +67,33 @@ TEST(Startup, TrustsTheBundleNamedByTheEnvironment) {
     QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira").clear();
 }
 
+// At start-up the certificates are read off the GUI thread: the bundle is trusted once the read
+// is installed, by the first caller or else by the event loop; a second install is a no-op.
+TEST(Startup, CertificatesReadInTheBackgroundAreInstalledBeforeUse) {
+    TempDir dir;
+    const QSslCertificate certificate = makeCertificate(dir);
+    ASSERT_FALSE(certificate.isNull());
+    qputenv("CA_BUNDLE", QByteArray::fromStdString((dir / "ca.pem").string()));
+    StartCertificateLoad(true);
+    FinishCertificateLoad();
+    EXPECT_TRUE(trusted(certificate));
+    FinishCertificateLoad();
+    EXPECT_TRUE(trusted(certificate));
+
+    // Left to the event loop.
+    qunsetenv("CA_BUNDLE");
+    SetDefaultSSLConfig();
+    ASSERT_FALSE(trusted(certificate));
+    qputenv("CA_BUNDLE", QByteArray::fromStdString((dir / "ca.pem").string()));
+    StartCertificateLoad(true);
+    for (int i = 0; i < 200 && !trusted(certificate); ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_TRUE(trusted(certificate));
+    qunsetenv("CA_BUNDLE");
+    SetDefaultSSLConfig();
+}
+
 TEST(Startup, LanguageAndGeometry) {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
     settings.clear();

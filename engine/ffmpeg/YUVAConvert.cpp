@@ -1,0 +1,373 @@
+#include "engine/ffmpeg/YUVAConvert.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MIRELO_YUVA_SSE41 1
+#endif
+
+namespace vl {
+namespace ffmpeg {
+
+namespace {
+
+// The scaler's matrix works at 14 fractional bits and rounds by adding half before the shift.
+const int64_t fixedOne = 1 << 14;
+const int64_t fixedHalf = 1 << 13;
+// Taken off before the shift and given back after it, so that the sums stay within 32 bits.
+const int32_t bias = 1 << 29;
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) {
+        --q;
+    }
+    return q;
+}
+
+int64_t ceilDiv(int64_t a, int64_t b) {
+    return -floorDiv(-a, b);
+}
+
+bool isUnclipped(int value) {
+    return value > 0 && value < 65535;
+}
+
+//! The one coefficient `k` for which round(base + d * k) at 14 fractional bits gives each
+//! sample of the row not clipped; none when no integer or more than one fits.
+std::optional<int32_t> fitCoefficient(int64_t base, const std::vector<int64_t>& d,
+                                      const std::vector<int>& out) {
+    int64_t lo = std::numeric_limits<int32_t>::min();
+    int64_t hi = std::numeric_limits<int32_t>::max();
+    bool any = false;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (0 == d[i] || !isUnclipped(out[i])) {
+            continue;
+        }
+        const int64_t from = fixedOne * out[i] - base;
+        const int64_t to = from + fixedOne - 1;
+        if (d[i] > 0) {
+            lo = std::max(lo, ceilDiv(from, d[i]));
+            hi = std::min(hi, floorDiv(to, d[i]));
+        } else {
+            lo = std::max(lo, ceilDiv(to, d[i]));
+            hi = std::min(hi, floorDiv(from, d[i]));
+        }
+        any = true;
+    }
+    if (!any || lo != hi) {
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(lo);
+}
+
+//! The matrix with every factor ready for a row.
+struct RowMatrix {
+    int32_t up;
+    int32_t yBase;
+    int32_t yScale;
+    int32_t centre;
+    int32_t v2r;
+    int32_t v2g;
+    int32_t u2g;
+    int32_t u2b;
+    int32_t alphaShift;
+};
+
+uint16_t pack(int32_t value) {
+    return static_cast<uint16_t>(std::clamp((value >> 14) + 32768, 0, 65535));
+}
+
+void scalarRow(const RowMatrix& m, const uint16_t* y, const uint16_t* u, const uint16_t* v,
+               const uint16_t* a, uint16_t* out, int x, int width) {
+    for (; x < width; ++x) {
+        const int32_t luma = static_cast<int32_t>(y[x]) * m.yScale + m.yBase;
+        const int32_t cu = static_cast<int32_t>(u[x]) * m.up - m.centre;
+        const int32_t cv = static_cast<int32_t>(v[x]) * m.up - m.centre;
+        out[x * 4 + 0] = pack(luma + cv * m.v2r);
+        out[x * 4 + 1] = pack(luma + cv * m.v2g + cu * m.u2g);
+        out[x * 4 + 2] = pack(luma + cu * m.u2b);
+        out[x * 4 + 3] = static_cast<uint16_t>(a[x] << m.alphaShift);
+    }
+}
+
+#if defined(MIRELO_YUVA_SSE41)
+__attribute__((target("sse4.1"))) inline __m128i load(const uint16_t* p) {
+    return _mm_cvtepu16_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("sse4.1"))) inline __m128i descale(__m128i half, __m128i value) {
+    return _mm_add_epi32(_mm_srai_epi32(value, 14), half);
+}
+
+//! Four pixels at a time, the same sums as `scalarRow`; the number of pixels done.
+__attribute__((target("sse4.1"))) int vectorRow(const RowMatrix& m, const uint16_t* y,
+                                                const uint16_t* u, const uint16_t* v,
+                                                const uint16_t* a, uint16_t* out, int width) {
+    const __m128i up = _mm_set1_epi32(m.up);
+    const __m128i yBase = _mm_set1_epi32(m.yBase);
+    const __m128i yScale = _mm_set1_epi32(m.yScale);
+    const __m128i centre = _mm_set1_epi32(m.centre);
+    const __m128i v2r = _mm_set1_epi32(m.v2r);
+    const __m128i v2g = _mm_set1_epi32(m.v2g);
+    const __m128i u2g = _mm_set1_epi32(m.u2g);
+    const __m128i u2b = _mm_set1_epi32(m.u2b);
+    const __m128i half = _mm_set1_epi32(32768);
+    const __m128i alphaShift = _mm_cvtsi32_si128(m.alphaShift);
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i luma = _mm_add_epi32(_mm_mullo_epi32(load(y + x), yScale), yBase);
+        const __m128i cu = _mm_sub_epi32(_mm_mullo_epi32(load(u + x), up), centre);
+        const __m128i cv = _mm_sub_epi32(_mm_mullo_epi32(load(v + x), up), centre);
+        const __m128i r = descale(half, _mm_add_epi32(luma, _mm_mullo_epi32(cv, v2r)));
+        const __m128i g = descale(
+            half,
+            _mm_add_epi32(luma, _mm_add_epi32(_mm_mullo_epi32(cv, v2g), _mm_mullo_epi32(cu, u2g))));
+        const __m128i b = descale(half, _mm_add_epi32(luma, _mm_mullo_epi32(cu, u2b)));
+        const __m128i alpha = _mm_sll_epi32(load(a + x), alphaShift);
+        // Saturating to 16 bits clips as the scalar code does.
+        const __m128i rb = _mm_packus_epi32(r, b);
+        const __m128i ga = _mm_packus_epi32(g, alpha);
+        const __m128i rg = _mm_unpacklo_epi16(rb, ga);
+        const __m128i ba = _mm_unpackhi_epi16(rb, ga);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_unpacklo_epi32(rg, ba));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4 + 8), _mm_unpackhi_epi32(rg, ba));
+    }
+    return x;
+}
+
+bool hasVectors() {
+    static const bool out = __builtin_cpu_supports("sse4.1");
+    return out;
+}
+#endif
+
+} // namespace
+
+bool YUVAConvert::isSupported(AVPixelFormat format) {
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    if (!d || 4 != d->nb_components || d->log2_chroma_w || d->log2_chroma_h ||
+        !(d->flags & AV_PIX_FMT_FLAG_PLANAR) || !(d->flags & AV_PIX_FMT_FLAG_ALPHA) ||
+        (d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_BE | AV_PIX_FMT_FLAG_FLOAT))) {
+        return false;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const AVComponentDescriptor& c = d->comp[i];
+        if (c.plane != i || c.step != 2 || c.offset != 0 || c.shift != 0 ||
+            c.depth != d->comp[0].depth) {
+            return false;
+        }
+    }
+    return d->comp[0].depth > 8 && d->comp[0].depth <= 16;
+}
+
+bool YUVAConvert::learn(AVPixelFormat format,
+                        const std::function<SwsContext*(int w, int h)>& makeScaler) {
+    _valid = false;
+    if (!isSupported(format)) {
+        return false;
+    }
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    _depth = desc->comp[0].depth;
+    _up = 1 << (17 - _depth);
+    _centre = 1 << (_depth - 1);
+    _alphaShift = 16 - _depth;
+    const int maximum = (1 << _depth) - 1;
+
+    // The rows: luma rising through every level with neutral chroma (and alpha rising), each
+    // chroma rising on mid grey, then scattered samples to check the whole.
+    const int w = std::min(maximum + 1, 4096);
+    const int ramps = 3;
+    const int h = ramps + 5;
+    std::vector<uint16_t> planes[4];
+    for (auto& plane : planes) {
+        plane.resize(static_cast<size_t>(w) * h);
+    }
+    const int grey = _centre;
+    uint32_t seed = 12345;
+    for (int x = 0; x < w; ++x) {
+        const auto ramp = static_cast<uint16_t>(static_cast<int64_t>(x) * maximum / (w - 1));
+        const size_t r0 = x;
+        const size_t r1 = w + x;
+        const size_t r2 = 2 * w + x;
+        planes[0][r0] = ramp;
+        planes[1][r0] = planes[2][r0] = static_cast<uint16_t>(_centre);
+        planes[3][r0] = ramp;
+        planes[0][r1] = static_cast<uint16_t>(grey);
+        planes[1][r1] = static_cast<uint16_t>(_centre);
+        planes[2][r1] = ramp;
+        planes[3][r1] = static_cast<uint16_t>(maximum);
+        planes[0][r2] = static_cast<uint16_t>(grey);
+        planes[1][r2] = ramp;
+        planes[2][r2] = static_cast<uint16_t>(_centre);
+        planes[3][r2] = static_cast<uint16_t>(maximum);
+        for (int y = ramps; y < h; ++y) {
+            for (auto& plane : planes) {
+                seed = seed * 1664525u + 1013904223u;
+                plane[static_cast<size_t>(y) * w + x] =
+                    static_cast<uint16_t>((seed >> 8) % (maximum + 1));
+            }
+        }
+    }
+    std::vector<uint16_t> expected(static_cast<size_t>(w) * h * 4);
+    SwsContext* scaler = makeScaler(w, h);
+    if (!scaler) {
+        return false;
+    }
+    const uint8_t* src[4] = {};
+    int srcStride[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        src[i] = reinterpret_cast<const uint8_t*>(planes[i].data());
+        srcStride[i] = w * 2;
+    }
+    uint8_t* dst[4] = {reinterpret_cast<uint8_t*>(expected.data())};
+    int dstStride[4] = {w * 8};
+    const int scaled = sws_scale(scaler, src, srcStride, 0, h, dst, dstStride);
+    sws_freeContext(scaler);
+    if (scaled != h) {
+        return false;
+    }
+    auto sample = [&](int y, int x, int c) {
+        return static_cast<int>(expected[(static_cast<size_t>(y) * w + x) * 4 + c]);
+    };
+
+    // Luma: round((up * Y - offset) * scale) at 14 fractional bits, the same in each channel.
+    std::vector<int> lumaOut;
+    std::vector<int64_t> luma;
+    for (int x = 0; x < w; ++x) {
+        if (isUnclipped(sample(0, x, 0))) {
+            luma.push_back(static_cast<int64_t>(planes[0][x]) * _up);
+            lumaOut.push_back(sample(0, x, 0));
+        }
+    }
+    if (luma.size() < 2 || luma.back() == luma.front()) {
+        return false;
+    }
+    const double slope = static_cast<double>(fixedOne) * (lumaOut.back() - lumaOut.front()) /
+                         static_cast<double>(luma.back() - luma.front());
+    bool found = false;
+    for (int64_t scale = static_cast<int64_t>(slope) - 64;
+         scale <= static_cast<int64_t>(slope) + 64 && !found; ++scale) {
+        if (scale <= 0) {
+            continue;
+        }
+        // (up * Y - offset) * scale + half within the output's step: offset * scale in [lo, hi].
+        int64_t lo = std::numeric_limits<int64_t>::min();
+        int64_t hi = std::numeric_limits<int64_t>::max();
+        for (size_t i = 0; i < luma.size(); ++i) {
+            const int64_t top = luma[i] * scale + fixedHalf - fixedOne * lumaOut[i];
+            lo = std::max(lo, top - fixedOne + 1);
+            hi = std::min(hi, top);
+        }
+        const int64_t offset = ceilDiv(lo, scale);
+        if (lo <= hi && offset * scale <= hi) {
+            _yScale = static_cast<int32_t>(scale);
+            _yOffset = static_cast<int32_t>(offset);
+            found = true;
+        }
+    }
+    if (!found) {
+        return false;
+    }
+
+    // Each chroma coefficient from its ramp on mid grey.
+    const int64_t base = (static_cast<int64_t>(grey) * _up - _yOffset) * _yScale + fixedHalf;
+    std::vector<int64_t> d(w);
+    std::vector<int> out(w);
+    auto fit = [&](int row, int plane, int channel) {
+        for (int x = 0; x < w; ++x) {
+            d[x] =
+                (static_cast<int64_t>(planes[plane][static_cast<size_t>(row) * w + x]) - _centre) *
+                _up;
+            out[x] = sample(row, x, channel);
+        }
+        return fitCoefficient(base, d, out);
+    };
+    const auto v2r = fit(1, 2, 0);
+    const auto v2g = fit(1, 2, 1);
+    const auto u2g = fit(2, 1, 1);
+    const auto u2b = fit(2, 1, 2);
+    if (!v2r || !v2g || !u2g || !u2b) {
+        return false;
+    }
+    _v2r = *v2r;
+    _v2g = *v2g;
+    _u2g = *u2g;
+    _u2b = *u2b;
+
+    // The sums must stay within 32 bits for every sample.
+    const int64_t chromaMost = static_cast<int64_t>(_centre) * _up *
+                               std::max({std::abs(int64_t(_v2r)), std::abs(int64_t(_u2b)),
+                                         std::abs(int64_t(_v2g)) + std::abs(int64_t(_u2g))});
+    const int64_t lumaTop = static_cast<int64_t>(maximum) * _up * _yScale;
+    const int64_t high = lumaTop - int64_t(_yOffset) * _yScale + fixedHalf - bias + chromaMost;
+    const int64_t low = -int64_t(_yOffset) * _yScale + fixedHalf - bias - chromaMost;
+    if (lumaTop > std::numeric_limits<int32_t>::max() ||
+        high > std::numeric_limits<int32_t>::max() || low < std::numeric_limits<int32_t>::min()) {
+        return false;
+    }
+
+    // Every probe sample, alpha included, as the scaler gave it.
+    std::vector<uint16_t> row(static_cast<size_t>(w) * 4);
+    for (int y = 0; y < h; ++y) {
+        const size_t o = static_cast<size_t>(y) * w;
+        _row(planes[0].data() + o, planes[1].data() + o, planes[2].data() + o, planes[3].data() + o,
+             row.data(), w);
+        if (std::memcmp(row.data(), expected.data() + o * 4, row.size() * 2) != 0) {
+            return false;
+        }
+    }
+    _valid = true;
+    return true;
+}
+
+bool YUVAConvert::isValid() const {
+    return _valid;
+}
+
+void YUVAConvert::_row(const uint16_t* y, const uint16_t* u, const uint16_t* v, const uint16_t* a,
+                       uint16_t* out, int width) const {
+    RowMatrix m;
+    m.up = _up;
+    m.yBase = -_yOffset * _yScale + static_cast<int32_t>(fixedHalf) - bias;
+    m.yScale = _yScale * _up;
+    m.centre = _centre * _up;
+    m.v2r = _v2r;
+    m.v2g = _v2g;
+    m.u2g = _u2g;
+    m.u2b = _u2b;
+    m.alphaShift = _alphaShift;
+    int x = 0;
+#if defined(MIRELO_YUVA_SSE41)
+    if (hasVectors()) {
+        x = vectorRow(m, y, u, v, a, out, width);
+    }
+#endif
+    scalarRow(m, y, u, v, a, out, x, width);
+}
+
+void YUVAConvert::convert(const AVFrame* frame, uint8_t* dst, size_t dstStride, int y0,
+                          int y1) const {
+    for (int y = y0; y < y1; ++y) {
+        const uint16_t* planes[4] = {};
+        for (int i = 0; i < 4; ++i) {
+            planes[i] = reinterpret_cast<const uint16_t*>(
+                frame->data[i] + static_cast<ptrdiff_t>(y) * frame->linesize[i]);
+        }
+        _row(planes[0], planes[1], planes[2], planes[3],
+             reinterpret_cast<uint16_t*>(dst + static_cast<size_t>(y) * dstStride), frame->width);
+    }
+}
+
+} // namespace ffmpeg
+} // namespace vl
