@@ -40,6 +40,7 @@ protected:
         ASSERT_TRUE(pages.server.listening());
         GetApplicationState()->orvaneUrl = pages.server.url("").toStdString();
         opened.clear();
+        desktop = JScriptInterface::desktopOpener();
         JScriptInterface::desktopOpener() = [this](const QUrl& url) { opened << url; };
         SetPdfBackEndForTests([this]() -> MediaBase* {
             backEnd = new PlayingBackEnd(loads);
@@ -47,7 +48,7 @@ protected:
         });
     }
     void TearDown() override {
-        JScriptInterface::desktopOpener() = [](const QUrl&) {};
+        JScriptInterface::desktopOpener() = desktop;
         ScriptModulesTest::TearDown();
     }
 
@@ -68,6 +69,7 @@ protected:
 
     BridgePages pages;
     QList<QUrl> opened;
+    std::function<void(const QUrl&)> desktop;
     PlayingBackEnd* backEnd = nullptr;
 };
 
