@@ -112,6 +112,10 @@ bool WebServerController::StartWebServer(QWidget* receiver) {
                  .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 
     auto* handler = new HttpRequestController(QCoreApplication::instance(), receiver, _token);
+    _start = std::make_unique<QObject>();
+    if (receiver) {
+        QObject::connect(receiver, &QObject::destroyed, _start.get(), [this] { StopWebServer(); });
+    }
     _port = GetApplicationState()->localWebServerPort;
     // Owned here, not by the application object: the controller may outlive it at exit.
     _listener = std::make_unique<HttpListener>(_settings.get(), handler, nullptr, _port);
@@ -131,6 +135,12 @@ void WebServerController::StopWebServer() {
     _listener.reset();
     _settings.reset();
     _token.clear();
+    if (_start) {
+        // This may run from the receiver's destruction, delivered through this very object: cut
+        // the connection now, delete the object later.
+        QObject::disconnect(nullptr, nullptr, _start.get(), nullptr);
+        _start.release()->deleteLater();
+    }
     ApplicationState* state = GetApplicationState();
     state->localWebServerPort = drawListenerPort(state->localWebServerPort);
 }

@@ -51,7 +51,8 @@ public:
     //! one), with a new token; hand-backs go to `receiver`. A failed bind is reported to the
     //! receiver (`ListenerStartFailed` of the tracking-service dialogs) and answered false.
     bool StartWebServer(QWidget* receiver);
-    //! Closes the listener, forgets the token and draws a new listener port.
+    //! Closes the listener, forgets the token and draws a new listener port. It also runs when
+    //! the receiving window is destroyed: values are taken only while a dialog waits.
     void StopWebServer();
 
     //! The address the service sends the browser back to, "http://localhost:PORT/TOKEN";
@@ -62,6 +63,8 @@ public:
 private:
     std::unique_ptr<HttpListener> _listener;
     std::unique_ptr<QSettings> _settings;
+    //! Lives for one start: its connection stops the listener when the receiver goes.
+    std::unique_ptr<QObject> _start;
     QByteArray _token;
     int _port = 0;
 };

@@ -150,6 +150,7 @@ TEST_F(LoginListener, ADialogGoneBeforeTheDelayGetsNothing) {
     ASSERT_TRUE(controller->StartWebServer(login.get()));
     EXPECT_EQ(200, get(handBack("?api_key=k&api_user=gone")).status);
     login.reset();
+    EXPECT_FALSE(controller->listening()) << "nobody waits any more";
     // The hand-back's timer runs out with nobody to receive it.
     waitUntil([] { return false; }, 1500);
     EXPECT_EQ("", GetApplicationState()->orvaneUser);
