@@ -84,7 +84,10 @@ void MainWindow::CreateBrowsers() {
     const size_t entries[] = {0, 1, 2, 2};
     for (size_t view = 0; view < browserForms.size(); ++view) {
         std::string title = titles[view].toStdString();
-        browserForms[view].reset(new BrowserForm(pages[entries[view]], title));
+        // The Flow sign-in window (3) shows another site's pages: it gets no bridge.
+        browserForms[view].reset(new BrowserForm(pages[entries[view]], title, nullptr,
+                                                 view == 3 ? BrowserForm::Kind::FlowSignIn
+                                                           : BrowserForm::Kind::TrackingService));
     }
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <string>
 
 //! The tracking-service settings dialog. Until its subsystem is built: an empty dialog titled
 //! "Orvane Settings" with the members the main window calls.
@@ -12,6 +15,13 @@ public:
 
     //! Set once an API key passed validation; cleared when the server settings change.
     bool loginValidated = false;
+
+    //! The browser sign-in's hand-back (user first): stores the user name and API key, saves
+    //! the preferences and stops the local listener.
+    void CalllbackFromLogin(std::string& user, std::string& apiKey);
+    //! The local listener could not be started; the text says why.
+    void ListenerStartFailed(const QString& error) { listenerError = error; }
+    QString listenerError;
 
 signals:
     //! Asks the dialog to refresh itself.

@@ -1,7 +1,20 @@
 #include "app/orvane/orvanelogindialog.h"
 
+#include "app/core/applicationstate.h"
+#include "app/scripting/webservercontroller.h"
+
 OrvaneLoginDialog::OrvaneLoginDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName("OrvaneLoginDialog");
     setWindowTitle(tr("Orvane Login"));
+}
+
+void OrvaneLoginDialog::CalllbackFromLogin(std::string& user, std::string& apiKey) {
+    ApplicationState* state = GetApplicationState();
+    state->orvaneUser = user;
+    state->orvaneApiKey = apiKey;
+    state->SavePreferences();
+    if (WebServerController::instance) {
+        WebServerController::instance->StopWebServer();
+    }
 }

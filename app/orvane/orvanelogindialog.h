@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <string>
 
 #include <vector>
 
@@ -16,4 +19,11 @@ public:
     //! the purposes asked are recorded.
     void validateWithServer(int purpose) { validationsAsked.push_back(purpose); }
     std::vector<int> validationsAsked;
+
+    //! The browser sign-in's hand-back (user first): stores the user name and API key, saves
+    //! the preferences and stops the local listener.
+    void CalllbackFromLogin(std::string& user, std::string& apiKey);
+    //! The local listener could not be started; the text says why.
+    void ListenerStartFailed(const QString& error) { listenerError = error; }
+    QString listenerError;
 };

@@ -3,53 +3,91 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
+class CustomWebEnginePage;
+class JScriptController;
 class QLineEdit;
+class QNetworkCookie;
+class QUrl;
+class QVBoxLayout;
+class QWebEngineProfile;
 class QWebEngineView;
+class RequestInterceptor;
 
-//! An embedded web view with its address line, for the tracking service's pages. The web view
-//! itself is made when the first page is loaded, so a form that is never opened costs no web
-//! engine at start.
+//! An embedded web window: a hidden address line above a web view. The tracking service's
+//! forms publish the "tobrik" bridge to their pages; the Flow sign-in form publishes nothing and
+//! can watch for the Flow session cookie instead.
+//!
+//! Each form has its own off-the-record web profile (cache, cookies and request interceptor of
+//! its own). The web view, its page and profile are made when the first page is loaded, so a
+//! form that is never opened costs no web engine at start.
 class BrowserForm : public QWidget {
     Q_OBJECT
 
 public:
-    //! The form titled `title`, its address line holding `url`; nothing is loaded yet.
-    BrowserForm(std::string& url, std::string& title, QWidget* parent = nullptr);
+    enum class Kind { TrackingService, FlowSignIn };
 
-    //! Lets the page's local content reach remote addresses, puts the address in the address
-    //! line and loads it.
+    //! The form titled `title`, its hidden address line holding `url`; nothing is loaded yet.
+    BrowserForm(std::string& url, std::string& title, QWidget* parent = nullptr,
+                Kind kind = Kind::TrackingService);
+    //! A form with a visible address line, prefilled with the web engine's GPU page.
+    explicit BrowserForm(QWidget* parent = nullptr);
+    ~BrowserForm() override;
+
+    //! Puts the address in the address line and loads it.
     void SetUrl(std::string& url);
     //! Loads the address in the address line.
     void on_urlTextEntry_returnPressed();
     void Reload();
-    //! Clears the web profile's HTTP cache and all its cookies.
+    //! Clears this form's HTTP cache and cookies, and forgets the session id seen.
     void ClearCache();
     //! Replaces the page with empty HTML.
     void ClearHtml();
     //! Runs a JavaScript text on the page; nothing without a page.
     void CallFunctionOnPage(std::string& script);
 
-    //! The address the address line shows for an address: the value of "apiKey" replaced by
-    //! asterisks, so the key is never on screen.
+    //! The address the address line shows: credentials in the query and user information
+    //! replaced by asterisks, so a key is never on screen.
     static QString DisplayedAddress(const QString& address);
 
     //! The address last given, as loaded.
     QString address() const { return _address; }
     //! Null until a page was loaded.
     QWebEngineView* webView() const { return _view; }
+    //! The bridge of a tracking-service form once its page exists; null otherwise.
+    JScriptController* bridge() const { return _bridge.get(); }
+    //! The session id last taken from a Flow session cookie.
+    const std::string& sessionId() const { return _sessionId; }
 
     //! A JavaScript text run once when the next page load finishes successfully, then cleared.
     std::string pendingPageCall;
+    //! While set, the form takes the Flow session cookie of the configured Flow site and hands
+    //! it to the Flow client when the page reaches "/auth/landing".
+    bool watchForSessionCookie = false;
 
     QLineEdit* urlTextEntry = nullptr;
 
+protected:
+    //! Only hides: the owners show the form again.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    void build();
     QWebEngineView* view();
     void load(const QString& address);
     void loadFinished(bool ok);
+    void urlChanged(const QUrl& url);
+    void cookieAdded(const QNetworkCookie& cookie);
 
+    Kind _kind = Kind::TrackingService;
+    QVBoxLayout* _layout = nullptr;
+    std::unique_ptr<JScriptController> _bridge;
+    QWebEngineProfile* _profile = nullptr;
+    RequestInterceptor* _interceptor = nullptr;
+    CustomWebEnginePage* _page = nullptr;
     QWebEngineView* _view = nullptr;
     QString _address;
+    std::string _sessionId;
 };

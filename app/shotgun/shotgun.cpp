@@ -8,6 +8,11 @@ bool Shotgun::PendingSequenceIsDownloading(int) const {
     return false;
 }
 
+void Shotgun::SetSessionIdFromBrowser(std::string& sessionId) {
+    sessionToken = sessionId;
+    browserSessionIds.push_back(sessionId);
+}
+
 void Shotgun::LogoutOut() {
     sessionToken.clear();
     ++logouts;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 //! The Flow service client.
 class Shotgun {
@@ -23,6 +24,11 @@ public:
     void LogoutOut();
     //! How often LogoutOut ran (for tests until the client is built).
     int logouts = 0;
+
+    //! Takes the session id of the Flow site's sign-in cookie, found by the sign-in browser
+    //! window, as the client's session. Until the client is built, the ids taken are recorded.
+    void SetSessionIdFromBrowser(std::string& sessionId);
+    std::vector<std::string> browserSessionIds;
 };
 
 //! The Flow client, created on first use.

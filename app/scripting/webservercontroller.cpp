@@ -1,0 +1,153 @@
+#include "app/scripting/webservercontroller.h"
+
+#include "app/core/applicationstate.h"
+#include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvanelogindialog.h"
+
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTimer>
+
+#include <string>
+
+std::shared_ptr<WebServerController> WebServerController::instance;
+
+namespace {
+
+//! Compares without stopping at the first difference, so the time taken tells nothing about
+//! how much of a guessed token was right.
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return difference == 0;
+}
+
+int drawListenerPort(int previous) {
+    int port = previous;
+    while (port == previous) {
+        port = 30000 + static_cast<int>(QRandomGenerator::global()->bounded(20000u));
+    }
+    return port;
+}
+
+} // namespace
+
+HttpRequestController::HttpRequestController(QObject* parent, QWidget* receiver,
+                                             const QByteArray& token)
+    : HttpRequestHandler(parent)
+    , _receiver(receiver)
+    , _path("/" + token) {}
+
+QByteArray HttpRequestController::SuccessPage() {
+    return "<html><style type=\"text/css\">body { max-width: 400px; margin: 30px auto; "
+           "font-family: 'Open Sans', 'Droid Sans', Arial, Helvetica, sans-serif; text-align: "
+           "center; } h1 { color: #000000; font-size: 20px; font-weight: normal; margin: 20px 0; "
+           "} p { color: #999; margin: 30px 10px; }</style><body><h1>Sign in to orvane was "
+           "successful</h1><p>You can now close this window.</p></body></html>";
+}
+
+QByteArray HttpRequestController::FailurePage() {
+    return "<html><body><h1>Bad request</h1></body></html>";
+}
+
+void HttpRequestController::service(HttpRequest& request, HttpResponse& response) {
+    const QString key = QString::fromUtf8(request.getParameter("api_key"));
+    const QString user = QString::fromUtf8(request.getParameter("api_user"));
+    const bool handBackPath = _path.size() > 1 && sameBytes(request.getPath(), _path);
+    if (!handBackPath || key.isEmpty() || user.isEmpty() || _used.exchange(true)) {
+        response.setStatus(400, "Bad Request");
+        response.write(FailurePage(), true);
+        return;
+    }
+    // The dialogs live on the GUI thread: the hand-back goes there, a second later.
+    QTimer::singleShot(1000, Qt::PreciseTimer, QCoreApplication::instance(),
+                       [this, user, key] { handBack(user, key); });
+    response.write(SuccessPage(), false);
+}
+
+void HttpRequestController::handBack(const QString& user, const QString& key) {
+    std::string userText = user.toStdString();
+    std::string keyText = key.toStdString();
+    QWidget* receiver = _receiver.data();
+    if (auto* settings = qobject_cast<OrvaneDialog*>(receiver)) {
+        settings->CalllbackFromLogin(userText, keyText);
+    } else if (auto* login = qobject_cast<OrvaneLoginDialog*>(receiver)) {
+        login->CalllbackFromLogin(userText, keyText);
+    }
+}
+
+WebServerController::WebServerController() = default;
+
+WebServerController::~WebServerController() {
+    StopWebServer();
+}
+
+bool WebServerController::StartWebServer(QWidget* receiver) {
+    // The port in the application state was drawn when the state was made or at the last
+    // stop, and has not been listened on since.
+    if (_listener || _settings) {
+        StopWebServer();
+    }
+    _settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "mirelo",
+                                            "mireloDesktopListener");
+    _settings->beginGroup("listener");
+    _settings->setValue("minThreads", 1);
+    _settings->setValue("maxThreads", 2);
+    _settings->setValue("host", "localhost");
+    _settings->setValue("cleanupInterval", 60000);
+    _settings->setValue("readTimeout", 60000);
+    _settings->setValue("maxRequestSize", 16000);
+    _settings->setValue("maxMultiPartSize", 10000000);
+
+    // 128 random bits: the path only the service's hand-back knows.
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    _token = QByteArray(reinterpret_cast<const char*>(words), sizeof(words))
+                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+
+    auto* handler = new HttpRequestController(QCoreApplication::instance(), receiver, _token);
+    _start = std::make_unique<QObject>();
+    if (receiver) {
+        QObject::connect(receiver, &QObject::destroyed, _start.get(), [this] { StopWebServer(); });
+    }
+    _port = GetApplicationState()->localWebServerPort;
+    // Owned here, not by the application object: the controller may outlive it at exit.
+    _listener = std::make_unique<HttpListener>(_settings.get(), handler, nullptr, _port);
+    if (_listener->isListening()) {
+        return true;
+    }
+    const QString error = _listener->errorString();
+    if (auto* settings = qobject_cast<OrvaneDialog*>(receiver)) {
+        settings->ListenerStartFailed(error);
+    } else if (auto* login = qobject_cast<OrvaneLoginDialog*>(receiver)) {
+        login->ListenerStartFailed(error);
+    }
+    return false;
+}
+
+void WebServerController::StopWebServer() {
+    _listener.reset();
+    _settings.reset();
+    _token.clear();
+    if (_start) {
+        // This may run from the receiver's destruction, delivered through this very object: cut
+        // the connection now, delete the object later.
+        QObject::disconnect(nullptr, nullptr, _start.get(), nullptr);
+        _start.release()->deleteLater();
+    }
+    ApplicationState* state = GetApplicationState();
+    state->localWebServerPort = drawListenerPort(state->localWebServerPort);
+}
+
+QString WebServerController::RedirectAddress() const {
+    if (!_listener) {
+        return {};
+    }
+    return QString("http://localhost:%1/%2").arg(_port).arg(QString::fromLatin1(_token));
+}

@@ -1,0 +1,174 @@
+// The local listener that takes the tracking service's browser sign-in, driven by real HTTP
+// clients on both loopback addresses.
+#include "app/core/applicationstate.h"
+#include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvanelogindialog.h"
+#include "app/scripting/webservercontroller.h"
+#include "tests/fakes/httpstestserver.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using mirelo::test::waitUntil;
+
+struct Answer {
+    int status = 0;
+    QByteArray body;
+};
+
+class LoginListener : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetApplicationStateForTests();
+        WebServerController::instance = std::make_shared<WebServerController>();
+        controller = WebServerController::instance.get();
+        dialog = std::make_unique<OrvaneDialog>();
+    }
+    void TearDown() override {
+        WebServerController::instance.reset();
+        dialog.reset();
+        ResetApplicationStateForTests();
+    }
+
+    Answer get(const QString& address) {
+        auto* reply = network.get(QNetworkRequest(QUrl(address)));
+        waitUntil([reply] { return reply->isFinished(); });
+        Answer answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                      reply->readAll()};
+        reply->deleteLater();
+        return answer;
+    }
+    //! curl's status code for the address ("000" when it could not connect).
+    static QByteArray curl(const QString& address) {
+        QProcess process;
+        process.start("curl", {"-s", "-g", "--noproxy", "*", "-o", "/dev/null", "-w",
+                               "%{http_code}", address});
+        // The listener accepts on this thread: wait with the event loop running.
+        waitUntil([&process] { return process.state() == QProcess::NotRunning; }, 20000);
+        return process.readAllStandardOutput();
+    }
+    QString handBack(const QString& query) const {
+        return controller->RedirectAddress().replace("localhost", "127.0.0.1") + query;
+    }
+
+    WebServerController* controller = nullptr;
+    std::unique_ptr<OrvaneDialog> dialog;
+    QNetworkAccessManager network;
+};
+
+TEST_F(LoginListener, TheTokenAddressWithBothValuesHandsThemBackOnceAfterTheDelay) {
+    ASSERT_TRUE(controller->StartWebServer(dialog.get()));
+    const int port = GetApplicationState()->localWebServerPort;
+    EXPECT_GE(port, 30000);
+    EXPECT_LE(port, 49999);
+    const QString address = controller->RedirectAddress();
+    ASSERT_TRUE(address.startsWith(QString("http://localhost:%1/").arg(port)));
+    EXPECT_GE(address.size() - address.lastIndexOf('/') - 1, 22) << "128 random bits";
+
+    int handBacks = 0;
+    QObject::connect(dialog.get(), &OrvaneDialog::updateUINow, [&handBacks] { ++handBacks; });
+    const Answer first = get(handBack("?api_key=k%26ey%20x&api_user=r%C3%A9viewer"));
+    EXPECT_EQ(200, first.status);
+    EXPECT_TRUE(first.body.contains("Sign in to orvane was successful"));
+    EXPECT_EQ(0, handBacks) << "not before the delay";
+    EXPECT_EQ(400, get(handBack("?api_key=k2&api_user=u2")).status) << "the token is used up";
+
+    ASSERT_TRUE(waitUntil([&] { return handBacks > 0; }));
+    EXPECT_EQ("réviewer", GetApplicationState()->orvaneUser);
+    EXPECT_EQ("k&ey x", GetApplicationState()->orvaneApiKey);
+    EXPECT_FALSE(controller->listening()) << "the hand-back stops the listener";
+    EXPECT_NE(port, GetApplicationState()->localWebServerPort);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+    EXPECT_FALSE(socket.waitForConnected(3000));
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(1, handBacks);
+}
+
+TEST_F(LoginListener, AnythingButTheExactHandBackGets400AndNoCallback) {
+    ASSERT_TRUE(controller->StartWebServer(dialog.get()));
+    int handBacks = 0;
+    QObject::connect(dialog.get(), &OrvaneDialog::updateUINow, [&handBacks] { ++handBacks; });
+    const QString token = controller->RedirectAddress().section('/', -1);
+    const QString base =
+        QString("http://127.0.0.1:%1").arg(GetApplicationState()->localWebServerPort);
+    const QString bad[] = {
+        base + "/?api_key=k&api_user=u",
+        base + "/" + token.left(token.size() - 1) + (token.endsWith('A') ? "B" : "A") +
+            "?api_key=k&api_user=u",
+        base + "/" + token + "/more?api_key=k&api_user=u",
+        base + "/other?api_key=k&api_user=u",
+        base + "/" + token + "?api_key=k",
+        base + "/" + token + "?api_key=k&api_user=",
+        base + "/" + token.toUpper() + "x?api_key=k&api_user=u",
+    };
+    for (const QString& address : bad) {
+        SCOPED_TRACE(address.toStdString());
+        EXPECT_EQ(400, get(address).status);
+    }
+    // Both loopback addresses are served; the right request then still works, once.
+    EXPECT_EQ("400", curl(base + "/nothing"));
+    EXPECT_EQ("200", curl(QString("http://[::1]:%1/%2?api_key=k6&api_user=u6")
+                              .arg(GetApplicationState()->localWebServerPort)
+                              .arg(token)));
+    ASSERT_TRUE(waitUntil([&] { return handBacks > 0; }));
+    EXPECT_EQ("u6", GetApplicationState()->orvaneUser);
+    waitUntil([] { return false; }, 300);
+    EXPECT_EQ(1, handBacks) << "none of the refused requests called back";
+}
+
+TEST_F(LoginListener, ARestartMovesToANewPortAndTheOldOneRefuses) {
+    ASSERT_TRUE(controller->StartWebServer(dialog.get()));
+    const int first = GetApplicationState()->localWebServerPort;
+    const QString firstAddress = controller->RedirectAddress();
+    EXPECT_EQ("400", curl(QString("http://127.0.0.1:%1/").arg(first)));
+    ASSERT_TRUE(controller->StartWebServer(dialog.get()));
+    const int second = GetApplicationState()->localWebServerPort;
+    EXPECT_NE(first, second);
+    EXPECT_GE(second, 30000);
+    EXPECT_LE(second, 49999);
+    EXPECT_NE(firstAddress.section('/', -1), controller->RedirectAddress().section('/', -1))
+        << "a new token";
+    EXPECT_EQ("000", curl(QString("http://127.0.0.1:%1/").arg(first)));
+    EXPECT_EQ("400", curl(QString("http://127.0.0.1:%1/").arg(second)));
+    controller->StopWebServer();
+    EXPECT_TRUE(controller->RedirectAddress().isEmpty());
+    EXPECT_EQ("000", curl(QString("http://127.0.0.1:%1/").arg(second)));
+}
+
+TEST_F(LoginListener, ADialogGoneBeforeTheDelayGetsNothing) {
+    auto login = std::make_unique<OrvaneLoginDialog>();
+    ASSERT_TRUE(controller->StartWebServer(login.get()));
+    EXPECT_EQ(200, get(handBack("?api_key=k&api_user=gone")).status);
+    login.reset();
+    EXPECT_FALSE(controller->listening()) << "nobody waits any more";
+    // The hand-back's timer runs out with nobody to receive it.
+    waitUntil([] { return false; }, 1500);
+    EXPECT_EQ("", GetApplicationState()->orvaneUser);
+}
+
+TEST_F(LoginListener, ATakenPortIsReportedToTheDialog) {
+    const int port = GetApplicationState()->localWebServerPort;
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
+    auto login = std::make_unique<OrvaneLoginDialog>();
+    EXPECT_FALSE(controller->StartWebServer(login.get()));
+    EXPECT_FALSE(login->listenerError.isEmpty());
+    EXPECT_FALSE(controller->listening());
+    // Asked again, it goes to a newly drawn port.
+    login->listenerError.clear();
+    EXPECT_TRUE(controller->StartWebServer(login.get()));
+    EXPECT_NE(port, GetApplicationState()->localWebServerPort);
+    EXPECT_TRUE(login->listenerError.isEmpty());
+}
+
+} // namespace
