@@ -18,6 +18,7 @@
 #include "app/playlist/playlistcomboboxdelegate.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
+#include "app/scripting/jscriptcontroller.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
 #include "app/sidepanel/sidebar.h"
@@ -550,8 +551,7 @@ std::string MainWindow::MakeMovieNameFileSafe(const std::string& name) {
 }
 
 void MainWindow::SetupDefaultIndexPaths(std::vector<std::string>& paths) {
-    const std::string page =
-        "file://" + QCoreApplication::applicationDirPath().toStdString() + "/orvaneweb/index.html";
+    const std::string page = JScriptInterface::BundledTrackingPage().toStdString();
     for (int view = 0; view < 3; ++view) {
         paths.push_back(page);
     }

@@ -8,6 +8,7 @@
 #include "app/viewer/viewcontroller.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QImage>
@@ -36,7 +37,21 @@ std::function<void(const QUrl&)>& JScriptInterface::desktopOpener() {
     return opener;
 }
 
+void JScriptInterface::setPage(QWebEnginePage* page) {
+    _page = page;
+}
+
+QString JScriptInterface::BundledTrackingPage() {
+    return "file://" + QCoreApplication::applicationDirPath() + "/orvaneweb/index.html";
+}
+
 bool JScriptInterface::IsTrackingServiceOrigin(const QUrl& address) {
+    // The shipped pages are the program's own; they are told the server in their fragment.
+    if (address.isLocalFile() &&
+        address.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) ==
+            QUrl(BundledTrackingPage())) {
+        return true;
+    }
     const QUrl server(QString::fromStdString(GetApplicationState()->orvaneUrl));
     if (!server.isValid() || server.host().isEmpty() || !address.isValid()) {
         return false;

@@ -34,7 +34,7 @@ public:
     void setAttribute3(const QVariant& value) { setAttribute(2, value); }
 
     //! The page whose calls this object serves.
-    void setPage(QWebEnginePage* page) { _page = page; }
+    void setPage(QWebEnginePage* page);
 
     //! Opens addresses in the desktop's browser; tests put a recorder in its place.
     static std::function<void(const QUrl&)>& desktopOpener();
@@ -45,7 +45,11 @@ public:
     static QJsonObject AddMovieArguments(const QString& ids, bool list);
     //! The identifiers of a comma-separated list, blanks and one pair of quotes stripped.
     static QStringList SplitIdList(const QString& text);
-    //! Whether the address has the scheme, host and port of the tracking-service server.
+    //! The tracking-service pages shipped with the program: "orvaneweb/index.html" in the
+    //! application's folder, as a file address.
+    static QString BundledTrackingPage();
+    //! Whether the address has the scheme, host and port of the tracking-service server, or is
+    //! the shipped tracking-service page (any fragment or query).
     static bool IsTrackingServiceOrigin(const QUrl& address);
     //! The call that hands a frame to the notes page: "CurrentImage(\"<Base64 JPEG>\")", the
     //! frame first scaled to 1080 pixels wide when it is wider; empty for a null frame.

@@ -103,6 +103,31 @@ TEST_F(BrowserBridge, AttributesNotifyOnChangeAndFramesMoveWithoutTheSession) {
     EXPECT_EQ(0, backEnd->frame) << "a non-number goes to frame 0";
 }
 
+TEST(BrowserBridgeOrigin, TheServerAndTheShippedPageAreTrustedNothingElse) {
+    GetApplicationState()->orvaneUrl = "https://tracking.example.org:8443/base";
+    const QString shipped = JScriptInterface::BundledTrackingPage();
+    const struct {
+        QString address;
+        bool trusted;
+    } rows[] = {
+        {"https://tracking.example.org:8443/other/page.html", true},
+        {"https://TRACKING.example.org:8443/", true},
+        {"https://tracking.example.org/", false},
+        {"http://tracking.example.org:8443/", false},
+        {"https://tracking.example.org.evil.test:8443/", false},
+        {shipped, true},
+        {shipped + "#/browse?serverUrl=x&apiUser=y", true},
+        {shipped + "x", false},
+        {"file:///etc/passwd", false},
+        {QString(shipped).replace("index.html", "other.html"), false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.trusted, JScriptInterface::IsTrackingServiceOrigin(QUrl(row.address)))
+            << row.address.toStdString();
+    }
+    GetApplicationState()->orvaneUrl.clear();
+}
+
 TEST_F(BrowserBridge, OnlyTheTrackingServiceOriginIsServed) {
     BrowserForm* browse = window->browserForms[0].get();
     open(browse, pages.server.url("/bridge.html"));
