@@ -70,9 +70,9 @@ ThumbnailCache::ThumbnailCache()
 
 ThumbnailCache::~ThumbnailCache() {
     std::lock_guard<std::mutex> lock(_mutex);
-    for (DownloadTask* task : _active) {
-        task->cancelled = true;
-    }
+    // A reply still running goes with the network manager without finishing, so its task is
+    // freed here; the reply's originating object then reads as gone.
+    qDeleteAll(_active);
     _active.clear();
     qDeleteAll(_pending);
     _pending.clear();

@@ -99,12 +99,13 @@ void Sidebar::SetupTransferMenu(QMenu* menu, QMenu** uploadMenu, QMenu** addFrom
         QList<QAction*> uploads;
         for (size_t i = 0; i < accounts.size(); ++i) {
             const FileTransferAccount& account = *accounts[i];
-            auto* action = new QAction(QIcon(account.getIconPath()), account.accountName);
+            auto* action = new QAction(QIcon(account.getIconPath()), account.accountName, upload);
             action->setData(static_cast<int>(i));
             action->setEnabled(selection);
             uploads << action;
             if (account.browseable) {
-                auto* entry = new QAction(QIcon(account.getIconPath()), account.accountName);
+                auto* entry =
+                    new QAction(QIcon(account.getIconPath()), account.accountName, browse);
                 entry->setData(static_cast<int>(i));
                 entry->setEnabled(edit);
                 browse->addAction(entry);
