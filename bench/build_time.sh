@@ -41,7 +41,9 @@ git -C "$work/src" checkout -q --detach "$(git -C "$src" rev-parse "$rev")"
 build="$work/src/build"
 
 export CCACHE_DISABLE=1
-export MIRELO_JOBS=$cores MIRELO_TEST_JOBS=$cores
+# The test jobs follow from the build jobs as in the README command.
+export MIRELO_JOBS=$cores
+unset MIRELO_TEST_JOBS
 pin=(taskset -c "0-$((cores - 1))")
 
 now() { date +%s.%N; }
