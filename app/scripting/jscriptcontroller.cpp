@@ -48,8 +48,7 @@ QString JScriptInterface::BundledTrackingPage() {
 bool JScriptInterface::IsTrackingServiceOrigin(const QUrl& address) {
     // The shipped pages are the program's own; they are told the server in their fragment.
     if (address.isLocalFile() &&
-        address.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) ==
-            QUrl(BundledTrackingPage())) {
+        address.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) == QUrl(BundledTrackingPage())) {
         return true;
     }
     const QUrl server(QString::fromStdString(GetApplicationState()->orvaneUrl));
