@@ -5,6 +5,7 @@
 #include "app/core/encrypter.h"
 #include "app/core/filelog.h"
 #include "app/core/servicehooks.h"
+#include "app/transfer/curlframe.h"
 #include "app/dialogs/busydialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/playlist/playlistdialog.h"
@@ -28,7 +29,6 @@
 #include <QSslConfiguration>
 #include <QThread>
 
-#include <curl/curl.h>
 #include <openssl/crypto.h>
 #include <openssl/ssl.h>
 
@@ -51,8 +51,7 @@ void MainWindow::InitOpenSSL() {
     OPENSSL_init_ssl(0, nullptr);
     OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
     OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
-    static const CURLcode curlReady = curl_global_init(CURL_GLOBAL_ALL);
-    (void)curlReady;
+    curlframe::globalInit();
 }
 
 void MainWindow::SetupProxyServerSupport() {

@@ -114,7 +114,8 @@ bool WebServerController::StartWebServer(QWidget* receiver) {
     auto* handler = new HttpRequestController(QCoreApplication::instance(), receiver, _token);
     _start = std::make_unique<QObject>();
     if (receiver) {
-        QObject::connect(receiver, &QObject::destroyed, _start.get(), [this] { StopWebServer(); });
+        _receiverGone = QObject::connect(receiver, &QObject::destroyed, _start.get(),
+                                         [this] { StopWebServer(); });
     }
     _port = GetApplicationState()->localWebServerPort;
     // Owned here, not by the application object: the controller may outlive it at exit.
@@ -138,7 +139,7 @@ void WebServerController::StopWebServer() {
     if (_start) {
         // This may run from the receiver's destruction, delivered through this very object: cut
         // the connection now, delete the object later.
-        QObject::disconnect(nullptr, nullptr, _start.get(), nullptr);
+        QObject::disconnect(_receiverGone);
         _start.release()->deleteLater();
     }
     ApplicationState* state = GetApplicationState();

@@ -65,6 +65,7 @@ private:
     std::unique_ptr<QSettings> _settings;
     //! Lives for one start: its connection stops the listener when the receiver goes.
     std::unique_ptr<QObject> _start;
+    QMetaObject::Connection _receiverGone;
     QByteArray _token;
     int _port = 0;
 };

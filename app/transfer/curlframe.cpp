@@ -221,4 +221,9 @@ void postToGui(std::function<void()> work, int delayMs) {
         Qt::QueuedConnection);
 }
 
+void globalInit() {
+    static const CURLcode ready = curl_global_init(CURL_GLOBAL_ALL);
+    (void)ready;
+}
+
 } // namespace curlframe

@@ -13,6 +13,10 @@ namespace curlframe {
 
 using Handle = void; //!< a libcurl easy handle (CURL)
 
+//! libcurl's (and so OpenSSL's) process-wide set-up, once, on the thread that calls it first:
+//! the GUI thread, before any worker makes a handle (libcurl's own set-up is not thread-safe).
+void globalInit();
+
 //! The protocols a transfer may use ("http,https,ftp,ftps,sftp"), redirects to http and https
 //! only, a connect time-out of 30 s and an end to any transfer slower than 1 byte/s over 60 s;
 //! overallSeconds > 0 also bounds the whole transfer.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/transfer/curldownload.h"
+#include "app/transfer/curlframe.h"
 #include "app/transfer/curlresolvers.h"
 
 #include <QRunnable>
@@ -9,8 +10,8 @@
 #include <memory>
 
 //! A task of the download controller's pool: `addTask` makes its worker on the calling (GUI)
-//! thread, `run` runs it on a pool thread, deletes it and keeps the thread 100 ms more before
-//! the pool gets it back. The pool deletes the task.
+//! thread, libcurl set up first, `run` runs it on a pool thread, deletes it and keeps the thread
+//! 100 ms more before the pool gets it back. The pool deletes the task.
 template <class Worker>
 class CurlPoolTask : public QRunnable {
 public:
@@ -18,6 +19,7 @@ public:
 
     template <class... Args>
     void addTask(Args&&... args) {
+        curlframe::globalInit();
         worker = std::make_unique<Worker>(std::forward<Args>(args)...);
     }
 
