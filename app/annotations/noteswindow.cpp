@@ -10,7 +10,6 @@
 #include "app/core/platform.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
-#include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
@@ -93,27 +92,9 @@ NotesWindow::NotesWindow(QWidget* parent)
 
     deferredRefresh.setSingleShot(true);
     connect(&deferredRefresh, &QTimer::timeout, this, &NotesWindow::runDeferredRefresh);
-
-    // What the media controller asks of the comments window while it lives.
-    MediaCommentViewHooks& hooks = GetMediaControllerHooks().notesWindow;
-    hooks.editInProgress = [this] { return IsEditInProgress(); };
-    hooks.selectedCount = [this] { return static_cast<int>(highlightedNoteIds.size()); };
-    hooks.clearSelection = [this] { highlightedNoteIds.clear(); };
-    hooks.setRangeMode = [this](int mode) { editMode = mode; };
-    hooks.updateFrameNotesCells = [this] { UpdateFrameNotesCells(); };
-    hooks.resetFrameNoteUI = [this] { ResetFrameNoteUI(); };
-    hooks.clearFrameNotesTable = [this] { ClearFrameNotesTable(); };
 }
 
 NotesWindow::~NotesWindow() {
-    MediaCommentViewHooks& hooks = GetMediaControllerHooks().notesWindow;
-    hooks.editInProgress = nullptr;
-    hooks.selectedCount = nullptr;
-    hooks.clearSelection = nullptr;
-    hooks.setRangeMode = nullptr;
-    hooks.updateFrameNotesCells = nullptr;
-    hooks.resetFrameNoteUI = nullptr;
-    hooks.clearFrameNotesTable = nullptr;
     delete pendingNote;
     delete ui;
     if (instance == this) {

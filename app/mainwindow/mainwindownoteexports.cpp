@@ -320,6 +320,27 @@ void MainWindow::on_actionExportShotgun_triggered() {
     });
 }
 
+namespace {
+
+//! The items whose notes a Flow item exports: a Flow sequence's members found in the playlist,
+//! in the sequence's order; a Flow version the item itself; anything else none.
+std::vector<Movie*> shotgunNoteSources(PlaylistController& playlist, Movie& movie) {
+    std::vector<Movie*> sources;
+    if (movie.shotgunSequence.id != -1) {
+        for (const ShotgunSequenceMember& member : movie.shotgunSequence.members) {
+            Movie* found = playlist.GetMovieForShotgunVersionId(member.versionId);
+            if (found && found->id != MovieIndex_Invalid) {
+                sources.push_back(found);
+            }
+        }
+    } else if (movie.shotgunProjectId != -1 && movie.shotgunVersionId != -1) {
+        sources.push_back(&movie);
+    }
+    return sources;
+}
+
+} // namespace
+
 std::vector<ShotgunPreviewNote> MainWindow::GatherShotgunNotes(bool& hostError) {
     const QDateTime now =
         exportClockForTests ? exportClockForTests() : QDateTime::currentDateTime();
@@ -329,6 +350,7 @@ std::vector<ShotgunPreviewNote> MainWindow::GatherShotgunNotes(bool& hostError) 
     mainwindowexports::StoreAndPlaylistLock lock;
     PlaylistController* playlist = GetPlaylistController();
     DisplayStore* store = GetDisplayStore();
+    MediaController* media = GetMediaController();
     for (const unsigned int id : playlist->GetPlaylistOrder()) {
         Movie* movie = playlist->GetMovie(id);
         if (!movie) {
@@ -338,23 +360,28 @@ std::vector<ShotgunPreviewNote> MainWindow::GatherShotgunNotes(bool& hostError) 
             hostError = true;
             continue;
         }
-        if (-1 == movie->shotgunProjectId || -1 == movie->shotgunVersionId) {
-            continue;
-        }
+        const bool sequence = movie->shotgunSequence.id != -1;
         ShotgunPreviewNote note;
-        for (DisplayStoreEntryNote* frameNote : store->GetNotes(id)) {
-            if (!frameNote->text.isEmpty()) {
-                note.content += frameSection(frameNote->frameNumber, frameNote->text);
+        for (Movie* source : shotgunNoteSources(*playlist, *movie)) {
+            // A sequence's notes are numbered along the sequence.
+            auto frameOf = [&](int frame) {
+                return sequence ? media->SourceMovieAndFrameToSeqeunceFrame(id, source->id, frame)
+                                : frame;
+            };
+            for (DisplayStoreEntryNote* frameNote : store->GetNotes(source->id)) {
+                if (!frameNote->text.isEmpty()) {
+                    note.content += frameSection(frameOf(frameNote->frameNumber), frameNote->text);
+                }
             }
-        }
-        for (const int frame : store->GetAnnotatedFramesOnMovie(id, false, false)) {
-            for (const QString& path : savedImagesOfFrame(*movie, frame)) {
-                ShotGunAttachment attachment;
-                attachment.filePath = path;
-                attachment.imagePath = path;
-                attachment.frame = frame;
-                attachment.local = true;
-                note.attachments.push_back(attachment);
+            for (const int frame : store->GetAnnotatedFramesOnMovie(source->id, false, false)) {
+                for (const QString& path : savedImagesOfFrame(*source, frame)) {
+                    ShotGunAttachment attachment;
+                    attachment.filePath = path;
+                    attachment.imagePath = path;
+                    attachment.frame = frameOf(frame);
+                    attachment.local = true;
+                    note.attachments.push_back(attachment);
+                }
             }
         }
         if (note.attachments.empty() && note.content.isEmpty()) {
@@ -363,6 +390,7 @@ std::vector<ShotgunPreviewNote> MainWindow::GatherShotgunNotes(bool& hostError) 
         note.subject = subject;
         note.projectId = movie->shotgunProjectId;
         note.versionId = movie->shotgunVersionId;
+        note.sequenceId = movie->shotgunSequence.id;
         note.movieId = static_cast<int>(id);
         notes.push_back(note);
     }

@@ -1,11 +1,14 @@
 #include "app/mainwindow/mainwindow.h"
 
+#include "app/dialogs/buddylistdialog.h"
+
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/encrypter.h"
 #include "app/core/filelog.h"
 #include "app/core/servicehooks.h"
 #include "app/transfer/curlframe.h"
+#include "app/dialogs/buddylistdialog.h"
 #include "app/dialogs/busydialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/playlist/playlistdialog.h"
@@ -247,6 +250,12 @@ void MainWindow::InstallWindowHooks() {
             emit compareDialog->updateUINow();
         }
     };
+    // A change of the user's status shows in the participants dialog.
+    services.refreshParticipants = [this] {
+        if (buddyListDialog) {
+            buddyListDialog->updateUINow();
+        }
+    };
 }
 
 void MainWindow::RemoveWindowHooks() {
@@ -262,4 +271,5 @@ void MainWindow::RemoveWindowHooks() {
     GetServiceHooks().shutDownWithoutConformation = nullptr;
     GetServiceHooks().mainWindowFullScreen = nullptr;
     GetServiceHooks().refreshPlaylistAndCompare = nullptr;
+    GetServiceHooks().refreshParticipants = nullptr;
 }

@@ -24,6 +24,10 @@ class Movie;
 class QObject;
 class QThread;
 
+namespace medianeighbours {
+enum class CommentView;
+}
+
 namespace vl::timeline {
 class Player;
 }
@@ -221,7 +225,7 @@ private:
     MediaBase::Media_Open_Args openArgs(Movie* movie, int frame) const;
     void applyColourProfile(Movie* movie, const std::string& path);
     void storeThumbnail(Movie* movie, int frame);
-    MediaCommentViewHooks& commentViewInUse();
+    medianeighbours::CommentView commentViewInUse();
     int clampToRange(double speed, int frame);
 
     //! Context of the controller's timers: they end with it.

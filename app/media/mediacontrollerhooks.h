@@ -19,33 +19,16 @@ namespace vl::timeline {
 class Player;
 }
 
-//! One comment view (the notes window or the side panel's comments) as the media controller
-//! sees it.
-struct MediaCommentViewHooks {
-    MIRELO_HOOK_TABLE(MediaCommentViewHooks);
-
-    MIRELO_HOOK(editInProgress, bool()); //!< a comment is being edited
-    MIRELO_HOOK(selectedCount, int());   //!< selected comments
-    MIRELO_HOOK(clearSelection, void()); //!< empties the selected-comment id list
-    //! 3 while a comment's frame range is shown, 0 when none.
-    MIRELO_HOOK(setRangeMode, void(int mode));
-    MIRELO_HOOK(updateFrameNotesCells, void());
-    MIRELO_HOOK(resetFrameNoteUI, void());
-    MIRELO_HOOK(clearFrameNotesTable, void());
-};
-
-//! The calls the media controller makes into neighbours that are not built yet: the comment
-//! views' editors (the comments window installs its own when it is made), the side panel's
+//! The calls the media controller makes into neighbours that are not built yet: the side panel's
 //! annotations view, the video output device and the asset-service client. Each installs its part
 //! when it lands; a hook left empty does nothing and answers an empty value. The viewer, the main
-//! window, the colour and compare controllers are called directly (`medianeighbours`).
+//! window, its comment views, the colour and compare controllers are called directly
+//! (`medianeighbours`).
 struct MediaControllerHooks {
     MIRELO_HOOK_TABLE(MediaControllerHooks);
 
-    // Comment views, and the side panel's annotations view (view 5) with its filter (2 = the
-    // annotations of the current frame).
-    MediaCommentViewHooks notesWindow;
-    MediaCommentViewHooks sidebar;
+    // The side panel's annotations view (view 5) with its filter (2 = the annotations of the
+    // current frame).
     MIRELO_HOOK(sidebarAnnotationsFilter, int());
     MIRELO_HOOK(updateDisplayStoreInspector, void());
 

@@ -410,15 +410,8 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
     if (!assetId.empty()) {
         GetDisplayStore()->ClearMireloNotes();
     }
-    for (MediaCommentViewHooks* view :
-         {&GetMediaControllerHooks().sidebar, &GetMediaControllerHooks().notesWindow}) {
-        if (view->resetFrameNoteUI) {
-            view->resetFrameNoteUI();
-        }
-        if (view->clearFrameNotesTable) {
-            view->clearFrameNotesTable();
-        }
-    }
+    medianeighbours::ResetCommentView(medianeighbours::CommentView::Sidebar);
+    medianeighbours::ResetCommentView(medianeighbours::CommentView::NotesWindow);
     medianeighbours::UpdateSidebar();
     medianeighbours::UpdateNotesWindow();
     RefreshForMedia("subtitleButton");

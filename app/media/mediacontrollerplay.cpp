@@ -180,9 +180,9 @@ void MediaController::SetAudioDevice(vl::audio::DeviceID device) {
 
 // Play state.
 
-MediaCommentViewHooks& MediaController::commentViewInUse() {
-    return 1 == GetApplicationState()->preferredNoteUI ? GetMediaControllerHooks().notesWindow
-                                                       : GetMediaControllerHooks().sidebar;
+medianeighbours::CommentView MediaController::commentViewInUse() {
+    return 1 == GetApplicationState()->preferredNoteUI ? medianeighbours::CommentView::NotesWindow
+                                                       : medianeighbours::CommentView::Sidebar;
 }
 
 int MediaController::clampToRange(double speed, int frame) {
@@ -214,8 +214,7 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
     // A paused change that leaves a comment's range ends it before the frame is held inside
     // the range, so a seek out of the range goes where it was asked to; while playing, the
     // frame wraps inside the range first and playback stays in it.
-    MediaCommentViewHooks& view = commentViewInUse();
-    const int selected = view.selectedCount ? view.selectedCount() : 0;
+    const int selected = medianeighbours::SelectedCommentCount(commentViewInUse());
     const bool playing = speed != 0.0;
     if (playing) {
         frame = clampToRange(speed, frame);
@@ -330,16 +329,12 @@ void MediaController::SetFrameAndDuration(unsigned int movieId, int frame, int d
         playlist->ChangeToMovie(movieId);
         return;
     }
-    MediaCommentViewHooks& view = commentViewInUse();
+    const medianeighbours::CommentView view = commentViewInUse();
     if (duration != 0) {
         SetInOutPoint(frame, frame + duration);
-        if (view.setRangeMode) {
-            view.setRangeMode(3);
-        }
+        medianeighbours::SetCommentRangeMode(view, 3);
     } else {
-        if (view.setRangeMode) {
-            view.setRangeMode(0);
-        }
+        medianeighbours::SetCommentRangeMode(view, 0);
         ClearInOutPoints();
     }
     if (frame != GetCurrentFrame()) {
@@ -379,19 +374,17 @@ void MediaController::CheckAndSubmitMireloNoteForPlayStateChange(double, int fra
     if (hasRange && in <= frame && frame <= out) {
         return;
     }
-    MediaCommentViewHooks& view = commentViewInUse();
-    const bool editing = call(view.editInProgress);
-    const int selected = view.selectedCount ? view.selectedCount() : 0;
+    const medianeighbours::CommentView view = commentViewInUse();
+    const bool editing = medianeighbours::CommentEditInProgress(view);
+    const int selected = medianeighbours::SelectedCommentCount(view);
     SubmitMireloNoteIfEditInProgress();
     ClearInOutPoints();
-    if (view.setRangeMode) {
-        view.setRangeMode(0);
-    }
+    medianeighbours::SetCommentRangeMode(view, 0);
     const bool visible = 1 == GetApplicationState()->preferredNoteUI
                              ? medianeighbours::NotesWindowVisible()
                              : medianeighbours::SidebarNotesVisible();
-    if (visible && (selected > 0 || editing) && view.updateFrameNotesCells) {
-        view.updateFrameNotesCells();
+    if (visible && (selected > 0 || editing)) {
+        medianeighbours::UpdateCommentCells(view);
     }
 }
 
@@ -399,19 +392,16 @@ void MediaController::SubmitMireloNoteIfEditInProgress() {
     if (medianeighbours::MainWindowClosing()) {
         return;
     }
-    if (call(GetMediaControllerHooks().notesWindow.editInProgress)) {
+    if (medianeighbours::CommentEditInProgress(medianeighbours::CommentView::NotesWindow)) {
         medianeighbours::SubmitNotesWindowEdit();
-    } else if (call(GetMediaControllerHooks().sidebar.editInProgress)) {
+    } else if (medianeighbours::CommentEditInProgress(medianeighbours::CommentView::Sidebar)) {
         medianeighbours::SubmitSidebarEdit();
     }
     // The submitted comment carries its drawings; the item's own drawings, markers and notes
     // are left as they are.
     GetDisplayStore()->SetHasMireloAnnotationsToSave(false);
     GetDisplayStore()->ResetAllMireloAnnotationVisibilityFlags(0);
-    MediaCommentViewHooks& view = commentViewInUse();
-    if (view.clearSelection) {
-        view.clearSelection();
-    }
+    medianeighbours::ClearCommentSelection(commentViewInUse());
 }
 
 void MediaController::UpdateNotesWindowAndSidebarForSpeedChange(float) {

@@ -20,6 +20,18 @@ NotesWindow* notesWindow() {
     return notesWindowExists() ? getNotesWindow() : nullptr;
 }
 
+//! Runs `call` on the view when it exists; both views have the same members.
+template <typename Call>
+void onCommentView(CommentView view, Call&& call) {
+    if (CommentView::NotesWindow == view) {
+        if (NotesWindow* window = notesWindow()) {
+            call(*window);
+        }
+    } else if (Sidebar* panel = sidebar()) {
+        call(*panel);
+    }
+}
+
 } // namespace
 
 ViewController* Viewer() {
@@ -116,6 +128,39 @@ void SubmitSidebarEdit() {
     if (Sidebar* panel = sidebar()) {
         panel->SubmitNoteFromSidebarNoteTextEditor();
     }
+}
+
+bool CommentEditInProgress(CommentView view) {
+    bool editing = false;
+    onCommentView(view, [&](auto& comments) { editing = comments.IsEditInProgress(); });
+    return editing;
+}
+
+int SelectedCommentCount(CommentView view) {
+    int count = 0;
+    onCommentView(view, [&](auto& comments) {
+        count = static_cast<int>(comments.highlightedNoteIds.size());
+    });
+    return count;
+}
+
+void ClearCommentSelection(CommentView view) {
+    onCommentView(view, [](auto& comments) { comments.highlightedNoteIds.clear(); });
+}
+
+void SetCommentRangeMode(CommentView view, int mode) {
+    onCommentView(view, [mode](auto& comments) { comments.editMode = mode; });
+}
+
+void UpdateCommentCells(CommentView view) {
+    onCommentView(view, [](auto& comments) { comments.UpdateFrameNotesCells(); });
+}
+
+void ResetCommentView(CommentView view) {
+    onCommentView(view, [](auto& comments) {
+        comments.ResetFrameNoteUI();
+        comments.ClearFrameNotesTable();
+    });
 }
 
 } // namespace medianeighbours

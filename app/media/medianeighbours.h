@@ -42,4 +42,20 @@ bool SidebarNotesVisible();
 void UpdateSidebar();
 void SubmitSidebarEdit();
 
+// The two comment views alike. A view that does not exist answers no edit and 0 selected, and
+// does nothing.
+enum class CommentView { NotesWindow, Sidebar };
+//! A comment is being written or edited in the view.
+bool CommentEditInProgress(CommentView view);
+//! Comments highlighted in the view.
+int SelectedCommentCount(CommentView view);
+//! Empties the view's list of highlighted comments.
+void ClearCommentSelection(CommentView view);
+//! 3 while a comment's frame range is shown, 0 when none.
+void SetCommentRangeMode(CommentView view, int mode);
+//! Refreshes the timecode style and highlight of the view's cells.
+void UpdateCommentCells(CommentView view);
+//! Abandons the view's edits and empties its list of comments.
+void ResetCommentView(CommentView view);
+
 } // namespace medianeighbours

@@ -1,6 +1,7 @@
 #include "app/session/vexaneighbours.h"
 
 #include "app/core/applicationcontroller.h"
+#include "app/dialogs/buddylistdialog.h"
 #include "app/dialogs/busydialog.h"
 #include "app/dialogs/timecodedialog.h"
 #include "app/session/logindialog.h"
@@ -8,6 +9,7 @@
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/preferences/preferencesdialog.h"
+#include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/viewing/colourgluedialog.h"
 
 #include <QAction>
@@ -48,7 +50,16 @@ void refreshDialogsAfterLeaving() {
 }
 
 void refreshParticipants() {
-    // The participants dialog and the Flow file-ownership dialog hold nothing to refresh yet.
+    MainWindow* window = getMainWindow();
+    if (!window) {
+        return;
+    }
+    if (window->buddyListDialog) {
+        window->buddyListDialog->updateUINow();
+    }
+    if (window->shotgunOwnershipChangeDialog && window->shotgunOwnershipChangeDialog->isVisible()) {
+        window->shotgunOwnershipChangeDialog->UpdateUserInterface();
+    }
 }
 
 void refreshAfterItemRemoved() {

@@ -201,18 +201,11 @@ Sidebar::~Sidebar() {
     delete ui;
 }
 
-// What the media controller, the annotation store and the playlist ask of the panel.
+// What the media controller's annotations refresh, the annotation store and the playlist ask of
+// the panel.
 void Sidebar::installHooks() {
     hooksOwner = this;
     MediaControllerHooks& media = GetMediaControllerHooks();
-    MediaCommentViewHooks& comments = media.sidebar;
-    comments.editInProgress = [this] { return IsEditInProgress(); };
-    comments.selectedCount = [this] { return static_cast<int>(highlightedNoteIds.size()); };
-    comments.clearSelection = [this] { highlightedNoteIds.clear(); };
-    comments.setRangeMode = [this](int mode) { editMode = mode; };
-    comments.updateFrameNotesCells = [this] { UpdateFrameNotesCells(); };
-    comments.resetFrameNoteUI = [this] { ResetFrameNoteUI(); };
-    comments.clearFrameNotesTable = [this] { ClearFrameNotesTable(); };
     media.sidebarAnnotationsFilter = [this] { return annotationTableFilter; };
     media.updateDisplayStoreInspector = [this] { UpdateUserInterfaceDisplayStoreInspector(); };
     GetAnnotationHooks()->updateDisplayStoreInspector = [this] {
@@ -241,14 +234,6 @@ void Sidebar::removeHooks() {
     }
     hooksOwner = nullptr;
     MediaControllerHooks& media = GetMediaControllerHooks();
-    MediaCommentViewHooks& comments = media.sidebar;
-    comments.editInProgress = nullptr;
-    comments.selectedCount = nullptr;
-    comments.clearSelection = nullptr;
-    comments.setRangeMode = nullptr;
-    comments.updateFrameNotesCells = nullptr;
-    comments.resetFrameNoteUI = nullptr;
-    comments.clearFrameNotesTable = nullptr;
     media.sidebarAnnotationsFilter = nullptr;
     media.updateDisplayStoreInspector = nullptr;
     GetAnnotationHooks()->updateDisplayStoreInspector = nullptr;

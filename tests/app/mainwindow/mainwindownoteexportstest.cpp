@@ -12,10 +12,14 @@
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunpreviewnote.h"
 #include "app/shotgun/shotgunpublishdialog.h"
+#include "app/shotgun/shotgunsequence.h"
+#include "app/viewing/saveframecontroller.h"
 
 #include "tests/fakes/httpstestserver.h"
 #include "tests/support/TestSupport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 namespace noteexportstest {
@@ -185,4 +189,111 @@ TEST_F(NoteExports, FlowNotesGetTheSubjectWithTheTimeAndSayWhenTheSiteDiffers) {
     EXPECT_EQ(QStringList{"Exporting To Flow / Notes or annotations could not be exported due to a "
                           "host name error."},
               boxes);
+}
+
+TEST_F(NoteExports, FlowSequencesExportTheirMembersNotesNumberedAlongTheSequence) {
+    ShotgunInstance()->sessionToken = "flow";
+    ShotgunInstance()->hostId = "site-a";
+    PlaylistController* playlist = GetPlaylistController();
+    // Two Flow versions of 48 frames at 24 fps: in a sequence the second starts at frame 48.
+    auto version = [&](const char* name, int versionId) {
+        const std::string path = std::string("/media/") + name + ".mov";
+        Movie* movie = playlist->NewMovie(path);
+        movie->name = name;
+        movie->filePath = path;
+        movie->fps = 24.0F;
+        movie->totalNumberFrames = 48;
+        movie->shotgunVersionId = versionId;
+        return movie;
+    };
+    Movie* wide = version("wide", 101);
+    Movie* close = version("close", 102);
+    Movie* sequence = playlist->NewMovie("/media/cut.otio");
+    sequence->fps = 24.0F;
+    sequence->sequenceMembers = {wide->id, close->id};
+    sequence->shotgunSequence.id = 77;
+    sequence->shotgunProjectId = 12;
+    auto noteOn = [](Movie* movie, int frame, const QString& text) {
+        auto* entry = new DisplayStoreEntryNote();
+        entry->id = QString("flow%1-%2").arg(movie->id).arg(frame);
+        entry->movieId = movie->id;
+        entry->frameNumber = frame;
+        entry->text = text;
+        GetDisplayStore()->AddNote(entry);
+    };
+    noteOn(wide, 2, "Wide");
+    noteOn(close, 5, "Close");
+    // A drawing on frame 5 of the close-up, saved as the export's save step would.
+    auto* square = new DisplayStoreEntrySquare();
+    square->movieId = close->id;
+    square->frameNumber = 5;
+    GetDisplayStore()->entries.push_back(square);
+    ApplicationState* state = GetApplicationState();
+    QDir saved(QString::fromStdString(state->saveFrameFolder));
+    ASSERT_TRUE(saved.mkpath("Mirelo Player/" + state->saveFrameFolderDate));
+    saved.cd("Mirelo Player/" + state->saveFrameFolderDate);
+    const QString image = saved.absoluteFilePath(QString::fromStdString(
+        SaveFrameController::FrameFileName(SaveFrameController::FileSafeBaseName(close->name),
+                                           5 + state->GetFrameCountFirstFrame(), nullptr, -1,
+                                           SaveFrameController::FrameExtension(), 0)));
+    QFile file(image);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    struct Expected {
+        unsigned int movieId;
+        QString content;
+        std::vector<int> attachmentFrames;
+        int versionId;
+        int sequenceId;
+    };
+    struct Case {
+        const char* what;
+        int memberProject;                //!< the versions' own project, -1 for none
+        std::vector<int> sequenceMembers; //!< the Flow version ids of the sequence's members
+        std::vector<Expected> notes;
+    };
+    const std::vector<Case> cases = {
+        {"single items",
+         12,
+         {},
+         {{wide->id, "-- Frame: 3 --\nWide\n\n", {}, 101, -1},
+          {close->id, "-- Frame: 6 --\nClose\n\n", {5}, 102, -1}}},
+        {"a sequence of two members, in the sequence's order",
+         -1,
+         {102, 101},
+         {{sequence->id, "-- Frame: 54 --\nClose\n\n-- Frame: 3 --\nWide\n\n", {53}, -1, 77}}},
+        {"a member missing from the playlist",
+         -1,
+         {101, 999, 102},
+         {{sequence->id, "-- Frame: 3 --\nWide\n\n-- Frame: 54 --\nClose\n\n", {53}, -1, 77}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wide->shotgunProjectId = c.memberProject;
+        close->shotgunProjectId = c.memberProject;
+        sequence->shotgunSequence.members.clear();
+        for (const int id : c.sequenceMembers) {
+            sequence->shotgunSequence.members.push_back(ShotgunSequenceMember{id});
+        }
+        bool hostError = true;
+        const std::vector<ShotgunPreviewNote> notes = window->GatherShotgunNotes(hostError);
+        EXPECT_FALSE(hostError);
+        ASSERT_EQ(c.notes.size(), notes.size());
+        for (size_t i = 0; i < notes.size(); ++i) {
+            const Expected& expected = c.notes[i];
+            EXPECT_EQ(static_cast<int>(expected.movieId), notes[i].movieId);
+            EXPECT_EQ(expected.content, notes[i].content);
+            EXPECT_EQ(12, notes[i].projectId);
+            EXPECT_EQ(expected.versionId, notes[i].versionId);
+            EXPECT_EQ(expected.sequenceId, notes[i].sequenceId);
+            std::vector<int> frames;
+            for (const ShotGunAttachment& attachment : notes[i].attachments) {
+                frames.push_back(attachment.frame);
+                EXPECT_EQ(image, attachment.filePath);
+                EXPECT_TRUE(attachment.local);
+            }
+            EXPECT_EQ(expected.attachmentFrames, frames);
+        }
+    }
 }

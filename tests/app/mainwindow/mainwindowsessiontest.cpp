@@ -19,6 +19,8 @@
 #include "app/session/sessionpassworddialog.h"
 #include "app/session/userlist.h"
 #include "app/session/vexahelper.h"
+#include "app/session/vexaneighbours.h"
+#include "app/core/applicationcontroller.h"
 #include "app/core/startup.h"
 #include "app/shotgun/shotgun.h"
 #include "app/sidepanel/sidebar.h"
@@ -41,6 +43,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -507,6 +510,33 @@ TEST_F(SessionWindow, ShareLinkParticipantsAndMyShares) {
     mirelo->shareToken = "share-token";
     window->on_actionMy_Shares_triggered();
     EXPECT_TRUE(window->IsSidebarVisible());
+}
+
+TEST_F(SessionWindow, StatusChangesAndSessionUsersRefreshTheParticipantsShown) {
+    // The dialog lists the review session's online participants as they were at its last
+    // refresh; a change of the user's status and a participant of the sync session arriving
+    // or leaving refresh it.
+    window->buddyListDialog->show();
+    window->buddyListDialog->updateUINow();
+    QTableWidget* table = window->buddyListDialog->table;
+    EXPECT_EQ(0, table->rowCount());
+    Reviziz* review = GetReviziz();
+    review->users["c1"] = RevizizUser{.name = "Ann", .userId = "u1", .mode = "ONLINE"};
+
+    std::string status = "Away";
+    GetApplicationController()->UpdateStatus(status);
+    ASSERT_EQ(1, table->rowCount());
+    EXPECT_EQ("Ann", table->item(0, 0)->text());
+    EXPECT_EQ("ONLINE", table->item(0, 1)->text());
+
+    // The same status again is no change.
+    review->users["c2"] = RevizizUser{.name = "Bo", .userId = "u2", .mode = "SYNC"};
+    GetApplicationController()->UpdateStatus(status);
+    EXPECT_EQ(1, table->rowCount());
+
+    vexaneighbours::refreshParticipants();
+    ASSERT_EQ(2, table->rowCount());
+    EXPECT_EQ("Bo", table->item(1, 0)->text());
 }
 
 TEST_F(SessionWindow, InitialsAndTheUserPicture) {

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScrollArea>
 
 #include <string>
 #include <vector>
@@ -64,8 +65,10 @@ protected:
         MediaTest::SetUp();
         ResetMediaControllerHooksForTests();
         ResetRevizizForTests();
+        ResetNotesWindowForTests();
     }
     void TearDown() override {
+        ResetNotesWindowForTests();
         ResetViewControllerForTests();
         MediaTest::TearDown();
         ResetMediaControllerHooksForTests();
@@ -193,11 +196,18 @@ TEST_F(MediaControllerPlayTest, ReviewSyncHearsLocalChangesOnly) {
     MediaController* controller = GetMediaController();
     current(100);
     ReviewSyncSent review;
-    int selected = 2;
-    GetMediaControllerHooks().sidebar.selectedCount = [&] { return selected; };
     controller->playbackRate = 2.0F;
+    // Comments are shown in the comments window, which has not been opened: a play state
+    // change does not make it and clears no highlighted comments.
+    GetApplicationState()->preferredNoteUI = 1;
+    controller->SendSetPlayState(0.0, 5, true);
+    EXPECT_FALSE(notesWindowExists());
+    EXPECT_EQ((std::vector<std::string>{"shouldBePlaying false", "targetTime 0.20833333333333334"}),
+              review.atoms());
+    review.texts.clear();
 
     // The highlighted comments are cleared first, then the play state and the time go.
+    getNotesWindow()->highlightedNoteIds = {"c1", "c2"};
     controller->SendSetPlayState(1.0, 11, true);
     EXPECT_EQ(
         (std::vector<std::string>{"selectedSegmentIds []", "currentSegment {\"editing\":true}",
@@ -209,7 +219,7 @@ TEST_F(MediaControllerPlayTest, ReviewSyncHearsLocalChangesOnly) {
     controller->SetPlayState(0.0, 20);
     EXPECT_TRUE(review.texts.empty());
 
-    selected = 0;
+    EXPECT_TRUE(getNotesWindow()->highlightedNoteIds.empty());
     controller->SendSetPlayState(0.0, 30, false);
     EXPECT_EQ((std::vector<std::string>{"shouldBePlaying false", "targetTime 1.25"}),
               review.atoms());
@@ -238,44 +248,63 @@ TEST_F(MediaControllerPlayTest, AGuestWithoutControlChangesNothing) {
 TEST_F(MediaControllerPlayTest, LeavingACommentsRangeSubmitsTheEditAndClearsTheRange) {
     MediaController* controller = GetMediaController();
     RecordingMedia* media = current(100);
-    // Comments are edited in the comments window, which is shown. Every submission ends with
-    // the view's selection emptied.
+    // Comments are edited in the comments window, which is shown: a comment's range is shown
+    // (mode 3) with two comments highlighted. Every submission ends the range mode and empties
+    // the window's selection; a shown window's cells are refreshed, which holds the list's
+    // painting for a moment.
     GetApplicationState()->preferredNoteUI = 1;
-    getNotesWindow()->show();
-    MediaCommentViewHooks& view = GetMediaControllerHooks().notesWindow;
-    int submitted = 0;
-    int cellRefreshes = 0;
-    view.editInProgress = [] { return true; };
-    view.clearSelection = [&] { ++submitted; };
-    view.updateFrameNotesCells = [&] { ++cellRefreshes; };
+    NotesWindow* window = getNotesWindow();
+    window->show();
+    auto select = [window] {
+        window->editMode = 3;
+        window->highlightedNoteIds = {"c1", "c2"};
+    };
+    auto submitted = [window] {
+        return window->highlightedNoteIds.empty() && 0 == window->editMode;
+    };
+    QScrollArea* list = window->findChild<QScrollArea*>("scrollArea");
+    ASSERT_NE(nullptr, list);
+    auto cellsRefreshed = [list] { return !list->updatesEnabled(); };
+    auto settle = [] {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 50) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    };
+    select();
 
     controller->SetInOutPoint(10, 20);
     controller->SendSetPlayState(0.0, 15, true);
-    EXPECT_EQ(0, submitted);
+    EXPECT_FALSE(submitted());
     EXPECT_EQ(10, media->in);
 
     // Playing wraps inside the range and stays in it.
     controller->SendSetPlayState(1.0, 21, true);
-    EXPECT_EQ(0, submitted);
+    EXPECT_FALSE(submitted());
     EXPECT_EQ(10, media->frame);
 
     // A seek out of the range ends it and goes where it was asked to.
     controller->SendSetPlayState(0.0, 30, true);
-    EXPECT_EQ(1, submitted);
-    EXPECT_EQ(1, cellRefreshes);
+    EXPECT_TRUE(submitted());
+    EXPECT_TRUE(cellsRefreshed());
     EXPECT_EQ(-1, media->in);
     EXPECT_EQ(-1, media->out);
     EXPECT_EQ(30, media->frame);
+    settle();
 
     // Without any range every change submits.
+    select();
     controller->SendSetPlayState(0.0, 40, true);
-    EXPECT_EQ(2, submitted);
+    EXPECT_TRUE(submitted());
+    settle();
 
     // A hidden window's cells are not refreshed.
-    getNotesWindow()->hide();
+    window->hide();
+    select();
     controller->SendSetPlayState(0.0, 50, true);
-    EXPECT_EQ(3, submitted);
-    EXPECT_EQ(2, cellRefreshes);
+    EXPECT_TRUE(submitted());
+    EXPECT_FALSE(cellsRefreshed());
 }
 
 TEST_F(MediaControllerPlayTest, SpeedChangesRefreshTheAnnotationsViewOnce) {

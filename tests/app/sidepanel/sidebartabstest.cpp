@@ -195,7 +195,7 @@ TEST_F(SidebarTest, TheFormIsAsTheViewsNeedIt) {
     EXPECT_EQ(panel->annotationTableMenu->title(), "DisplayStore Context Menu");
     // The hooks of the panel are in place while it lives.
     EXPECT_EQ(GetPlaylistViewHooks().sidebarPlaylistTable(), panel->GetPlaylistTable());
-    EXPECT_TRUE(static_cast<bool>(GetMediaControllerHooks().sidebar.resetFrameNoteUI));
+    EXPECT_TRUE(static_cast<bool>(GetMediaControllerHooks().sidebarAnnotationsFilter));
     EXPECT_TRUE(static_cast<bool>(GetAnnotationHooks()->updateDisplayStoreInspector));
     panel.reset();
     EXPECT_FALSE(static_cast<bool>(GetPlaylistViewHooks().sidebarPlaylistTable));

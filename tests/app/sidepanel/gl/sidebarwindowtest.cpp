@@ -202,6 +202,24 @@ static bool near(const QColor& expected, const QColor& c) {
            std::abs(expected.blue() - c.blue()) <= 40;
 }
 
+TEST_F(SidebarWindow, PlayStateChangesReachThePanelsComments) {
+    // A new user writes comments in the side panel: a comment's range shown there ends, with
+    // the panel's highlights, when the playhead leaves it.
+    ASSERT_EQ(0, GetApplicationState()->preferredNoteUI);
+    window->ShowSidebar(true);
+    panel()->SetSidebarView(2);
+    MediaController* media = GetMediaController();
+    Sidebar* comments = panel();
+    media->SetFrameAndDuration(media->currentMovieId, 10, 5);
+    EXPECT_EQ(3, comments->editMode);
+    settle(200);
+    screenshot("sidebar-comment-range.png");
+    comments->highlightedNoteIds = {"c1"};
+    media->SendSetPlayState(0.0, 60, true);
+    EXPECT_EQ(0, comments->editMode);
+    EXPECT_TRUE(comments->highlightedNoteIds.empty());
+}
+
 TEST_F(SidebarWindow, ExportingChosenAnnotationsWritesEachItemsFramesThenGoesBack) {
     const QString other = titledMovie("panel-export.mov", "blue");
     ASSERT_FALSE(other.isEmpty()) << "ffmpeg could not make the movie";
