@@ -7,6 +7,9 @@
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/viewerlinks.h"
 
+#include "ui_noteswindow.h"
+#include "ui_sidebar.h"
+
 #include <QMessageBox>
 
 namespace commentowners {
@@ -105,6 +108,20 @@ void SetupEdit(bool inSidebar, QString& noteId, int mode) {
     } else {
         getNotesWindow()->SetupFrameNoteForEdit(noteId, mode);
     }
+}
+
+bool NewCommentIsBlank() {
+    if (notesWindowExists() && getNotesWindow()->IsEditInProgress()) {
+        NotesWindow* window = getNotesWindow();
+        return window->pendingNote && window->GetActiveNote() == window->pendingNote &&
+               window->ui->textEdit_addFrameComment->toPlainText().isEmpty();
+    }
+    Sidebar* panel = sidebar();
+    if (panel && panel->IsEditInProgress()) {
+        return panel->pendingNote && panel->GetActiveNote() == panel->pendingNote &&
+               panel->ui->textEdit_addFrameComment->toPlainText().isEmpty();
+    }
+    return false;
 }
 
 bool ShareOpen() {

@@ -26,6 +26,9 @@ bool IsInlineEditInProgress(bool inSidebar);
 FrameNotesCell* InlineEditInProgressCell(bool inSidebar);
 void SetupReply(bool inSidebar, QString& parentNoteId);
 void SetupEdit(bool inSidebar, QString& noteId, int mode);
+//! The edit a submit would post (the comments window's first, then the side panel's) is a new
+//! comment with nothing typed in its box: the one drawing on a frame opens by itself.
+bool NewCommentIsBlank();
 
 //! A share is open in the asset service.
 bool ShareOpen();

@@ -1,5 +1,6 @@
 // Session files: the session document of the playlist written and read, the file saved and
 // opened, and the auto-save file's name.
+#include "app/annotations/commentowners.h"
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationcontroller.h"
@@ -351,7 +352,13 @@ QByteArray VexaController::SaveSessionToText() {
 }
 
 bool VexaController::SaveSession(const std::string& path) {
-    GetMediaController()->SubmitMireloNoteIfEditInProgress();
+    // A comment being written is posted first, so the file holds it whole. A new comment with
+    // nothing typed yet is only the box that drawing on a frame opened: posting it would move
+    // the frame's drawings into a comment of nothing, hidden until that comment is picked. The
+    // drawings are saved as drawings instead, and the box stays open.
+    if (!commentowners::NewCommentIsBlank()) {
+        GetMediaController()->SubmitMireloNoteIfEditInProgress();
+    }
     const QByteArray text = SaveSessionToText();
     QSaveFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() ||

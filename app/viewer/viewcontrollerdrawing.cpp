@@ -48,6 +48,22 @@ void markStoreChanged(DisplayStore* store) {
     store->ClearAllActiveEntries();
 }
 
+//! The entry under the pointer is painted anew on every repaint while it is active; anything
+//! else is painted once into the viewer's settled layer. A repaint of a new frame (the first one
+//! after a seek), a resize or another change moves every active entry into that layer, where the
+//! points added later would never show: the entry being drawn is made active again, and the
+//! settled layer is redrawn without it. An eraser works on the settled layer and stays there.
+void keepDrawn(DisplayStore* store, DisplayStoreEntryBase* entry) {
+    auto* line = dynamic_cast<DisplayStoreEntryLine*>(entry);
+    if (line && 1 == line->kind) {
+        return;
+    }
+    if (entry && !store->IsEntryActive(entry)) {
+        store->changed = true;
+        store->SetActiveEntry(entry);
+    }
+}
+
 void sendEntry(DisplayStoreEntryBase* entry, bool finished) {
     Reviziz* review = GetReviziz();
     if (review->inSync) {
@@ -492,6 +508,7 @@ void ViewController::annotationMove(QEvent* event) {
         dx = (cx - px) * zoom;
         dy = (cy - py) * zoom;
     };
+    keepDrawn(store, entry);
     if (line) {
         const float pressure = 0 == line->kind ? EventPressure(event) : 1.0F;
         if (line->AddPointToLine(x, y, pressure)) {
@@ -557,6 +574,7 @@ void ViewController::annotationRelease(QEvent* event) {
     bool refreshNote = false;
     store->Lock();
     DisplayStoreEntryBase* entry = store->GetDisplayEntry(activeEntryId);
+    keepDrawn(store, entry);
     if (auto* laser = dynamic_cast<DisplayStoreEntryLaser*>(entry)) {
         if (laser->AddPointToLine(x, y, 1.0F)) {
             laser->SendLine(x, y, 1.0F);

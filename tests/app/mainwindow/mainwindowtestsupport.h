@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/annotations/displaystore.h"
+#include "app/annotations/noteswindow.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
@@ -25,6 +26,9 @@ namespace mainwindowtest {
 inline void resetSingletons() {
     ResetViewControllerForTests();
     ResetMediaControllerForTests();
+    // The comments window installs its media controller hooks only when it is made: it goes
+    // with them, so the next case's window is made anew with its hooks.
+    ResetNotesWindowForTests();
     ResetMediaControllerHooksForTests();
     ResetPlaylistControllerForTests();
     ResetCompareControllerForTests();

@@ -43,6 +43,11 @@ public:
         const auto range = player->getTimeRange();
         player->seek(range.start_time() + opentime::RationalTime(frame, range.duration().rate()));
     }
+    //! A seek through the media controller; the speed is kept for the viewer to read.
+    void Media_SetPlayState(double newSpeed, int frame) override {
+        speed = newSpeed;
+        Media_SetCurrentFrameIndex(frame);
+    }
     int Media_GetInPoint() override { return inPoint; }
     int Media_GetOutPoint() override { return outPoint; }
     std::vector<vl::timeline::VideoData> Media_GetVideo(bool) override {

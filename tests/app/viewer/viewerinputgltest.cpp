@@ -119,6 +119,44 @@ TEST_F(ViewerInput, PencilDragAddsOneStrokeWithNormalisedPoints) {
     expectNear(quarterColours[2], image.pixelColor(80, 300));
 }
 
+TEST_F(ViewerInput, StrokeBegunRightAfterASeekIsShownAsItGrows) {
+    loadMovie();
+    GLWidget* window = showViewer(640, 360);
+    GetVexaController()->SetMyColour(255, 255, 0);
+    DisplayStore* store = GetDisplayStore();
+
+    // The pen goes down on frame 12 before the viewer has painted that frame; the stroke then
+    // grows over the repaints that follow, as a hand's drag does.
+    GetMediaController()->SendSetPlayState(0.0, 12, true);
+    ASSERT_EQ(12, GetMediaController()->GetCurrentFrame());
+    const std::vector<QPointF> points = {QPointF(64, 36),   QPointF(160, 90),  QPointF(240, 135),
+                                         QPointF(320, 180), QPointF(400, 225), QPointF(480, 270)};
+    mouse(window, QEvent::MouseButtonPress, points.front(), Qt::LeftButton, Qt::LeftButton);
+    for (size_t i = 1; i < points.size(); ++i) {
+        repaint(window);
+        mouse(window, QEvent::MouseMove, points[i], Qt::NoButton, Qt::LeftButton);
+    }
+    ASSERT_EQ(1U, store->entries.size());
+    EXPECT_EQ(12, store->entries.front()->frameNumber);
+    const auto onStroke = [](const QImage& image, const QPoint& p) {
+        const QColor c = image.pixelColor(p);
+        return c.red() > 200 && c.green() > 200 && c.blue() < 60;
+    };
+    // While the pen is down, the part drawn after the first repaint is on screen.
+    const QImage drawing = shown(window);
+    saveScreenshot(drawing, "viewer-stroke-after-seek-drawing.png");
+    for (const QPoint p : {QPoint(240, 135), QPoint(400, 225), QPoint(470, 264)}) {
+        EXPECT_TRUE(onStroke(drawing, p)) << "while drawing, at " << p.x() << "," << p.y();
+    }
+    mouse(window, QEvent::MouseButtonRelease, points.back(), Qt::LeftButton, Qt::NoButton);
+    const QImage released = shown(window);
+    saveScreenshot(released, "viewer-stroke-after-seek.png");
+    for (const QPoint p : {QPoint(240, 135), QPoint(400, 225), QPoint(470, 264)}) {
+        EXPECT_TRUE(onStroke(released, p)) << "after the release, at " << p.x() << "," << p.y();
+    }
+    expectNear(quarterColours[2], released.pixelColor(80, 300));
+}
+
 TEST_F(ViewerInput, WheelNotchZoomsAboutThePointer) {
     loadMovie();
     GLWidget* window = showViewer(640, 360);

@@ -6,12 +6,19 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/dialogs/kvfiledialog.h"
+#include "app/annotations/noteswindow.h"
 #include "app/playlist/group.h"
+#include "app/sidepanel/sidebar.h"
 
 #include "ui_mainwindow.h"
+#include "ui_noteswindow.h"
+#include "ui_sidebar.h"
 #include "tests/app/session/boxrecorder.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QTest>
 
@@ -226,15 +233,11 @@ TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(boxes.shown,
               std::vector<std::string>{"Saving Session / Your session has been saved"});
-    // Saving submits the comment begun by drawing on the frame: the note that now carries the
-    // frame's drawings is written beside the note of the frame.
-    saved.notes = sessionContents().notes;
-    ASSERT_EQ(saved.notes.size(), 2U);
-    const auto own = std::find_if(saved.notes.begin(), saved.notes.end(),
-                                  [](const SessionContents::Note& n) { return !n.text.isEmpty(); });
-    ASSERT_NE(own, saved.notes.end());
-    EXPECT_EQ(std::make_tuple(own->item, own->frame, own->text, own->colour),
-              std::make_tuple(0, 5, QString("The white is too hot"), QString("#2a9df4")));
+    // Drawing opened the comment box, and nothing was typed in it: saving posts no comment of
+    // nothing, and the drawings stay drawings on their frame.
+    const SessionContents afterSave = sessionContents();
+    EXPECT_EQ(afterSave.notes.size(), 1U);
+    EXPECT_EQ(afterSave.drawings.size(), 2U);
 
     // "Clear Session", answered "Yes", empties the playlist, the drawings and the groups; the
     // next save asks again.
@@ -251,13 +254,12 @@ TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
     answer = {file};
     window->ui->actionOpen_session->trigger();
     EXPECT_EQ(GetApplicationState()->lastUsedSessionFilePath, file.toStdString());
-    // The first item is current at its last frame; its drawings show as the comment's, as a
-    // click on the comment shows them.
+    // The first item is current at its last frame, with its drawings on that frame as they were
+    // drawn: nothing has to be picked to show them.
     const std::vector<unsigned int> order = GetPlaylistController()->GetPlaylistOrder();
     ASSERT_FALSE(order.empty());
     EXPECT_EQ(order[0], GetMediaController()->currentMovieId);
     ASSERT_TRUE(waitFor([] { return 5 == GetMediaController()->GetCurrentFrame(); }));
-    GetDisplayStore()->ShowAllCommentDrawingsOnFrame(order[0], 5);
     expectSameSession(saved, sessionContents());
     settle(300);
     viewer->RenderFrame();
@@ -268,6 +270,74 @@ TEST_F(MovieLoadedWindow, SessionMenuSavesClearsAndOpensTheDrawnSession) {
         recent << action->text();
     }
     EXPECT_EQ(recent.value(0), "~/review.mvs");
+    KVFileDialog::answerForTests = nullptr;
+}
+
+TEST_F(MovieLoadedWindow, SaveSessionPostsOnlyACommentWithTextWithItsDrawing) {
+    BoxRecorder boxes;
+    const QString file = QDir(QDir::homePath()).filePath("written.mvs");
+    KVFileDialog::answerForTests = [&file](const QString&, const QString&) {
+        return QStringList{file};
+    };
+    const unsigned int item = GetMediaController()->currentMovieId;
+    window->ui->actionPencil->trigger();
+    struct Place {
+        const char* what;
+        int preferredNoteUI;
+        int frame;
+        QString text;
+    };
+    const Place places[] = {{"the side panel", 0, 7, "Softer here"},
+                            {"the comments window", 1, 9, "Warmer there"}};
+    size_t posted = 0;
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        GetApplicationState()->preferredNoteUI = place.preferredNoteUI;
+        GetMediaController()->SendSetPlayState(0.0, place.frame, true);
+        ASSERT_TRUE(
+            waitFor([&] { return place.frame == GetMediaController()->GetCurrentFrame(); }));
+        settle(300);
+        drag(viewer, QPoint(viewer->width() / 4, viewer->height() / 4),
+             QPoint(viewer->width() / 2, viewer->height() / 3));
+        // The drawing opened the comment box of that place.
+        QTextEdit* box = 0 == place.preferredNoteUI
+                             ? window->getSidebar()->ui->textEdit_addFrameComment
+                             : getNotesWindow()->ui->textEdit_addFrameComment;
+        const auto editing = [&place, this] {
+            return 0 == place.preferredNoteUI ? window->getSidebar()->IsEditInProgress()
+                                              : getNotesWindow()->IsEditInProgress();
+        };
+        ASSERT_TRUE(editing());
+
+        // Saved with nothing typed: no comment is posted and the box stays open.
+        window->ui->actionSave_Session->trigger();
+        EXPECT_EQ(GetDisplayStore()->GetNotes(item).size(), posted);
+        EXPECT_TRUE(editing());
+
+        // Saved with text typed: the comment is posted with the frame's drawing.
+        box->setPlainText(place.text);
+        window->ui->actionSave_Session->trigger();
+        ++posted;
+        const std::vector<DisplayStoreEntryNote*> notes = GetDisplayStore()->GetNotes(item);
+        ASSERT_EQ(notes.size(), posted);
+        const auto note = std::find_if(notes.begin(), notes.end(),
+                                       [&place](auto* n) { return n->text == place.text; });
+        ASSERT_NE(note, notes.end());
+        EXPECT_EQ((*note)->frameNumber, place.frame);
+        EXPECT_EQ((*note)->annotations.size(), 1);
+    }
+    // The file holds both comments with their drawings.
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QJsonArray movies = QJsonDocument::fromJson(saved.readAll())["movies"].toArray();
+    ASSERT_EQ(movies.size(), 1);
+    QStringList texts;
+    for (const QJsonValue note : movies[0]["notes"].toArray()) {
+        texts << note["note2"].toString();
+        EXPECT_EQ(note["mireloAnnotations"].toArray().size(), 1);
+    }
+    texts.sort();
+    EXPECT_EQ(texts, QStringList({"Softer here", "Warmer there"}));
     KVFileDialog::answerForTests = nullptr;
 }
 
