@@ -7,9 +7,6 @@
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/viewerlinks.h"
 
-#include "ui_noteswindow.h"
-#include "ui_sidebar.h"
-
 #include <QMessageBox>
 
 namespace commentowners {
@@ -112,16 +109,10 @@ void SetupEdit(bool inSidebar, QString& noteId, int mode) {
 
 bool NewCommentIsBlank() {
     if (notesWindowExists() && getNotesWindow()->IsEditInProgress()) {
-        NotesWindow* window = getNotesWindow();
-        return window->pendingNote && window->GetActiveNote() == window->pendingNote &&
-               window->ui->textEdit_addFrameComment->toPlainText().isEmpty();
+        return getNotesWindow()->IsBlankNewComment();
     }
     Sidebar* panel = sidebar();
-    if (panel && panel->IsEditInProgress()) {
-        return panel->pendingNote && panel->GetActiveNote() == panel->pendingNote &&
-               panel->ui->textEdit_addFrameComment->toPlainText().isEmpty();
-    }
-    return false;
+    return panel && panel->IsBlankNewComment();
 }
 
 bool ShareOpen() {

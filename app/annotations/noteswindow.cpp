@@ -874,3 +874,8 @@ bool notesWindowExists() {
 void ResetNotesWindowForTests() {
     delete NotesWindow::instance;
 }
+
+bool NotesWindow::IsBlankNewComment() {
+    return IsEditInProgress() && pendingNote && GetActiveNote() == pendingNote &&
+           ui->textEdit_addFrameComment->toPlainText().isEmpty();
+}

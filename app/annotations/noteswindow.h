@@ -52,6 +52,8 @@ public:
     //! Abandons what is being written, without asking.
     void CancelNoteEdit();
     bool IsEditInProgress();
+    //! A new comment being written with nothing typed yet (the one a drawing opens).
+    bool IsBlankNewComment();
     bool IsInlineEditInProgress();
     FrameNotesCell* InlineEditInProgressCell();
     DisplayStoreEntryNote* GetActiveNote();

@@ -93,6 +93,8 @@ public:
     void SetActiveHighlightNote(QString& id);
     DisplayStoreEntryNote* GetActiveNote();
     bool IsEditInProgress();
+    //! A new comment being written with nothing typed yet (the one a drawing opens).
+    bool IsBlankNewComment();
     bool IsInlineEditInProgress();
     FrameNotesCell* InlineEditInProgressCell();
     void SetKeyboardFocus();

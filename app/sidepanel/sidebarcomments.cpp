@@ -672,3 +672,8 @@ void Sidebar::on_splitter_frameNotes_splitterMoved(int, int) {
     const QList<int> sizes = ui->splitter_frameNotes->sizes();
     GetApplicationState()->sidebarFrameNoteEditHeight = sizes.size() < 2 ? 80 : sizes[1];
 }
+
+bool Sidebar::IsBlankNewComment() {
+    return IsEditInProgress() && pendingNote && GetActiveNote() == pendingNote &&
+           ui->textEdit_addFrameComment->toPlainText().isEmpty();
+}
