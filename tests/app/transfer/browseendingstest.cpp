@@ -198,11 +198,18 @@ TEST_F(BrowseEndingsTest, TheBusyDialogShowsWhileAListingRunsAndEveryEndingClose
     transfertest::RoutingManager toNobody(
         QStringLiteral("http://127.0.0.1:%1").arg(mirelo::test::freePort()));
 
-    TransferBrowserController* controller = start(browsedBucket(), &toSilent);
-    EXPECT_TRUE(busy());
+    // The browser's own way in: the browser shows first, the busy dialog over it.
+    TransferBrowserController* controller = GetTransferBrowserController();
+    controller->setNetworkManager(&toSilent);
+    FileTransferBrowserDialog::openOnAccount(browsedBucket());
+    ASSERT_TRUE(mirelo::test::waitUntil([this] { return busy(); }, 5000));
+    EXPECT_TRUE(window->fileTransferBrowserDialog->isVisible());
     EXPECT_EQ("Updating...", window->busyDialog->text());
-    window->busyDialog->grab().save(QStringLiteral(MIRELO_TEST_OUTPUT_DIR) +
-                                    "/browse-busy-dialog.png");
+    QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(window->fileTransferBrowserDialog->grab().save(
+        QStringLiteral(MIRELO_TEST_OUTPUT_DIR "/browse-updating.png")));
+    EXPECT_TRUE(window->busyDialog->grab().save(
+        QStringLiteral(MIRELO_TEST_OUTPUT_DIR "/browse-busy-dialog.png")));
 
     // A newer listing takes over the dialog, and each ending closes it.
     struct Ending {
