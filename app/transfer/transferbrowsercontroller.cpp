@@ -92,6 +92,7 @@ void TransferBrowserController::update() {
         _pending->disconnect(this);
         _pending->abort();
         _pending->deleteLater();
+        _pending = nullptr;
     }
     if (!_manager) {
         // The manager a caller set is gone.
