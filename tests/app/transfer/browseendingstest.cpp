@@ -258,6 +258,7 @@ TEST_F(BrowseEndingsTest, FtpListingsCloseTheBusyDialogAndOnlyTheNewestCounts) {
     SharedFolder served;
     QDir().mkpath(served.path() + "/one");
     QDir().mkpath(served.path() + "/two");
+    QDir().mkpath(served.path() + "/empty");
     served.add("one/first.mov", "1");
     served.add("two/second.mov", "22");
     VsftpdServer server(served.path(), VsftpdServer::Mode::Plain);
@@ -277,6 +278,14 @@ TEST_F(BrowseEndingsTest, FtpListingsCloseTheBusyDialogAndOnlyTheNewestCounts) {
     EXPECT_EQ("second.mov", controller->files[0].name);
     EXPECT_EQ(QStringList{"two"}, controller->account->backHistory);
 
+    // An empty folder is a listing too: no entries, no status.
+    controller->account = browsedFtpFolder(server.port(), "empty");
+    controller->update();
+    ASSERT_TRUE(ended(controller));
+    EXPECT_FALSE(busy());
+    EXPECT_EQ("", controller->statusString);
+    EXPECT_TRUE(controller->files.empty());
+
     // A refused login: the busy dialog is gone before the browse credentials are asked for.
     bool busyAtPrompt = true;
     int prompts = 0;
@@ -292,7 +301,7 @@ TEST_F(BrowseEndingsTest, FtpListingsCloseTheBusyDialogAndOnlyTheNewestCounts) {
     controller->update();
     ASSERT_TRUE(mirelo::test::waitUntil([&prompts] { return prompts == 1; }, 30000));
     EXPECT_FALSE(busyAtPrompt);
-    EXPECT_EQ(2, busyShows->shows);
+    EXPECT_EQ(3, busyShows->shows);
     EXPECT_EQ("", controller->statusString);
 }
 
