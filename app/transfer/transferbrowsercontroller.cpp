@@ -1,13 +1,18 @@
 #include "app/transfer/transferbrowsercontroller.h"
 
+#include "app/mainwindow/mainwindow.h"
 #include "app/transfer/curlbrowser.h"
 #include "app/transfer/downloadengine.h"
+#include "app/transfer/filetransferbrowserdialog.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/ftpparse.h"
 
+#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSslError>
+#include <QTimer>
 
 std::shared_ptr<TransferBrowserController> TransferBrowserController::instance;
 
@@ -18,8 +23,15 @@ TransferBrowserController* GetTransferBrowserController() {
     return TransferBrowserController::instance.get();
 }
 
-TransferBrowserController::TransferBrowserController() {
+TransferBrowserController::TransferBrowserController()
+    : _ownManager(std::make_unique<QNetworkAccessManager>()) {
     browsePool.setMaxThreadCount(1);
+    _manager = _ownManager.get();
+    _connectManager();
+    proxyPrompt = [](const QString& message, QString& user, QString& password) {
+        return askProxyCredentialsOver(FileTransferBrowserDialog::current(), message, user,
+                                       password);
+    };
 }
 
 TransferBrowserController::~TransferBrowserController() {
@@ -28,15 +40,45 @@ TransferBrowserController::~TransferBrowserController() {
         _pending->disconnect(this);
         _pending->abort();
         _pending->deleteLater();
+        _pending = nullptr;
     }
+    _curlListings = 0;
+    _curlStale = 0;
+    _followBusy();
 }
 
 void TransferBrowserController::setNetworkManager(QNetworkAccessManager* manager) {
-    _manager = manager;
+    if (_manager) {
+        _manager->disconnect(this);
+    }
+    _manager = manager ? manager : _ownManager.get();
+    _connectManager();
+}
+
+void TransferBrowserController::_connectManager() {
+    connect(_manager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &TransferBrowserController::onProxyAuthenticationRequired);
+    // TLS errors are taken from the manager, as a listing of many pages sends one request per
+    // page behind the one reply the controller holds.
+    connect(_manager, &QNetworkAccessManager::sslErrors, this,
+            [this](QNetworkReply*, const QList<QSslError>& errors) {
+                if (_pending) {
+                    onSSLError(errors);
+                }
+            });
 }
 
 void TransferBrowserController::setStatusString(const QString& text) {
-    statusString = text;
+    if (_curlListings > 0) {
+        --_curlListings;
+    }
+    if (_curlStale > 0) {
+        // An older folder's worker: the newer listing keeps its status.
+        --_curlStale;
+    } else {
+        statusString = text;
+    }
+    _followBusy();
     emit updateUINow();
 }
 
@@ -50,31 +92,32 @@ void TransferBrowserController::update() {
         _pending->disconnect(this);
         _pending->abort();
         _pending->deleteLater();
+        _pending = nullptr;
     }
     if (!_manager) {
-        if (!_ownManager) {
-            _ownManager = std::make_unique<QNetworkAccessManager>();
-        }
+        // The manager a caller set is gone.
         _manager = _ownManager.get();
+        _connectManager();
     }
+    _curlStale = _curlListings;
     statusString = tr("Updating...");
     if (dynamic_cast<FTPFileTransferAccount*>(account.get())) {
         auto* task = new CurlBrowseTask();
         task->addTask(account);
+        ++_curlListings;
         browsePool.start(task);
-        emit updateUINow();
-        return;
-    }
-    QNetworkReply* reply = account->setupNetworkBrowseRequest(_manager);
-    if (reply) {
-        _log("Connecting for browse to " + loggableUrl(reply->url()));
-    }
-    _pending = reply;
-    if (reply) {
-        connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
     } else {
-        statusString.clear();
+        QNetworkReply* reply = account->setupNetworkBrowseRequest(_manager);
+        _pending = reply;
+        if (reply) {
+            _log("Connecting for browse to " + loggableUrl(reply->url()));
+            connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+        } else {
+            statusString.clear();
+        }
     }
+    // The busy dialog comes after the caller has shown the browser, so that it stays on top.
+    QTimer::singleShot(0, this, [this] { _followBusy(); });
     emit updateUINow();
 }
 
@@ -84,6 +127,7 @@ void TransferBrowserController::onFinished(QNetworkReply* reply) {
     }
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
+        qDebug().noquote() << "Browse error:" << reply->errorString();
         statusString = tr("Error...");
         _log("Browse error: " + reply->errorString());
     } else if (account) {
@@ -91,7 +135,50 @@ void TransferBrowserController::onFinished(QNetworkReply* reply) {
         account->networkBrowseRequestComplete(reply, files);
         statusString.clear();
     }
+    _followBusy();
     emit updateUINow();
+}
+
+void TransferBrowserController::onSSLError(const QList<QSslError>& errors) {
+    _log("Browse SSL Errors:");
+    for (const QSslError& error : errors) {
+        _log(error.errorString());
+    }
+}
+
+void TransferBrowserController::onProxyAuthenticationRequired(const QNetworkProxy&,
+                                                              QAuthenticator* authenticator) {
+    if (takeProxyCredentials(proxyPrompt, authenticator)) {
+        return;
+    }
+    // Cancelled: the request fails with the proxy's error and ends the listing.
+    _busyShown = false;
+    if (MainWindow* window = getMainWindow()) {
+        window->hideBusyDialog();
+    }
+}
+
+bool TransferBrowserController::_listing() const {
+    return !_pending.isNull() || _curlListings > _curlStale;
+}
+
+void TransferBrowserController::_followBusy() {
+    if (_listing()) {
+        MainWindow* window = getMainWindow();
+        // A busy dialog someone else shows stays theirs.
+        if (!_busyShown && window && !window->isBusyDialogVisible()) {
+            QString text = tr("Updating...");
+            window->showBusyDialog(text, false);
+            _busyShown = true;
+        }
+        return;
+    }
+    if (_busyShown) {
+        _busyShown = false;
+        if (MainWindow* window = getMainWindow()) {
+            window->hideBusyDialog();
+        }
+    }
 }
 
 void TransferBrowserController::_log(const QString& text) {
@@ -102,9 +189,18 @@ void TransferBrowserController::_log(const QString& text) {
 }
 
 void TransferBrowserController::onFinishedCurl(const QString& listing, bool failed) {
+    if (_curlListings > 0) {
+        --_curlListings;
+    }
+    if (_curlStale > 0) {
+        // An older folder's listing: the newer one that follows fills the entries.
+        --_curlStale;
+        return;
+    }
     if (failed) {
         statusString = tr("Error...");
         _log("Undefined error in browse complete callback");
+        _followBusy();
         emit updateUINow();
         return;
     }
@@ -128,5 +224,6 @@ void TransferBrowserController::onFinishedCurl(const QString& listing, bool fail
         files.push_back(info);
     }
     statusString.clear();
+    _followBusy();
     emit updateUINow();
 }

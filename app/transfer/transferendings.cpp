@@ -47,9 +47,14 @@ void refreshTransferRow(unsigned int movieId) {
 
 bool askProxyCredentials(const QString& message, QString& user, QString& password) {
     MainWindow* window = getMainWindow();
+    return askProxyCredentialsOver(window ? static_cast<QWidget*>(window->playListDialog) : nullptr,
+                                   message, user, password);
+}
+
+bool askProxyCredentialsOver(QWidget* parent, const QString& message, QString& user,
+                             QString& password) {
     QString text = message;
-    UsernamePasswordDialog dialog(text, user, password,
-                                  window ? static_cast<QWidget*>(window->playListDialog) : nullptr);
+    UsernamePasswordDialog dialog(text, user, password, parent);
     dialog.exec();
     if (!dialog.accepted) {
         return false;
@@ -71,19 +76,26 @@ void markRequestsForCredentials(QNetworkAccessManager* manager, QNetworkReply* r
     }
 }
 
-void answerProxyCredentials(QNetworkAccessManager* manager, const ProxyPrompt& prompt,
-                            QAuthenticator* authenticator) {
+bool takeProxyCredentials(const ProxyPrompt& prompt, QAuthenticator* authenticator) {
     ApplicationState* state = GetApplicationState();
     QString user = QString::fromStdString(state->proxyUsername);
     QString password = QString::fromStdString(state->proxyPassword);
     if (!prompt || !prompt(QString::fromStdString(state->proxyServer), user, password)) {
-        return;
+        return false;
     }
     state->proxyUsername = user.toStdString();
     state->proxyPassword = password.toStdString();
     MainWindow::SetupProxyServerSupport();
     authenticator->setUser(user);
     authenticator->setPassword(password);
+    return true;
+}
+
+void answerProxyCredentials(QNetworkAccessManager* manager, const ProxyPrompt& prompt,
+                            QAuthenticator* authenticator) {
+    if (!takeProxyCredentials(prompt, authenticator)) {
+        return;
+    }
     PlaylistController* playlist = GetPlaylistController();
     for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>()) {
         bool fresh = false;

@@ -7,6 +7,7 @@
 class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QWidget;
 
 class Movie;
 
@@ -32,6 +33,14 @@ void refreshTransferRow(unsigned int movieId);
 //! name and password dialog over the playlist panel; false when the user cancels.
 using ProxyPrompt = std::function<bool(const QString& message, QString& user, QString& password)>;
 bool askProxyCredentials(const QString& message, QString& user, QString& password);
+//! The same prompt over `parent`.
+bool askProxyCredentialsOver(QWidget* parent, const QString& message, QString& user,
+                             QString& password);
+
+//! Asks through `prompt` (filled in with the stored proxy user name and password, the proxy
+//! server as the message), stores and applies what was typed and answers `authenticator`;
+//! false, with nothing changed, when the user cancels.
+bool takeProxyCredentials(const ProxyPrompt& prompt, QAuthenticator* authenticator);
 
 //! A server asked `reply` for credentials: every unfinished request of `manager` to that host is
 //! marked "manualAbort" 1 and the ones for other URLs are aborted, so that all of them end
