@@ -15,7 +15,8 @@ namespace {
 class ListenerServer : public QTcpServer {
 public:
     explicit ListenerServer(HttpListener* listener)
-        : _listener(listener) {}
+        : QTcpServer(listener)
+        , _listener(listener) {}
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override {

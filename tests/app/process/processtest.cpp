@@ -62,19 +62,27 @@ void closeReleaseNotes(PlayerProcess& player, CloseBy how, const QString& shotNa
         },
         30000))
         << "no release notes at the first start";
-    const QImage shot = PlayerProcess::screenshot(notes, outputPath(shotName));
-    ASSERT_FALSE(shot.isNull());
-    // Light letters on the dark page, on many rows.
+    // Light letters on the dark page, on many rows; the window may be up before its first paint,
+    // so the picture is taken again until the text is there.
+    QImage shot;
     int rowsWithText = 0;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            const QColor c = shot.pixelColor(x, y);
-            if (c.red() > 170 && c.green() > 170 && c.blue() > 170) {
-                ++rowsWithText;
-                break;
+    waitFor(
+        [&] {
+            shot = PlayerProcess::screenshot(notes, outputPath(shotName));
+            rowsWithText = 0;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.red() > 170 && c.green() > 170 && c.blue() > 170) {
+                        ++rowsWithText;
+                        break;
+                    }
+                }
             }
-        }
-    }
+            return !shot.isNull() && rowsWithText > shot.height() / 6;
+        },
+        30000);
+    ASSERT_FALSE(shot.isNull());
     EXPECT_GT(rowsWithText, shot.height() / 6) << "the release notes show no text";
     if (CloseBy::Button == how) {
         // The Close button sits in the lower right corner, inside the dialog's 16-pixel margin.
