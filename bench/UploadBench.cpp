@@ -5,8 +5,10 @@
 // both in MiB/s, wall time from start to the end of the upload, and the uploader's rate over
 // curl's (goal 0.8 or more).
 //
-//     bench_upload [runs]
+//     bench_upload [runs [s3|azure]]
 //
+// With the second argument only that server is measured. The summary gives the medians of the
+// runs' rates and of their ratios; run it pinned away from other timings (taskset -c 8-15).
 // The S3 fake keeps only sizes and digests of what it is sent; the S3 sizes are checked after
 // every upload. Every run starts both servers afresh. The file and the emulator's store live in a
 // folder under /tmp that is removed at the end (the store after every run). The emulator comes
@@ -256,6 +258,12 @@ struct Azurite : Server {
     }
 };
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 double mibPerSecond(double seconds) {
     return seconds > 0 ? double(kFileSize) / (1024.0 * 1024.0) / seconds : 0.0;
 }
@@ -291,10 +299,11 @@ bool compare(const char* name, const char* uploader, const MakeTarget& makeTarge
                     uploaderSeconds, uploaderRates.back() / curlRates.back());
         std::fflush(stdout);
     }
-    const double bestCurl = *std::max_element(curlRates.begin(), curlRates.end());
-    const double bestUploader = *std::max_element(uploaderRates.begin(), uploaderRates.end());
-    std::printf("%s best: curl -T %.1f MiB/s, %s %.1f MiB/s, ratio %.2f (goal >= 0.80)\n", name,
-                bestCurl, uploader, bestUploader, bestUploader / bestCurl);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < curlRates.size(); ++i)
+        ratios.push_back(uploaderRates[i] / curlRates[i]);
+    std::printf("%s median of %d: curl -T %.1f MiB/s, %s %.1f MiB/s, ratio %.2f (goal >= 0.80)\n",
+                name, runs, median(curlRates), uploader, median(uploaderRates), median(ratios));
     std::fflush(stdout);
     return true;
 }
@@ -303,7 +312,8 @@ bool compare(const char* name, const char* uploader, const MakeTarget& makeTarge
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QByteArray only = argc > 2 ? QByteArray(argv[2]) : QByteArray();
 
     // Under /tmp whatever TMPDIR says: the file and the emulator's store take gigabytes.
     QTemporaryDir dir(QStringLiteral("/tmp/mirelo-bench-upload-XXXXXX"));
@@ -322,8 +332,13 @@ int main(int argc, char** argv) {
     std::printf("1 GiB sparse file, %d run(s) per server\n", runs);
     std::fflush(stdout);
 
-    bool ok = compare(
-        "S3 fake", "S3MultipartUploader", [] { return std::make_unique<S3Fake>(); }, file, runs);
+    bool ok = true;
+    if (only != "azure")
+        ok = compare(
+            "S3 fake", "S3MultipartUploader", [] { return std::make_unique<S3Fake>(); }, file,
+            runs);
+    if (only == "s3")
+        return ok ? 0 : 1;
     if (!QFile::exists(Azurite::program())) {
         std::printf("Azure: the blob emulator is not installed (npm ci in tests/), skipped\n");
     } else {

@@ -3,11 +3,14 @@
 #include "app/transfer/multipartlog.h"
 #include "app/transfer/windowedfilereader.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrlQuery>
+
+#include <memory>
 
 namespace {
 
@@ -177,6 +180,46 @@ void AzureBlockUploader::uploadBlock(int index) {
             return;
         }
     }
+    Block& block = blocks[index];
+    if (!block.md5.isEmpty()) {
+        sendBlock(index);
+        return;
+    }
+    // Each block carries the MD5 of its bytes: the service checks it against what arrived and
+    // then need not compute a checksum of its own. The hash is taken on a pool thread, once per
+    // block, and kept for its retries.
+    const QString path = filePath;
+    const qint64 offset = block.offset;
+    const qint64 size = block.size;
+    auto why = std::make_shared<QString>();
+    runOnPool(
+        this,
+        [path, offset, size, why] {
+            return WindowedFileReader::digest(path, offset, size, QCryptographicHash::Md5,
+                                              why.get());
+        },
+        [this, index, why](const QByteArray& digest) {
+            {
+                QMutexLocker lock(&mutex);
+                if (cancelled || failed) {
+                    --inFlight;
+                    lock.unlock();
+                    completeCancelIfIdle();
+                    return;
+                }
+            }
+            if (digest.isEmpty()) {
+                fail(QStringLiteral("Cannot open file window for block %1: %2")
+                         .arg(blocks[index].index)
+                         .arg(*why));
+                return;
+            }
+            blocks[index].md5 = digest.toBase64();
+            sendBlock(index);
+        });
+}
+
+void AzureBlockUploader::sendBlock(int index) {
     const Block& block = blocks[index];
     auto* reader = new WindowedFileReader(filePath, block.offset, block.size);
     if (!reader->open(QIODevice::ReadOnly)) {
@@ -190,6 +233,7 @@ void AzureBlockUploader::uploadBlock(int index) {
                       QByteArrayLiteral("application/octet-stream"));
     request.setHeader(QNetworkRequest::ContentLengthHeader, block.size);
     request.setRawHeader("x-ms-version", kVersion);
+    request.setRawHeader("Content-MD5", block.md5);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, true);
     request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply* reply = network->put(request, reader);

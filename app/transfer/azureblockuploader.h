@@ -22,6 +22,7 @@ public:
         qint64 offset = 0;
         qint64 size = 0;
         int retries = 0;
+        QByteArray md5; //!< Base64 MD5 of the block's bytes, once hashed; kept for retries
     };
 
     static constexpr qint64 kMiB = 1024 * 1024;
@@ -63,6 +64,7 @@ private:
     void buildBlockList();
     void dispatchBlocks();
     void uploadBlock(int index);
+    void sendBlock(int index);
     void onBlockReply(QNetworkReply* reply, int index);
     void scheduleRetry(int index, int delayMs);
     void commitBlockList();

@@ -6,14 +6,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPromise>
-#include <QThreadPool>
-
-#include <memory>
 
 namespace {
 
@@ -142,20 +137,10 @@ QList<B2NativeUploader::Part> B2NativeUploader::layoutParts(qint64 total, qint64
 void B2NativeUploader::hashOnPool(qint64 offset, qint64 length,
                                   std::function<void(const QString&)> done) {
     ++hashCount;
-    auto promise = std::make_shared<QPromise<QString>>();
-    auto* watcher = new QFutureWatcher<QString>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, done = std::move(done)] {
-        const QString result = watcher->future().resultCount() ? watcher->result() : QString();
-        watcher->deleteLater();
-        done(result);
-    });
-    watcher->setFuture(promise->future());
     const QString path = filePath;
-    QThreadPool::globalInstance()->start([promise, path, offset, length] {
-        promise->start();
-        promise->addResult(sha1Hex(path, offset, length));
-        promise->finish();
-    });
+    runOnPool(
+        this, [path, offset, length] { return sha1Hex(path, offset, length).toLatin1(); },
+        [done = std::move(done)](const QByteArray& hash) { done(QString::fromLatin1(hash)); });
 }
 
 bool B2NativeUploader::start() {

@@ -60,3 +60,8 @@ using RetryScheduler = std::function<void(int ms, QObject* context, std::functio
 
 //! The scheduler on Qt's timers.
 RetryScheduler realRetryScheduler();
+
+//! Runs work on a pool thread, then done with its result on context's thread; done never runs
+//! once context is destroyed. Back ends hash file windows through this, off the GUI thread.
+void runOnPool(QObject* context, std::function<QByteArray()> work,
+               std::function<void(const QByteArray&)> done);

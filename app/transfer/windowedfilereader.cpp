@@ -63,3 +63,25 @@ qint64 WindowedFileReader::readData(char* data, qint64 maxSize) {
 qint64 WindowedFileReader::writeData(const char*, qint64) {
     return -1;
 }
+
+QByteArray WindowedFileReader::digest(const QString& filePath, qint64 offset, qint64 length,
+                                      QCryptographicHash::Algorithm algorithm, QString* error) {
+    WindowedFileReader reader(filePath, offset, length);
+    if (!reader.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = reader.errorString();
+        return {};
+    }
+    QCryptographicHash hash(algorithm);
+    QByteArray buffer(int(qMin<qint64>(qMax<qint64>(length, 1), 1024 * 1024)), Qt::Uninitialized);
+    while (!reader.atEnd()) {
+        const qint64 got = reader.read(buffer.data(), buffer.size());
+        if (got <= 0) {
+            if (error)
+                *error = reader.errorString();
+            return {};
+        }
+        hash.addData(QByteArrayView(buffer.constData(), got));
+    }
+    return hash.result();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QIODevice>
 #include <QString>
 
@@ -19,6 +20,12 @@ public:
     qint64 size() const override { return length; }
     bool isSequential() const override { return false; }
     qint64 bytesAvailable() const override;
+
+    //! The digest of the window's bytes as this reader gives them, read in 1 MiB pieces; empty,
+    //! with the reason in error, when the window cannot be opened or read whole. Safe on any
+    //! thread.
+    static QByteArray digest(const QString& filePath, qint64 offset, qint64 length,
+                             QCryptographicHash::Algorithm algorithm, QString* error);
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

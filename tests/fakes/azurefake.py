@@ -5,15 +5,22 @@
 
 PUT <blob>?<sas>&comp=block&blockid=ID stores a block (201); PUT <blob>?<sas>&comp=blocklist
 commits the listed blocks in the listed order (201). Every request must carry "x-ms-version"
-2023-11-03 and a SAS signature ("sig").
+2023-11-03 and a SAS signature ("sig"). A block's "Content-MD5", when sent, must be the Base64 MD5
+of its body (else 400 Md5Mismatch, as the service answers); blocks sent without one are listed.
 
-The plan: {"fail": {"<block index>": [status, times]}}
-GET /__state gives the committed blobs (hex), their block lists and the order blocks came in.
+The plan: {"fail": {"<block index>": [status, times]}, "drop": {"<block index>": times},
+           "stall": {"<block index>": times}}
+A dropped block closes the connection after reading the body, without an answer; a stalled one
+reads the body and then sends nothing for a minute.
+GET /__state gives the committed blobs (hex), their block lists and the ids of blocks that came
+without "Content-MD5".
 """
 import base64
+import hashlib
 import json
 import sys
 import threading
+import time
 import xml.etree.ElementTree as ET
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
@@ -27,10 +34,14 @@ class State:
         self.blobs = {}
         self.lists = {}
         self.tries = {}
+        self.unhashed = []
 
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The answer's headers and body go out in separate writes: without TCP_NODELAY the body
+    # waits for the client's delayed ACK of the headers, some 40 ms on every request.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
@@ -54,7 +65,8 @@ class Handler(BaseHTTPRequestHandler):
     def do_GET(self):
         state = self.server.state
         with state.lock:
-            doc = {"blobs": {k: v.hex() for k, v in state.blobs.items()}, "lists": state.lists}
+            doc = {"blobs": {k: v.hex() for k, v in state.blobs.items()}, "lists": state.lists,
+                   "unhashed": state.unhashed}
         data = json.dumps(doc).encode()
         self.answer(200, data)
 
@@ -70,14 +82,28 @@ class Handler(BaseHTTPRequestHandler):
         if comp == "block":
             block_id = query["blockid"][0]
             index = int(base64.b64decode(block_id))
+            md5 = self.headers.get("Content-MD5")
+            if md5 is not None and md5 != base64.b64encode(hashlib.md5(data).digest()).decode():
+                self.answer(400, b"<Error><Message>Md5Mismatch</Message></Error>")
+                return
             with state.lock:
                 tries = state.tries.get(index, 0)
                 state.tries[index] = tries + 1
-                fail = state.plan.get("fail", {}).get(str(index))
-                if fail and tries < fail[1]:
-                    self.answer(fail[0])
-                    return
+            fail = state.plan.get("fail", {}).get(str(index))
+            if fail and tries < fail[1]:
+                self.answer(fail[0])
+                return
+            if tries < state.plan.get("drop", {}).get(str(index), 0):
+                self.close_connection = True
+                self.connection.shutdown(2)
+                return
+            if tries < state.plan.get("stall", {}).get(str(index), 0):
+                time.sleep(60)
+                return
+            with state.lock:
                 state.blocks[(parts.path, block_id)] = data
+                if md5 is None:
+                    state.unhashed.append(block_id)
             self.answer(201)
             return
         if comp == "blocklist":

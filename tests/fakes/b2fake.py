@@ -9,7 +9,8 @@ body. POST /b2_finish_large_file (JSON fileId, partSha1Array) joins the parts wh
 matches what was stored. The token is "good-token".
 
 The plan: {"single_fail": [status, times], "part_fail": {"<part>": [status, times]},
-           "part_delay": seconds}
+           "part_stall": {"<part>": times}, "part_delay": seconds}
+A stalled part is stored and then answered with nothing for a minute.
 GET /__state gives the stored files (hex) by their decoded names, and the request counts.
 """
 import hashlib
@@ -35,6 +36,9 @@ class State:
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The answer's headers and body go out in separate writes: without TCP_NODELAY the body
+    # waits for the client's delayed ACK of the headers, some 40 ms on every request.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
@@ -107,7 +111,11 @@ class Handler(BaseHTTPRequestHandler):
                 if fail and tries < fail[1]:
                     self.answer(fail[0])
                     return
+                stall = tries < state.plan.get("part_stall", {}).get(str(number), 0)
                 state.parts.setdefault(file_id, {})[number] = (hashlib.sha1(data).hexdigest(), data)
+            if stall:
+                time.sleep(60)
+                return
             self.answer(200)
             return
         self.answer(404)

@@ -10,15 +10,17 @@ POST /upload?X-Goog-Signature=... with "x-goog-resumable: start" opens a session
 Chunks but the last must be multiples of 256 KiB, as the service requires.
 
 The plan: {"fail": {"<chunk PUT number>": [status, times]}, "no_range": times,
-           "final_308": true}
+           "final_308": true, "stall": {"<chunk PUT number>": times}}
 "no_range" answers that many chunk PUTs with 308 and no "Range", storing nothing;
-"final_308" answers the last chunk with 308 whose "Range" covers every byte.
+"final_308" answers the last chunk with 308 whose "Range" covers every byte; a stalled chunk is
+stored and then answered with nothing for a minute.
 GET /__state gives the object (hex) and every "Content-Range" received, in order.
 """
 import json
 import re
 import sys
 import threading
+import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlsplit
 
@@ -33,11 +35,15 @@ class State:
         self.ranges = []
         self.chunk_puts = 0
         self.tries = {}
+        self.stalls = {}
         self.no_range_left = plan.get("no_range", 0)
 
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The answer's headers and body go out in separate writes: without TCP_NODELAY the body
+    # waits for the client's delayed ACK of the headers, some 40 ms on every request.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
@@ -118,7 +124,11 @@ class Handler(BaseHTTPRequestHandler):
                 state.chunk_puts -= 1  # the same chunk comes again
                 self.answer(fail[0])
                 return
-            if state.no_range_left > 0:
+            stalled = state.stalls.get(number, 0) < state.plan.get("stall", {}).get(str(number), 0)
+            if stalled:
+                state.stalls[number] = state.stalls.get(number, 0) + 1
+                state.chunk_puts -= 1
+            elif state.no_range_left > 0:
                 state.no_range_left -= 1
                 self.answer(308)
                 return
@@ -127,6 +137,9 @@ class Handler(BaseHTTPRequestHandler):
                 return
             stored = stored[:first] + data
             state.sessions[path] = stored
+        if stalled:
+            time.sleep(60)
+            return
         if len(stored) == total:
             if state.plan.get("final_308"):
                 self.answer(308, {"Range": "bytes=0-%d" % (total - 1)})

@@ -105,6 +105,9 @@ class State:
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The answer's headers and body go out in separate writes: without TCP_NODELAY the body
+    # waits for the client's delayed ACK of the headers, some 40 ms on every request.
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass

@@ -88,6 +88,32 @@ TEST_F(AzureFixture, BlocksAreCommittedInIndexOrder) {
     EXPECT_EQ(fake.blockList(),
               QStringList({AzureBlockUploader::makeBlockId(0), AzureBlockUploader::makeBlockId(1),
                            AzureBlockUploader::makeBlockId(2)}));
+    // Every block, the retried one too, carried the MD5 the fake checked against its bytes.
+    EXPECT_TRUE(fake.state()["unhashed"].toArray().isEmpty());
+}
+
+// A block whose server stalls times out into its retry; one whose connection closes under it is
+// sent again with its whole body. Either way the blob is the file and no byte counts twice.
+TEST_F(AzureFixture, StalledOrDroppedBlockIsSentAgain) {
+    const struct {
+        const char* plan;
+        qsizetype minDelays; // Qt itself may resend on a closed keep-alive connection
+    } cases[] = {{R"({"stall": {"1": 1}})", 1}, {R"({"drop": {"1": 1}})", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.plan);
+        AzureFake fake(c.plan);
+        ASSERT_FALSE(fake.endpoint.isEmpty());
+        const QByteArray data = patterned(2 * AzureBlockUploader::kMiB + 3);
+        AzureBlockUploader up(nullptr);
+        delays.clear();
+        prepare(up, fake, data);
+        up.setTransferTimeout(1500);
+        EXPECT_EQ(outcome(up), QStringLiteral("finished"));
+        EXPECT_GE(delays.size(), c.minDelays);
+        EXPECT_LE(delays.size(), 1);
+        EXPECT_EQ(up.uploadedBytes(), data.size());
+        EXPECT_TRUE(fake.blob() == data);
+    }
 }
 
 TEST_F(AzureFixture, BlockOutOfRetriesFailsOnce) {

@@ -140,12 +140,14 @@ TEST_F(B2Fixture, SingleFileArrivesUnderItsName) {
 }
 
 TEST_F(B2Fixture, LargeFileFinishesWithThePartHashesInOrder) {
-    B2Fake fake(R"({"part_fail": {"2": [500, 1]}})");
+    // Part 1's answer never comes: it times out into the retry path. Part 2 fails once with 500.
+    B2Fake fake(R"({"part_fail": {"2": [500, 1]}, "part_stall": {"1": 1}})");
     ASSERT_FALSE(fake.endpoint.isEmpty());
     const QByteArray data = patterned(12 * B2NativeUploader::kMiB);
     B2NativeUploader up(nullptr);
     instant(up);
     up.setForceMode(B2NativeUploader::ForceMulti);
+    up.setTransferTimeout(1500);
     up.setFilePath(file(data));
     QObject::connect(
         &up, &B2NativeUploader::b2StartNeeded, &up, [&](const QString&, qint64 size, bool multi) {
@@ -164,7 +166,8 @@ TEST_F(B2Fixture, LargeFileFinishesWithThePartHashesInOrder) {
     EXPECT_EQ(outcome(up), QStringLiteral("finished"));
     const qint64 five = 5 * B2NativeUploader::kMiB;
     EXPECT_EQ(finished, QStringList({sha1(data.left(five)), sha1(data.mid(five))}));
-    EXPECT_EQ(delays, QList<int>{500}); // the 500 refetched part 2's URL
+    EXPECT_EQ(delays.size(), 2);       // each part was sent again once
+    EXPECT_TRUE(delays.contains(500)); // the 500 refetched part 2's URL
     EXPECT_TRUE(fake.stored(QStringLiteral("big.bin")) == data);
 }
 

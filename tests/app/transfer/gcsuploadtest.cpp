@@ -136,6 +136,22 @@ TEST_F(GcsFixture, EndingsOf308Answers) {
     }
 }
 
+// A chunk whose answer never comes times out into the retry path; the offset query then finds
+// the chunk stored and the upload goes on after it.
+TEST_F(GcsFixture, StalledChunkTimesOutIntoARetry) {
+    GcsFake fake(R"({"stall": {"2": 1}})");
+    ASSERT_FALSE(fake.endpoint.isEmpty());
+    const QByteArray data = patterned(3 * 262144);
+    GCSResumableUploader up(nullptr);
+    prepare(up, fake, data);
+    up.setTransferTimeout(1500);
+    EXPECT_EQ(outcome(up), QStringLiteral("finished"));
+    EXPECT_EQ(delays.size(), 1);
+    EXPECT_EQ(fake.ranges(), QStringList({"bytes 0-262143/786432", "bytes 262144-524287/786432",
+                                          "bytes */786432", "bytes 524288-786431/786432"}));
+    EXPECT_TRUE(fake.stored() == data);
+}
+
 TEST_F(GcsFixture, CancelDuringARetryWaitEndsAtOnce) {
     GcsFake fake(R"({"fail": {"1": [503, 1]}})");
     ASSERT_FALSE(fake.endpoint.isEmpty());

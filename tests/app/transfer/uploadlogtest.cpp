@@ -107,4 +107,24 @@ TEST(WindowedFileReader, EdgesAndShortFile) {
     EXPECT_LT(total, 10);
 }
 
+TEST(WindowedFileReader, DigestCoversTheWindowOrFails) {
+    QTemporaryDir dir;
+    const QByteArray bytes = QByteArray(3 * 1024 * 1024 + 5, 'x') + "0123456789";
+    const QString path = writeFile(dir, bytes);
+    QString error;
+    // A window larger than one read piece, ending just before the file does.
+    EXPECT_EQ(
+        WindowedFileReader::digest(path, 3, bytes.size() - 4, QCryptographicHash::Md5, &error),
+        QCryptographicHash::hash(bytes.mid(3, bytes.size() - 4), QCryptographicHash::Md5));
+    EXPECT_TRUE(
+        WindowedFileReader::digest(path, bytes.size() - 5, 10, QCryptographicHash::Md5, &error)
+            .isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_TRUE(WindowedFileReader::digest(dir.filePath(QStringLiteral("missing.bin")), 0, 4,
+                                           QCryptographicHash::Md5, &error)
+                    .isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
 } // namespace
