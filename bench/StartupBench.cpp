@@ -4,7 +4,11 @@
 // after 10 s of playback. Beside each it prints the time the engine player alone needs in the
 // same run, from opening the same movie to its first frame.
 //
-//     bench_startup [runs]
+//     bench_startup [runs] [program...]
+//
+// Programs named after the run count (builds of mirelo-player to compare, each beside the
+// program's resources) are started in turn within every run, so their figures come from the
+// same conditions; without any the built program is started.
 //
 // It needs a display (DISPLAY); every start runs with a fresh home folder. "Cold" drops the
 // movie's and the program's pages from the file cache (posix_fadvise); the shared libraries stay
@@ -161,28 +165,40 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ffmpeg could not make the movie\n");
         return 1;
     }
-    const std::string program = MIRELO_PLAYER_PATH;
-    std::printf("Start-up of %s on a 10 s 1080p24 H.264 movie (goal: first frame under 1 s "
-                "cold)\n",
-                program.c_str());
+    std::vector<std::string> programs;
+    for (int i = 2; i < argc; ++i) {
+        programs.emplace_back(argv[i]);
+    }
+    if (programs.empty()) {
+        programs.emplace_back(MIRELO_PLAYER_PATH);
+    }
+    for (const std::string& program : programs) {
+        std::printf("Start-up of %s on a 10 s 1080p24 H.264 movie (goal: first frame under 1 s "
+                    "cold, under 3 times the engine player alone)\n",
+                    program.c_str());
+    }
     for (int run = 0; run < runs; ++run) {
-        for (const bool warm : {false, true}) {
-            if (!warm) {
-                dropFromFileCache(movie);
-                dropFromFileCache(program);
+        for (const std::string& program : programs) {
+            for (const bool warm : {false, true}) {
+                if (!warm) {
+                    dropFromFileCache(movie);
+                    dropFromFileCache(program);
+                }
+                const StartResult start = startProgram(program, movie);
+                if (!warm) {
+                    dropFromFileCache(movie);
+                }
+                const EngineResult engine = engineFirstFrame(movie);
+                const std::string name = std::filesystem::path(program).filename().string();
+                std::printf("%s %s  first frame %7.1f ms (engine log %6.0f ms)  resident after "
+                            "10 s %6.1f MiB  engine player alone: first frame %7.1f ms (opened "
+                            "in %6.1f ms)  ratio %4.2f\n",
+                            name.c_str(), warm ? "warm" : "cold", start.firstFrame * 1000.0,
+                            start.loggedFrame * 1000.0, start.residentMiB,
+                            engine.firstFrame * 1000.0, engine.opened * 1000.0,
+                            engine.firstFrame > 0.0 ? start.firstFrame / engine.firstFrame : -1.0);
+                std::fflush(stdout);
             }
-            const StartResult start = startProgram(program, movie);
-            if (!warm) {
-                dropFromFileCache(movie);
-            }
-            const EngineResult engine = engineFirstFrame(movie);
-            std::printf("%s  first frame %7.1f ms (engine log %6.0f ms)  resident after 10 s "
-                        "%6.1f MiB  engine player alone: first frame %7.1f ms (opened in "
-                        "%6.1f ms)\n",
-                        warm ? "warm" : "cold", start.firstFrame * 1000.0,
-                        start.loggedFrame * 1000.0, start.residentMiB, engine.firstFrame * 1000.0,
-                        engine.opened * 1000.0);
-            std::fflush(stdout);
         }
     }
     return 0;

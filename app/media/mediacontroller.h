@@ -59,6 +59,10 @@ public:
     //! The thumbnail of an item rendered by a short-lived back end, null when there is none;
     //! stores what the render learned about the media in the item.
     static QImage GenerateThumbnail(unsigned int movieId, int frame, int width, int height);
+    //! True from a load until a quarter of a second after the viewer has shown the loaded
+    //! item's first frame (at most a few seconds): thumbnails, which open their media a second
+    //! time on this thread, wait meanwhile.
+    bool ThumbnailsWaitForFirstFrame() const { return !firstFrameWait.expired(); }
 
     // Loading and unloading.
     //! Makes an item current at a frame; false when it has no file, the file is missing or no
@@ -218,6 +222,8 @@ public:
     bool speedChangeRefreshPending = false;
     //! The user's speed multiplier; every successful load resets it to 1.
     float playbackRate = 1.0F;
+    //! Alive while the last load waits for its first frame (ThumbnailsWaitForFirstFrame).
+    std::weak_ptr<void> firstFrameWait;
 
     static std::unique_ptr<MediaController> instance;
 

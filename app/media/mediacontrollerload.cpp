@@ -62,9 +62,11 @@ void makeThumbnailAfterFirstFrame(unsigned int movieId) {
     // Waits for the frame, at most a few seconds (a media that shows none still gets its
     // thumbnail), then a quarter of a second more: the frame's log line is published and
     // playback has begun before the thumbnail holds this thread.
+    // The playlist's thumbnail queue waits as long (ThumbnailsWaitForFirstFrame).
     auto* timer = new QTimer(target);
     auto waited = std::make_shared<QElapsedTimer>();
     auto shown = std::make_shared<QElapsedTimer>();
+    GetMediaController()->firstFrameWait = waited;
     waited->start();
     QPointer<GLWidget> watched(target);
     timer->setInterval(20);
@@ -78,6 +80,9 @@ void makeThumbnailAfterFirstFrame(unsigned int movieId) {
         }
         timer->stop();
         timer->deleteLater();
+        if (GetMediaController()->firstFrameWait.lock() == waited) {
+            GetMediaController()->firstFrameWait.reset();
+        }
         generate();
     });
     timer->start();
@@ -194,6 +199,8 @@ bool MediaController::LoadMedia(unsigned int movieId, int frame) {
         }
         GetApplicationController()->UpdateStatus();
     } else {
+        // No frame is coming: the playlist's thumbnails need not wait for it.
+        firstFrameWait.reset();
         std::string text;
         {
             std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());

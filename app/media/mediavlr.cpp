@@ -178,6 +178,7 @@ MediaVlr::MediaVlr() {
 MediaVlr::~MediaVlr() {
     previewTickTimer.reset();
     previewSource.reset();
+    previewOrigin = PreviewOrigin();
     timelinePreview = PreviewChannel();
     scrubPreview = PreviewChannel();
     interestingTimes.clear();
@@ -221,11 +222,9 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
         PlaylistController* playlist = GetPlaylistController();
         MediaController* controller = GetMediaController();
         std::shared_ptr<vl::timeline::Timeline> timeline;
-        // The preview timeline is made once the player exists, from the same timeline object or
-        // path: the player then asks for its first frames while the media is opened once more.
-        vl::timeline::Options previewOptions;
-        otio::SerializableObject::Retainer<otio::Timeline> previewTimeline;
-        std::optional<vl::file::Path> previewPath;
+        // The preview timeline is opened from the same timeline object or path by the first
+        // preview asked for (PreviewSource).
+        PreviewOrigin origin;
         {
             std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
             Movie* movie = playlist->GetMovie(args.movieId);
@@ -247,7 +246,7 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                 }
                 const auto retained = retain(subclip);
                 timeline = vl::timeline::Timeline::create(retained, context, options.main);
-                previewTimeline = retained;
+                origin.timeline = retained;
             } else if (movie->ContainsEncryptedMedia() && !Media_UseRandomAccessCipher(*movie)) {
                 std::vector<unsigned int> usedItems;
                 otio::Timeline* memory = controller->CreateOTIOMemory(args.movieId, usedItems);
@@ -259,7 +258,7 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                     return false;
                 }
                 timeline = vl::timeline::Timeline::create(retained, context, options.main);
-                previewTimeline = retained;
+                origin.timeline = retained;
             } else if (movie->IsSequence()) {
                 std::vector<unsigned int> usedItems;
                 const QString file = controller->CreateOTIOFile(movie->sequenceMembers, usedItems);
@@ -270,7 +269,7 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                 movie->sequenceMembers = usedItems;
                 const vl::file::Path path(movie->filePath, options.main.pathOptions);
                 timeline = vl::timeline::Timeline::create(path, context, options.main);
-                previewPath = path;
+                origin.path = path;
             } else {
                 if (movie->ContainsEncryptedMedia()) {
                     mediavlroptions::addEncryptionOptions(options.main.ioOptions, args.path);
@@ -283,9 +282,9 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                 } else {
                     timeline = vl::timeline::Timeline::create(path, context, options.main);
                 }
-                previewPath = path;
+                origin.path = path;
             }
-            previewOptions = options.preview;
+            origin.options = options.preview;
         }
 
         vl::timeline::PlayerOptions playerOptions;
@@ -299,9 +298,8 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
         auto enginePlayer = vl::timeline::Player::create(timeline, context, playerOptions);
         player = QSharedPointer<vl::qt::TimelinePlayer>(
             new vl::qt::TimelinePlayer(enginePlayer, context, nullptr));
-        previewSource =
-            previewPath ? vl::timeline::Timeline::create(*previewPath, context, previewOptions)
-                        : vl::timeline::Timeline::create(previewTimeline, context, previewOptions);
+        previewSource.reset();
+        previewOrigin = std::move(origin);
 
         const vl::io::Info info = player->ioInfo();
         if (info.video.empty() && !mediavlroptions::audioValid(info.audio)) {
@@ -322,6 +320,26 @@ bool MediaVlr::Media_Open(const Media_Open_Args& args) {
                      [this] { previewTick(); });
     previewTickTimer->start(20);
     return true;
+}
+
+std::shared_ptr<vl::timeline::Timeline> MediaVlr::PreviewSource() {
+    if (previewSource || !isOpen || previewOrigin.tried) {
+        return previewSource;
+    }
+    // One try per open: a failed one is not repeated by every scrub step.
+    previewOrigin.tried = true;
+    try {
+        std::shared_ptr<vl::system::Context> context = mediavlroptions::engineContext();
+        const vl::timeline::Options& options = previewOrigin.options;
+        previewSource =
+            previewOrigin.path
+                ? vl::timeline::Timeline::create(*previewOrigin.path, context, options)
+                : vl::timeline::Timeline::create(previewOrigin.timeline, context, options);
+    } catch (const std::exception& error) {
+        mediavlroptions::logException(error);
+        previewSource.reset();
+    }
+    return previewSource;
 }
 
 void MediaVlr::SetupMetaData(const vl::io::Info& info) {

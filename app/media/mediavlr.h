@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,9 @@ vl::timeline::VideoData waitForVideo(vl::timeline::VideoRequest& request);
 //! The engine media back end: movies, image sequences, audio files, timeline files, sequence
 //! items and sub-clips, played by the engine player through its Qt wrapper. A second timeline
 //! of the same media (one decoder thread, one video request) serves the scrub and timeline
-//! previews, polled from a 20 ms timer so the GUI thread never waits for a preview.
+//! previews, polled from a 20 ms timer so the GUI thread never waits for a preview. That
+//! timeline is opened by the first preview asked for, not by the open: opening the media a
+//! second time would delay the player's first frame.
 class MediaVlr : public MediaBase {
 public:
     //! A preview frame request with at most one request in flight and one time waiting.
@@ -168,6 +171,10 @@ public:
     //! Test only: runs one pass of the preview timer at once.
     void TickPreviewsForTests() { previewTick(); }
 
+    //! The preview timeline, opened on the first call after an open; null while nothing is open
+    //! or when it could not be opened (the error is logged once, and no preview is shown).
+    std::shared_ptr<vl::timeline::Timeline> PreviewSource();
+
     QSharedPointer<vl::qt::TimelinePlayer> player;
     std::vector<int> interestingTimes;
     int inPoint = -1;
@@ -175,11 +182,22 @@ public:
     int audioChannelCount = 0;
     PreviewChannel scrubPreview;
     PreviewChannel timelinePreview;
+    //! Made by PreviewSource().
     std::shared_ptr<vl::timeline::Timeline> previewSource;
     std::unique_ptr<QTimer> previewTickTimer;
     vl::audio::DeviceID audioDevice;
 
 private:
+    //! What the preview timeline is opened from: the open's path or timeline object, and its
+    //! option set.
+    struct PreviewOrigin {
+        std::optional<vl::file::Path> path;
+        opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline> timeline;
+        vl::timeline::Options options;
+        bool tried = false;
+    };
+    PreviewOrigin previewOrigin;
+
     opentime::RationalTime frameTime(int frame) const;
     bool audioOnly();
     void SaveInPoint();

@@ -42,6 +42,7 @@ bool MediaVlr::audioOnly() {
 void MediaVlr::Media_Close() {
     player.reset();
     previewSource.reset();
+    previewOrigin = PreviewOrigin();
     previewTickTimer.reset();
     isOpen = false;
 }
@@ -418,7 +419,7 @@ void MediaVlr::Media_SetCompare(MediaBase* other) {
 }
 
 void MediaVlr::askPreview(PreviewChannel& channel, const RationalTime& time) {
-    if (!previewSource) {
+    if (!PreviewSource()) {
         return;
     }
     if (channel.pendingRequest.future.valid()) {

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
@@ -66,12 +67,20 @@ std::vector<unsigned int> PlaylistController::GetThumbnailTasks() {
 
 void PlaylistController::ThumbnailGenTimeOut() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (thumbnailTasks.empty()) {
+    // The thumbnail of an item opens it a second time: not while an item being loaded waits
+    // for its first frame.
+    const MediaController* media = MediaController::instance.get();
+    if (thumbnailTasks.empty() || (media && media->ThumbnailsWaitForFirstFrame())) {
         return;
     }
     const unsigned int id = thumbnailTasks.front();
     thumbnailTasks.pop_front();
-    if (!findMovie(id) || !RenderThumbnailForMovie(id) || thumbnailRefreshPending) {
+    if (!findMovie(id)) {
+        return;
+    }
+    // A thumbnail made meanwhile by the load of the item is shown as well.
+    const bool rendered = RenderThumbnailForMovie(id);
+    if ((!rendered && findMovie(id)->thumbnail.isNull()) || thumbnailRefreshPending) {
         return;
     }
     thumbnailRefreshPending = true;

@@ -163,8 +163,7 @@ void GLWidget::initializeGL() {
     blitShader = vl::gl::Shader::create(MeshVertexSource(), MeshFragmentSource());
     settledLayer = nullptr;
     activeLayer = nullptr;
-    sphere360::makeSphere(sphereMesh, sphereVBO, sphereVAO);
-    sphereShader = vl::gl::Shader::create(MeshVertexSource(), MeshFragmentSource());
+    // The sphere of the 360-degree view and its shader are made by its first render.
     fullScreenControls = new FullScreenControls(this);
     if (QScreen* s = screen()) {
         screenGeometry = s->geometry();

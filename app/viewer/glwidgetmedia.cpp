@@ -246,6 +246,10 @@ void GLWidget::renderSphere(std::vector<vl::timeline::ImageOptions> const& image
     const vl::math::Matrix4x4<float> mvp = sphere360::transform(
         xRotation, yRotation, static_cast<float>(GetApplicationState()->video360FOV), aspect);
 
+    if (!sphereShader) {
+        sphere360::makeSphere(sphereMesh, sphereVBO, sphereVAO);
+        sphereShader = vl::gl::Shader::create(MeshVertexSource(), MeshFragmentSource());
+    }
     sphereShader->bind();
     sphereShader->setUniform("transform.mvp", mvp);
     glActiveTexture(GL_TEXTURE0);

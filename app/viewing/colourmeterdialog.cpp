@@ -48,7 +48,9 @@ public:
         label_Viewport = new QLabel(dialog);
         label_Viewport->setObjectName("label_Viewport");
         label_Viewport->setFixedSize(129, 129);
-        label_Viewport->setPixmap(QPixmap(":/Resources/Blackboard.png"));
+        // The black board, read once for both pictures: it is the size of a 1080p frame.
+        const QPixmap board(":/Resources/Blackboard.png");
+        label_Viewport->setPixmap(board);
         left->addWidget(label_Viewport);
         checkBox_AlwaysOnTop = new QCheckBox(dialog);
         checkBox_AlwaysOnTop->setObjectName("checkBox_AlwaysOnTop");
@@ -65,7 +67,7 @@ public:
         label_Colour = new QLabel(dialog);
         label_Colour->setObjectName("label_Colour");
         label_Colour->setFixedSize(64, 64);
-        label_Colour->setPixmap(QPixmap(":/Resources/Blackboard.png"));
+        label_Colour->setPixmap(board);
         swatchRow->addWidget(label_Colour);
         auto* values = new QFormLayout;
         values->setSpacing(0);

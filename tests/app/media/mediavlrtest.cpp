@@ -299,8 +299,12 @@ TEST_F(EngineMedia, PreviewAsksWhileARequestIsInFlightCoalesce) {
     ASSERT_TRUE(opened);
     // Keep the timer from polling: the test runs the passes itself.
     media->previewTickTimer->stop();
+    // The open leaves the second opening of the media to the first preview asked for.
+    EXPECT_FALSE(media->previewSource);
     const RationalTime first(3, 24);
     media->Media_SetPreviewSeekTime(first);
+    ASSERT_TRUE(media->previewSource);
+    EXPECT_EQ(1U, media->previewSource->getOptions().videoRequestCount);
     EXPECT_EQ(first, media->Media_GetPreviewSeekTime());
     ASSERT_TRUE(media->scrubPreview.pendingRequest.future.valid());
     const uint64_t firstId = media->scrubPreview.pendingRequest.id;
@@ -430,7 +434,7 @@ TEST_F(EngineMedia, EncryptedMoviesAreDecryptedAsTheyAreRead) {
     EXPECT_EQ(GetApplicationState()->mediaEncryptionKey, options.at("FFmpeg/EncryptionCkey"));
     EXPECT_EQ(GetApplicationState()->mediaEncryptionIV, options.at("FFmpeg/EncryptionIvec"));
     EXPECT_EQ(GetApplicationState()->mediaEncryptionKey,
-              media->previewSource->getOptions().ioOptions.at("FFmpeg/EncryptionCkey"));
+              media->PreviewSource()->getOptions().ioOptions.at("FFmpeg/EncryptionCkey"));
     EXPECT_FALSE(
         engineLog().contains(QString::fromStdString(GetApplicationState()->mediaEncryptionKey)));
 

@@ -1,6 +1,7 @@
 #include "tests/app/playlist/playlistviewtestsupport.h"
 
 #include "app/core/filetransferaccount.h"
+#include "app/media/mediacontroller.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
 #include "tests/app/media/pdffixtures.h"
@@ -178,6 +179,51 @@ TEST_F(PlaylistThumbnails, RendersOneThumbnailPerTickAndRefreshesThePanelOnceASe
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     EXPECT_TRUE(panel.grab().toImage().save(QString(MIRELO_TEST_OUTPUT) +
                                             "/playlist_background_thumbnails.png"));
+}
+
+TEST_F(PlaylistThumbnails, WaitWhileALoadAwaitsItsFirstFrameAndShowOneItMadeMeanwhile) {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->GetThumbnailTimer()->stop();
+    PlayListDialog panel;
+    add("/nowhere/c.mov"); // the current item, which nothing renders
+    const auto a = static_cast<unsigned int>(add(pdf("a.pdf", 320)));
+    const auto b = static_cast<unsigned int>(add(pdf("b.pdf", 240)));
+    wait(150);
+    int refreshes = 0;
+    onFirstRowRefresh(panel.getPlayListTable(), [&refreshes] { ++refreshes; });
+    // The adds queued both items.
+    const Ids queued = playlist->GetThumbnailTasks();
+    ASSERT_EQ(a, queued.front());
+
+    // A load waits for its first frame: the queue keeps its tasks and renders nothing.
+    auto waiting = std::make_shared<int>(0);
+    GetMediaController()->firstFrameWait = waiting;
+    ASSERT_TRUE(GetMediaController()->ThumbnailsWaitForFirstFrame());
+    for (int i = 0; i < 3; ++i) {
+        playlist->ThumbnailGenTimeOut();
+    }
+    EXPECT_EQ(queued, playlist->GetThumbnailTasks());
+    EXPECT_TRUE(movie(static_cast<int>(a))->thumbnail.isNull());
+    EXPECT_TRUE(movie(static_cast<int>(b))->thumbnail.isNull());
+
+    // Meanwhile the load made the thumbnail of its own item; once the wait is over the queue
+    // goes on, and the panel shows that thumbnail too.
+    movie(static_cast<int>(a))->GenerateThumbnail();
+    ASSERT_FALSE(movie(static_cast<int>(a))->thumbnail.isNull());
+    waiting.reset();
+    EXPECT_FALSE(GetMediaController()->ThumbnailsWaitForFirstFrame());
+    playlist->ThumbnailGenTimeOut();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 1300) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(1, refreshes) << "the thumbnail the load made is shown";
+    for (size_t i = 1; i < queued.size(); ++i) {
+        playlist->ThumbnailGenTimeOut();
+    }
+    EXPECT_FALSE(movie(static_cast<int>(b))->thumbnail.isNull());
+    EXPECT_TRUE(playlist->GetThumbnailTasks().empty());
 }
 
 class FakePrompt : public TransferAuthPrompt {
