@@ -195,7 +195,6 @@ bool Vexa::receiveSessionEvent(const JSONParseResult& m) {
         // The host's key from now on: the share bar and the invite show it, the commands carry
         // it.
         helper->sessionKey = m.sessionKey;
-        connectSession.sessionKey = m.sessionKey;
         controller->RegisterIpAddress(m.args[0], m.sessionKey);
     } else if ("SvrSessionJoined" == command) {
         inSession = true;

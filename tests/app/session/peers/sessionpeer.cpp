@@ -28,6 +28,7 @@
 #include "app/core/platform.h"
 #include "app/core/singleapplication.h"
 #include "app/core/startup.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
@@ -454,6 +455,18 @@ int main(int argc, char* argv[]) {
     TobrikConnectionErrorBox::shownForTests = [&peer](TobrikConnectionErrorBox& box) {
         peer.boxes << box.title() + " | " + box.text();
     };
+    // Questions are recorded too. Quitting in a session asks whether to leave it, then whether
+    // to save the session: the answers are to leave, the others going on, and not to save.
+    GetApplicationHooks().askQuestion = [&peer](const QString& title, const QString& text,
+                                                const QString&, const QString&) {
+        peer.boxes << title + " | " + text;
+        return !title.startsWith("Save");
+    };
+    MessageBoxes::tripleAnswerForTests = [&peer](const QString& title, const QStringList& buttons,
+                                                 const QString&) {
+        peer.boxes << title;
+        return static_cast<int>(buttons.indexOf("Leave Session"));
+    };
     window->resize(960, 640);
     window->move(left, 0);
     window->show();
@@ -463,6 +476,7 @@ int main(int argc, char* argv[]) {
     const int result = QApplication::exec();
 
     TobrikConnectionErrorBox::shownForTests = nullptr;
+    MessageBoxes::tripleAnswerForTests = nullptr;
     window.reset();
     ViewController::instance.reset();
     VlrController::instance.reset();

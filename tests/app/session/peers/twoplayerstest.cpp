@@ -198,13 +198,13 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
 
     // The host creates the session; its share bar shows the key.
     ASSERT_EQ("ok", host.command("create anna account-pw"));
-    ASSERT_GE(host.shows(
-                  [](const QJsonObject& s) {
-                      return s.value("inSession").toBool() && s.value("keyShown").toBool() &&
-                             s.value("key").toString().contains('-') && !s.value("busy").toBool();
-                  },
-                  "the created session's key"),
-              0);
+    const qint64 createdIn = host.shows(
+        [](const QJsonObject& s) {
+            return s.value("inSession").toBool() && s.value("keyShown").toBool() &&
+                   s.value("key").toString().contains('-') && !s.value("busy").toBool();
+        },
+        "the created session's key");
+    ASSERT_GE(createdIn, 0);
     const QJsonObject created = host.state();
     const QString key = created.value("key").toString();
     EXPECT_TRUE(created.value("owner").toBool());
@@ -272,9 +272,9 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
     const QImage drawn = guest.shot(output + "/two-players-guest.png");
     EXPECT_GT(newRedPixels(plain, drawn), 50) << "the guest's viewer shows the stroke";
     host.shot(output + "/two-players-host.png");
-    std::cout << "The guest followed in ms: join " << joined << ", seek " << seekFollowed
-              << ", play " << playFollowed << ", pause " << pauseFollowed << ", stroke "
-              << strokeShown << std::endl;
+    std::cout << "Created in " << createdIn << " ms; the guest followed in ms: join " << joined
+              << ", seek " << seekFollowed << ", play " << playFollowed << ", pause "
+              << pauseFollowed << ", stroke " << strokeShown << std::endl;
 
     // Both share bars show the one key; both list the same two participants.
     const QJsonObject hostNow = host.state();
