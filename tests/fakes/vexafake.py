@@ -119,7 +119,7 @@ async def to_all(session, text, but=None):
 
 
 def new_key():
-    """Two groups of four letters and digits joined by "-": the login dialog takes no key without."""
+    """Two groups of four letters and digits joined by "-" (the login dialog wants a "-")."""
     letters = string.ascii_lowercase + string.digits
     return "-".join("".join(random.choice(letters) for _ in range(4)) for _ in range(2))
 
