@@ -252,6 +252,11 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
             }
             reviziz->SendPlayState(rateSpeed, frame);
         }
+        // The sync session's participants follow too; each applies its own rate to the speed.
+        Vexa* vexa = GetVexa();
+        if (vexa->inSession && sendToSession) {
+            vexa->SendPlayState(speed, frame, currentMovieId);
+        }
     }
     RefreshForMedia("mediaInspectorPlaySpeed");
     UpdateNotesWindowAndSidebarForSpeedChange(static_cast<float>(speed));

@@ -309,7 +309,7 @@ void VexaController::ForceDisconnect() {
 }
 
 bool VexaController::IsConnected() const {
-    return GetReviziz()->connected;
+    return GetReviziz()->connected || GetVexa()->inSession;
 }
 
 void VexaController::ResumeSocket() {

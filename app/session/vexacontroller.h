@@ -80,7 +80,8 @@ public:
     void CloseConnection();
     //! Aborts the socket; the keep-alive keeps running.
     void ForceDisconnect();
-    //! The review-sync client's connected flag.
+    //! The one websocket serves a session: the review sync is connected or the sync session
+    //! is in a session.
     bool IsConnected() const;
     //! Sync-session texts received from now on wait in `heldMessages`; review-sync texts go on.
     void PauseSocket() { socketPaused = true; }
@@ -123,7 +124,8 @@ public:
     bool IsAddressForLoopBackOrLocalHost(QString& address);
     //! The log text of a failed reply; secret headers read "<redacted>".
     static std::string createErrorString(const std::string& prefix, QNetworkReply* reply);
-    //! The review-sync session key, or "Offline".
+    //! The sync session's key while in a session, else the review-sync session key, or
+    //! "Offline".
     std::string GetSessionKeyString() const;
 
     // ---- The session events (vexaevents.cpp) ----

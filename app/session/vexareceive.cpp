@@ -14,6 +14,8 @@
 #include "app/session/vexahelper.h"
 #include "app/session/vexaneighbours.h"
 
+#include <QString>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -141,9 +143,11 @@ void Vexa::OnDataCallback(const char* text) {
 }
 
 bool Vexa::dispatch(const char* text, JSONParseResult& message) {
-    // Once a session has its key, a message of another session is not ours to apply.
+    // Once a session has its key, a message of another session is not ours to apply. Keys are
+    // shown and typed in capitals and may come back in the server's own case.
     if (!helper->sessionKey.empty() && !message.sessionKey.empty() &&
-        message.sessionKey != helper->sessionKey) {
+        0 != QString::fromStdString(message.sessionKey)
+                 .compare(QString::fromStdString(helper->sessionKey), Qt::CaseInsensitive)) {
         return false;
     }
     const auto found = rows().find(message.command);
@@ -188,6 +192,9 @@ bool Vexa::receiveSessionEvent(const JSONParseResult& m) {
     const std::string& command = m.command;
     if ("SvrSessionCreated" == command) {
         owner = true;
+        // The host's key from now on: the share bar and the invite show it, the commands carry
+        // it.
+        helper->sessionKey = m.sessionKey;
         controller->RegisterIpAddress(m.args[0], m.sessionKey);
     } else if ("SvrSessionJoined" == command) {
         inSession = true;

@@ -167,6 +167,10 @@ std::string VexaController::createErrorString(const std::string& prefix, QNetwor
 }
 
 std::string VexaController::GetSessionKeyString() const {
+    const Vexa* vexa = GetVexa();
+    if (vexa->inSession && !vexa->helper->sessionKey.empty()) {
+        return vexa->helper->sessionKey;
+    }
     const QByteArray key = GetReviziz()->GetSessionKey();
     return key.isEmpty() ? std::string("Offline") : key.toStdString();
 }

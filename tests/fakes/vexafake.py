@@ -8,15 +8,17 @@ It speaks the session protocol's "korvala" documents and ignores any other text.
 
 - "SvrCreateOrJoinSession" (args[8] "false" creates, "true" joins the key in args[9], with the
   password hash in args[10]): a create answers "SvrSessionCreated" with the address
-  "vexa.localhost" and a new lower-case key. A join of an unknown key answers
-  "SvrSessionJoinedFailed"; of a session with a password that args[10] does not match,
-  "SvrFailedJoinPasswordRequired"; else "SvrSessionJoined" and the replay: the session's items,
-  groups and settings as they were relayed, every drawing as "SvrObjectReplay" and
-  "SvrObjectReplayDone", each other participant as "SvrAddUser", then
+  "vexa.localhost" and a new lower-case key ("abcd-1234"; a join finds it in any case). A join
+  of an unknown key answers "SvrSessionJoinedFailed"; of a session with a password that
+  args[10] does not match, "SvrFailedJoinPasswordRequired"; else "SvrSessionJoined" and the
+  replay: the session's items, groups and settings as they were relayed, every drawing as
+  "SvrObjectReplay" and "SvrObjectReplayDone", each other participant as "SvrAddUser", then
   "SvrSessionReplayComplete".
 - An item registered with an id ("...WithId") goes to every participant as "SvrAddSyncObject"
   or "SvrAddSyncSeqObject", "SvrSetActiveSyncObjectById" as "SvrSetActiveSyncObject"; any other
   command is relayed unchanged to the others and, with includeMe "true", echoed to its sender.
+- A participant's first "SvrSetUserData" goes to the others as "SvrAddUser"; its later ones
+  are relayed as they are.
 - "SvrCloseSession" from a participant closes the session for everybody.
 
 Commands on stdin, one a line:
@@ -117,7 +119,9 @@ async def to_all(session, text, but=None):
 
 
 def new_key():
-    return "".join(random.choice(string.ascii_lowercase + string.digits) for _ in range(8))
+    """Two groups of four letters and digits joined by "-" (the login dialog wants a "-")."""
+    letters = string.ascii_lowercase + string.digits
+    return "-".join("".join(random.choice(letters) for _ in range(4)) for _ in range(2))
 
 
 def number(text):
@@ -238,6 +242,9 @@ async def relay(member, message, text):
     if command == "SvrSetActiveSyncObjectById":
         text = rewritten(message, "SvrSetActiveSyncObject", ["", "", "", ""] + list(args[:1]))
     if command == "SvrSetUserData":
+        # A participant's first user data announces it to the others, as the replay does.
+        if member.user is None:
+            text = rewritten(message, "SvrAddUser", args)
         member.user = list(args)
     elif not keep_drawing(session, member, message):
         session.state.append(text)

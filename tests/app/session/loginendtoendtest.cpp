@@ -14,27 +14,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QUrlQuery>
-
-namespace loginendtoend {
-
-//! The web API stub that confirms each registered address with the key it was given.
-mirelo::test::HttpResponse confirmRegistration(const mirelo::test::HttpRequest& request) {
-    const QString key = QUrlQuery(QString::fromLatin1(request.body))
-                            .queryItemValue("session_key", QUrl::FullyDecoded);
-    return mirelo::test::HttpResponse{
-        200, "application/json",
-        QString(R"({"status":"ok","data":{"session_key":"%1"}})").arg(key).toUtf8()};
-}
-
-} // namespace loginendtoend
 
 using LoginEndToEnd = VexaSessionTest;
 
 TEST_F(LoginEndToEnd, ContinueConnectsToTheAlternateServerAndTheBusyDialogCloses) {
     FakeVexaServer server(certificates);
     ASSERT_GT(server.port, 0);
-    mirelo::test::HttpsTestServer webApi(certificates, loginendtoend::confirmRegistration);
+    mirelo::test::HttpsTestServer webApi(certificates, confirmingSessionRegistration);
     ASSERT_TRUE(webApi.listening());
     useWebApi(webApi);
     mainwindowtest::keepTheWindowOffTheNetwork();

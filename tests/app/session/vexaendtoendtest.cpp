@@ -23,13 +23,7 @@ namespace {
 class RegisteringWebApi {
 public:
     explicit RegisteringWebApi(const mirelo::test::TestCertificates& certificates)
-        : server(certificates, [](const mirelo::test::HttpRequest& request) {
-            const QString key = QUrlQuery(QString::fromLatin1(request.body))
-                                    .queryItemValue("session_key", QUrl::FullyDecoded);
-            return mirelo::test::HttpResponse{
-                200, "application/json",
-                QString(R"({"status":"ok","data":{"session_key":"%1"}})").arg(key).toUtf8()};
-        }) {}
+        : server(certificates, confirmingSessionRegistration) {}
     mirelo::test::HttpsTestServer server;
 };
 

@@ -19,6 +19,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <QUrlQuery>
 
 #include <fstream>
 #include <string>
@@ -107,6 +108,18 @@ public:
     QProcess process;
     int port = 0;
 };
+
+//! The sync service's web API as the session tests' stub answers it: every registration of a
+//! created session's address is confirmed with the key it was given.
+inline mirelo::test::HttpResponse
+confirmingSessionRegistration(const mirelo::test::HttpRequest& request) {
+    const QString key = QUrlQuery(QString::fromLatin1(request.body))
+                            .queryItemValue("session_key", QUrl::FullyDecoded);
+    mirelo::test::HttpResponse response;
+    response.contentType = "application/json";
+    response.body = QString(R"({"status":"ok","data":{"session_key":"%1"}})").arg(key).toUtf8();
+    return response;
+}
 
 //! A session test: fresh singletons, the test authority trusted, every box and connection error
 //! box recorded as "title: text", the session's texts recorded.

@@ -251,8 +251,15 @@ TEST_F(VexaWebApi, TheVerificationSlotsAnswerByName) {
     EXPECT_EQ("guests1", vexa()->connectSession.sessionPasswordText);
 }
 
-TEST_F(VexaWebApi, TheSessionKeyShownIsTheReviewSyncsOrOffline) {
+TEST_F(VexaWebApi, TheSessionKeyShownIsTheSessionsTheReviewSyncsOrOffline) {
     EXPECT_EQ("Offline", controller()->GetSessionKeyString());
+    EXPECT_FALSE(controller()->IsConnected());
     GetReviziz()->connectSession.sessionKey = "R-KEY";
     EXPECT_EQ("R-KEY", controller()->GetSessionKeyString());
+    // In a sync session the socket serves it, and its key is the one shown.
+    vexa()->helper->sessionKey = "ab12-cd34";
+    EXPECT_EQ("R-KEY", controller()->GetSessionKeyString()) << "not in the session yet";
+    vexa()->inSession = true;
+    EXPECT_EQ("ab12-cd34", controller()->GetSessionKeyString());
+    EXPECT_TRUE(controller()->IsConnected());
 }

@@ -1,0 +1,487 @@
+// A sync-session participant for the two-player test: the player started as the program starts
+// (engine context, controllers, main window), steered by one command per line on stdin and
+// answering each on stdout with one line that starts with ">> ". Every step goes through the
+// window's own dialogs, buttons and viewer, as a user's clicks and typing would.
+//
+//   session_peer [--at LEFT] [MOVIE ...]
+//
+// The window takes its least size with its left edge at LEFT, so two players share a display;
+// each is raised before its picture is taken.
+//
+//   ready                      "ok" once the command line's movies are in and the first is open
+//   servers PORT WEBURL        the preferences' alternate sync server (wss, vexa.localhost, PORT)
+//                              and web server (WEBURL), typed into the Network page
+//   create USER PASSWORD       the login dialog: "Create Session" with the account
+//   join KEY                   the login dialog: the key typed, "Join Session"
+//   seek FRACTION              a click on the timeline at that fraction of its width
+//   play | pause               the play button, when the player is not already so
+//   pencil R G B               the pencil in that colour
+//   draw X1 Y1 X2 Y2           a drag across the viewer, in fractions of its size
+//   state                      what the window shows, as one JSON object
+//   shot PATH                  a PNG of the window
+//   quit
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/commandlinecontoller.h"
+#include "app/core/platform.h"
+#include "app/core/singleapplication.h"
+#include "app/core/startup.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/dialogs/tobrikconnectionerrorbox.h"
+#include "app/dialogs/whatisnewdialog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/media/vlrcontroller.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/preferences/preferencesdialog.h"
+#include "app/session/logindialog.h"
+#include "app/session/userlist.h"
+#include "app/session/vexa.h"
+#include "app/sidepanel/timelineslider.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
+#include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewing/saveframecontroller.h"
+
+#include <engine/core/Context.h>
+#include <engine/device/Init.h>
+#include <engine/qtwidget/Init.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSocketNotifier>
+#include <QSpinBox>
+#include <QSurfaceFormat>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SessionPeer {
+    MainWindow* window = nullptr;
+    //! The movies of the command line.
+    std::size_t movies = 0;
+    QStringList boxes;
+    QByteArray pending;
+
+    static void reply(const QByteArray& line) {
+        std::fputs(">> ", stdout);
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+    template <typename T>
+    static T* named(QWidget* parent, const char* name) {
+        return parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+
+    //! Replaces a line edit's text by typing, then presses Return (its editing is finished).
+    static void type(QLineEdit* edit, const QString& text) {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
+    static void closeReleaseNotes() {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && dynamic_cast<WhatIsNewDialog*>(widget)) {
+                widget->close();
+            }
+        }
+        QApplication::processEvents();
+    }
+
+    static std::vector<Movie*> items() {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        std::vector<Movie*> out;
+        for (const unsigned int id : playlist->GetPlaylistOrder()) {
+            out.push_back(playlist->GetMovie(id));
+        }
+        return out;
+    }
+
+    //! The preferences window from the menu, on the page that holds `control`.
+    PreferencesDialog* preferencesShowing(QWidget* control) {
+        auto* open = window->findChild<QAction*>("actionPreferences");
+        if (!open) {
+            return nullptr;
+        }
+        open->trigger();
+        QApplication::processEvents();
+        PreferencesDialog* dialog = window->preferencesDialog;
+        auto* tabs = named<QTabWidget>(dialog, "tabWidget");
+        if (!dialog || !dialog->isVisible() || !tabs) {
+            return nullptr;
+        }
+        for (int page = 0; page < tabs->count(); ++page) {
+            if (control && tabs->widget(page)->isAncestorOf(control)) {
+                tabs->setCurrentIndex(page);
+            }
+        }
+        return dialog;
+    }
+
+    bool servers(const QList<QByteArray>& words) {
+        PreferencesDialog* dialog = window->preferencesDialog;
+        auto* useSync = named<QCheckBox>(dialog, "checkBoxAltSyncServer");
+        auto* syncServer = named<QLineEdit>(dialog, "lineEditAltSyncServer");
+        auto* syncPort = named<QSpinBox>(dialog, "spinBoxAltSyncPort");
+        auto* protocol = named<QComboBox>(dialog, "comboBoxAltProtocol");
+        auto* useWeb = named<QCheckBox>(dialog, "checkBoxAltWebServer");
+        auto* webServer = named<QLineEdit>(dialog, "lineEditAltWebServer");
+        if (words.size() < 3 || !useSync || !syncServer || !syncPort || !protocol || !useWeb ||
+            !webServer || !preferencesShowing(useSync)) {
+            return false;
+        }
+        if (!useSync->isChecked()) {
+            useSync->click();
+        }
+        type(syncServer, "vexa.localhost");
+        syncPort->setFocus();
+        syncPort->selectAll();
+        QTest::keyClicks(syncPort, QString::fromLatin1(words[1]));
+        QTest::keyClick(syncPort, Qt::Key_Return);
+        protocol->setCurrentIndex(protocol->findText("wss"));
+        if (!useWeb->isChecked()) {
+            useWeb->click();
+        }
+        type(webServer, QString::fromLatin1(words[2]));
+        dialog->close();
+        const ApplicationState* state = GetApplicationState();
+        return state->useAltSyncServer && "vexa.localhost" == state->altSyncServer &&
+               words[1].toInt() == state->altSyncServerPort && state->useAltWebServer;
+    }
+
+    //! The login dialog from the window's "Start or Join Sync Session", filled, and its
+    //! Continue clicked once this command has been answered (the busy dialog it opens runs its
+    //! own event loop until the session is there).
+    bool login(const QList<QByteArray>& words) {
+        auto* start = window->findChild<QAction*>("actionCreate_or_Join_Sync_Session");
+        if (!start) {
+            return false;
+        }
+        start->trigger();
+        QApplication::processEvents();
+        LoginDialog* dialog = window->loginDialog;
+        if (!dialog || !dialog->isVisible()) {
+            return false;
+        }
+        auto* create = named<QRadioButton>(dialog, "radioButtonCreateSession");
+        auto* user = named<QLineEdit>(dialog, "lineEditUsername");
+        auto* password = named<QLineEdit>(dialog, "lineEditPassword");
+        auto* key = named<QLineEdit>(dialog, "lineEditSessionKey");
+        auto* guard = named<QCheckBox>(dialog, "checkBox_passwordProtectThisReview");
+        auto* go = named<QAbstractButton>(dialog, "pushButtonContinue");
+        if (!create || !user || !password || !key || !guard || !go) {
+            return false;
+        }
+        if ("create" == words.value(0)) {
+            if (words.size() < 3) {
+                return false;
+            }
+            create->click();
+            QTest::keyClicks(user, QString::fromUtf8(words[1]));
+            QTest::keyClicks(password, QString::fromUtf8(words[2]));
+            if (guard->isChecked()) {
+                guard->click();
+            }
+        } else {
+            if (words.size() < 2) {
+                return false;
+            }
+            // Typing the key chooses "Join Session".
+            QTest::keyClicks(key, QString::fromUtf8(words[1]));
+        }
+        QTimer::singleShot(0, go, [go] { go->click(); });
+        return true;
+    }
+
+    bool seek(double fraction) {
+        auto* slider = named<TimelineSlider>(window, "timelineSlider");
+        if (!slider || !slider->isVisible()) {
+            return false;
+        }
+        const QPoint at(qRound(fraction * (slider->width() - 1)), slider->height() / 2);
+        QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, at);
+        return true;
+    }
+
+    static bool draw(const QList<QByteArray>& words) {
+        ViewController* viewer = ViewController::instance.get();
+        QWindow* target = viewer ? viewer->GetRenderTarget() : nullptr;
+        if (!target || words.size() < 5) {
+            return false;
+        }
+        const auto at = [&](int i) {
+            return QPoint(qRound(words[i].toDouble() * target->width()),
+                          qRound(words[i + 1].toDouble() * target->height()));
+        };
+        const QPoint from = at(1);
+        const QPoint to = at(3);
+        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(target, from + (to - from) * step / 10);
+        }
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
+        return true;
+    }
+
+    //! The drawings on the current frame of the current item.
+    static QJsonArray drawings() {
+        MediaController* media = GetMediaController();
+        const int frame = media->GetCurrentFrame();
+        DisplayStore* store = GetDisplayStore();
+        store->Lock();
+        QJsonArray out;
+        for (DisplayStoreEntryBase* entry : store->entries) {
+            auto* line = dynamic_cast<DisplayStoreEntryLine*>(entry);
+            if (!line || entry->movieId != media->currentMovieId ||
+                !entry->inFrameDuration(frame)) {
+                continue;
+            }
+            QJsonArray points;
+            for (const LinePoint& point : line->points) {
+                points.append(
+                    QJsonArray{static_cast<double>(point.x), static_cast<double>(point.y)});
+            }
+            out.append(QJsonObject{{"id", QString::fromStdString(entry->id)},
+                                   {"colour", QJsonArray{entry->r, entry->g, entry->b}},
+                                   {"width", entry->lineWidth},
+                                   {"points", points}});
+        }
+        store->UnLock();
+        return out;
+    }
+
+    QJsonObject state() {
+        MediaController* media = GetMediaController();
+        Vexa* vexa = GetVexa();
+        QJsonObject out;
+        out["inSession"] = vexa->inSession;
+        out["owner"] = vexa->owner;
+        out["replaying"] = vexa->replaying;
+        QJsonArray list;
+        int current = -1;
+        for (Movie* movie : items()) {
+            if (movie->id == media->currentMovieId) {
+                current = list.size();
+            }
+            list.append(QJsonObject{{"name", QString::fromStdString(movie->name)},
+                                    {"path", QString::fromStdString(movie->sourceFilePath)}});
+        }
+        out["items"] = list;
+        out["current"] = current;
+        out["media"] = media->currentMedia != nullptr;
+        out["frame"] = media->GetCurrentFrame();
+        out["playing"] = media->IsMediaPlaying();
+        auto* key = named<QToolButton>(window, "toolButtonCopyKeyToClipboard");
+        out["keyShown"] = key && key->isVisible();
+        out["key"] = key ? key->text() : QString();
+        // Everyone in the session: this user and the others the server announced.
+        QStringList names{QString::fromStdString(GetApplicationState()->name)};
+        for (const UserListEntry& user : TheUserList()->GetActiveUsers()) {
+            names << QString::fromStdString(user.name);
+        }
+        names.sort();
+        out["participants"] = QJsonArray::fromStringList(names);
+        out["drawings"] = drawings();
+        out["boxes"] = QJsonArray::fromStringList(boxes);
+        out["busy"] = window->isBusyDialogVisible();
+        return out;
+    }
+
+    QByteArray run(const QByteArray& line) {
+        const QList<QByteArray> words = line.split(' ');
+        const QByteArray& verb = words.value(0);
+        MediaController* media = GetMediaController();
+        if ("ready" == verb) {
+            closeReleaseNotes();
+            const bool loaded = items().size() == movies && (0 == movies || media->currentMedia);
+            return loaded ? "ok" : "no";
+        }
+        if ("servers" == verb) {
+            return servers(words) ? "ok" : "no";
+        }
+        if ("create" == verb || "join" == verb) {
+            return login(words) ? "ok" : "no";
+        }
+        if ("seek" == verb) {
+            return seek(words.value(1).toDouble()) ? "ok" : "no";
+        }
+        if ("play" == verb || "pause" == verb) {
+            if (("play" == verb) == media->IsMediaPlaying()) {
+                return "ok";
+            }
+            auto* button = named<QAbstractButton>(window, "playButton");
+            if (!button) {
+                return "no";
+            }
+            button->click();
+            return "ok";
+        }
+        if ("pencil" == verb) {
+            auto* pencil = window->findChild<QAction*>("actionPencil");
+            if (!pencil || words.size() < 4) {
+                return "no";
+            }
+            pencil->trigger();
+            window->currentColorHasChanged(
+                QColor(words[1].toInt(), words[2].toInt(), words[3].toInt()));
+            return "ok";
+        }
+        if ("draw" == verb) {
+            return draw(words) ? "ok" : "no";
+        }
+        if ("state" == verb) {
+            return QJsonDocument(state()).toJson(QJsonDocument::Compact);
+        }
+        if ("shot" == verb) {
+            closeReleaseNotes();
+            window->raise();
+            // The display stacks the raised window and the viewer repaints before the grab.
+            QTest::qWait(300);
+            const QPixmap picture = window->screen()->grabWindow(window->winId());
+            return picture.save(QString::fromUtf8(words.value(1)), "PNG") ? "ok" : "no";
+        }
+        if ("quit" == verb) {
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+            return "ok";
+        }
+        return "unknown " + verb;
+    }
+
+    void readInput() {
+        char buffer[4096];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            QTimer::singleShot(0, qApp, &QApplication::quit);
+            return;
+        }
+        pending.append(buffer, static_cast<int>(n));
+        int end = 0;
+        while ((end = pending.indexOf('\n')) >= 0) {
+            const QByteArray line = pending.left(end).trimmed();
+            pending.remove(0, end + 1);
+            if (!line.isEmpty()) {
+                reply(run(line));
+            }
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    InstallExceptionHandler();
+    QCoreApplication::setApplicationName("Mirelo Player");
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
+
+    auto context = vl::system::Context::create();
+    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
+    vl::device::init(context);
+
+    QSurfaceFormat format;
+    format.setVersion(4, 1);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setSwapInterval(0);
+    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    auto app = std::make_unique<QApplication>(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    std::vector<std::string> files{arguments.value(0).toStdString()};
+    int left = 0;
+    for (int i = 1; i < arguments.size(); ++i) {
+        if ("--at" == arguments[i] && i + 1 < arguments.size()) {
+            left = arguments[++i].toInt();
+        } else {
+            files.push_back(arguments[i].toStdString());
+        }
+    }
+    auto single = std::make_unique<SingleApplication>(QStringList{arguments.value(0)}, 1000);
+    GetCommandLineContoller()->SetCommandLineArgs(files);
+    // The trusted certificates (the test's authority through "CA_BUNDLE"), as the program reads
+    // them.
+    StartCertificateLoad(true);
+
+    GetVlrController()->SetContext(context);
+    setColourStyle();
+    GetOcioController();
+    GetCompareController();
+    GetDisplayStore();
+    GetSaveFrameController();
+    auto geometry = std::make_unique<QByteArray>();
+    auto state = std::make_unique<QByteArray>();
+    LoadLanguageAndMainWindowGeo(*app, *geometry, *state);
+
+    auto window = std::make_unique<MainWindow>();
+    SessionPeer peer;
+    peer.window = window.get();
+    peer.movies = files.size() - 1;
+    // Boxes are recorded and answered, never left open on the display.
+    GetApplicationHooks().showMessage = [&peer](const QString& title, const QString& text) {
+        peer.boxes << title + " | " + text;
+    };
+    TobrikConnectionErrorBox::shownForTests = [&peer](TobrikConnectionErrorBox& box) {
+        peer.boxes << box.title() + " | " + box.text();
+    };
+    // Questions are recorded too. Quitting in a session asks whether to leave it, then whether
+    // to save the session: the answers are to leave, the others going on, and not to save.
+    GetApplicationHooks().askQuestion = [&peer](const QString& title, const QString& text,
+                                                const QString&, const QString&) {
+        peer.boxes << title + " | " + text;
+        return !title.startsWith("Save");
+    };
+    MessageBoxes::tripleAnswerForTests = [&peer](const QString& title, const QStringList& buttons,
+                                                 const QString&) {
+        peer.boxes << title;
+        return static_cast<int>(buttons.indexOf("Leave Session"));
+    };
+    window->resize(960, 640);
+    window->move(left, 0);
+    window->show();
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&peer] { peer.readInput(); });
+    SessionPeer::reply("started");
+    const int result = QApplication::exec();
+
+    TobrikConnectionErrorBox::shownForTests = nullptr;
+    MessageBoxes::tripleAnswerForTests = nullptr;
+    window.reset();
+    ViewController::instance.reset();
+    VlrController::instance.reset();
+    single.reset();
+    app.reset();
+    context.reset();
+    return result;
+}
