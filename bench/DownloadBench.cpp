@@ -3,10 +3,10 @@
 // engine (8 requests of 16 MiB, as the download controller runs it), through the libcurl worker
 // CurlDownload, and with the curl command line fetching the same file from the same server in
 // the same run. Every download writes a real file, checked against the served bytes and removed
-// after it; within a run the three take turns going first. Each run prints the three rates in
-// MiB/s and the ratios over curl's in that run; the summary gives the median of each over all
-// runs (goals: 0.9 for the range engine, 0.95 for CurlDownload). Every transfer prints its
-// progress every two seconds.
+// after it, and the next starts a second after all writes are on disk; within a run the three
+// take turns going first. Each run prints the three rates in MiB/s and the ratios over curl's
+// in that run; the summary gives the median of each over all runs (goals: 0.9 for the range
+// engine, 0.95 for CurlDownload). Every transfer prints its progress every two seconds.
 //
 //     taskset -c 8-15 bench_download [runs, 5 when not given]
 //
@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -241,6 +242,13 @@ double curlCommand(const QString& url, const QString& out, const QByteArray& blo
     return rate;
 }
 
+//! Lets the writes of the download before end (its file was just removed), so that each starts
+//! on a quiet disk and page cache: otherwise whichever comes second pays for the first.
+void settle() {
+    ::sync();
+    QThread::msleep(1000);
+}
+
 double median(std::vector<double> values) {
     if (values.empty()) {
         return 0.0;
@@ -278,6 +286,7 @@ int main(int argc, char** argv) {
         double engine = 0;
         double worker = 0;
         for (int step = 0; step < 3; ++step) {
+            settle();
             switch ((run + step) % 3) {
                 case 0:
                     curl = curlCommand(server.url, dir.filePath("curl.bin"), block);
