@@ -145,11 +145,16 @@ size_t CurlDownload::writefunc(void* data, size_t size, size_t nmemb, void* bloc
     }
     qint64 written = 0;
     if (self->encryptWhileWriting) {
-        QByteArray in(static_cast<const char*>(data), static_cast<qsizetype>(n));
-        QByteArray out(in.size(), Qt::Uninitialized);
+        // From libcurl's buffer straight into one kept for the run.
+        if (self->_encrypted.size() < static_cast<qsizetype>(n)) {
+            self->_encrypted.resize(static_cast<qsizetype>(n));
+        }
         const long count = self->_encrypter.EncryptBufferSequential(
-            in.data(), static_cast<unsigned long>(n), out.data());
-        written = count == static_cast<long>(n) ? self->outputFile->write(out) : -1;
+            static_cast<char*>(data), static_cast<unsigned long>(n), self->_encrypted.data());
+        written =
+            count == static_cast<long>(n)
+                ? self->outputFile->write(self->_encrypted.constData(), static_cast<qint64>(n))
+                : -1;
     } else {
         written = self->outputFile->write(static_cast<const char*>(data), static_cast<qint64>(n));
     }

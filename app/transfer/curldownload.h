@@ -2,6 +2,7 @@
 
 #include "app/core/encrypter.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -52,7 +53,8 @@ private:
     void _updateProgress();
     void _log(const QString& text);
 
-    Encrypter _encrypter; //!< the item's encryption, copied when the run starts
+    Encrypter _encrypter;  //!< the item's encryption, copied when the run starts
+    QByteArray _encrypted; //!< the encrypted bytes on their way to the file
     bool _logging = false;
     bool _abortedByUser = false;
     bool _writeFailed = false;

@@ -12,6 +12,8 @@
 namespace {
 
 constexpr qint64 kMiB = 1048576;
+//! The most bytes handed to the delegate in one call.
+constexpr qint64 kWriteStep = 256 * 1024;
 
 bool retryStatus(int status) {
     return status == 429 || status == 500 || status == 502 || status == 503 || status == 504;
@@ -328,34 +330,83 @@ void MultipartDownload::_handleReadyRead(int i, QNetworkReply* reply) {
         return;
     }
     Part& part = _parts[static_cast<size_t>(i)];
-    QByteArray data = reply->readAll();
-    if (data.isEmpty()) {
+    qint64 available = reply->bytesAvailable();
+    if (available <= 0 || !_file) {
         return;
     }
     part.lastDataMs = _now();
     // Never more than the part still lacks: what lies beyond belongs to another part.
-    const qint64 lacking = part.end - part.nextByte() + 1;
-    if (data.size() > lacking) {
-        data.truncate(static_cast<qsizetype>(std::max<qint64>(0, lacking)));
-    }
-    _received += data.size();
-    if (i == _head && part.buffer.isEmpty() && _file) {
-        // The head part streams straight into the file.
-        if (_delegate->mpWriteOrdered(_movieId, _file, data.constData(), data.size()) < 0) {
-            _fail(0, false, QStringLiteral("write failed"));
+    const qint64 lacking = std::max<qint64>(0, part.end - part.nextByte() + 1);
+    const qint64 excess = std::max<qint64>(0, available - lacking);
+    available -= excess;
+    // Every part's bytes are read straight into memory the engine keeps: the head part's on
+    // their way to the file, a later part's into its block until it becomes the head.
+    if (i == _head) {
+        if (!_streamToFile(part, reply, available)) {
             return;
         }
-        _writtenTotal += data.size();
-        part.written += data.size();
-    } else {
-        if (part.buffer.isEmpty() && _totalSize >= 0) {
-            part.buffer.reserve(static_cast<qsizetype>(part.end - part.nextByte() + 1));
+    } else if (available > 0) {
+        char* block = _blockFor(part);
+        const qint64 got = reply->read(block + part.written + part.buffered, available);
+        if (got > 0) {
+            part.buffered += got;
+            _received += got;
         }
-        part.buffer.append(data);
+    }
+    if (excess > 0) {
+        reply->skip(excess);
     }
     _drain();
     _pumpParts();
     _emitProgress(false);
+}
+
+bool MultipartDownload::_streamToFile(Part& part, QNetworkReply* reply, qint64 bytes) {
+    while (bytes > 0) {
+        const qint64 step = std::min(bytes, kWriteStep);
+        if (_scratch.size() < step) {
+            _scratch.resize(static_cast<qsizetype>(step));
+        }
+        const qint64 got = reply->read(_scratch.data(), step);
+        if (got <= 0) {
+            return true;
+        }
+        _received += got;
+        if (!_handOn(part, _scratch.constData(), got)) {
+            return false;
+        }
+        bytes -= got;
+    }
+    return true;
+}
+
+bool MultipartDownload::_handOn(Part& part, const char* data, qint64 length) {
+    // In steps well below the page cache's largest folios: a single large write makes the
+    // kernel look for (and, on a busy machine, compact memory into) runs of free pages.
+    for (qint64 at = 0; at < length; at += kWriteStep) {
+        const qint64 n = std::min(kWriteStep, length - at);
+        if (_delegate->mpWriteOrdered(_movieId, _file, data + at, n) < 0) {
+            _fail(0, false, QStringLiteral("write failed"));
+            return false;
+        }
+        _writtenTotal += n;
+        part.written += n;
+    }
+    return true;
+}
+
+char* MultipartDownload::_blockFor(Part& part) {
+    if (part.buffer.isEmpty()) {
+        const qint64 size = part.end - part.start + 1;
+        if (!_spareBlocks.empty() && _spareBlocks.back().size() >= size) {
+            part.buffer = std::move(_spareBlocks.back());
+            _spareBlocks.pop_back();
+        } else {
+            part.buffer = QByteArray(static_cast<qsizetype>(std::max(size, _config.chunkSize)),
+                                     Qt::Uninitialized);
+        }
+    }
+    return part.buffer.data();
 }
 
 void MultipartDownload::_drain() {
@@ -364,15 +415,17 @@ void MultipartDownload::_drain() {
     }
     while (_head < static_cast<int>(_parts.size())) {
         Part& p = _parts[static_cast<size_t>(_head)];
-        if (!p.buffer.isEmpty()) {
-            const qint64 size = p.buffer.size();
-            if (_delegate->mpWriteOrdered(_movieId, _file, p.buffer.constData(), size) < 0) {
-                _fail(0, false, QStringLiteral("write failed"));
+        if (p.buffered > 0) {
+            const qint64 size = p.buffered;
+            p.buffered = 0;
+            if (!_handOn(p, p.buffer.constData() + p.written, size)) {
                 return;
             }
-            _writtenTotal += size;
-            p.written += size;
-            p.buffer.clear();
+        }
+        if (!p.buffer.isEmpty()) {
+            // The head part streams from now on: its block goes to the parts behind it.
+            _spareBlocks.push_back(std::move(p.buffer));
+            p.buffer = QByteArray();
         }
         if (_totalSize < 0 || _writtenTotal <= p.end) {
             return;
@@ -423,7 +476,7 @@ void MultipartDownload::_handleFinished(int i, QNetworkReply* reply) {
         _retryOrFail(i, reason);
         return;
     }
-    const qint64 have = part.written + part.buffer.size();
+    const qint64 have = part.written + part.buffered;
     const bool complete = _totalSize < 0 ? !error : part.end - part.start < have;
     if (!complete && (retryStatus(status) || error)) {
         _retryOrFail(i, errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : errorText);

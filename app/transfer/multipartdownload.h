@@ -46,7 +46,11 @@ public:
         qint64 start = 0;
         qint64 end = 0;
         qint64 written = 0;
+        //! The part's bytes by their offset in the part, for a part that receives while
+        //! another is written: those from `written` on (`buffered` of them) are not yet handed
+        //! on. A block the engine reuses, empty while the part needs none.
         QByteArray buffer;
+        qint64 buffered = 0;
         int retries = 0;
         bool done = false;
         qint64 startedAtMs = -1;
@@ -57,7 +61,7 @@ public:
         QString rejected;         //!< why the live request's answer was refused
         qint64 lastDataMs = 0;    //!< clock reading of the live request's last sign of life
 
-        qint64 nextByte() const { return start + written + buffer.size(); }
+        qint64 nextByte() const { return start + written + buffered; }
     };
 
     MultipartDownload(unsigned int movieId, const QUrl& url, QNetworkAccessManager* manager,
@@ -92,6 +96,9 @@ private:
     void _planRemainingParts();
     void _pumpParts();
     void _handleReadyRead(int i, QNetworkReply* reply);
+    bool _streamToFile(Part& part, QNetworkReply* reply, qint64 bytes);
+    bool _handOn(Part& part, const char* data, qint64 length);
+    char* _blockFor(Part& part);
     void _drain();
     void _handleFinished(int i, QNetworkReply* reply);
     void _retryOrFail(int i, const QString& reason);
@@ -130,6 +137,10 @@ private:
     int _startedParts = 0;
     int _peakInFlight = 0;
     bool _backpressureLogged = false;
+    //! Blocks of drained parts, for the next parts to receive into: fresh memory for every part
+    //! would be faulted in and cleared page by page again.
+    std::vector<QByteArray> _spareBlocks;
+    QByteArray _scratch; //!< the head part's bytes on their way to the file
     QTimer _stallTimer;
     std::function<qint64()> _testClock;
 };

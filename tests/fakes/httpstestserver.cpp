@@ -68,6 +68,8 @@ QString TestCertificates::caPath() const {
 //! A body being streamed from a file.
 struct HttpsTestServer::Outgoing {
     QFile file;
+    QByteArray block;  //!< the repeated block the body is cut from, when it has no file
+    qint64 offset = 0; //!< the body's next byte in the repetition of `block`
     qint64 left = 0;   //!< body bytes still to send
     qint64 limit = -1; //!< body bytes after which the connection drops (or stalls)
     bool stall = false;
@@ -184,7 +186,7 @@ void HttpsTestServer::_read(QTcpSocket* socket) {
 
 void HttpsTestServer::_answer(QTcpSocket* socket, const HttpResponse& response) {
     --_open;
-    const bool fromFile = !response.filePath.isEmpty();
+    const bool fromFile = !response.filePath.isEmpty() || !response.repeatedBlock.isEmpty();
     const qint64 length = fromFile ? response.fileLength : response.body.size();
     QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
     out += "Content-Type: " + response.contentType + "\r\n";
@@ -203,7 +205,11 @@ void HttpsTestServer::_answer(QTcpSocket* socket, const HttpResponse& response) 
         return;
     }
     auto outgoing = std::make_shared<Outgoing>();
-    if (fromFile) {
+    if (fromFile && response.filePath.isEmpty()) {
+        outgoing->block = response.repeatedBlock;
+        outgoing->offset = response.fileOffset;
+        outgoing->left = length;
+    } else if (fromFile) {
         outgoing->file.setFileName(response.filePath);
         if (!outgoing->file.open(QIODevice::ReadOnly) ||
             !outgoing->file.seek(response.fileOffset)) {
@@ -237,11 +243,24 @@ void HttpsTestServer::_stream(QTcpSocket* socket) {
     int rounds = outgoing->paceMs > 0 ? 1 : std::numeric_limits<int>::max();
     while (rounds-- > 0 && socket->bytesToWrite() < 4 * chunk && outgoing->left > 0 &&
            (outgoing->limit < 0 || outgoing->sent < outgoing->limit)) {
-        qint64 n = std::min(chunk, outgoing->left);
+        // A repeated block goes out in steps of its own size, whole blocks shared, uncopied.
+        const bool fromBlock = !outgoing->block.isEmpty();
+        qint64 n = std::min(fromBlock && outgoing->paceMs <= 0 ? outgoing->block.size() : chunk,
+                            outgoing->left);
         if (outgoing->limit >= 0) {
             n = std::min(n, outgoing->limit - outgoing->sent);
         }
-        const QByteArray data = outgoing->file.read(n);
+        QByteArray data;
+        if (fromBlock) {
+            const qint64 at = outgoing->offset % outgoing->block.size();
+            n = std::min(n, outgoing->block.size() - at);
+            data = at == 0 && n == outgoing->block.size()
+                       ? outgoing->block
+                       : outgoing->block.mid(static_cast<qsizetype>(at), static_cast<qsizetype>(n));
+            outgoing->offset += n;
+        } else {
+            data = outgoing->file.read(n);
+        }
         if (data.isEmpty()) {
             outgoing->left = 0;
             break;

@@ -62,6 +62,9 @@ struct HttpResponse {
     QString filePath;
     qint64 fileOffset = 0;
     qint64 fileLength = 0;
+    //! With no `filePath`: the body is `fileLength` bytes of this block repeated without end,
+    //! from `fileOffset` on; a large body that costs the server no file reads (benchmarks).
+    QByteArray repeatedBlock;
     //! Close the connection after this many body bytes (the announced length stays).
     qint64 dropAfter = -1;
     //! Send the headers and this many body bytes, then keep the connection open, silent.

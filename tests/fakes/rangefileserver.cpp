@@ -21,6 +21,10 @@ void RangeFileServer::addFile(const QString& path, const QString& localFile) {
     _files.insert(path, localFile);
 }
 
+void RangeFileServer::addRepeatedBlock(const QString& path, const QByteArray& block, qint64 size) {
+    _repeated.insert(path, {block, size});
+}
+
 bool RangeFileServer::parseRange(const QByteArray& header, qint64& first, qint64& last) {
     if (!header.startsWith("bytes=")) {
         return false;
@@ -57,11 +61,13 @@ HttpResponse RangeFileServer::_answer(const HttpRequest& request) {
     }
     const QString path = QUrl(QString::fromUtf8(request.path)).path();
     const QString local = _files.value(path);
-    if (local.isEmpty()) {
+    const auto repeated = _repeated.constFind(path);
+    const bool generated = repeated != _repeated.constEnd() && !repeated->first.isEmpty();
+    if (local.isEmpty() && !generated) {
         response.status = 404;
         return response;
     }
-    const qint64 size = QFileInfo(local).size();
+    const qint64 size = generated ? repeated->second : QFileInfo(local).size();
     qint64 first = 0;
     qint64 last = size - 1;
     const bool ranged = !fault.wholeFile && parseRange(request.headers.value("range"), first, last);
@@ -79,7 +85,11 @@ HttpResponse RangeFileServer::_answer(const HttpRequest& request) {
                                                             QByteArray::number(size)
                                                       : fault.contentRange});
     }
-    response.filePath = local;
+    if (generated) {
+        response.repeatedBlock = repeated->first;
+    } else {
+        response.filePath = local;
+    }
     response.fileOffset = ranged ? first : 0;
     response.fileLength = ranged ? last - first + 1 : size;
     response.dropAfter = fault.dropAfter;

@@ -38,6 +38,9 @@ public:
 
     //! Serves the local file at `path` (for example "/media/a.mov"; the query is ignored).
     void addFile(const QString& path, const QString& localFile);
+    //! Serves a file of `size` bytes at `path` made of `block` repeated, held in memory only
+    //! (a benchmark's large file that costs the server no file reads).
+    void addRepeatedBlock(const QString& path, const QByteArray& block, qint64 size);
     void setPlan(Plan plan) { _plan = std::move(plan); }
 
     QString url(const QString& path) const { return _server->url(path); }
@@ -54,6 +57,7 @@ private:
     std::unique_ptr<TestCertificates> _certificates;
     std::unique_ptr<HttpsTestServer> _server;
     QMap<QString, QString> _files;
+    QMap<QString, QPair<QByteArray, qint64>> _repeated; //!< block and size by path
     Plan _plan;
     int _count = 0;
 };

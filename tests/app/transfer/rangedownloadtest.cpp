@@ -81,6 +81,40 @@ TEST_F(RangeDownloadTest, ADroppedPartIsAskedForFromItsFirstMissingByte) {
     EXPECT_EQ(sha256(source), sha256(outPath));
 }
 
+TEST_F(RangeDownloadTest, PartsWaitingInReusedBlocksKeepTheSourceBytes) {
+    // Eleven parts of an odd size, three at a time, each arriving in pieces. The late first part
+    // holds parts 1 to 3 in blocks, and part 2, dropped, resumes inside its block; then the late
+    // part 4 holds parts 5 and 6 in the blocks the drained parts passed on.
+    constexpr qint64 kPart = 300000;
+    const QString source = sourceFile("a.mov", 10 * kPart + 12345);
+    server.addFile("/media/a.mov", source);
+    bool dropped = false;
+    server.setPlan([&dropped](const mirelo::test::HttpRequest& request, int) {
+        RangeFault fault;
+        fault.paceMs = 1;
+        const QByteArray range = request.headers.value("range");
+        if (range.startsWith("bytes=0-")) {
+            fault.delayMs = 400;
+        } else if (range.startsWith("bytes=1200000-")) {
+            fault.delayMs = 200;
+        } else if (!dropped && range.startsWith("bytes=600000-")) {
+            dropped = true;
+            fault.dropAfter = 50000;
+        }
+        return fault;
+    });
+    MultipartDownload::Config config = fastConfig();
+    config.chunkSize = kPart;
+    config.singleStreamThreshold = kPart / 3;
+    config.parallel = 3;
+    config.window = 4;
+    download(config);
+    ASSERT_TRUE(delegate.finished) << delegate.message.toStdString();
+    EXPECT_EQ(11U, engine->parts().size());
+    EXPECT_TRUE(ranges().contains("bytes=650000-899999")) << ranges().join(' ').toStdString();
+    EXPECT_EQ(sha256(source), sha256(outPath));
+}
+
 TEST_F(RangeDownloadTest, WrongAnswersFailAndNeverPlaceWrongBytes) {
     struct Row {
         const char* name;
