@@ -8,6 +8,7 @@
 #include "app/shotgun/shotgun.h"
 #include "tests/app/support/apptestsupport.h"
 
+#include <QElapsedTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineView>
 
@@ -61,6 +62,11 @@ TEST_F(BrowserForms, EachFormKeepsItsOwnCookiesAndRunsAPendingCallOnceAfterALoad
     auto second = makeForm(BrowserForm::Kind::TrackingService);
     ASSERT_TRUE(loadAndWait(second.get(), server.url("/set/second")));
     second->ClearCache();
+    // The cache is cleared in the background; the window, too, re-points its views only a
+    // second after clearing them, as a load started at once can stall behind the clearing.
+    QElapsedTimer cleared;
+    cleared.start();
+    waitUntil([&] { return cleared.elapsed() >= 1000; });
     ASSERT_TRUE(loadAndWait(second.get(), server.url("/echo")));
     ASSERT_TRUE(loadAndWait(first.get(), server.url("/echo")));
     QList<QByteArray> cookies;
