@@ -167,18 +167,24 @@ bool follows(Peer& b, Peer& a, const QStringList& keys) {
     return held;
 }
 
-} // namespace
+//! The server and its two participants, Alice with an account and Bob as a guest, both with the
+//! movies in.
+class ReviewSyncPeers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        ASSERT_NE(0, server.port);
+        ASSERT_TRUE(a.started && b.started);
+        ASSERT_TRUE(waitUntil(
+            [&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));
+    }
 
-TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
     Server server;
-    ASSERT_NE(0, server.port);
-    Peer a("A", {"--user", "u-alice", "Alice Example"});
-    Peer b("B", {"--guest", "bob@example.com", "--at", "720"});
-    ASSERT_TRUE(a.started && b.started);
-    ASSERT_TRUE(
-        waitUntil([&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));
+    Peer a{"A", {"--user", "u-alice", "Alice Example"}};
+    Peer b{"B", {"--guest", "bob@example.com", "--at", "720"}};
+};
 
+TEST_F(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     // Both join; each lists the other by name.
     EXPECT_EQ("ok", a.command("connect " + server.address()));
     ASSERT_TRUE(a.shows([](const QJsonObject& s) { return s.value("inSync").toBool(); }));
@@ -329,14 +335,7 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     b.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-b.png");
 }
 
-TEST(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
-    Server server;
-    ASSERT_NE(0, server.port);
-    Peer a("A", {"--user", "u-alice", "Alice Example"});
-    Peer b("B", {"--guest", "bob@example.com", "--at", "720"});
-    ASSERT_TRUE(a.started && b.started);
-    ASSERT_TRUE(
-        waitUntil([&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));
+TEST_F(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
     a.command("connect " + server.address());
     ASSERT_TRUE(a.shows([](const QJsonObject& s) { return s.value("inSync").toBool(); }));
     b.command("connect " + server.address());
@@ -381,3 +380,5 @@ TEST(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
     a.command("shot " + (output + "/peer-a-bootstrap.png").toUtf8());
     b.command("shot " + (output + "/peer-b-bootstrap.png").toUtf8());
 }
+
+} // namespace
