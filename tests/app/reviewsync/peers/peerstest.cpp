@@ -1,11 +1,9 @@
 // Two players, each a process of its own with its own empty home, kept in step through the local
 // review-sync server: what one does along its window's controls the other shows.
-#include "tests/support/TestSupport.h"
+#include "tests/app/support/peerprocess.h"
+#include "tests/fakes/httpstestserver.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,21 +14,11 @@
 
 #include <cmath>
 #include <functional>
-#include <memory>
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
+using mirelo::apptest::newRedPixels;
+using mirelo::test::waitUntil;
 
 //! The local review-sync server in a process of its own.
 class Server {
@@ -65,86 +53,23 @@ public:
 
 //! One participant: the peer program started as a new user starts the player, on the test's
 //! display, with the two demo movies.
-class Peer {
+class Peer : public mirelo::apptest::PeerProcess {
 public:
     Peer(const QString& name, const QStringList& identity)
-        : name(name) {
-        const QString root = QString::fromStdString(dir.path().string());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const std::pair<const char*, const char*> folders[] = {
-            {"HOME", "home"},
-            {"XDG_CONFIG_HOME", "home/.config"},
-            {"XDG_DATA_HOME", "home/.local/share"},
-            {"XDG_CACHE_HOME", "home/.cache"},
-            {"TMPDIR", "tmp"},
-            {"XDG_RUNTIME_DIR", "runtime"}};
-        for (const auto& [variable, folder] : folders) {
-            const QString path = root + "/" + folder;
-            QDir().mkpath(path);
-            environment.insert(variable, path);
-        }
-        QFile::setPermissions(root + "/runtime",
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert("SDL_AUDIODRIVER", "dummy");
-        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        process.setProcessEnvironment(environment);
-        process.setStandardErrorFile(root + "/stderr.txt");
-        const QString movies = MIRELO_DEMO_MOVIES;
-        process.start(MIRELO_REVIEWSYNC_PEER, QStringList(identity)
-                                                  << movies + "/test_video_1.mov"
-                                                  << movies + "/test_video_2.mov");
-        started = process.waitForStarted(10000) && "started" == answer(30000);
-    }
-    ~Peer() {
-        if (process.state() != QProcess::NotRunning) {
-            command("quit");
-            if (!process.waitForFinished(10000)) {
-                process.kill();
-                process.waitForFinished(5000);
-            }
-        }
-    }
+        : PeerProcess(MIRELO_REVIEWSYNC_PEER, QStringList(identity) << movie(1) << movie(2))
+        , name(name) {}
 
-    //! The next reply line, empty after the time-out or when the peer has ended.
-    QByteArray answer(int ms = 10000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < ms) {
-            while (process.canReadLine()) {
-                const QByteArray line = process.readLine().trimmed();
-                if (line.startsWith(">> ")) {
-                    return line.mid(3);
-                }
-            }
-            if (process.state() == QProcess::NotRunning) {
-                return {};
-            }
-            process.waitForReadyRead(50);
-        }
-        return {};
-    }
-    QByteArray command(const QByteArray& line) {
-        process.write(line + "\n");
-        process.waitForBytesWritten(1000);
-        return answer();
-    }
-    QJsonObject state() { return QJsonDocument::fromJson(command("state")).object(); }
     //! Polls the state until the condition holds on it (at most 20 s, for a slow machine).
     bool shows(const std::function<bool(const QJsonObject&)>& condition) {
-        QJsonObject last;
-        const bool held = waitFor([&] { return condition(last = state()); });
-        if (!held) {
-            ADD_FAILURE() << name.toStdString() << ": "
-                          << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
-        }
-        return held;
+        return PeerProcess::shows(condition, 20000, name.toStdString()) >= 0;
     }
 
     QString name;
-    mirelo::test::TempDir dir;
-    QProcess process;
-    bool started = false;
+
+private:
+    static QString movie(int n) {
+        return QString(MIRELO_DEMO_MOVIES) + "/test_video_" + QString::number(n) + ".mov";
+    }
 };
 
 //! The fields of the state named.
@@ -223,23 +148,6 @@ bool sameWipe(const QJsonObject& theirs, const QJsonObject& state) {
     return near("wipeX", 1e-6) && near("wipeY", 1e-6) && near("wipeRotation", 1e-3);
 }
 
-//! The pixels red in the second picture that were not red in the first.
-int newRedPixels(const QImage& before, const QImage& after) {
-    if (before.size() != after.size() || after.isNull()) {
-        return 0;
-    }
-    const auto red = [](const QColor& c) {
-        return c.red() > 180 && c.green() < 80 && c.blue() < 80;
-    };
-    int count = 0;
-    for (int y = 0; y < after.height(); ++y) {
-        for (int x = 0; x < after.width(); ++x) {
-            count += red(after.pixelColor(x, y)) && !red(before.pixelColor(x, y)) ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 int ownEntries(const QJsonObject& state) {
     int count = 0;
     for (const QJsonValue& entry : state.value("entries").toArray()) {
@@ -259,18 +167,24 @@ bool follows(Peer& b, Peer& a, const QStringList& keys) {
     return held;
 }
 
-} // namespace
+//! The server and its two participants, Alice with an account and Bob as a guest, both with the
+//! movies in.
+class ReviewSyncPeers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        ASSERT_NE(0, server.port);
+        ASSERT_TRUE(a.started && b.started);
+        ASSERT_TRUE(waitUntil(
+            [&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));
+    }
 
-TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
     Server server;
-    ASSERT_NE(0, server.port);
-    Peer a("A", {"--user", "u-alice", "Alice Example"});
-    Peer b("B", {"--guest", "bob@example.com", "--at", "720"});
-    ASSERT_TRUE(a.started && b.started);
-    ASSERT_TRUE(
-        waitFor([&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));
+    Peer a{"A", {"--user", "u-alice", "Alice Example"}};
+    Peer b{"B", {"--guest", "bob@example.com", "--at", "720"}};
+};
 
+TEST_F(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     // Both join; each lists the other by name.
     EXPECT_EQ("ok", a.command("connect " + server.address()));
     ASSERT_TRUE(a.shows([](const QJsonObject& s) { return s.value("inSync").toBool(); }));
@@ -362,7 +276,7 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     const QJsonArray drawn = a.state().value("entries").toArray();
     ASSERT_EQ(2, drawn.size());
     EXPECT_TRUE(b.shows([&](const QJsonObject& s) { return sameDrawings(drawn, s); }));
-    waitFor([] { return false; }, 500);
+    waitUntil([] { return false; }, 500);
     a.command("shot " + (output + "/peer-a-drawn.png").toUtf8());
     b.command("shot " + (output + "/peer-b-drawn.png").toUtf8());
     // On B's viewer, what A's red drawings changed is red.
@@ -421,14 +335,7 @@ TEST(ReviewSyncPeers, TwoPlayersFollowEachOtherThroughTheServer) {
     b.command("shot " + QByteArray(MIRELO_TEST_OUTPUT) + "/peer-b.png");
 }
 
-TEST(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
-    Server server;
-    ASSERT_NE(0, server.port);
-    Peer a("A", {"--user", "u-alice", "Alice Example"});
-    Peer b("B", {"--guest", "bob@example.com", "--at", "720"});
-    ASSERT_TRUE(a.started && b.started);
-    ASSERT_TRUE(
-        waitFor([&] { return "ok" == a.command("ready") && "ok" == b.command("ready"); }, 30000));
+TEST_F(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
     a.command("connect " + server.address());
     ASSERT_TRUE(a.shows([](const QJsonObject& s) { return s.value("inSync").toBool(); }));
     b.command("connect " + server.address());
@@ -473,3 +380,5 @@ TEST(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
     a.command("shot " + (output + "/peer-a-bootstrap.png").toUtf8());
     b.command("shot " + (output + "/peer-b-bootstrap.png").toUtf8());
 }
+
+} // namespace

@@ -12,74 +12,47 @@
 // the playlist-item ids "P-1" and "P-2" in the asset table.
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
-#include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
-#include "app/core/commandlinecontoller.h"
-#include "app/core/platform.h"
-#include "app/core/singleapplication.h"
 #include "app/core/startup.h"
 #include "app/dialogs/buddylistdialog.h"
-#include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
-#include "app/media/vlrcontroller.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/sidepanel/timelineslider.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/glwidget.h"
-#include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/comparedialog.h"
-#include "app/viewing/saveframecontroller.h"
-
-#include <engine/core/Context.h>
-#include <engine/device/Init.h>
-#include <engine/qtwidget/Init.h>
+#include "tests/app/support/peerprogram.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSlider>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
-#include <QPixmap>
-#include <QScreen>
-#include <QSocketNotifier>
-#include <QSurfaceFormat>
+#include <QSlider>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
-#include <QWindow>
 #include <QToolButton>
+#include <QWindow>
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <iostream>
-#include <memory>
+#include <optional>
 #include <string>
+
+using mirelo::peer::PeerProgram;
 
 namespace {
 
 struct Peer {
+    PeerProgram* program = nullptr;
     MainWindow* window = nullptr;
-    std::vector<QString> boxes;
-    QByteArray pending;
-
-    //! Replies start with ">> ", so whatever else the program prints is told apart.
-    static void reply(const QByteArray& line) {
-        std::fputs(">> ", stdout);
-        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
 
     template <typename T>
     T* child(const char* name) {
@@ -241,28 +214,6 @@ struct Peer {
         return true;
     }
 
-    //! A drag with the left button across the viewer, from (x1, y1) to (x2, y2) in fractions of
-    //! its size, in ten moves.
-    static bool draw(const QList<QByteArray>& words) {
-        ViewController* viewer = ViewController::instance.get();
-        QWindow* target = viewer ? viewer->GetRenderTarget() : nullptr;
-        if (!target || words.size() < 5) {
-            return false;
-        }
-        const auto at = [&](int i) {
-            return QPoint(qRound(words[i].toDouble() * target->width()),
-                          qRound(words[i + 1].toDouble() * target->height()));
-        };
-        const QPoint from = at(1);
-        const QPoint to = at(3);
-        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
-        for (int step = 1; step <= 10; ++step) {
-            QTest::mouseMove(target, from + (to - from) * step / 10);
-        }
-        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
-        return true;
-    }
-
     //! A drag with Control held across the viewer in compare's wipe mode, in ten moves.
     static void controlDrag(QWindow* target, const QPoint& from, const QPoint& to) {
         QTest::mousePress(target, Qt::LeftButton, Qt::ControlModifier, from);
@@ -326,16 +277,6 @@ struct Peer {
         return QJsonDocument(rows).toJson(QJsonDocument::Compact);
     }
 
-    //! The release notes a new user meets, read and closed.
-    static void closeReleaseNotes() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && dynamic_cast<WhatIsNewDialog*>(widget)) {
-                widget->close();
-            }
-        }
-        QApplication::processEvents();
-    }
-
     //! The store's entries on the current frame of the current item.
     static QJsonArray entries() {
         MediaController* media = GetMediaController();
@@ -351,12 +292,7 @@ struct Peer {
                                {"width", entry->lineWidth}};
             if (auto* line = dynamic_cast<DisplayStoreEntryLine*>(entry)) {
                 record["class"] = "line";
-                QJsonArray points;
-                for (const LinePoint& point : line->points) {
-                    points.append(
-                        QJsonArray{static_cast<double>(point.x), static_cast<double>(point.y)});
-                }
-                record["points"] = points;
+                record["points"] = mirelo::peer::linePoints(*line);
             } else if (dynamic_cast<DisplayStoreEntryArrow*>(entry)) {
                 record["class"] = "arrow";
             } else {
@@ -367,8 +303,7 @@ struct Peer {
         return out;
     }
 
-    QByteArray run(const QByteArray& line) {
-        const QList<QByteArray> words = line.split(' ');
+    std::optional<QByteArray> run(const QList<QByteArray>& words) {
         const QByteArray& verb = words.value(0);
         const QByteArray arg = words.value(1);
         MediaController* media = GetMediaController();
@@ -377,7 +312,7 @@ struct Peer {
             if (!setUpAssets()) {
                 return "no";
             }
-            closeReleaseNotes();
+            mirelo::peer::closeReleaseNotes();
             window->raise();
             window->activateWindow();
             return "ok";
@@ -386,11 +321,8 @@ struct Peer {
             return QJsonDocument(state()).toJson(QJsonDocument::Compact);
         }
         if ("boxes" == verb) {
-            QJsonArray out;
-            for (const QString& box : boxes) {
-                out.append(box);
-            }
-            return QJsonDocument(out).toJson(QJsonDocument::Compact);
+            return QJsonDocument(QJsonArray::fromStringList(program->boxes))
+                .toJson(QJsonDocument::Compact);
         }
         if ("connect" == verb) {
             // The asset service's session record for the review (its join link's server).
@@ -406,12 +338,6 @@ struct Peer {
         }
         if ("leave" == verb) {
             review->LeaveSync();
-            return "ok";
-        }
-        if ("play" == verb || "pause" == verb) {
-            if (("play" == verb) != media->IsMediaPlaying()) {
-                return click("playButton") ? "ok" : "no";
-            }
             return "ok";
         }
         if ("seek" == verb) {
@@ -485,9 +411,6 @@ struct Peer {
                 QColor(arg.toInt(), words.value(2).toInt(), words.value(3).toInt()));
             return "ok";
         }
-        if ("draw" == verb) {
-            return draw(words) ? "ok" : "no";
-        }
         if ("wipe" == verb || "wipeturn" == verb) {
             return wipe(words) ? "ok" : "no";
         }
@@ -500,69 +423,20 @@ struct Peer {
         if ("clearframe" == verb) {
             return trigger("actionClear_curent_frame") ? "ok" : "no";
         }
-        if ("shot" == verb) {
-            closeReleaseNotes();
-            window->raise();
-            // The display stacks the raised window and the viewer repaints before the grab.
-            QTest::qWait(300);
-            const QPixmap picture = window->screen()->grabWindow(window->winId());
-            return picture.save(QString::fromUtf8(arg), "PNG") ? "ok" : "no";
-        }
-        if ("quit" == verb) {
-            QTimer::singleShot(0, qApp, &QApplication::quit);
-            return "ok";
-        }
-        return "unknown " + verb;
-    }
-
-    void readInput() {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            QTimer::singleShot(0, qApp, &QApplication::quit);
-            return;
-        }
-        pending.append(buffer, static_cast<int>(n));
-        int end = 0;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(end).trimmed();
-            pending.remove(0, end + 1);
-            if (!line.isEmpty()) {
-                reply(run(line));
-            }
-        }
+        return std::nullopt;
     }
 };
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    InstallExceptionHandler();
-    QCoreApplication::setApplicationName("Mirelo Player");
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
-
-    auto context = vl::system::Context::create();
-    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
-    vl::device::init(context);
-
-    QSurfaceFormat format;
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(0);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
-
-    auto app = std::make_unique<QApplication>(argc, argv);
+    PeerProgram program(argc, argv);
     CheckForAndInstallSelfSignedCerts();
-    const QStringList arguments = QCoreApplication::arguments();
-    std::vector<std::string> files{arguments.value(0).toStdString()};
     std::string guest;
-    int left = 0;
     Mirelo* mirelo = MireloInstance();
     // The account names the asset service tells of the review's members.
     mirelo->knownUsers = {{"u-alice", "Alice Example"}};
-    for (int i = 1; i < arguments.size(); ++i) {
+    program.readArguments([&](const QStringList& arguments, int& i) {
         if ("--user" == arguments[i] && i + 2 < arguments.size()) {
             mirelo->userId = arguments[i + 1];
             mirelo->userDisplayName = arguments[i + 2];
@@ -570,50 +444,19 @@ int main(int argc, char* argv[]) {
             // The account's role lets it see versions: the compare dialog lists the others.
             mirelo->viewVersions = true;
             i += 2;
-        } else if ("--at" == arguments[i] && i + 1 < arguments.size()) {
-            left = arguments[++i].toInt();
-        } else if ("--guest" == arguments[i] && i + 1 < arguments.size()) {
-            guest = arguments[++i].toStdString();
-        } else {
-            files.push_back(arguments[i].toStdString());
+            return true;
         }
-    }
-    auto single = std::make_unique<SingleApplication>(QStringList{arguments.value(0)}, 1000);
-    GetCommandLineContoller()->SetCommandLineArgs(files);
-
-    GetVlrController()->SetContext(context);
-    setColourStyle();
-    GetOcioController();
-    GetCompareController();
-    GetDisplayStore();
-    GetSaveFrameController();
-    auto geometry = std::make_unique<QByteArray>();
-    auto state = std::make_unique<QByteArray>();
-    LoadLanguageAndMainWindowGeo(*app, *geometry, *state);
-
-    auto window = std::make_unique<MainWindow>();
+        if ("--guest" == arguments[i] && i + 1 < arguments.size()) {
+            guest = arguments[++i].toStdString();
+            return true;
+        }
+        return false;
+    });
     Peer peer;
-    peer.window = window.get();
+    peer.program = &program;
+    peer.window = program.openWindow();
     if (!guest.empty()) {
         GetApplicationState()->mireloShareURLUser = guest;
     }
-    // Boxes are recorded and answered, never left open on the display.
-    GetApplicationHooks().showMessage = [&peer](const QString& title, const QString& text) {
-        peer.boxes.push_back(title + " | " + text);
-    };
-    window->resize(960, 640);
-    window->move(left, 0);
-    window->show();
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&peer] { peer.readInput(); });
-    Peer::reply("started");
-    const int result = QApplication::exec();
-
-    window.reset();
-    ViewController::instance.reset();
-    VlrController::instance.reset();
-    single.reset();
-    app.reset();
-    context.reset();
-    return result;
+    return program.run([&peer](const QList<QByteArray>& words) { return peer.run(words); });
 }

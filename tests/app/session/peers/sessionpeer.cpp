@@ -24,32 +24,19 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
-#include "app/core/commandlinecontoller.h"
-#include "app/core/platform.h"
-#include "app/core/singleapplication.h"
 #include "app/core/startup.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/tobrikconnectionerrorbox.h"
-#include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
-#include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/session/logindialog.h"
 #include "app/session/userlist.h"
 #include "app/session/vexa.h"
 #include "app/sidepanel/timelineslider.h"
-#include "app/viewer/comparecontroller.h"
-#include "app/viewer/glwidget.h"
-#include "app/viewer/ociocontroller.h"
-#include "app/viewer/viewcontroller.h"
-#include "app/viewing/saveframecontroller.h"
-
-#include <engine/core/Context.h>
-#include <engine/device/Init.h>
-#include <engine/qtwidget/Init.h>
+#include "tests/app/support/peerprogram.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -60,46 +47,24 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QRadioButton>
-#include <QScreen>
-#include <QSocketNotifier>
 #include <QSpinBox>
-#include <QSurfaceFormat>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QWindow>
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <memory>
-#include <string>
+#include <optional>
 #include <vector>
+
+using mirelo::peer::named;
+using mirelo::peer::PeerProgram;
 
 namespace {
 
 struct SessionPeer {
+    PeerProgram* program = nullptr;
     MainWindow* window = nullptr;
-    //! The movies of the command line.
-    std::size_t movies = 0;
-    QStringList boxes;
-    QByteArray pending;
-
-    static void reply(const QByteArray& line) {
-        std::fputs(">> ", stdout);
-        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-    }
-
-    template <typename T>
-    static T* named(QWidget* parent, const char* name) {
-        return parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
-    }
 
     //! Replaces a line edit's text by typing, then presses Return (its editing is finished).
     static void type(QLineEdit* edit, const QString& text) {
@@ -108,15 +73,6 @@ struct SessionPeer {
         QTest::keyClick(edit, Qt::Key_Backspace);
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
-    }
-
-    static void closeReleaseNotes() {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->isVisible() && dynamic_cast<WhatIsNewDialog*>(widget)) {
-                widget->close();
-            }
-        }
-        QApplication::processEvents();
     }
 
     static std::vector<Movie*> items() {
@@ -235,26 +191,6 @@ struct SessionPeer {
         return true;
     }
 
-    static bool draw(const QList<QByteArray>& words) {
-        ViewController* viewer = ViewController::instance.get();
-        QWindow* target = viewer ? viewer->GetRenderTarget() : nullptr;
-        if (!target || words.size() < 5) {
-            return false;
-        }
-        const auto at = [&](int i) {
-            return QPoint(qRound(words[i].toDouble() * target->width()),
-                          qRound(words[i + 1].toDouble() * target->height()));
-        };
-        const QPoint from = at(1);
-        const QPoint to = at(3);
-        QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
-        for (int step = 1; step <= 10; ++step) {
-            QTest::mouseMove(target, from + (to - from) * step / 10);
-        }
-        QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, to);
-        return true;
-    }
-
     //! The drawings on the current frame of the current item.
     static QJsonArray drawings() {
         MediaController* media = GetMediaController();
@@ -268,15 +204,10 @@ struct SessionPeer {
                 !entry->inFrameDuration(frame)) {
                 continue;
             }
-            QJsonArray points;
-            for (const LinePoint& point : line->points) {
-                points.append(
-                    QJsonArray{static_cast<double>(point.x), static_cast<double>(point.y)});
-            }
             out.append(QJsonObject{{"id", QString::fromStdString(entry->id)},
                                    {"colour", QJsonArray{entry->r, entry->g, entry->b}},
                                    {"width", entry->lineWidth},
-                                   {"points", points}});
+                                   {"points", mirelo::peer::linePoints(*line)}});
         }
         store->UnLock();
         return out;
@@ -314,17 +245,17 @@ struct SessionPeer {
         names.sort();
         out["participants"] = QJsonArray::fromStringList(names);
         out["drawings"] = drawings();
-        out["boxes"] = QJsonArray::fromStringList(boxes);
+        out["boxes"] = QJsonArray::fromStringList(program->boxes);
         out["busy"] = window->isBusyDialogVisible();
         return out;
     }
 
-    QByteArray run(const QByteArray& line) {
-        const QList<QByteArray> words = line.split(' ');
+    std::optional<QByteArray> run(const QList<QByteArray>& words) {
         const QByteArray& verb = words.value(0);
         MediaController* media = GetMediaController();
         if ("ready" == verb) {
-            closeReleaseNotes();
+            mirelo::peer::closeReleaseNotes();
+            const std::size_t movies = program->movieCount();
             const bool loaded = items().size() == movies && (0 == movies || media->currentMedia);
             return loaded ? "ok" : "no";
         }
@@ -337,17 +268,6 @@ struct SessionPeer {
         if ("seek" == verb) {
             return seek(words.value(1).toDouble()) ? "ok" : "no";
         }
-        if ("play" == verb || "pause" == verb) {
-            if (("play" == verb) == media->IsMediaPlaying()) {
-                return "ok";
-            }
-            auto* button = named<QAbstractButton>(window, "playButton");
-            if (!button) {
-                return "no";
-            }
-            button->click();
-            return "ok";
-        }
         if ("pencil" == verb) {
             auto* pencil = window->findChild<QAction*>("actionPencil");
             if (!pencil || words.size() < 4) {
@@ -358,130 +278,41 @@ struct SessionPeer {
                 QColor(words[1].toInt(), words[2].toInt(), words[3].toInt()));
             return "ok";
         }
-        if ("draw" == verb) {
-            return draw(words) ? "ok" : "no";
-        }
         if ("state" == verb) {
             return QJsonDocument(state()).toJson(QJsonDocument::Compact);
         }
-        if ("shot" == verb) {
-            closeReleaseNotes();
-            window->raise();
-            // The display stacks the raised window and the viewer repaints before the grab.
-            QTest::qWait(300);
-            const QPixmap picture = window->screen()->grabWindow(window->winId());
-            return picture.save(QString::fromUtf8(words.value(1)), "PNG") ? "ok" : "no";
-        }
-        if ("quit" == verb) {
-            QTimer::singleShot(0, qApp, &QApplication::quit);
-            return "ok";
-        }
-        return "unknown " + verb;
-    }
-
-    void readInput() {
-        char buffer[4096];
-        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) {
-            QTimer::singleShot(0, qApp, &QApplication::quit);
-            return;
-        }
-        pending.append(buffer, static_cast<int>(n));
-        int end = 0;
-        while ((end = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(end).trimmed();
-            pending.remove(0, end + 1);
-            if (!line.isEmpty()) {
-                reply(run(line));
-            }
-        }
+        return std::nullopt;
     }
 };
 
 } // namespace
 
 int main(int argc, char* argv[]) {
-    InstallExceptionHandler();
-    QCoreApplication::setApplicationName("Mirelo Player");
-    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
-
-    auto context = vl::system::Context::create();
-    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
-    vl::device::init(context);
-
-    QSurfaceFormat format;
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(0);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
-
-    auto app = std::make_unique<QApplication>(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
-    std::vector<std::string> files{arguments.value(0).toStdString()};
-    int left = 0;
-    for (int i = 1; i < arguments.size(); ++i) {
-        if ("--at" == arguments[i] && i + 1 < arguments.size()) {
-            left = arguments[++i].toInt();
-        } else {
-            files.push_back(arguments[i].toStdString());
-        }
-    }
-    auto single = std::make_unique<SingleApplication>(QStringList{arguments.value(0)}, 1000);
-    GetCommandLineContoller()->SetCommandLineArgs(files);
+    PeerProgram program(argc, argv);
+    program.readArguments();
+    SessionPeer peer;
+    peer.program = &program;
     // The trusted certificates (the test's authority through "CA_BUNDLE"), as the program reads
     // them.
-    StartCertificateLoad(true);
-
-    GetVlrController()->SetContext(context);
-    setColourStyle();
-    GetOcioController();
-    GetCompareController();
-    GetDisplayStore();
-    GetSaveFrameController();
-    auto geometry = std::make_unique<QByteArray>();
-    auto state = std::make_unique<QByteArray>();
-    LoadLanguageAndMainWindowGeo(*app, *geometry, *state);
-
-    auto window = std::make_unique<MainWindow>();
-    SessionPeer peer;
-    peer.window = window.get();
-    peer.movies = files.size() - 1;
-    // Boxes are recorded and answered, never left open on the display.
-    GetApplicationHooks().showMessage = [&peer](const QString& title, const QString& text) {
-        peer.boxes << title + " | " + text;
-    };
-    TobrikConnectionErrorBox::shownForTests = [&peer](TobrikConnectionErrorBox& box) {
-        peer.boxes << box.title() + " | " + box.text();
+    peer.window = program.openWindow([] { StartCertificateLoad(true); });
+    TobrikConnectionErrorBox::shownForTests = [&program](TobrikConnectionErrorBox& box) {
+        program.boxes << box.title() + " | " + box.text();
     };
     // Questions are recorded too. Quitting in a session asks whether to leave it, then whether
     // to save the session: the answers are to leave, the others going on, and not to save.
-    GetApplicationHooks().askQuestion = [&peer](const QString& title, const QString& text,
-                                                const QString&, const QString&) {
-        peer.boxes << title + " | " + text;
+    GetApplicationHooks().askQuestion = [&program](const QString& title, const QString& text,
+                                                   const QString&, const QString&) {
+        program.boxes << title + " | " + text;
         return !title.startsWith("Save");
     };
-    MessageBoxes::tripleAnswerForTests = [&peer](const QString& title, const QStringList& buttons,
-                                                 const QString&) {
-        peer.boxes << title;
+    MessageBoxes::tripleAnswerForTests = [&program](const QString& title,
+                                                    const QStringList& buttons, const QString&) {
+        program.boxes << title;
         return static_cast<int>(buttons.indexOf("Leave Session"));
     };
-    window->resize(960, 640);
-    window->move(left, 0);
-    window->show();
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&peer] { peer.readInput(); });
-    SessionPeer::reply("started");
-    const int result = QApplication::exec();
-
+    const int result =
+        program.run([&peer](const QList<QByteArray>& words) { return peer.run(words); });
     TobrikConnectionErrorBox::shownForTests = nullptr;
     MessageBoxes::tripleAnswerForTests = nullptr;
-    window.reset();
-    ViewController::instance.reset();
-    VlrController::instance.reset();
-    single.reset();
-    app.reset();
-    context.reset();
     return result;
 }

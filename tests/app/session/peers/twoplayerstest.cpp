@@ -3,9 +3,9 @@
 // preferences; the first creates the session from its login dialog, the second joins with the
 // key the first shows, and then follows what the first does.
 #include "tests/app/session/vexasessiontestsupport.h"
+#include "tests/app/support/peerprocess.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+
+using mirelo::apptest::newRedPixels;
 
 namespace {
 
@@ -23,87 +25,17 @@ constexpr int stepBoundMs = 30000;
 
 //! One player: the peer program on the test's display, with a home, a user name and the test's
 //! certificate authority of its own, nothing else set up.
-class Player {
+class Player : public mirelo::apptest::PeerProcess {
 public:
     Player(const QString& user, const QString& caBundle, const QStringList& arguments)
-        : user(user) {
-        const QString root = QString::fromStdString(dir.path().string());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const std::pair<const char*, const char*> folders[] = {
-            {"HOME", "home"},
-            {"XDG_CONFIG_HOME", "home/.config"},
-            {"XDG_DATA_HOME", "home/.local/share"},
-            {"XDG_CACHE_HOME", "home/.cache"},
-            {"TMPDIR", "tmp"},
-            {"XDG_RUNTIME_DIR", "runtime"}};
-        for (const auto& [variable, folder] : folders) {
-            const QString path = root + "/" + folder;
-            QDir().mkpath(path);
-            environment.insert(variable, path);
-        }
-        QFile::setPermissions(root + "/runtime",
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert("USER", user);
-        environment.insert("CA_BUNDLE", caBundle);
-        environment.insert("SDL_AUDIODRIVER", "dummy");
-        environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        process.setProcessEnvironment(environment);
-        process.setStandardErrorFile(root + "/stderr.txt");
-        process.start(MIRELO_SESSION_PEER, arguments);
-        started = process.waitForStarted(10000) && "started" == answer(stepBoundMs);
-    }
-    ~Player() {
-        if (process.state() != QProcess::NotRunning) {
-            command("quit");
-            if (!process.waitForFinished(10000)) {
-                process.kill();
-                process.waitForFinished(5000);
-            }
-        }
-    }
-    Player(const Player&) = delete;
-    Player& operator=(const Player&) = delete;
-
-    //! The next reply line, empty after the time-out or once the player has ended. The test's
-    //! own event loop runs meanwhile: the web API stub answers on it.
-    QByteArray answer(int ms = 10000) {
-        QByteArray line;
-        mirelo::test::waitUntil(
-            [&] {
-                while (process.canReadLine()) {
-                    const QByteArray read = process.readLine().trimmed();
-                    if (read.startsWith(">> ")) {
-                        line = read.mid(3);
-                        return true;
-                    }
-                }
-                return process.state() == QProcess::NotRunning;
-            },
-            ms);
-        return line;
-    }
-    QByteArray command(const QByteArray& line) {
-        process.write(line + "\n");
-        return answer();
-    }
-    QJsonObject state() { return QJsonDocument::fromJson(command("state")).object(); }
+        : PeerProcess(MIRELO_SESSION_PEER, arguments, identity(user, caBundle), stepBoundMs)
+        , user(user) {}
 
     //! The milliseconds until the player's state meets the condition, -1 (reported with the
     //! last state) when it did not within the bound.
     qint64 shows(const std::function<bool(const QJsonObject&)>& condition, const char* what) {
-        QElapsedTimer timer;
-        timer.start();
-        QJsonObject last;
-        while (!condition(last = state())) {
-            if (timer.elapsed() > stepBoundMs || process.state() == QProcess::NotRunning) {
-                ADD_FAILURE() << user.toStdString() << " never showed " << what << ": "
-                              << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
-                return -1;
-            }
-            mirelo::test::waitUntil([] { return false; }, 50);
-        }
-        return timer.elapsed();
+        return PeerProcess::shows(condition, stepBoundMs,
+                                  user.toStdString() + " never showed " + what);
     }
 
     QImage shot(const QString& path) {
@@ -112,9 +44,14 @@ public:
     }
 
     QString user;
-    mirelo::test::TempDir dir;
-    QProcess process;
-    bool started = false;
+
+private:
+    static QProcessEnvironment identity(const QString& user, const QString& caBundle) {
+        QProcessEnvironment environment;
+        environment.insert("USER", user);
+        environment.insert("CA_BUNDLE", caBundle);
+        return environment;
+    }
 };
 
 QJsonArray field(const QJsonObject& state, const char* key) {
@@ -152,23 +89,6 @@ bool sameStrokes(const QJsonArray& a, const QJsonArray& b) {
         }
     }
     return true;
-}
-
-//! The pixels pure red in the second picture that were not in the first.
-int newRedPixels(const QImage& before, const QImage& after) {
-    if (before.size() != after.size() || after.isNull()) {
-        return 0;
-    }
-    const auto red = [](const QColor& c) {
-        return c.red() > 180 && c.green() < 80 && c.blue() < 80;
-    };
-    int count = 0;
-    for (int y = 0; y < after.height(); ++y) {
-        for (int x = 0; x < after.width(); ++x) {
-            count += red(after.pixelColor(x, y)) && !red(before.pixelColor(x, y)) ? 1 : 0;
-        }
-    }
-    return count;
 }
 
 } // namespace

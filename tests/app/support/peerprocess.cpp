@@ -1,0 +1,113 @@
+#include "tests/app/support/peerprocess.h"
+
+#include "tests/fakes/httpstestserver.h"
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+
+namespace mirelo::apptest {
+
+PeerProcess::PeerProcess(const QString& program, const QStringList& arguments,
+                         const QProcessEnvironment& environment, int startMs) {
+    const QString root = QString::fromStdString(dir.path().string());
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
+                                                           {"XDG_CONFIG_HOME", "home/.config"},
+                                                           {"XDG_DATA_HOME", "home/.local/share"},
+                                                           {"XDG_CACHE_HOME", "home/.cache"},
+                                                           {"TMPDIR", "tmp"},
+                                                           {"XDG_RUNTIME_DIR", "runtime"}};
+    for (const auto& [variable, folder] : folders) {
+        const QString path = root + "/" + folder;
+        QDir().mkpath(path);
+        variables.insert(variable, path);
+    }
+    QFile::setPermissions(root + "/runtime",
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    variables.insert("SDL_AUDIODRIVER", "dummy");
+    variables.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    variables.insert("QT_QPA_PLATFORM", "xcb");
+    variables.insert(environment);
+    process.setProcessEnvironment(variables);
+    process.setStandardErrorFile(root + "/stderr.txt");
+    process.start(program, arguments);
+    started = process.waitForStarted(10000) && "started" == answer(startMs);
+}
+
+PeerProcess::~PeerProcess() {
+    if (running()) {
+        command("quit");
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+}
+
+QByteArray PeerProcess::answer(int ms) {
+    QByteArray line;
+    mirelo::test::waitUntil(
+        [&] {
+            while (process.canReadLine()) {
+                const QByteArray read = process.readLine().trimmed();
+                if (read.startsWith(">> ")) {
+                    line = read.mid(3);
+                    return true;
+                }
+            }
+            return !running();
+        },
+        ms);
+    return line;
+}
+
+QByteArray PeerProcess::command(const QByteArray& line) {
+    process.write(line + "\n");
+    process.waitForBytesWritten(1000);
+    return answer();
+}
+
+QJsonObject PeerProcess::state() {
+    return QJsonDocument::fromJson(command("state")).object();
+}
+
+qint64 PeerProcess::shows(const std::function<bool(const QJsonObject&)>& condition, int boundMs,
+                          const std::string& what) {
+    QElapsedTimer timer;
+    timer.start();
+    QJsonObject last;
+    while (!condition(last = state())) {
+        if (timer.elapsed() > boundMs || !running()) {
+            ADD_FAILURE() << what << ": "
+                          << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+            return -1;
+        }
+        mirelo::test::waitUntil([] { return false; }, 50);
+    }
+    return timer.elapsed();
+}
+
+int newRedPixels(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || after.isNull()) {
+        return 0;
+    }
+    const auto red = [](const QColor& c) {
+        return c.red() > 180 && c.green() < 80 && c.blue() < 80;
+    };
+    int count = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            count += red(after.pixelColor(x, y)) && !red(before.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+} // namespace mirelo::apptest
