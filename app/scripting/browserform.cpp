@@ -130,7 +130,10 @@ QWebEngineView* BrowserForm::view() {
     _view->setContextMenuPolicy(Qt::PreventContextMenu);
     _view->setAttribute(Qt::WA_TranslucentBackground);
     _view->setStyleSheet("background:transparent");
-    _page->setBackgroundColor(Qt::transparent);
+    // The form's own colour behind the page rather than a transparent one: a page with a
+    // transparent background is never composed onto the window where the web engine draws
+    // in software, and the form then stays blank.
+    _page->setBackgroundColor(palette().color(QPalette::Window));
     _layout->addWidget(_view);
     connect(_page, &QWebEnginePage::loadFinished, this, &BrowserForm::loadFinished);
     connect(_page, &QWebEnginePage::urlChanged, this, &BrowserForm::urlChanged);
