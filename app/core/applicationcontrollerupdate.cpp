@@ -80,7 +80,6 @@ bool ApplicationController::IsNewerVersion(const std::string& current,
 void ApplicationController::checkTranslatedBinary() {}
 
 void ApplicationController::checkForUpdatesAndValidVersion() {
-    auto* network = new QNetworkAccessManager(this);
     QNetworkRequest request(updateCheckUrl);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QString("%1/%2").arg(QCoreApplication::applicationName(),
@@ -88,7 +87,7 @@ void ApplicationController::checkForUpdatesAndValidVersion() {
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                          QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(10000);
-    QNetworkReply* reply = network->get(request);
+    QNetworkReply* reply = _network->get(request);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply] { checkForUpdatesAndValidVersionReply(reply); });
     connect(reply, &QNetworkReply::sslErrors, this, [](const QList<QSslError>& errors) {
