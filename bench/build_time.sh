@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times a cold configure, build and test run as a new user meets them: a fresh clone, the
 # compiler cache off, the given number of cores (taskset pins every process to them).
-#   bench/build_time.sh [-c cores] [-r revision] [-s source] [-k] [-- ctest args]
-#     -c cores     cores to use, 0..cores-1 (default 2); also the build and test job count
+#   bench/build_time.sh [-c cores] [-f first] [-r revision] [-s source] [-k] [-- ctest args]
+#     -c cores     how many cores to use (default 2); also the build and test job count
+#     -f first     the first of them (default 0): cores first..first+cores-1
 #     -r revision  what to clone (default HEAD of the source)
 #     -s source    the repository to clone (default the one holding this script)
 #     -k           keep the clone (default: removed at the end)
@@ -10,23 +11,26 @@
 set -euo pipefail
 
 cores=2
+first=0
 rev=HEAD
 src="$(cd "$(dirname "$0")/.." && pwd)"
 keep=0
-while getopts "c:r:s:k" opt; do
+while getopts "c:f:r:s:k" opt; do
   case "$opt" in
     c) cores=$OPTARG ;;
+    f) first=$OPTARG ;;
     r) rev=$OPTARG ;;
     s) src=$OPTARG ;;
     k) keep=1 ;;
-    *) sed -n '2,9p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,10p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
 [ "${1:-}" = -- ] && shift
 
-if ! [[ "$cores" =~ ^[1-9][0-9]*$ ]] || [ "$cores" -gt "$(nproc --all)" ]; then
-  echo "build_time.sh: -c wants a core count between 1 and $(nproc --all)" >&2
+if ! [[ "$cores" =~ ^[1-9][0-9]*$ ]] || ! [[ "$first" =~ ^[0-9]+$ ]] ||
+  [ $((first + cores)) -gt "$(nproc --all)" ]; then
+  echo "build_time.sh: -c and -f want cores within 0..$(($(nproc --all) - 1))" >&2
   exit 2
 fi
 
@@ -44,7 +48,7 @@ export CCACHE_DISABLE=1
 # The test jobs follow from the build jobs as in the README command.
 export MIRELO_JOBS=$cores
 unset MIRELO_TEST_JOBS
-pin=(taskset -c "0-$((cores - 1))")
+pin=(taskset -c "$first-$((first + cores - 1))")
 
 now() { date +%s.%N; }
 phase() {
