@@ -145,8 +145,24 @@ Sidebar::Sidebar(QWidget* parent)
     ui->textEdit_addFrameComment->checkInlineEdits = true;
     ui->textEdit_addFrameComment->inSidebar = true;
 
-    activeNoteId.clear();
-    pendingNote = nullptr;
+    form.view = this;
+    form.entry = ui->textEdit_addFrameComment;
+    form.internal = ui->checkBox_Internal;
+    form.colourStrip = ui->noteColourWidget;
+    form.colourChooser = ui->noteColourSelector;
+    form.list = ui->sidebarScrollArea;
+    form.listContents = ui->sidebarScrollAreaWidgetContents;
+    form.search = ui->lineEdit_noteSearch;
+    form.sortOrder = ui->comboBox_noteSortOrder;
+    form.versions = ui->toolButton_versions;
+    form.splitter = ui->splitter_frameNotes;
+    form.message = ui->frame_backgroundMessage;
+    form.entryFrame = ui->frame_addFrameComment;
+    form.send = ui->pushbutton_addFrameComment;
+    form.cancel = ui->pushbutton_cancelFrameComment;
+    form.paneHeight = &ApplicationState::sidebarFrameNoteEditHeight;
+    form.newCommentKeepsHighlights = true;
+    form.internalInSharesWhenSignedIn = true;
     assetThumbnailRefreshPending = false;
     shareThumbnailRefreshPending = false;
     ResetFrameNoteUI();
@@ -190,8 +206,6 @@ Sidebar::~Sidebar() {
     FreeSearchStyleMenu();
     delete annotationTableMenu;
     annotationTableMenu = nullptr;
-    delete pendingNote;
-    pendingNote = nullptr;
     if (audioMeterTimer->isActive()) {
         audioMeterTimer->stop();
     }
@@ -404,61 +418,6 @@ void Sidebar::resizeEvent(QResizeEvent* event) {
     if (isVisible() && AnnotationsView == GetSidebarView()) {
         UpdateSidebarAnnotationTableColumnSizes();
     }
-}
-
-// The comment list's layout
-
-void Sidebar::ResizeItemsInContentLayout(QLayout* layout, int count) {
-    if (layout->count() > 0) {
-        // The trailing stretch of the last rebuild, or the form's placeholder.
-        QLayoutItem* last = layout->takeAt(layout->count() - 1);
-        if (QWidget* widget = last->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete last;
-    }
-    while (layout->count() < count) {
-        layout->addWidget(new FrameNotesCell(this, nullptr));
-    }
-    while (layout->count() > count) {
-        QLayoutItem* first = layout->takeAt(0);
-        if (QWidget* widget = first->widget()) {
-            // A cell may be the one whose button started this rebuild.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete first;
-    }
-}
-
-void Sidebar::ClearLayout(QLayout* layout) {
-    if (!layout) {
-        return;
-    }
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        ClearLayout(item->layout());
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
-void Sidebar::ClearFrameNotesTable() {
-    ClearLayout(ui->sidebarScrollAreaWidgetContents->layout());
-}
-
-std::vector<FrameNotesCell*> Sidebar::cells() {
-    std::vector<FrameNotesCell*> out;
-    QLayout* layout = ui->sidebarScrollAreaWidgetContents->layout();
-    for (int i = 0; i < layout->count(); ++i) {
-        if (auto* cell = qobject_cast<FrameNotesCell*>(layout->itemAt(i)->widget())) {
-            out.push_back(cell);
-        }
-    }
-    return out;
 }
 
 // The asset browser panel

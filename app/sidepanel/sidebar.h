@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/annotations/commentactions.h"
 #include "app/dialogs/infomodel.h"
 
 #include <QColor>
@@ -13,16 +14,13 @@
 #include <vector>
 
 class DisplayStoreEntryBase;
-class DisplayStoreEntryNote;
 class FileTransferAccount;
 class FlowLayout;
-class FrameNotesCell;
 class MireloBrowserWidget;
 class MireloCollection;
 class Movie;
 class PlaylistTable;
 class QAction;
-class QLayout;
 class QMenu;
 class QMouseEvent;
 class QSortFilterProxyModel;
@@ -33,8 +31,9 @@ class Ui_Sidebar;
 //! asset browser, 1 the playlist ("Local Files"), 2 the comments, 3 the user's shares, 4 the
 //! inspector, 5 the annotation table (its tab stays hidden), 6 the audio channels. Every part
 //! of the program refreshes it with `UpdateUserInterface` (nothing while it is hidden) and
-//! switches it with `SetSidebarView`. The views live in sidebar*.cpp, one file each.
-class Sidebar : public QWidget {
+//! switches it with `SetSidebarView`. The views live in sidebar*.cpp, one file each; the comments
+//! view follows the steps it shares with the comments window (`CommentActions`).
+class Sidebar : public QWidget, public CommentActions {
     Q_OBJECT
 
 public:
@@ -53,8 +52,6 @@ public:
     void UpdateVisibleTabs();
     void UpdateUserInterface();
     void UpdateUserInterfaceMirelo();
-    //! Empties the comment list's layout (new media set up).
-    void ClearFrameNotesTable();
 
     // Passed on to the asset browser panel.
     void UpdateCollectionTree(MireloCollection* collection);
@@ -79,44 +76,8 @@ public:
     //! rebuild at the end of that second.
     void UpdateUserInterfaceNotes();
     void UpdateUserInterfaceNotesImpl();
-    void UpdateFrameNotesCells();
-    void UpdateNoteBoarder() { UpdateFrameNotesCells(); }
-    void UpdateTimecodeStyle() { UpdateFrameNotesCells(); }
-    void UpdateFrameThumbnailsNotes() { UpdateFrameNotesCells(); }
-    void UpdateFrameNotesCell();
-    void UpdateUserIconsInNotes();
-    void UpdateNoteEditButtons();
-    void ScrollToFrameNote(QString& id, int delayMs);
-    QWidget* GetWidgetForFrameNote(QString& id);
-    void AddActiveHighlightNote(QString& id);
-    void SetActiveHighlightNotes(std::vector<QString>& ids);
-    void SetActiveHighlightNote(QString& id);
-    DisplayStoreEntryNote* GetActiveNote();
-    bool IsEditInProgress();
-    //! A new comment being written with nothing typed yet (the one a drawing opens).
-    bool IsBlankNewComment();
-    bool IsInlineEditInProgress();
-    FrameNotesCell* InlineEditInProgressCell();
-    void SetKeyboardFocus();
-    //! Starts a new comment (mode 1) or the edit of comment `id` (mode 2).
-    void SetupFrameNoteForEdit(QString& id, int mode);
-    void SetupFrameNoteReply(QString& parentId);
     void SubmitNoteFromSidebarNoteTextEditor();
-    void CancelNoteEdit();
-    void ResetActiveAndPendingFrameNotes();
-    void ResetFrameNoteUI();
-    void CheckEditNoteMediaIsValid();
-    //! After the viewer's drawing changed: a new comment is started when none is active.
-    void OpenNoteEditorIfNoneActive();
-    //! The comment cells, in list order.
-    std::vector<FrameNotesCell*> cells();
 
-    //! 0 nothing, 1 a new comment in the entry box, 2 an edit in a cell, 3 a comment's frame
-    //! range shown.
-    int editMode = 0;
-    std::vector<QString> highlightedNoteIds;
-    QString activeNoteId;
-    DisplayStoreEntryNote* pendingNote = nullptr;
     bool notesRefreshPending = false;
     QElapsedTimer notesRefreshClock;
     //! Runs the folded refresh after that many milliseconds; unset, a single-shot timer (tests
@@ -266,18 +227,16 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    bool commentsShown() override;
+    void refreshComments() override;
+    void refreshCommentsNow() override;
+    void refreshOtherView() override;
+
 private:
     bool updatingTabs = false;
 
     void installHooks();
     void removeHooks();
-    void ResizeItemsInContentLayout(QLayout* layout, int count);
-    static void ClearLayout(QLayout* layout);
-    void currentItemAndFrame(unsigned int& item, int& frame);
-    bool hasChanges(DisplayStoreEntryNote* note);
-    void submitActiveNote();
-    void refreshCellsOf(unsigned int item, int frame);
-    void suspendListUpdates();
     void copyInspectorRows(bool namesAndValues);
     void runAssetThumbnailRefresh();
     void runShareThumbnailRefresh();

@@ -262,42 +262,12 @@ void Sidebar::on_comboBox_shareFilter_currentIndexChanged(int) {
 // Versions
 
 void Sidebar::UpdateMireloVersionsMenu() {
-    auto* group = new QActionGroup(this);
-    group->setExclusive(true);
-    QString label;
-    PlaylistController* playlist = GetPlaylistController();
-    playlist->Lock();
-    if (Movie* movie = playlist->GetMovie(GetMediaController()->currentMovieId)) {
-        const QString current = QString::fromStdString(movie->mireloVersionId);
-        for (auto it = movie->mireloVersions.rbegin(); it != movie->mireloVersions.rend(); ++it) {
-            if ("ACTIVE" == it->status) {
-                QAction* action = group->addAction(it->label);
-                action->setData(it->label);
-            }
-            if (label.isEmpty() && it->id == current) {
-                label = it->label;
-            }
-        }
-    }
-    playlist->UnLock();
-    group->addAction(tr("All"));
-    auto* menu = new QMenu();
-    menu->addActions(group->actions());
-    menu->setStyleSheet("QMenu::item {     padding:9px 20px 9px 18px; } QMenu::icon {     "
-                        "padding:0px 0px 0px 28px; }");
-    QMenu* old = ui->toolButton_versions->menu();
-    ui->toolButton_versions->setMenu(menu);
-    delete old;
-    if (!label.isEmpty()) {
-        ui->toolButton_versions->setText(label);
-    }
-    connect(group, &QActionGroup::triggered, this, &Sidebar::verionsActionGroup_triggered);
-    ui->toolButton_versions->setEnabled(MireloInstance()->canViewVersions());
+    connect(rebuildVersionsMenu(), &QActionGroup::triggered, this,
+            &Sidebar::verionsActionGroup_triggered);
 }
 
 void Sidebar::verionsActionGroup_triggered(QAction* action) {
-    const QString version = action->data().toString();
-    ui->toolButton_versions->setText(version.isEmpty() ? tr("ALL") : version);
+    showChosenVersion(action);
     UpdateUserInterfaceNotes();
 }
 

@@ -1,0 +1,742 @@
+#include "app/annotations/commentactions.h"
+
+#include "app/annotations/annotationhooks.h"
+#include "app/annotations/commentowners.h"
+#include "app/annotations/displaystore.h"
+#include "app/annotations/framenotescell.h"
+#include "app/annotations/notecolourwidget.h"
+#include "app/annotations/notetextedit.h"
+#include "app/annotations/undoredomanager.h"
+#include "app/core/applicationstate.h"
+#include "app/core/stringutilities.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/viewer/viewcontroller.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+const QString TempCommentPrefix = "MIRELO_NOTE_TEMP_ID_";
+
+QString translated(const char* text) {
+    return QCoreApplication::translate("CommentActions", text);
+}
+
+QString colourStripStyle(const QString& colour) {
+    return "background-color:" + (colour.isEmpty() ? QString("#00000000") : colour);
+}
+
+bool isSequenceItem(unsigned int item) {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const Movie* movie = playlist->GetMovie(item);
+    const bool sequence = movie && !movie->sequenceMembers.empty();
+    playlist->UnLock();
+    return sequence;
+}
+
+bool mayComment() {
+    Mirelo* mirelo = MireloInstance();
+    return mirelo->canCreateSegments() || mirelo->canWriteSegments();
+}
+
+//! A new note by the signed-in user.
+DisplayStoreEntryNote* newNoteByUser() {
+    auto* note = new DisplayStoreEntryNote;
+    Mirelo* mirelo = MireloInstance();
+    note->authorUserId = mirelo->userId;
+    note->authorPictureUrl = QString::fromStdString(mirelo->userPictureUrl);
+    return note;
+}
+
+void giveThumbnail(DisplayStoreEntryNote* note, const QImage& thumbnail) {
+    if (!thumbnail.isNull()) {
+        note->thumbnail = thumbnail;
+        note->scaledThumbnails.clear();
+    }
+}
+
+} // namespace
+
+CommentActions::~CommentActions() {
+    delete pendingNote;
+}
+
+// Refresh
+
+bool CommentActions::refreshDue(int64_t elapsed, bool& pending,
+                                const std::function<void(int)>& schedule) {
+    if (elapsed < 0 || elapsed >= 1000) {
+        return true;
+    }
+    if (!pending) {
+        pending = true;
+        schedule(static_cast<int>(1000 - elapsed));
+    }
+    return false;
+}
+
+void CommentActions::currentItemAndFrame(unsigned int& item, int& frame) {
+    MediaController* media = GetMediaController();
+    item = media->currentMovieId;
+    frame = media->HasMedia() ? std::max(0, media->GetCurrentFrame()) : 0;
+    if (isSequenceItem(item)) {
+        media->SeqeunceFrameToSourceMovieAndFrame(frame, item, frame);
+    }
+}
+
+void CommentActions::showSortOrder() {
+    QSignalBlocker blocker(form.sortOrder);
+    form.sortOrder->setCurrentIndex(0 == GetApplicationState()->mireloNotesSortOrder ? 0 : 1);
+}
+
+void CommentActions::rebuildList() {
+    Mirelo* mirelo = MireloInstance();
+    form.entry->UpdateToolTipAndPlaceholderText();
+    form.versions->setEnabled(mirelo->canViewVersions());
+    MediaController* media = GetMediaController();
+    if (!media->HasMedia()) {
+        form.splitter->hide();
+        form.message->hide();
+    } else if (commentowners::ShareOpen() && "collections" == mirelo->sharedObjectType) {
+        form.splitter->setVisible(mayComment());
+        form.message->setVisible(!mayComment());
+    } else {
+        form.splitter->show();
+        form.message->hide();
+    }
+    if (GetPlaylistController()->GetPlaylistOrder().empty()) {
+        // Emptying the box starts no comment.
+        QSignalBlocker blocker(form.entry);
+        form.entry->clear();
+    }
+    form.entryFrame->setEnabled(mayComment());
+    CheckEditNoteMediaIsValid();
+
+    DisplayStore* store = GetDisplayStore();
+    unsigned int item = media->currentMovieId;
+    int frame = media->HasMedia() ? std::max(0, media->GetCurrentFrame()) : 0;
+    if (!activeNoteId.isEmpty()) {
+        store->GetMovieAndFrameForNoteId(activeNoteId, item, frame, item, frame);
+    }
+    if (isSequenceItem(item)) {
+        media->SeqeunceFrameToSourceMovieAndFrame(frame, item, frame);
+    }
+    // The entry pane keeps its height; the list takes what it and the handle leave.
+    const int paneHeight = GetApplicationState()->*form.paneHeight;
+    QSplitter* splitter = form.splitter;
+    splitter->setSizes(
+        {std::max(0, splitter->height() - splitter->handleWidth() - paneHeight), paneHeight});
+    form.internal->setVisible(!commentowners::ShareOpen() ||
+                              (form.internalInSharesWhenSignedIn && mirelo->signedIn));
+
+    QString versionId;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    if (Movie* movie = playlist->GetMovie(item)) {
+        versionId = QString::fromStdString(
+            movie->getVersionIdForVersionString(form.versions->text().toStdString()));
+    }
+    playlist->UnLock();
+    QString search = form.search->text();
+    const std::vector<DisplayStoreEntryNote*> notes =
+        store->GetMireloNotes(item, search, versionId);
+
+    suspendListUpdates();
+    store->Lock();
+    QLayout* layout = form.listContents->layout();
+    ResizeItemsInContentLayout(layout, static_cast<int>(notes.size()));
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (auto* cell =
+                qobject_cast<FrameNotesCell*>(layout->itemAt(static_cast<int>(i))->widget())) {
+            cell->updateCellForNewNote(notes[i]);
+            cell->updateNoteBoarder(highlightedNoteIds);
+        }
+    }
+    layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    store->UnLock();
+    UpdateNoteEditButtons();
+}
+
+void CommentActions::suspendListUpdates() {
+    form.list->setUpdatesEnabled(false);
+    QTimer::singleShot(1, form.view, [this] { form.list->setUpdatesEnabled(true); });
+}
+
+// The list's layout
+
+void CommentActions::ResizeItemsInContentLayout(QLayout* layout, int count) {
+    if (layout->count() > 0) {
+        // The spacer of the last refresh, or the form's placeholder.
+        QLayoutItem* last = layout->takeAt(layout->count() - 1);
+        if (QWidget* widget = last->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete last;
+    }
+    while (layout->count() < count) {
+        layout->addWidget(new FrameNotesCell(form.view, nullptr));
+    }
+    while (layout->count() > count) {
+        QLayoutItem* first = layout->takeAt(0);
+        if (QWidget* widget = first->widget()) {
+            // A cell may be the one whose button started this refresh.
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete first;
+    }
+}
+
+void CommentActions::ClearLayout(QLayout* layout) {
+    if (!layout) {
+        return;
+    }
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        ClearLayout(item->layout());
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void CommentActions::ClearFrameNotesTable() {
+    ClearLayout(form.listContents->layout());
+}
+
+std::vector<FrameNotesCell*> CommentActions::cells() {
+    std::vector<FrameNotesCell*> out;
+    QLayout* layout = form.listContents->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (auto* cell = qobject_cast<FrameNotesCell*>(layout->itemAt(i)->widget())) {
+            out.push_back(cell);
+        }
+    }
+    return out;
+}
+
+// Versions
+
+QActionGroup* CommentActions::rebuildVersionsMenu() {
+    auto* group = new QActionGroup(form.view);
+    group->setExclusive(true);
+    QString label;
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    if (Movie* movie = playlist->GetMovie(GetMediaController()->currentMovieId)) {
+        const QString current = QString::fromStdString(movie->mireloVersionId);
+        for (auto it = movie->mireloVersions.rbegin(); it != movie->mireloVersions.rend(); ++it) {
+            if ("ACTIVE" == it->status) {
+                QAction* action = group->addAction(it->label);
+                action->setData(it->label);
+            }
+            if (label.isEmpty() && it->id == current) {
+                label = it->label;
+            }
+        }
+    }
+    playlist->UnLock();
+    group->addAction(translated("All"));
+    auto* menu = new QMenu(form.view);
+    menu->addActions(group->actions());
+    menu->setStyleSheet("QMenu::item {     padding:9px 20px 9px 18px; } QMenu::icon {     "
+                        "padding:0px 0px 0px 28px; }");
+    QMenu* old = form.versions->menu();
+    form.versions->setMenu(menu);
+    delete old;
+    if (!label.isEmpty()) {
+        form.versions->setText(label);
+    }
+    form.versions->setEnabled(MireloInstance()->canViewVersions());
+    return group;
+}
+
+void CommentActions::showChosenVersion(QAction* action) {
+    const QString version = action->data().toString();
+    form.versions->setText(version.isEmpty() ? translated("ALL") : version);
+}
+
+// Cells and highlights
+
+void CommentActions::UpdateFrameNotesCells() {
+    if (commentsShown()) {
+        UpdateFrameNotesCell();
+    }
+}
+
+void CommentActions::UpdateFrameNotesCell() {
+    suspendListUpdates();
+    for (FrameNotesCell* cell : cells()) {
+        cell->updateTimecodeStyle();
+        cell->updateNoteBoarder(highlightedNoteIds);
+    }
+    UpdateNoteEditButtons();
+}
+
+void CommentActions::refreshCellsOf(unsigned int item, int frame) {
+    suspendListUpdates();
+    for (FrameNotesCell* cell : cells()) {
+        if (cell->movieId == item && cell->noteFrame == frame) {
+            cell->updateNoteText();
+            cell->updateNoteBoarder(highlightedNoteIds);
+        }
+    }
+    UpdateNoteEditButtons();
+}
+
+void CommentActions::UpdateUserIconsInNotes() {
+    for (FrameNotesCell* cell : cells()) {
+        cell->upateUserIcon();
+    }
+}
+
+void CommentActions::UpdateNoteEditButtons() {
+    const bool on = !activeNoteId.isEmpty() && !IsInlineEditInProgress();
+    form.send->setEnabled(on);
+    form.cancel->setEnabled(on);
+    form.send->setToolTip(form.send->text());
+}
+
+void CommentActions::ScrollToFrameNote(QString& id, int delayMs) {
+    if (id.isEmpty()) {
+        return;
+    }
+    if (delayMs != 0) {
+        QTimer::singleShot(delayMs, form.view, [this, id] {
+            QString copy = id;
+            ScrollToFrameNote(copy, 0);
+        });
+        return;
+    }
+    if (QWidget* cell = GetWidgetForFrameNote(id)) {
+        form.list->ensureWidgetVisible(cell, 50, 50);
+    }
+}
+
+QWidget* CommentActions::GetWidgetForFrameNote(QString& id) {
+    for (FrameNotesCell* cell : cells()) {
+        if (cell->noteId == id) {
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+void CommentActions::AddActiveHighlightNote(QString& id) {
+    highlightedNoteIds.push_back(id);
+    UpdateNoteBoarder();
+}
+
+void CommentActions::SetActiveHighlightNotes(std::vector<QString>& ids) {
+    highlightedNoteIds = ids;
+    UpdateNoteBoarder();
+}
+
+void CommentActions::SetActiveHighlightNote(QString& id) {
+    highlightedNoteIds = {id};
+    UpdateNoteBoarder();
+}
+
+void CommentActions::keepHighlights(std::vector<QString> before) {
+    if (!form.newCommentKeepsHighlights) {
+        before = highlightedNoteIds;
+    }
+    SetActiveHighlightNotes(before);
+}
+
+// Editing
+
+DisplayStoreEntryNote* CommentActions::GetActiveNote() {
+    if (activeNoteId.isEmpty()) {
+        return nullptr;
+    }
+    if (pendingNote && pendingNote->id == activeNoteId) {
+        return pendingNote;
+    }
+    return GetDisplayStore()->GetNote(activeNoteId);
+}
+
+bool CommentActions::IsEditInProgress() {
+    return 1 == editMode || IsInlineEditInProgress();
+}
+
+bool CommentActions::IsBlankNewComment() {
+    return IsEditInProgress() && pendingNote && GetActiveNote() == pendingNote &&
+           form.entry->toPlainText().isEmpty();
+}
+
+bool CommentActions::IsInlineEditInProgress() {
+    return InlineEditInProgressCell() != nullptr;
+}
+
+FrameNotesCell* CommentActions::InlineEditInProgressCell() {
+    for (FrameNotesCell* cell : cells()) {
+        if (cell->editInProgress()) {
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+void CommentActions::SetKeyboardFocus() {
+    form.entry->setFocus(Qt::OtherFocusReason);
+    form.view->activateWindow();
+}
+
+bool CommentActions::hasChanges(DisplayStoreEntryNote* note) {
+    return form.entry->toPlainText() != note->text ||
+           GetDisplayStore()->HasMireloAnnotationsToSaveForMovieAndFrame(note->movieId,
+                                                                         note->frameNumber);
+}
+
+void CommentActions::offerToSave(const QString& question) {
+    DisplayStoreEntryNote* active = GetActiveNote();
+    if (active && hasChanges(active) &&
+        commentowners::AskYesNo(translated("A frame note is currently being edited."), question)) {
+        submitActiveNote();
+    }
+}
+
+void CommentActions::submitActiveNote() {
+    DisplayStoreEntryNote* active = GetActiveNote();
+    if (!active) {
+        return;
+    }
+    QString id = active->id;
+    if (auto* cell = qobject_cast<FrameNotesCell*>(GetWidgetForFrameNote(id))) {
+        cell->submitNoteEdit();
+    } else {
+        submitEntry();
+    }
+}
+
+void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
+    if (DisplayStoreEntryNote* active = GetActiveNote()) {
+        if (active->id == id) {
+            return;
+        }
+        offerToSave(translated("Do you want to save this note before editing the new note?"));
+        ResetFrameNoteUI();
+    } else if (form.fullResetWhenActiveGone && !activeNoteId.isEmpty()) {
+        ResetFrameNoteUI();
+    } else {
+        ResetActiveAndPendingFrameNotes();
+    }
+    if (1 == mode) {
+        unsigned int item = 0;
+        int frame = 0;
+        currentItemAndFrame(item, frame);
+        QImage thumbnail = annotationview::SaveCurrentFrameForNoteThumbnail(item, frame);
+        DisplayStoreEntryNote* note = newNoteByUser();
+        note->movieId = item;
+        PlaylistController* playlist = GetPlaylistController();
+        playlist->Lock();
+        if (Movie* movie = playlist->GetMovie(item)) {
+            note->versionId = QString::fromStdString(movie->mireloVersionId);
+        }
+        playlist->UnLock();
+        note->internal = form.internal->isChecked();
+        note->colour = GetApplicationState()->currentNoteColour;
+        int noteFrame = frame;
+        int duration = 0;
+        if (ViewController* view = ViewController::instance.get()) {
+            view->SetFrameAndDurationWithRange(noteFrame, duration);
+        }
+        note->frameNumber = noteFrame;
+        note->frameDuration = duration;
+        giveThumbnail(note, thumbnail);
+        pendingNote = note;
+        activeNoteId = note->id;
+    } else {
+        DisplayStore* store = GetDisplayStore();
+        DisplayStoreEntryNote* note = store->GetNote(id);
+        if (!note) {
+            unsigned int item = 0;
+            int frame = 0;
+            currentItemAndFrame(item, frame);
+            note = store->GetNote(item, frame);
+        }
+        if (!note) {
+            return;
+        }
+        QString noteId = note->id;
+        if (auto* cell = qobject_cast<FrameNotesCell*>(GetWidgetForFrameNote(noteId))) {
+            cell->setupNoteEdit();
+        }
+        GetMediaController()->SetFrameAndDuration(note->movieId, note->frameNumber,
+                                                  note->frameDuration);
+        ScrollToFrameNote(noteId, 1);
+        activeNoteId = noteId;
+    }
+    highlightedNoteIds = {activeNoteId};
+    UpdateNoteBoarder();
+    UpdateNoteEditButtons();
+    form.entry->moveCursor(QTextCursor::End);
+    editMode = mode;
+}
+
+void CommentActions::SetupFrameNoteReply(QString& parentId) {
+    offerToSave(translated("Do you want to save this note before creating a new reply?"));
+    ResetFrameNoteUI();
+    DisplayStore* store = GetDisplayStore();
+    DisplayStoreEntryNote* parent = store->GetNote(parentId);
+    if (!parent) {
+        return;
+    }
+    unsigned int item = 0;
+    int frame = 0;
+    currentItemAndFrame(item, frame);
+    DisplayStoreEntryNote* reply = newNoteByUser();
+    reply->frameNumber = parent->frameNumber;
+    reply->frameDuration = parent->frameDuration;
+    reply->movieId = parent->movieId;
+    reply->versionId = parent->versionId;
+    reply->parentId = parent->mireloSegmentId;
+    // A reply in an internal thread stays internal: the cell's editor offers no choice.
+    reply->internal = parent->internal;
+    reply->colour = parent->colour;
+    reply->unsentReply = true;
+    GetMediaController()->SetFrameAndDuration(reply->movieId, reply->frameNumber,
+                                              reply->frameDuration);
+    giveThumbnail(reply, annotationview::SaveCurrentFrameForNoteThumbnail(item, frame));
+    activeNoteId = reply->id;
+    highlightedNoteIds = {activeNoteId};
+    UpdateNoteBoarder();
+    UpdateNoteEditButtons();
+    reply->mireloSegmentId =
+        TempCommentPrefix + QString::fromStdString(StringUtilities::GetRandomString(12));
+    QString replyId = reply->id;
+    if (!store->AddNote(reply)) {
+        activeNoteId.clear();
+        return;
+    }
+    // The reply's cell must exist now, so this refresh is not folded into a later one.
+    refreshCommentsNow();
+    if (auto* cell = qobject_cast<FrameNotesCell*>(GetWidgetForFrameNote(replyId))) {
+        cell->setupNoteEdit();
+    }
+}
+
+void CommentActions::submitEntry() {
+    if (0 == editMode) {
+        return;
+    }
+    DisplayStore* store = GetDisplayStore();
+    int item = -1;
+    int frame = -1;
+    if (pendingNote) {
+        item = static_cast<int>(pendingNote->movieId);
+        frame = pendingNote->frameNumber;
+        if (form.entry->toPlainText().isEmpty() &&
+            !store->HasMireloAnnotationsToSaveForMovieAndFrame(pendingNote->movieId,
+                                                               pendingNote->frameNumber)) {
+            ResetFrameNoteUI();
+            return;
+        }
+    }
+    if (-1 == item && -1 == frame && !activeNoteId.isEmpty()) {
+        item = store->GetMovieForNoteId(activeNoteId);
+        frame = store->GetFrameForNoteId(activeNoteId);
+    }
+    if (item < 0 || !GetPlaylistController()->MovieIndexIsValid(static_cast<unsigned int>(item))) {
+        ResetFrameNoteUI();
+        return;
+    }
+    unsigned int noteItem = static_cast<unsigned int>(item);
+    QString noteId = activeNoteId;
+    bool moved = false;
+    MediaController* media = GetMediaController();
+    store->Lock();
+    if (2 == editMode) {
+        if (isSequenceItem(noteItem)) {
+            media->SeqeunceFrameToSourceMovieAndFrame(frame, noteItem, frame);
+        }
+        if (DisplayStoreEntryNote* note = store->GetNote(activeNoteId)) {
+            note->text = form.entry->toPlainText();
+            const int in = media->GetInPoint();
+            const int out = media->GetOutPoint();
+            if (-1 != in && -1 != out &&
+                (in != note->frameNumber || out - in != note->frameDuration)) {
+                note->frameNumber = in;
+                note->frameDuration = out - in;
+                moved = true;
+            }
+            noteItem = note->movieId;
+            frame = note->frameNumber;
+            GetViewController()->UpdateMireloForNoteAndAnnotations(note);
+        }
+    } else if (pendingNote) {
+        DisplayStoreEntryNote* note = pendingNote;
+        pendingNote = nullptr;
+        note->text = form.entry->toPlainText();
+        note->internal = form.internal->isChecked();
+        noteItem = note->movieId;
+        frame = note->frameNumber;
+        // A refused note is deleted by the store.
+        if (store->AddNote(note)) {
+            GetViewController()->UpdateMireloForNoteAndAnnotations(note);
+        }
+        // The comment carries the drafts of its frame now; the user's other drawings stay.
+        store->RemoveCommentDrawings(noteItem, frame, true);
+        moved = true;
+    }
+    store->UnLock();
+    ResetFrameNoteUI();
+    if (noteItem != media->currentMovieId || moved) {
+        refreshComments();
+        ScrollToFrameNote(noteId, 1);
+    } else {
+        refreshCellsOf(noteItem, frame);
+    }
+    refreshOtherView();
+    media->ClearInOutPoints();
+    store->SetHasMireloAnnotationsToSave(false);
+}
+
+void CommentActions::cancelWithQuestion() {
+    if (DisplayStoreEntryNote* active = GetActiveNote()) {
+        if (hasChanges(active) &&
+            !commentowners::AskYesNo(
+                translated("Cancelling Note Edit"),
+                translated("Are you sure you want to cancel this note edit? Any "
+                           "changes that have been made to the note will be lost."))) {
+            return;
+        }
+    }
+    CancelNoteEdit();
+}
+
+void CommentActions::CancelNoteEdit() {
+    if (!activeNoteId.isEmpty()) {
+        if (DisplayStoreEntryNote* note = GetActiveNote()) {
+            const unsigned int item = note->movieId;
+            const int frame = note->frameNumber;
+            DisplayStore* store = GetDisplayStore();
+            store->SetHasMireloAnnotationsToSave(false);
+            // What comments showed and the drafts of this one go; the user's other drawings stay.
+            store->RemoveCommentDrawings(item, frame, true);
+            ResetFrameNoteUI();
+            if (item != GetMediaController()->currentMovieId) {
+                refreshComments();
+            }
+        } else {
+            ResetFrameNoteUI();
+        }
+    }
+    GetMediaController()->ClearInOutPoints();
+    UpdateNoteBoarder();
+    UpdateNoteEditButtons();
+}
+
+void CommentActions::ResetActiveAndPendingFrameNotes() {
+    activeNoteId.clear();
+    highlightedNoteIds.clear();
+    delete pendingNote;
+    pendingNote = nullptr;
+    annotationview::ClearSelectDisplayStoreEntry();
+    GetUndoRedoManager()->clear();
+    editMode = 0;
+}
+
+void CommentActions::ResetFrameNoteUI() {
+    ResetActiveAndPendingFrameNotes();
+    for (FrameNotesCell* cell : cells()) {
+        cell->resetNoteEdit();
+    }
+    form.entry->UpdateToolTipAndPlaceholderText();
+    {
+        // Emptying the box starts no comment.
+        QSignalBlocker blocker(form.entry);
+        form.entry->clear();
+    }
+    form.internal->setChecked(false);
+    form.colourStrip->setStyleSheet(colourStripStyle(GetApplicationState()->currentNoteColour));
+}
+
+void CommentActions::CheckEditNoteMediaIsValid() {
+    if (activeNoteId.isEmpty()) {
+        return;
+    }
+    int item = GetDisplayStore()->GetMovieForNoteId(activeNoteId);
+    if (item < 0 && pendingNote && pendingNote->id == activeNoteId) {
+        item = static_cast<int>(pendingNote->movieId);
+    }
+    if (item < 0 || !GetPlaylistController()->MovieIndexIsValid(static_cast<unsigned int>(item))) {
+        ResetFrameNoteUI();
+    }
+}
+
+void CommentActions::OpenNoteEditorIfNoneActive() {
+    if (GetActiveNote()) {
+        return;
+    }
+    std::vector<QString> before = highlightedNoteIds;
+    ResetFrameNoteUI();
+    QString none;
+    SetupFrameNoteForEdit(none, 1);
+    keepHighlights(before);
+    QTimer::singleShot(50, form.view, [this] {
+        QString id = activeNoteId;
+        ScrollToFrameNote(id, 0);
+    });
+}
+
+// Controls
+
+void CommentActions::entryChanged() {
+    if ((0 == editMode || 3 == editMode) && !form.entry->toPlainText().isEmpty()) {
+        // The typed text stays while the new comment is set up.
+        const QString typed = form.entry->toPlainText();
+        std::vector<QString> before = highlightedNoteIds;
+        QString id = activeNoteId;
+        SetupFrameNoteForEdit(id, 1);
+        if (form.entry->toPlainText() != typed) {
+            QSignalBlocker blocker(form.entry);
+            form.entry->setPlainText(typed);
+            form.entry->moveCursor(QTextCursor::End);
+        }
+        keepHighlights(before);
+    }
+}
+
+void CommentActions::pickColour(const QColor& colour) {
+    if (!GetActiveNote()) {
+        QString id = activeNoteId;
+        SetupFrameNoteForEdit(id, 1);
+    }
+    DisplayStoreEntryNote* note = GetActiveNote();
+    if (!note) {
+        return;
+    }
+    const QString name = "#000000" == colour.name() ? QString() : colour.name();
+    note->colour = name;
+    GetApplicationState()->currentNoteColour = name;
+    form.colourStrip->setStyleSheet(colourStripStyle(name));
+    form.colourChooser->UpdateIcons();
+}
+
+void CommentActions::storePaneHeight() {
+    const QList<int> sizes = form.splitter->sizes();
+    GetApplicationState()->*form.paneHeight = sizes.size() < 2 ? 80 : sizes[1];
+}

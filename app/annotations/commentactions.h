@@ -1,0 +1,171 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class ApplicationState;
+class DisplayStoreEntryNote;
+class FrameNotesCell;
+class NoteColourWidget;
+class NoteTextEdit;
+class QAction;
+class QActionGroup;
+class QCheckBox;
+class QColor;
+class QComboBox;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QSplitter;
+class QToolButton;
+class QWidget;
+
+//! The widgets of a comment view, and the ways in which the two views differ.
+struct CommentForm {
+    //! The view itself: the owner of its cells, menus and timers.
+    QWidget* view = nullptr;
+    NoteTextEdit* entry = nullptr;
+    QCheckBox* internal = nullptr;
+    //! The strip beside the entry box that shows the note colour.
+    QWidget* colourStrip = nullptr;
+    NoteColourWidget* colourChooser = nullptr;
+    QScrollArea* list = nullptr;
+    //! The widget whose layout holds the cells.
+    QWidget* listContents = nullptr;
+    QLineEdit* search = nullptr;
+    QComboBox* sortOrder = nullptr;
+    QToolButton* versions = nullptr;
+    //! List above, entry pane below.
+    QSplitter* splitter = nullptr;
+    //! "Comments Disabled".
+    QWidget* message = nullptr;
+    QWidget* entryFrame = nullptr;
+    QPushButton* send = nullptr;
+    QPushButton* cancel = nullptr;
+    //! The setting that keeps the height of the entry pane.
+    int ApplicationState::*paneHeight = nullptr;
+    //! A new comment started by typing or by a drawing keeps the highlights picked before;
+    //! otherwise only the new comment is highlighted.
+    bool newCommentKeepsHighlights = false;
+    //! Starting a comment while the active note has gone from the store resets the whole view
+    //! (cells' editors, entry box); otherwise only the active and pending notes.
+    bool fullResetWhenActiveGone = false;
+    //! In a share, a signed-in user is still offered internal comments.
+    bool internalInSharesWhenSignedIn = false;
+};
+
+//! The comment list and the entry box of a comments view: the side panel's and the comments
+//! window's follow the same steps on their own widgets (`CommentForm`). The view binds its form
+//! in its constructor and supplies the few steps that are its own; its slots call the
+//! protected steps here.
+class CommentActions {
+public:
+    virtual ~CommentActions();
+
+    // Cells and highlights.
+    //! Refreshes every cell's position label and highlight, when the view is shown.
+    void UpdateFrameNotesCells();
+    void UpdateNoteBoarder() { UpdateFrameNotesCells(); }
+    void UpdateTimecodeStyle() { UpdateFrameNotesCells(); }
+    void UpdateFrameThumbnailsNotes() { UpdateFrameNotesCells(); }
+    //! The refresh itself, shown or not.
+    void UpdateFrameNotesCell();
+    void UpdateUserIconsInNotes();
+    void UpdateNoteEditButtons();
+    void ScrollToFrameNote(QString& id, int delayMs);
+    QWidget* GetWidgetForFrameNote(QString& id);
+    void AddActiveHighlightNote(QString& id);
+    void SetActiveHighlightNotes(std::vector<QString>& ids);
+    void SetActiveHighlightNote(QString& id);
+    //! The comment cells, in list order.
+    std::vector<FrameNotesCell*> cells();
+    //! Empties the list's layout (new media set up).
+    void ClearFrameNotesTable();
+
+    // Editing.
+    DisplayStoreEntryNote* GetActiveNote();
+    bool IsEditInProgress();
+    //! A new comment being written with nothing typed yet (the one a drawing opens).
+    bool IsBlankNewComment();
+    bool IsInlineEditInProgress();
+    FrameNotesCell* InlineEditInProgressCell();
+    void SetKeyboardFocus();
+    //! Starts a new comment (mode 1) or the edit of comment `id` (mode 2).
+    void SetupFrameNoteForEdit(QString& id, int mode);
+    void SetupFrameNoteReply(QString& parentId);
+    //! Abandons what is being written, without asking.
+    void CancelNoteEdit();
+    void ResetActiveAndPendingFrameNotes();
+    void ResetFrameNoteUI();
+    void CheckEditNoteMediaIsValid();
+    //! After the viewer's drawing changed: a new comment is started when none is active.
+    void OpenNoteEditorIfNoneActive();
+
+    //! 0 nothing, 1 a new comment in the entry box, 2 an edit in a cell, 3 a comment's frame
+    //! range shown (picked by a click).
+    int editMode = 0;
+    std::vector<QString> highlightedNoteIds;
+    QString activeNoteId;
+    //! The new comment of mode 1, owned here until the store takes it.
+    DisplayStoreEntryNote* pendingNote = nullptr;
+
+protected:
+    //! Whether a refresh asked now runs at once: not when the last one ran less than a second
+    //! ago (`elapsed` ms, -1 for never). Then one folded refresh is scheduled, once, for the end
+    //! of that second, with `pending` set until it runs.
+    static bool refreshDue(int64_t elapsed, bool& pending,
+                           const std::function<void(int)>& schedule);
+
+    //! The refresh of the list, its entry pane and its buttons.
+    void rebuildList();
+    //! Shows the sort setting in the sort box, without a signal.
+    void showSortOrder();
+    //! Posts what the entry box holds (the Send button).
+    void submitEntry();
+    //! Posts what is being written: the edit or reply of a cell, or the new comment.
+    void submitActiveNote();
+    //! The Cancel button: asks first when there are changes.
+    void cancelWithQuestion();
+    //! The entry box's text changed.
+    void entryChanged();
+    void pickColour(const QColor& colour);
+    //! The splitter moved: the entry pane's height is kept.
+    void storePaneHeight();
+    //! Rebuilds the version menu; the view connects the returned group's `triggered`.
+    QActionGroup* rebuildVersionsMenu();
+    //! A version was chosen in the menu: its name filters the list.
+    void showChosenVersion(QAction* action);
+
+    void ResizeItemsInContentLayout(QLayout* layout, int count);
+    static void ClearLayout(QLayout* layout);
+
+    //! Whether the view shows its comments now.
+    virtual bool commentsShown() = 0;
+    //! The view's refresh, at most once a second.
+    virtual void refreshComments() = 0;
+    //! The view's refresh, at once.
+    virtual void refreshCommentsNow() = 0;
+    //! A comment was posted here: the other view refreshes when it shows comments.
+    virtual void refreshOtherView() = 0;
+
+    CommentForm form;
+
+private:
+    //! The current item and frame, a sequence's mapped to its member.
+    static void currentItemAndFrame(unsigned int& item, int& frame);
+    //! The entry box's text differs from the note's, or its frame holds drawings to post.
+    bool hasChanges(DisplayStoreEntryNote* note);
+    //! Posts the active note first when it has changes and the user says so.
+    void offerToSave(const QString& question);
+    //! After a new comment started: the highlights picked before come back when the view
+    //! keeps them, else the new comment's stay.
+    void keepHighlights(std::vector<QString> before);
+    //! Refreshes the cells of one item and frame (their text and highlight).
+    void refreshCellsOf(unsigned int item, int frame);
+    //! The list repaints once, after the changes of this turn.
+    void suspendListUpdates();
+};
