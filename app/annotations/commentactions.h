@@ -58,6 +58,30 @@ struct CommentForm {
     bool internalInSharesWhenSignedIn = false;
 };
 
+//! The form of a view whose designer form names the comment widgets as both views do; the list,
+//! its contents and the search box are the view's own.
+template <class Ui>
+CommentForm commentFormOf(QWidget* view, Ui* ui, QScrollArea* list, QWidget* listContents,
+                          QLineEdit* search) {
+    CommentForm form;
+    form.view = view;
+    form.entry = ui->textEdit_addFrameComment;
+    form.internal = ui->checkBox_Internal;
+    form.colourStrip = ui->noteColourWidget;
+    form.colourChooser = ui->noteColourSelector;
+    form.list = list;
+    form.listContents = listContents;
+    form.search = search;
+    form.sortOrder = ui->comboBox_noteSortOrder;
+    form.versions = ui->toolButton_versions;
+    form.splitter = ui->splitter_frameNotes;
+    form.message = ui->frame_backgroundMessage;
+    form.entryFrame = ui->frame_addFrameComment;
+    form.send = ui->pushbutton_addFrameComment;
+    form.cancel = ui->pushbutton_cancelFrameComment;
+    return form;
+}
+
 //! The comment list and the entry box of a comments view: the side panel's and the comments
 //! window's follow the same steps on their own widgets (`CommentForm`). The view binds its form
 //! in its constructor and supplies the few steps that are its own; its slots call the

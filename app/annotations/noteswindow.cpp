@@ -38,21 +38,8 @@ NotesWindow::NotesWindow(QWidget* parent)
     , ui(new Ui_NotesWindow) {
     instance = this;
     ui->setupUi(this);
-    form.view = this;
-    form.entry = ui->textEdit_addFrameComment;
-    form.internal = ui->checkBox_Internal;
-    form.colourStrip = ui->noteColourWidget;
-    form.colourChooser = ui->noteColourSelector;
-    form.list = ui->scrollArea;
-    form.listContents = ui->scrollAreaWidgetContents;
-    form.search = ui->lineEdit_search;
-    form.sortOrder = ui->comboBox_noteSortOrder;
-    form.versions = ui->toolButton_versions;
-    form.splitter = ui->splitter_frameNotes;
-    form.message = ui->frame_backgroundMessage;
-    form.entryFrame = ui->frame_addFrameComment;
-    form.send = ui->pushbutton_addFrameComment;
-    form.cancel = ui->pushbutton_cancelFrameComment;
+    form =
+        commentFormOf(this, ui, ui->scrollArea, ui->scrollAreaWidgetContents, ui->lineEdit_search);
     form.paneHeight = &ApplicationState::notesWindowFrameNoteEditHeight;
     form.fullResetWhenActiveGone = true;
     ui->stackedWidgets->setCurrentIndex(0);

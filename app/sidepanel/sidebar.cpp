@@ -145,21 +145,8 @@ Sidebar::Sidebar(QWidget* parent)
     ui->textEdit_addFrameComment->checkInlineEdits = true;
     ui->textEdit_addFrameComment->inSidebar = true;
 
-    form.view = this;
-    form.entry = ui->textEdit_addFrameComment;
-    form.internal = ui->checkBox_Internal;
-    form.colourStrip = ui->noteColourWidget;
-    form.colourChooser = ui->noteColourSelector;
-    form.list = ui->sidebarScrollArea;
-    form.listContents = ui->sidebarScrollAreaWidgetContents;
-    form.search = ui->lineEdit_noteSearch;
-    form.sortOrder = ui->comboBox_noteSortOrder;
-    form.versions = ui->toolButton_versions;
-    form.splitter = ui->splitter_frameNotes;
-    form.message = ui->frame_backgroundMessage;
-    form.entryFrame = ui->frame_addFrameComment;
-    form.send = ui->pushbutton_addFrameComment;
-    form.cancel = ui->pushbutton_cancelFrameComment;
+    form = commentFormOf(this, ui, ui->sidebarScrollArea, ui->sidebarScrollAreaWidgetContents,
+                         ui->lineEdit_noteSearch);
     form.paneHeight = &ApplicationState::sidebarFrameNoteEditHeight;
     form.newCommentKeepsHighlights = true;
     form.internalInSharesWhenSignedIn = true;

@@ -225,3 +225,20 @@ TEST_F(NotesWindowTest, TheWindowKeepsItsPlaceAndPaneHeight) {
     EXPECT_EQ(window->ui->splitter_frameNotes->sizes().value(1),
               GetApplicationState()->notesWindowFrameNoteEditHeight);
 }
+
+TEST_F(NotesWindowTest, AReplyIsInternalExactlyWhenItsParentIs) {
+    for (const bool internal : {true, false}) {
+        SCOPED_TRACE(internal ? "internal parent" : "public parent");
+        auto* parent = new DisplayStoreEntryNote;
+        parent->movieId = movie->id;
+        parent->mireloSegmentId = internal ? "seg-internal" : "seg-public";
+        parent->internal = internal;
+        store()->AddNote(parent);
+        QString parentId = parent->id;
+        window->SetupFrameNoteReply(parentId);
+        DisplayStoreEntryNote* reply = store()->GetNote(window->activeNoteId);
+        ASSERT_NE(nullptr, reply);
+        EXPECT_EQ(parent->mireloSegmentId, reply->parentId);
+        EXPECT_EQ(internal, reply->internal);
+    }
+}

@@ -241,3 +241,29 @@ TEST_F(SidebarComments, CancellingAnUnchangedCommentAsksNothingAndAnEmptySubmitP
     EXPECT_EQ(store()->NumberOfNotes(), 0);
     EXPECT_TRUE(MireloInstance()->published.empty());
 }
+
+TEST_F(SidebarComments, PostingOrCancellingKeepsTheUsersDrawingsOnOtherFrames) {
+    const std::vector<std::pair<const char*, std::function<void(Sidebar*)>>> cases = {
+        {"post", [](Sidebar* p) { p->on_pushbutton_addFrameComment_clicked(); }},
+        {"cancel", [](Sidebar* p) { p->CancelNoteEdit(); }},
+    };
+    for (const auto& [name, act] : cases) {
+        SCOPED_TRACE(name);
+        store()->AddDisplayEntry(square("elsewhere", 0.1F, 0.1F, 0.2F, 0.2F, movie->id, 40), false);
+        store()->AddDisplayEntry(square("draft", 0.1F, 0.1F, 0.2F, 0.2F, movie->id, 10), false);
+        entryBox()->setPlainText("with a drawing");
+        ASSERT_NE(panel->pendingNote, nullptr);
+        act(panel.get());
+        EXPECT_EQ(panel->pendingNote, nullptr);
+        EXPECT_FALSE(store()->DisplayStoreEntryExists("draft"));
+        EXPECT_TRUE(store()->DisplayStoreEntryExists("elsewhere"));
+        store()->RemoveDisplayEntry("elsewhere");
+    }
+}
+
+TEST_F(SidebarComments, EveryRebuildGivesTheEntryPaneItsStoredHeight) {
+    GetApplicationState()->sidebarFrameNoteEditHeight = 120;
+    settle();
+    panel->UpdateUserInterfaceNotesImpl();
+    EXPECT_EQ(form()->splitter_frameNotes->sizes().value(1), 120);
+}
