@@ -7,6 +7,7 @@
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/ftpparse.h"
 
+#include <QAuthenticator>
 #include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
