@@ -38,28 +38,8 @@ AzureBlockUploader::AzureBlockUploader(QObject* parent)
 
 AzureBlockUploader::~AzureBlockUploader() = default;
 
-bool AzureBlockUploader::isRunning() const {
-    QMutexLocker lock(&mutex);
-    return running;
-}
-
-bool AzureBlockUploader::isCancelled() const {
-    QMutexLocker lock(&mutex);
-    return cancelled;
-}
-
 qint64 AzureBlockUploader::totalBytes() const {
     return file ? file->size() : 0;
-}
-
-qint64 AzureBlockUploader::uploadedBytes() const {
-    QMutexLocker lock(&mutex);
-    return bytesUploaded;
-}
-
-int AzureBlockUploader::completedChunks() const {
-    QMutexLocker lock(&mutex);
-    return completedBlocks;
 }
 
 QString AzureBlockUploader::makeBlockId(int index) {
@@ -112,26 +92,14 @@ bool AzureBlockUploader::start() {
         MultipartLog::Stream(azureTag) << "No valid SAS URL set";
         return false;
     }
-    delete file;
-    file = new QFile(filePath, this);
-    if (!file->open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(azureTag) << "Cannot open file:" << filePath;
-        delete file;
-        file = nullptr;
+    if (!openSource(azureTag, file, filePath))
         return false;
-    }
-    if (file->size() == 0) {
-        MultipartLog::Stream(azureTag) << "File is empty";
-        delete file;
-        file = nullptr;
-        return false;
-    }
     {
         QMutexLocker lock(&mutex);
         bytesUploaded = 0;
         running = true;
         cancelled = false;
-        completedBlocks = 0;
+        chunksDone = 0;
         failed = false;
         ended = false;
         nextIndex = inFlight = waiting = 0;
@@ -274,7 +242,7 @@ void AzureBlockUploader::onBlockReply(QNetworkReply* reply, int index) {
         int done;
         {
             QMutexLocker lock(&mutex);
-            done = ++completedBlocks;
+            done = ++chunksDone;
             --inFlight;
         }
         MultipartLog::Stream(azureTag) << "Block" << block.index << "accepted";
@@ -344,16 +312,7 @@ void AzureBlockUploader::commitBlockList() {
         const int status = httpStatusOf(reply);
         if (reply->error() == QNetworkReply::NoError && status == 201) {
             MultipartLog::Stream(azureTag) << "Block list committed — upload complete!";
-            {
-                QMutexLocker lock(&mutex);
-                running = false;
-                if (ended)
-                    return;
-                ended = true;
-            }
-            if (file)
-                file->close();
-            emit uploadFinished();
+            finishUpload(file);
             return;
         }
         const QByteArray text = reply->readAll();

@@ -38,12 +38,8 @@ public:
     void setMaxRetries(int retries) override { maxRetries = retries < 0 ? 0 : retries; }
     bool start() override;
     void cancel() override;
-    bool isRunning() const override;
-    bool isCancelled() const override;
     qint64 totalBytes() const override;
-    qint64 uploadedBytes() const override;
     int totalChunks() const override { return int(blocks.size()); }
-    int completedChunks() const override;
 
     void setConcurrency(int n) { concurrency = n <= 0 ? 1 : qMin(n, 8); }
     void setContentType(const QString& type) { contentType = type; }
@@ -85,8 +81,6 @@ private:
     int waiting = 0; // blocks out a retry wait
     bool committing = false;
     QHash<int, qint64> sentPerBlock;
-    qint64 bytesUploaded = 0;
-    int completedBlocks = 0;
     RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };

@@ -29,26 +29,6 @@ B2NativeUploader::B2NativeUploader(QObject* parent)
 
 B2NativeUploader::~B2NativeUploader() = default;
 
-bool B2NativeUploader::isRunning() const {
-    QMutexLocker lock(&mutex);
-    return running;
-}
-
-bool B2NativeUploader::isCancelled() const {
-    QMutexLocker lock(&mutex);
-    return cancelled;
-}
-
-qint64 B2NativeUploader::uploadedBytes() const {
-    QMutexLocker lock(&mutex);
-    return bytesUploaded;
-}
-
-int B2NativeUploader::completedChunks() const {
-    QMutexLocker lock(&mutex);
-    return chunksDone;
-}
-
 bool B2NativeUploader::stopped() const {
     QMutexLocker lock(&mutex);
     return cancelled || failed;
@@ -324,18 +304,7 @@ void B2NativeUploader::onSingleFinished(QNetworkReply* reply) {
     const int status = httpStatusOf(reply);
     if (status == 200 && reply->error() == QNetworkReply::NoError) {
         MultipartLog::Stream(b2Tag) << "Single-file upload complete";
-        {
-            QMutexLocker lock(&mutex);
-            running = false;
-            chunksDone = 1;
-            bytesUploaded = bytesTotal;
-            if (ended)
-                return;
-            ended = true;
-        }
-        emit chunkCompleted(1, 1);
-        emit uploadProgress(bytesTotal, bytesTotal);
-        emit uploadFinished();
+        finishWhole(bytesTotal);
         return;
     }
     const QString body = QString::fromUtf8(reply->readAll()).trimmed();
@@ -655,14 +624,7 @@ void B2NativeUploader::confirmFinish(bool ok, const QString& message) {
         return;
     }
     MultipartLog::Stream(b2Tag) << "Multi-file upload complete!";
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
-    }
-    emit uploadFinished();
+    finishUpload(nullptr);
 }
 
 void B2NativeUploader::confirmCancel() {
@@ -699,13 +661,8 @@ void B2NativeUploader::reportBackendError(const QString& message) {
 }
 
 void B2NativeUploader::finishCancellation() {
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
-    }
+    if (!endOnce())
+        return;
     MultipartLog::Stream(b2Tag) << "Upload cancelled";
     emit uploadCancelled();
 }

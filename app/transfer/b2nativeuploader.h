@@ -54,12 +54,8 @@ public:
     void setMaxRetries(int retries) override { maxRetries = retries < 0 ? 0 : retries; }
     bool start() override;
     void cancel() override;
-    bool isRunning() const override;
-    bool isCancelled() const override;
     qint64 totalBytes() const override { return bytesTotal; }
-    qint64 uploadedBytes() const override;
     int totalChunks() const override { return multi ? int(parts.size()) : 1; }
-    int completedChunks() const override;
 
     void setConcurrency(int count) { concurrency = count < 1 ? 1 : count; }
     void setContentType(const QString& type) { contentType = type; }
@@ -119,8 +115,6 @@ private:
 
     qint64 bytesTotal = 0;
     bool multi = false;
-    qint64 bytesUploaded = 0;
-    int chunksDone = 0;
     QUrl uploadUrl;
     QString authToken;
     QString fileName;

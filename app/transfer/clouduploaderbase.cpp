@@ -2,6 +2,7 @@
 
 #include "app/transfer/multipartlog.h"
 
+#include <QFile>
 #include <QFutureWatcher>
 #include <QIODevice>
 #include <QNetworkReply>
@@ -56,4 +57,81 @@ void CloudUploaderBase::fail(const char* tag, QIODevice* file, const QString& me
         file->close();
     }
     emit uploadFailed(message);
+}
+
+bool CloudUploaderBase::endOnce() {
+    QMutexLocker lock(&mutex);
+    running = false;
+    if (ended) {
+        return false;
+    }
+    ended = true;
+    return true;
+}
+
+void CloudUploaderBase::finishUpload(QIODevice* file) {
+    if (!endOnce()) {
+        return;
+    }
+    if (file) {
+        file->close();
+    }
+    emit uploadFinished();
+}
+
+void CloudUploaderBase::finishWhole(qint64 total) {
+    {
+        QMutexLocker lock(&mutex);
+        chunksDone = 1;
+        bytesUploaded = total;
+    }
+    if (!endOnce()) {
+        return;
+    }
+    emit chunkCompleted(1, 1);
+    emit uploadProgress(total, total);
+    emit uploadFinished();
+}
+
+void CloudUploaderBase::endCancelled() {
+    if (endOnce()) {
+        emit uploadCancelled();
+    }
+}
+
+bool CloudUploaderBase::openSource(const char* tag, QFile*& file, const QString& path) {
+    delete file;
+    file = new QFile(path, this);
+    const bool opened = file->open(QIODevice::ReadOnly);
+    if (opened && file->size() > 0) {
+        return true;
+    }
+    if (opened) {
+        MultipartLog::Stream(tag) << "File is empty";
+    } else {
+        MultipartLog::Stream(tag) << "Cannot open file:" << path;
+    }
+    delete file;
+    file = nullptr;
+    return false;
+}
+
+bool CloudUploaderBase::isRunning() const {
+    QMutexLocker lock(&mutex);
+    return running;
+}
+
+bool CloudUploaderBase::isCancelled() const {
+    QMutexLocker lock(&mutex);
+    return cancelled;
+}
+
+qint64 CloudUploaderBase::uploadedBytes() const {
+    QMutexLocker lock(&mutex);
+    return bytesUploaded;
+}
+
+int CloudUploaderBase::completedChunks() const {
+    QMutexLocker lock(&mutex);
+    return chunksDone;
 }

@@ -9,6 +9,7 @@
 
 // One cloud upload back end: it sends one local file to one storage service and ends every upload
 // that start() began with exactly one of uploadFinished, uploadFailed or uploadCancelled.
+class QFile;
 class QIODevice;
 class QNetworkReply;
 
@@ -27,12 +28,12 @@ public:
     virtual void setMaxRetries(int retries) = 0;
     virtual bool start() = 0;
     virtual void cancel() = 0;
-    virtual bool isRunning() const = 0;
-    virtual bool isCancelled() const = 0;
+    virtual bool isRunning() const;
+    virtual bool isCancelled() const;
     virtual qint64 totalBytes() const = 0;
-    virtual qint64 uploadedBytes() const = 0;
+    virtual qint64 uploadedBytes() const;
     virtual int totalChunks() const = 0;
-    virtual int completedChunks() const = 0;
+    virtual int completedChunks() const;
 
 signals:
     void uploadProgress(qint64 bytesSent, qint64 bytesTotal);
@@ -45,13 +46,28 @@ protected:
     //! Ends the upload as failed, once: logs the message under the back end's tag, closes `file`
     //! when given and emits `uploadFailed`. Nothing happens when the upload has already ended.
     void fail(const char* tag, QIODevice* file, const QString& message);
+    //! The upload no longer runs; true the first time it ends (the caller then sends the one
+    //! ending signal), false when it had ended already.
+    bool endOnce();
+    //! Ends the upload as finished, once: closes `file` when given, emits `uploadFinished`.
+    void finishUpload(QIODevice* file);
+    //! Ends an upload sent in one request as finished, once: one chunk of `total` bytes done,
+    //! then `chunkCompleted`, `uploadProgress` and `uploadFinished`.
+    void finishWhole(qint64 total);
+    //! Ends the upload as cancelled, once: emits `uploadCancelled`.
+    void endCancelled();
+    //! Opens `path` for reading in place of `file` (owned by this back end); false, with `file`
+    //! null and the reason logged under `tag`, when it cannot be opened or is empty.
+    bool openSource(const char* tag, QFile*& file, const QString& path);
 
     // The state every back end shares; `mutex` guards it.
     mutable QMutex mutex;
     bool running = false;
     bool cancelled = false;
     bool failed = false;
-    bool ended = false; //!< an ending signal went out
+    bool ended = false;       //!< an ending signal went out
+    qint64 bytesUploaded = 0; //!< bytes the service has confirmed
+    int chunksDone = 0;       //!< chunks, blocks or parts the service has confirmed
 };
 
 //! Runs fn after ms milliseconds unless context is destroyed first. Back ends wait out their

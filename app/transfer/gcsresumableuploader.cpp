@@ -51,26 +51,6 @@ void GCSResumableUploader::resumeFrom(qint64 offset) {
     queryBeforeStart = offset == 0;
 }
 
-bool GCSResumableUploader::isRunning() const {
-    QMutexLocker lock(&mutex);
-    return running;
-}
-
-bool GCSResumableUploader::isCancelled() const {
-    QMutexLocker lock(&mutex);
-    return cancelled;
-}
-
-qint64 GCSResumableUploader::uploadedBytes() const {
-    QMutexLocker lock(&mutex);
-    return bytesUploaded;
-}
-
-int GCSResumableUploader::completedChunks() const {
-    QMutexLocker lock(&mutex);
-    return chunksDone;
-}
-
 qint64 GCSResumableUploader::computeTotalChunks() const {
     if (fileSize == 0 || chunkSize == 0)
         return 0;
@@ -99,21 +79,9 @@ bool GCSResumableUploader::start() {
         MultipartLog::Stream(gcsTag) << "No valid resumable session URI set";
         return false;
     }
-    delete file;
-    file = new QFile(filePath, this);
-    if (!file->open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(gcsTag) << "Cannot open file:" << filePath;
-        delete file;
-        file = nullptr;
+    if (!openSource(gcsTag, file, filePath))
         return false;
-    }
     fileSize = file->size();
-    if (fileSize == 0) {
-        MultipartLog::Stream(gcsTag) << "File is empty";
-        delete file;
-        file = nullptr;
-        return false;
-    }
     {
         QMutexLocker lock(&mutex);
         failed = false;
@@ -385,16 +353,7 @@ void GCSResumableUploader::retryAfterWait(int status, const QString& error) {
 }
 
 void GCSResumableUploader::finish() {
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
-    }
-    if (file)
-        file->close();
-    emit uploadFinished();
+    finishUpload(file);
 }
 
 void GCSResumableUploader::fail(const QString& message) {
@@ -409,17 +368,6 @@ bool GCSResumableUploader::endIfCancelled() {
     }
     endCancelled();
     return true;
-}
-
-void GCSResumableUploader::endCancelled() {
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
-    }
-    emit uploadCancelled();
 }
 
 void GCSResumableUploader::cancel() {

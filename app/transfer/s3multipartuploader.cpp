@@ -66,26 +66,6 @@ void S3MultipartUploader::setMaxRetries(int retries) {
     maxRetries = retries < 0 ? 0 : retries;
 }
 
-bool S3MultipartUploader::isRunning() const {
-    QMutexLocker lock(&mutex);
-    return running;
-}
-
-bool S3MultipartUploader::isCancelled() const {
-    QMutexLocker lock(&mutex);
-    return cancelled;
-}
-
-qint64 S3MultipartUploader::uploadedBytes() const {
-    QMutexLocker lock(&mutex);
-    return bytesUploaded;
-}
-
-int S3MultipartUploader::completedChunks() const {
-    QMutexLocker lock(&mutex);
-    return chunksCompleted;
-}
-
 int S3MultipartUploader::totalChunks() const {
     return multipartMode ? int(parts.size()) : 1;
 }
@@ -160,20 +140,8 @@ bool S3MultipartUploader::start() {
     } else if (!presignedUrl.isValid() || presignedUrl.isEmpty()) {
         return refuse("Single-part mode: no presigned URL set");
     }
-    delete file;
-    file = new QFile(filePath, this);
-    if (!file->open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(s3Tag) << "Cannot open file:" << filePath;
-        delete file;
-        file = nullptr;
+    if (!openSource(s3Tag, file, filePath))
         return false;
-    }
-    if (file->size() == 0) {
-        MultipartLog::Stream(s3Tag) << "File is empty";
-        delete file;
-        file = nullptr;
-        return false;
-    }
     const qint64 size = file->size();
     if (multipartMode && !initiationMode) {
         // The layout is checked before anything is sent, as S3 would refuse it at completion.
@@ -190,7 +158,7 @@ bool S3MultipartUploader::start() {
     {
         QMutexLocker lock(&mutex);
         bytesUploaded = 0;
-        chunksCompleted = 0;
+        chunksDone = 0;
         nextPartIndex = 0;
         activeRequests = 0;
         running = true;
@@ -362,7 +330,7 @@ void S3MultipartUploader::onPartFinished(QNetworkReply* reply, int index) {
     int done;
     {
         QMutexLocker lock(&mutex);
-        done = ++chunksCompleted;
+        done = ++chunksDone;
         --activeRequests;
     }
     MultipartLog::Stream(s3Tag) << "Part" << part.partNumber << "done, ETag:" << part.etag;
@@ -412,16 +380,7 @@ void S3MultipartUploader::completeUpload() {
             return;
         }
         MultipartLog::Stream(s3Tag) << "Multipart upload complete!";
-        {
-            QMutexLocker lock(&mutex);
-            running = false;
-            if (ended)
-                return;
-            ended = true;
-        }
-        if (file)
-            file->close();
-        emit uploadFinished();
+        finishUpload(file);
     });
 }
 
@@ -557,33 +516,11 @@ void S3MultipartUploader::onSinglePartFinished(QNetworkReply* reply) {
         return;
     }
     MultipartLog::Stream(s3Tag) << "Single-part upload complete";
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        chunksCompleted = 1;
-        bytesUploaded = bytesTotal;
-        if (ended)
-            return;
-        ended = true;
-    }
-    emit chunkCompleted(1, 1);
-    emit uploadProgress(bytesTotal, bytesTotal);
-    emit uploadFinished();
+    finishWhole(bytesTotal);
 }
 
 void S3MultipartUploader::fail(const QString& message) {
     CloudUploaderBase::fail(s3Tag, file, message);
-}
-
-void S3MultipartUploader::endCancelled() {
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
-    }
-    emit uploadCancelled();
 }
 
 void S3MultipartUploader::cancel() {

@@ -38,12 +38,8 @@ public:
     void setMaxRetries(int retries) override;
     bool start() override;
     void cancel() override;
-    bool isRunning() const override;
-    bool isCancelled() const override;
     qint64 totalBytes() const override { return bytesTotal; }
-    qint64 uploadedBytes() const override;
     int totalChunks() const override;
-    int completedChunks() const override;
 
     void setConcurrency(int count);
     void setInitiationUrl(const QUrl& url);
@@ -82,7 +78,6 @@ private:
     void uploadSinglePart();
     void onSinglePartFinished(QNetworkReply* reply);
     void fail(const QString& message);
-    void endCancelled();
 
     QUrl presignedUrl;
     QString filePath;
@@ -102,8 +97,6 @@ private:
     int activeRequests = 0;
     QHash<int, qint64> partBytesSent;
     qint64 bytesTotal = 0;
-    qint64 bytesUploaded = 0;
-    int chunksCompleted = 0;
     bool completing = false; // the completion request is out; a cancel no longer stops it
     RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
