@@ -332,12 +332,8 @@ void AzureBlockUploader::fail(const QString& message) {
 }
 
 void AzureBlockUploader::cancel() {
-    {
-        QMutexLocker lock(&mutex);
-        if (!running || cancelled)
-            return;
-        cancelled = true;
-    }
+    if (!markCancelled())
+        return;
     MultipartLog::Stream(azureTag) << "Cancellation requested";
     // With every outstanding block out a retry wait nothing is in flight: end now.
     completeCancelIfIdle();

@@ -672,12 +672,8 @@ void B2NativeUploader::fail(const QString& message) {
 }
 
 void B2NativeUploader::cancel() {
-    {
-        QMutexLocker lock(&mutex);
-        if (!running || cancelled)
-            return;
-        cancelled = true;
-    }
+    if (!markCancelled())
+        return;
     MultipartLog::Stream(b2Tag) << "Cancellation requested";
     if (!multi) {
         if (awaitingSingleStart || singleWaiting) {

@@ -59,6 +59,15 @@ void CloudUploaderBase::fail(const char* tag, QIODevice* file, const QString& me
     emit uploadFailed(message);
 }
 
+bool CloudUploaderBase::markCancelled() {
+    QMutexLocker lock(&mutex);
+    if (!running || cancelled) {
+        return false;
+    }
+    cancelled = true;
+    return true;
+}
+
 bool CloudUploaderBase::endOnce() {
     QMutexLocker lock(&mutex);
     running = false;

@@ -46,6 +46,8 @@ protected:
     //! Ends the upload as failed, once: logs the message under the back end's tag, closes `file`
     //! when given and emits `uploadFailed`. Nothing happens when the upload has already ended.
     void fail(const char* tag, QIODevice* file, const QString& message);
+    //! Marks a running upload cancelled; false when none runs or it is cancelled already.
+    bool markCancelled();
     //! The upload no longer runs; true the first time it ends (the caller then sends the one
     //! ending signal), false when it had ended already.
     bool endOnce();

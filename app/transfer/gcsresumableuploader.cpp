@@ -371,12 +371,11 @@ bool GCSResumableUploader::endIfCancelled() {
 }
 
 void GCSResumableUploader::cancel() {
+    if (!markCancelled())
+        return;
     bool idle;
     {
         QMutexLocker lock(&mutex);
-        if (!running || cancelled)
-            return;
-        cancelled = true;
         idle = waiting; // a retry wait has nothing in flight to report the end
     }
     MultipartLog::Stream(gcsTag) << "Cancellation requested at byte" << uploadedBytes();

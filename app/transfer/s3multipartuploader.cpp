@@ -524,12 +524,11 @@ void S3MultipartUploader::fail(const QString& message) {
 }
 
 void S3MultipartUploader::cancel() {
+    if (!markCancelled())
+        return;
     bool idle;
     {
         QMutexLocker lock(&mutex);
-        if (!running || cancelled)
-            return;
-        cancelled = true;
         // Nothing in flight (waiting for part URLs or out every retry wait): no reply will come
         // back to report the cancellation, so it ends here.
         idle = awaitingPartUrls || (activeRequests == 0 && !completing);

@@ -240,6 +240,29 @@ TEST_F(CurlDownloadTest, TheMaskCoversEverySecretLine) {
     EXPECT_EQ("ftp://h/d%20e/50%25.mov", curlframe::urlText(QUrl("ftp://h/d e/50%25.mov")));
 }
 
+TEST_F(CurlDownloadTest, ADebugChunkEndsAtItsFirstZeroByte) {
+    const char chunk[] = "PASS hunter2\r\n\0PASS second";
+    EXPECT_EQ("PASS ****", curlframe::debugText(2, chunk, sizeof chunk - 1));
+    const char header[] = "Cookie: a=b\0";
+    EXPECT_EQ("Cookie: ****", curlframe::debugText(2, header, sizeof header - 1));
+}
+
+TEST_F(CurlDownloadTest, TheEndOfATransferClearsOnlyItsOwnDirection) {
+    Movie* movie = remoteItem("both.mov", server.url("/media/shot.mov"));
+    const unsigned int id = movie->id;
+    for (const auto direction : {curlframe::Direction::Upload, curlframe::Direction::Download}) {
+        movie->downloading = true;
+        movie->uploading = true;
+        movie->transferProgress = 10;
+        curlframe::postTransferEnd(id, direction, QStringLiteral("Done"), true);
+        ASSERT_TRUE(waitFor([&] { return movie->transferProgress == 100; }));
+        EXPECT_EQ(direction == curlframe::Direction::Upload, movie->downloading);
+        EXPECT_EQ(direction == curlframe::Direction::Download, movie->uploading);
+        EXPECT_EQ("Done", movie->transferStatusText);
+        EXPECT_TRUE(movie->transferStatusIsError);
+    }
+}
+
 TEST_F(CurlDownloadTest, ResolversRelocateAndOpenSessions) {
     server.setPlan([this](const mirelo::test::HttpRequest& request, int) {
         RangeFault fault;
