@@ -32,9 +32,7 @@ QUrl withComp(const QUrl& sas, const QString& comp, const QString& blockId) {
 } // namespace
 
 AzureBlockUploader::AzureBlockUploader(QObject* parent)
-    : CloudUploaderBase(parent)
-    , network(new QNetworkAccessManager(this))
-    , retryScheduler(realRetryScheduler()) {}
+    : CloudUploaderBase(parent) {}
 
 AzureBlockUploader::~AzureBlockUploader() = default;
 
@@ -209,16 +207,7 @@ void AzureBlockUploader::sendBlock(int index) {
     MultipartLog::Stream(azureTag) << "PUT block" << block.index << "id" << block.id << "offset"
                                    << block.offset << "size" << block.size;
     connect(reply, &QNetworkReply::uploadProgress, this, [this, index](qint64 sent, qint64) {
-        const qint64 delta = sent - sentPerBlock.value(index, 0);
-        if (delta <= 0)
-            return;
-        sentPerBlock[index] = sent;
-        qint64 now;
-        {
-            QMutexLocker lock(&mutex);
-            now = bytesUploaded += delta;
-        }
-        emit uploadProgress(now, totalBytes());
+        countSent(sentPerBlock, index, sent, totalBytes());
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
         onBlockReply(reply, index);

@@ -43,7 +43,6 @@ public:
 
     void setConcurrency(int n) { concurrency = n <= 0 ? 1 : qMin(n, 8); }
     void setContentType(const QString& type) { contentType = type; }
-    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
     //! A block request that moves no data for this long fails into the retry path.
     void setTransferTimeout(int ms) { transferTimeoutMs = ms; }
     qint64 blockSizeSetting() const { return blockSize; }
@@ -73,7 +72,6 @@ private:
     int concurrency = 4;
     int maxRetries = 3;
     QString contentType = QStringLiteral("application/octet-stream");
-    QNetworkAccessManager* network;
     QFile* file = nullptr;
     QList<Block> blocks;
     int nextIndex = 0;
@@ -81,6 +79,5 @@ private:
     int waiting = 0; // blocks out a retry wait
     bool committing = false;
     QHash<int, qint64> sentPerBlock;
-    RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };

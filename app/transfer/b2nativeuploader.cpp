@@ -23,9 +23,7 @@ bool connectionIssue(QNetworkReply* reply) {
 } // namespace
 
 B2NativeUploader::B2NativeUploader(QObject* parent)
-    : CloudUploaderBase(parent)
-    , network(new QNetworkAccessManager(this))
-    , retryScheduler(realRetryScheduler()) {}
+    : CloudUploaderBase(parent) {}
 
 B2NativeUploader::~B2NativeUploader() = default;
 
@@ -497,16 +495,7 @@ void B2NativeUploader::uploadPart(int index) {
     }
     const int number = part.partNumber;
     connect(reply, &QNetworkReply::uploadProgress, this, [this, number](qint64 sent, qint64) {
-        const qint64 increase = sent - partBytesSent.value(number, 0);
-        if (increase <= 0)
-            return;
-        partBytesSent[number] = sent;
-        qint64 now;
-        {
-            QMutexLocker lock(&mutex);
-            now = bytesUploaded += increase;
-        }
-        emit uploadProgress(now, bytesTotal);
+        countSent(partBytesSent, number, sent, bytesTotal);
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
         onPartFinished(reply, index);

@@ -60,7 +60,6 @@ public:
     void setConcurrency(int count) { concurrency = count < 1 ? 1 : count; }
     void setContentType(const QString& type) { contentType = type; }
     void setForceMode(Mode mode) { forceMode = mode; }
-    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
     //! A POST that moves no data for this long fails into the retry path.
     void setTransferTimeout(int ms) { transferTimeoutMs = ms; }
     qint64 partSizeSetting() const { return partSize; }
@@ -133,7 +132,5 @@ private:
     QHash<int, qint64> partBytesSent;
     QList<int> waitingParts; // parts out a retry wait
     int hashCount = 0;
-    QNetworkAccessManager* network;
-    RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };

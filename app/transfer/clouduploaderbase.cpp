@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QIODevice>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPromise>
 #include <QThreadPool>
@@ -42,6 +43,11 @@ void runOnPool(QObject* context, std::function<QByteArray()> work,
     });
 }
 
+CloudUploaderBase::CloudUploaderBase(QObject* parent)
+    : QObject(parent)
+    , network(new QNetworkAccessManager(this))
+    , retryScheduler(realRetryScheduler()) {}
+
 void CloudUploaderBase::fail(const char* tag, QIODevice* file, const QString& message) {
     {
         QMutexLocker lock(&mutex);
@@ -57,6 +63,21 @@ void CloudUploaderBase::fail(const char* tag, QIODevice* file, const QString& me
         file->close();
     }
     emit uploadFailed(message);
+}
+
+void CloudUploaderBase::countSent(QHash<int, qint64>& sentSoFar, int key, qint64 sent,
+                                  qint64 total) {
+    const qint64 delta = sent - sentSoFar.value(key, 0);
+    if (delta <= 0) {
+        return;
+    }
+    sentSoFar[key] = sent;
+    qint64 now;
+    {
+        QMutexLocker lock(&mutex);
+        now = bytesUploaded += delta;
+    }
+    emit uploadProgress(now, total);
 }
 
 bool CloudUploaderBase::markCancelled() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -11,7 +12,15 @@
 // that start() began with exactly one of uploadFinished, uploadFailed or uploadCancelled.
 class QFile;
 class QIODevice;
+class QNetworkAccessManager;
 class QNetworkReply;
+
+//! Runs fn after ms milliseconds unless context is destroyed first. Back ends wait out their
+//! retry delays through one of these so that tests can run the waits at once.
+using RetryScheduler = std::function<void(int ms, QObject* context, std::function<void()> fn)>;
+
+//! The scheduler on Qt's timers.
+RetryScheduler realRetryScheduler();
 
 //! The HTTP status of a finished reply; 0 when no status arrived.
 int httpStatusOf(QNetworkReply* reply);
@@ -19,8 +28,7 @@ int httpStatusOf(QNetworkReply* reply);
 class CloudUploaderBase : public QObject {
     Q_OBJECT
 public:
-    explicit CloudUploaderBase(QObject* parent)
-        : QObject(parent) {}
+    explicit CloudUploaderBase(QObject* parent);
 
     virtual void setResumableUrl(const QUrl& url) = 0;
     virtual void setFilePath(const QString& path) = 0;
@@ -34,6 +42,7 @@ public:
     virtual qint64 uploadedBytes() const;
     virtual int totalChunks() const = 0;
     virtual int completedChunks() const;
+    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
 
 signals:
     void uploadProgress(qint64 bytesSent, qint64 bytesTotal);
@@ -46,6 +55,10 @@ protected:
     //! Ends the upload as failed, once: logs the message under the back end's tag, closes `file`
     //! when given and emits `uploadFailed`. Nothing happens when the upload has already ended.
     void fail(const char* tag, QIODevice* file, const QString& message);
+    //! Counts what the request of piece `key` reports sent (`sentSoFar` holds its last report)
+    //! into `bytesUploaded` and emits `uploadProgress` of `total`; a report that adds nothing is
+    //! dropped.
+    void countSent(QHash<int, qint64>& sentSoFar, int key, qint64 sent, qint64 total);
     //! Marks a running upload cancelled; false when none runs or it is cancelled already.
     bool markCancelled();
     //! The upload no longer runs; true the first time it ends (the caller then sends the one
@@ -62,6 +75,9 @@ protected:
     //! null and the reason logged under `tag`, when it cannot be opened or is empty.
     bool openSource(const char* tag, QFile*& file, const QString& path);
 
+    QNetworkAccessManager* network; //!< the back end's own manager
+    RetryScheduler retryScheduler;
+
     // The state every back end shares; `mutex` guards it.
     mutable QMutex mutex;
     bool running = false;
@@ -71,13 +87,6 @@ protected:
     qint64 bytesUploaded = 0; //!< bytes the service has confirmed
     int chunksDone = 0;       //!< chunks, blocks or parts the service has confirmed
 };
-
-//! Runs fn after ms milliseconds unless context is destroyed first. Back ends wait out their
-//! retry delays through one of these so that tests can run the waits at once.
-using RetryScheduler = std::function<void(int ms, QObject* context, std::function<void()> fn)>;
-
-//! The scheduler on Qt's timers.
-RetryScheduler realRetryScheduler();
 
 //! Runs work on a pool thread, then done with its result on context's thread; done never runs
 //! once context is destroyed. Back ends hash file windows through this, off the GUI thread.

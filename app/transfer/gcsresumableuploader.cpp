@@ -26,9 +26,7 @@ qint64 rangeLast(const QByteArray& range) {
 } // namespace
 
 GCSResumableUploader::GCSResumableUploader(QObject* parent)
-    : CloudUploaderBase(parent)
-    , network(new QNetworkAccessManager(this))
-    , retryScheduler(realRetryScheduler()) {}
+    : CloudUploaderBase(parent) {}
 
 GCSResumableUploader::~GCSResumableUploader() = default;
 

@@ -32,7 +32,6 @@ public:
 
     void resumeFrom(qint64 offset);
     qint64 chunkSizeSetting() const { return chunkSize; }
-    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
     //! A chunk or query request that moves no data for this long fails into the retry path.
     void setTransferTimeout(int ms) { transferTimeoutMs = ms; }
 
@@ -59,13 +58,11 @@ private:
     int maxRetries = 3;
     qint64 resumeOffset = 0;
     bool queryBeforeStart = true;
-    QNetworkAccessManager* network;
     QFile* file = nullptr;
     qint64 fileSize = 0;
     qint64 nextOffset = 0;
     int chunkCount = 0;
     int retryCount = 0;
     bool waiting = false; // a retry wait, with nothing in flight
-    RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };

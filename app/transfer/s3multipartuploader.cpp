@@ -27,9 +27,7 @@ QString xmlEscaped(const QString& text) {
 } // namespace
 
 S3MultipartUploader::S3MultipartUploader(QObject* parent)
-    : CloudUploaderBase(parent)
-    , network(new QNetworkAccessManager(this))
-    , retryScheduler(realRetryScheduler()) {}
+    : CloudUploaderBase(parent) {}
 
 S3MultipartUploader::~S3MultipartUploader() = default;
 
@@ -252,17 +250,7 @@ void S3MultipartUploader::uploadPart(int index) {
     reader->setParent(reply);
     const int number = part.partNumber;
     connect(reply, &QNetworkReply::uploadProgress, this, [this, number](qint64 sent, qint64) {
-        const qint64 delta = sent - partBytesSent.value(number, 0);
-        if (delta < 1)
-            return;
-        partBytesSent[number] = sent;
-        qint64 now;
-        {
-            QMutexLocker lock(&mutex);
-            bytesUploaded += delta;
-            now = bytesUploaded;
-        }
-        emit uploadProgress(now, bytesTotal);
+        countSent(partBytesSent, number, sent, bytesTotal);
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
         onPartFinished(reply, index);

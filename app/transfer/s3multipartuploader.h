@@ -50,7 +50,6 @@ public:
     int concurrencySetting() const { return concurrency; }
     int maxRetriesSetting() const { return maxRetries; }
     //! Retry delays run through this scheduler (tests run them at once).
-    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
     //! A part or completion request that moves no data for this long fails into the retry path.
     void setTransferTimeout(int ms) { transferTimeoutMs = ms; }
 
@@ -90,7 +89,6 @@ private:
     bool multipartMode = false;
     bool initiationMode = false;
     bool awaitingPartUrls = false;
-    QNetworkAccessManager* network;
     QFile* file = nullptr;
     QList<Part> parts;
     int nextPartIndex = 0;
@@ -98,6 +96,5 @@ private:
     QHash<int, qint64> partBytesSent;
     qint64 bytesTotal = 0;
     bool completing = false; // the completion request is out; a cancel no longer stops it
-    RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };
