@@ -207,35 +207,17 @@ void CurlDownload::run() {
             }
         });
     } else if (result == CURLE_LOGIN_DENIED) {
-        curlframe::postToGui([id] {
-            PlaylistController* playlist = GetPlaylistController();
-            if (!playlist->MovieIndexIsValid(id)) {
-                return;
-            }
-            Movie* movie = playlist->GetMovie(id);
-            if (!movie->fileTransferAccount) {
-                return;
-            }
-            switch (playlist->AuthenticateDownloadTransfer(id, movie->fileTransferAccount)) {
-                case 1:
-                    playlist->Lock();
-                    GetDownloadController()->addDownloadTask(id);
-                    playlist->UnLock();
-                    break;
-                case 2:
-                    GetDownloadController()->endTransfer(id, tr("Waiting Authentication"), false);
-                    break;
-                case 0:
-                    GetDownloadController()->endTransfer(id, tr("Authentication Error"), true);
-                    movie = playlist->GetMovie(id);
-                    movie->transferState = 5;
-                    movie->fileTransferAccount.reset();
-                    refreshTransferRow(id);
-                    break;
-                default:
-                    break;
-            }
-        });
+        curlframe::CredentialsPath path;
+        path.ask = [](unsigned int item, std::shared_ptr<FileTransferAccount> account) {
+            return GetPlaylistController()->AuthenticateDownloadTransfer(item, account);
+        };
+        path.retry = [](unsigned int item) { GetDownloadController()->addDownloadTask(item); };
+        path.end = [](unsigned int item, const QString& text, bool final) {
+            GetDownloadController()->endTransfer(item, text, final);
+        };
+        path.waiting = tr("Waiting Authentication");
+        path.refused = tr("Authentication Error");
+        curlframe::postCredentialsPath(id, std::move(path));
     } else if (_abortedByUser) {
         endTransfer(movieId, tr("Aborted"), true);
         setTransferStatus(movieId, 5);

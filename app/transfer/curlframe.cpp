@@ -343,6 +343,44 @@ void postTransferProgress(unsigned int movieId, quint64 now, quint64 total) {
     });
 }
 
+void postCredentialsPath(unsigned int movieId, CredentialsPath path) {
+    postToGui([movieId, path = std::move(path)] {
+        PlaylistController* playlist = GetPlaylistController();
+        if (!playlist->MovieIndexIsValid(movieId)) {
+            return;
+        }
+        std::shared_ptr<FileTransferAccount> account;
+        {
+            TransferPlaylistLock lock;
+            account = playlist->GetMovie(movieId)->fileTransferAccount;
+        }
+        if (!account) {
+            return;
+        }
+        switch (path.ask(movieId, account)) {
+            case 1: {
+                TransferPlaylistLock lock;
+                path.retry(movieId);
+                break;
+            }
+            case 2:
+                path.end(movieId, path.waiting, false);
+                break;
+            case 0: {
+                path.end(movieId, path.refused, true);
+                TransferPlaylistLock lock;
+                Movie* movie = playlist->GetMovie(movieId);
+                movie->transferState = 5;
+                movie->fileTransferAccount.reset();
+                break;
+            }
+            default:
+                return;
+        }
+        refreshTransferRow(movieId);
+    });
+}
+
 void postTransferEnd(unsigned int movieId, Direction direction, const QString& text, bool final) {
     postToGui([movieId, direction, text, final] {
         PlaylistController* playlist = GetPlaylistController();

@@ -5,7 +5,9 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 
+class FileTransferAccount;
 class FTPFileTransferAccount;
 
 // The frame every libcurl worker shares: the handle's options (protocols, time-outs, proxy,
@@ -102,5 +104,21 @@ enum class Direction { Download, Upload };
 //! Posts the end of the item's transfer: progress 100, no longer transferring in `direction`,
 //! and the text (when not empty) with its final flag.
 void postTransferEnd(unsigned int movieId, Direction direction, const QString& text, bool final);
+
+//! What follows a login the server refused, on the GUI thread.
+struct CredentialsPath {
+    //! Asks for credentials for the item's account: 1 remembered ones were put in, 2 the
+    //! credentials dialog holds the item, 0 refused.
+    std::function<int(unsigned int movieId, std::shared_ptr<FileTransferAccount> account)> ask;
+    //! A new transfer of the item (after 1, under the playlist lock).
+    std::function<void(unsigned int movieId)> retry;
+    //! The controller's end of the item's transfer with a status text.
+    std::function<void(unsigned int movieId, const QString& text, bool final)> end;
+    QString waiting; //!< the text after 2
+    QString refused; //!< the text after 0; the item then stops (state 5) without its account
+};
+//! Posts the credentials path of an item whose login was refused; an item gone or without an
+//! account is left alone.
+void postCredentialsPath(unsigned int movieId, CredentialsPath path);
 
 } // namespace curlframe

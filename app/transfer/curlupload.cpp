@@ -173,39 +173,17 @@ void CurlUpload::run() {
             }
         });
     } else if (result == CURLE_LOGIN_DENIED) {
-        curlframe::postToGui([id] {
-            PlaylistController* playlist = GetPlaylistController();
-            if (!playlist->MovieIndexIsValid(id)) {
-                return;
-            }
-            std::shared_ptr<FileTransferAccount> account;
-            {
-                TransferPlaylistLock lock;
-                account = playlist->GetMovie(id)->fileTransferAccount;
-            }
-            if (!account) {
-                return;
-            }
-            switch (playlist->AuthenticateUploadTransfer(id, account)) {
-                case 1:
-                    GetUploadController()->addUploadTask(id);
-                    break;
-                case 2:
-                    GetUploadController()->endTransfer(id, tr("Waiting Authentication"), false);
-                    break;
-                case 0: {
-                    GetUploadController()->endTransfer(id, tr("Authentication Error"), true);
-                    TransferPlaylistLock lock;
-                    Movie* movie = playlist->GetMovie(id);
-                    movie->transferState = 5;
-                    movie->fileTransferAccount.reset();
-                    break;
-                }
-                default:
-                    break;
-            }
-            refreshTransferRow(id);
-        });
+        curlframe::CredentialsPath path;
+        path.ask = [](unsigned int item, std::shared_ptr<FileTransferAccount> account) {
+            return GetPlaylistController()->AuthenticateUploadTransfer(item, account);
+        };
+        path.retry = [](unsigned int item) { GetUploadController()->addUploadTask(item); };
+        path.end = [](unsigned int item, const QString& text, bool final) {
+            GetUploadController()->endTransfer(item, text, final);
+        };
+        path.waiting = tr("Waiting Authentication");
+        path.refused = tr("Authentication Error");
+        curlframe::postCredentialsPath(id, std::move(path));
     } else {
         endTransfer(id, tr("Upload Error"), true);
         _log(QString::fromUtf8(curl_easy_strerror(result)));
