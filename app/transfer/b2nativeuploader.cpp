@@ -493,14 +493,8 @@ void B2NativeUploader::uploadPart(int index) {
                  .arg(error));
         return;
     }
-    const int number = part.partNumber;
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, number](qint64 sent, qint64) {
-        countSent(partBytesSent, number, sent, bytesTotal);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
-        onPartFinished(reply, index);
-        reply->deleteLater();
-    });
+    followPart(reply, partBytesSent, part.partNumber, bytesTotal,
+               [this, reply, index] { onPartFinished(reply, index); });
     MultipartLog::Stream(b2Tag) << "POST part" << part.partNumber << "offset" << part.offset
                                 << "size" << part.size;
 }

@@ -80,6 +80,18 @@ void CloudUploaderBase::countSent(QHash<int, qint64>& sentSoFar, int key, qint64
     emit uploadProgress(now, total);
 }
 
+void CloudUploaderBase::followPart(QNetworkReply* reply, QHash<int, qint64>& sentSoFar, int key,
+                                   qint64 total, std::function<void()> finished) {
+    connect(reply, &QNetworkReply::uploadProgress, this,
+            [this, &sentSoFar, key, total](qint64 sent, qint64) {
+                countSent(sentSoFar, key, sent, total);
+            });
+    connect(reply, &QNetworkReply::finished, this, [reply, finished = std::move(finished)] {
+        finished();
+        reply->deleteLater();
+    });
+}
+
 bool CloudUploaderBase::markCancelled() {
     QMutexLocker lock(&mutex);
     if (!running || cancelled) {

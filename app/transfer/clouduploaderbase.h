@@ -59,6 +59,10 @@ protected:
     //! into `bytesUploaded` and emits `uploadProgress` of `total`; a report that adds nothing is
     //! dropped.
     void countSent(QHash<int, qint64>& sentSoFar, int key, qint64 sent, qint64 total);
+    //! Follows the request of part `key`: what it sends counted through `countSent`, then
+    //! `finished` and the reply released.
+    void followPart(QNetworkReply* reply, QHash<int, qint64>& sentSoFar, int key, qint64 total,
+                    std::function<void()> finished);
     //! Marks a running upload cancelled; false when none runs or it is cancelled already.
     bool markCancelled();
     //! The upload no longer runs; true the first time it ends (the caller then sends the one

@@ -248,14 +248,8 @@ void S3MultipartUploader::uploadPart(int index) {
     request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply* reply = network->put(request, reader);
     reader->setParent(reply);
-    const int number = part.partNumber;
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, number](qint64 sent, qint64) {
-        countSent(partBytesSent, number, sent, bytesTotal);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
-        onPartFinished(reply, index);
-        reply->deleteLater();
-    });
+    followPart(reply, partBytesSent, part.partNumber, bytesTotal,
+               [this, reply, index] { onPartFinished(reply, index); });
     MultipartLog::Stream(s3Tag) << "PUT part" << part.partNumber << "offset" << part.offset
                                 << "size" << part.size;
 }
@@ -391,15 +385,8 @@ void S3MultipartUploader::initiateMultipartUpload() {
 }
 
 void S3MultipartUploader::onInitiateReply(QNetworkReply* reply) {
-    {
-        QMutexLocker lock(&mutex);
-        --activeRequests;
-        if (cancelled) {
-            lock.unlock();
-            endCancelled();
-            return;
-        }
-    }
+    if (settledCancelled())
+        return;
     const int status = httpStatusOf(reply);
     const QByteArray body = reply->readAll();
     if (!succeeded(reply)) {
@@ -488,15 +475,8 @@ void S3MultipartUploader::uploadSinglePart() {
 }
 
 void S3MultipartUploader::onSinglePartFinished(QNetworkReply* reply) {
-    {
-        QMutexLocker lock(&mutex);
-        --activeRequests;
-        if (cancelled) {
-            lock.unlock();
-            endCancelled();
-            return;
-        }
-    }
+    if (settledCancelled())
+        return;
     if (!succeeded(reply)) {
         fail(QStringLiteral("Single-part PUT failed (HTTP %1): %2")
                  .arg(httpStatusOf(reply))
@@ -509,6 +489,17 @@ void S3MultipartUploader::onSinglePartFinished(QNetworkReply* reply) {
 
 void S3MultipartUploader::fail(const QString& message) {
     CloudUploaderBase::fail(s3Tag, file, message);
+}
+
+bool S3MultipartUploader::settledCancelled() {
+    {
+        QMutexLocker lock(&mutex);
+        --activeRequests;
+        if (!cancelled)
+            return false;
+    }
+    endCancelled();
+    return true;
 }
 
 void S3MultipartUploader::cancel() {

@@ -74,6 +74,8 @@ private:
     void completeUpload();
     void initiateMultipartUpload();
     void onInitiateReply(QNetworkReply* reply);
+    //! One request fewer in flight; true (and the upload ended) when it was cancelled.
+    bool settledCancelled();
     void uploadSinglePart();
     void onSinglePartFinished(QNetworkReply* reply);
     void fail(const QString& message);
