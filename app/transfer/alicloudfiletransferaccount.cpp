@@ -29,14 +29,18 @@ AliCloudFileTransferAccount::AliCloudFileTransferAccount() {
 AliCloudFileTransferAccount::AliCloudFileTransferAccount(const FileTransferAccount* other)
     : FileTransferAccount(other) {
     if (const auto* oss = dynamic_cast<const AliCloudFileTransferAccount*>(other)) {
-        bucket = oss->bucket;
-        host = oss->host;
-        secretKey = oss->secretKey;
-        keyId = oss->keyId;
-        linkFileName = oss->linkFileName;
+        _takeSettings(*oss);
         clock = oss->clock;
     }
     scheme = "ac";
+}
+
+void AliCloudFileTransferAccount::_takeSettings(const AliCloudFileTransferAccount& oss) {
+    bucket = oss.bucket;
+    host = oss.host;
+    secretKey = oss.secretKey;
+    keyId = oss.keyId;
+    linkFileName = oss.linkFileName;
 }
 
 AliCloudFileTransferAccount::~AliCloudFileTransferAccount() = default;
@@ -63,11 +67,7 @@ void AliCloudFileTransferAccount::jsonWrite(QJsonObject& record, bool withoutSec
 
 void AliCloudFileTransferAccount::updateFromOtherTransferAccount(const FileTransferAccount* other) {
     if (const auto* oss = dynamic_cast<const AliCloudFileTransferAccount*>(other)) {
-        bucket = oss->bucket;
-        host = oss->host;
-        secretKey = oss->secretKey;
-        keyId = oss->keyId;
-        linkFileName = oss->linkFileName;
+        _takeSettings(*oss);
     }
     FileTransferAccount::updateFromOtherTransferAccount(other);
 }

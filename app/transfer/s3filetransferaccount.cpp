@@ -39,13 +39,17 @@ S3FileTransferAccount::S3FileTransferAccount() {
 S3FileTransferAccount::S3FileTransferAccount(const FileTransferAccount* other)
     : FileTransferAccount(other) {
     if (const auto* s3 = dynamic_cast<const S3FileTransferAccount*>(other)) {
-        bucket = s3->bucket;
-        secretKey = s3->secretKey;
-        keyId = s3->keyId;
-        region = s3->region;
+        _takeSettings(*s3);
         clock = s3->clock;
     }
     scheme = "s3";
+}
+
+void S3FileTransferAccount::_takeSettings(const S3FileTransferAccount& s3) {
+    bucket = s3.bucket;
+    secretKey = s3.secretKey;
+    keyId = s3.keyId;
+    region = s3.region;
 }
 
 S3FileTransferAccount::~S3FileTransferAccount() = default;
@@ -72,10 +76,7 @@ void S3FileTransferAccount::jsonWrite(QJsonObject& record, bool withoutSecrets) 
 
 void S3FileTransferAccount::updateFromOtherTransferAccount(const FileTransferAccount* other) {
     if (const auto* s3 = dynamic_cast<const S3FileTransferAccount*>(other)) {
-        bucket = s3->bucket;
-        secretKey = s3->secretKey;
-        keyId = s3->keyId;
-        region = s3->region;
+        _takeSettings(*s3);
     }
     FileTransferAccount::updateFromOtherTransferAccount(other);
 }
