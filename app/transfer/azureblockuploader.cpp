@@ -136,16 +136,20 @@ void AzureBlockUploader::completeCancelIfIdle() {
     emit uploadCancelled();
 }
 
-void AzureBlockUploader::uploadBlock(int index) {
+bool AzureBlockUploader::settledIfStopped() {
     {
         QMutexLocker lock(&mutex);
-        if (cancelled || failed) {
-            --inFlight;
-            lock.unlock();
-            completeCancelIfIdle();
-            return;
-        }
+        if (!cancelled && !failed)
+            return false;
+        --inFlight;
     }
+    completeCancelIfIdle();
+    return true;
+}
+
+void AzureBlockUploader::uploadBlock(int index) {
+    if (settledIfStopped())
+        return;
     Block& block = blocks[index];
     if (!block.md5.isEmpty()) {
         sendBlock(index);
@@ -165,15 +169,8 @@ void AzureBlockUploader::uploadBlock(int index) {
                                               why.get());
         },
         [this, index, why](const QByteArray& digest) {
-            {
-                QMutexLocker lock(&mutex);
-                if (cancelled || failed) {
-                    --inFlight;
-                    lock.unlock();
-                    completeCancelIfIdle();
-                    return;
-                }
-            }
+            if (settledIfStopped())
+                return;
             if (digest.isEmpty()) {
                 fail(QStringLiteral("Cannot open file window for block %1: %2")
                          .arg(blocks[index].index)

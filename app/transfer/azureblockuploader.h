@@ -65,6 +65,8 @@ private:
     void commitBlockList();
     void fail(const QString& message);
     void completeCancelIfIdle();
+    //! A block stopped by a cancellation or failure leaves the flight; true when it did.
+    bool settledIfStopped();
 
     QUrl sasUrl;
     QString filePath;

@@ -233,12 +233,8 @@ void B2NativeUploader::beginSingleUpload() {
     singleWaiting = true; // nothing in flight while the pool hashes
     hashOnPool(0, bytesTotal, [this](const QString& hash) {
         singleWaiting = false;
-        if (ended)
+        if (endedOrCancelled())
             return;
-        if (isCancelled()) {
-            finishCancellation();
-            return;
-        }
         if (hash.isEmpty()) {
             fail(QStringLiteral("Failed to compute SHA1 for file"));
             return;
@@ -317,12 +313,8 @@ void B2NativeUploader::onSingleFinished(QNetworkReply* reply) {
         singleWaiting = true;
         retryScheduler(ms, this, [this, refetch] {
             singleWaiting = false;
-            if (ended)
+            if (endedOrCancelled())
                 return;
-            if (isCancelled()) {
-                finishCancellation();
-                return;
-            }
             if (stopped())
                 return;
             if (refetch) {
@@ -641,6 +633,15 @@ void B2NativeUploader::reportBackendError(const QString& message) {
         return;
     }
     MultipartLog::Stream(b2Tag) << "reportBackendError: nothing pending - ignoring";
+}
+
+bool B2NativeUploader::endedOrCancelled() {
+    if (ended)
+        return true;
+    if (!isCancelled())
+        return false;
+    finishCancellation();
+    return true;
 }
 
 void B2NativeUploader::finishCancellation() {

@@ -101,6 +101,8 @@ private:
     void requestFinish();
     void askCancel(const char* line);
     void finishCancellation();
+    //! True when the upload has ended, or was cancelled and ends now.
+    bool endedOrCancelled();
     void fail(const QString& message);
     bool stopped() const;
     QNetworkReply* post(QNetworkRequest request, qint64 offset, qint64 length, QString* error);
