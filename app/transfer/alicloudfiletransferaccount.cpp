@@ -29,14 +29,18 @@ AliCloudFileTransferAccount::AliCloudFileTransferAccount() {
 AliCloudFileTransferAccount::AliCloudFileTransferAccount(const FileTransferAccount* other)
     : FileTransferAccount(other) {
     if (const auto* oss = dynamic_cast<const AliCloudFileTransferAccount*>(other)) {
-        bucket = oss->bucket;
-        host = oss->host;
-        secretKey = oss->secretKey;
-        keyId = oss->keyId;
-        linkFileName = oss->linkFileName;
+        _takeSettings(*oss);
         clock = oss->clock;
     }
     scheme = "ac";
+}
+
+void AliCloudFileTransferAccount::_takeSettings(const AliCloudFileTransferAccount& oss) {
+    bucket = oss.bucket;
+    host = oss.host;
+    secretKey = oss.secretKey;
+    keyId = oss.keyId;
+    linkFileName = oss.linkFileName;
 }
 
 AliCloudFileTransferAccount::~AliCloudFileTransferAccount() = default;
@@ -63,17 +67,13 @@ void AliCloudFileTransferAccount::jsonWrite(QJsonObject& record, bool withoutSec
 
 void AliCloudFileTransferAccount::updateFromOtherTransferAccount(const FileTransferAccount* other) {
     if (const auto* oss = dynamic_cast<const AliCloudFileTransferAccount*>(other)) {
-        bucket = oss->bucket;
-        host = oss->host;
-        secretKey = oss->secretKey;
-        keyId = oss->keyId;
-        linkFileName = oss->linkFileName;
+        _takeSettings(*oss);
     }
     FileTransferAccount::updateFromOtherTransferAccount(other);
 }
 
 QDateTime AliCloudFileTransferAccount::now() const {
-    return (clock ? clock() : QDateTime::currentDateTimeUtc()).toUTC();
+    return bucketrequests::utcNow(clock);
 }
 
 QString AliCloudFileTransferAccount::getTimeString() const {
@@ -158,15 +158,9 @@ AliCloudFileTransferAccount::setupNetworkBrowseRequest(QNetworkAccessManager* ma
         return nullptr;
     }
     const auto continuation = [](const QByteArray& body) -> QString {
-        QDomDocument document;
-        if (!document.setContent(body)) {
-            return {};
-        }
-        const QDomElement root = document.documentElement();
-        if (root.firstChildElement("IsTruncated").text() != "true") {
-            return {};
-        }
-        return root.firstChildElement("NextContinuationToken").text();
+        return bucketrequests::truncatedPage(body)
+            .firstChildElement("NextContinuationToken")
+            .text();
     };
     return new ListingPagesReply(
         manager, [this](const QString& token) { return listingRequest(token); }, continuation);
@@ -174,15 +168,6 @@ AliCloudFileTransferAccount::setupNetworkBrowseRequest(QNetworkAccessManager* ma
 
 void AliCloudFileTransferAccount::networkBrowseRequestComplete(
     QNetworkReply* reply, std::vector<RemoteFileInfo>& entries) {
-    entries.clear();
-    if (!reply) {
-        return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << reply->errorString();
-        return;
-    }
-    PushHistory();
     const QString folder = getNormalisedPath();
     const auto relative = [&folder](QString key) {
         if (folder != "/" && key.startsWith(folder)) {
@@ -190,50 +175,29 @@ void AliCloudFileTransferAccount::networkBrowseRequestComplete(
         }
         return key;
     };
-    const auto addFolder = [&entries](const QString& name) {
-        if (!name.isEmpty() && !ObjectInBucket(name, entries)) {
-            entries.push_back({name, 0, 1, 0});
+    const auto addFolder = [](const QString& name, std::vector<RemoteFileInfo>& list) {
+        if (!name.isEmpty() && !ObjectInBucket(name, list)) {
+            list.push_back({name, 0, 1, 0});
         }
     };
-    for (const QByteArray& body : bucketrequests::pages(reply)) {
-        bucketrequests::logListing(*this, body);
-        QDomDocument document;
-        document.setContent(body);
-        const QDomElement root = document.documentElement();
-        for (QDomElement element = root.firstChildElement(); !element.isNull();
-             element = element.nextSiblingElement()) {
-            if (element.tagName() == "CommonPrefixes") {
-                addFolder(relative(element.firstChildElement("Prefix").text()).section('/', 0, 0));
-                continue;
-            }
-            if (element.tagName() != "Contents") {
-                continue;
-            }
-            std::size_t added = 0;
-            bool hasEntry = false;
-            for (QDomElement child = element.firstChildElement(); !child.isNull();
-                 child = child.nextSiblingElement()) {
-                if (child.tagName() == "Key") {
-                    const QString key = relative(child.text());
-                    const int slash = key.lastIndexOf('/');
-                    if (key.isEmpty()) {
-                        break;
-                    }
-                    if (slash >= 0) {
-                        addFolder(key.section('/', 0, 0));
-                        continue;
-                    }
-                    added = entries.size();
-                    entries.push_back({key, 0, 0, 0});
-                    hasEntry = true;
-                } else if (hasEntry && child.tagName() == "Size") {
-                    entries[added].size = child.text().toLongLong();
-                } else if (hasEntry && child.tagName() == "LastModified") {
-                    entries[added].time = bucketrequests::lastModified(child.text());
-                }
-            }
+    bucketrequests::ListingRules rules;
+    rules.prefix = [&](const QDomElement& prefixes, std::vector<RemoteFileInfo>& list) {
+        addFolder(relative(prefixes.firstChildElement("Prefix").text()).section('/', 0, 0), list);
+    };
+    // Only the folder's own entries: a key further down names the sub-folder it lies in.
+    rules.key = [&](const QString& text, std::vector<RemoteFileInfo>& list) {
+        const QString key = relative(text);
+        if (key.isEmpty()) {
+            return false;
         }
-    }
+        if (key.contains('/')) {
+            addFolder(key.section('/', 0, 0), list);
+            return false;
+        }
+        list.push_back({key, 0, 0, 0});
+        return true;
+    };
+    bucketrequests::readListing(*this, reply, entries, rules);
 }
 
 QNetworkReply* AliCloudFileTransferAccount::setupNetworkRequest(QNetworkAccessManager* manager,

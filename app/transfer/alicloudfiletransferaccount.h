@@ -51,6 +51,8 @@ public:
     QString linkFileName;
 
 private:
+    //! The kind's own settings of `other` (a copy or an update of this account).
+    void _takeSettings(const AliCloudFileTransferAccount& other);
     QDateTime now() const;
     QNetworkRequest listingRequest(const QString& continuation);
 };

@@ -32,34 +32,12 @@ QUrl withComp(const QUrl& sas, const QString& comp, const QString& blockId) {
 } // namespace
 
 AzureBlockUploader::AzureBlockUploader(QObject* parent)
-    : CloudUploaderBase(parent)
-    , network(new QNetworkAccessManager(this))
-    , retryScheduler(realRetryScheduler()) {}
+    : CloudUploaderBase(parent) {}
 
 AzureBlockUploader::~AzureBlockUploader() = default;
 
-bool AzureBlockUploader::isRunning() const {
-    QMutexLocker lock(&mutex);
-    return running;
-}
-
-bool AzureBlockUploader::isCancelled() const {
-    QMutexLocker lock(&mutex);
-    return cancelled;
-}
-
 qint64 AzureBlockUploader::totalBytes() const {
     return file ? file->size() : 0;
-}
-
-qint64 AzureBlockUploader::uploadedBytes() const {
-    QMutexLocker lock(&mutex);
-    return bytesUploaded;
-}
-
-int AzureBlockUploader::completedChunks() const {
-    QMutexLocker lock(&mutex);
-    return completedBlocks;
 }
 
 QString AzureBlockUploader::makeBlockId(int index) {
@@ -112,26 +90,14 @@ bool AzureBlockUploader::start() {
         MultipartLog::Stream(azureTag) << "No valid SAS URL set";
         return false;
     }
-    delete file;
-    file = new QFile(filePath, this);
-    if (!file->open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(azureTag) << "Cannot open file:" << filePath;
-        delete file;
-        file = nullptr;
+    if (!openSource(azureTag, file, filePath))
         return false;
-    }
-    if (file->size() == 0) {
-        MultipartLog::Stream(azureTag) << "File is empty";
-        delete file;
-        file = nullptr;
-        return false;
-    }
     {
         QMutexLocker lock(&mutex);
         bytesUploaded = 0;
         running = true;
         cancelled = false;
-        completedBlocks = 0;
+        chunksDone = 0;
         failed = false;
         ended = false;
         nextIndex = inFlight = waiting = 0;
@@ -170,16 +136,20 @@ void AzureBlockUploader::completeCancelIfIdle() {
     emit uploadCancelled();
 }
 
-void AzureBlockUploader::uploadBlock(int index) {
+bool AzureBlockUploader::settledIfStopped() {
     {
         QMutexLocker lock(&mutex);
-        if (cancelled || failed) {
-            --inFlight;
-            lock.unlock();
-            completeCancelIfIdle();
-            return;
-        }
+        if (!cancelled && !failed)
+            return false;
+        --inFlight;
     }
+    completeCancelIfIdle();
+    return true;
+}
+
+void AzureBlockUploader::uploadBlock(int index) {
+    if (settledIfStopped())
+        return;
     Block& block = blocks[index];
     if (!block.md5.isEmpty()) {
         sendBlock(index);
@@ -199,15 +169,8 @@ void AzureBlockUploader::uploadBlock(int index) {
                                               why.get());
         },
         [this, index, why](const QByteArray& digest) {
-            {
-                QMutexLocker lock(&mutex);
-                if (cancelled || failed) {
-                    --inFlight;
-                    lock.unlock();
-                    completeCancelIfIdle();
-                    return;
-                }
-            }
+            if (settledIfStopped())
+                return;
             if (digest.isEmpty()) {
                 fail(QStringLiteral("Cannot open file window for block %1: %2")
                          .arg(blocks[index].index)
@@ -241,16 +204,7 @@ void AzureBlockUploader::sendBlock(int index) {
     MultipartLog::Stream(azureTag) << "PUT block" << block.index << "id" << block.id << "offset"
                                    << block.offset << "size" << block.size;
     connect(reply, &QNetworkReply::uploadProgress, this, [this, index](qint64 sent, qint64) {
-        const qint64 delta = sent - sentPerBlock.value(index, 0);
-        if (delta <= 0)
-            return;
-        sentPerBlock[index] = sent;
-        qint64 now;
-        {
-            QMutexLocker lock(&mutex);
-            now = bytesUploaded += delta;
-        }
-        emit uploadProgress(now, totalBytes());
+        countSent(sentPerBlock, index, sent, totalBytes());
     });
     connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
         onBlockReply(reply, index);
@@ -274,7 +228,7 @@ void AzureBlockUploader::onBlockReply(QNetworkReply* reply, int index) {
         int done;
         {
             QMutexLocker lock(&mutex);
-            done = ++completedBlocks;
+            done = ++chunksDone;
             --inFlight;
         }
         MultipartLog::Stream(azureTag) << "Block" << block.index << "accepted";
@@ -344,16 +298,7 @@ void AzureBlockUploader::commitBlockList() {
         const int status = httpStatusOf(reply);
         if (reply->error() == QNetworkReply::NoError && status == 201) {
             MultipartLog::Stream(azureTag) << "Block list committed — upload complete!";
-            {
-                QMutexLocker lock(&mutex);
-                running = false;
-                if (ended)
-                    return;
-                ended = true;
-            }
-            if (file)
-                file->close();
-            emit uploadFinished();
+            finishUpload(file);
             return;
         }
         const QByteArray text = reply->readAll();
@@ -373,12 +318,8 @@ void AzureBlockUploader::fail(const QString& message) {
 }
 
 void AzureBlockUploader::cancel() {
-    {
-        QMutexLocker lock(&mutex);
-        if (!running || cancelled)
-            return;
-        cancelled = true;
-    }
+    if (!markCancelled())
+        return;
     MultipartLog::Stream(azureTag) << "Cancellation requested";
     // With every outstanding block out a retry wait nothing is in flight: end now.
     completeCancelIfIdle();

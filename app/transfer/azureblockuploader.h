@@ -38,16 +38,11 @@ public:
     void setMaxRetries(int retries) override { maxRetries = retries < 0 ? 0 : retries; }
     bool start() override;
     void cancel() override;
-    bool isRunning() const override;
-    bool isCancelled() const override;
     qint64 totalBytes() const override;
-    qint64 uploadedBytes() const override;
     int totalChunks() const override { return int(blocks.size()); }
-    int completedChunks() const override;
 
     void setConcurrency(int n) { concurrency = n <= 0 ? 1 : qMin(n, 8); }
     void setContentType(const QString& type) { contentType = type; }
-    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
     //! A block request that moves no data for this long fails into the retry path.
     void setTransferTimeout(int ms) { transferTimeoutMs = ms; }
     qint64 blockSizeSetting() const { return blockSize; }
@@ -70,6 +65,8 @@ private:
     void commitBlockList();
     void fail(const QString& message);
     void completeCancelIfIdle();
+    //! A block stopped by a cancellation or failure leaves the flight; true when it did.
+    bool settledIfStopped();
 
     QUrl sasUrl;
     QString filePath;
@@ -77,7 +74,6 @@ private:
     int concurrency = 4;
     int maxRetries = 3;
     QString contentType = QStringLiteral("application/octet-stream");
-    QNetworkAccessManager* network;
     QFile* file = nullptr;
     QList<Block> blocks;
     int nextIndex = 0;
@@ -85,8 +81,5 @@ private:
     int waiting = 0; // blocks out a retry wait
     bool committing = false;
     QHash<int, qint64> sentPerBlock;
-    qint64 bytesUploaded = 0;
-    int completedBlocks = 0;
-    RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };

@@ -23,31 +23,9 @@ bool connectionIssue(QNetworkReply* reply) {
 } // namespace
 
 B2NativeUploader::B2NativeUploader(QObject* parent)
-    : CloudUploaderBase(parent)
-    , network(new QNetworkAccessManager(this))
-    , retryScheduler(realRetryScheduler()) {}
+    : CloudUploaderBase(parent) {}
 
 B2NativeUploader::~B2NativeUploader() = default;
-
-bool B2NativeUploader::isRunning() const {
-    QMutexLocker lock(&mutex);
-    return running;
-}
-
-bool B2NativeUploader::isCancelled() const {
-    QMutexLocker lock(&mutex);
-    return cancelled;
-}
-
-qint64 B2NativeUploader::uploadedBytes() const {
-    QMutexLocker lock(&mutex);
-    return bytesUploaded;
-}
-
-int B2NativeUploader::completedChunks() const {
-    QMutexLocker lock(&mutex);
-    return chunksDone;
-}
 
 bool B2NativeUploader::stopped() const {
     QMutexLocker lock(&mutex);
@@ -255,12 +233,8 @@ void B2NativeUploader::beginSingleUpload() {
     singleWaiting = true; // nothing in flight while the pool hashes
     hashOnPool(0, bytesTotal, [this](const QString& hash) {
         singleWaiting = false;
-        if (ended)
+        if (endedOrCancelled())
             return;
-        if (isCancelled()) {
-            finishCancellation();
-            return;
-        }
         if (hash.isEmpty()) {
             fail(QStringLiteral("Failed to compute SHA1 for file"));
             return;
@@ -324,18 +298,7 @@ void B2NativeUploader::onSingleFinished(QNetworkReply* reply) {
     const int status = httpStatusOf(reply);
     if (status == 200 && reply->error() == QNetworkReply::NoError) {
         MultipartLog::Stream(b2Tag) << "Single-file upload complete";
-        {
-            QMutexLocker lock(&mutex);
-            running = false;
-            chunksDone = 1;
-            bytesUploaded = bytesTotal;
-            if (ended)
-                return;
-            ended = true;
-        }
-        emit chunkCompleted(1, 1);
-        emit uploadProgress(bytesTotal, bytesTotal);
-        emit uploadFinished();
+        finishWhole(bytesTotal);
         return;
     }
     const QString body = QString::fromUtf8(reply->readAll()).trimmed();
@@ -350,12 +313,8 @@ void B2NativeUploader::onSingleFinished(QNetworkReply* reply) {
         singleWaiting = true;
         retryScheduler(ms, this, [this, refetch] {
             singleWaiting = false;
-            if (ended)
+            if (endedOrCancelled())
                 return;
-            if (isCancelled()) {
-                finishCancellation();
-                return;
-            }
             if (stopped())
                 return;
             if (refetch) {
@@ -526,23 +485,8 @@ void B2NativeUploader::uploadPart(int index) {
                  .arg(error));
         return;
     }
-    const int number = part.partNumber;
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, number](qint64 sent, qint64) {
-        const qint64 increase = sent - partBytesSent.value(number, 0);
-        if (increase <= 0)
-            return;
-        partBytesSent[number] = sent;
-        qint64 now;
-        {
-            QMutexLocker lock(&mutex);
-            now = bytesUploaded += increase;
-        }
-        emit uploadProgress(now, bytesTotal);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
-        onPartFinished(reply, index);
-        reply->deleteLater();
-    });
+    followPart(reply, partBytesSent, part.partNumber, bytesTotal,
+               [this, reply, index] { onPartFinished(reply, index); });
     MultipartLog::Stream(b2Tag) << "POST part" << part.partNumber << "offset" << part.offset
                                 << "size" << part.size;
 }
@@ -655,14 +599,7 @@ void B2NativeUploader::confirmFinish(bool ok, const QString& message) {
         return;
     }
     MultipartLog::Stream(b2Tag) << "Multi-file upload complete!";
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
-    }
-    emit uploadFinished();
+    finishUpload(nullptr);
 }
 
 void B2NativeUploader::confirmCancel() {
@@ -698,14 +635,18 @@ void B2NativeUploader::reportBackendError(const QString& message) {
     MultipartLog::Stream(b2Tag) << "reportBackendError: nothing pending - ignoring";
 }
 
+bool B2NativeUploader::endedOrCancelled() {
+    if (ended)
+        return true;
+    if (!isCancelled())
+        return false;
+    finishCancellation();
+    return true;
+}
+
 void B2NativeUploader::finishCancellation() {
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
-    }
+    if (!endOnce())
+        return;
     MultipartLog::Stream(b2Tag) << "Upload cancelled";
     emit uploadCancelled();
 }
@@ -715,12 +656,8 @@ void B2NativeUploader::fail(const QString& message) {
 }
 
 void B2NativeUploader::cancel() {
-    {
-        QMutexLocker lock(&mutex);
-        if (!running || cancelled)
-            return;
-        cancelled = true;
-    }
+    if (!markCancelled())
+        return;
     MultipartLog::Stream(b2Tag) << "Cancellation requested";
     if (!multi) {
         if (awaitingSingleStart || singleWaiting) {

@@ -54,17 +54,12 @@ public:
     void setMaxRetries(int retries) override { maxRetries = retries < 0 ? 0 : retries; }
     bool start() override;
     void cancel() override;
-    bool isRunning() const override;
-    bool isCancelled() const override;
     qint64 totalBytes() const override { return bytesTotal; }
-    qint64 uploadedBytes() const override;
     int totalChunks() const override { return multi ? int(parts.size()) : 1; }
-    int completedChunks() const override;
 
     void setConcurrency(int count) { concurrency = count < 1 ? 1 : count; }
     void setContentType(const QString& type) { contentType = type; }
     void setForceMode(Mode mode) { forceMode = mode; }
-    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
     //! A POST that moves no data for this long fails into the retry path.
     void setTransferTimeout(int ms) { transferTimeoutMs = ms; }
     qint64 partSizeSetting() const { return partSize; }
@@ -106,6 +101,8 @@ private:
     void requestFinish();
     void askCancel(const char* line);
     void finishCancellation();
+    //! True when the upload has ended, or was cancelled and ends now.
+    bool endedOrCancelled();
     void fail(const QString& message);
     bool stopped() const;
     QNetworkReply* post(QNetworkRequest request, qint64 offset, qint64 length, QString* error);
@@ -119,8 +116,6 @@ private:
 
     qint64 bytesTotal = 0;
     bool multi = false;
-    qint64 bytesUploaded = 0;
-    int chunksDone = 0;
     QUrl uploadUrl;
     QString authToken;
     QString fileName;
@@ -139,7 +134,5 @@ private:
     QHash<int, qint64> partBytesSent;
     QList<int> waitingParts; // parts out a retry wait
     int hashCount = 0;
-    QNetworkAccessManager* network;
-    RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };

@@ -3,8 +3,11 @@
 #include "app/core/filetransferaccount.h"
 
 #include <QByteArrayList>
+#include <QDateTime>
+#include <QDomElement>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QNetworkReply;
@@ -26,5 +29,25 @@ bool objectInBucket(const QString& name, const std::vector<RemoteFileInfo>& entr
 QByteArrayList pages(QNetworkReply* reply);
 //! The texts "Data in browse complete callback" and the body, when the account logs.
 void logListing(FileTransferAccount& account, const QByteArray& body);
+
+//! The time a request is signed with: `clock`'s, else the current time, in UTC.
+QDateTime utcNow(const std::function<QDateTime()>& clock);
+//! The root element of a listing page that says it is truncated; a null element for the last
+//! page and for a body that is not XML.
+QDomElement truncatedPage(const QByteArray& body);
+
+//! What the elements of a listing add to the entries.
+struct ListingRules {
+    //! A "CommonPrefixes" element (a folder's prefix, "a/b/").
+    std::function<void(const QDomElement& prefixes, std::vector<RemoteFileInfo>& entries)> prefix;
+    //! A "Contents" element's key; true when it added a file entry, which the element's "Size"
+    //! and "LastModified" then fill. False skips the rest of the element.
+    std::function<bool(const QString& key, std::vector<RemoteFileInfo>& entries)> key;
+};
+//! Reads a finished listing, every page, into `entries` (emptied first) by `rules`. A reply
+//! with an error adds nothing (its text to the debug output); else the account's folder goes
+//! to its history first and each page is logged.
+void readListing(FileTransferAccount& account, QNetworkReply* reply,
+                 std::vector<RemoteFileInfo>& entries, const ListingRules& rules);
 
 } // namespace bucketrequests

@@ -35,14 +35,8 @@ int CurlBrowser::debugOut(void*, int type, char* data, size_t size, void* worker
         return 0;
     }
     QMutexLocker lock(curlBrowseMutex);
-    auto* self = static_cast<CurlBrowser*>(worker);
-    const QString text =
-        curlframe::maskDebugText(type, QString::fromUtf8(data, static_cast<qsizetype>(size)))
-            .trimmed();
-    qDebug().noquote() << text;
-    if (self->_logging) {
-        FileLog::Get()->LogToNamedFile("filetransfers.txt", text);
-    }
+    curlframe::logTransferLine(curlframe::debugText(type, data, size),
+                               static_cast<CurlBrowser*>(worker)->_logging);
     return 0;
 }
 
@@ -57,51 +51,28 @@ void CurlBrowser::run() {
         return;
     }
     const QUrl url = ftp->url;
-    QString user = ftp->connectionUserName();
-    const QString password = ftp->connectionPassword();
-    if (user.isEmpty()) {
-        user = url.userName();
-    }
+    const curlframe::Login login = curlframe::ftpLogin(*ftp, url);
     _logging = ftp->loggingEnabled();
     _host = url.host();
-    const bool useTls = ftp->ftpType == 1 || ftp->ftpType == 2;
-    const bool ssh = ftp->ftpType == 2;
-    const bool verifyHostName = ftp->verifyHostCertificate;
     // A folder URL ends in "/", so that FTP lists it rather than fetching a file.
     QUrl folderUrl = url;
     if (!folderUrl.path().endsWith('/')) {
         folderUrl.setPath(folderUrl.path() + '/');
     }
-    const QByteArray urlBytes = curlframe::urlText(folderUrl);
-    const QByteArray userBytes = user.toUtf8();
-    const QByteArray passwordBytes = password.toUtf8();
     CURL* curl = curl_easy_init();
     curlHandle = curl;
     CURLcode result = CURLE_FAILED_INIT;
     if (curl) {
-        curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-        curlframe::setCommonOptions(curl);
-        if (!user.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_USERNAME, userBytes.constData());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, passwordBytes.constData());
-        }
+        curlframe::setAccountOptions(curl, folderUrl, login, _logging, &CurlBrowser::debugOut, this,
+                                     &_host, [this](const QString& line) {
+                                         if (_logging) {
+                                             FileLog::Get()->LogToNamedFile("filetransfers.txt",
+                                                                            line);
+                                         }
+                                     });
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlBrowser::writefunc);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &listing);
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, _logging ? 1L : 0L);
-        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlBrowser::debugOut);
-        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        if (useTls) {
-            curlframe::setTlsOptions(curl, verifyHostName, [this](const QString& line) {
-                if (_logging) {
-                    FileLog::Get()->LogToNamedFile("filetransfers.txt", line);
-                }
-            });
-        }
-        if (ssh) {
-            curlframe::setSshOptions(curl, &_host);
-        }
         result = curl_easy_perform(curl);
     }
     if (result == CURLE_OK) {

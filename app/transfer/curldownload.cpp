@@ -1,6 +1,5 @@
 #include "app/transfer/curldownload.h"
 
-#include "app/core/filelog.h"
 #include "app/core/filetransferaccount.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
@@ -41,72 +40,23 @@ CurlDownload::CurlDownload(unsigned int movieId_)
 CurlDownload::~CurlDownload() = default;
 
 int CurlDownload::getTransferStatus(unsigned int movieId) {
-    PlaylistController* playlist = GetPlaylistController();
-    playlist->Lock();
-    const int state =
-        playlist->MovieIndexIsValid(movieId) ? playlist->GetMovie(movieId)->transferState : 0;
-    playlist->UnLock();
-    return state;
+    return curlframe::transferStateOf(movieId, 0);
 }
 
 void CurlDownload::setTransferStatus(unsigned int movieId, int state) {
-    curlframe::postToGui([movieId, state] {
-        PlaylistController* playlist = GetPlaylistController();
-        if (!playlist->MovieIndexIsValid(movieId)) {
-            return;
-        }
-        playlist->Lock();
-        playlist->GetMovie(movieId)->transferState = state;
-        playlist->UnLock();
-        refreshTransferRow(movieId);
-    });
+    curlframe::postTransferState(movieId, state);
 }
 
 void CurlDownload::endTransfer(unsigned int movieId, const QString& text, bool final) {
-    curlframe::postToGui([movieId, text, final] {
-        PlaylistController* playlist = GetPlaylistController();
-        if (!playlist->MovieIndexIsValid(movieId)) {
-            return;
-        }
-        playlist->Lock();
-        Movie* movie = playlist->GetMovie(movieId);
-        movie->downloading = false;
-        movie->transferProgress = 100;
-        if (!text.isEmpty()) {
-            movie->transferStatusText = text;
-            movie->transferStatusIsError = final;
-        }
-        playlist->UnLock();
-        refreshTransferRow(movieId);
-    });
+    curlframe::postTransferEnd(movieId, curlframe::Direction::Download, text, final);
 }
 
 void CurlDownload::_updateProgress() {
-    const unsigned int id = movieId;
-    const float now = static_cast<float>(bytesNow);
-    const float total = static_cast<float>(bytesTotal);
-    curlframe::postToGui([id, now, total] {
-        const float percent = total > 0 ? now / total * 100.0F : 0.0F;
-        PlaylistController* playlist = GetPlaylistController();
-        if (percent == 0.0F || !playlist->MovieIndexIsValid(id)) {
-            return;
-        }
-        playlist->Lock();
-        Movie* movie = playlist->GetMovie(id);
-        movie->transferProgress = static_cast<int>(percent);
-        if (!movie->transferStatusText.isEmpty()) {
-            movie->transferStatusText.clear();
-        }
-        playlist->UnLock();
-        refreshTransferRow(id);
-    });
+    curlframe::postTransferProgress(movieId, bytesNow, bytesTotal);
 }
 
 void CurlDownload::_log(const QString& text) {
-    qDebug().noquote() << text;
-    if (_logging) {
-        FileLog::Get()->LogToNamedFile("filetransfers.txt", text);
-    }
+    curlframe::logTransferLine(text, _logging);
 }
 
 int CurlDownload::debugOut(void*, int type, char* data, size_t size, void* worker) {
@@ -114,9 +64,7 @@ int CurlDownload::debugOut(void*, int type, char* data, size_t size, void* worke
         return 0;
     }
     QMutexLocker lock(curlDownloadMutex);
-    const QByteArray bytes(data, static_cast<qsizetype>(size));
-    const QString text = curlframe::maskDebugText(type, QString::fromUtf8(bytes.constData()));
-    static_cast<CurlDownload*>(worker)->_log(text.trimmed());
+    static_cast<CurlDownload*>(worker)->_log(curlframe::debugText(type, data, size));
     return 0;
 }
 
@@ -180,19 +128,11 @@ int CurlDownload::progressCallbackDownload(void* block, qint64 dltotal, qint64 d
         self->_abortedByUser = true;
         return -1;
     }
-    if (self->paused && state == 3) {
-        self->paused = false;
-        curl_easy_pause(self->curlHandle, CURLPAUSE_CONT);
-    } else if (!self->paused && state == 4) {
-        self->paused = true;
-        curl_easy_pause(self->curlHandle, CURLPAUSE_ALL);
-    }
+    curlframe::followPauseState(self->curlHandle, self->paused, state);
     self->bytesNow = static_cast<quint64>(dlnow);
     self->bytesTotal = static_cast<quint64>(dltotal);
-    const std::time_t now = std::time(nullptr);
-    if (self->nextProgressTime < now) {
+    if (curlframe::progressDue(self->nextProgressTime)) {
         self->_updateProgress();
-        self->nextProgressTime = now + 1;
     }
     return 0;
 }
@@ -200,11 +140,7 @@ int CurlDownload::progressCallbackDownload(void* block, qint64 dltotal, qint64 d
 void CurlDownload::run() {
     PlaylistController* playlist = GetPlaylistController();
     QUrl url;
-    QString user;
-    QString password;
-    bool useTls = true;
-    bool verifyHostName = true;
-    bool ssh = false;
+    curlframe::Login login;
     playlist->Lock();
     Movie* movie = playlist->GetMovie(movieId);
     std::shared_ptr<FileTransferAccount> account = movie->fileTransferAccount;
@@ -216,17 +152,10 @@ void CurlDownload::run() {
     account->encrypter.Reset();
     _encrypter = account->encrypter;
     url = account->url;
-    user = account->sessionUserName;
-    password = account->sessionPassword;
+    login.user = account->sessionUserName;
+    login.password = account->sessionPassword;
     if (const auto* ftp = dynamic_cast<const FTPFileTransferAccount*>(account.get())) {
-        user = ftp->connectionUserName();
-        password = ftp->connectionPassword();
-        if (user.isEmpty()) {
-            user = url.userName();
-        }
-        useTls = ftp->ftpType == 1 || ftp->ftpType == 2;
-        verifyHostName = ftp->verifyHostCertificate;
-        ssh = ftp->ftpType == 2;
+        login = curlframe::ftpLogin(*ftp, url);
     }
     _logging = account->loggingEnabled();
     owner = this;
@@ -241,33 +170,17 @@ void CurlDownload::run() {
     }
     curlHandle = curl;
     _host = url.host();
-    const QByteArray urlBytes = curlframe::urlText(url);
-    const QByteArray userBytes = user.toUtf8();
-    const QByteArray passwordBytes = password.toUtf8();
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    curlframe::setAccountOptions(curl, url, login, _logging, &CurlDownload::debugOut, this, &_host,
+                                 [this](const QString& line) { _log(line); });
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curlframe::setCommonOptions(curl);
-    if (!user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, userBytes.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, passwordBytes.constData());
-    }
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlDownload::progressCallbackDownload);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlDownload::writefunc);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, _logging ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlDownload::debugOut);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 524288L);
     curlframe::setProxyOptions(curl);
-    if (useTls) {
-        curlframe::setTlsOptions(curl, verifyHostName, [this](const QString& line) { _log(line); });
-    }
-    if (ssh) {
-        curlframe::setSshOptions(curl, &_host);
-    }
     if (!playlist->MovieIndexIsValid(movieId)) {
         curl_easy_cleanup(curl);
         curlHandle = nullptr;
@@ -294,35 +207,17 @@ void CurlDownload::run() {
             }
         });
     } else if (result == CURLE_LOGIN_DENIED) {
-        curlframe::postToGui([id] {
-            PlaylistController* playlist = GetPlaylistController();
-            if (!playlist->MovieIndexIsValid(id)) {
-                return;
-            }
-            Movie* movie = playlist->GetMovie(id);
-            if (!movie->fileTransferAccount) {
-                return;
-            }
-            switch (playlist->AuthenticateDownloadTransfer(id, movie->fileTransferAccount)) {
-                case 1:
-                    playlist->Lock();
-                    GetDownloadController()->addDownloadTask(id);
-                    playlist->UnLock();
-                    break;
-                case 2:
-                    GetDownloadController()->endTransfer(id, tr("Waiting Authentication"), false);
-                    break;
-                case 0:
-                    GetDownloadController()->endTransfer(id, tr("Authentication Error"), true);
-                    movie = playlist->GetMovie(id);
-                    movie->transferState = 5;
-                    movie->fileTransferAccount.reset();
-                    refreshTransferRow(id);
-                    break;
-                default:
-                    break;
-            }
-        });
+        curlframe::CredentialsPath path;
+        path.ask = [](unsigned int item, std::shared_ptr<FileTransferAccount> account) {
+            return GetPlaylistController()->AuthenticateDownloadTransfer(item, account);
+        };
+        path.retry = [](unsigned int item) { GetDownloadController()->addDownloadTask(item); };
+        path.end = [](unsigned int item, const QString& text, bool final) {
+            GetDownloadController()->endTransfer(item, text, final);
+        };
+        path.waiting = tr("Waiting Authentication");
+        path.refused = tr("Authentication Error");
+        curlframe::postCredentialsPath(id, std::move(path));
     } else if (_abortedByUser) {
         endTransfer(movieId, tr("Aborted"), true);
         setTransferStatus(movieId, 5);

@@ -1,9 +1,15 @@
 #include "app/transfer/curlframe.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/filelog.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/transfer/ftpfiletransferaccount.h"
+#include "app/transfer/transferendings.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -224,6 +230,175 @@ void postToGui(std::function<void()> work, int delayMs) {
 void globalInit() {
     static const CURLcode ready = curl_global_init(CURL_GLOBAL_ALL);
     (void)ready;
+}
+
+Login ftpLogin(const FTPFileTransferAccount& account, const QUrl& url) {
+    Login login;
+    login.user = account.connectionUserName();
+    login.password = account.connectionPassword();
+    if (login.user.isEmpty()) {
+        login.user = url.userName();
+    }
+    login.useTls = account.ftpType == 1 || account.ftpType == 2;
+    login.verifyHostName = account.verifyHostCertificate;
+    login.ssh = account.ftpType == 2;
+    return login;
+}
+
+void setAccountOptions(Handle* curl, const QUrl& url, const Login& login, bool logging,
+                       DebugFunction debug, void* worker, const QString* host,
+                       const std::function<void(QString)>& tlsLog) {
+    // libcurl keeps its own copies of the texts.
+    curl_easy_setopt(curl, CURLOPT_URL, urlText(url).constData());
+    setCommonOptions(curl);
+    if (!login.user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, login.user.toUtf8().constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, login.password.toUtf8().constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, logging ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debug);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, worker);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (login.useTls) {
+        setTlsOptions(curl, login.verifyHostName, tlsLog);
+    }
+    if (login.ssh) {
+        setSshOptions(curl, host);
+    }
+}
+
+QString debugText(int type, const char* data, size_t size) {
+    const QByteArray bytes(data, static_cast<qsizetype>(size));
+    return maskDebugText(type, QString::fromUtf8(bytes.constData())).trimmed();
+}
+
+void logTransferLine(const QString& text, bool logging) {
+    qDebug().noquote() << text;
+    if (logging) {
+        FileLog::Get()->LogToNamedFile("filetransfers.txt", text);
+    }
+}
+
+void followPauseState(Handle* curl, bool& paused, int state) {
+    if (paused && state == 3) {
+        paused = false;
+        curl_easy_pause(curl, CURLPAUSE_CONT);
+    } else if (!paused && state == 4) {
+        paused = true;
+        curl_easy_pause(curl, CURLPAUSE_ALL);
+    }
+}
+
+bool progressDue(std::time_t& next) {
+    const std::time_t now = std::time(nullptr);
+    if (next < now) {
+        next = now + 1;
+        return true;
+    }
+    return false;
+}
+
+int transferStateOf(unsigned int movieId, int whenGone) {
+    TransferPlaylistLock lock;
+    PlaylistController* playlist = GetPlaylistController();
+    return playlist->MovieIndexIsValid(movieId) ? playlist->GetMovie(movieId)->transferState
+                                                : whenGone;
+}
+
+void postTransferState(unsigned int movieId, int state) {
+    postToGui([movieId, state] {
+        PlaylistController* playlist = GetPlaylistController();
+        {
+            TransferPlaylistLock lock;
+            if (!playlist->MovieIndexIsValid(movieId)) {
+                return;
+            }
+            playlist->GetMovie(movieId)->transferState = state;
+        }
+        refreshTransferRow(movieId);
+    });
+}
+
+void postTransferProgress(unsigned int movieId, quint64 now, quint64 total) {
+    const float done = static_cast<float>(now);
+    const float all = static_cast<float>(total);
+    postToGui([movieId, done, all] {
+        if (all <= 0) {
+            return;
+        }
+        const float percent = done / all * 100.0F;
+        PlaylistController* playlist = GetPlaylistController();
+        {
+            TransferPlaylistLock lock;
+            if (percent == 0.0F || !playlist->MovieIndexIsValid(movieId)) {
+                return;
+            }
+            Movie* movie = playlist->GetMovie(movieId);
+            movie->transferProgress = static_cast<int>(percent);
+            if (!movie->transferStatusText.isEmpty()) {
+                movie->transferStatusText.clear();
+            }
+        }
+        refreshTransferRow(movieId);
+    });
+}
+
+void postCredentialsPath(unsigned int movieId, CredentialsPath path) {
+    postToGui([movieId, path = std::move(path)] {
+        PlaylistController* playlist = GetPlaylistController();
+        if (!playlist->MovieIndexIsValid(movieId)) {
+            return;
+        }
+        std::shared_ptr<FileTransferAccount> account;
+        {
+            TransferPlaylistLock lock;
+            account = playlist->GetMovie(movieId)->fileTransferAccount;
+        }
+        if (!account) {
+            return;
+        }
+        switch (path.ask(movieId, account)) {
+            case 1: {
+                TransferPlaylistLock lock;
+                path.retry(movieId);
+                break;
+            }
+            case 2:
+                path.end(movieId, path.waiting, false);
+                break;
+            case 0: {
+                path.end(movieId, path.refused, true);
+                TransferPlaylistLock lock;
+                Movie* movie = playlist->GetMovie(movieId);
+                movie->transferState = 5;
+                movie->fileTransferAccount.reset();
+                break;
+            }
+            default:
+                return;
+        }
+        refreshTransferRow(movieId);
+    });
+}
+
+void postTransferEnd(unsigned int movieId, Direction direction, const QString& text, bool final) {
+    postToGui([movieId, direction, text, final] {
+        PlaylistController* playlist = GetPlaylistController();
+        {
+            TransferPlaylistLock lock;
+            if (!playlist->MovieIndexIsValid(movieId)) {
+                return;
+            }
+            Movie* movie = playlist->GetMovie(movieId);
+            (direction == Direction::Download ? movie->downloading : movie->uploading) = false;
+            movie->transferProgress = 100;
+            if (!text.isEmpty()) {
+                movie->transferStatusText = text;
+                movie->transferStatusIsError = final;
+            }
+        }
+        refreshTransferRow(movieId);
+    });
 }
 
 } // namespace curlframe

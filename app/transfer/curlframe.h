@@ -3,7 +3,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <ctime>
 #include <functional>
+#include <memory>
+
+class FileTransferAccount;
+class FTPFileTransferAccount;
 
 // The frame every libcurl worker shares: the handle's options (protocols, time-outs, proxy,
 // trust), the masking of the debug text, URL text from encoded path segments, the program's
@@ -50,5 +55,70 @@ void setSshOptions(Handle* curl, const QString* host);
 
 //! Runs `work` on the GUI thread's event loop after delayMs.
 void postToGui(std::function<void()> work, int delayMs = 0);
+
+// What the workers on a playlist item's account share.
+
+//! The log in of an account worker: the credentials go through their own options, never in the
+//! URL; TLS for FTPS and SFTP (and for every account that is not an FTP account), SSH for SFTP.
+struct Login {
+    QString user;
+    QString password;
+    bool useTls = true;
+    bool verifyHostName = true;
+    bool ssh = false;
+};
+//! The log in of an FTP, FTPS or SFTP account: its connection user name (else the URL's) and
+//! password, its kind and its host-name check.
+Login ftpLogin(const FTPFileTransferAccount& account, const QUrl& url);
+
+//! libcurl's debug callback as the workers declare it.
+using DebugFunction = int (*)(void* curl, int type, char* data, size_t size, void* worker);
+//! The options every account worker sets: the URL (`urlText`), the common options, the
+//! credentials, verbose output to `debug` with `worker` while `logging`, the TLS group with its
+//! warnings to `tlsLog` and the SSH options for `host`.
+void setAccountOptions(Handle* curl, const QUrl& url, const Login& login, bool logging,
+                       DebugFunction debug, void* worker, const QString* host,
+                       const std::function<void(QString)>& tlsLog);
+//! The text of a libcurl debug chunk: up to its first zero byte, read as UTF-8, secrets masked
+//! (`maskDebugText`) and trimmed.
+QString debugText(int type, const char* data, size_t size);
+//! A line of an account worker: to the debug output, and to "filetransfers.txt" while logging.
+void logTransferLine(const QString& text, bool logging);
+
+//! The pause and resume an item's transfer state asks for: 4 pauses a running transfer, 3
+//! resumes a paused one.
+void followPauseState(Handle* curl, bool& paused, int state);
+//! Whether a progress report is due: `next` lies before the current whole second; it then moves
+//! to the second after, so that at most one report falls in two seconds.
+bool progressDue(std::time_t& next);
+
+//! The item's transfer state under the playlist lock, `whenGone` for an item no longer there.
+int transferStateOf(unsigned int movieId, int whenGone);
+//! Posts a new transfer state of the item (and redraws its row).
+void postTransferState(unsigned int movieId, int state);
+//! Posts the percentage of `now` of `total`; a total of 0 or less and a percentage of 0 change
+//! nothing, else a status text is cleared.
+void postTransferProgress(unsigned int movieId, quint64 now, quint64 total);
+//! Which flag of the item the end of a transfer clears.
+enum class Direction { Download, Upload };
+//! Posts the end of the item's transfer: progress 100, no longer transferring in `direction`,
+//! and the text (when not empty) with its final flag.
+void postTransferEnd(unsigned int movieId, Direction direction, const QString& text, bool final);
+
+//! What follows a login the server refused, on the GUI thread.
+struct CredentialsPath {
+    //! Asks for credentials for the item's account: 1 remembered ones were put in, 2 the
+    //! credentials dialog holds the item, 0 refused.
+    std::function<int(unsigned int movieId, std::shared_ptr<FileTransferAccount> account)> ask;
+    //! A new transfer of the item (after 1, under the playlist lock).
+    std::function<void(unsigned int movieId)> retry;
+    //! The controller's end of the item's transfer with a status text.
+    std::function<void(unsigned int movieId, const QString& text, bool final)> end;
+    QString waiting; //!< the text after 2
+    QString refused; //!< the text after 0; the item then stops (state 5) without its account
+};
+//! Posts the credentials path of an item whose login was refused; an item gone or without an
+//! account is left alone.
+void postCredentialsPath(unsigned int movieId, CredentialsPath path);
 
 } // namespace curlframe

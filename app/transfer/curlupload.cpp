@@ -1,6 +1,5 @@
 #include "app/transfer/curlupload.h"
 
-#include "app/core/filelog.h"
 #include "app/core/filetransferaccount.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
@@ -10,7 +9,6 @@
 #include "app/transfer/transferendings.h"
 #include "app/transfer/uploadcontroller.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QRecursiveMutex>
@@ -28,68 +26,23 @@ CurlUpload::CurlUpload(unsigned int movieId_)
 CurlUpload::~CurlUpload() = default;
 
 int CurlUpload::getTransferStatus(unsigned int movieId) {
-    TransferPlaylistLock lock;
-    PlaylistController* playlist = GetPlaylistController();
-    return playlist->MovieIndexIsValid(movieId) ? playlist->GetMovie(movieId)->transferState : 5;
+    return curlframe::transferStateOf(movieId, 5);
 }
 
 void CurlUpload::setTransferStatus(unsigned int movieId, int state) {
-    curlframe::postToGui([movieId, state] {
-        PlaylistController* playlist = GetPlaylistController();
-        {
-            TransferPlaylistLock lock;
-            if (!playlist->MovieIndexIsValid(movieId)) {
-                return;
-            }
-            playlist->GetMovie(movieId)->transferState = state;
-        }
-        refreshTransferRow(movieId);
-    });
+    curlframe::postTransferState(movieId, state);
 }
 
 void CurlUpload::endTransfer(unsigned int movieId, const QString& text, bool final) {
-    curlframe::postToGui([movieId, text, final] {
-        {
-            TransferPlaylistLock lock;
-            if (!GetPlaylistController()->MovieIndexIsValid(movieId)) {
-                return;
-            }
-            endTransferOfItem(movieId, text, final);
-        }
-        refreshTransferRow(movieId);
-    });
+    curlframe::postTransferEnd(movieId, curlframe::Direction::Upload, text, final);
 }
 
 void CurlUpload::_updateProgress() {
-    const unsigned int id = movieId;
-    const float now = static_cast<float>(bytesNow);
-    const float total = static_cast<float>(bytesTotal);
-    curlframe::postToGui([id, now, total] {
-        if (total <= 0) {
-            return;
-        }
-        const float percent = now / total * 100.0F;
-        PlaylistController* playlist = GetPlaylistController();
-        {
-            TransferPlaylistLock lock;
-            if (percent == 0.0F || !playlist->MovieIndexIsValid(id)) {
-                return;
-            }
-            Movie* movie = playlist->GetMovie(id);
-            movie->transferProgress = static_cast<int>(percent);
-            if (!movie->transferStatusText.isEmpty()) {
-                movie->transferStatusText.clear();
-            }
-        }
-        refreshTransferRow(id);
-    });
+    curlframe::postTransferProgress(movieId, bytesNow, static_cast<quint64>(bytesTotal));
 }
 
 void CurlUpload::_log(const QString& text) {
-    qDebug().noquote() << text;
-    if (_logging) {
-        FileLog::Get()->LogToNamedFile("filetransfers.txt", text);
-    }
+    curlframe::logTransferLine(text, _logging);
 }
 
 int CurlUpload::debugOut(void*, int type, char* data, size_t size, void* worker) {
@@ -101,8 +54,7 @@ int CurlUpload::debugOut(void*, int type, char* data, size_t size, void* worker)
     if (!GetPlaylistController()->MovieIndexIsValid(self->movieId)) {
         return 0;
     }
-    const QByteArray bytes(data, static_cast<qsizetype>(size));
-    self->_log(curlframe::maskDebugText(type, QString::fromUtf8(bytes)).trimmed());
+    self->_log(curlframe::debugText(type, data, size));
     return 0;
 }
 
@@ -132,18 +84,10 @@ int CurlUpload::progressCallbackUpload(void* block, qint64, qint64, qint64, qint
     if (state == 5) {
         return -1;
     }
-    if (self->paused && state == 3) {
-        self->paused = false;
-        curl_easy_pause(self->curlHandle, CURLPAUSE_CONT);
-    } else if (!self->paused && state == 4) {
-        self->paused = true;
-        curl_easy_pause(self->curlHandle, CURLPAUSE_ALL);
-    }
+    curlframe::followPauseState(self->curlHandle, self->paused, state);
     self->bytesNow = static_cast<quint64>(ulnow);
-    const std::time_t now = std::time(nullptr);
-    if (self->nextProgressTime < now) {
+    if (curlframe::progressDue(self->nextProgressTime)) {
         self->_updateProgress();
-        self->nextProgressTime = now + 1;
     }
     return 0;
 }
@@ -152,11 +96,7 @@ void CurlUpload::run() {
     PlaylistController* playlist = GetPlaylistController();
     QUrl url;
     QString filePath;
-    QString user;
-    QString password;
-    bool useTls = false;
-    bool verifyHostName = true;
-    bool ssh = false;
+    curlframe::Login login;
     {
         TransferPlaylistLock lock;
         if (!playlist->MovieIndexIsValid(movieId)) {
@@ -173,14 +113,7 @@ void CurlUpload::run() {
         }
         // Everything the transfer needs is taken now: the GUI thread may change the account.
         url = ftp->url;
-        user = ftp->connectionUserName();
-        password = ftp->connectionPassword();
-        if (user.isEmpty()) {
-            user = url.userName();
-        }
-        useTls = ftp->ftpType == 1 || ftp->ftpType == 2;
-        verifyHostName = ftp->verifyHostCertificate;
-        ssh = ftp->ftpType == 2;
+        login = curlframe::ftpLogin(*ftp, url);
         _logging = ftp->loggingEnabled();
     }
     inputFile = std::make_unique<QFile>(filePath);
@@ -195,20 +128,12 @@ void CurlUpload::run() {
     CURL* curl = curl_easy_init();
     curlHandle = curl;
     _host = url.host();
-    const QByteArray urlBytes = curlframe::urlText(url);
-    const QByteArray userBytes = user.toUtf8();
-    const QByteArray passwordBytes = password.toUtf8();
     CURLcode result = CURLE_FAILED_INIT;
     if (curl) {
-        curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-        curlframe::setCommonOptions(curl);
-        if (!user.isEmpty()) {
-            curl_easy_setopt(curl, CURLOPT_USERNAME, userBytes.constData());
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, passwordBytes.constData());
-        }
+        curlframe::setAccountOptions(curl, url, login, _logging, &CurlUpload::debugOut, this,
+                                     &_host, [this](const QString& line) { _log(line); });
         curl_easy_setopt(curl, CURLOPT_APPEND, 0L);
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CurlUpload::discardfunc);
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlUpload::progressCallbackUpload);
@@ -218,18 +143,8 @@ void CurlUpload::run() {
         curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(bytesTotal));
         curl_easy_setopt(curl, CURLOPT_FTP_CREATE_MISSING_DIRS,
                          static_cast<long>(CURLFTP_CREATE_DIR));
-        curl_easy_setopt(curl, CURLOPT_VERBOSE, _logging ? 1L : 0L);
-        curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, &CurlUpload::debugOut);
-        curl_easy_setopt(curl, CURLOPT_DEBUGDATA, this);
         curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 524288L);
         curlframe::setProxyOptions(curl);
-        if (useTls) {
-            curlframe::setTlsOptions(curl, verifyHostName,
-                                     [this](const QString& line) { _log(line); });
-        }
-        if (ssh) {
-            curlframe::setSshOptions(curl, &_host);
-        }
         setTransferStatus(movieId, 2);
         result = curl_easy_perform(curl);
     }
@@ -258,39 +173,17 @@ void CurlUpload::run() {
             }
         });
     } else if (result == CURLE_LOGIN_DENIED) {
-        curlframe::postToGui([id] {
-            PlaylistController* playlist = GetPlaylistController();
-            if (!playlist->MovieIndexIsValid(id)) {
-                return;
-            }
-            std::shared_ptr<FileTransferAccount> account;
-            {
-                TransferPlaylistLock lock;
-                account = playlist->GetMovie(id)->fileTransferAccount;
-            }
-            if (!account) {
-                return;
-            }
-            switch (playlist->AuthenticateUploadTransfer(id, account)) {
-                case 1:
-                    GetUploadController()->addUploadTask(id);
-                    break;
-                case 2:
-                    GetUploadController()->endTransfer(id, tr("Waiting Authentication"), false);
-                    break;
-                case 0: {
-                    GetUploadController()->endTransfer(id, tr("Authentication Error"), true);
-                    TransferPlaylistLock lock;
-                    Movie* movie = playlist->GetMovie(id);
-                    movie->transferState = 5;
-                    movie->fileTransferAccount.reset();
-                    break;
-                }
-                default:
-                    break;
-            }
-            refreshTransferRow(id);
-        });
+        curlframe::CredentialsPath path;
+        path.ask = [](unsigned int item, std::shared_ptr<FileTransferAccount> account) {
+            return GetPlaylistController()->AuthenticateUploadTransfer(item, account);
+        };
+        path.retry = [](unsigned int item) { GetUploadController()->addUploadTask(item); };
+        path.end = [](unsigned int item, const QString& text, bool final) {
+            GetUploadController()->endTransfer(item, text, final);
+        };
+        path.waiting = tr("Waiting Authentication");
+        path.refused = tr("Authentication Error");
+        curlframe::postCredentialsPath(id, std::move(path));
     } else {
         endTransfer(id, tr("Upload Error"), true);
         _log(QString::fromUtf8(curl_easy_strerror(result)));

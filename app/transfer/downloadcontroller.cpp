@@ -336,12 +336,16 @@ void DownloadController::downloadProgress(qint64 bytesReceived, qint64 bytesTota
     if (bytesTotal == -1) {
         return;
     }
-    if (movieId != MovieIndex_Invalid && bytesTotal > 0) {
+    _showProgress(movieId, bytesReceived, bytesTotal);
+}
+
+void DownloadController::_showProgress(unsigned int movieId, qint64 received, qint64 total) {
+    if (movieId != MovieIndex_Invalid && total > 0) {
         {
             PlaylistLocker lock;
-            Movie* movie = playlist->GetMovie(movieId);
+            Movie* movie = GetPlaylistController()->GetMovie(movieId);
             movie->transferState = 3;
-            movie->transferProgress = percentOf(bytesReceived, bytesTotal);
+            movie->transferProgress = percentOf(received, total);
             if (!movie->transferStatusText.isEmpty()) {
                 movie->transferStatusText.clear();
             }
@@ -548,19 +552,7 @@ void DownloadController::mpProgress(unsigned int movieId, qint64 received, qint6
     if (total <= 0) {
         return;
     }
-    if (movieId != MovieIndex_Invalid) {
-        {
-            PlaylistLocker lock;
-            Movie* movie = GetPlaylistController()->GetMovie(movieId);
-            movie->transferState = 3;
-            movie->transferProgress = percentOf(received, total);
-            if (!movie->transferStatusText.isEmpty()) {
-                movie->transferStatusText.clear();
-            }
-        }
-        _refreshProgress(movieId);
-    }
-    _updateUiIfCurrent(movieId);
+    _showProgress(movieId, received, total);
 }
 
 void DownloadController::mpFinished(unsigned int movieId, QFile* file) {

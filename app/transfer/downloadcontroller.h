@@ -163,6 +163,8 @@ public slots:
 private:
     void _authenticationStep(unsigned int movieId);
     void _refreshProgress(unsigned int movieId);
+    //! The item downloading at `received` of `total` bytes (a percentage only when total > 0).
+    void _showProgress(unsigned int movieId, qint64 received, qint64 total);
     void _updateUiIfCurrent(unsigned int movieId);
     void _log(unsigned int movieId, QString text);
     void _startSingleGet(unsigned int movieId, const QUrl& url, bool ftpScheme);

@@ -18,15 +18,19 @@ FTPFileTransferAccount::FTPFileTransferAccount() {
 FTPFileTransferAccount::FTPFileTransferAccount(const FileTransferAccount* other)
     : FileTransferAccount(other) {
     if (const auto* ftp = dynamic_cast<const FTPFileTransferAccount*>(other)) {
-        port = ftp->port;
-        host = ftp->host;
-        username = ftp->username;
-        password = ftp->password;
-        ftpType = ftp->ftpType;
-        sslConnectionType = ftp->sslConnectionType;
-        verifyHostCertificate = ftp->verifyHostCertificate;
+        _takeSettings(*ftp);
     }
     scheme = "ftp";
+}
+
+void FTPFileTransferAccount::_takeSettings(const FTPFileTransferAccount& ftp) {
+    port = ftp.port;
+    host = ftp.host;
+    username = ftp.username;
+    password = ftp.password;
+    ftpType = ftp.ftpType;
+    sslConnectionType = ftp.sslConnectionType;
+    verifyHostCertificate = ftp.verifyHostCertificate;
 }
 
 FTPFileTransferAccount::~FTPFileTransferAccount() = default;
@@ -58,13 +62,7 @@ void FTPFileTransferAccount::jsonWrite(QJsonObject& record, bool withoutSecrets)
 
 void FTPFileTransferAccount::updateFromOtherTransferAccount(const FileTransferAccount* other) {
     if (const auto* ftp = dynamic_cast<const FTPFileTransferAccount*>(other)) {
-        port = ftp->port;
-        host = ftp->host;
-        username = ftp->username;
-        password = ftp->password;
-        ftpType = ftp->ftpType;
-        sslConnectionType = ftp->sslConnectionType;
-        verifyHostCertificate = ftp->verifyHostCertificate;
+        _takeSettings(*ftp);
     }
     FileTransferAccount::updateFromOtherTransferAccount(other);
 }

@@ -42,5 +42,7 @@ public:
     bool verifyHostCertificate = true;
 
 private:
+    //! The kind's own settings of `other` (a copy or an update of this account).
+    void _takeSettings(const FTPFileTransferAccount& other);
     void pointUrlAt(const QString& fileName);
 };

@@ -26,9 +26,7 @@ qint64 rangeLast(const QByteArray& range) {
 } // namespace
 
 GCSResumableUploader::GCSResumableUploader(QObject* parent)
-    : CloudUploaderBase(parent)
-    , network(new QNetworkAccessManager(this))
-    , retryScheduler(realRetryScheduler()) {}
+    : CloudUploaderBase(parent) {}
 
 GCSResumableUploader::~GCSResumableUploader() = default;
 
@@ -49,26 +47,6 @@ void GCSResumableUploader::setChunkSize(qint64 bytes) {
 void GCSResumableUploader::resumeFrom(qint64 offset) {
     resumeOffset = offset;
     queryBeforeStart = offset == 0;
-}
-
-bool GCSResumableUploader::isRunning() const {
-    QMutexLocker lock(&mutex);
-    return running;
-}
-
-bool GCSResumableUploader::isCancelled() const {
-    QMutexLocker lock(&mutex);
-    return cancelled;
-}
-
-qint64 GCSResumableUploader::uploadedBytes() const {
-    QMutexLocker lock(&mutex);
-    return bytesUploaded;
-}
-
-int GCSResumableUploader::completedChunks() const {
-    QMutexLocker lock(&mutex);
-    return chunksDone;
 }
 
 qint64 GCSResumableUploader::computeTotalChunks() const {
@@ -99,21 +77,9 @@ bool GCSResumableUploader::start() {
         MultipartLog::Stream(gcsTag) << "No valid resumable session URI set";
         return false;
     }
-    delete file;
-    file = new QFile(filePath, this);
-    if (!file->open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(gcsTag) << "Cannot open file:" << filePath;
-        delete file;
-        file = nullptr;
+    if (!openSource(gcsTag, file, filePath))
         return false;
-    }
     fileSize = file->size();
-    if (fileSize == 0) {
-        MultipartLog::Stream(gcsTag) << "File is empty";
-        delete file;
-        file = nullptr;
-        return false;
-    }
     {
         QMutexLocker lock(&mutex);
         failed = false;
@@ -385,16 +351,7 @@ void GCSResumableUploader::retryAfterWait(int status, const QString& error) {
 }
 
 void GCSResumableUploader::finish() {
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
-    }
-    if (file)
-        file->close();
-    emit uploadFinished();
+    finishUpload(file);
 }
 
 void GCSResumableUploader::fail(const QString& message) {
@@ -411,24 +368,12 @@ bool GCSResumableUploader::endIfCancelled() {
     return true;
 }
 
-void GCSResumableUploader::endCancelled() {
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
-    }
-    emit uploadCancelled();
-}
-
 void GCSResumableUploader::cancel() {
+    if (!markCancelled())
+        return;
     bool idle;
     {
         QMutexLocker lock(&mutex);
-        if (!running || cancelled)
-            return;
-        cancelled = true;
         idle = waiting; // a retry wait has nothing in flight to report the end
     }
     MultipartLog::Stream(gcsTag) << "Cancellation requested at byte" << uploadedBytes();

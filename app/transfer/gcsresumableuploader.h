@@ -27,16 +27,11 @@ public:
     void setMaxRetries(int retries) override { maxRetries = retries < 0 ? 0 : retries; }
     bool start() override;
     void cancel() override;
-    bool isRunning() const override;
-    bool isCancelled() const override;
     qint64 totalBytes() const override { return fileSize; }
-    qint64 uploadedBytes() const override;
     int totalChunks() const override { return chunkCount; }
-    int completedChunks() const override;
 
     void resumeFrom(qint64 offset);
     qint64 chunkSizeSetting() const { return chunkSize; }
-    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
     //! A chunk or query request that moves no data for this long fails into the retry path.
     void setTransferTimeout(int ms) { transferTimeoutMs = ms; }
 
@@ -55,7 +50,6 @@ private:
     void fail(const QString& message);
     void finish();
     bool endIfCancelled();
-    void endCancelled();
     QNetworkReply* send(const QByteArray& verb, QNetworkRequest request, QIODevice* body);
 
     QUrl resumableUrl;
@@ -64,15 +58,11 @@ private:
     int maxRetries = 3;
     qint64 resumeOffset = 0;
     bool queryBeforeStart = true;
-    QNetworkAccessManager* network;
     QFile* file = nullptr;
     qint64 fileSize = 0;
     qint64 nextOffset = 0;
-    qint64 bytesUploaded = 0;
-    int chunksDone = 0;
     int chunkCount = 0;
     int retryCount = 0;
     bool waiting = false; // a retry wait, with nothing in flight
-    RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };

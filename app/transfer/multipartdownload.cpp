@@ -5,7 +5,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRandomGenerator>
 
 #include <limits>
 
@@ -49,62 +48,36 @@ QString yesNo(bool value) {
 
 } // namespace
 
-QString mpHumanBytes(qint64 bytes) {
-    return QString::number(static_cast<double>(bytes) / kMiB, 'f', 1) + QStringLiteral(" MiB");
-}
-
 MultipartDownload::MultipartDownload(unsigned int movieId, const QUrl& url,
                                      QNetworkAccessManager* manager,
                                      MultipartDownloadDelegate* delegate, Config config,
                                      QObject* parent)
-    : QObject(parent)
-    , _movieId(movieId)
-    , _url(url)
-    , _manager(manager)
-    , _delegate(delegate)
+    : OrderedDownload(movieId, url, manager, delegate, std::max(1, config.parallel), config.window,
+                      parent)
     , _config(config) {
     _config.parallel = std::max(1, _config.parallel);
     _config.chunkSize = std::max<qint64>(1, _config.chunkSize);
-    _effectiveWindow = _config.window <= 0 ? 2 * _config.parallel : _config.window;
-    _effectiveWindow = std::max(_effectiveWindow, _config.parallel);
     _stallTimer.setInterval(1000);
     connect(&_stallTimer, &QTimer::timeout, this, [this] { checkStalls(); });
 }
 
 MultipartDownload::~MultipartDownload() {
-    _abortReplies();
-}
-
-qint64 MultipartDownload::backoffMs(qint64 base, int n) {
-    qint64 d = base << std::min(std::max(n - 1, 0), 16);
-    if (d > 29999) {
-        d = 30000;
-    }
-    d = std::max<qint64>(1, d);
-    return QRandomGenerator::global()->bounded(qint64(1), d + 1);
+    abortReplies();
 }
 
 qint64 MultipartDownload::_now() const {
     if (_testClock) {
         return _testClock();
     }
-    return _clock.isValid() ? _clock.elapsed() : 0;
-}
-
-void MultipartDownload::_log(const QString& line) const {
-    MultipartLog::log(QStringLiteral("[MPDL m=%1] ").arg(_movieId) + line);
+    return elapsedMs();
 }
 
 void MultipartDownload::start() {
-    if (_started) {
+    if (!begin(QStringLiteral("start url=%1 chunk=%2 parallel=%3")
+                   .arg(loggableUrl(_url), mpHumanBytes(_config.chunkSize))
+                   .arg(_config.parallel))) {
         return;
     }
-    _started = true;
-    _clock.start();
-    _progressClock.start();
-    _log(QStringLiteral("start url=%1 chunk=%2 parallel=%3")
-             .arg(loggableUrl(_url), mpHumanBytes(_config.chunkSize))
-             .arg(_config.parallel));
     Part first;
     first.index = 0;
     first.start = 0;
@@ -120,7 +93,7 @@ void MultipartDownload::_startPart(int i) {
     }
     Part& part = _parts[static_cast<size_t>(i)];
     if (part.startedAtMs < 0) {
-        part.startedAtMs = _clock.isValid() ? _clock.elapsed() : 0;
+        part.startedAtMs = elapsedMs();
         ++_startedParts;
         _peakInFlight = std::max(_peakInFlight, _startedParts - _head);
     }
@@ -131,11 +104,11 @@ void MultipartDownload::_startPart(int i) {
         _checkComplete();
         return;
     }
-    _log(QStringLiteral("part %1 GET bytes=%2-%3%4")
-             .arg(i)
-             .arg(from)
-             .arg(part.end)
-             .arg(part.retries > 0 ? QStringLiteral(" (retry %1)").arg(part.retries) : QString()));
+    log(QStringLiteral("part %1 GET bytes=%2-%3%4")
+            .arg(i)
+            .arg(from)
+            .arg(part.end)
+            .arg(part.retries > 0 ? QStringLiteral(" (retry %1)").arg(part.retries) : QString()));
     QNetworkReply* reply = _makeRangeRequest(from, part.end);
     part.reply = reply;
     part.requestedFrom = from;
@@ -157,21 +130,13 @@ void MultipartDownload::_startPart(int i) {
     connect(reply, &QNetworkReply::readyRead, this,
             [this, i, reply] { _handleReadyRead(i, reply); });
     connect(reply, &QNetworkReply::finished, this, [this, i, reply] { _handleFinished(i, reply); });
-    connect(reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError>& errors) {
-        _delegate->mpSslErrors(_movieId, reply, errors);
-    });
 }
 
 QNetworkReply* MultipartDownload::_makeRangeRequest(qint64 from, qint64 to) {
     QNetworkRequest request(_url);
     request.setRawHeader("Range", QStringLiteral("bytes=%1-%2").arg(from).arg(to).toLatin1());
     request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, _config.allowHttp2);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = _manager->get(request);
-    reply->setProperty("movieId", _movieId);
-    return reply;
+    return sendGet(request, _config.allowHttp2);
 }
 
 void MultipartDownload::_onFirstHeaders(QNetworkReply* reply) {
@@ -179,9 +144,7 @@ void MultipartDownload::_onFirstHeaders(QNetworkReply* reply) {
     if (status >= 300 && status < 400) {
         return; // a redirect on its way
     }
-    if (_ttfbMs < 0) {
-        _ttfbMs = _clock.isValid() ? _clock.elapsed() : 0;
-    }
+    noteFirstAnswer();
     Part& first = _parts[0];
     if (status == 206) {
         const QByteArray header = reply->rawHeader("Content-Range");
@@ -192,8 +155,8 @@ void MultipartDownload::_onFirstHeaders(QNetworkReply* reply) {
         qint64 b = 0;
         qint64 t = 0;
         if (!ok || total < 0 || !parseContentRange(header, a, b, t) || a != 0) {
-            _fail(0, false,
-                  QStringLiteral("bad Content-Range: %1").arg(QString::fromLatin1(header)));
+            fail(0, false,
+                 QStringLiteral("bad Content-Range: %1").arg(QString::fromLatin1(header)));
             return;
         }
         _totalSize = total;
@@ -205,23 +168,23 @@ void MultipartDownload::_onFirstHeaders(QNetworkReply* reply) {
     } else if (status == 416) {
         _totalSize = 0;
     } else {
-        _fail(0, false, QStringLiteral("unexpected HTTP %1").arg(status));
+        fail(0, false, QStringLiteral("unexpected HTTP %1").arg(status));
         return;
     }
     _headersSeen = true;
     first.accepted = true;
-    _log(QStringLiteral("headers status=%1 total=%2 (%3) range=%4 ttfb=%5ms")
-             .arg(status)
-             .arg(_totalSize)
-             .arg(_totalSize < 0 ? QStringLiteral("unknown") : mpHumanBytes(_totalSize),
-                  yesNo(_rangeMode))
-             .arg(_ttfbMs));
+    log(QStringLiteral("headers status=%1 total=%2 (%3) range=%4 ttfb=%5ms")
+            .arg(status)
+            .arg(_totalSize)
+            .arg(_totalSize < 0 ? QStringLiteral("unknown") : mpHumanBytes(_totalSize),
+                 yesNo(_rangeMode))
+            .arg(_ttfbMs));
     if (!_rangeMode) {
         first.end = _totalSize >= 0 ? _totalSize - 1 : std::numeric_limits<qint64>::max();
     } else if (_totalSize >= 0) {
         first.end = std::min(first.end, _totalSize - 1);
     }
-    if (!_ensureFileOpen(reply->rawHeader("Content-Disposition"))) {
+    if (!ensureFileOpen(reply->rawHeader("Content-Disposition"))) {
         return;
     }
     _delegate->mpProgress(_movieId, _received, _totalSize);
@@ -231,10 +194,10 @@ void MultipartDownload::_onFirstHeaders(QNetworkReply* reply) {
     }
     if (_rangeMode && _totalSize > _config.singleStreamThreshold) {
         _planRemainingParts();
-        _log(QStringLiteral("planned %1 parts").arg(_chunks));
+        log(QStringLiteral("planned %1 parts").arg(_chunks));
     } else {
-        _log(QStringLiteral("single stream (range=%1 size<=threshold=%2)")
-                 .arg(yesNo(_rangeMode), yesNo(_totalSize <= _config.singleStreamThreshold)));
+        log(QStringLiteral("single stream (range=%1 size<=threshold=%2)")
+                .arg(yesNo(_rangeMode), yesNo(_totalSize <= _config.singleStreamThreshold)));
     }
     _drain();
     _pumpParts();
@@ -297,30 +260,14 @@ void MultipartDownload::_planRemainingParts() {
 }
 
 void MultipartDownload::_pumpParts() {
-    while (!_finished && _active < _config.parallel && !_pending.empty()) {
-        const int n = _pending.front();
-        if (n >= _head + _effectiveWindow) {
-            if (!_backpressureLogged) {
-                _log(QStringLiteral("backpressure engaged: holding part %1 (head=%2 window=%3)")
-                         .arg(n)
-                         .arg(_head)
-                         .arg(_effectiveWindow));
-                _backpressureLogged = true;
-            }
-            return;
-        }
-        _pending.pop_front();
-        _startPart(n);
-    }
+    pump(_config.parallel, "part", [this](int n) { _startPart(n); });
 }
 
 void MultipartDownload::_handleReadyRead(int i, QNetworkReply* reply) {
     if (_finished || _parts[static_cast<size_t>(i)].reply != reply) {
         return;
     }
-    if (_ttfbMs < 0) {
-        _ttfbMs = _clock.isValid() ? _clock.elapsed() : 0;
-    }
+    noteFirstAnswer();
     if (i == 0 && !_headersSeen) {
         _onFirstHeaders(reply);
         if (_finished || !_headersSeen) {
@@ -358,7 +305,7 @@ void MultipartDownload::_handleReadyRead(int i, QNetworkReply* reply) {
     }
     _drain();
     _pumpParts();
-    _emitProgress(false);
+    emitProgress(false);
 }
 
 bool MultipartDownload::_streamToFile(Part& part, QNetworkReply* reply, qint64 bytes) {
@@ -383,15 +330,10 @@ bool MultipartDownload::_streamToFile(Part& part, QNetworkReply* reply, qint64 b
 bool MultipartDownload::_handOn(Part& part, const char* data, qint64 length) {
     // In steps well below the page cache's largest folios: a single large write makes the
     // kernel look for (and, on a busy machine, compact memory into) runs of free pages.
-    for (qint64 at = 0; at < length; at += kWriteStep) {
-        const qint64 n = std::min(kWriteStep, length - at);
-        if (_delegate->mpWriteOrdered(_movieId, _file, data + at, n) < 0) {
-            _fail(0, false, QStringLiteral("write failed"));
-            return false;
-        }
-        _writtenTotal += n;
-        part.written += n;
+    if (!writeOrdered(data, length, kWriteStep)) {
+        return false;
     }
+    part.written += length;
     return true;
 }
 
@@ -430,7 +372,7 @@ void MultipartDownload::_drain() {
         if (_totalSize < 0 || _writtenTotal <= p.end) {
             return;
         }
-        _log(QStringLiteral("drained part %1 (offset now %2)").arg(_head).arg(_writtenTotal));
+        log(QStringLiteral("drained part %1 (offset now %2)").arg(_head).arg(_writtenTotal));
         ++_head;
     }
 }
@@ -446,28 +388,10 @@ void MultipartDownload::_handleFinished(int i, QNetworkReply* reply) {
     Part& part = _parts[static_cast<size_t>(i)];
     part.reply = nullptr;
     --_active;
-    const int status = statusOf(reply);
-    const bool error = reply->error() != QNetworkReply::NoError;
-    const QString errorText = reply->errorString();
-    const int manualAbort = reply->property("manualAbort").toInt();
-    const bool resubmit = reply->property("resubmit").toInt() == 1;
+    const ReplyEnd end = replyEnd(reply);
     reply->disconnect(this);
     reply->deleteLater();
-    if (manualAbort == 3) {
-        _finished = true;
-        _abortReplies();
-        return;
-    }
-    if (manualAbort == 1 || resubmit) {
-        _log(QStringLiteral("part %1 auth/resubmit (manualAbort=%2 resubmit=%3)")
-                 .arg(i)
-                 .arg(manualAbort)
-                 .arg(resubmit ? 1 : 0));
-        _fail(manualAbort, resubmit, errorText);
-        return;
-    }
-    if (manualAbort == 2) {
-        _fail(2, false, errorText);
+    if (endedByMark(end, QStringLiteral("part %1").arg(i))) {
         return;
     }
     if (!part.rejected.isEmpty()) {
@@ -477,9 +401,10 @@ void MultipartDownload::_handleFinished(int i, QNetworkReply* reply) {
         return;
     }
     const qint64 have = part.written + part.buffered;
-    const bool complete = _totalSize < 0 ? !error : part.end - part.start < have;
-    if (!complete && (retryStatus(status) || error)) {
-        _retryOrFail(i, errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : errorText);
+    const bool complete = _totalSize < 0 ? !end.error : part.end - part.start < have;
+    if (!complete && (retryStatus(end.status) || end.error)) {
+        _retryOrFail(i, end.errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(end.status)
+                                                : end.errorText);
         return;
     }
     if (!complete) {
@@ -492,15 +417,15 @@ void MultipartDownload::_handleFinished(int i, QNetworkReply* reply) {
     part.done = true;
     ++_completed;
     const qint64 ms =
-        part.startedAtMs >= 0 && _clock.isValid() ? _clock.elapsed() - part.startedAtMs : 0;
+        part.startedAtMs >= 0 && _clock.isValid() ? elapsedMs() - part.startedAtMs : 0;
     const double mib = static_cast<double>(have) / kMiB;
-    _log(QStringLiteral("part %1 done (%2/%3) %4 MiB in %5ms = %6 MiB/s")
-             .arg(i)
-             .arg(_completed)
-             .arg(_parts.size())
-             .arg(mib, 0, 'f', 1)
-             .arg(ms)
-             .arg(ms < 1 ? 0.0 : mib / (static_cast<double>(ms) / 1000.0), 0, 'f', 1));
+    log(QStringLiteral("part %1 done (%2/%3) %4 MiB in %5ms = %6 MiB/s")
+            .arg(i)
+            .arg(_completed)
+            .arg(_parts.size())
+            .arg(mib, 0, 'f', 1)
+            .arg(ms)
+            .arg(ms < 1 ? 0.0 : mib / (static_cast<double>(ms) / 1000.0), 0, 'f', 1));
     if (_totalSize < 0) {
         _totalSize = _received;
         _parts[0].end = _received - 1;
@@ -511,28 +436,8 @@ void MultipartDownload::_handleFinished(int i, QNetworkReply* reply) {
 }
 
 void MultipartDownload::_retryOrFail(int i, const QString& reason) {
-    Part& part = _parts[static_cast<size_t>(i)];
-    if (part.retries < _config.maxRetries) {
-        ++part.retries;
-        ++_retriesTotal;
-        const qint64 delay = backoffMs(_config.backoffBaseMs, part.retries);
-        _log(QStringLiteral("part %1 retry %2 in %3ms (%4)")
-                 .arg(i)
-                 .arg(part.retries)
-                 .arg(delay)
-                 .arg(reason));
-        QTimer::singleShot(static_cast<int>(delay), this, [this, i] {
-            if (!_finished) {
-                _startPart(i);
-            }
-        });
-        return;
-    }
-    _fail(0, false,
-          QStringLiteral("part %1 failed after %2 retries: %3")
-              .arg(i)
-              .arg(_config.maxRetries)
-              .arg(reason));
+    retryOrFail(_parts[static_cast<size_t>(i)].retries, _config.maxRetries, _config.backoffBaseMs,
+                QStringLiteral("part %1").arg(i), reason, [this, i] { _startPart(i); });
 }
 
 void MultipartDownload::_checkComplete() {
@@ -546,77 +451,17 @@ void MultipartDownload::_checkComplete() {
     if (_completed != static_cast<int>(_parts.size()) || !_pending.empty()) {
         return;
     }
-    if (!_file && !_ensureFileOpen(QByteArray())) {
-        return;
-    }
-    _finished = true;
     _stallTimer.stop();
-    _emitProgress(true);
-    _logSummary(true, QString());
-    QFile* file = _file;
-    _file = nullptr;
-    _delegate->mpFinished(_movieId, file);
+    succeed(QByteArray());
 }
 
-void MultipartDownload::_emitProgress(bool force) {
-    if (!force && _delegate->mpAbortRequested(_movieId)) {
-        abort(2);
-        return;
-    }
-    if (force || !_progressClock.isValid() || _progressClock.elapsed() > 99) {
-        _progressClock.restart();
-        _delegate->mpProgress(_movieId, _received, _totalSize);
-    }
-}
-
-bool MultipartDownload::_ensureFileOpen(const QByteArray& contentDisposition) {
-    if (_file) {
-        return true;
-    }
-    _file = _delegate->mpOpenOutputFile(_movieId, contentDisposition);
-    if (!_file) {
-        _fail(0, false, QStringLiteral("could not open output file"));
-        return false;
-    }
-    return true;
-}
-
-void MultipartDownload::_fail(int code, bool resubmit, const QString& message) {
-    if (_finished) {
-        return;
-    }
-    _finished = true;
-    _stallTimer.stop();
-    _logSummary(false, message.isEmpty() ? QStringLiteral("manualAbort=%1").arg(code) : message);
-    _abortReplies();
-    QFile* file = _file;
-    _file = nullptr;
-    _delegate->mpFailed(_movieId, file, code, resubmit, message);
-}
-
-void MultipartDownload::abort(int code) {
-    if (_finished) {
-        return;
-    }
-    _log(QStringLiteral("abort code=%1").arg(code));
-    for (Part& part : _parts) {
-        if (part.reply) {
-            part.reply->setProperty("manualAbort", code);
-        }
-    }
-    if (code == 3) {
-        _finished = true;
-        _stallTimer.stop();
-        _abortReplies();
-    } else if (code == 2) {
-        _fail(2, false, QStringLiteral("aborted"));
-    } else {
-        _fail(code, false, QString());
-    }
+void MultipartDownload::markReplies(int code) {
+    markAll(_parts, code);
 }
 
 void MultipartDownload::checkStalls() {
     if (_finished) {
+        _stallTimer.stop();
         return;
     }
     const qint64 now = _now();
@@ -634,22 +479,11 @@ void MultipartDownload::checkStalls() {
     }
 }
 
-void MultipartDownload::_abortReplies() {
-    for (Part& part : _parts) {
-        if (QNetworkReply* reply = part.reply) {
-            part.reply = nullptr;
-            reply->disconnect(this);
-            if (!reply->isFinished()) {
-                reply->abort();
-            }
-            reply->deleteLater();
-        }
-    }
-    _pending.clear();
-    _active = 0;
+void MultipartDownload::abortReplies() {
+    releaseReplies(_parts);
 }
 
-void MultipartDownload::_logSummary(bool ok, const QString& reason) const {
+void MultipartDownload::logSummary(bool ok, const QString& reason) const {
     const double seconds = _clock.isValid() ? static_cast<double>(_clock.elapsed()) / 1000.0 : 0;
     const double mib = static_cast<double>(_received) / kMiB;
     MultipartLog::log(

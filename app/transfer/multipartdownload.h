@@ -1,24 +1,17 @@
 #pragma once
 
-#include "app/transfer/downloadengine.h"
+#include "app/transfer/ordereddownload.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QNetworkReply>
-#include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
-#include <deque>
 #include <functional>
 #include <vector>
 
 class QNetworkAccessManager;
-class QNetworkReply;
-
-//! n bytes as "16.0 MiB".
-QString mpHumanBytes(qint64 bytes);
 
 //! Downloads one file over HTTP(S) with several byte-range requests in flight at once and hands
 //! the bytes to its delegate strictly in file order. Every answer to a range request must be a
@@ -26,7 +19,7 @@ QString mpHumanBytes(qint64 bytes);
 //! answer, and one that ends short, is asked for again from the first missing byte and counts
 //! as a retry, so wrong bytes never reach the file. A part that receives nothing for
 //! `stallTimeoutMs` is cut off and retried the same way.
-class MultipartDownload : public QObject, public DownloadEngine {
+class MultipartDownload : public OrderedDownload {
     Q_OBJECT
 
 public:
@@ -69,10 +62,7 @@ public:
                       QObject* parent = nullptr);
     ~MultipartDownload() override;
 
-    unsigned int movieId() const override { return _movieId; }
     void start() override;
-    void abort(int code) override;
-    QObject* asQObject() override { return this; }
 
     //! Cuts off every request that has been silent for longer than the stall time-out; runs
     //! every second by itself.
@@ -84,8 +74,12 @@ public:
     const std::vector<Part>& parts() const { return _parts; }
     qint64 totalSize() const { return _totalSize; }
 
-    //! The delay before retry n (n >= 1): uniformly 1 to min(base << (n - 1), 30000) ms.
-    static qint64 backoffMs(qint64 base, int n);
+protected:
+    QLatin1String engineTag() const override { return QLatin1String("MPDL"); }
+    qint64 progressTotal() const override { return _totalSize; }
+    void abortReplies() override;
+    void markReplies(int code) override;
+    void logSummary(bool ok, const QString& reason) const override;
 
 private:
     qint64 _now() const;
@@ -103,40 +97,14 @@ private:
     void _handleFinished(int i, QNetworkReply* reply);
     void _retryOrFail(int i, const QString& reason);
     void _checkComplete();
-    void _emitProgress(bool force);
-    bool _ensureFileOpen(const QByteArray& contentDisposition);
-    void _fail(int code, bool resubmit, const QString& message);
-    void _abortReplies();
-    void _log(const QString& line) const;
-    void _logSummary(bool ok, const QString& reason) const;
 
-    unsigned int _movieId;
-    QUrl _url;
-    QNetworkAccessManager* _manager;
-    MultipartDownloadDelegate* _delegate;
     Config _config;
-    QFile* _file = nullptr;
     qint64 _totalSize = -1;
     bool _headersSeen = false;
     bool _rangeMode = true;
-    bool _started = false;
-    bool _finished = false;
     std::vector<Part> _parts;
-    std::deque<int> _pending;
-    int _head = 0;
-    qint64 _writtenTotal = 0;
-    int _active = 0;
-    int _completed = 0;
-    qint64 _received = 0;
-    QElapsedTimer _progressClock;
-    QElapsedTimer _clock;
-    qint64 _ttfbMs = -1;
     int _chunks = 1;
-    int _retriesTotal = 0;
-    int _effectiveWindow = 0;
     int _startedParts = 0;
-    int _peakInFlight = 0;
-    bool _backpressureLogged = false;
     //! Blocks of drained parts, for the next parts to receive into: fresh memory for every part
     //! would be faulted in and cleared page by page again.
     std::vector<QByteArray> _spareBlocks;

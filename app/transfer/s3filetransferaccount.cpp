@@ -39,13 +39,17 @@ S3FileTransferAccount::S3FileTransferAccount() {
 S3FileTransferAccount::S3FileTransferAccount(const FileTransferAccount* other)
     : FileTransferAccount(other) {
     if (const auto* s3 = dynamic_cast<const S3FileTransferAccount*>(other)) {
-        bucket = s3->bucket;
-        secretKey = s3->secretKey;
-        keyId = s3->keyId;
-        region = s3->region;
+        _takeSettings(*s3);
         clock = s3->clock;
     }
     scheme = "s3";
+}
+
+void S3FileTransferAccount::_takeSettings(const S3FileTransferAccount& s3) {
+    bucket = s3.bucket;
+    secretKey = s3.secretKey;
+    keyId = s3.keyId;
+    region = s3.region;
 }
 
 S3FileTransferAccount::~S3FileTransferAccount() = default;
@@ -72,16 +76,13 @@ void S3FileTransferAccount::jsonWrite(QJsonObject& record, bool withoutSecrets) 
 
 void S3FileTransferAccount::updateFromOtherTransferAccount(const FileTransferAccount* other) {
     if (const auto* s3 = dynamic_cast<const S3FileTransferAccount*>(other)) {
-        bucket = s3->bucket;
-        secretKey = s3->secretKey;
-        keyId = s3->keyId;
-        region = s3->region;
+        _takeSettings(*s3);
     }
     FileTransferAccount::updateFromOtherTransferAccount(other);
 }
 
 QDateTime S3FileTransferAccount::now() const {
-    return (clock ? clock() : QDateTime::currentDateTimeUtc()).toUTC();
+    return bucketrequests::utcNow(clock);
 }
 
 QString S3FileTransferAccount::getHostString() {
@@ -252,12 +253,8 @@ QNetworkReply* S3FileTransferAccount::setupNetworkBrowseRequest(QNetworkAccessMa
     // A truncated page names the key to go on from (NextMarker, sent with a delimiter), else
     // the last key of the page is that key.
     const auto continuation = [](const QByteArray& body) -> QString {
-        QDomDocument document;
-        if (!document.setContent(body)) {
-            return {};
-        }
-        const QDomElement root = document.documentElement();
-        if (root.firstChildElement("IsTruncated").text() != "true") {
+        const QDomElement root = bucketrequests::truncatedPage(body);
+        if (root.isNull()) {
             return {};
         }
         QString next = root.firstChildElement("NextMarker").text();
@@ -272,61 +269,30 @@ QNetworkReply* S3FileTransferAccount::setupNetworkBrowseRequest(QNetworkAccessMa
 
 void S3FileTransferAccount::networkBrowseRequestComplete(QNetworkReply* reply,
                                                          std::vector<RemoteFileInfo>& entries) {
-    entries.clear();
-    if (!reply) {
-        return;
-    }
-    if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << reply->errorString();
-        return;
-    }
-    PushHistory();
     const QString folder = getNormalisedPath();
-    for (const QByteArray& body : bucketrequests::pages(reply)) {
-        bucketrequests::logListing(*this, body);
-        QDomDocument document;
-        document.setContent(body);
-        const QDomElement root = document.documentElement();
-        for (QDomElement element = root.firstChildElement(); !element.isNull();
-             element = element.nextSiblingElement()) {
-            if (element.tagName() == "CommonPrefixes") {
-                QString prefix = element.firstChildElement().text();
-                if (prefix.endsWith('/')) {
-                    prefix.chop(1);
-                }
-                const QString name = prefix.split('/').last();
-                if (!name.isEmpty()) {
-                    entries.push_back({name, 0, 1, 0});
-                }
-                continue;
-            }
-            if (element.tagName() != "Contents") {
-                continue;
-            }
-            std::size_t added = entries.size();
-            bool hasEntry = false;
-            for (QDomElement child = element.firstChildElement(); !child.isNull();
-                 child = child.nextSiblingElement()) {
-                if (child.tagName() == "Key") {
-                    QString key = child.text();
-                    if (folder != "/" && key.startsWith(folder)) {
-                        key = key.mid(folder.size());
-                    }
-                    const QString name = key.mid(key.lastIndexOf('/') + 1);
-                    if (name.isEmpty()) {
-                        break;
-                    }
-                    added = entries.size();
-                    entries.push_back({name, 0, 0, 0});
-                    hasEntry = true;
-                } else if (hasEntry && child.tagName() == "Size") {
-                    entries[added].size = child.text().toLongLong();
-                } else if (hasEntry && child.tagName() == "LastModified") {
-                    entries[added].time = bucketrequests::lastModified(child.text());
-                }
-            }
+    bucketrequests::ListingRules rules;
+    rules.prefix = [](const QDomElement& prefixes, std::vector<RemoteFileInfo>& list) {
+        QString prefix = prefixes.firstChildElement().text();
+        if (prefix.endsWith('/')) {
+            prefix.chop(1);
         }
-    }
+        const QString name = prefix.split('/').last();
+        if (!name.isEmpty()) {
+            list.push_back({name, 0, 1, 0});
+        }
+    };
+    rules.key = [&folder](QString key, std::vector<RemoteFileInfo>& list) {
+        if (folder != "/" && key.startsWith(folder)) {
+            key = key.mid(folder.size());
+        }
+        const QString name = key.mid(key.lastIndexOf('/') + 1);
+        if (name.isEmpty()) {
+            return false;
+        }
+        list.push_back({name, 0, 0, 0});
+        return true;
+    };
+    bucketrequests::readListing(*this, reply, entries, rules);
 }
 
 QNetworkReply* S3FileTransferAccount::setupNetworkRequest(QNetworkAccessManager* manager,

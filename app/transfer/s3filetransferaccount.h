@@ -56,6 +56,8 @@ public:
     QString cachedSha256;
 
 private:
+    //! The kind's own settings of `other` (a copy or an update of this account).
+    void _takeSettings(const S3FileTransferAccount& other);
     QDateTime now() const;
     //! The signed request of one listing page.
     QNetworkRequest listingRequest(const QString& marker);

@@ -27,9 +27,7 @@ QString xmlEscaped(const QString& text) {
 } // namespace
 
 S3MultipartUploader::S3MultipartUploader(QObject* parent)
-    : CloudUploaderBase(parent)
-    , network(new QNetworkAccessManager(this))
-    , retryScheduler(realRetryScheduler()) {}
+    : CloudUploaderBase(parent) {}
 
 S3MultipartUploader::~S3MultipartUploader() = default;
 
@@ -64,26 +62,6 @@ void S3MultipartUploader::setConcurrency(int count) {
 
 void S3MultipartUploader::setMaxRetries(int retries) {
     maxRetries = retries < 0 ? 0 : retries;
-}
-
-bool S3MultipartUploader::isRunning() const {
-    QMutexLocker lock(&mutex);
-    return running;
-}
-
-bool S3MultipartUploader::isCancelled() const {
-    QMutexLocker lock(&mutex);
-    return cancelled;
-}
-
-qint64 S3MultipartUploader::uploadedBytes() const {
-    QMutexLocker lock(&mutex);
-    return bytesUploaded;
-}
-
-int S3MultipartUploader::completedChunks() const {
-    QMutexLocker lock(&mutex);
-    return chunksCompleted;
 }
 
 int S3MultipartUploader::totalChunks() const {
@@ -160,20 +138,8 @@ bool S3MultipartUploader::start() {
     } else if (!presignedUrl.isValid() || presignedUrl.isEmpty()) {
         return refuse("Single-part mode: no presigned URL set");
     }
-    delete file;
-    file = new QFile(filePath, this);
-    if (!file->open(QIODevice::ReadOnly)) {
-        MultipartLog::Stream(s3Tag) << "Cannot open file:" << filePath;
-        delete file;
-        file = nullptr;
+    if (!openSource(s3Tag, file, filePath))
         return false;
-    }
-    if (file->size() == 0) {
-        MultipartLog::Stream(s3Tag) << "File is empty";
-        delete file;
-        file = nullptr;
-        return false;
-    }
     const qint64 size = file->size();
     if (multipartMode && !initiationMode) {
         // The layout is checked before anything is sent, as S3 would refuse it at completion.
@@ -190,7 +156,7 @@ bool S3MultipartUploader::start() {
     {
         QMutexLocker lock(&mutex);
         bytesUploaded = 0;
-        chunksCompleted = 0;
+        chunksDone = 0;
         nextPartIndex = 0;
         activeRequests = 0;
         running = true;
@@ -282,24 +248,8 @@ void S3MultipartUploader::uploadPart(int index) {
     request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply* reply = network->put(request, reader);
     reader->setParent(reply);
-    const int number = part.partNumber;
-    connect(reply, &QNetworkReply::uploadProgress, this, [this, number](qint64 sent, qint64) {
-        const qint64 delta = sent - partBytesSent.value(number, 0);
-        if (delta < 1)
-            return;
-        partBytesSent[number] = sent;
-        qint64 now;
-        {
-            QMutexLocker lock(&mutex);
-            bytesUploaded += delta;
-            now = bytesUploaded;
-        }
-        emit uploadProgress(now, bytesTotal);
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, index] {
-        onPartFinished(reply, index);
-        reply->deleteLater();
-    });
+    followPart(reply, partBytesSent, part.partNumber, bytesTotal,
+               [this, reply, index] { onPartFinished(reply, index); });
     MultipartLog::Stream(s3Tag) << "PUT part" << part.partNumber << "offset" << part.offset
                                 << "size" << part.size;
 }
@@ -362,7 +312,7 @@ void S3MultipartUploader::onPartFinished(QNetworkReply* reply, int index) {
     int done;
     {
         QMutexLocker lock(&mutex);
-        done = ++chunksCompleted;
+        done = ++chunksDone;
         --activeRequests;
     }
     MultipartLog::Stream(s3Tag) << "Part" << part.partNumber << "done, ETag:" << part.etag;
@@ -412,16 +362,7 @@ void S3MultipartUploader::completeUpload() {
             return;
         }
         MultipartLog::Stream(s3Tag) << "Multipart upload complete!";
-        {
-            QMutexLocker lock(&mutex);
-            running = false;
-            if (ended)
-                return;
-            ended = true;
-        }
-        if (file)
-            file->close();
-        emit uploadFinished();
+        finishUpload(file);
     });
 }
 
@@ -444,15 +385,8 @@ void S3MultipartUploader::initiateMultipartUpload() {
 }
 
 void S3MultipartUploader::onInitiateReply(QNetworkReply* reply) {
-    {
-        QMutexLocker lock(&mutex);
-        --activeRequests;
-        if (cancelled) {
-            lock.unlock();
-            endCancelled();
-            return;
-        }
-    }
+    if (settledCancelled())
+        return;
     const int status = httpStatusOf(reply);
     const QByteArray body = reply->readAll();
     if (!succeeded(reply)) {
@@ -541,15 +475,8 @@ void S3MultipartUploader::uploadSinglePart() {
 }
 
 void S3MultipartUploader::onSinglePartFinished(QNetworkReply* reply) {
-    {
-        QMutexLocker lock(&mutex);
-        --activeRequests;
-        if (cancelled) {
-            lock.unlock();
-            endCancelled();
-            return;
-        }
-    }
+    if (settledCancelled())
+        return;
     if (!succeeded(reply)) {
         fail(QStringLiteral("Single-part PUT failed (HTTP %1): %2")
                  .arg(httpStatusOf(reply))
@@ -557,42 +484,30 @@ void S3MultipartUploader::onSinglePartFinished(QNetworkReply* reply) {
         return;
     }
     MultipartLog::Stream(s3Tag) << "Single-part upload complete";
-    {
-        QMutexLocker lock(&mutex);
-        running = false;
-        chunksCompleted = 1;
-        bytesUploaded = bytesTotal;
-        if (ended)
-            return;
-        ended = true;
-    }
-    emit chunkCompleted(1, 1);
-    emit uploadProgress(bytesTotal, bytesTotal);
-    emit uploadFinished();
+    finishWhole(bytesTotal);
 }
 
 void S3MultipartUploader::fail(const QString& message) {
     CloudUploaderBase::fail(s3Tag, file, message);
 }
 
-void S3MultipartUploader::endCancelled() {
+bool S3MultipartUploader::settledCancelled() {
     {
         QMutexLocker lock(&mutex);
-        running = false;
-        if (ended)
-            return;
-        ended = true;
+        --activeRequests;
+        if (!cancelled)
+            return false;
     }
-    emit uploadCancelled();
+    endCancelled();
+    return true;
 }
 
 void S3MultipartUploader::cancel() {
+    if (!markCancelled())
+        return;
     bool idle;
     {
         QMutexLocker lock(&mutex);
-        if (!running || cancelled)
-            return;
-        cancelled = true;
         // Nothing in flight (waiting for part URLs or out every retry wait): no reply will come
         // back to report the cancellation, so it ends here.
         idle = awaitingPartUrls || (activeRequests == 0 && !completing);

@@ -38,12 +38,8 @@ public:
     void setMaxRetries(int retries) override;
     bool start() override;
     void cancel() override;
-    bool isRunning() const override;
-    bool isCancelled() const override;
     qint64 totalBytes() const override { return bytesTotal; }
-    qint64 uploadedBytes() const override;
     int totalChunks() const override;
-    int completedChunks() const override;
 
     void setConcurrency(int count);
     void setInitiationUrl(const QUrl& url);
@@ -54,7 +50,6 @@ public:
     int concurrencySetting() const { return concurrency; }
     int maxRetriesSetting() const { return maxRetries; }
     //! Retry delays run through this scheduler (tests run them at once).
-    void setRetryScheduler(RetryScheduler scheduler) { retryScheduler = std::move(scheduler); }
     //! A part or completion request that moves no data for this long fails into the retry path.
     void setTransferTimeout(int ms) { transferTimeoutMs = ms; }
 
@@ -79,10 +74,11 @@ private:
     void completeUpload();
     void initiateMultipartUpload();
     void onInitiateReply(QNetworkReply* reply);
+    //! One request fewer in flight; true (and the upload ended) when it was cancelled.
+    bool settledCancelled();
     void uploadSinglePart();
     void onSinglePartFinished(QNetworkReply* reply);
     void fail(const QString& message);
-    void endCancelled();
 
     QUrl presignedUrl;
     QString filePath;
@@ -95,16 +91,12 @@ private:
     bool multipartMode = false;
     bool initiationMode = false;
     bool awaitingPartUrls = false;
-    QNetworkAccessManager* network;
     QFile* file = nullptr;
     QList<Part> parts;
     int nextPartIndex = 0;
     int activeRequests = 0;
     QHash<int, qint64> partBytesSent;
     qint64 bytesTotal = 0;
-    qint64 bytesUploaded = 0;
-    int chunksCompleted = 0;
     bool completing = false; // the completion request is out; a cancel no longer stops it
-    RetryScheduler retryScheduler;
     int transferTimeoutMs = 120000;
 };

@@ -1,21 +1,15 @@
 #include "app/transfer/segmenteddownload.h"
 
-#include "app/transfer/multipartdownload.h"
 #include "app/transfer/multipartlog.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 
 namespace {
 
 constexpr double kSegMiB = 1048576.0;
-
-int segStatusOf(QNetworkReply* reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-}
 
 } // namespace
 
@@ -23,36 +17,23 @@ SegmentedDownload::SegmentedDownload(unsigned int movieId, const QUrl& url,
                                      QNetworkAccessManager* manager,
                                      MultipartDownloadDelegate* delegate, Config config,
                                      QObject* parent)
-    : QObject(parent)
-    , _config(std::move(config))
-    , _movieId(movieId)
-    , _url(url)
-    , _manager(manager)
-    , _delegate(delegate) {
+    : OrderedDownload(movieId, url, manager, delegate, std::max(1, config.concurrency),
+                      config.window, parent)
+    , _config(std::move(config)) {
     _config.concurrency = std::max(1, _config.concurrency);
-    _effectiveWindow = _config.window <= 0 ? 2 * _config.concurrency : _config.window;
-    _effectiveWindow = std::max(_effectiveWindow, _config.concurrency);
     _secureManifest = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
 SegmentedDownload::~SegmentedDownload() {
-    _abortReplies();
-}
-
-void SegmentedDownload::log(const QString& message) const {
-    MultipartLog::log(QStringLiteral("[%1 m=%2] ").arg(engineTag()).arg(_movieId) + message);
+    abortReplies();
 }
 
 void SegmentedDownload::start() {
-    if (_started) {
+    if (!begin(QStringLiteral("start manifest=%1 parallel=%2")
+                   .arg(loggableUrl(_url))
+                   .arg(_config.concurrency))) {
         return;
     }
-    _started = true;
-    _clock.start();
-    _progressClock.start();
-    log(QStringLiteral("start manifest=%1 parallel=%2")
-            .arg(loggableUrl(_url))
-            .arg(_config.concurrency));
     beginFetch();
 }
 
@@ -97,17 +78,10 @@ void SegmentedDownload::fetchManifest(const QUrl& url, int depth) {
     QNetworkRequest request(url);
     request.setRawHeader("Accept", "application/dash+xml, application/vnd.apple.mpegurl, "
                                    "application/x-mpegurl, text/plain, */*");
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, _config.allowHttp2);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
     _applyHeaders(request);
-    QNetworkReply* reply = _manager->get(request);
-    reply->setProperty("movieId", _movieId);
+    QNetworkReply* reply = sendGet(request, _config.allowHttp2);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, url, depth] { _onManifestReply(reply, url, depth); });
-    connect(reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError>& errors) {
-        _delegate->mpSslErrors(_movieId, reply, errors);
-    });
 }
 
 void SegmentedDownload::_onManifestReply(QNetworkReply* reply, const QUrl& requestedUrl,
@@ -116,27 +90,22 @@ void SegmentedDownload::_onManifestReply(QNetworkReply* reply, const QUrl& reque
         reply->deleteLater();
         return;
     }
-    if (_ttfbMs < 0) {
-        _ttfbMs = _clock.isValid() ? _clock.elapsed() : 0;
-    }
-    const int status = segStatusOf(reply);
-    const bool error = reply->error() != QNetworkReply::NoError;
-    const QString errorText = reply->errorString();
-    const int manualAbort = reply->property("manualAbort").toInt();
-    const bool resubmit = reply->property("resubmit").toInt() == 1;
+    noteFirstAnswer();
+    const ReplyEnd end = replyEnd(reply);
     const QUrl redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
     const QUrl effective = redirect.isValid() ? requestedUrl.resolved(redirect) : reply->url();
     _contentDisposition = reply->rawHeader("Content-Disposition");
     const QByteArray body = reply->readAll();
     reply->deleteLater();
-    if (manualAbort == 1 || resubmit) {
-        fail(manualAbort, resubmit,
-             errorText.isEmpty() ? QStringLiteral("manifest auth/resubmit") : errorText);
+    if (end.manualAbort == DownloadAbortAuthentication || end.resubmit) {
+        fail(end.manualAbort, end.resubmit,
+             end.errorText.isEmpty() ? QStringLiteral("manifest auth/resubmit") : end.errorText);
         return;
     }
-    if (status < 200 || status >= 300 || error) {
-        fail(0, false,
-             QStringLiteral("manifest fetch failed: HTTP %1 %2").arg(status).arg(errorText));
+    if (end.status < 200 || end.status >= 300 || end.error) {
+        fail(
+            0, false,
+            QStringLiteral("manifest fetch failed: HTTP %1 %2").arg(end.status).arg(end.errorText));
         return;
     }
     if (effective.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
@@ -197,32 +166,18 @@ void SegmentedDownload::beginSegments() {
         fail(0, false, QStringLiteral("manifest produced no segments"));
         return;
     }
-    if (!_ensureFileOpen(_contentDisposition)) {
+    if (!ensureFileOpen(_contentDisposition)) {
         return;
     }
     for (int i = 0; i < segmentCount(); ++i) {
         _pending.push_back(i);
     }
-    _emitProgress(true);
+    emitProgress(true);
     _pumpSegments();
 }
 
 void SegmentedDownload::_pumpSegments() {
-    while (!_finished && _active < _config.concurrency && !_pending.empty()) {
-        const int n = _pending.front();
-        if (n >= _head + _effectiveWindow) {
-            if (!_backpressureLogged) {
-                log(QStringLiteral("backpressure engaged: holding segment %1 (head=%2 window=%3)")
-                        .arg(n)
-                        .arg(_head)
-                        .arg(_effectiveWindow));
-                _backpressureLogged = true;
-            }
-            return;
-        }
-        _pending.pop_front();
-        _startSegment(n);
-    }
+    pump(_config.concurrency, "segment", [this](int n) { _startSegment(n); });
 }
 
 void SegmentedDownload::_startSegment(int i) {
@@ -231,7 +186,7 @@ void SegmentedDownload::_startSegment(int i) {
     }
     Segment& segment = _segments[static_cast<size_t>(i)];
     if (segment.startedAtMs < 0) {
-        segment.startedAtMs = _clock.isValid() ? _clock.elapsed() : 0;
+        segment.startedAtMs = elapsedMs();
         _peakInFlight = std::max(_peakInFlight, _active + _completed - _head + 1);
     }
     segment.buffer.clear();
@@ -243,9 +198,6 @@ void SegmentedDownload::_startSegment(int i) {
                                      : QString()));
     QNetworkRequest request(segment.spec.url);
     request.setRawHeader("Accept-Encoding", "identity");
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, _config.allowHttp2);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
     _applyHeaders(request);
     if (segment.spec.hasRange && segment.spec.rangeLength > 0) {
         request.setRawHeader("Range",
@@ -254,15 +206,11 @@ void SegmentedDownload::_startSegment(int i) {
                                  .arg(segment.spec.rangeStart + segment.spec.rangeLength - 1)
                                  .toLatin1());
     }
-    QNetworkReply* reply = _manager->get(request);
-    reply->setProperty("movieId", _movieId);
+    QNetworkReply* reply = sendGet(request, _config.allowHttp2);
     segment.reply = reply;
     ++_active;
     connect(reply, &QNetworkReply::readyRead, this, [this, i] { _handleReadyRead(i); });
     connect(reply, &QNetworkReply::finished, this, [this, i] { _handleFinished(i); });
-    connect(reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError>& errors) {
-        _delegate->mpSslErrors(_movieId, reply, errors);
-    });
 }
 
 void SegmentedDownload::_handleReadyRead(int i) {
@@ -281,7 +229,7 @@ void SegmentedDownload::_handleReadyRead(int i) {
     segment.bytesReceived += data.size();
     _received += data.size();
     _noteContentLength(segment, segment.reply);
-    _emitProgress(false);
+    emitProgress(false);
 }
 
 void SegmentedDownload::_noteContentLength(Segment& segment, QNetworkReply* reply) {
@@ -308,11 +256,7 @@ void SegmentedDownload::_handleFinished(int i) {
     }
     segment.reply = nullptr;
     --_active;
-    const int status = segStatusOf(reply);
-    const bool error = reply->error() != QNetworkReply::NoError;
-    const QString errorText = reply->errorString();
-    const int manualAbort = reply->property("manualAbort").toInt();
-    const bool resubmit = reply->property("resubmit").toInt() == 1;
+    const ReplyEnd end = replyEnd(reply);
     const QByteArray rest = reply->readAll();
     _noteContentLength(segment, reply);
     reply->disconnect(this);
@@ -322,30 +266,15 @@ void SegmentedDownload::_handleFinished(int i) {
         segment.bytesReceived += rest.size();
         _received += rest.size();
     }
-    if (manualAbort == 3) {
-        _finished = true;
-        _abortReplies();
+    if (endedByMark(end, QStringLiteral("segment %1").arg(i))) {
         return;
     }
-    if (manualAbort == 1 || resubmit) {
-        log(QStringLiteral("segment %1 auth/resubmit (manualAbort=%2 resubmit=%3)")
-                .arg(i)
-                .arg(manualAbort)
-                .arg(resubmit ? 1 : 0));
-        fail(manualAbort, resubmit, errorText);
-        return;
-    }
-    if (manualAbort == 2) {
-        fail(2, false, errorText);
-        return;
-    }
-    if (status >= 200 && status < 300 && !error) {
+    if (end.status >= 200 && end.status < 300 && !end.error) {
         segment.done = true;
         ++_completed;
         _completedBytes += segment.bytesReceived;
-        const qint64 ms = segment.startedAtMs >= 0 && _clock.isValid()
-                              ? _clock.elapsed() - segment.startedAtMs
-                              : 0;
+        const qint64 ms =
+            segment.startedAtMs >= 0 && _clock.isValid() ? elapsedMs() - segment.startedAtMs : 0;
         log(QStringLiteral("segment %1 done (%2/%3) %4 in %5ms")
                 .arg(i)
                 .arg(_completed)
@@ -353,7 +282,7 @@ void SegmentedDownload::_handleFinished(int i) {
                 .arg(mpHumanBytes(segment.bytesReceived))
                 .arg(ms));
         _drain();
-        _emitProgress(false);
+        emitProgress(false);
         _pumpSegments();
         _checkComplete();
         return;
@@ -361,33 +290,16 @@ void SegmentedDownload::_handleFinished(int i) {
     _received -= segment.bytesReceived;
     segment.bytesReceived = 0;
     segment.buffer.clear();
-    _retryOrFail(i, errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(status) : errorText);
+    _retryOrFail(i, end.errorText.isEmpty() ? QStringLiteral("HTTP %1").arg(end.status)
+                                            : end.errorText);
 }
 
 void SegmentedDownload::_retryOrFail(int i, const QString& reason) {
-    Segment& segment = _segments[static_cast<size_t>(i)];
-    if (segment.retries < _config.maxRetries) {
-        ++segment.retries;
-        ++_retriesTotal;
-        const qint64 delay = MultipartDownload::backoffMs(_config.backoffBaseMs, segment.retries);
-        log(QStringLiteral("segment %1 retry %2 in %3ms (%4)")
-                .arg(i)
-                .arg(segment.retries)
-                .arg(delay)
-                .arg(reason));
-        QTimer::singleShot(static_cast<int>(delay), this, [this, i] {
-            if (!_finished) {
-                _startSegment(i);
-                _pumpSegments();
-            }
-        });
-        return;
-    }
-    fail(0, false,
-         QStringLiteral("segment %1 failed after %2 retries: %3")
-             .arg(i)
-             .arg(_config.maxRetries)
-             .arg(reason));
+    retryOrFail(_segments[static_cast<size_t>(i)].retries, _config.maxRetries,
+                _config.backoffBaseMs, QStringLiteral("segment %1").arg(i), reason, [this, i] {
+                    _startSegment(i);
+                    _pumpSegments();
+                });
 }
 
 void SegmentedDownload::_drain() {
@@ -400,12 +312,11 @@ void SegmentedDownload::_drain() {
             return;
         }
         if (!segment.buffer.isEmpty()) {
+            // A whole segment at once: it is complete and in memory already.
             const qint64 size = segment.buffer.size();
-            if (_delegate->mpWriteOrdered(_movieId, _file, segment.buffer.constData(), size) < 0) {
-                fail(0, false, QStringLiteral("write failed"));
+            if (!writeOrdered(segment.buffer.constData(), size, size)) {
                 return;
             }
-            _writtenTotal += size;
             segment.buffer = QByteArray();
         }
         ++_head;
@@ -420,15 +331,7 @@ void SegmentedDownload::_checkComplete() {
         _active != 0) {
         return;
     }
-    if (!_file && !_ensureFileOpen(_contentDisposition)) {
-        return;
-    }
-    _finished = true;
-    _emitProgress(true);
-    _logSummary(true, QString());
-    QFile* file = _file;
-    _file = nullptr;
-    _delegate->mpFinished(_movieId, file);
+    succeed(_contentDisposition);
 }
 
 qint64 SegmentedDownload::estimatedTotal() const {
@@ -447,77 +350,15 @@ qint64 SegmentedDownload::estimatedTotal() const {
     return -1;
 }
 
-void SegmentedDownload::_emitProgress(bool force) {
-    if (!force && _delegate->mpAbortRequested(_movieId)) {
-        abort(2);
-        return;
-    }
-    if (force || !_progressClock.isValid() || _progressClock.elapsed() > 99) {
-        _progressClock.restart();
-        _delegate->mpProgress(_movieId, _received, estimatedTotal());
-    }
+void SegmentedDownload::markReplies(int code) {
+    markAll(_segments, code);
 }
 
-bool SegmentedDownload::_ensureFileOpen(const QByteArray& contentDisposition) {
-    if (_file) {
-        return true;
-    }
-    _file = _delegate->mpOpenOutputFile(_movieId, contentDisposition);
-    if (!_file) {
-        fail(0, false, QStringLiteral("could not open output file"));
-        return false;
-    }
-    return true;
+void SegmentedDownload::abortReplies() {
+    releaseReplies(_segments);
 }
 
-void SegmentedDownload::fail(int code, bool resubmit, const QString& message) {
-    if (_finished) {
-        return;
-    }
-    _finished = true;
-    _logSummary(false, message.isEmpty() ? QStringLiteral("manualAbort=%1").arg(code) : message);
-    _abortReplies();
-    QFile* file = _file;
-    _file = nullptr;
-    _delegate->mpFailed(_movieId, file, code, resubmit, message);
-}
-
-void SegmentedDownload::abort(int code) {
-    if (_finished) {
-        return;
-    }
-    log(QStringLiteral("abort code=%1").arg(code));
-    for (Segment& segment : _segments) {
-        if (segment.reply) {
-            segment.reply->setProperty("manualAbort", code);
-        }
-    }
-    if (code == 3) {
-        _finished = true;
-        _abortReplies();
-    } else if (code == 2) {
-        fail(2, false, QStringLiteral("aborted"));
-    } else {
-        fail(code, false, QString());
-    }
-}
-
-void SegmentedDownload::_abortReplies() {
-    for (Segment& segment : _segments) {
-        if (QNetworkReply* reply = segment.reply) {
-            segment.reply = nullptr;
-            reply->disconnect(this);
-            if (!reply->isFinished()) {
-                reply->abort();
-            }
-            reply->deleteLater();
-        }
-    }
-    _pending.clear();
-    _active = 0;
-}
-
-void SegmentedDownload::_logSummary(bool ok, const QString& reason) const {
+void SegmentedDownload::logSummary(bool ok, const QString& reason) const {
     const double seconds = _clock.isValid() ? static_cast<double>(_clock.elapsed()) / 1000.0 : 0;
     const double mib = static_cast<double>(_received) / kSegMiB;
     MultipartLog::log(QStringLiteral("[%1-TIMING m=%2] ok=%3 bytes=%4 (%5) parallel=%6 "

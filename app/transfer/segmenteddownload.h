@@ -1,19 +1,15 @@
 #pragma once
 
-#include "app/transfer/downloadengine.h"
+#include "app/transfer/ordereddownload.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
-#include <QObject>
 #include <QPair>
 #include <QString>
 #include <QUrl>
 
-#include <deque>
 #include <vector>
 
-class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -24,7 +20,7 @@ class QNetworkRequest;
 //! output file is the concatenation of all segments. Only http and https segments are accepted,
 //! a manifest that came over https may name no http target, and a manifest may describe at
 //! most `kMaxSegments` segments.
-class SegmentedDownload : public QObject, public DownloadEngine {
+class SegmentedDownload : public OrderedDownload {
     Q_OBJECT
 
 public:
@@ -67,10 +63,7 @@ public:
                       QObject* parent = nullptr);
     ~SegmentedDownload() override;
 
-    unsigned int movieId() const override { return _movieId; }
     void start() override;
-    void abort(int code) override;
-    QObject* asQObject() override { return this; }
 
     const Config& config() const { return _config; }
     const QUrl& url() const { return _url; }
@@ -97,12 +90,14 @@ public:
 protected:
     virtual void beginFetch() = 0;
     virtual void onManifestBody(const QByteArray& body, const QUrl& manifestUrl, int depth) = 0;
-    virtual QLatin1String engineTag() const = 0;
 
     void fetchManifest(const QUrl& url, int depth);
     void beginSegments();
-    void fail(int code, bool resubmit, const QString& message);
-    void log(const QString& message) const;
+
+    qint64 progressTotal() const override { return estimatedTotal(); }
+    void abortReplies() override;
+    void markReplies(int code) override;
+    void logSummary(bool ok, const QString& reason) const override;
 
 private:
     void _applyHeaders(QNetworkRequest& request) const;
@@ -115,37 +110,13 @@ private:
     void _retryOrFail(int i, const QString& reason);
     void _drain();
     void _checkComplete();
-    void _emitProgress(bool force);
-    bool _ensureFileOpen(const QByteArray& contentDisposition);
-    void _abortReplies();
-    void _logSummary(bool ok, const QString& reason) const;
 
     Config _config;
-    unsigned int _movieId;
-    QUrl _url;
-    bool _finished = false;
-    QNetworkAccessManager* _manager;
-    MultipartDownloadDelegate* _delegate;
-    QFile* _file = nullptr;
-    bool _started = false;
     QByteArray _contentDisposition;
     std::vector<Segment> _segments;
-    std::deque<int> _pending;
-    int _head = 0;
-    qint64 _writtenTotal = 0;
-    int _active = 0;
-    int _completed = 0;
-    qint64 _received = 0;
     qint64 _completedBytes = 0;
     qint64 _knownLengthSum = 0;
     int _knownLengthCount = 0;
-    int _effectiveWindow = 0;
-    QElapsedTimer _progressClock;
-    QElapsedTimer _clock;
-    qint64 _ttfbMs = -1;
-    int _retriesTotal = 0;
-    int _peakInFlight = 0;
-    bool _backpressureLogged = false;
     bool _secureManifest = false; //!< some manifest of this download came over https
     QString _refusal;
 };

@@ -29,6 +29,20 @@
 
 std::shared_ptr<UploadController> UploadController::instance;
 
+namespace {
+
+//! An item whose upload waits for its pool: the status text, no progress, state 1.
+void markUploadQueued(Movie& movie, const QString& status) {
+    TransferPlaylistLock lock;
+    movie.transferStatusText = status;
+    movie.transferStatusIsError = false;
+    movie.transferProgress = 0;
+    movie.uploading = true;
+    movie.transferState = 1;
+}
+
+} // namespace
+
 UploadController* GetUploadController() {
     if (!UploadController::instance) {
         UploadController::instance =
@@ -101,14 +115,7 @@ void UploadController::addUploadTask(unsigned int movieId) {
     if (dynamic_cast<FTPFileTransferAccount*>(account)) {
         auto* task = new CurlUploadTask();
         task->addTask(movieId);
-        {
-            TransferPlaylistLock lock;
-            movie->transferStatusText = tr("Connecting");
-            movie->transferStatusIsError = false;
-            movie->transferProgress = 0;
-            movie->uploading = true;
-            movie->transferState = 1;
-        }
+        markUploadQueued(*movie, tr("Connecting"));
         uploadPool.start(task);
         refreshTransferRow(movieId);
         return;
@@ -128,14 +135,7 @@ void UploadController::addUploadTask(unsigned int movieId) {
         if (movie->sha256.empty()) {
             auto* task = new Sha256Thread();
             task->addSha256Task(path, movieId);
-            {
-                TransferPlaylistLock lock;
-                movie->transferStatusText = tr("Calculating Hash");
-                movie->transferStatusIsError = false;
-                movie->transferProgress = 0;
-                movie->uploading = true;
-                movie->transferState = 1;
-            }
+            markUploadQueued(*movie, tr("Calculating Hash"));
             hashPool.start(task);
             refreshTransferRow(movieId);
             return;

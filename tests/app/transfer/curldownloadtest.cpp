@@ -240,6 +240,83 @@ TEST_F(CurlDownloadTest, TheMaskCoversEverySecretLine) {
     EXPECT_EQ("ftp://h/d%20e/50%25.mov", curlframe::urlText(QUrl("ftp://h/d e/50%25.mov")));
 }
 
+TEST_F(CurlDownloadTest, ADebugChunkEndsAtItsFirstZeroByte) {
+    const char chunk[] = "PASS hunter2\r\n\0PASS second";
+    EXPECT_EQ("PASS ****", curlframe::debugText(2, chunk, sizeof chunk - 1));
+    const char header[] = "Cookie: a=b\0";
+    EXPECT_EQ("Cookie: ****", curlframe::debugText(2, header, sizeof header - 1));
+}
+
+TEST_F(CurlDownloadTest, TheEndOfATransferClearsOnlyItsOwnDirection) {
+    Movie* movie = remoteItem("both.mov", server.url("/media/shot.mov"));
+    const unsigned int id = movie->id;
+    for (const auto direction : {curlframe::Direction::Upload, curlframe::Direction::Download}) {
+        movie->downloading = true;
+        movie->uploading = true;
+        movie->transferProgress = 10;
+        curlframe::postTransferEnd(id, direction, QStringLiteral("Done"), true);
+        ASSERT_TRUE(waitFor([&] { return movie->transferProgress == 100; }));
+        EXPECT_EQ(direction == curlframe::Direction::Upload, movie->downloading);
+        EXPECT_EQ(direction == curlframe::Direction::Download, movie->uploading);
+        EXPECT_EQ("Done", movie->transferStatusText);
+        EXPECT_TRUE(movie->transferStatusIsError);
+    }
+}
+
+TEST_F(CurlDownloadTest, ARefusedLoginFollowsTheCredentialsAnswer) {
+    struct Row {
+        int answer;
+        const char* ended; //!< the text the controller's end got, empty for none
+        bool retried;
+        bool stopped; //!< state 5 and the account dropped
+    };
+    const Row rows[] = {
+        {1, "", true, false},
+        {2, "waiting/0", false, false},
+        {0, "refused/1", false, true},
+    };
+    for (const Row& row : rows) {
+        Movie* movie = remoteItem("login.mov", server.url("/media/shot.mov"));
+        const unsigned int id = movie->id;
+        movie->transferState = 1;
+        bool asked = false;
+        bool retried = false;
+        QString ended;
+        curlframe::CredentialsPath path;
+        path.ask = [&](unsigned int item, std::shared_ptr<FileTransferAccount> account) {
+            asked = item == id && account == movie->fileTransferAccount;
+            return row.answer;
+        };
+        path.retry = [&](unsigned int item) { retried = item == id; };
+        path.end = [&](unsigned int, const QString& text, bool final) {
+            ended = text + (final ? "/1" : "/0");
+        };
+        path.waiting = QStringLiteral("waiting");
+        path.refused = QStringLiteral("refused");
+        curlframe::postCredentialsPath(id, path);
+        ASSERT_TRUE(waitFor([&] { return asked; })) << row.answer;
+        QCoreApplication::processEvents();
+        EXPECT_EQ(row.ended, ended) << row.answer;
+        EXPECT_EQ(row.retried, retried) << row.answer;
+        EXPECT_EQ(row.stopped ? 5 : 1, movie->transferState) << row.answer;
+        EXPECT_EQ(row.stopped, movie->fileTransferAccount == nullptr) << row.answer;
+    }
+    // An item without its account is not asked about.
+    Movie* bare = remoteItem("bare.mov", server.url("/media/shot.mov"));
+    bare->fileTransferAccount.reset();
+    bool asked = false;
+    curlframe::CredentialsPath path;
+    path.ask = [&](unsigned int, std::shared_ptr<FileTransferAccount>) {
+        asked = true;
+        return 0;
+    };
+    curlframe::postCredentialsPath(bare->id, path);
+    bool after = false; // posted later, so it runs after the path
+    curlframe::postToGui([&] { after = true; });
+    ASSERT_TRUE(waitFor([&] { return after; }));
+    EXPECT_FALSE(asked);
+}
+
 TEST_F(CurlDownloadTest, ResolversRelocateAndOpenSessions) {
     server.setPlan([this](const mirelo::test::HttpRequest& request, int) {
         RangeFault fault;
