@@ -1,0 +1,75 @@
+#include "app/scripting/webmodule.h"
+
+#include "app/media/vlrcontroller.h"
+
+#include <engine/core/Context.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QLibrary>
+
+namespace WebModule {
+
+QString fileName() {
+    return QStringLiteral("libmirelo_web.so");
+}
+
+QStringList searchPaths() {
+    QStringList paths{QCoreApplication::applicationDirPath() + "/" + fileName()};
+#if defined(MIRELO_WEB_MODULE_BUILD_PATH)
+    const QString built = QStringLiteral(MIRELO_WEB_MODULE_BUILD_PATH);
+    if (!paths.contains(built)) {
+        paths << built;
+    }
+#endif
+    return paths;
+}
+
+const WebModuleEntries* load(const QStringList& paths, QString* error) {
+    using Entry = const WebModuleEntries* (*)();
+    QStringList reasons;
+    for (const QString& path : paths) {
+        if (!QFileInfo::exists(path)) {
+            reasons << path + ": no such file";
+            continue;
+        }
+        // Never unloaded: the web engine it brings stays for the rest of the run.
+        QLibrary library(path);
+        const auto entry = reinterpret_cast<Entry>(library.resolve(MIRELO_WEB_MODULE_ENTRY));
+        if (!entry) {
+            reasons << library.errorString();
+            continue;
+        }
+        const WebModuleEntries* entries = entry();
+        if (!entries || entries->version != WebModuleEntries::currentVersion) {
+            reasons << path + ": made by another build of the program";
+            continue;
+        }
+        return entries;
+    }
+    if (error) {
+        *error = reasons.join("; ");
+    }
+    return nullptr;
+}
+
+const WebModuleEntries* entries() {
+    static const WebModuleEntries* const loaded = [] {
+        QString error;
+        const WebModuleEntries* found = load(searchPaths(), &error);
+        if (!found) {
+            // Qt's own messages are discarded once the window exists: the engine log keeps it.
+            const QString text =
+                "Could not load the web module " + fileName() + " (web pages stay empty): " + error;
+            qWarning().noquote() << text;
+            if (auto context = GetVlrController()->GetContext()) {
+                context->log("Mirelo Player", text.toStdString(), vl::log::Type::Error);
+            }
+        }
+        return found;
+    }();
+    return loaded;
+}
+
+} // namespace WebModule
