@@ -54,21 +54,35 @@ const WebModuleEntries* load(const QStringList& paths, QString* error) {
     return nullptr;
 }
 
-const WebModuleEntries* entries() {
-    static const WebModuleEntries* const loaded = [] {
-        QString error;
-        const WebModuleEntries* found = load(searchPaths(), &error);
-        if (!found) {
-            // Qt's own messages are discarded once the window exists: the engine log keeps it.
-            const QString text =
-                "Could not load the web module " + fileName() + " (web pages stay empty): " + error;
-            qWarning().noquote() << text;
-            if (auto context = GetVlrController()->GetContext()) {
-                context->log("Mirelo Player", text.toStdString(), vl::log::Type::Error);
-            }
+QStringList& pathsForTests() {
+    static QStringList paths;
+    return paths;
+}
+
+namespace {
+
+const WebModuleEntries* loadAndReport(const QStringList& paths) {
+    QString error;
+    const WebModuleEntries* found = load(paths, &error);
+    if (!found) {
+        // Qt's own messages are discarded once the window exists: the engine log keeps it.
+        const QString text =
+            "Could not load the web module " + fileName() + " (web pages stay empty): " + error;
+        qWarning().noquote() << text;
+        if (auto context = GetVlrController()->GetContext()) {
+            context->log("Mirelo Player", text.toStdString(), vl::log::Type::Error);
         }
-        return found;
-    }();
+    }
+    return found;
+}
+
+} // namespace
+
+const WebModuleEntries* entries() {
+    if (!pathsForTests().isEmpty()) {
+        return loadAndReport(pathsForTests());
+    }
+    static const WebModuleEntries* const loaded = loadAndReport(searchPaths());
     return loaded;
 }
 

@@ -81,6 +81,8 @@ QStringList searchPaths();
 //! The library's entries, loaded from `searchPaths()` on the first call; null, with the
 //! reason logged once, when it cannot be loaded.
 const WebModuleEntries* entries();
+//! Tests only: while not empty, `entries()` loads from these paths instead, on every call.
+QStringList& pathsForTests();
 //! Loads the library from the first of `paths` that holds a library of this build; null, and
 //! the reason in `error`, when none does.
 const WebModuleEntries* load(const QStringList& paths, QString* error);
