@@ -16,10 +16,13 @@ QString fileName() {
 }
 
 QStringList searchPaths() {
-    QStringList paths{QCoreApplication::applicationDirPath() + "/" + fileName()};
-#if defined(MIRELO_WEB_MODULE_BUILD_PATH)
+    const QString folder = QCoreApplication::applicationDirPath();
+    QStringList paths{folder + "/" + fileName()};
+#if defined(MIRELO_WEB_MODULE_BUILD_PATH) && defined(MIRELO_BUILD_DIR)
+    // Where the build put it, for the test programs elsewhere in the build; only for programs
+    // inside the build, so that an installed copy never loads code from a build folder.
     const QString built = QStringLiteral(MIRELO_WEB_MODULE_BUILD_PATH);
-    if (!paths.contains(built)) {
+    if (folder.startsWith(QStringLiteral(MIRELO_BUILD_DIR "/")) && !paths.contains(built)) {
         paths << built;
     }
 #endif

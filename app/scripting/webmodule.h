@@ -75,8 +75,8 @@ namespace WebModule {
 
 //! "libmirelo_web.so".
 QString fileName();
-//! Where the program looks for the library, in this order: beside the program, then where
-//! the build put it.
+//! Where the program looks for the library, in this order: beside the program, then, for a
+//! program inside the build folder, where the build put it.
 QStringList searchPaths();
 //! The library's entries, loaded from `searchPaths()` on the first call; null, with the
 //! reason logged once, when it cannot be loaded.
