@@ -70,6 +70,9 @@ int main(int argc, char* argv[]) {
 
     QCoreApplication::setApplicationName("Mirelo Player");
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
+    // The web engine, loaded with the first web page (app/scripting/webmodule.h), draws through
+    // the OpenGL context that the Qt application shares with every other when asked to here.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
 
     // The engine, with its Qt widget and device layers; the default surface format is ours.
     auto context = vl::system::Context::create();

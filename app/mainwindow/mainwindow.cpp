@@ -25,6 +25,7 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
+#include "app/scripting/webmodule.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/colourpickerdialog.h"
 #include "app/viewing/ghostingdialog.h"
@@ -48,8 +49,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineSettings>
 
 namespace {
 
@@ -337,12 +336,18 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::PrintHtmlToPdf(QString& pdfPath, QString& htmlPath,
                                 std::function<void(bool)> done) {
     if (!_pdfPage) {
-        _pdfPage = new QWebEnginePage(this);
-        // The page only lays out the document the program wrote: no script runs in it.
-        _pdfPage->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        connect(_pdfPage, &QWebEnginePage::loadFinished, this, &MainWindow::pdfLoadFinished);
-        connect(_pdfPage, &QWebEnginePage::pdfPrintingFinished, this,
-                [this](const QString&, bool success) { _finishPdfPrint(success); });
+        const WebModuleEntries* web = WebModule::entries();
+        if (!web) {
+            // Reported from the event loop, as a print that fails does.
+            QTimer::singleShot(0, this, [done = std::move(done)] {
+                if (done) {
+                    done(false);
+                }
+            });
+            return;
+        }
+        _pdfPage = web->makePdfPage([this](bool ok) { pdfLoadFinished(ok); },
+                                    [this](bool success) { _finishPdfPrint(success); });
     }
     // A print waits for the one before it: each keeps its own path and report.
     _pdfQueue.push_back({pdfPath, htmlPath, std::move(done)});

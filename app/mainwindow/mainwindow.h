@@ -1071,7 +1071,7 @@ private:
         QString htmlPath;
         std::function<void(bool)> done;
     };
-    class QWebEnginePage* _pdfPage = nullptr;
+    class WebPdfPage* _pdfPage = nullptr;
     QString _pdfPath;
     std::function<void(bool)> _pdfDone;
     std::vector<PdfPrint> _pdfQueue;

@@ -16,6 +16,7 @@
 #include "app/session/vexacontroller.h"
 #include "app/transfer/downloadcontroller.h"
 #include "app/transfer/uploadcontroller.h"
+#include "app/scripting/webmodule.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
 
@@ -26,7 +27,6 @@
 #include <QColorDialog>
 #include <QCryptographicHash>
 #include <QMessageBox>
-#include <QWebEnginePage>
 
 #include <vector>
 

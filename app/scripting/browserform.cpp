@@ -1,23 +1,19 @@
 #include "app/scripting/browserform.h"
 
 #include "app/core/applicationstate.h"
-#include "app/dialogs/webengineview.h"
-#include "app/scripting/customwebenginepage.h"
+#include "app/core/filelog.h"
 #include "app/scripting/jscriptcontroller.h"
-#include "app/scripting/requestinterceptor.h"
+#include "app/scripting/webmodule.h"
 #include "app/shotgun/shotgun.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QNetworkCookie>
 #include <QPalette>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineCookieStore>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
 namespace {
 
@@ -47,6 +43,16 @@ QPalette darkBrowserPalette() {
 //! The host of the configured Flow site; empty when none is set.
 QString flowSiteHost() {
     return QUrl(QString::fromStdString(GetApplicationState()->shotgunUrl)).host();
+}
+
+//! One line in "javascript.txt" while "logJavaScript" is on: the local date and time, a blank,
+//! then the text.
+void logJavaScriptLine(const QString& text) {
+    if (!GetApplicationState()->logJavaScript) {
+        return;
+    }
+    const QString line = QDateTime::currentDateTime().toString("dd.MM.yyyy hh:mm:ss ") + text;
+    FileLog::Get()->LogToNamedFile("javascript.txt", line);
 }
 
 } // namespace
@@ -89,57 +95,61 @@ void BrowserForm::build() {
 }
 
 BrowserForm::~BrowserForm() {
-    // The view first, then its page, the interceptor and the profile the page lived in, and
-    // last the bridge and its channel.
-    if (_view) {
-        _view->stop();
-        delete _view;
-        _view = nullptr;
-    }
-    delete _page;
-    if (_profile) {
-        _profile->setUrlRequestInterceptor(nullptr);
-    }
-    delete _interceptor;
-    delete _profile;
+    // The web view and everything of the web engine first, the bridge its channel served last.
+    _web.reset();
     _bridge.reset();
 }
 
 QString BrowserForm::DisplayedAddress(const QString& address) {
-    return RequestInterceptor::MaskedAddress(address);
+    // The query items that carry credentials, wherever a query appears in the text (the
+    // tracking-service pages take theirs after the fragment's "?").
+    static const QRegularExpression item(
+        "([?&#](?:api_key|apikey|apiKey|key|token|password|Signature|X-Amz-Signature|"
+        "X-Amz-Credential)=)([^&#]*)");
+    // User information: everything between "//" and "@" before the host.
+    static const QRegularExpression userInfo("^([A-Za-z][A-Za-z0-9+.-]*://)([^/?#@]*)@");
+    QString shown = address;
+    QRegularExpressionMatch user = userInfo.match(shown);
+    if (user.hasMatch() && user.capturedLength(2) > 0) {
+        shown.replace(user.capturedStart(2), user.capturedLength(2),
+                      QString(user.capturedLength(2), QLatin1Char('*')));
+    }
+    QRegularExpressionMatch match = item.match(shown);
+    while (match.hasMatch()) {
+        const QString stars(match.capturedLength(2), QLatin1Char('*'));
+        shown.replace(match.capturedStart(2), match.capturedLength(2), stars);
+        match = item.match(shown, match.capturedStart(2) + stars.size());
+    }
+    return shown;
 }
 
-QWebEngineView* BrowserForm::view() {
-    if (_view) {
-        return _view;
+QWebEngineView* BrowserForm::webView() const {
+    return _web ? _web->view() : nullptr;
+}
+
+WebFormPage* BrowserForm::web() {
+    if (_web) {
+        return _web.get();
     }
-    // An off-the-record profile of the form's own: the page addresses carry the API key, which
-    // must not reach the disk through history or cache, and no form sees another's cookies.
-    _profile = new QWebEngineProfile();
-    _interceptor = new RequestInterceptor();
-    _profile->setUrlRequestInterceptor(_interceptor);
-    _page = new CustomWebEnginePage(_profile);
-    _view = new WebEngineView(this);
-    _view->setObjectName("webEngineView");
-    _view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    _view->setPage(_page);
+    const WebModuleEntries* module = WebModule::entries();
+    if (!module) {
+        return nullptr;
+    }
+    WebFormCalls calls;
+    calls.loadFinished = [this](bool ok) { loadFinished(ok); };
+    calls.urlChanged = [this](const QUrl& url) { urlChanged(url); };
+    calls.cookieAdded = [this](const QNetworkCookie& cookie) { cookieAdded(cookie); };
+    calls.javaScriptMessage = logJavaScriptLine;
+    calls.request = [](const QUrl& url) {
+        logJavaScriptLine("Request URL:" + DisplayedAddress(url.toString()));
+    };
+    _web.reset(module->makeFormPage(this, palette().color(QPalette::Window), std::move(calls)));
     if (_kind == Kind::TrackingService) {
         _bridge = std::make_unique<JScriptController>();
-        _bridge->SetChannelForPage(_page);
+        _bridge->SetChannelForPage(*_web);
     }
-    _view->setContextMenuPolicy(Qt::PreventContextMenu);
-    _view->setAttribute(Qt::WA_TranslucentBackground);
-    _view->setStyleSheet("background:transparent");
-    // The form's own colour behind the page rather than a transparent one: a page with a
-    // transparent background is never composed onto the window where the web engine draws
-    // in software, and the form then stays blank.
-    _page->setBackgroundColor(palette().color(QPalette::Window));
-    _layout->addWidget(_view);
-    connect(_page, &QWebEnginePage::loadFinished, this, &BrowserForm::loadFinished);
-    connect(_page, &QWebEnginePage::urlChanged, this, &BrowserForm::urlChanged);
-    connect(_profile->cookieStore(), &QWebEngineCookieStore::cookieAdded, this,
-            &BrowserForm::cookieAdded);
-    return _view;
+    _layout->addWidget(_web->widget());
+    return _web.get();
 }
 
 void BrowserForm::SetUrl(std::string& url) {
@@ -158,7 +168,9 @@ void BrowserForm::on_urlTextEntry_returnPressed() {
 }
 
 void BrowserForm::load(const QString& address) {
-    view()->load(QUrl(address, QUrl::TolerantMode));
+    if (WebFormPage* page = web()) {
+        page->load(QUrl(address, QUrl::TolerantMode));
+    }
 }
 
 void BrowserForm::loadFinished(bool ok) {
@@ -216,27 +228,26 @@ void BrowserForm::closeEvent(QCloseEvent* event) {
 }
 
 void BrowserForm::Reload() {
-    if (_view) {
-        _view->reload();
+    if (_web) {
+        _web->reload();
     }
 }
 
 void BrowserForm::ClearCache() {
     _sessionId.clear();
-    if (_profile) {
-        _profile->clearHttpCache();
-        _profile->cookieStore()->deleteAllCookies();
+    if (_web) {
+        _web->clearCacheAndCookies();
     }
 }
 
 void BrowserForm::ClearHtml() {
-    if (_view) {
-        _view->setHtml(QString(), QUrl());
+    if (_web) {
+        _web->setHtml(QString());
     }
 }
 
 void BrowserForm::CallFunctionOnPage(std::string& script) {
-    if (_page) {
-        _page->runJavaScript(QString::fromStdString(script), 0);
+    if (_web) {
+        _web->runJavaScript(QString::fromStdString(script));
     }
 }

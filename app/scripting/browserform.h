@@ -6,23 +6,22 @@
 #include <memory>
 #include <string>
 
-class CustomWebEnginePage;
 class JScriptController;
 class QLineEdit;
 class QNetworkCookie;
 class QUrl;
 class QVBoxLayout;
-class QWebEngineProfile;
 class QWebEngineView;
-class RequestInterceptor;
+class WebFormPage;
 
 //! An embedded web window: a hidden address line above a web view. The tracking service's
 //! forms publish the "tobrik" bridge to their pages; the Flow sign-in form publishes nothing and
 //! can watch for the Flow session cookie instead.
 //!
 //! Each form has its own off-the-record web profile (cache, cookies and request interceptor of
-//! its own). The web view, its page and profile are made when the first page is loaded, so a
-//! form that is never opened costs no web engine at start.
+//! its own). The web view, its page and profile are made when the first page is loaded, by the
+//! web module (loaded then, see app/scripting/webmodule.h), so a form that is never opened costs
+//! no web engine at start. Without the module the form stays empty.
 class BrowserForm : public QWidget {
     Q_OBJECT
 
@@ -55,7 +54,7 @@ public:
     //! The address last given, as loaded.
     QString address() const { return _address; }
     //! Null until a page was loaded.
-    QWebEngineView* webView() const { return _view; }
+    QWebEngineView* webView() const;
     //! The bridge of a tracking-service form once its page exists; null otherwise.
     JScriptController* bridge() const { return _bridge.get(); }
     //! The session id last taken from a Flow session cookie.
@@ -75,7 +74,8 @@ protected:
 
 private:
     void build();
-    QWebEngineView* view();
+    //! The web view and its page, made on first use; null without the web module.
+    WebFormPage* web();
     void load(const QString& address);
     void loadFinished(bool ok);
     void urlChanged(const QUrl& url);
@@ -84,10 +84,7 @@ private:
     Kind _kind = Kind::TrackingService;
     QVBoxLayout* _layout = nullptr;
     std::unique_ptr<JScriptController> _bridge;
-    QWebEngineProfile* _profile = nullptr;
-    RequestInterceptor* _interceptor = nullptr;
-    CustomWebEnginePage* _page = nullptr;
-    QWebEngineView* _view = nullptr;
+    std::unique_ptr<WebFormPage> _web;
     QString _address;
     std::string _sessionId;
 };

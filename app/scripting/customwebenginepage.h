@@ -2,21 +2,24 @@
 
 #include <QWebEnginePage>
 
+#include <functional>
+
 class QWebEngineProfile;
 
-//! The browser forms' page: while "logJavaScript" is on, JavaScript alerts and console messages
-//! also go to the named log file "javascript.txt".
+//! The browser forms' page: hands JavaScript alerts ("Alert <text>") and console messages
+//! ("<source> <line> <text>") to its form, which logs them while "logJavaScript" is on.
 class CustomWebEnginePage : public QWebEnginePage {
     Q_OBJECT
 
 public:
-    explicit CustomWebEnginePage(QWebEngineProfile* profile, QObject* parent = nullptr);
-
-    //! One line in "javascript.txt": the local date and time, a blank, then the text.
-    static void logToFile(const QString& text);
+    CustomWebEnginePage(QWebEngineProfile* profile, std::function<void(const QString&)> message,
+                        QObject* parent = nullptr);
 
 protected:
     void javaScriptAlert(const QUrl& securityOrigin, const QString& message) override;
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int lineNumber, const QString& sourceID) override;
+
+private:
+    std::function<void(const QString&)> _message;
 };

@@ -5,6 +5,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/scripting/scriptdialog.h"
+#include "app/scripting/webmodule.h"
 #include "app/viewer/viewcontroller.h"
 
 #include <QBuffer>
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QWebChannel>
-#include <QWebEnginePage>
 
 JScriptInterface::JScriptInterface() {
     connect(this, &JScriptInterface::attrChange, this, &JScriptInterface::doAttrChange);
@@ -37,7 +36,7 @@ std::function<void(const QUrl&)>& JScriptInterface::desktopOpener() {
     return opener;
 }
 
-void JScriptInterface::setPage(QWebEnginePage* page) {
+void JScriptInterface::setPage(QObject* page) {
     _page = page;
 }
 
@@ -63,7 +62,7 @@ bool JScriptInterface::IsTrackingServiceOrigin(const QUrl& address) {
 }
 
 bool JScriptInterface::callerTrusted() const {
-    return _page && IsTrackingServiceOrigin(_page->url());
+    return _page && IsTrackingServiceOrigin(_page->property("url").toUrl());
 }
 
 void JScriptInterface::openUrl() {
@@ -182,17 +181,13 @@ void JScriptInterface::grabCurrentFrame() {
 }
 
 JScriptController::JScriptController()
-    : _bridge(new JScriptInterface)
-    , _channel(new QWebChannel) {
-    _channel->registerObject("tobrik", _bridge);
-}
+    : _bridge(new JScriptInterface) {}
 
 JScriptController::~JScriptController() {
     delete _bridge;
-    delete _channel;
 }
 
-void JScriptController::SetChannelForPage(QWebEnginePage* page) {
-    _bridge->setPage(page);
-    page->setWebChannel(_channel, 0);
+void JScriptController::SetChannelForPage(WebFormPage& page) {
+    _bridge->setPage(page.page());
+    page.publish("tobrik", _bridge);
 }

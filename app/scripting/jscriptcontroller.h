@@ -10,8 +10,7 @@
 #include <functional>
 
 class QImage;
-class QWebChannel;
-class QWebEnginePage;
+class WebFormPage;
 
 //! The object the tracking-service pages reach as "tobrik" on their web channel. A page writes
 //! "attribute1" and then calls a slot; every slot first checks that the page it serves shows an
@@ -33,8 +32,8 @@ public:
     void setAttribute2(const QVariant& value) { setAttribute(1, value); }
     void setAttribute3(const QVariant& value) { setAttribute(2, value); }
 
-    //! The page whose calls this object serves.
-    void setPage(QWebEnginePage* page);
+    //! The web page whose calls this object serves; its "url" property is the address it shows.
+    void setPage(QObject* page);
 
     //! Opens addresses in the desktop's browser; tests put a recorder in its place.
     static std::function<void(const QUrl&)>& desktopOpener();
@@ -72,10 +71,10 @@ private:
     void runAssetVersionScript(const char* script, bool list);
 
     QVariant _attributes[3];
-    QPointer<QWebEnginePage> _page;
+    QPointer<QObject> _page;
 };
 
-//! Owns a page's bridge object and the web channel it is published on.
+//! Owns the bridge object a page reaches on its web channel.
 class JScriptController {
 public:
     JScriptController();
@@ -83,12 +82,11 @@ public:
     JScriptController(const JScriptController&) = delete;
     JScriptController& operator=(const JScriptController&) = delete;
 
-    //! Publishes "tobrik" to the page's main world; the page brings its own "qwebchannel.js".
-    void SetChannelForPage(QWebEnginePage* page);
+    //! Publishes the bridge as "tobrik" on the page's web channel, and serves that page.
+    void SetChannelForPage(WebFormPage& page);
 
     JScriptInterface* bridge() const { return _bridge; }
 
 private:
     JScriptInterface* _bridge = nullptr;
-    QWebChannel* _channel = nullptr;
 };

@@ -89,8 +89,11 @@ int main(int argc, char** argv) {
 #else
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #endif
-    // Qt WebEngine refuses to start as root with its sandbox on.
+    // Qt WebEngine refuses to start as root with its sandbox on. Loaded after the application
+    // object (with the web module), it draws through the shared OpenGL context, as in the
+    // program.
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     int result = 0;
     if (listOnly) {
         result = RUN_ALL_TESTS();

@@ -1,0 +1,76 @@
+// The web engine comes with the first web page, from the web module the program loads then
+// (the form that loads through it: gl/webmoduleloadtest.cpp). Without the module the forms stay
+// empty, the notes PDF reports a failure, and the reason is logged.
+
+#include "tests/app/mainwindow/mainwindowcommandtest.h"
+
+#include "app/scripting/browserform.h"
+#include "app/scripting/webmodule.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <optional>
+
+namespace webmoduletest {
+
+void writeFile(const QString& path, const QByteArray& text) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+QStringList warnings;
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) {
+        warnings << message;
+    }
+}
+
+class WebModuleMissing : public MainWindowCommandTest {};
+
+TEST_F(WebModuleMissing, FormsStayEmptyAndTheNotesPdfFailsWithTheReasonLogged) {
+    QTemporaryDir folder;
+    const QString missing = folder.filePath("missing/libmirelo_web.so");
+    const QString notALibrary = folder.filePath("libmirelo_web.so");
+    writeFile(notALibrary, "not a library");
+
+    QString error;
+    EXPECT_EQ(nullptr, WebModule::load({missing, notALibrary}, &error));
+    EXPECT_TRUE(error.contains(missing + ": no such file")) << error.toStdString();
+    EXPECT_TRUE(error.contains(notALibrary)) << error.toStdString();
+
+    WebModule::pathsForTests() = {missing};
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    std::string address = "file:///nowhere/index.html";
+    std::string title = "Info";
+    BrowserForm form(address, title);
+    form.SetUrl(address);
+    form.Reload();
+    std::string script = "f()";
+    form.CallFunctionOnPage(script);
+    EXPECT_EQ(nullptr, form.webView());
+    EXPECT_EQ(nullptr, form.bridge());
+
+    const QString html = folder.filePath("notes.html");
+    writeFile(html, "<html><body>Notes</body></html>");
+    QString pdf = folder.filePath("notes.pdf");
+    QString source = html;
+    std::optional<bool> written;
+    window->PrintHtmlToPdf(pdf, source, [&written](bool ok) { written = ok; });
+    EXPECT_TRUE(QTest::qWaitFor([&written] { return written.has_value(); }, 5000));
+    qInstallMessageHandler(previous);
+    WebModule::pathsForTests().clear();
+
+    EXPECT_EQ(std::optional<bool>(false), written);
+    EXPECT_FALSE(QFile::exists(pdf));
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.first().startsWith("Could not load the web module libmirelo_web.so"))
+        << warnings.first().toStdString();
+    EXPECT_TRUE(warnings.first().contains(missing)) << warnings.first().toStdString();
+}
+
+} // namespace webmoduletest
