@@ -88,9 +88,13 @@ case "$mode" in
     # A test that lacks a display, OpenGL or a tool fails here instead of skipping itself, so a
     # broken virtual display cannot pass half the suite.
     export MIRELO_REQUIRE_ALL=1
-    # Many cases spend part of their time waiting (timers, local servers, the display), so two
-    # more run than there are build jobs: on 2 cores the suite takes a fifth less time.
-    ctest --test-dir "$BUILD" --output-on-failure -j "${MIRELO_TEST_JOBS:-$((JOBS + 2))}" \
+    # Every test program runs in a fresh home, where the GL driver would compile every shader
+    # again: its shader cache is one folder beside the build for all of them.
+    export MESA_SHADER_CACHE_DIR=${MESA_SHADER_CACHE_DIR:-$BUILD/test-shader-cache}
+    # Many cases spend part of their time waiting (timers, local servers, the display), so four
+    # more run than there are build jobs: on 2 cores the suite takes a quarter less time than
+    # with as many as the jobs.
+    ctest --test-dir "$BUILD" --output-on-failure -j "${MIRELO_TEST_JOBS:-$((JOBS + 4))}" \
       --timeout 900 "$@"
     ;;
   *)

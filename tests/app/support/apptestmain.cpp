@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -54,6 +60,65 @@ void makeTestHome() {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 }
 
+#if defined(MIRELO_APP_TEST_OWN_DISPLAY)
+pid_t gDisplayServer = 0;
+
+//! Starts a virtual display for this test program alone and points DISPLAY at it: the program's
+//! windows take the keyboard focus and stack on top as on a user's screen, whatever other tests
+//! run beside it. The server ends with the program, also when the program is killed.
+void startOwnDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        throw std::runtime_error("Cannot make a pipe for the virtual display");
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        throw std::runtime_error("Cannot start the virtual display");
+    }
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) {
+            _exit(1);
+        }
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp(MIRELO_XVFB, MIRELO_XVFB, "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    gDisplayServer = pid;
+    close(fds[1]);
+    // The server writes its display number once it takes connections.
+    std::string number;
+    char c = 0;
+    ssize_t n = 0;
+    while ((n = read(fds[0], &c, 1)) != 0) {
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 || c == '\n') {
+            break;
+        }
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        throw std::runtime_error(std::string("The virtual display ") + MIRELO_XVFB +
+                                 " did not start");
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+}
+
+void stopOwnDisplay() {
+    if (gDisplayServer > 0) {
+        kill(gDisplayServer, SIGTERM);
+        waitpid(gDisplayServer, nullptr, 0);
+        gDisplayServer = 0;
+    }
+}
+#endif
+
 } // namespace
 
 namespace mirelo::apptest {
@@ -76,7 +141,16 @@ int main(int argc, char** argv) {
     if (!listOnly) {
         try {
             makeTestHome();
+#if defined(MIRELO_APP_TEST_OWN_DISPLAY)
+            const char* platform = std::getenv("QT_QPA_PLATFORM");
+            if (!platform || std::strcmp(platform, "xcb") == 0) {
+                startOwnDisplay();
+            }
+#endif
         } catch (const std::exception& e) {
+#if defined(MIRELO_APP_TEST_OWN_DISPLAY)
+            stopOwnDisplay();
+#endif
             std::cerr << e.what() << std::endl;
             return 1;
         }
@@ -101,6 +175,9 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         result = RUN_ALL_TESTS();
     }
+#if defined(MIRELO_APP_TEST_OWN_DISPLAY)
+    stopOwnDisplay();
+#endif
     if (!gHome.empty() && !std::getenv("MIRELO_KEEP_TEST_HOME")) {
         std::error_code ec;
         std::filesystem::remove_all(gHome, ec);
