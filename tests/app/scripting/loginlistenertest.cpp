@@ -29,6 +29,12 @@ class LoginListener : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetApplicationStateForTests();
+        // The drawn port can be one that another test beside this one holds right now: start
+        // from one that is free on both loopbacks.
+        int& port = GetApplicationState()->localWebServerPort;
+        while (!portIsFree(port)) {
+            port = 30000 + (port - 30000 + 7919) % 20000;
+        }
         WebServerController::instance = std::make_shared<WebServerController>();
         controller = WebServerController::instance.get();
         dialog = std::make_unique<OrvaneDialog>();
@@ -37,6 +43,14 @@ protected:
         WebServerController::instance.reset();
         dialog.reset();
         ResetApplicationStateForTests();
+    }
+
+    static bool portIsFree(int port) {
+        QTcpServer four;
+        QTcpServer six;
+        return four.listen(QHostAddress::LocalHost, static_cast<quint16>(port)) &&
+               (six.listen(QHostAddress::LocalHostIPv6, static_cast<quint16>(port)) ||
+                six.serverError() != QAbstractSocket::AddressInUseError);
     }
 
     Answer get(const QString& address) {
