@@ -271,6 +271,7 @@ TEST_F(SessionWindow, LoginContinueTable) {
         // leaves is read just after the 500 ms step has handed over the record, before any
         // answer of a server could arrive; at 300 ms nothing has been handed over yet.
         struct Snapshot {
+            bool taken = false;
             bool early = false;
             QString busy;
             VexaConnectSession record;
@@ -279,10 +280,13 @@ TEST_F(SessionWindow, LoginContinueTable) {
             int items = -1;
             bool loginVisible = false;
         } snapshot;
-        QTimer::singleShot(300, window.get(), [&] {
+        // Precise timers: a coarse one may fire up to 5% early, and the step's own (coarse)
+        // 500 ms up to 5% late.
+        QTimer::singleShot(300, Qt::PreciseTimer, window.get(), [&] {
             snapshot.early = !GetVexa()->connectSession.serverAddress.empty();
         });
-        QTimer::singleShot(540, window.get(), [&] {
+        QTimer::singleShot(540, Qt::PreciseTimer, window.get(), [&] {
+            snapshot.taken = true;
             snapshot.record = GetVexa()->connectSession;
             snapshot.shown = boxes->shown;
             snapshot.asked = boxes->asked;
@@ -296,6 +300,7 @@ TEST_F(SessionWindow, LoginContinueTable) {
         GetVexa()->connectSession = VexaConnectSession();
         login->ui->pushButtonContinue->click();
         wait(600);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return snapshot.taken; }, 10000));
         const VexaConnectSession& record = snapshot.record;
 
         EXPECT_FALSE(snapshot.early);
