@@ -172,6 +172,26 @@ void ISequenceRead::_finish() {
     }
 }
 
+opentime::TimeRange ISequenceRead::_getVideoTime(float speed) const {
+    return opentime::TimeRange(
+        opentime::RationalTime(static_cast<double>(_startFrame), speed),
+        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), speed));
+}
+
+std::shared_ptr<file::FileIO> openFrame(const std::string& fileName,
+                                        const file::MemoryRead* memory) {
+    return memory ? file::FileIO::create(fileName, *memory)
+                  : file::FileIO::create(fileName, file::Mode::Read, file::ReadType::MemoryMapped);
+}
+
+VideoData ISequenceRead::_createVideoData(const opentime::RationalTime& time, const Info& info) {
+    VideoData out;
+    out.time = time;
+    out.image = image::Image::create(info.video[0]);
+    out.image->setTags(info.tags);
+    return out;
+}
+
 void ISequenceRead::_run() {
     try {
         _p->info = _getInfo(_path.get(-1, file::PathType::NoProtocol),

@@ -343,9 +343,7 @@ std::shared_ptr<Read> Read::create(const file::Path& path,
 io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
     const auto file = open(fileName, memory, _channelGrouping, _logSystem);
     io::Info out = file->info;
-    out.videoTime = opentime::TimeRange(
-        opentime::RationalTime(static_cast<double>(_startFrame), _defaultSpeed),
-        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), _defaultSpeed));
+    out.videoTime = _getVideoTime(_defaultSpeed);
     return out;
 }
 
