@@ -110,11 +110,7 @@ void ISequenceRead::_init(const file::Path& path, const std::vector<file::Memory
         // No frame could ever start with a count of 0; one task at a time is the least.
         _p->threadCount = std::max(static_cast<size_t>(value), static_cast<size_t>(1));
     }
-    i = options.find("SequenceIO/DefaultSpeed");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> _defaultSpeed;
-    }
+    io::readOption(options, "SequenceIO/DefaultSpeed", _defaultSpeed);
     _p->running = true;
     _p->thread = std::thread([this] { _run(); });
 }

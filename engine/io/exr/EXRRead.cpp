@@ -316,11 +316,7 @@ Read::~Read() {
 void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
                  const io::Options& options, const std::shared_ptr<io::Cache>& cache,
                  const std::weak_ptr<log::System>& logSystem) {
-    const auto i = options.find("OpenEXR/ChannelGrouping");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> _channelGrouping;
-    }
+    io::readOption(options, "OpenEXR/ChannelGrouping", _channelGrouping);
     ISequenceRead::_init(path, memory, options, cache, logSystem);
 }
 
