@@ -13,7 +13,6 @@ extern "C" {
 }
 
 #include <cstdio>
-#include <sstream>
 #include <stdexcept>
 
 namespace vl {

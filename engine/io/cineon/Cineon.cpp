@@ -5,10 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/io/FilmHeader.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <sstream>
 #include <stdexcept>
 

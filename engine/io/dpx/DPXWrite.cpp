@@ -2,7 +2,6 @@
 
 #include "engine/core/Memory.h"
 
-#include <sstream>
 #include <vector>
 
 namespace vl {

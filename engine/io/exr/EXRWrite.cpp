@@ -3,8 +3,6 @@
 #include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfThreading.h>
 
-#include <sstream>
-
 namespace vl {
 namespace exr {
 

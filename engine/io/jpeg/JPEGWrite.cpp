@@ -3,7 +3,6 @@
 #include "engine/core/Format.h"
 
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 
 namespace vl {
