@@ -9,15 +9,6 @@ namespace ffmpeg {
 
 namespace {
 
-template <typename T>
-void readValue(const io::Options& options, const std::string& key, T& out) {
-    const auto i = options.find(key);
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> out;
-    }
-}
-
 void readBool(const io::Options& options, const std::string& key, bool& out) {
     const auto i = options.find(key);
     if (i != options.end()) {
@@ -33,15 +24,15 @@ void readBool(const io::Options& options, const std::string& key, bool& out) {
 Options getOptions(const io::Options& options) {
     Options out;
     readBool(options, "FFmpeg/YUVToRGBConversion", out.yuvToRGBConversion);
-    readValue(options, "FFmpeg/AudioChannelCount", out.audioConvertInfo.channelCount);
-    readValue(options, "FFmpeg/AudioDataType", out.audioConvertInfo.dataType);
-    readValue(options, "FFmpeg/AudioSampleRate", out.audioConvertInfo.sampleRate);
-    readValue(options, "FFmpeg/ThreadCount", out.threadCount);
-    readValue(options, "FFmpeg/RequestTimeout", out.requestTimeout);
-    readValue(options, "FFmpeg/VideoBufferSize", out.videoBufferSize);
-    readValue(options, "FFmpeg/AudioBufferSize", out.audioBufferSize);
-    readValue(options, encryptionKeyOption, out.encryptionCkey);
-    readValue(options, encryptionIVOption, out.encryptionIvec);
+    io::readOption(options, "FFmpeg/AudioChannelCount", out.audioConvertInfo.channelCount);
+    io::readOption(options, "FFmpeg/AudioDataType", out.audioConvertInfo.dataType);
+    io::readOption(options, "FFmpeg/AudioSampleRate", out.audioConvertInfo.sampleRate);
+    io::readOption(options, "FFmpeg/ThreadCount", out.threadCount);
+    io::readOption(options, "FFmpeg/RequestTimeout", out.requestTimeout);
+    io::readOption(options, "FFmpeg/VideoBufferSize", out.videoBufferSize);
+    io::readOption(options, "FFmpeg/AudioBufferSize", out.audioBufferSize);
+    io::readOption(options, encryptionKeyOption, out.encryptionCkey);
+    io::readOption(options, encryptionIVOption, out.encryptionIvec);
     return out;
 }
 

@@ -91,6 +91,24 @@ bool logDue(std::chrono::steady_clock::time_point& timer) {
     return false;
 }
 
+//! Logs how many requests of the kind ("Video", "Audio") wait, counted under their lock.
+template <typename Requests>
+void logRequests(const std::weak_ptr<log::System>& weak, const void* reader,
+                 const std::string& path, const std::string& kind, std::mutex& mutex,
+                 const Requests& requests) {
+    if (auto logSystem = weak.lock()) {
+        size_t count = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            count = requests.size();
+        }
+        logSystem->print(string::Format(logPrefix).arg(reader),
+                         string::Format("\n    Path: {0}\n    " + kind + " requests: {1}")
+                             .arg(path)
+                             .arg(static_cast<int>(count)));
+    }
+}
+
 } // namespace
 
 Read::Read()
@@ -333,17 +351,7 @@ void Read::_videoThread() {
             }
         }
         if (logDue(p.videoLogTimer)) {
-            if (auto logSystem = _logSystem.lock()) {
-                size_t count = 0;
-                {
-                    std::unique_lock<std::mutex> lock(p.videoMutex);
-                    count = p.videoRequests.size();
-                }
-                logSystem->print(string::Format(logPrefix).arg(static_cast<const void*>(this)),
-                                 string::Format("\n    Path: {0}\n    Video requests: {1}")
-                                     .arg(_path.get())
-                                     .arg(static_cast<int>(count)));
-            }
+            logRequests(_logSystem, this, _path.get(), "Video", p.videoMutex, p.videoRequests);
         }
     }
 }
@@ -464,17 +472,7 @@ void Read::_audioThread() {
                 }
             }
             if (logDue(p.audioLogTimer)) {
-                if (auto logSystem = _logSystem.lock()) {
-                    size_t count = 0;
-                    {
-                        std::unique_lock<std::mutex> lock(p.audioMutex);
-                        count = p.audioRequests.size();
-                    }
-                    logSystem->print(string::Format(logPrefix).arg(static_cast<const void*>(this)),
-                                     string::Format("\n    Path: {0}\n    Audio requests: {1}")
-                                         .arg(_path.get())
-                                         .arg(static_cast<int>(count)));
-                }
+                logRequests(_logSystem, this, _path.get(), "Audio", p.audioMutex, p.audioRequests);
             }
         }
     } catch (const std::exception& e) {

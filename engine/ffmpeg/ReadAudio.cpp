@@ -17,22 +17,16 @@ ReadAudio::ReadAudio(const std::string& fileName, const std::vector<file::Memory
                      double videoRate, const Options& options,
                      const std::weak_ptr<log::System>& logSystem)
     : _fileName(fileName)
-    , _options(options) {
-    _logRoute.logSystem = logSystem;
-    _input = std::make_unique<Input>(fileName, memory, options);
-    AVFormatContext* context = _input->context;
-    context->opaque = &_logRoute;
-
-    _streamIndex = findStream(context, AVMEDIA_TYPE_AUDIO);
-    std::string timecode = getTimecodeFromDataStream(context);
-    if (-1 == _streamIndex) {
+    , _options(options)
+    , _stream(fileName, memory, options, AVMEDIA_TYPE_AUDIO, "audio", logSystem) {
+    std::string timecode = _stream.timecode;
+    if (-1 == _stream.index) {
         return;
     }
-    AVStream* stream = context->streams[_streamIndex];
-    openDecoder(fileName, stream, "audio", options.threadCount, &_logRoute, _params[_streamIndex],
-                _contexts[_streamIndex]);
-    const AVCodecParameters* params = _params[_streamIndex].get();
-    const AVCodecContext* codecContext = _contexts[_streamIndex].get();
+    AVFormatContext* context = _stream.input->context;
+    AVStream* stream = context->streams[_stream.index];
+    const AVCodecParameters* params = _stream.params[_stream.index].get();
+    const AVCodecContext* codecContext = _stream.contexts[_stream.index].get();
 
     const size_t fileChannels = static_cast<size_t>(std::max(params->ch_layout.nb_channels, 0));
     const audio::DataType fileType = toAudioType(static_cast<AVSampleFormat>(params->format));
@@ -120,14 +114,10 @@ ReadAudio::~ReadAudio() {
     swr_free(&_swr);
     av_channel_layout_uninit(&_swrLayout);
     av_frame_free(&_frame);
-    _packet.clear();
-    _contexts.clear();
-    _params.clear();
-    _input.reset();
 }
 
 bool ReadAudio::isValid() const {
-    return _streamIndex != -1;
+    return _stream.index != -1;
 }
 
 const audio::Info& ReadAudio::getInfo() const {
@@ -143,14 +133,14 @@ const std::map<std::string, std::string>& ReadAudio::getTags() const {
 }
 
 void ReadAudio::start() {
-    if (-1 == _streamIndex) {
+    if (-1 == _stream.index) {
         return;
     }
     _frame = av_frame_alloc();
     if (!_frame) {
         throw std::runtime_error(string::Format("{0}: Cannot allocate frame").arg(_fileName));
     }
-    const AVCodecParameters* params = _params[_streamIndex].get();
+    const AVCodecParameters* params = _stream.params[_stream.index].get();
     _initResampler(params->ch_layout, static_cast<AVSampleFormat>(params->format),
                    params->sample_rate);
 }
@@ -191,17 +181,17 @@ void ReadAudio::_initResampler(const AVChannelLayout& layout, AVSampleFormat for
 }
 
 void ReadAudio::seek(const opentime::RationalTime& time) {
-    if (_streamIndex != -1) {
-        AVCodecContext* codecContext = _contexts[_streamIndex].get();
+    if (_stream.index != -1) {
+        AVCodecContext* codecContext = _stream.contexts[_stream.index].get();
         avcodec_flush_buffers(codecContext);
-        _packet.clear();
-        AVStream* stream = _input->context->streams[_streamIndex];
+        _stream.packet.clear();
+        AVStream* stream = _stream.input->context->streams[_stream.index];
         const auto t = static_cast<int64_t>(time.value() - _timeRange.start_time().value());
         const AVRational sampleBase = {1, std::max(static_cast<int>(_info.sampleRate), 1)};
         // Decoding starts early enough that the decoder has its history (the overlap of
         // transform codecs such as AAC, the codec's own pre-roll) by the time the target is
         // reached; the samples before it are dropped.
-        const AVCodecParameters* params = _params[_streamIndex].get();
+        const AVCodecParameters* params = _stream.params[_stream.index].get();
         const int codecRate = std::max(params->sample_rate, 1);
         const int64_t preroll =
             std::max<int64_t>({static_cast<int64_t>(params->seek_preroll),
@@ -209,9 +199,9 @@ void ReadAudio::seek(const opentime::RationalTime& time) {
                                static_cast<int64_t>(codecContext->frame_size) * 3, 4096});
         const int64_t target = _firstTimestamp + av_rescale_q(t, sampleBase, stream->time_base) -
                                av_rescale_q(preroll, AVRational{1, codecRate}, stream->time_base);
-        if (t <= 0 || av_seek_frame(_input->context, _streamIndex,
+        if (t <= 0 || av_seek_frame(_stream.input->context, _stream.index,
                                     std::max(target, _firstTimestamp), AVSEEK_FLAG_BACKWARD) < 0) {
-            avformat_seek_file(_input->context, _streamIndex, INT64_MIN, _firstTimestamp,
+            avformat_seek_file(_stream.input->context, _stream.index, INT64_MIN, _firstTimestamp,
                                _firstTimestamp, 0);
         }
     }
@@ -225,11 +215,12 @@ void ReadAudio::seek(const opentime::RationalTime& time) {
 }
 
 bool ReadAudio::process(const opentime::RationalTime& currentTime, size_t sampleCount) {
-    if (-1 == _streamIndex || !_frame || !_swr || getBufferSize() >= sampleCount) {
+    if (-1 == _stream.index || !_frame || !_swr || getBufferSize() >= sampleCount) {
         return false;
     }
-    const int d = decodePackets(_input->context, _streamIndex, _contexts[_streamIndex].get(), _eof,
-                                _packet, [this, &currentTime] { return _decode(currentTime); });
+    const int d =
+        decodePackets(_stream.input->context, _stream.index, _stream.contexts[_stream.index].get(),
+                      _eof, _stream.packet, [this, &currentTime] { return _decode(currentTime); });
     if (AVERROR_EOF == d) {
         _fillSilence();
     }
@@ -258,8 +249,8 @@ void ReadAudio::bufferCopy(uint8_t* out, size_t sampleCount) {
 }
 
 int ReadAudio::_decode(const opentime::RationalTime& currentTime) {
-    AVCodecContext* codecContext = _contexts[_streamIndex].get();
-    AVStream* stream = _input->context->streams[_streamIndex];
+    AVCodecContext* codecContext = _stream.contexts[_stream.index].get();
+    AVStream* stream = _stream.input->context->streams[_stream.index];
     const double outRate = static_cast<double>(_info.sampleRate);
     const AVRational sampleBase = {1, std::max(static_cast<int>(_info.sampleRate), 1)};
     while (true) {

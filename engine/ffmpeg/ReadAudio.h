@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Audio.h"
-#include "engine/ffmpeg/AVIO.h"
+#include "engine/ffmpeg/InputStream.h"
 #include "engine/ffmpeg/Options.h"
 #include "engine/ffmpeg/Util.h"
 
@@ -49,16 +49,11 @@ private:
 
     std::string _fileName;
     Options _options;
-    LogRoute _logRoute;
+    InputStream _stream;
     audio::Info _info;
     opentime::TimeRange _timeRange = time::invalidTimeRange;
     std::map<std::string, std::string> _tags;
-    std::unique_ptr<Input> _input;
-    int _streamIndex = -1;
     int64_t _firstTimestamp = 0;
-    std::map<int, CodecParametersPtr> _params;
-    std::map<int, CodecContextPtr> _contexts;
-    PendingPacket _packet;
     AVFrame* _frame = nullptr;
     SwrContext* _swr = nullptr;
     AVChannelLayout _swrLayout = {};

@@ -252,22 +252,16 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
                      const Options& options, const std::weak_ptr<log::System>& logSystem)
     : _fileName(fileName)
     , _options(options)
+    , _stream(fileName, memory, options, AVMEDIA_TYPE_VIDEO, "video", logSystem)
     , _pool(std::max<size_t>(options.videoBufferSize, 4)) {
-    _logRoute.logSystem = logSystem;
-    _input = std::make_unique<Input>(fileName, memory, options);
-    AVFormatContext* context = _input->context;
-    context->opaque = &_logRoute;
-
-    _streamIndex = findStream(context, AVMEDIA_TYPE_VIDEO);
-    std::string timecode = getTimecodeFromDataStream(context);
-    if (-1 == _streamIndex) {
+    std::string timecode = _stream.timecode;
+    if (-1 == _stream.index) {
         return;
     }
-    AVStream* stream = context->streams[_streamIndex];
-    openDecoder(fileName, stream, "video", options.threadCount, &_logRoute, _params[_streamIndex],
-                _contexts[_streamIndex]);
-    const AVCodecParameters* params = _params[_streamIndex].get();
-    const AVCodecContext* codecContext = _contexts[_streamIndex].get();
+    AVFormatContext* context = _stream.input->context;
+    AVStream* stream = context->streams[_stream.index];
+    const AVCodecParameters* params = _stream.params[_stream.index].get();
+    const AVCodecContext* codecContext = _stream.contexts[_stream.index].get();
 
     _info.size.w = params->width;
     _info.size.h = params->height;
@@ -374,14 +368,10 @@ ReadVideo::~ReadVideo() {
     av_frame_free(&_prev);
     av_frame_free(&_next);
     av_frame_free(&_frame);
-    _packet.clear();
-    _contexts.clear();
-    _params.clear();
-    _input.reset();
 }
 
 bool ReadVideo::isValid() const {
-    return _streamIndex != -1;
+    return _stream.index != -1;
 }
 
 const image::Info& ReadVideo::getInfo() const {
@@ -397,7 +387,7 @@ const image::Tags& ReadVideo::getTags() const {
 }
 
 void ReadVideo::start() {
-    if (-1 == _streamIndex) {
+    if (-1 == _stream.index) {
         return;
     }
     _frame = av_frame_alloc();
@@ -411,7 +401,7 @@ void ReadVideo::start() {
 
 int64_t ReadVideo::_getTicks(double frames) const {
     // Timestamps are stored to the nearest tick: within half a tick counts as the same time.
-    const AVRational timeBase = _input->context->streams[_streamIndex]->time_base;
+    const AVRational timeBase = _stream.input->context->streams[_stream.index]->time_base;
     const double ticks = frames / av_q2d(_speed) / av_q2d(timeBase);
     if (!(std::abs(ticks) < 9.0e18)) {
         return ticks < 0.0 ? INT64_MIN / 2 : INT64_MAX / 2;
@@ -440,7 +430,7 @@ int64_t ReadVideo::_getFrameIndex(const AVFrame* frame) {
 void ReadVideo::seek(const opentime::RationalTime& time) {
     _buffer.clear();
     _eof = false;
-    if (_streamIndex != -1) {
+    if (_stream.index != -1) {
         _backoff = 0;
         _seekTarget = _getIndex(time);
         _seekIndex(_seekTarget);
@@ -448,8 +438,8 @@ void ReadVideo::seek(const opentime::RationalTime& time) {
 }
 
 void ReadVideo::_seekIndex(int64_t index) {
-    avcodec_flush_buffers(_contexts[_streamIndex].get());
-    _packet.clear();
+    avcodec_flush_buffers(_stream.contexts[_stream.index].get());
+    _stream.packet.clear();
     _eof = false;
     if (_prev) {
         av_frame_unref(_prev);
@@ -463,13 +453,14 @@ void ReadVideo::_seekIndex(int64_t index) {
     _keySeen = false;
     _dropped = 0;
     _lastFrameIndex = index - _frameTicks;
-    AVStream* stream = _input->context->streams[_streamIndex];
+    AVStream* stream = _stream.input->context->streams[_stream.index];
     _fromStart = index <= 0;
     if (!_fromStart) {
         // A key frame on the target itself is where decoding starts, not the key frame
         // before it, a whole run of frames earlier.
         const int64_t target = _firstTimestamp + index;
-        if (av_seek_frame(_input->context, _streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) {
+        if (av_seek_frame(_stream.input->context, _stream.index, target, AVSEEK_FLAG_BACKWARD) >=
+            0) {
             return;
         }
         _fromStart = true;
@@ -478,15 +469,16 @@ void ReadVideo::_seekIndex(int64_t index) {
     // demuxer searches by timestamp (the first decoded timestamps are earlier than the first
     // shown one); demuxers with an index refuse it and take the first timestamp itself.
     const int64_t early = _firstTimestamp - av_rescale_q(1, AVRational{1, 1}, stream->time_base);
-    if (av_seek_frame(_input->context, _streamIndex, early, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(_input->context, _streamIndex, _firstTimestamp, AVSEEK_FLAG_BACKWARD) < 0) {
-        avformat_seek_file(_input->context, _streamIndex, INT64_MIN, _firstTimestamp,
+    if (av_seek_frame(_stream.input->context, _stream.index, early, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(_stream.input->context, _stream.index, _firstTimestamp,
+                      AVSEEK_FLAG_BACKWARD) < 0) {
+        avformat_seek_file(_stream.input->context, _stream.index, INT64_MIN, _firstTimestamp,
                            _firstTimestamp, 0);
     }
 }
 
 bool ReadVideo::process(const opentime::RationalTime& currentTime) {
-    if (-1 == _streamIndex || !_frame || _buffer.size() >= _options.videoBufferSize) {
+    if (-1 == _stream.index || !_frame || _buffer.size() >= _options.videoBufferSize) {
         return false;
     }
     const int64_t target = _getIndex(currentTime);
@@ -500,8 +492,9 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         }
     }
     while (true) {
-        const int d = decodePackets(_input->context, _streamIndex, _contexts[_streamIndex].get(),
-                                    _eof, _packet, [this, target] { return _decode(target); });
+        const int d = decodePackets(_stream.input->context, _stream.index,
+                                    _stream.contexts[_stream.index].get(), _eof, _stream.packet,
+                                    [this, target] { return _decode(target); });
         if (d != AVERROR_EOF) {
             return 1 == d;
         }
@@ -518,7 +511,7 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
 
 void ReadVideo::_seekBack() {
     // A second back, then twice as far each time.
-    const AVRational timeBase = _input->context->streams[_streamIndex]->time_base;
+    const AVRational timeBase = _stream.input->context->streams[_stream.index]->time_base;
     const int64_t back =
         av_rescale_q(int64_t(1) << std::min(_backoff, 20), AVRational{1, 1}, timeBase);
     ++_backoff;
@@ -604,7 +597,7 @@ void ReadVideo::_skipped(AVFrame* frame, int64_t index, int64_t nextIndex, int64
         // The first frame time at the speed where the frame is current, if it still is there
         // (a variable-rate stream may show a newer frame by then).
         const double speed = av_q2d(_speed);
-        const AVRational timeBase = _input->context->streams[_streamIndex]->time_base;
+        const AVRational timeBase = _stream.input->context->streams[_stream.index]->time_base;
         int64_t frame0 = static_cast<int64_t>(std::ceil((static_cast<double>(index) - 0.5) *
                                                         av_q2d(timeBase) * speed)) -
                          1;
@@ -650,7 +643,7 @@ void ReadVideo::setSkippedFrames(const opentime::RationalTime& span, const Skipp
 }
 
 int ReadVideo::_decode(int64_t target) {
-    AVCodecContext* codecContext = _contexts[_streamIndex].get();
+    AVCodecContext* codecContext = _stream.contexts[_stream.index].get();
     while (true) {
         const int r = avcodec_receive_frame(codecContext, _frame);
         if (r < 0) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Image.h"
-#include "engine/ffmpeg/AVIO.h"
+#include "engine/ffmpeg/InputStream.h"
 #include "engine/ffmpeg/CopyThread.h"
 #include "engine/ffmpeg/ImagePool.h"
 #include "engine/ffmpeg/Options.h"
@@ -97,18 +97,14 @@ private:
 
     std::string _fileName;
     Options _options;
-    LogRoute _logRoute;
+    InputStream _stream;
     image::Info _info;
     opentime::TimeRange _timeRange = time::invalidTimeRange;
     image::Tags _tags;
-    std::unique_ptr<Input> _input;
     AVRational _speed = {24, 1};
     int64_t _firstTimestamp = 0;
     int64_t _endTicks = 0;   //!< the end of the time range, in ticks from the first timestamp
     int64_t _frameTicks = 1; //!< one frame at the speed, in ticks
-    int _streamIndex = -1;
-    std::map<int, CodecParametersPtr> _params;
-    std::map<int, CodecContextPtr> _contexts;
     AVFrame* _frame = nullptr;
     AVPixelFormat _inputFormat = AV_PIX_FMT_NONE;
     AVPixelFormat _outputFormat = AV_PIX_FMT_NONE;
@@ -125,7 +121,6 @@ private:
     int _yuvaColorSpace = AVCOL_SPC_UNSPECIFIED;
     int _yuvaRange = AVCOL_RANGE_UNSPECIFIED;
     AVFrame* _scratch = nullptr;
-    PendingPacket _packet;
     ImagePool _pool;
     std::list<Pending> _buffer;
     bool _eof = false;

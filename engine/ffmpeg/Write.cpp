@@ -13,7 +13,6 @@ extern "C" {
 }
 
 #include <cstdio>
-#include <sstream>
 #include <stdexcept>
 
 namespace vl {
@@ -155,11 +154,7 @@ void Write::_init(const file::Path& path, const io::Info& info, const io::Option
     const image::Info& videoInfo = info.video[0];
 
     Profile profile = Profile::None;
-    const auto i = options.find("FFmpeg/WriteProfile");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> profile;
-    }
+    io::readOption(options, "FFmpeg/WriteProfile", profile);
     const ProfileCodec profileCodec = getProfileCodec(profile);
 
     int r = avformat_alloc_output_context2(&p.formatContext, nullptr, nullptr, fileName.c_str());

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,6 +30,17 @@ typedef std::map<std::string, std::string> Options;
 
 //! Every entry of both maps; for a key in both, the value of "a" wins.
 Options merge(const Options& a, const Options& b);
+
+//! Reads the option's text into "out" as a stream would; without the option "out" is left
+//! alone.
+template <typename T>
+void readOption(const Options& options, const std::string& key, T& out) {
+    const auto i = options.find(key);
+    if (i != options.end()) {
+        std::stringstream ss(i->second);
+        ss >> out;
+    }
+}
 
 //! The error a reader or writer throws: "<file name>: <reason>".
 std::runtime_error fileError(const std::string& fileName, const std::string& reason);

@@ -10,6 +10,11 @@
 namespace vl {
 namespace io {
 
+//! Opens a frame for reading: the block when "memory" is given, otherwise the file mapped into
+//! memory.
+std::shared_ptr<file::FileIO> openFrame(const std::string& fileName,
+                                        const file::MemoryRead* memory);
+
 //! Base of the readers of media stored one image file per frame.
 //!
 //! A request thread of its own serves the futures: it calls _getInfo() once, answers frames
@@ -49,6 +54,12 @@ protected:
 
     //! Stops the request thread and joins it, after answering every request.
     void _finish();
+
+    //! The frames from the start frame to the end frame at the given speed.
+    opentime::TimeRange _getVideoTime(float speed) const;
+
+    //! A frame at the time with an image of the first video layer's information and the tags.
+    static VideoData _createVideoData(const opentime::RationalTime&, const Info&);
 
     int64_t _startFrame = 0;
     int64_t _endFrame = 0;

@@ -110,11 +110,7 @@ void ISequenceRead::_init(const file::Path& path, const std::vector<file::Memory
         // No frame could ever start with a count of 0; one task at a time is the least.
         _p->threadCount = std::max(static_cast<size_t>(value), static_cast<size_t>(1));
     }
-    i = options.find("SequenceIO/DefaultSpeed");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> _defaultSpeed;
-    }
+    io::readOption(options, "SequenceIO/DefaultSpeed", _defaultSpeed);
     _p->running = true;
     _p->thread = std::thread([this] { _run(); });
 }
@@ -170,6 +166,26 @@ void ISequenceRead::_finish() {
     if (_p->thread.joinable()) {
         _p->thread.join();
     }
+}
+
+opentime::TimeRange ISequenceRead::_getVideoTime(float speed) const {
+    return opentime::TimeRange(
+        opentime::RationalTime(static_cast<double>(_startFrame), speed),
+        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), speed));
+}
+
+std::shared_ptr<file::FileIO> openFrame(const std::string& fileName,
+                                        const file::MemoryRead* memory) {
+    return memory ? file::FileIO::create(fileName, *memory)
+                  : file::FileIO::create(fileName, file::Mode::Read, file::ReadType::MemoryMapped);
+}
+
+VideoData ISequenceRead::_createVideoData(const opentime::RationalTime& time, const Info& info) {
+    VideoData out;
+    out.time = time;
+    out.image = image::Image::create(info.video[0]);
+    out.image->setTags(info.tags);
+    return out;
 }
 
 void ISequenceRead::_run() {

@@ -1,29 +1,14 @@
 #pragma once
 
-#include "engine/timelineui/IBasicItem.h"
-
-#include "engine/otio/Clip.h"
+#include "engine/timelineui/IClipItem.h"
 
 namespace vl {
-namespace ui {
-class ThumbnailGenerator;
-} // namespace ui
-
 namespace timelineui {
 
-//! The item of a clip of an audio track: the basic item with a strip of waveform pieces of the
-//! clip's audio below its label line.
-//!
-//! The media information and the waveform pieces near the visible area are asked of the thumbnail
-//! generator in the background; each tick collects what has finished without waiting and
-//! files it in the item data's caches, which every item of the timeline shares. Pending work
-//! is cancelled when the scale, the waveform settings or the visibility change.
-class AudioClipItem : public IBasicItem {
+//! The item of a clip of an audio track: the clip item with a strip of waveform pieces of the
+//! clip's audio, which follows the waveform settings.
+class AudioClipItem : public IClipItem {
 protected:
-    void _init(const opentimelineio::Clip*, double scale, const ItemOptions&, const DisplayOptions&,
-               const std::shared_ptr<ItemData>&, const std::shared_ptr<ui::ThumbnailGenerator>&,
-               const std::shared_ptr<system::Context>&, const std::shared_ptr<ui::IWidget>& parent);
-
     AudioClipItem();
 
 public:
@@ -36,18 +21,15 @@ public:
            const std::shared_ptr<system::Context>&,
            const std::shared_ptr<ui::IWidget>& parent = nullptr);
 
-    void setScale(double) override;
-    void setDisplayOptions(const DisplayOptions&) override;
-
-    void tickEvent(bool, bool, const ui::TickEvent&) override;
-    void sizeHintEvent(const ui::SizeHintEvent&) override;
-    void clipEvent(const math::Box2<int>&, bool) override;
-    void drawEvent(const math::Box2<int>&, const ui::DrawEvent&) override;
+protected:
+    int _getStripHeight() const override;
+    bool _isStripChange(const DisplayOptions&) const override;
+    bool _pollPieces() override;
+    void _drawPieces(const std::shared_ptr<timeline::IRender>&, const math::Box2<int>& strip,
+                     const math::Box2<int>& clipRect) override;
+    void _cancelRequests() override;
 
 private:
-    void _cancelRequests();
-    void _drawWaveforms(const math::Box2<int>&, const ui::DrawEvent&);
-
     struct Private;
     std::unique_ptr<Private> _p;
 };

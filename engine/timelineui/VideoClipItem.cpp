@@ -5,7 +5,6 @@
 #include "engine/ui/ThumbnailGenerator.h"
 
 #include "engine/timeline/IRender.h"
-#include "engine/timeline/MemoryReference.h"
 #include "engine/timeline/Util.h"
 
 #include "engine/io/Cache.h"
@@ -17,37 +16,8 @@ namespace vl {
 namespace timelineui {
 
 struct VideoClipItem::Private {
-    std::string clipName;
-    ClipMedia media;
-    io::Options ioOptions;
     std::map<opentime::RationalTime, ui::ThumbnailRequest, TimeLess> thumbnailRequests;
 };
-
-void VideoClipItem::_init(const opentimelineio::Clip* clip, double scale,
-                          const ItemOptions& options, const DisplayOptions& displayOptions,
-                          const std::shared_ptr<ItemData>& data,
-                          const std::shared_ptr<ui::ThumbnailGenerator>& thumbnailGenerator,
-                          const std::shared_ptr<system::Context>& context,
-                          const std::shared_ptr<ui::IWidget>& parent) {
-    const opentimelineio::MediaReference* reference = clip ? clip->media_reference() : nullptr;
-    const file::Path path =
-        timeline::getPath(reference, data->directory, data->options.pathOptions);
-    const std::string clipName = clip ? clip->name() : std::string();
-    const std::string label = !clipName.empty() ? clipName : path.get(-1, file::PathType::FileName);
-    IBasicItem::_init(label, ui::ColorRole::VideoClip, "vl::timelineui::VideoClipItem", clip, scale,
-                      options, displayOptions, data, context, parent);
-    auto& p = *_p;
-    p.clipName = clipName;
-    p.media.path = path;
-    p.media.memoryRead = timeline::getMemoryRead(reference);
-    p.media.generator = thumbnailGenerator;
-    p.ioOptions = data->options.ioOptions;
-    p.ioOptions["USD/cameraName"] = clipName;
-    const auto i = data->info.find(io::getInfoCacheKey(path, p.ioOptions));
-    if (i != data->info.end()) {
-        p.media.info = i->second;
-    }
-}
 
 VideoClipItem::VideoClipItem()
     : _p(new Private) {}
@@ -63,102 +33,49 @@ VideoClipItem::create(const opentimelineio::Clip* clip, double scale, const Item
                       const std::shared_ptr<system::Context>& context,
                       const std::shared_ptr<ui::IWidget>& parent) {
     auto out = std::shared_ptr<VideoClipItem>(new VideoClipItem);
-    out->_init(clip, scale, options, displayOptions, data, thumbnailGenerator, context, parent);
+    // A scene file holds many cameras: the clip's name picks the one it shows.
+    const io::Options cameraOptions = {{"USD/cameraName", clip ? clip->name() : std::string()}};
+    out->_init(clip, ui::ColorRole::VideoClip, "vl::timelineui::VideoClipItem", cameraOptions,
+               scale, options, displayOptions, data, thumbnailGenerator, context, parent);
     return out;
 }
 
-void VideoClipItem::setScale(double value) {
-    const bool changed = value != _scale;
-    IBasicItem::setScale(value);
-    if (changed) {
-        _cancelRequests();
-        _setDrawUpdate();
-    }
+int VideoClipItem::_getStripHeight() const {
+    return _displayOptions.thumbnailHeight;
 }
 
-void VideoClipItem::setDisplayOptions(const DisplayOptions& value) {
-    const bool changed = value.thumbnails != _displayOptions.thumbnails ||
-                         value.thumbnailHeight != _displayOptions.thumbnailHeight;
-    IBasicItem::setDisplayOptions(value);
-    if (changed) {
-        _cancelRequests();
-        _setDrawUpdate();
-    }
+bool VideoClipItem::_isStripChange(const DisplayOptions& value) const {
+    return value.thumbnailHeight != _displayOptions.thumbnailHeight;
 }
 
-void VideoClipItem::tickEvent(bool parentsVisible, bool parentsEnabled,
-                              const ui::TickEvent& event) {
-    IBasicItem::tickEvent(parentsVisible, parentsEnabled, event);
-    auto& p = *_p;
-    if (pollInfo(p.media.infoRequest, p.media.info, _data->info,
-                 io::getInfoCacheKey(p.media.path, p.ioOptions))) {
-        _setSizeUpdate();
-        _setDrawUpdate();
-    }
-    if (pollRequests(p.thumbnailRequests, _data->thumbnailImages,
-                     [&p](const ui::ThumbnailRequest& request) {
-                         return io::getVideoCacheKey(p.media.path, request.time, p.ioOptions, {});
-                     })) {
-        _setDrawUpdate();
-    }
-}
-
-void VideoClipItem::sizeHintEvent(const ui::SizeHintEvent& event) {
-    IBasicItem::sizeHintEvent(event);
-    if (_displayOptions.thumbnails) {
-        _sizeHint.h += _displayOptions.thumbnailHeight;
-    }
-}
-
-void VideoClipItem::clipEvent(const math::Box2<int>& clipRect, bool clipped) {
-    IBasicItem::clipEvent(clipRect, clipped);
-    if (_p->media.setClipRect(clipRect) && clipped) {
-        _cancelRequests();
-        _setDrawUpdate();
-    }
-}
-
-void VideoClipItem::drawEvent(const math::Box2<int>& drawRect, const ui::DrawEvent& event) {
-    IBasicItem::drawEvent(drawRect, event);
-    if (_displayOptions.thumbnails) {
-        _drawThumbnails(drawRect, event);
-    }
+bool VideoClipItem::_pollPieces() {
+    const ClipMedia& media = _getMedia();
+    const io::Options& ioOptions = _getIOOptions();
+    return pollRequests(_p->thumbnailRequests, _data->thumbnailImages,
+                        [&media, &ioOptions](const ui::ThumbnailRequest& request) {
+                            return io::getVideoCacheKey(media.path, request.time, ioOptions, {});
+                        });
 }
 
 void VideoClipItem::_cancelRequests() {
-    auto& p = *_p;
-    cancelRequests(p.media.generator, p.media.infoRequest, p.thumbnailRequests);
+    ClipMedia& media = _getMedia();
+    cancelRequests(media.generator, media.infoRequest, _p->thumbnailRequests);
 }
 
-void VideoClipItem::_drawThumbnails(const math::Box2<int>& drawRect, const ui::DrawEvent& event) {
+void VideoClipItem::_drawPieces(const std::shared_ptr<timeline::IRender>& render,
+                                const math::Box2<int>& strip, const math::Box2<int>& clipRect) {
     auto& p = *_p;
-    const auto& render = event.render;
-    if (!render) {
+    const ClipMedia& media = _getMedia();
+    const io::Options& ioOptions = _getIOOptions();
+    render->setOCIOOptions(_displayOptions.ocio);
+    render->setLUTOptions(_displayOptions.lut);
+    if (media.info->video.empty()) {
         return;
     }
     const math::Box2<int> g = _getInsideGeometry();
     const int w = g.getWidth();
     const int height = _displayOptions.thumbnailHeight;
-    const math::Box2<int> strip = _getStripBox(height);
-    const int top = strip.min.y;
-    render->drawRect(strip, image::Color4f(0.F, 0.F, 0.F, 1.F));
-
-    const timeline::ClipRectEnabledState clipRectEnabledState(render);
-    const timeline::ClipRectState clipRectState(render);
-    render->setClipRectEnabled(true);
-    render->setClipRect(strip.intersect(clipRectState.getClipRect()));
-    render->setOCIOOptions(_displayOptions.ocio);
-    render->setLUTOptions(_displayOptions.lut);
-
-    const math::Box2<int> clipRect = _getClipRect(drawRect, _displayOptions.clipRectScale);
-    if (!clipRect.intersects(g)) {
-        return;
-    }
-    p.media.requestInfo(p.ioOptions);
-    if (!_displayOptions.thumbnails || !p.media.info || p.media.info->video.empty()) {
-        return;
-    }
-    const image::Size& size = p.media.info->video.front().size;
+    const image::Size& size = media.info->video.front().size;
     const float aspect = size.h >= 1 ? static_cast<float>(size.w) / static_cast<float>(size.h) *
                                            size.pixelAspectRatio
                                      : 0.F;
@@ -168,9 +85,9 @@ void VideoClipItem::_drawThumbnails(const math::Box2<int>& drawRect, const ui::D
     }
     const opentime::RationalTime& start = _timeRange.start_time();
     const double durationValue = durationAtStartRate(_timeRange);
-    const double mediaRate = p.media.info->videoTime.duration().rate();
+    const double mediaRate = media.info->videoTime.duration().rate();
     for (int i = 0; i < w; i += n) {
-        const math::Box2<int> cell(g.min.x + i, top, n, height);
+        const math::Box2<int> cell(g.min.x + i, strip.min.y, n, height);
         if (!cell.intersects(clipRect)) {
             continue;
         }
@@ -179,8 +96,8 @@ void VideoClipItem::_drawThumbnails(const math::Box2<int>& drawRect, const ui::D
                                           start.rate());
         const opentime::RationalTime mediaTime =
             timeline::toVideoMediaTime(time, _timeRange, _trimmedRange, mediaRate);
-        const auto cached = _data->thumbnailImages.find(
-            io::getVideoCacheKey(p.media.path, mediaTime, p.ioOptions, {}));
+        const auto cached =
+            _data->thumbnailImages.find(io::getVideoCacheKey(media.path, mediaTime, ioOptions, {}));
         if (cached != _data->thumbnailImages.end()) {
             if (const auto& image = cached->second) {
                 timeline::VideoData videoData;
@@ -191,10 +108,10 @@ void VideoClipItem::_drawThumbnails(const math::Box2<int>& drawRect, const ui::D
                 videoData.layers.push_back(layer);
                 render->drawVideo({videoData}, {cell});
             }
-        } else if (p.media.generator &&
+        } else if (media.generator &&
                    p.thumbnailRequests.find(mediaTime) == p.thumbnailRequests.end()) {
-            p.thumbnailRequests[mediaTime] = p.media.generator->getThumbnail(
-                p.media.path, p.media.memoryRead, height, mediaTime, p.ioOptions);
+            p.thumbnailRequests[mediaTime] = media.generator->getThumbnail(
+                media.path, media.memoryRead, height, mediaTime, ioOptions);
         }
     }
 }

@@ -3,11 +3,10 @@
 #include "engine/core/Format.h"
 #include "engine/core/Memory.h"
 #include "engine/core/Time.h"
+#include "engine/io/FilmHeader.h"
 
-#include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,7 +34,6 @@ static_assert(offsetof(Header, film) == 1024);
 namespace {
 
 const uint32_t magic = 0x802A5FD7;
-const uint32_t magicSwapped = 0xD75F2A80;
 const uint32_t floatUnset = 0x7F800000;
 
 void setFloatUnset(float& value) {
@@ -86,26 +84,6 @@ std::string floatText(float value) {
     return ss.str();
 }
 
-template <size_t N>
-void addText(io::Info& info, const std::string& key, const char (&field)[N]) {
-    if (isValid(field, N)) {
-        info.tags[key] = toString(field, N);
-    }
-}
-
-template <size_t N>
-void setText(const image::Tags& tags, const std::string& key, char (&field)[N]) {
-    const auto i = tags.find(key);
-    if (i != tags.end()) {
-        fromString(i->second, field, N, false);
-    }
-}
-
-const std::string* findTag(const image::Tags& tags, const std::string& key) {
-    const auto i = tags.find(key);
-    return i != tags.end() ? &i->second : nullptr;
-}
-
 } // namespace
 
 Header::Header() {
@@ -134,59 +112,10 @@ Header::Header() {
     std::memset(film.slate, 0, sizeof(film.slate));
 }
 
-bool isValid(const char* text, size_t size) {
-    if (0 == size || 0 == text[0]) {
-        return false;
-    }
-    for (size_t i = 0; i < size && text[i] != 0; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 32 || c > 126) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string toString(const char* text, size_t size) {
-    size_t n = 0;
-    while (n < size && text[n] != 0) {
-        ++n;
-    }
-    return std::string(text, n);
-}
-
-size_t fromString(const std::string& value, char* out, size_t size, bool endNull) {
-    const size_t max = endNull ? size - 1 : size;
-    const size_t n = std::min(value.size(), max);
-    std::memcpy(out, value.data(), n);
-    if (endNull) {
-        out[n] = 0;
-        return n + 1;
-    }
-    return n;
-}
-
-bool toFrameRate(const std::string& text, float& out) {
-    std::stringstream ss(text);
-    double value = 0.0;
-    ss >> value;
-    if (ss.fail() || !std::isfinite(value) || value < 0.000001 ||
-        value > std::numeric_limits<float>::max()) {
-        return false;
-    }
-    out = static_cast<float>(value);
-    return true;
-}
-
 Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
     Header out;
     io->read(&out.file, sizeof(Header::File));
-    bool swapped = false;
-    if (magicSwapped == out.file.magic) {
-        swapped = true;
-    } else if (out.file.magic != magic) {
-        throw io::fileError(io->getFileName(), "Bad magic number");
-    }
+    const bool swapped = io::film::isSwapped(out.file.magic, magic, io->getFileName());
     io->read(&out.image, sizeof(Header::Image) + sizeof(Header::Data));
     io->read(&out.source, sizeof(Header::Source));
     io->read(&out.film, sizeof(Header::Film));
@@ -235,43 +164,28 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
 
     // The pixel data starts at the image data offset, or right after the header when there
     // is none; the image is refused before anything is allocated when the file is too short.
-    const uint64_t dataStart = out.file.imageOffset ? out.file.imageOffset : io->getPos();
-    const uint64_t fileSize = io->getSize();
-    io::checkImageSize(imageInfo, dataStart < fileSize ? fileSize - dataStart : 0,
+    io::checkImageSize(imageInfo, io::film::getDataByteCount(io, out.file.imageOffset),
                        io->getFileName());
 
-    switch (static_cast<Orient>(out.image.orient)) {
-        case Orient::LeftRightTopBottom:
-            imageInfo.layout.mirror.y = true;
-            break;
-        case Orient::RightLeftTopBottom:
-            imageInfo.layout.mirror.x = true;
-            imageInfo.layout.mirror.y = true;
-            break;
-        case Orient::RightLeftBottomTop:
-            imageInfo.layout.mirror.x = true;
-            break;
-        default:
-            break;
-    }
+    io::film::setMirror(imageInfo.layout.mirror, static_cast<Orient>(out.image.orient));
     if (12 == bitDepth) {
         // Widened to 16 bits in host order as the file is read.
         imageInfo.layout.endian = memory::getEndian();
     }
     info.video.push_back(imageInfo);
 
-    addText(info, "Time", out.file.time);
+    io::film::addText(info, "Time", out.file.time);
     if (out.source.offset[0] >= -999999 && out.source.offset[0] <= 999999 &&
         out.source.offset[1] >= -999999 && out.source.offset[1] <= 999999) {
         std::stringstream ss;
         ss << out.source.offset[0] << " " << out.source.offset[1];
         info.tags["Source Offset"] = ss.str();
     }
-    addText(info, "Source File", out.source.file);
-    addText(info, "Source Time", out.source.time);
-    addText(info, "Source Input Device", out.source.inputDevice);
-    addText(info, "Source Input Model", out.source.inputModel);
-    addText(info, "Source Input Serial", out.source.inputSerial);
+    io::film::addText(info, "Source File", out.source.file);
+    io::film::addText(info, "Source Time", out.source.time);
+    io::film::addText(info, "Source Input Device", out.source.inputDevice);
+    io::film::addText(info, "Source Input Model", out.source.inputModel);
+    io::film::addText(info, "Source Input Serial", out.source.inputSerial);
     if (isSet(out.source.inputPitch[0]) && isSet(out.source.inputPitch[1])) {
         info.tags["Source Input Pitch"] =
             floatText(out.source.inputPitch[0]) + " " + floatText(out.source.inputPitch[1]);
@@ -285,15 +199,15 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
         info.tags["Keycode"] = time::keycodeToString(
             out.film.id, out.film.type, prefix, static_cast<int>(out.film.count), out.film.offset);
     }
-    addText(info, "Film Format", out.film.format);
+    io::film::addText(info, "Film Format", out.film.format);
     if (out.film.frame <= 999999) {
         info.tags["Film Frame"] = std::to_string(out.film.frame);
     }
     if (isSet(out.film.frameRate) && out.film.frameRate >= 0.000001F) {
         info.tags["Film Frame Rate"] = floatText(out.film.frameRate);
     }
-    addText(info, "Film Frame ID", out.film.frameID);
-    addText(info, "Film Slate", out.film.slate);
+    io::film::addText(info, "Film Frame ID", out.film.frameID);
+    io::film::addText(info, "Film Slate", out.film.slate);
 
     if (out.file.imageOffset) {
         io->setPos(out.file.imageOffset);
@@ -328,48 +242,43 @@ void write(const std::shared_ptr<file::FileIO>& io, const io::Info& info) {
     header.data.channelPadding = 0;
 
     const auto& tags = info.tags;
-    setText(tags, "Time", header.file.time);
-    if (auto value = findTag(tags, "Source Offset")) {
+    io::film::setText(tags, "Time", header.file.time);
+    if (auto value = io::film::findTag(tags, "Source Offset")) {
         std::stringstream ss(*value);
         ss >> header.source.offset[0] >> header.source.offset[1];
     }
-    setText(tags, "Source File", header.source.file);
-    setText(tags, "Source Time", header.source.time);
-    setText(tags, "Source Input Device", header.source.inputDevice);
-    setText(tags, "Source Input Model", header.source.inputModel);
-    setText(tags, "Source Input Serial", header.source.inputSerial);
-    if (auto value = findTag(tags, "Source Input Pitch")) {
+    io::film::setText(tags, "Source File", header.source.file);
+    io::film::setText(tags, "Source Time", header.source.time);
+    io::film::setText(tags, "Source Input Device", header.source.inputDevice);
+    io::film::setText(tags, "Source Input Model", header.source.inputModel);
+    io::film::setText(tags, "Source Input Serial", header.source.inputSerial);
+    if (auto value = io::film::findTag(tags, "Source Input Pitch")) {
         std::stringstream ss(*value);
         ss >> header.source.inputPitch[0] >> header.source.inputPitch[1];
     }
-    if (auto value = findTag(tags, "Source Gamma")) {
+    if (auto value = io::film::findTag(tags, "Source Gamma")) {
         std::stringstream ss(*value);
         ss >> header.source.gamma;
     }
-    if (auto value = findTag(tags, "Keycode")) {
-        int id = 0;
-        int type = 0;
-        int prefix = 0;
-        int count = 0;
-        int offset = 0;
-        time::stringToKeycode(*value, id, type, prefix, count, offset);
-        header.film.id = static_cast<uint8_t>(id);
-        header.film.type = static_cast<uint8_t>(type);
-        header.film.offset = static_cast<uint8_t>(offset);
-        header.film.prefix = 0xFFFFFF00U | static_cast<uint8_t>(prefix);
-        header.film.count = static_cast<uint32_t>(count);
+    io::film::Keycode keycode;
+    if (io::film::getKeycode(tags, keycode)) {
+        header.film.id = static_cast<uint8_t>(keycode.id);
+        header.film.type = static_cast<uint8_t>(keycode.type);
+        header.film.offset = static_cast<uint8_t>(keycode.offset);
+        header.film.prefix = 0xFFFFFF00U | static_cast<uint8_t>(keycode.prefix);
+        header.film.count = static_cast<uint32_t>(keycode.count);
     }
-    setText(tags, "Film Format", header.film.format);
-    if (auto value = findTag(tags, "Film Frame")) {
+    io::film::setText(tags, "Film Format", header.film.format);
+    if (auto value = io::film::findTag(tags, "Film Frame")) {
         std::stringstream ss(*value);
         ss >> header.film.frame;
     }
-    if (auto value = findTag(tags, "Film Frame Rate")) {
+    if (auto value = io::film::findTag(tags, "Film Frame Rate")) {
         std::stringstream ss(*value);
         ss >> header.film.frameRate;
     }
-    setText(tags, "Film Frame ID", header.film.frameID);
-    setText(tags, "Film Slate", header.film.slate);
+    io::film::setText(tags, "Film Frame ID", header.film.frameID);
+    io::film::setText(tags, "Film Slate", header.film.slate);
 
     io->setEndianConversion(true);
     convertEndian(header);
@@ -382,9 +291,7 @@ void write(const std::shared_ptr<file::FileIO>& io, const io::Info& info) {
 }
 
 void finishWrite(const std::shared_ptr<file::FileIO>& io) {
-    const uint32_t size = static_cast<uint32_t>(io->getPos());
-    io->setPos(20);
-    io->writeU32(size);
+    io::film::writeFileSize(io, 20);
 }
 
 Plugin::Plugin() {}
@@ -404,15 +311,7 @@ std::shared_ptr<Plugin> Plugin::create(const std::shared_ptr<io::Cache>& cache,
 }
 
 image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options&) const {
-    image::Info out;
-    out.size = info.size;
-    if (image::PixelType::RGB_U10 == info.pixelType) {
-        out.pixelType = info.pixelType;
-    }
-    out.layout.mirror.y = true;
-    out.layout.alignment = 4;
-    out.layout.endian = memory::Endian::MSB;
-    return out;
+    return io::film::getWriteInfo(info, memory::Endian::MSB);
 }
 
 } // namespace cineon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Enum.h"
+#include "engine/io/FilmHeader.h"
 #include "engine/io/SequenceIO.h"
 
 #include <cstddef>
@@ -122,20 +123,11 @@ struct Header {
     Film film;
 };
 
-//! Whether a fixed-size text field holds printable ASCII up to its first zero (or its end);
-//! false for an empty field.
-bool isValid(const char*, size_t size);
-
-//! The text of a fixed-size field, up to its first zero or its end.
-std::string toString(const char*, size_t size);
-
-//! Copies up to "size" bytes of the text (one fewer and a terminating zero with "endNull");
-//! returns the bytes stored. Bytes of the field beyond them are left alone.
-size_t fromString(const std::string&, char*, size_t size, bool endNull);
-
-//! The frame rate held by a tag's text: true only for a finite number of at least 0.000001
-//! (zero, negative, NaN, infinite and non-numeric texts leave "out" alone).
-bool toFrameRate(const std::string&, float& out);
+// The fixed-size text fields and frame rate tags, read alike by DPX.
+using io::film::fromString;
+using io::film::isValid;
+using io::film::toFrameRate;
+using io::film::toString;
 
 //! Reads the header: appends the image layout to the Info's video layers and the header
 //! fields to its tags, and leaves the file at the pixel data. Throws std::runtime_error

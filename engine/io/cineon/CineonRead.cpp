@@ -5,11 +5,6 @@ namespace cineon {
 
 namespace {
 
-std::shared_ptr<file::FileIO> open(const std::string& fileName, const file::MemoryRead* memory) {
-    return memory ? file::FileIO::create(fileName, *memory)
-                  : file::FileIO::create(fileName, file::Mode::Read, file::ReadType::MemoryMapped);
-}
-
 //! Turns 12-bit samples held in the top bits of 16-bit words into 16-bit samples in host
 //! order, the top bits repeated below so that 4095 becomes 65535.
 void widen12(uint8_t* data, size_t samples, bool swapped) {
@@ -28,7 +23,7 @@ void widen12(uint8_t* data, size_t samples, bool swapped) {
 
 std::shared_ptr<image::Image> readImage(const std::string& fileName,
                                         const file::MemoryRead* memory) {
-    auto io = open(fileName, memory);
+    auto io = io::openFrame(fileName, memory);
     io::Info info;
     const Header header = read(io, info);
     auto image = image::Image::create(info.video.front());
@@ -70,15 +65,13 @@ std::shared_ptr<Read> Read::create(const file::Path& path,
 
 io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
     io::Info out;
-    read(open(fileName, memory), out);
+    read(io::openFrame(fileName, memory), out);
     float speed = _defaultSpeed;
     const auto i = out.tags.find("Film Frame Rate");
     if (i != out.tags.end()) {
         toFrameRate(i->second, speed);
     }
-    out.videoTime = opentime::TimeRange(
-        opentime::RationalTime(static_cast<double>(_startFrame), speed),
-        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), speed));
+    out.videoTime = _getVideoTime(speed);
     return out;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Memory.h"
 #include "engine/core/Time.h"
-#include "engine/io/cineon/Cineon.h"
+#include "engine/io/FilmHeader.h"
 
 #include <cerrno>
 #include <cstddef>
@@ -39,7 +39,6 @@ static_assert(offsetof(Header::Source, border) == 1620 - 1408);
 namespace {
 
 const uint32_t magic = 0x53445058;
-const uint32_t magicSwapped = 0x58504453;
 const uint8_t descriptorL = 6;
 const uint8_t descriptorRGB = 50;
 const uint8_t descriptorRGBA = 51;
@@ -105,17 +104,10 @@ void addNumbers(io::Info& info, const std::string& key, const T* values, size_t 
     info.tags[key] = text;
 }
 
-template <size_t N>
-void addText(io::Info& info, const std::string& key, const char (&field)[N]) {
-    if (cineon::isValid(field, N)) {
-        info.tags[key] = cineon::toString(field, N);
-    }
-}
-
 //! A keycode field as a number; false when its text does not begin with one.
 template <size_t N>
 bool keycodeNumber(const char (&field)[N], int& out) {
-    const std::string text = cineon::toString(field, N);
+    const std::string text = io::film::toString(field, N);
     const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
@@ -128,15 +120,7 @@ bool keycodeNumber(const char (&field)[N], int& out) {
 }
 
 const std::string* findTag(const io::Info& info, const std::string& key) {
-    const auto i = info.tags.find(key);
-    return i != info.tags.end() ? &i->second : nullptr;
-}
-
-template <size_t N>
-void setText(const io::Info& info, const std::string& key, char (&field)[N]) {
-    if (auto value = findTag(info, key)) {
-        cineon::fromString(*value, field, N, false);
-    }
+    return io::film::findTag(info.tags, key);
 }
 
 template <typename T>
@@ -212,12 +196,7 @@ void unpack10(const uint8_t* in, uint32_t* out, int width, int height, bool swap
 Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
     Header out;
     io->read(&out.file, sizeof(Header::File));
-    bool swapped = false;
-    if (magicSwapped == out.file.magic) {
-        swapped = true;
-    } else if (out.file.magic != magic) {
-        throw io::fileError(io->getFileName(), "Bad magic number");
-    }
+    const bool swapped = io::film::isSwapped(out.file.magic, magic, io->getFileName());
     io->read(&out.image, sizeof(Header::Image));
     io->read(&out.source, sizeof(Header::Source));
     io->read(&out.film, sizeof(Header::Film));
@@ -234,20 +213,7 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
     }
     imageInfo.size.w = static_cast<int>(out.image.size[0]);
     imageInfo.size.h = static_cast<int>(out.image.size[1]);
-    switch (static_cast<Orient>(out.image.orient)) {
-        case Orient::LeftRightTopBottom:
-            imageInfo.layout.mirror.y = true;
-            break;
-        case Orient::RightLeftTopBottom:
-            imageInfo.layout.mirror.x = true;
-            imageInfo.layout.mirror.y = true;
-            break;
-        case Orient::RightLeftBottomTop:
-            imageInfo.layout.mirror.x = true;
-            break;
-        default:
-            break;
-    }
+    io::film::setMirror(imageInfo.layout.mirror, static_cast<Orient>(out.image.orient));
 
     const auto& element = out.image.elements[0];
     size_t channels = 0;
@@ -291,9 +257,7 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
     // The pixel data starts at the image data offset, or right after the header when there
     // is none. The image is refused before anything is allocated when the file cannot hold
     // its rows.
-    const uint64_t dataStart = out.file.imageOffset ? out.file.imageOffset : io->getPos();
-    const uint64_t fileSize = io->getSize();
-    const uint64_t bytesLeft = dataStart < fileSize ? fileSize - dataStart : 0;
+    const uint64_t bytesLeft = io::film::getDataByteCount(io, out.file.imageOffset);
     io::checkImageSize(imageInfo, UINT64_MAX, io->getFileName());
     const bool packed10 = isPacked10(out);
     if (packed10) {
@@ -324,23 +288,23 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
     }
     info.video.push_back(imageInfo);
 
-    addText(info, "Time", out.file.time);
-    addText(info, "Creator", out.file.creator);
-    addText(info, "Project", out.file.project);
-    addText(info, "Copyright", out.file.copyright);
+    io::film::addText(info, "Time", out.file.time);
+    io::film::addText(info, "Creator", out.file.creator);
+    io::film::addText(info, "Project", out.file.project);
+    io::film::addText(info, "Copyright", out.file.copyright);
     addNumbers(info, "Source Offset", out.source.offset, 2);
     addNumbers(info, "Source Center", out.source.center, 2);
     addNumbers(info, "Source Size", out.source.size, 2);
-    addText(info, "Source File", out.source.file);
-    addText(info, "Source Time", out.source.time);
-    addText(info, "Source Input Device", out.source.inputDevice);
-    addText(info, "Source Input Serial", out.source.inputSerial);
+    io::film::addText(info, "Source File", out.source.file);
+    io::film::addText(info, "Source Time", out.source.time);
+    io::film::addText(info, "Source Input Device", out.source.inputDevice);
+    io::film::addText(info, "Source Input Serial", out.source.inputSerial);
     addNumbers(info, "Source Border", out.source.border, 4);
     addNumbers(info, "Source Pixel Aspect", out.source.pixelAspect, 2);
     addNumbers(info, "Source Scan Size", out.source.scanSize, 2);
-    if (cineon::isValid(out.film.id, 2) && cineon::isValid(out.film.type, 2) &&
-        cineon::isValid(out.film.offset, 2) && cineon::isValid(out.film.prefix, 6) &&
-        cineon::isValid(out.film.count, 4)) {
+    if (io::film::isValid(out.film.id, 2) && io::film::isValid(out.film.type, 2) &&
+        io::film::isValid(out.film.offset, 2) && io::film::isValid(out.film.prefix, 6) &&
+        io::film::isValid(out.film.count, 4)) {
         // A keycode whose texts are not numbers is left out.
         int id = 0;
         int type = 0;
@@ -353,14 +317,14 @@ Header read(const std::shared_ptr<file::FileIO>& io, io::Info& info) {
             info.tags["Keycode"] = time::keycodeToString(id, type, prefix, count, offset);
         }
     }
-    addText(info, "Film Format", out.film.format);
+    io::film::addText(info, "Film Format", out.film.format);
     addNumbers(info, "Film Frame", &out.film.frame, 1);
     addNumbers(info, "Film Sequence", &out.film.sequence, 1);
     addNumbers(info, "Film Hold", &out.film.hold, 1);
     addNumbers(info, "Film Frame Rate", &out.film.frameRate, 1);
     addNumbers(info, "Film Shutter", &out.film.shutter, 1);
-    addText(info, "Film Frame ID", out.film.frameID);
-    addText(info, "Film Slate", out.film.slate);
+    io::film::addText(info, "Film Frame ID", out.film.frameID);
+    io::film::addText(info, "Film Slate", out.film.slate);
     if (isSet(out.tv.timecode)) {
         info.tags["Timecode"] = time::timecodeToString(out.tv.timecode);
     }
@@ -458,41 +422,36 @@ void write(const std::shared_ptr<file::FileIO>& io, const io::Info& info, Versio
     element.linePadding = 0;
     element.elementPadding = 0;
 
-    setText(info, "Time", header.file.time);
-    setText(info, "Creator", header.file.creator);
-    setText(info, "Project", header.file.project);
-    setText(info, "Copyright", header.file.copyright);
+    io::film::setText(info.tags, "Time", header.file.time);
+    io::film::setText(info.tags, "Creator", header.file.creator);
+    io::film::setText(info.tags, "Project", header.file.project);
+    io::film::setText(info.tags, "Copyright", header.file.copyright);
     setNumbers(info, "Source Offset", header.source.offset, 2);
     setNumbers(info, "Source Center", header.source.center, 2);
     setNumbers(info, "Source Size", header.source.size, 2);
-    setText(info, "Source File", header.source.file);
-    setText(info, "Source Time", header.source.time);
-    setText(info, "Source Input Device", header.source.inputDevice);
-    setText(info, "Source Input Serial", header.source.inputSerial);
+    io::film::setText(info.tags, "Source File", header.source.file);
+    io::film::setText(info.tags, "Source Time", header.source.time);
+    io::film::setText(info.tags, "Source Input Device", header.source.inputDevice);
+    io::film::setText(info.tags, "Source Input Serial", header.source.inputSerial);
     setNumbers(info, "Source Border", header.source.border, 4);
     setNumbers(info, "Source Pixel Aspect", header.source.pixelAspect, 2);
     setNumbers(info, "Source Scan Size", header.source.scanSize, 2);
-    if (auto value = findTag(info, "Keycode")) {
-        int id = 0;
-        int type = 0;
-        int prefix = 0;
-        int count = 0;
-        int offset = 0;
-        time::stringToKeycode(*value, id, type, prefix, count, offset);
-        setKeycodeNumber(id, header.film.id);
-        setKeycodeNumber(type, header.film.type);
-        setKeycodeNumber(prefix, header.film.prefix);
-        setKeycodeNumber(count, header.film.count);
-        setKeycodeNumber(offset, header.film.offset);
+    io::film::Keycode keycode;
+    if (io::film::getKeycode(info.tags, keycode)) {
+        setKeycodeNumber(keycode.id, header.film.id);
+        setKeycodeNumber(keycode.type, header.film.type);
+        setKeycodeNumber(keycode.prefix, header.film.prefix);
+        setKeycodeNumber(keycode.count, header.film.count);
+        setKeycodeNumber(keycode.offset, header.film.offset);
     }
-    setText(info, "Film Format", header.film.format);
+    io::film::setText(info.tags, "Film Format", header.film.format);
     setInt(info, "Film Frame", header.film.frame);
     setInt(info, "Film Sequence", header.film.sequence);
     setInt(info, "Film Hold", header.film.hold);
     setFloat(info, "Film Frame Rate", header.film.frameRate);
     setFloat(info, "Film Shutter", header.film.shutter);
-    setText(info, "Film Frame ID", header.film.frameID);
-    setText(info, "Film Slate", header.film.slate);
+    io::film::setText(info.tags, "Film Frame ID", header.film.frameID);
+    io::film::setText(info.tags, "Film Slate", header.film.slate);
     if (auto value = findTag(info, "Timecode")) {
         time::stringToTimecode(*value, header.tv.timecode);
     }
@@ -524,9 +483,7 @@ void write(const std::shared_ptr<file::FileIO>& io, const io::Info& info, Versio
 }
 
 void finishWrite(const std::shared_ptr<file::FileIO>& io) {
-    const uint32_t size = static_cast<uint32_t>(io->getPos());
-    io->setPos(16);
-    io->writeU32(size);
+    io::film::writeFileSize(io, 16);
 }
 
 Plugin::Plugin() {}
@@ -546,15 +503,7 @@ std::shared_ptr<Plugin> Plugin::create(const std::shared_ptr<io::Cache>& cache,
 }
 
 image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options&) const {
-    image::Info out;
-    out.size = info.size;
-    if (image::PixelType::RGB_U10 == info.pixelType) {
-        out.pixelType = info.pixelType;
-    }
-    out.layout.mirror.y = true;
-    out.layout.alignment = 4;
-    out.layout.endian = memory::Endian::LSB;
-    return out;
+    return io::film::getWriteInfo(info, memory::Endian::LSB);
 }
 
 } // namespace dpx

@@ -1,24 +1,15 @@
 #include "engine/io/dpx/DPX.h"
 
-#include "engine/io/cineon/Cineon.h"
+#include "engine/io/FilmHeader.h"
 
 #include <vector>
 
 namespace vl {
 namespace dpx {
 
-namespace {
-
-std::shared_ptr<file::FileIO> open(const std::string& fileName, const file::MemoryRead* memory) {
-    return memory ? file::FileIO::create(fileName, *memory)
-                  : file::FileIO::create(fileName, file::Mode::Read, file::ReadType::MemoryMapped);
-}
-
-} // namespace
-
 std::shared_ptr<image::Image> readImage(const std::string& fileName,
                                         const file::MemoryRead* memory) {
-    auto io = open(fileName, memory);
+    auto io = io::openFrame(fileName, memory);
     io::Info info;
     const Header header = read(io, info);
     const auto& imageInfo = info.video.front();
@@ -72,18 +63,16 @@ std::shared_ptr<Read> Read::create(const file::Path& path,
 
 io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
     io::Info out;
-    read(open(fileName, memory), out);
+    read(io::openFrame(fileName, memory), out);
     // The film rate, else the television rate; a rate that is no usable speed is passed over.
     float speed = _defaultSpeed;
     for (const auto& key : {"Film Frame Rate", "TV Frame Rate"}) {
         const auto i = out.tags.find(key);
-        if (i != out.tags.end() && cineon::toFrameRate(i->second, speed)) {
+        if (i != out.tags.end() && io::film::toFrameRate(i->second, speed)) {
             break;
         }
     }
-    out.videoTime = opentime::TimeRange(
-        opentime::RationalTime(static_cast<double>(_startFrame), speed),
-        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), speed));
+    out.videoTime = _getVideoTime(speed);
     return out;
 }
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/Memory.h"
 
-#include <sstream>
 #include <vector>
 
 namespace vl {
@@ -29,17 +28,9 @@ void Write::_writeVideo(const std::string& fileName, const opentime::RationalTim
                         const std::shared_ptr<image::Image>& image, const io::Options&) {
     // The options are parsed before the file is created, so a bad value leaves no file.
     Version version = Version::_2_0;
-    auto i = _options.find("DPX/Version");
-    if (i != _options.end()) {
-        std::stringstream ss(i->second);
-        ss >> version;
-    }
+    io::readOption(_options, "DPX/Version", version);
     Endian endian = Endian::Auto;
-    i = _options.find("DPX/Endian");
-    if (i != _options.end()) {
-        std::stringstream ss(i->second);
-        ss >> endian;
-    }
+    io::readOption(_options, "DPX/Endian", endian);
 
     auto io = file::FileIO::create(fileName, file::Mode::Write, file::ReadType::MemoryMapped);
     const auto& imageInfo = image->getInfo();

@@ -316,11 +316,7 @@ Read::~Read() {
 void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& memory,
                  const io::Options& options, const std::shared_ptr<io::Cache>& cache,
                  const std::weak_ptr<log::System>& logSystem) {
-    const auto i = options.find("OpenEXR/ChannelGrouping");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> _channelGrouping;
-    }
+    io::readOption(options, "OpenEXR/ChannelGrouping", _channelGrouping);
     ISequenceRead::_init(path, memory, options, cache, logSystem);
 }
 
@@ -343,9 +339,7 @@ std::shared_ptr<Read> Read::create(const file::Path& path,
 io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
     const auto file = open(fileName, memory, _channelGrouping, _logSystem);
     io::Info out = file->info;
-    out.videoTime = opentime::TimeRange(
-        opentime::RationalTime(static_cast<double>(_startFrame), _defaultSpeed),
-        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), _defaultSpeed));
+    out.videoTime = _getVideoTime(_defaultSpeed);
     return out;
 }
 

@@ -3,8 +3,6 @@
 #include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfThreading.h>
 
-#include <sstream>
-
 namespace vl {
 namespace exr {
 
@@ -15,16 +13,8 @@ Write::~Write() {}
 void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
                   const std::weak_ptr<log::System>& logSystem) {
     ISequenceWrite::_init(path, info, options, logSystem);
-    auto i = options.find("OpenEXR/Compression");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> _compression;
-    }
-    i = options.find("OpenEXR/DWACompressionLevel");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> _dwaCompressionLevel;
-    }
+    io::readOption(options, "OpenEXR/Compression", _compression);
+    io::readOption(options, "OpenEXR/DWACompressionLevel", _dwaCompressionLevel);
 }
 
 std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,

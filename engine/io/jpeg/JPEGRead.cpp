@@ -143,9 +143,7 @@ io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* mem
     File file;
     file.open(fileName, memory);
     io::Info out = file.info;
-    out.videoTime = opentime::TimeRange(
-        opentime::RationalTime(static_cast<double>(_startFrame), _defaultSpeed),
-        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), _defaultSpeed));
+    out.videoTime = _getVideoTime(_defaultSpeed);
     return out;
 }
 
@@ -153,10 +151,7 @@ io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRe
                                const opentime::RationalTime& time, const io::Options&) {
     File file;
     file.open(fileName, memory);
-    io::VideoData out;
-    out.time = time;
-    out.image = image::Image::create(file.info.video[0]);
-    out.image->setTags(file.info.tags);
+    io::VideoData out = _createVideoData(time, file.info);
 
     const auto& info = out.image->getInfo();
     const size_t width = static_cast<size_t>(info.size.w);

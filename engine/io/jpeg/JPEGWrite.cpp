@@ -3,7 +3,6 @@
 #include "engine/core/Format.h"
 
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 
 namespace vl {
@@ -47,11 +46,7 @@ Write::~Write() {}
 void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
                   const std::weak_ptr<log::System>& logSystem) {
     ISequenceWrite::_init(path, info, options, logSystem);
-    const auto i = options.find("JPEG/Quality");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> _quality;
-    }
+    io::readOption(options, "JPEG/Quality", _quality);
 }
 
 std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,

@@ -119,9 +119,7 @@ io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* mem
     file.open(fileName, memory);
     io::Info out;
     out.video.push_back(file.imageInfo);
-    out.videoTime = opentime::TimeRange(
-        opentime::RationalTime(static_cast<double>(_startFrame), _defaultSpeed),
-        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), _defaultSpeed));
+    out.videoTime = _getVideoTime(_defaultSpeed);
     return out;
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 
 namespace vl {
 namespace ppm {
@@ -110,11 +109,7 @@ image::Info Plugin::getWriteInfo(const image::Info& info, const io::Options& opt
         out.pixelType = info.pixelType;
     }
     Data data = Data::Binary;
-    const auto i = options.find("PPM/Data");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> data;
-    }
+    io::readOption(options, "PPM/Data", data);
     out.layout.endian = Data::Binary == data ? memory::Endian::MSB : memory::Endian::LSB;
     // The file stores the top row first.
     out.layout.mirror.y = true;

@@ -12,9 +12,7 @@ namespace {} // namespace
 
 File readHeader(const std::string& fileName, const file::MemoryRead* memory) {
     File out;
-    out.io = memory
-                 ? file::FileIO::create(fileName, *memory)
-                 : file::FileIO::create(fileName, file::Mode::Read, file::ReadType::MemoryMapped);
+    out.io = io::openFrame(fileName, memory);
 
     char magic[] = {0, 0, 0};
     out.io->read(magic, 2);
@@ -103,9 +101,7 @@ std::shared_ptr<Read> Read::create(const file::Path& path,
 io::Info Read::_getInfo(const std::string& fileName, const file::MemoryRead* memory) {
     io::Info out;
     out.video.push_back(readHeader(fileName, memory).info);
-    out.videoTime = opentime::TimeRange(
-        opentime::RationalTime(static_cast<double>(_startFrame), _defaultSpeed),
-        opentime::RationalTime(static_cast<double>(_endFrame - _startFrame + 1), _defaultSpeed));
+    out.videoTime = _getVideoTime(_defaultSpeed);
     return out;
 }
 

@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,11 +17,7 @@ Write::~Write() {}
 void Write::_init(const file::Path& path, const io::Info& info, const io::Options& options,
                   const std::weak_ptr<log::System>& logSystem) {
     ISequenceWrite::_init(path, info, options, logSystem);
-    const auto i = options.find("PPM/Data");
-    if (i != options.end()) {
-        std::stringstream ss(i->second);
-        ss >> _data;
-    }
+    io::readOption(options, "PPM/Data", _data);
 }
 
 std::shared_ptr<Write> Write::create(const file::Path& path, const io::Info& info,

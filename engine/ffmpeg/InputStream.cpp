@@ -1,0 +1,23 @@
+#include "engine/ffmpeg/InputStream.h"
+
+namespace vl {
+namespace ffmpeg {
+
+InputStream::InputStream(const std::string& fileName, const std::vector<file::MemoryRead>& memory,
+                         const Options& options, AVMediaType type, const std::string& kind,
+                         const std::weak_ptr<log::System>& logSystem) {
+    logRoute.logSystem = logSystem;
+    input = std::make_unique<Input>(fileName, memory, options);
+    AVFormatContext* context = input->context;
+    context->opaque = &logRoute;
+
+    index = findStream(context, type);
+    timecode = getTimecodeFromDataStream(context);
+    if (index != -1) {
+        openDecoder(fileName, context->streams[index], kind, options.threadCount, &logRoute,
+                    params[index], contexts[index]);
+    }
+}
+
+} // namespace ffmpeg
+} // namespace vl
