@@ -163,7 +163,10 @@ struct Result {
 };
 
 // Plays the file once from one end to the other in the direction given; when warm, playback
-// starts once the cache holds the whole window around the start (or after 10 s at most).
+// starts once the cache holds the whole window around the start (or after 10 s at most). The
+// window is the one of the direction played: for reverse the player is started backwards and
+// stopped at once at the end, as a reviewer who plays backwards, pauses and plays on leaves it
+// (a player that has only been stopped there holds the window ahead, most of it past the end).
 inline Result play(const std::string& file, timeline::Playback playback, bool warm) {
     Result out;
     auto context = system::Context::create();
@@ -182,6 +185,11 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
     }
 
     if (warm) {
+        if (timeline::Playback::Reverse == playback) {
+            player->setPlayback(playback);
+            player->setPlayback(timeline::Playback::Stop);
+            player->seek(range.end_time_inclusive());
+        }
         const auto warmLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < warmLimit &&
                player->observeCacheInfo()->get().videoPercentage < 100.F) {

@@ -252,7 +252,8 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
                      const Options& options, const std::weak_ptr<log::System>& logSystem)
     : _fileName(fileName)
     , _options(options)
-    , _pool(std::max<size_t>(options.videoBufferSize, 4)) {
+    , _pool(std::max<size_t>(options.videoBufferSize, 4))
+    , _maxFree(std::max<size_t>(options.videoBufferSize, 4)) {
     _logRoute.logSystem = logSystem;
     _input = std::make_unique<Input>(fileName, memory, options);
     AVFormatContext* context = _input->context;
@@ -268,6 +269,8 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
                 _contexts[_streamIndex]);
     const AVCodecParameters* params = _params[_streamIndex].get();
     const AVCodecContext* codecContext = _contexts[_streamIndex].get();
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(params->codec_id);
+    _intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
 
     _info.size.w = params->width;
     _info.size.h = params->height;
@@ -440,6 +443,8 @@ int64_t ReadVideo::_getFrameIndex(const AVFrame* frame) {
 void ReadVideo::seek(const opentime::RationalTime& time) {
     _buffer.clear();
     _eof = false;
+    _drainAt = INT64_MAX;
+    _pool.setMaxFree(_maxFree);
     if (_streamIndex != -1) {
         _backoff = 0;
         _seekTarget = _getIndex(time);
@@ -447,10 +452,29 @@ void ReadVideo::seek(const opentime::RationalTime& time) {
     }
 }
 
+void ReadVideo::seekBackwards(const opentime::RationalTime& time,
+                              const opentime::RationalTime& target) {
+    seek(time);
+    if (-1 == _streamIndex) {
+        return;
+    }
+    // The run's frames come back from their users before the next run wants as many.
+    const double speed = av_q2d(_speed);
+    const double run = _intraOnly ? target.value_rescaled_to(speed) - time.value_rescaled_to(speed)
+                                  : _skippedSpan.value_rescaled_to(speed);
+    if (run > 0.0 && run < 1.0e4) {
+        _pool.setMaxFree(_maxFree + static_cast<size_t>(std::ceil(run)) + 1);
+    }
+    if (_intraOnly) {
+        _drainAt = _firstTimestamp + _getIndex(target);
+    }
+}
+
 void ReadVideo::_seekIndex(int64_t index) {
     avcodec_flush_buffers(_contexts[_streamIndex].get());
     _packet.clear();
     _eof = false;
+    _drained = false;
     if (_prev) {
         av_frame_unref(_prev);
     }
@@ -490,6 +514,13 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         return false;
     }
     const int64_t target = _getIndex(currentTime);
+    if (_drained) {
+        // Drained at the last run's target: every frame decodes on its own, so decoding goes
+        // on from the next packet once the decoder takes packets again.
+        _drained = false;
+        _eof = false;
+        avcodec_flush_buffers(_contexts[_streamIndex].get());
+    }
     if (_hasNext) {
         _hasNext = false;
         av_frame_move_ref(_frame, _next);
@@ -500,12 +531,17 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         }
     }
     while (true) {
-        const int d = decodePackets(_input->context, _streamIndex, _contexts[_streamIndex].get(),
-                                    _eof, _packet, [this, target] { return _decode(target); });
+        const int d = decodePackets(
+            _input->context, _streamIndex, _contexts[_streamIndex].get(), _eof, _packet,
+            [this, target] { return _decode(target); }, _drainAt);
         if (d != AVERROR_EOF) {
+            if (1 == d) {
+                _runDone();
+            }
             return 1 == d;
         }
         if (_finish(target)) {
+            _runDone();
             return true;
         }
         if (_fromStart || _hasPrev || _last.image || target >= _endTicks) {
@@ -513,6 +549,13 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         }
         // The seek landed where no key frame followed before the end.
         _seekBack();
+    }
+}
+
+void ReadVideo::_runDone() {
+    if (_drainAt != INT64_MAX) {
+        _drainAt = INT64_MAX;
+        _drained = _eof;
     }
 }
 
@@ -613,13 +656,13 @@ void ReadVideo::_skipped(AVFrame* frame, int64_t index, int64_t nextIndex, int64
         }
         const int64_t ticks = _getTicks(static_cast<double>(frame0));
         if (ticks >= index && ticks < nextIndex) {
-            // The sink shares the image at once (with the I/O cache): it must be filled first.
+            // The copy runs on while the decoder goes on towards the target.
             const Pending pending = _convert(frame);
-            if (pending.image && pending.ready.get()) {
+            if (pending.image) {
                 _skippedFrames(opentime::RationalTime(_timeRange.start_time().value() +
                                                           static_cast<double>(frame0),
                                                       _timeRange.duration().rate()),
-                               pending.image);
+                               pending);
             }
         }
     }
