@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -201,6 +202,21 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
 
     // The frames whose picture was current while their time was.
     std::set<double> shown;
+    auto current = [&player]() -> std::optional<double> {
+        const auto time = player->getCurrentTime();
+        const auto& video = player->getCurrentVideo();
+        if (!video.empty() && video[0].time.rescaled_to(time.rate()).value() == time.value()) {
+            return time.value();
+        }
+        return std::nullopt;
+    };
+    // The picture on screen when playback starts counts: played backwards on the clock of media
+    // without audio, the time leaves the end frame at the first tick (it is floored), so that
+    // frame is current only until then.
+    if (const auto frame = current()) {
+        shown.insert(*frame);
+        out.firstFrame = 0.0;
+    }
     const auto t0 = std::chrono::steady_clock::now();
     player->setPlayback(playback);
     const auto limit = t0 + std::chrono::duration<double>(range.duration().to_seconds() + 10.0);
@@ -210,12 +226,9 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
         context->tick();
         player->tick();
         const auto now = std::chrono::steady_clock::now();
-        const auto time = player->getCurrentTime();
-        const auto& video = player->getCurrentVideo();
-        if (!video.empty() && video[0].time.rescaled_to(time.rate()).value() == time.value()) {
-            if (shown.insert(time.value()).second && out.firstFrame < 0.0) {
-                out.firstFrame = std::chrono::duration<double>(now - t0).count();
-            }
+        const auto frame = current();
+        if (frame && shown.insert(*frame).second && out.firstFrame < 0.0) {
+            out.firstFrame = std::chrono::duration<double>(now - t0).count();
         }
         // Playback stops on the last frame; give its picture a moment to arrive.
         if (timeline::Playback::Stop == player->getPlayback()) {
