@@ -30,6 +30,9 @@ namespace {
 
 const int sequence4KFrames = 48;
 
+//! The I/O cache limit the application sets.
+const uint64_t applicationIOCacheBytes = 104857600;
+
 //! Frames per second of the engine reading every frame of the file through a timeline, from
 //! the first to the last or from the last to the first.
 double engineFPS(const std::string& file, bool backwards = false) {
@@ -143,5 +146,8 @@ int main(int argc, char** argv) {
             print("EXR 4096x2160 DWAA" + direction + start, play(exr4K, playback, warm));
         }
     }
+    // The application limits the I/O cache to 100 MiB, less than two 4K frames.
+    print("ProRes 4444 4096x2160 reverse, warm, 100 MiB",
+          play(prores4K, timeline::Playback::Reverse, true, applicationIOCacheBytes));
     return 0;
 }

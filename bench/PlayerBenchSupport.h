@@ -8,6 +8,8 @@
 #include "engine/timeline/Timeline.h"
 
 #include "engine/core/Context.h"
+#include "engine/io/Cache.h"
+#include "engine/io/System.h"
 
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfRgbaFile.h>
@@ -168,10 +170,15 @@ struct Result {
 // window is the one of the direction played: for reverse the player is started backwards and
 // stopped at once at the end, as a reviewer who plays backwards, pauses and plays on leaves it
 // (a player that has only been stopped there holds the window ahead, most of it past the end).
-inline Result play(const std::string& file, timeline::Playback playback, bool warm) {
+//! A limit in bytes for the shared I/O cache replaces the default one (0 keeps it).
+inline Result play(const std::string& file, timeline::Playback playback, bool warm,
+                   uint64_t ioCacheBytes = 0) {
     Result out;
     auto context = system::Context::create();
     timeline::init(context);
+    if (ioCacheBytes > 0) {
+        context->getSystem<io::System>()->getCache()->setMax(ioCacheBytes);
+    }
     auto timelineObject = timeline::Timeline::create(file, context);
     const auto range = timelineObject->getTimeRange();
     out.frames = static_cast<int>(range.duration().value());
@@ -261,7 +268,7 @@ inline double referenceFPS(const std::string& file, int frames) {
 }
 
 inline void print(const std::string& name, const Result& r) {
-    std::printf("%-40s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
+    std::printf("%-44s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
                 name.c_str(), r.frames, r.shown, r.dropped, r.firstFrame * 1000.0, r.seconds);
     std::fflush(stdout);
 }
