@@ -321,13 +321,17 @@ void Read::_videoThread() {
                 if (!sameTime(videoRequest->time, p.videoCurrentTime)) {
                     const bool backwards = videoRequest->time < p.videoCurrentTime;
                     p.videoCurrentTime = videoRequest->time;
-                    // Going backwards, decoding starts a second before the target, so the
-                    // frames asked for next come from the run, whatever the key frames.
+                    // Going backwards, decoding starts before the target, so the frames
+                    // asked for next come from the run: a second before it, whatever the key
+                    // frames, or, where every frame decodes on its own, as many frames as the
+                    // decoder's threads decode at once.
                     if (backwards && _cache && frameRate > 0.0) {
+                        const int64_t run = p.videoReader->getBackwardsRun();
+                        const double back =
+                            run > 0 ? static_cast<double>(run - 1) : std::ceil(frameRate);
                         const opentime::RationalTime seekTime =
                             std::max(p.info.videoTime.start_time(),
-                                     p.videoCurrentTime -
-                                         opentime::RationalTime(std::ceil(frameRate), frameRate));
+                                     p.videoCurrentTime - opentime::RationalTime(back, frameRate));
                         p.videoReader->seekBackwards(seekTime, p.videoCurrentTime);
                     } else {
                         p.videoReader->seek(p.videoCurrentTime);

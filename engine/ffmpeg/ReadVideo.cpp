@@ -452,6 +452,14 @@ void ReadVideo::seek(const opentime::RationalTime& time) {
     }
 }
 
+int64_t ReadVideo::getBackwardsRun() const {
+    if (!_intraOnly || -1 == _streamIndex) {
+        return 0;
+    }
+    const AVCodecContext* context = _contexts.at(_streamIndex).get();
+    return FF_THREAD_FRAME == context->active_thread_type ? std::max(context->thread_count, 1) : 1;
+}
+
 void ReadVideo::seekBackwards(const opentime::RationalTime& time,
                               const opentime::RationalTime& target) {
     seek(time);

@@ -58,6 +58,10 @@ public:
     //! drained at the target instead of being fed the frames after it, which the frame
     //! threads would decode only for them to be thrown away at the next run's seek.
     void seekBackwards(const opentime::RationalTime& time, const opentime::RationalTime& target);
+    //! The frames a run back to a target decodes, the target included: for an intra-only
+    //! stream as many as the decoder's threads decode at once, so the target is ready after
+    //! one frame's decoding time; else 0, for a run from the key frame a second before it.
+    int64_t getBackwardsRun() const;
     bool process(const opentime::RationalTime& currentTime);
     bool isBufferEmpty() const;
 
