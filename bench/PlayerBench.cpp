@@ -149,5 +149,8 @@ int main(int argc, char** argv) {
     // The application limits the I/O cache to 100 MiB, less than two 4K frames.
     print("ProRes 4444 4096x2160 reverse, warm, 100 MiB",
           play(prores4K, timeline::Playback::Reverse, true, applicationIOCacheBytes));
+    // Stopped at the end, the player holds the window ahead: 12 frames behind the end.
+    print("ProRes 4444 4096x2160 reverse, window ahead",
+          play(prores4K, timeline::Playback::Reverse, true, 0, false));
     return 0;
 }

@@ -170,9 +170,11 @@ struct Result {
 // window is the one of the direction played: for reverse the player is started backwards and
 // stopped at once at the end, as a reviewer who plays backwards, pauses and plays on leaves it
 // (a player that has only been stopped there holds the window ahead, most of it past the end).
-//! A limit in bytes for the shared I/O cache replaces the default one (0 keeps it).
+//! A limit in bytes for the shared I/O cache replaces the default one (0 keeps it). Without
+//! `warmBehind`, reverse playback starts warm from the window a player only stopped at the
+//! end holds.
 inline Result play(const std::string& file, timeline::Playback playback, bool warm,
-                   uint64_t ioCacheBytes = 0) {
+                   uint64_t ioCacheBytes = 0, bool warmBehind = true) {
     Result out;
     auto context = system::Context::create();
     timeline::init(context);
@@ -193,7 +195,7 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
     }
 
     if (warm) {
-        if (timeline::Playback::Reverse == playback) {
+        if (timeline::Playback::Reverse == playback && warmBehind) {
             player->setPlayback(playback);
             player->setPlayback(timeline::Playback::Stop);
             player->seek(range.end_time_inclusive());
