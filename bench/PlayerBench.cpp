@@ -6,17 +6,18 @@
 // cold (playback starts as soon as the player exists) and warm (playback starts once the
 // player's cache holds its window).
 //
-//     bench_player [EXR frame count]
+//     bench_player [--4k] [EXR frame count]
 //
-// The 2048x1080 sequence has 240 frames unless a count is given. For each run it prints the
-// frames shown (the current video matched the current time while that frame was current), the
-// frames dropped at 24 fps (the time moved past a frame whose picture never became current, or
-// jumped over it) and the time from setPlayback to the first frame shown. Before the 4K runs it
-// prints the engine's decode rate of the two 4K media (every frame read through a timeline, 16
-// requests in flight, as fast as they come) beside the ffmpeg command line's for the movie and
-// oiiotool's for the sequence, measured in the same run. The 8-core goal is checked with
-// `taskset -c 0-7 bench_player`. The media are made once with the ffmpeg command line and
-// OpenEXR into a folder under the system's temporary folder and kept for later runs.
+// The 2048x1080 sequence has 240 frames unless a count is given; --4k plays the 4K media only.
+// For each run it prints the frames shown (the current video matched the current time while that
+// frame was current), the frames dropped at 24 fps (the time moved past a frame whose picture never
+// became current, or jumped over it) and the time from setPlayback to the first frame shown. Before
+// the 4K runs it prints the engine's decode rate of the two 4K media (every frame read through a
+// timeline, 16 requests in flight, as fast as they come, first to last and last to first) beside
+// the ffmpeg command line's for the movie and oiiotool's for the sequence, measured in the same
+// run. The 8-core goal is checked with `taskset -c 0-7 bench_player`. The media are made once with
+// the ffmpeg command line and OpenEXR into a folder under the system's temporary folder and kept
+// for later runs.
 
 #include "PlayerBenchSupport.h"
 
@@ -29,8 +30,12 @@ namespace {
 
 const int sequence4KFrames = 48;
 
-//! Frames per second of the engine reading every frame of the file through a timeline.
-double engineFPS(const std::string& file) {
+//! The I/O cache limit the application sets.
+const uint64_t applicationIOCacheBytes = 104857600;
+
+//! Frames per second of the engine reading every frame of the file through a timeline, from
+//! the first to the last or from the last to the first.
+double engineFPS(const std::string& file, bool backwards = false) {
     auto context = system::Context::create();
     timeline::init(context);
     auto timelineObject = timeline::Timeline::create(file, context);
@@ -42,9 +47,10 @@ double engineFPS(const std::string& file) {
     int decoded = 0;
     while (decoded < frames) {
         while (next < frames && pending.size() < 16) {
+            const int frame = backwards ? frames - 1 - next : next;
             pending.push_back(timelineObject
                                   ->getVideo(range.start_time() +
-                                             opentime::RationalTime(next, range.duration().rate()))
+                                             opentime::RationalTime(frame, range.duration().rate()))
                                   .future);
             ++next;
         }
@@ -75,7 +81,15 @@ double oiiotoolFPS(const std::filesystem::path& dir, int frames) {
 int main(int argc, char** argv) {
     // The player opens an audio device; without sound hardware SDL's dummy driver stands in.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    const int exrFrames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 240;
+    bool only4K = false;
+    int exrFrames = 240;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--4k") {
+            only4K = true;
+        } else {
+            exrFrames = std::max(1, std::atoi(argv[i]));
+        }
+    }
 
     Media media;
     if (!makeMedia(exrFrames, media)) {
@@ -97,10 +111,16 @@ int main(int argc, char** argv) {
     }
     const std::string exr4K = frameName(exr4KDir, 1);
 
-    std::printf("Reference: the ffmpeg command line decodes the H.264 movie at %.0f fps and the "
-                "ProRes movie at %.0f fps\n",
-                referenceFPS(h264, 240), referenceFPS(prores, 240));
     for (const bool warm : {false, true}) {
+        if (only4K) {
+            break;
+        }
+        if (!warm) {
+            std::printf(
+                "Reference: the ffmpeg command line decodes the H.264 movie at %.0f fps and "
+                "the ProRes movie at %.0f fps\n",
+                referenceFPS(h264, 240), referenceFPS(prores, 240));
+        }
         const std::string start = warm ? ", warm" : ", cold";
         print("H.264 1080p24 forward" + start, play(h264, timeline::Playback::Forward, warm));
         print("ProRes 422 HQ forward" + start, play(prores, timeline::Playback::Forward, warm));
@@ -110,10 +130,12 @@ int main(int argc, char** argv) {
         print("EXR 2048x1080 ZIP reverse" + start, play(exr, timeline::Playback::Reverse, warm));
     }
 
-    std::printf("Decode rate, 4096x2160 ProRes 4444: engine %.1f fps, ffmpeg %.1f fps\n",
-                engineFPS(prores4K), referenceFPS(prores4K, 240));
-    std::printf("Decode rate, 4096x2160 DWAA OpenEXR: engine %.1f fps, oiiotool %.1f fps\n",
-                engineFPS(exr4K), oiiotoolFPS(exr4KDir, sequence4KFrames));
+    std::printf("Decode rate, 4096x2160 ProRes 4444: engine %.1f fps (backwards %.1f fps), ffmpeg "
+                "%.1f fps\n",
+                engineFPS(prores4K), engineFPS(prores4K, true), referenceFPS(prores4K, 240));
+    std::printf("Decode rate, 4096x2160 DWAA OpenEXR: engine %.1f fps (backwards %.1f fps), "
+                "oiiotool %.1f fps\n",
+                engineFPS(exr4K), engineFPS(exr4K, true), oiiotoolFPS(exr4KDir, sequence4KFrames));
     std::fflush(stdout);
     for (const bool warm : {false, true}) {
         const std::string start = warm ? ", warm" : ", cold";
@@ -124,5 +146,11 @@ int main(int argc, char** argv) {
             print("EXR 4096x2160 DWAA" + direction + start, play(exr4K, playback, warm));
         }
     }
+    // The application limits the I/O cache to 100 MiB, less than two 4K frames.
+    print("ProRes 4444 4096x2160 reverse, warm, 100 MiB",
+          play(prores4K, timeline::Playback::Reverse, true, applicationIOCacheBytes));
+    // Stopped at the end, the player holds the window ahead: 12 frames behind the end.
+    print("ProRes 4444 4096x2160 reverse, window ahead",
+          play(prores4K, timeline::Playback::Reverse, true, 0, false));
     return 0;
 }

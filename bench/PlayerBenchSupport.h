@@ -8,6 +8,8 @@
 #include "engine/timeline/Timeline.h"
 
 #include "engine/core/Context.h"
+#include "engine/io/Cache.h"
+#include "engine/io/System.h"
 
 #include <OpenEXR/ImfHeader.h>
 #include <OpenEXR/ImfRgbaFile.h>
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -163,11 +166,21 @@ struct Result {
 };
 
 // Plays the file once from one end to the other in the direction given; when warm, playback
-// starts once the cache holds the whole window around the start (or after 10 s at most).
-inline Result play(const std::string& file, timeline::Playback playback, bool warm) {
+// starts once the cache holds the whole window around the start (or after 10 s at most). The
+// window is the one of the direction played: for reverse the player is started backwards and
+// stopped at once at the end, as a reviewer who plays backwards, pauses and plays on leaves it
+// (a player that has only been stopped there holds the window ahead, most of it past the end).
+//! A limit in bytes for the shared I/O cache replaces the default one (0 keeps it). Without
+//! `warmBehind`, reverse playback starts warm from the window a player only stopped at the
+//! end holds.
+inline Result play(const std::string& file, timeline::Playback playback, bool warm,
+                   uint64_t ioCacheBytes = 0, bool warmBehind = true) {
     Result out;
     auto context = system::Context::create();
     timeline::init(context);
+    if (ioCacheBytes > 0) {
+        context->getSystem<io::System>()->getCache()->setMax(ioCacheBytes);
+    }
     auto timelineObject = timeline::Timeline::create(file, context);
     const auto range = timelineObject->getTimeRange();
     out.frames = static_cast<int>(range.duration().value());
@@ -182,6 +195,11 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
     }
 
     if (warm) {
+        if (timeline::Playback::Reverse == playback && warmBehind) {
+            player->setPlayback(playback);
+            player->setPlayback(timeline::Playback::Stop);
+            player->seek(range.end_time_inclusive());
+        }
         const auto warmLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (std::chrono::steady_clock::now() < warmLimit &&
                player->observeCacheInfo()->get().videoPercentage < 100.F) {
@@ -193,6 +211,21 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
 
     // The frames whose picture was current while their time was.
     std::set<double> shown;
+    auto current = [&player]() -> std::optional<double> {
+        const auto time = player->getCurrentTime();
+        const auto& video = player->getCurrentVideo();
+        if (!video.empty() && video[0].time.rescaled_to(time.rate()).value() == time.value()) {
+            return time.value();
+        }
+        return std::nullopt;
+    };
+    // The picture on screen when playback starts counts: played backwards on the clock of media
+    // without audio, the time leaves the end frame at the first tick (it is floored), so that
+    // frame is current only until then.
+    if (const auto frame = current()) {
+        shown.insert(*frame);
+        out.firstFrame = 0.0;
+    }
     const auto t0 = std::chrono::steady_clock::now();
     player->setPlayback(playback);
     const auto limit = t0 + std::chrono::duration<double>(range.duration().to_seconds() + 10.0);
@@ -202,12 +235,9 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
         context->tick();
         player->tick();
         const auto now = std::chrono::steady_clock::now();
-        const auto time = player->getCurrentTime();
-        const auto& video = player->getCurrentVideo();
-        if (!video.empty() && video[0].time.rescaled_to(time.rate()).value() == time.value()) {
-            if (shown.insert(time.value()).second && out.firstFrame < 0.0) {
-                out.firstFrame = std::chrono::duration<double>(now - t0).count();
-            }
+        const auto frame = current();
+        if (frame && shown.insert(*frame).second && out.firstFrame < 0.0) {
+            out.firstFrame = std::chrono::duration<double>(now - t0).count();
         }
         // Playback stops on the last frame; give its picture a moment to arrive.
         if (timeline::Playback::Stop == player->getPlayback()) {
@@ -240,7 +270,7 @@ inline double referenceFPS(const std::string& file, int frames) {
 }
 
 inline void print(const std::string& name, const Result& r) {
-    std::printf("%-40s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
+    std::printf("%-44s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
                 name.c_str(), r.frames, r.shown, r.dropped, r.firstFrame * 1000.0, r.seconds);
     std::fflush(stdout);
 }

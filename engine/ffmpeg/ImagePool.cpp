@@ -58,6 +58,10 @@ std::shared_ptr<image::Image> ImagePool::get(const image::Info& info) {
     return out;
 }
 
+void ImagePool::setMaxFree(size_t value) {
+    _maxFree = value;
+}
+
 void ImagePool::clear() {
     if (_next.valid()) {
         _next.wait();

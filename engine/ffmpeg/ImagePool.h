@@ -23,6 +23,11 @@ public:
     //! is zero).
     std::shared_ptr<image::Image> get(const image::Info&);
 
+    //! Keeps at most this many images that nobody else holds, from the next `get` on: a
+    //! reader raises it while it decodes runs of frames ahead of their requests, whose images
+    //! all come back between two runs.
+    void setMaxFree(size_t);
+
     //! Forgets every image; those still in use live on with their holders.
     void clear();
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <list>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -60,6 +61,10 @@ struct Read::Private {
         std::shared_future<bool> ready;
     };
     std::list<Finishing> videoFinishing;
+    //! Frames decoded on the way back to a target, by their cache key, kept until they are
+    //! asked for or the decoder moves on: a second of 4K frames outgrows the I/O cache, which
+    //! then dropped the earliest of them before playing backwards reached them.
+    std::map<std::string, Finishing> videoRun;
 
     std::mutex audioMutex;
     std::list<std::shared_ptr<AudioRequest>> audioRequests;
@@ -270,12 +275,14 @@ void Read::_videoThread() {
         p.videoReader->setSkippedFrames(
             opentime::RationalTime(std::ceil(frameRate * 3.0), frameRate),
             [this, &skippedOptions](const opentime::RationalTime& time,
-                                    const std::shared_ptr<image::Image>& image) {
-                io::VideoData data;
-                data.time = time;
-                data.layer = 0;
-                data.image = image;
-                _cache->addVideo(io::getVideoCacheKey(_path, time, _options, skippedOptions), data);
+                                    const ReadVideo::Pending& pending) {
+                Private::Finishing frame;
+                frame.key = io::getVideoCacheKey(_path, time, _options, skippedOptions);
+                frame.data.time = time;
+                frame.data.layer = 0;
+                frame.data.image = pending.image;
+                frame.ready = pending.ready;
+                _p->videoRun[frame.key] = std::move(frame);
             });
     }
     while (p.videoRunning) {
@@ -308,28 +315,45 @@ void Read::_videoThread() {
         if (videoRequest) {
             std::string key;
             io::VideoData data;
-            bool cached = false;
+            bool found = false;
             if (_cache) {
                 key = io::getVideoCacheKey(_path, videoRequest->time, _options,
                                            videoRequest->options);
-                cached = _cache->getVideo(key, data);
+                const auto run = p.videoRun.find(key);
+                if (run != p.videoRun.end()) {
+                    // Answered in order with the requests still being filled, and cached then.
+                    run->second.request = videoRequest;
+                    run->second.data.time = videoRequest->time;
+                    p.videoFinishing.push_back(std::move(run->second));
+                    p.videoRun.erase(run);
+                    found = true;
+                } else if (_cache->getVideo(key, data)) {
+                    videoRequest->promise.set_value(data);
+                    found = true;
+                }
             }
-            if (cached) {
-                videoRequest->promise.set_value(data);
-            } else {
+            if (!found) {
+                // The decoder moves on: the frames of the last run that were not asked for go.
+                p.videoRun.clear();
                 skippedOptions = videoRequest->options;
                 if (!sameTime(videoRequest->time, p.videoCurrentTime)) {
                     const bool backwards = videoRequest->time < p.videoCurrentTime;
                     p.videoCurrentTime = videoRequest->time;
-                    // Going backwards, decoding starts a second before the target, so the
-                    // frames asked for next come from the cache, whatever the key frames.
-                    opentime::RationalTime seekTime = p.videoCurrentTime;
+                    // Going backwards, decoding starts before the target, so the frames
+                    // asked for next come from the run: a second before it, whatever the key
+                    // frames, or, where every frame decodes on its own, as many frames as the
+                    // decoder's threads decode at once.
                     if (backwards && _cache && frameRate > 0.0) {
-                        seekTime = std::max(
-                            p.info.videoTime.start_time(),
-                            seekTime - opentime::RationalTime(std::ceil(frameRate), frameRate));
+                        const int64_t run = p.videoReader->getBackwardsRun();
+                        const double back =
+                            run > 0 ? static_cast<double>(run - 1) : std::ceil(frameRate);
+                        const opentime::RationalTime seekTime =
+                            std::max(p.info.videoTime.start_time(),
+                                     p.videoCurrentTime - opentime::RationalTime(back, frameRate));
+                        p.videoReader->seekBackwards(seekTime, p.videoCurrentTime);
+                    } else {
+                        p.videoReader->seek(p.videoCurrentTime);
                     }
-                    p.videoReader->seek(seekTime);
                     ++p.videoSeekCount;
                 }
                 while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&

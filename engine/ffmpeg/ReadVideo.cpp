@@ -253,7 +253,8 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     : _fileName(fileName)
     , _options(options)
     , _stream(fileName, memory, options, AVMEDIA_TYPE_VIDEO, "video", logSystem)
-    , _pool(std::max<size_t>(options.videoBufferSize, 4)) {
+    , _pool(std::max<size_t>(options.videoBufferSize, 4))
+    , _maxFree(std::max<size_t>(options.videoBufferSize, 4)) {
     std::string timecode = _stream.timecode;
     if (-1 == _stream.index) {
         return;
@@ -262,6 +263,8 @@ ReadVideo::ReadVideo(const std::string& fileName, const std::vector<file::Memory
     AVStream* stream = context->streams[_stream.index];
     const AVCodecParameters* params = _stream.params[_stream.index].get();
     const AVCodecContext* codecContext = _stream.contexts[_stream.index].get();
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(params->codec_id);
+    _intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
 
     _info.size.w = params->width;
     _info.size.h = params->height;
@@ -430,6 +433,8 @@ int64_t ReadVideo::_getFrameIndex(const AVFrame* frame) {
 void ReadVideo::seek(const opentime::RationalTime& time) {
     _buffer.clear();
     _eof = false;
+    _drainAt = INT64_MAX;
+    _pool.setMaxFree(_maxFree);
     if (_stream.index != -1) {
         _backoff = 0;
         _seekTarget = _getIndex(time);
@@ -437,10 +442,37 @@ void ReadVideo::seek(const opentime::RationalTime& time) {
     }
 }
 
+int64_t ReadVideo::getBackwardsRun() const {
+    if (!_intraOnly || -1 == _stream.index) {
+        return 0;
+    }
+    const AVCodecContext* context = _stream.contexts.at(_stream.index).get();
+    return FF_THREAD_FRAME == context->active_thread_type ? std::max(context->thread_count, 1) : 1;
+}
+
+void ReadVideo::seekBackwards(const opentime::RationalTime& time,
+                              const opentime::RationalTime& target) {
+    seek(time);
+    if (-1 == _stream.index) {
+        return;
+    }
+    // The run's frames come back from their users before the next run wants as many.
+    const double speed = av_q2d(_speed);
+    const double run = _intraOnly ? target.value_rescaled_to(speed) - time.value_rescaled_to(speed)
+                                  : _skippedSpan.value_rescaled_to(speed);
+    if (run > 0.0 && run < 1.0e4) {
+        _pool.setMaxFree(_maxFree + static_cast<size_t>(std::ceil(run)) + 1);
+    }
+    if (_intraOnly) {
+        _drainAt = _firstTimestamp + _getIndex(target);
+    }
+}
+
 void ReadVideo::_seekIndex(int64_t index) {
     avcodec_flush_buffers(_stream.contexts[_stream.index].get());
     _stream.packet.clear();
     _eof = false;
+    _drained = false;
     if (_prev) {
         av_frame_unref(_prev);
     }
@@ -482,6 +514,13 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         return false;
     }
     const int64_t target = _getIndex(currentTime);
+    if (_drained) {
+        // Drained at the last run's target: every frame decodes on its own, so decoding goes
+        // on from the next packet once the decoder takes packets again.
+        _drained = false;
+        _eof = false;
+        avcodec_flush_buffers(_stream.contexts[_stream.index].get());
+    }
     if (_hasNext) {
         _hasNext = false;
         av_frame_move_ref(_frame, _next);
@@ -492,13 +531,17 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         }
     }
     while (true) {
-        const int d = decodePackets(_stream.input->context, _stream.index,
-                                    _stream.contexts[_stream.index].get(), _eof, _stream.packet,
-                                    [this, target] { return _decode(target); });
+        const int d = decodePackets(
+            _stream.input->context, _stream.index, _stream.contexts[_stream.index].get(), _eof,
+            _stream.packet, [this, target] { return _decode(target); }, _drainAt);
         if (d != AVERROR_EOF) {
+            if (1 == d) {
+                _runDone();
+            }
             return 1 == d;
         }
         if (_finish(target)) {
+            _runDone();
             return true;
         }
         if (_fromStart || _hasPrev || _last.image || target >= _endTicks) {
@@ -506,6 +549,13 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         }
         // The seek landed where no key frame followed before the end.
         _seekBack();
+    }
+}
+
+void ReadVideo::_runDone() {
+    if (_drainAt != INT64_MAX) {
+        _drainAt = INT64_MAX;
+        _drained = _eof;
     }
 }
 
@@ -606,13 +656,13 @@ void ReadVideo::_skipped(AVFrame* frame, int64_t index, int64_t nextIndex, int64
         }
         const int64_t ticks = _getTicks(static_cast<double>(frame0));
         if (ticks >= index && ticks < nextIndex) {
-            // The sink shares the image at once (with the I/O cache): it must be filled first.
+            // The copy runs on while the decoder goes on towards the target.
             const Pending pending = _convert(frame);
-            if (pending.image && pending.ready.get()) {
+            if (pending.image) {
                 _skippedFrames(opentime::RationalTime(_timeRange.start_time().value() +
                                                           static_cast<double>(frame0),
                                                       _timeRange.duration().rate()),
-                               pending.image);
+                               pending);
             }
         }
     }

@@ -52,6 +52,16 @@ public:
 
     void start();
     void seek(const opentime::RationalTime&);
+    //! Seeks to a time before the target of the next `process`, which lies behind the frames
+    //! decoded so far, for a run of frames up to that target (see `setSkippedFrames`): the
+    //! pool keeps the images of a whole run for the next one, and an intra-only stream is
+    //! drained at the target instead of being fed the frames after it, which the frame
+    //! threads would decode only for them to be thrown away at the next run's seek.
+    void seekBackwards(const opentime::RationalTime& time, const opentime::RationalTime& target);
+    //! The frames a run back to a target decodes, the target included: for an intra-only
+    //! stream as many as the decoder's threads decode at once, so the target is ready after
+    //! one frame's decoding time; else 0, for a run from the key frame a second before it.
+    int64_t getBackwardsRun() const;
     bool process(const opentime::RationalTime& currentTime);
     bool isBufferEmpty() const;
 
@@ -67,9 +77,9 @@ public:
 
     //! Frames decoded on the way to a seek target, no further back from it than the span,
     //! are given to the sink instead of being dropped: stepping or playing backwards then
-    //! finds them without decoding the same run of frames again.
-    using SkippedFrames =
-        std::function<void(const opentime::RationalTime&, const std::shared_ptr<image::Image>&)>;
+    //! finds them without decoding the same run of frames again. The image may still be
+    //! being filled: its pixels are in once `ready` holds true.
+    using SkippedFrames = std::function<void(const opentime::RationalTime&, const Pending&)>;
     void setSkippedFrames(const opentime::RationalTime& span, const SkippedFrames&);
 
     //! How the decoded pixels reach the image.
@@ -82,6 +92,8 @@ private:
     int64_t _getFrameIndex(const AVFrame*);
     void _seekIndex(int64_t);
     void _seekBack();
+    //! A run's target is buffered: notes whether the decoder was drained for it.
+    void _runDone();
     int _place(int64_t target, AVFrame*, int64_t index);
     void _output(AVFrame*, int64_t index);
     void _skipped(AVFrame*, int64_t index, int64_t nextIndex, int64_t target);
@@ -143,6 +155,11 @@ private:
 
     opentime::RationalTime _skippedSpan = time::invalidTime;
     SkippedFrames _skippedFrames;
+
+    bool _intraOnly = false;      //!< every frame decodes on its own
+    size_t _maxFree = 4;          //!< the pool's own limit, outside runs
+    int64_t _drainAt = INT64_MAX; //!< the timestamp after which this run's decoder is drained
+    bool _drained = false;        //!< drained at the last target, in the stream's middle
 
     //! Runs `_copy` and everything it uses (the scaler and its picture) after the decoder has
     //! moved on; made last, stopped first.

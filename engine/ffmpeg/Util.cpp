@@ -224,7 +224,7 @@ void PendingPacket::clear() {
 }
 
 int decodePackets(AVFormatContext* input, int streamIndex, AVCodecContext* codecContext, bool& eof,
-                  PendingPacket& pending, const std::function<int()>& decode) {
+                  PendingPacket& pending, const std::function<int()>& decode, int64_t drainAfter) {
     AVPacket* packet = pending.packet.p;
     if (!packet) {
         return AVERROR(ENOMEM);
@@ -245,6 +245,9 @@ int decodePackets(AVFormatContext* input, int streamIndex, AVCodecContext* codec
         }
         const int s = avcodec_send_packet(codecContext, pending.pending ? packet : nullptr);
         if (s != AVERROR(EAGAIN)) {
+            if (pending.pending && packet->pts != AV_NOPTS_VALUE && packet->pts >= drainAfter) {
+                eof = true;
+            }
             pending.clear();
             if (s < 0 && s != AVERROR_EOF) {
                 return s;

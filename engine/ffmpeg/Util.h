@@ -117,9 +117,11 @@ struct PendingPacket {
 //! until `decode` gives something other than `AVERROR(EAGAIN)`; at the end of the file (`eof`
 //! set) the decoder is drained instead. A packet the decoder refuses stays in `pending` and is
 //! sent again first. Returns what `decode` gave, or the negative error of a packet that could
-//! not be read or sent (never `AVERROR_EOF`).
+//! not be read or sent (never `AVERROR_EOF`). Once a packet whose timestamp is `drainAfter` or
+//! later has been sent, `eof` is set and the decoder is drained as at the end of the file.
 int decodePackets(AVFormatContext*, int streamIndex, AVCodecContext*, bool& eof,
-                  PendingPacket& pending, const std::function<int()>& decode);
+                  PendingPacket& pending, const std::function<int()>& decode,
+                  int64_t drainAfter = INT64_MAX);
 
 } // namespace ffmpeg
 } // namespace vl

@@ -166,6 +166,51 @@ TEST(FFmpegRead, ReadingBackwardsDecodesEachKeyFrameRunOnce) {
     EXPECT_EQ(8U, uncached->getVideoSeekCount());
 }
 
+TEST(FFmpegRead, ReadingBackwardsKeepsRunsTheCacheCannotHold) {
+    // A cache of a few frames, as a second of 4K frames outgrows a cache of a gigabyte: the
+    // frames decoded on the way to a target still serve the requests behind it, and decoding
+    // goes on forwards from the last target without a seek (an intra-only stream was drained
+    // there). Four decoder threads.
+    struct Case {
+        std::string name;
+        std::string args;
+        size_t seeks;
+        int next; //!< the frame after the last target
+    };
+    const std::vector<Case> cases = {
+        // 47 decodes from the key frame at 36, 35 from the key frame at 0.
+        {"gop.mp4", greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2", 2, 36},
+        // 47 itself, then runs of as many frames as the threads decode at once: 43 up to 46,
+        // 39 up to 42 and so on down to 3 up to 6, then 0 up to 2.
+        {"intra.mov", greyFrames(64, 48, 48, "yuv422p") + " -c:v prores_ks -pix_fmt yuv422p10le",
+         13, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string fileName = (dir / c.name).string();
+        ASSERT_TRUE(makeMedia(c.args + " " + fileName));
+        auto cache = vl::io::Cache::create();
+        // Two frames of 16-bit 4:2:2 in the video share.
+        cache->setMax(2 * 64 * 48 * 2 * 2 * 10 / 9);
+        auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName),
+                                             {{"FFmpeg/ThreadCount", "4"}}, cache, {});
+        for (int frame = 47; frame >= 0; --frame) {
+            const auto data = get(read->readVideo(RationalTime(frame, 24)));
+            EXPECT_EQ(RationalTime(frame, 24), data.time);
+            ASSERT_TRUE(data.image) << frame;
+            EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
+        }
+        EXPECT_EQ(c.seeks, read->getVideoSeekCount());
+        for (int frame : {c.next, c.next + 1, c.next + 2}) {
+            const auto data = get(read->readVideo(RationalTime(frame, 24)));
+            ASSERT_TRUE(data.image) << frame;
+            EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
+        }
+        EXPECT_EQ(c.seeks, read->getVideoSeekCount());
+    }
+}
+
 TEST(FFmpegRead, AJumpToAKeyFrameDecodesFromThatKeyFrame) {
     // Key frames every 12 frames. A jump to one of them starts decoding there, not a whole run
     // earlier: the frames before it were not decoded on the way, so they are not in the cache.
