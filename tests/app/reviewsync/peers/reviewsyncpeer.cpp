@@ -204,8 +204,8 @@ struct Peer {
             Movie* movie = movieNumber(arg.toInt());
             // The dialog fills its list from the playlist's change signals: an item added a
             // moment ago can still be on its way there.
-            QTest::qWaitFor([&] { return !movie || combo->findData(movie->id, Qt::UserRole) >= 0; },
-                            10000);
+            (void)QTest::qWaitFor(
+                [&] { return !movie || combo->findData(movie->id, Qt::UserRole) >= 0; }, 10000);
             index = movie ? combo->findData(movie->id, Qt::UserRole) : -1;
         } else {
             index = QStringList{"wipe", "overlay", "sideBySide"}.indexOf(QString::fromLatin1(arg));
