@@ -96,12 +96,20 @@ function(mirelo_test_settings target)
     if(NOT ARG_PCH)
         return()
     endif()
-    get_property(donor GLOBAL PROPERTY MIRELO_TEST_PCH_DONOR_${ARG_PCH})
+    mirelo_shared_pch(${target} test_${ARG_PCH} ${MIRELO_TEST_PCH_${ARG_PCH}})
+endfunction()
+
+# mirelo_shared_pch(<target> <set> <header> ...)
+# The first target of a set precompiles the headers, every later one reuses that header. GCC
+# takes a precompiled header only where every macro defined when it was made is defined alike:
+# the first target must so have no macro that a later one lacks.
+function(mirelo_shared_pch target set)
+    get_property(donor GLOBAL PROPERTY MIRELO_PCH_DONOR_${set})
     if(donor)
         target_precompile_headers(${target} REUSE_FROM ${donor})
     else()
-        target_precompile_headers(${target} PRIVATE ${MIRELO_TEST_PCH_${ARG_PCH}})
-        set_property(GLOBAL PROPERTY MIRELO_TEST_PCH_DONOR_${ARG_PCH} ${target})
+        target_precompile_headers(${target} PRIVATE ${ARGN})
+        set_property(GLOBAL PROPERTY MIRELO_PCH_DONOR_${set} ${target})
     endif()
 endfunction()
 
@@ -194,11 +202,17 @@ function(vl_add_fuzzer name)
     endif()
 endfunction()
 
-# vl_add_benchmark(<name> SOURCES ... LIBS ...)
+# vl_add_benchmark(<name> SOURCES ... LIBS ... [PCH <set>])
+# With PCH, a benchmark of the given set: its headers are the calling folder's
+# MIRELO_BENCH_PCH_<set>, precompiled by the set's first benchmark (see mirelo_shared_pch: the
+# first has only the macros every later one has).
 function(vl_add_benchmark name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PCH" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    if(ARG_PCH)
+        mirelo_shared_pch(${name} bench_${ARG_PCH} ${MIRELO_BENCH_PCH_${ARG_PCH}})
+    endif()
 endfunction()
 
 # vl_generate_files(<dir> COMMAND <command> ...)
