@@ -88,7 +88,7 @@ public:
     //! Rebuilds run so far.
     int notesRebuilds = 0;
 
-    // Inspector, audio, shares, versions and thumbnails (sidebarinspector.cpp).
+    // Inspector, audio, shares, versions and thumbnails (sidebarmediainfo.cpp).
     void UpdatePlaySpeedActual();
     void UpdateUserInterfaceAudioChannels();
     void UpdateUserInterfaceMireloShares();
