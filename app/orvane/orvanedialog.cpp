@@ -1,7 +1,6 @@
 #include "app/orvane/orvanedialog.h"
 
-#include "app/core/applicationstate.h"
-#include "app/scripting/webservercontroller.h"
+#include "app/orvane/orvanelogindialog.h"
 
 OrvaneDialog::OrvaneDialog(QWidget* parent)
     : QDialog(parent) {
@@ -10,13 +9,7 @@ OrvaneDialog::OrvaneDialog(QWidget* parent)
 }
 
 void OrvaneDialog::CalllbackFromLogin(std::string& user, std::string& apiKey) {
-    ApplicationState* state = GetApplicationState();
-    state->orvaneUser = user;
-    state->orvaneApiKey = apiKey;
-    state->SavePreferences();
-    if (WebServerController::instance) {
-        WebServerController::instance->StopWebServer();
-    }
+    StoreOrvaneSignIn(user, apiKey);
     loginValidated = false;
     emit updateUINow();
 }

@@ -9,7 +9,7 @@ OrvaneLoginDialog::OrvaneLoginDialog(QWidget* parent)
     setWindowTitle(tr("Orvane Login"));
 }
 
-void OrvaneLoginDialog::CalllbackFromLogin(std::string& user, std::string& apiKey) {
+void StoreOrvaneSignIn(const std::string& user, const std::string& apiKey) {
     ApplicationState* state = GetApplicationState();
     state->orvaneUser = user;
     state->orvaneApiKey = apiKey;
@@ -17,4 +17,8 @@ void OrvaneLoginDialog::CalllbackFromLogin(std::string& user, std::string& apiKe
     if (WebServerController::instance) {
         WebServerController::instance->StopWebServer();
     }
+}
+
+void OrvaneLoginDialog::CalllbackFromLogin(std::string& user, std::string& apiKey) {
+    StoreOrvaneSignIn(user, apiKey);
 }

@@ -7,6 +7,10 @@
 
 #include <vector>
 
+//! What both sign-in dialogs do with the browser sign-in's hand-back: stores the user name and
+//! API key, saves the preferences and stops the local listener.
+void StoreOrvaneSignIn(const std::string& user, const std::string& apiKey);
+
 //! The tracking-service sign-in dialog. Until its subsystem is built: an empty dialog titled
 //! "Orvane Login".
 class OrvaneLoginDialog : public QDialog {
