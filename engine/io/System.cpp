@@ -164,10 +164,65 @@ std::shared_ptr<IPlugin> System::getPlugin(const file::Path& path) const {
 }
 
 std::shared_ptr<IRead> System::read(const file::Path& path, const Options& options) {
+    {
+        std::lock_guard<std::mutex> lock(_readAheadMutex);
+        const std::string name = path.get();
+        for (auto i = _readAhead.begin(); i != _readAhead.end(); ++i) {
+            if (i->path == name && i->options == options) {
+                auto out = std::move(i->read);
+                _readAhead.erase(i);
+                return out;
+            }
+        }
+    }
     if (auto plugin = getPlugin(path)) {
         return plugin->read(path, options);
     }
     return nullptr;
+}
+
+void System::readAhead(const file::Path& path, const Options& options) {
+    auto plugin = getPlugin(path);
+    if (!plugin) {
+        return;
+    }
+    // Made outside the lock: a plugin may open the file before it returns. A reader that
+    // cannot be made is not kept; the read() that follows meets the same error itself.
+    std::shared_ptr<IRead> read;
+    try {
+        read = plugin->read(path, options);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (!read) {
+        return;
+    }
+    std::shared_ptr<IRead> replaced;
+    std::lock_guard<std::mutex> lock(_readAheadMutex);
+    const std::string name = path.get();
+    for (auto& i : _readAhead) {
+        if (i.path == name) {
+            replaced = std::move(i.read);
+            i.options = options;
+            i.read = std::move(read);
+            return;
+        }
+    }
+    _readAhead.push_back({name, options, std::move(read)});
+}
+
+void System::releaseReadAhead() {
+    std::vector<ReadAhead> released;
+    {
+        std::lock_guard<std::mutex> lock(_readAheadMutex);
+        released.swap(_readAhead);
+    }
+    // The readers end their threads here, outside the lock.
+}
+
+size_t System::getReadAheadCount() const {
+    std::lock_guard<std::mutex> lock(_readAheadMutex);
+    return _readAhead.size();
 }
 
 std::shared_ptr<IRead> System::read(const file::Path& path,

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -77,9 +78,19 @@ public:
     //! The first plugin that lists the path's extension, or null.
     std::shared_ptr<IPlugin> getPlugin(const file::Path&) const;
 
+    //! A reader of the path. A read-ahead of the same path with the same options is handed
+    //! over instead of a new reader (and no longer kept).
     std::shared_ptr<IRead> read(const file::Path&, const Options& = Options());
     std::shared_ptr<IRead> read(const file::Path&, const std::vector<file::MemoryRead>&,
                                 const Options& = Options());
+
+    //! Starts opening a file now, on its reader's own threads, for a later read() of the same
+    //! path with the same options; a newer read-ahead of the same path replaces the older.
+    void readAhead(const file::Path&, const Options& = Options());
+    //! Drops the read-aheads that no read() took.
+    void releaseReadAhead();
+    //! The read-aheads that wait for their read().
+    size_t getReadAheadCount() const;
     std::shared_ptr<IWrite> write(const file::Path&, const Info&, const Options& = Options());
 
     std::set<std::string> getExtensions(int types = allFileTypes) const;
@@ -97,6 +108,13 @@ private:
     std::vector<std::shared_ptr<IPlugin>> _plugins;
     std::shared_ptr<Cache> _cache;
     std::vector<std::string> _names;
+    struct ReadAhead {
+        std::string path;
+        Options options;
+        std::shared_ptr<IRead> read;
+    };
+    mutable std::mutex _readAheadMutex;
+    std::vector<ReadAhead> _readAhead;
 };
 
 //! Runs the GL set-up, then adds an I/O system to the context unless it has one.

@@ -206,7 +206,11 @@ TEST(TimelineCreate, FailureReportsTheFirstError) {
     auto context = makeContext();
     auto control = std::make_shared<test::FakeControl>();
     control->throwOnRead = true;
-    context->getSystem<io::System>()->addPlugin(std::make_shared<test::FakePlugin>(control));
+    auto io = context->getSystem<io::System>();
+    io->addPlugin(std::make_shared<test::FakePlugin>(control));
+    // A read-ahead that cannot open keeps nothing: the open meets the error itself.
+    io->readAhead(file::Path("/nowhere/clip.fake"));
+    EXPECT_EQ(0U, io->getReadAheadCount());
     try {
         Timeline::create(std::string("/nowhere/clip.fake"), context);
         FAIL();
@@ -249,5 +253,51 @@ TEST(TimelineCreate, AMovieIsOpenedOnceForItsInformationAndItsFrames) {
         std::unique_lock<std::mutex> lock(control->mutex);
         EXPECT_EQ(c.opens, control->readCount);
         ASSERT_FALSE(control->audioRanges.empty());
+    }
+}
+
+TEST(TimelineCreate, AReadAheadServesTheOpenOfTheSamePathWithTheSameOptions) {
+    // A movie that starts opening before anyone asks for it is handed to the timeline that asks
+    // with the same path and options; any other open makes its own reader, and what no open
+    // took is dropped on release.
+    struct Case {
+        std::string name;
+        std::string path;
+        io::Options options;
+        size_t opens;
+        size_t keptAfterOpen;
+    };
+    const io::Options options = {{"FFmpeg/ThreadCount", "0"}};
+    for (const Case& c : {Case{"same", "/media/clip.fake", options, 1U, 0U},
+                          Case{"other options", "/media/clip.fake", {}, 2U, 1U},
+                          Case{"other path", "/media/other.fake", options, 2U, 1U}}) {
+        SCOPED_TRACE(c.name);
+        auto context = makeContext();
+        auto control = std::make_shared<test::FakeControl>();
+        control->autoAnswer = true;
+        auto io = context->getSystem<io::System>();
+        io->addPlugin(std::make_shared<test::FakePlugin>(control));
+        io->readAhead(file::Path("/media/clip.fake"), options);
+        EXPECT_EQ(1U, io->getReadAheadCount());
+
+        Options timelineOptions;
+        timelineOptions.ioOptions = c.options;
+        auto timeline = Timeline::create(file::Path(c.path), context, timelineOptions);
+        const auto video = timeline->getVideo(RationalTime(10, 24)).future.get();
+        ASSERT_EQ(1U, video.layers.size());
+        ASSERT_TRUE(video.layers[0].image);
+        EXPECT_EQ(c.path, video.layers[0].image->getInfo().name);
+        EXPECT_EQ(c.keptAfterOpen, io->getReadAheadCount());
+        {
+            std::unique_lock<std::mutex> lock(control->mutex);
+            EXPECT_EQ(c.opens, control->readCount);
+        }
+
+        io->releaseReadAhead();
+        EXPECT_EQ(0U, io->getReadAheadCount());
+        // Released: the same file opens anew.
+        auto again = Timeline::create(file::Path("/media/clip.fake"), context, timelineOptions);
+        std::unique_lock<std::mutex> lock(control->mutex);
+        EXPECT_EQ(c.opens + 1, control->readCount);
     }
 }
