@@ -5,6 +5,7 @@
 #include "app/core/singleapplication.h"
 #include "app/core/startup.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/media/mediavlr.h"
 #include "app/media/vlrcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
@@ -111,6 +112,9 @@ int main(int argc, char* argv[]) {
     StartCertificateLoad(true);
 
     GetVlrController()->SetContext(context);
+    // The command line's first movie starts opening on the engine's reader threads while the
+    // window is built; its open from the command line takes that reader.
+    MediaVlr::ReadAhead(GetCommandLineContoller()->FirstFileToOpen());
     setColourStyle();
     // The colour and compare controllers install their preference hooks when they are made,
     // which must happen before the preferences are read.

@@ -253,6 +253,22 @@ void CommandLineContoller::RunCommandLineArgs() {
         }
     }
     ClearArguments();
+    if (hooks.releaseReadAhead) {
+        hooks.releaseReadAhead();
+    }
+}
+
+std::string CommandLineContoller::FirstFileToOpen() const {
+    for (const bool firstPass : {true, false}) {
+        for (const auto& argument : _arguments) {
+            const std::string& n = argument->name;
+            if (argument->runFirst == firstPass &&
+                ("open" == n || "o" == n || "addfile" == n || "a" == n)) {
+                return argument->value;
+            }
+        }
+    }
+    return std::string();
 }
 
 void CommandLineContoller::LoadFile(std::string& path, bool makeActive) {

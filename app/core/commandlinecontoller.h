@@ -46,6 +46,8 @@ public:
     //! clears them.
     void RunCommandLineArgs();
     void LoadFile(std::string& path, bool makeActive);
+    //! The file that RunCommandLineArgs opens first, empty when it opens none.
+    std::string FirstFileToOpen() const;
 
     void ClearArguments();
     bool IsDuplicate(const std::string& name) const;

@@ -40,6 +40,9 @@ struct ServiceHooks {
     MIRELO_HOOK(checkForFileSequenceInPath, std::string(const std::string& path));
     MIRELO_HOOK(addMovie,
                 void(const std::string& path, bool makeActive, int maxNumberFileNameDigits));
+    //! Once the command line's files are added and the first is open: drops the reader that
+    //! was opening that file ahead of the window, unless the open took it.
+    MIRELO_HOOK(releaseReadAhead, void());
     MIRELO_HOOK(addFolder, void(const std::string& folder, std::string& groupName, bool& makeActive,
                                 int depth));
 

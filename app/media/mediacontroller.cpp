@@ -1,4 +1,5 @@
 #include "app/media/mediacontroller.h"
+#include "app/media/mediavlr.h"
 
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
@@ -153,6 +154,7 @@ void installServiceHooks() {
     hooks.loadMovie = [](unsigned int id) {
         GetMediaController()->LoadMedia(id, lastDisplayedFrame(id));
     };
+    hooks.releaseReadAhead = [] { MediaVlr::ReleaseReadAhead(); };
     hooks.frameTimeString = [](int frame, unsigned int id, double fps, int style) {
         return GetMediaController()->GetFrameTimeStringFromFrame(frame, id, fps, style);
     };

@@ -278,11 +278,9 @@ bool MediaController::TryMedia(MediaBase::Media_Open_Args const& args) {
 }
 
 std::shared_ptr<vl::timeline::Player> MediaController::GetEnginePlayer() {
-    if (!currentMedia || currentMedia->Media_GetType() != "MediaVLR") {
-        return nullptr;
-    }
-    auto* media = static_cast<MediaVlr*>(currentMedia);
-    return media->player ? media->player->player() : nullptr;
+    // By its class, not its type name: stand-ins of other classes answer "MediaVLR" too.
+    auto* media = dynamic_cast<MediaVlr*>(currentMedia);
+    return media && media->player ? media->player->player() : nullptr;
 }
 
 void MediaController::CommonMediaSetup(unsigned int movieId) {

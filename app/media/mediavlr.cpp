@@ -10,6 +10,7 @@
 #include "app/playlist/playlistcontroller.h"
 
 #include <engine/core/Context.h>
+#include <engine/io/System.h>
 #include <engine/otio/Clip.h>
 #include <engine/otio/Stack.h>
 #include <engine/otio/Gap.h>
@@ -19,6 +20,7 @@
 #include <engine/qt/TimelinePlayer.h>
 #include <engine/timeline/Player.h>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -214,6 +216,32 @@ MediaVlr::TimelineOptions MediaVlr::BuildTimelineOptions(const Movie& movie, flo
     main.pathOptions.maxNumberDigits =
         static_cast<size_t>(std::max(0, movie.maxNumberFileNameDigits));
     return out;
+}
+
+void MediaVlr::ReadAhead(const std::string& path) {
+    auto context = GetVlrController()->GetContext();
+    auto io = context ? context->getSystem<vl::io::System>() : nullptr;
+    if (!io || path.empty()) {
+        return;
+    }
+    // The options of the first open of an item just added: the record's defaults, the
+    // application state's playback settings.
+    const Movie added;
+    const TimelineOptions options = BuildTimelineOptions(
+        added, static_cast<float>(GetApplicationState()->framePlaybackSequenceSpeed));
+    const vl::file::Path enginePath(path, options.main.pathOptions);
+    if (vl::io::FileType::Movie != io->getFileType(enginePath.getExtension()) ||
+        !QFileInfo(QString::fromStdString(path)).isFile()) {
+        return;
+    }
+    io->readAhead(enginePath, options.main.ioOptions);
+}
+
+void MediaVlr::ReleaseReadAhead() {
+    auto context = GetVlrController()->GetContext();
+    if (auto io = context ? context->getSystem<vl::io::System>() : nullptr) {
+        io->releaseReadAhead();
+    }
 }
 
 bool MediaVlr::Media_Open(const Media_Open_Args& args) {

@@ -168,6 +168,14 @@ public:
     };
     static TimelineOptions BuildTimelineOptions(const Movie& movie, float defaultSpeed);
 
+    //! Starts opening a movie file on the engine's reader threads while the window is built:
+    //! the first open of the file with the options of a newly added item takes that reader
+    //! instead of opening the file again. Paths the engine reads as image sequences, and
+    //! anything but a local movie, are left alone.
+    static void ReadAhead(const std::string& path);
+    //! Drops a read-ahead that no open took.
+    static void ReleaseReadAhead();
+
     //! Test only: runs one pass of the preview timer at once.
     void TickPreviewsForTests() { previewTick(); }
 

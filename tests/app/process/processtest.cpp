@@ -196,6 +196,37 @@ TEST_F(Process, ShowsAnAudioFileGivenOnTheCommandLineAndKeepsRunning) {
     expectSigIntEndsWithMinusOne(player);
 }
 
+// The command line's first movie starts opening before the window exists; a file that only
+// looks like a movie still fails in its load, with the window up and the program running.
+TEST_F(Process, ADamagedMovieOnTheCommandLineFailsToLoadAndTheProgramKeepsRunning) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = QString::fromStdString((dir / "damaged.mov").string());
+    {
+        QFile file(movie);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(64 * 1024, 'x'));
+    }
+    PlayerProcess player({movie});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "damaged_notes.png"));
+    ASSERT_TRUE(waitFor(
+        [] {
+            const QString log = readEngineLog();
+            return log.contains("Exception thrown: ") && log.contains("damaged.mov");
+        },
+        30000))
+        << readEngineLog().toStdString();
+    QThread::sleep(2);
+    ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
+    EXPECT_FALSE(readEngineLog().contains("Mirelo Player: First frame shown"));
+    EXPECT_FALSE(PlayerProcess::screenshot(window, outputPath("damaged_movie.png")).isNull());
+    expectSigIntEndsWithMinusOne(player);
+}
+
 TEST_F(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
     if (!haveTools()) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
