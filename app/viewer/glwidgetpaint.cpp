@@ -22,6 +22,7 @@
 
 #include <engine/core/Context.h>
 #include <engine/gl/GL.h>
+#include <engine/timeline/Player.h>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -243,6 +244,14 @@ void GLWidget::paintGL() {
         const unsigned int itemId = media->currentMovieId;
         if (auto context = GetVlrController()->GetContext()) {
             context->tick();
+        }
+        if (!frameShown) {
+            // Until an item's first frame is shown the player hands over what it has now, not
+            // at its next tick: the event loop is busy with the window's first paints then,
+            // and the frame would wait for a later paint.
+            if (auto player = media->GetEnginePlayer()) {
+                player->tick();
+            }
         }
         const int frameIndex = back->Media_GetCurrentFrameIndex();
         if (frameIndex != lastFrameIndex) {
