@@ -9,6 +9,7 @@
 #include <GLFW/glfw3.h>
 
 #include <iostream>
+#include <mutex>
 
 namespace vl {
 namespace gl {
@@ -22,6 +23,8 @@ void errorCallback(int, const char* description) {
 } // namespace
 
 struct GLFWSystem::Private {
+    std::weak_ptr<log::System> log;
+    std::once_flag start;
     bool glfwInitialized = false;
 };
 
@@ -38,13 +41,9 @@ void GLFWSystem::_init(const std::shared_ptr<system::Context>& context) {
     int revision = 0;
     glfwGetVersion(&major, &minor, &revision);
     _log(string::Format("GLFW version: {0}.{1}.{2}").arg(major).arg(minor).arg(revision));
-
-    if (glfwInit()) {
-        _p->glfwInitialized = true;
-    } else if (context) {
-        if (auto logSystem = context->getSystem<log::System>()) {
-            logSystem->print("vl::gl::GLFWSystem", "Cannot initialize GLFW", log::Type::Error);
-        }
+    // GLFW itself (its display connection and extensions) starts with the first window.
+    if (context) {
+        _p->log = context->getSystem<log::System>();
     }
 }
 
@@ -61,7 +60,15 @@ std::shared_ptr<GLFWSystem> GLFWSystem::create(const std::shared_ptr<system::Con
 }
 
 bool GLFWSystem::isInitialized() const {
-    return _p->glfwInitialized;
+    auto& p = *_p;
+    std::call_once(p.start, [&p] {
+        if (glfwInit()) {
+            p.glfwInitialized = true;
+        } else if (auto logSystem = p.log.lock()) {
+            logSystem->print("vl::gl::GLFWSystem", "Cannot initialize GLFW", log::Type::Error);
+        }
+    });
+    return p.glfwInitialized;
 }
 
 } // namespace gl

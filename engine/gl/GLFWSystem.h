@@ -7,8 +7,9 @@
 namespace vl {
 namespace gl {
 
-//! Starts GLFW once for the engine context and stops it when the context lets the system go;
-//! every GLFW window must be destroyed before. Never ticked.
+//! Starts GLFW once for the engine context, when the first GLFW window is made, and stops it
+//! when the context lets the system go; every GLFW window must be destroyed before. Never
+//! ticked.
 class GLFWSystem : public system::ISystem {
 protected:
     GLFWSystem();
@@ -20,7 +21,8 @@ public:
     //! Makes the system; the GL layer's init() adds it to the context.
     static std::shared_ptr<GLFWSystem> create(const std::shared_ptr<system::Context>&);
 
-    //! Whether GLFW could be initialised.
+    //! Whether GLFW could be initialised; the first call (from the set-up thread, as for the
+    //! windows) starts it.
     bool isInitialized() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/gl/GLFWWindow.h"
 
+#include "engine/gl/GLFWSystem.h"
 #include "engine/gl/Init.h"
 
 #include "engine/core/Box.h"
@@ -225,6 +226,10 @@ void GLFWWindow::_init(const std::string& name, const math::Size2<int>& size,
     auto& p = *_p;
     p.context = context;
 
+    // GLFW starts with the context's first window.
+    if (auto glfw = context ? context->getSystem<GLFWSystem>() : nullptr) {
+        glfw->isInitialized();
+    }
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 1);
     glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
