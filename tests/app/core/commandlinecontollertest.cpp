@@ -132,14 +132,18 @@ TEST_F(CommandLine, RunsClearFirstThenTheRestInOrder) {
     hooks.runScriptFile = [&](const QString& path) {
         calls.push_back("run " + path.toStdString());
     };
+    hooks.releaseReadAhead = [&] { calls.push_back("release read-ahead"); };
     auto* controller = GetCommandLineContoller();
     ASSERT_TRUE(
         controller->SetCommandLineArgs({"prog", p("a.mov"), "-a", p("b.mov"), "-o", p("S.MVS"),
                                         "-f", p("folder"), "-r", "x.py", "--clearplaylist", "-l"}));
+    // The file read ahead while the window is built is the one opened first.
+    EXPECT_EQ(p("a.mov"), controller->FirstFileToOpen());
     controller->RunCommandLineArgs();
     EXPECT_EQ((std::vector<std::string>{"clear", "add a.mov 9", "add b.mov 9", "session S.MVS",
-                                        "folder folder 0", "run x.py"}),
+                                        "folder folder 0", "run x.py", "release read-ahead"}),
               calls);
     EXPECT_TRUE(controller->arguments().empty());
+    EXPECT_TRUE(controller->FirstFileToOpen().empty());
     EXPECT_EQ(p("S.MVS"), GetApplicationState()->lastUsedSessionFilePath);
 }
