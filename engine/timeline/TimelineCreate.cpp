@@ -212,9 +212,13 @@ createKeepingReaders(const file::Path& inputPath, const file::Path& inputAudioPa
             }
         }
 
+        // The probes are found again by the paths the clips give, which never carry a frame
+        // number for a movie: "shot24.mov" is no frame 24.
+        file::PathOptions movieNames;
+        movieNames.maxNumberDigits = 0;
         if (auto read = ioSystem->read(path, options.ioOptions)) {
             const io::Info info = read->getInfo().get();
-            probes.push_back({path, options.ioOptions, read});
+            probes.push_back({file::Path(path.get(), movieNames), options.ioOptions, read});
             read.reset();
 
             otio::SerializableObject::Retainer<otio::Track> videoTrack;
@@ -243,7 +247,8 @@ createKeepingReaders(const file::Path& inputPath, const file::Path& inputAudioPa
             if (!audioPath.get().empty()) {
                 if (auto audioRead = ioSystem->read(audioPath, options.ioOptions)) {
                     const io::Info audioInfo = audioRead->getInfo().get();
-                    probes.push_back({audioPath, options.ioOptions, audioRead});
+                    probes.push_back(
+                        {file::Path(audioPath.get(), movieNames), options.ioOptions, audioRead});
                     auto clip = new otio::Clip(
                         std::string(),
                         new otio::ExternalReference(audioPath.get(), audioInfo.audioTime),

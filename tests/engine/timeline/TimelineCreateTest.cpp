@@ -231,21 +231,25 @@ TEST(TimelineCreate, AMovieIsOpenedOnceForItsInformationAndItsFrames) {
     // The readers that learn the information serve the timeline's reads: opening a movie costs
     // the container, the decoders and their threads each time.
     struct Case {
+        std::string path;
         std::string audioPath;
         size_t opens;
     };
-    for (const Case& c : {Case{"", 1U}, Case{"/media/sound.fake", 2U}}) {
-        SCOPED_TRACE(c.audioPath);
+    // Names that end in digits too: a movie's name holds no frame number.
+    for (const Case& c :
+         {Case{"/media/clip.fake", "", 1U}, Case{"/media/clip.fake", "/media/sound.fake", 2U},
+          Case{"/media/clip_1080p24.fake", "", 1U},
+          Case{"/media/clip_0001.fake", "/media/sound_0001.fake", 2U}}) {
+        SCOPED_TRACE(c.path + " " + c.audioPath);
         auto context = makeContext();
         auto control = std::make_shared<test::FakeControl>();
         control->autoAnswer = true;
         context->getSystem<io::System>()->addPlugin(std::make_shared<test::FakePlugin>(control));
-        auto timeline =
-            Timeline::create(file::Path("/media/clip.fake"), file::Path(c.audioPath), context);
+        auto timeline = Timeline::create(file::Path(c.path), file::Path(c.audioPath), context);
         const auto video = timeline->getVideo(RationalTime(10, 24)).future.get();
         ASSERT_EQ(1U, video.layers.size());
         ASSERT_TRUE(video.layers[0].image);
-        EXPECT_EQ("/media/clip.fake", video.layers[0].image->getInfo().name);
+        EXPECT_EQ(c.path, video.layers[0].image->getInfo().name);
         const auto audio = timeline->getAudio(1).future.get();
         ASSERT_EQ(1U, audio.layers.size());
         EXPECT_TRUE(audio.layers[0].audio);
