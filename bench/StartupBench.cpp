@@ -189,7 +189,10 @@ int main(int argc, char** argv) {
                     dropFromFileCache(movie);
                 }
                 const EngineResult engine = engineFirstFrame(movie);
-                const std::string name = std::filesystem::path(program).filename().string();
+                // Builds compared side by side are told apart by the paths they were given.
+                const std::string name = programs.size() > 1
+                                             ? program
+                                             : std::filesystem::path(program).filename().string();
                 std::printf("%s %s  first frame %7.1f ms (engine log %6.0f ms)  resident after "
                             "10 s %6.1f MiB  engine player alone: first frame %7.1f ms (opened "
                             "in %6.1f ms)  ratio %4.2f\n",
