@@ -218,6 +218,10 @@ MainWindow::MainWindow(QWidget* parent)
         }
         GetCommandLineContoller()->RunCommandLineArgs();
         if (window) {
+            // The dialogs the first frame does not need: at once when nothing is opening,
+            // else after that frame (updateForNewFrame), at the latest a few seconds on.
+            const bool opening = GetMediaController()->currentMedia != nullptr;
+            QTimer::singleShot(opening ? 3000 : 0, window, &MainWindow::MakeDeferredDialogs);
             window->UpdateDevMenu();
             window->ui->colourGradingToolButton->hide();
             window->ShowSyncButton(false);
@@ -396,6 +400,10 @@ void MainWindow::updateForNewFrame() {
     ui->timelineSlider->update();
     ui->timelineContainer->update();
     frameChanged = true;
+    // The first frame is being shown: the dialogs it did not need are made once it is.
+    if (!preferencesDialog) {
+        QTimer::singleShot(0, this, &MainWindow::MakeDeferredDialogs);
+    }
 }
 
 void MainWindow::OnPasswordProtectedPDF() {

@@ -505,11 +505,22 @@ public:
     static std::function<void(const char* step)> constructionStepForTests;
 
     // --- dialogs (mainwindowdialogs.cpp) --------------------------------------------------------
-    //! Makes the long-lived dialogs once, in their fixed order.
+    //! Makes the long-lived dialogs once, in their fixed order, but for the two that the first
+    //! frame does not need (the preferences and the colour meter): those are made after it.
     void CreateDialogs();
+    //! Makes the preferences dialog and the colour meter, once, with their stored geometries:
+    //! after the first frame is shown, after a start without media, or at their first use.
+    void MakeDeferredDialogs();
+    //! Whether `name` (an object name) is one of the dialogs `MakeDeferredDialogs` makes.
+    static bool IsDeferredDialog(const QString& name);
+    //! The preferences dialog, made by the first call when it is not made yet.
+    PreferencesDialog* GetPreferencesDialog();
+    //! The colour meter, made by the first call when it is not made yet.
+    ColourMeterDialog* GetColourMeterDialog();
     //! Deletes them again, the last made first.
     void DeleteDialogs();
-    //! A dialog by the name its geometry is stored under ("script", "preferences", ...).
+    //! A dialog by the name its geometry is stored under ("script", "preferences", ...); null
+    //! for one not made yet (its geometry is restored when it is made).
     QWidget* dialogByGeometryName(const QString& name);
     //! Every dialog made, in the order made.
     std::vector<QWidget*> dialogs;
@@ -517,6 +528,7 @@ public:
     PlayListDialog* playListDialog = nullptr;
     ScriptDialog* scriptDialog = nullptr;
     ColourGlueDialog* colourGlueDialog = nullptr;
+    //! Null until made (`GetColourMeterDialog`).
     ColourMeterDialog* colourMeterDialog = nullptr;
     LoginDialog* loginDialog = nullptr;
     BusyDialog* busyDialog = nullptr;
@@ -539,6 +551,7 @@ public:
     GhostingDialog* ghostingDialog = nullptr;
     FileTransferAccountSelectionDialog* fileTransferAccountSelectionDialog = nullptr;
     OutputDeviceDialog* outputDeviceDialog = nullptr;
+    //! Null until made (`GetPreferencesDialog`).
     PreferencesDialog* preferencesDialog = nullptr;
     Video360Dialog* video360Dialog = nullptr;
     CompareDialog* compareDialog = nullptr;

@@ -176,7 +176,7 @@ TEST_F(TimelineStripMadeLaterTest, IsMadeWhenFirstShownWithWhatWasSetBefore) {
             for (int x = 0; x < image.width(); ++x) {
                 const QColor c = image.pixelColor(x, y);
                 saturated += std::max({c.red(), c.green(), c.blue()}) -
-                                     std::min({c.red(), c.green(), c.blue()}) >
+                                 std::min({c.red(), c.green(), c.blue()}) >
                              150;
             }
         }
