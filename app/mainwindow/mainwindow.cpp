@@ -23,6 +23,7 @@
 #include "app/transfer/downloadcontroller.h"
 #include "app/transfer/uploadcontroller.h"
 #include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/scripting/webmodule.h"
@@ -400,9 +401,16 @@ void MainWindow::updateForNewFrame() {
     ui->timelineSlider->update();
     ui->timelineContainer->update();
     frameChanged = true;
-    // The first frame is being shown: the dialogs it did not need are made once it is.
+    // The dialogs the first frame did not need are made once it is on screen: the viewer calls
+    // this while it paints, also for data that holds no image yet.
     if (!preferencesDialog) {
-        QTimer::singleShot(0, this, &MainWindow::MakeDeferredDialogs);
+        QTimer::singleShot(0, this, [this] {
+            const ViewController* viewer = ViewController::instance.get();
+            const GLWidget* target = viewer ? viewer->GetRenderTarget() : nullptr;
+            if (target && target->frameShown) {
+                MakeDeferredDialogs();
+            }
+        });
     }
 }
 
