@@ -505,11 +505,13 @@ public:
     static std::function<void(const char* step)> constructionStepForTests;
 
     // --- dialogs (mainwindowdialogs.cpp) --------------------------------------------------------
-    //! Makes the long-lived dialogs once, in their fixed order, but for the two that the first
-    //! frame does not need (the preferences and the colour meter): those are made after it.
+    //! Makes the long-lived dialogs once, in their fixed order, but for four that the first
+    //! frame does not need (the preferences, the colour meter, the legal notices and the
+    //! licences): those are made after it.
     void CreateDialogs();
-    //! Makes the preferences dialog and the colour meter, once, with their stored geometries:
-    //! after the first frame is shown, after a start without media, or at their first use.
+    //! Makes the preferences dialog, the colour meter, the legal notices and the licences, once,
+    //! with their stored geometries: after the first frame is shown, after a start without
+    //! media, or at the first use of one.
     void MakeDeferredDialogs();
     //! Whether `name` (an object name) is one of the dialogs `MakeDeferredDialogs` makes.
     static bool IsDeferredDialog(const QString& name);

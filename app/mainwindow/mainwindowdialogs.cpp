@@ -72,8 +72,6 @@ void MainWindow::CreateDialogs() {
     loginDialog = made(new LoginDialog);
     busyDialog = made(new BusyDialog(this));
     buddyListDialog = made(new BuddyListDialog);
-    legalDialog = made(new LegalDialog);
-    licenseDialog = made(new LicenseDialog);
     whatIsNewDialog = made(new WhatIsNewDialog);
     orvaneDialog = made(new OrvaneDialog);
     timeCodeDialog = made(new TimeCodeDialog);
@@ -140,6 +138,10 @@ void MainWindow::MakeDeferredDialogs() {
     preferencesDialog->SetupAudioObserver();
     colourMeterDialog = new ColourMeterDialog;
     dialogs.push_back(colourMeterDialog);
+    legalDialog = new LegalDialog;
+    dialogs.push_back(legalDialog);
+    licenseDialog = new LicenseDialog;
+    dialogs.push_back(licenseDialog);
     // The geometries the preferences hold for them, as the preferences load gives the others.
     ApplicationState* state = GetApplicationState();
     state->RestoreDialogGeometry("preferences");
@@ -147,7 +149,13 @@ void MainWindow::MakeDeferredDialogs() {
 }
 
 bool MainWindow::IsDeferredDialog(const QString& name) {
-    return name == QLatin1String("PreferencesDialog") || name == QLatin1String("ColourMeterDialog");
+    for (const char* deferred :
+         {"PreferencesDialog", "ColourMeterDialog", "LegalDialog", "LicenseDialog"}) {
+        if (name == QLatin1String(deferred)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 PreferencesDialog* MainWindow::GetPreferencesDialog() {

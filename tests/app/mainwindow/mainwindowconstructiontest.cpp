@@ -2,6 +2,8 @@
 
 #include "app/annotations/undoredomanager.h"
 #include "app/dialogs/busydialog.h"
+#include "app/dialogs/legaldialog.h"
+#include "app/dialogs/licensedialog.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/medianeighbours.h"
@@ -31,15 +33,13 @@ namespace {
 using mainwindowtest::WindowTest;
 
 // The long-lived dialogs in the order the window makes them: those its construction makes, then
-// the two it makes after the first frame.
+// the four it makes after the first frame.
 const char* const dialogOrder[] = {"PlayListDialog",
                                    "ScriptDialog",
                                    "ColourGlueDialog",
                                    "LoginDialog",
                                    "BusyDialog",
                                    "BuddyListDialog",
-                                   "LegalDialog",
-                                   "LicenseDialog",
                                    "WhatIsNewDialog",
                                    "OrvaneDialog",
                                    "TimeCodeDialog",
@@ -85,8 +85,10 @@ const char* const dialogOrder[] = {"PlayListDialog",
                                    "FileTransferBrowserDialog",
                                    "ColourPickerDialog",
                                    "PreferencesDialog",
-                                   "ColourMeterDialog"};
-const size_t deferredDialogs = 2;
+                                   "ColourMeterDialog",
+                                   "LegalDialog",
+                                   "LicenseDialog"};
+const size_t deferredDialogs = 4;
 
 // The singletons the construction makes, each asked whether it exists yet.
 const std::map<std::string, std::function<bool()>>& singletons() {
@@ -146,7 +148,7 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
         // busy dialog belongs to the window and the transfer dialogs to the playlist window.
         EXPECT_EQ(nullptr, window.preferencesDialog);
         EXPECT_EQ(nullptr, window.colourMeterDialog);
-        ASSERT_EQ(52U, window.dialogs.size());
+        ASSERT_EQ(50U, window.dialogs.size());
         window.MakeDeferredDialogs();
         ASSERT_EQ(54U, window.dialogs.size());
         std::set<QWidget*> distinct(window.dialogs.begin(), window.dialogs.end());
@@ -250,6 +252,7 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
         SCOPED_TRACE(c.what);
         MainWindow window;
         ASSERT_EQ(nullptr, window.preferencesDialog);
+        ASSERT_EQ(nullptr, window.legalDialog);
         ASSERT_EQ(nullptr, window.dialogByGeometryName("preferences"))
             << "a dialog not made is not made by the geometry lookup";
         QWidget* dialog = c.use(window);
@@ -257,8 +260,10 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
         EXPECT_STREQ(c.made, dialog->metaObject()->className());
         // Both exist now, once, after the others, and are the ones every later caller finds.
         ASSERT_EQ(54U, window.dialogs.size());
-        EXPECT_EQ(window.preferencesDialog, window.dialogs[52]);
-        EXPECT_EQ(window.colourMeterDialog, window.dialogs[53]);
+        EXPECT_EQ(window.preferencesDialog, window.dialogs[50]);
+        EXPECT_EQ(window.colourMeterDialog, window.dialogs[51]);
+        EXPECT_EQ(window.legalDialog, window.dialogs[52]);
+        EXPECT_EQ(window.licenseDialog, window.dialogs[53]);
         EXPECT_EQ(window.preferencesDialog, window.GetPreferencesDialog());
         EXPECT_EQ(window.colourMeterDialog, window.GetColourMeterDialog());
         EXPECT_EQ(window.preferencesDialog, window.dialogByGeometryName("preferences"));
