@@ -216,6 +216,9 @@ public:
     void LoadUserPreferences();
     bool LoadGlobalPreferences();
     void LoadPreferences();
+    //! Restores the stored geometry of one dialog made after the preferences loaded ("preferences",
+    //! "colourmeter", ...: the names the geometries are stored under).
+    void RestoreDialogGeometry(const char* dialogName);
 
     //! Default cache sizes for a machine with `totalMemory` bytes (-1 when unknown).
     struct CacheDefaults {

@@ -175,6 +175,24 @@ QSettings::Format iniFormat() {
     return QSettings::IniFormat;
 }
 
+//! Restores one dialog's stored geometry, in the store's "Main" group; nothing for a dialog
+//! not made yet (it asks again when it is made) or a geometry never stored.
+void restoreDialogGeometry(QSettings& store, const char* dialogName) {
+    auto& hooks = GetApplicationHooks();
+    QWidget* dialog = hooks.dialog ? hooks.dialog(dialogName) : nullptr;
+    if (!dialog) {
+        return;
+    }
+    const QByteArray block = store.value(QString(dialogName) + "_windowgeometry").toByteArray();
+    if (block.isEmpty()) {
+        return;
+    }
+    dialog->restoreGeometry(block);
+    if (dialog->windowState() != Qt::WindowNoState) {
+        dialog->setWindowState(Qt::WindowNoState);
+    }
+}
+
 } // namespace
 
 void ApplicationState::reportStoreError(const QSettings& store) {
@@ -455,20 +473,16 @@ void ApplicationState::LoadUserPreferences() {
     store.beginGroup("Main");
     ReadPreferences(&store, false);
 
-    if (hooks.dialog) {
-        for (const char* dialogName : dialogGeometryNames) {
-            const QByteArray block =
-                store.value(QString(dialogName) + "_windowgeometry").toByteArray();
-            QWidget* dialog = hooks.dialog(dialogName);
-            if (!dialog || block.isEmpty()) {
-                continue;
-            }
-            dialog->restoreGeometry(block);
-            if (dialog->windowState() != Qt::WindowNoState) {
-                dialog->setWindowState(Qt::WindowNoState);
-            }
-        }
+    for (const char* dialogName : dialogGeometryNames) {
+        restoreDialogGeometry(store, dialogName);
     }
+    store.endGroup();
+}
+
+void ApplicationState::RestoreDialogGeometry(const char* dialogName) {
+    QSettings store(iniFormat(), QSettings::UserScope, "mirelo", "DuruvaDezira");
+    store.beginGroup("Main");
+    restoreDialogGeometry(store, dialogName);
     store.endGroup();
 }
 

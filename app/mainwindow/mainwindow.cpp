@@ -23,6 +23,7 @@
 #include "app/transfer/downloadcontroller.h"
 #include "app/transfer/uploadcontroller.h"
 #include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/scripting/webmodule.h"
@@ -218,6 +219,10 @@ MainWindow::MainWindow(QWidget* parent)
         }
         GetCommandLineContoller()->RunCommandLineArgs();
         if (window) {
+            // The dialogs the first frame does not need: at once when nothing is opening,
+            // else after that frame (updateForNewFrame), at the latest a few seconds on.
+            const bool opening = GetMediaController()->currentMedia != nullptr;
+            QTimer::singleShot(opening ? 3000 : 0, window, &MainWindow::MakeDeferredDialogs);
             window->UpdateDevMenu();
             window->ui->colourGradingToolButton->hide();
             window->ShowSyncButton(false);
@@ -396,6 +401,17 @@ void MainWindow::updateForNewFrame() {
     ui->timelineSlider->update();
     ui->timelineContainer->update();
     frameChanged = true;
+    // The dialogs the first frame did not need are made once it is on screen: the viewer calls
+    // this while it paints, also for data that holds no image yet.
+    if (!preferencesDialog) {
+        QTimer::singleShot(0, this, [this] {
+            const ViewController* viewer = ViewController::instance.get();
+            const GLWidget* target = viewer ? viewer->GetRenderTarget() : nullptr;
+            if (target && target->frameShown) {
+                MakeDeferredDialogs();
+            }
+        });
+    }
 }
 
 void MainWindow::OnPasswordProtectedPDF() {

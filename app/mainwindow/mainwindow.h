@@ -43,6 +43,9 @@ class TimelineSlider;
 namespace vl::qtwidget {
 class TimelineWidget;
 }
+namespace vl::timeline {
+class Player;
+}
 
 // The long-lived dialogs the window makes once.
 class AudioChannelsDialog;
@@ -403,8 +406,14 @@ public:
     //! Gives the control strip its icons, style sheets, action groups with their drop-down
     //! menus, the volume control and the fonts.
     void setupControlStrip();
-    //! Makes the engine timeline strip: hidden, showing the first track only, in the fixed page.
+    //! Lays out the viewer area for the timeline strip, which is made by its first use.
     void setupTimelineStrip();
+    //! The engine timeline strip, made on the first call (hidden, showing the first track only,
+    //! in the fixed page, with the preferences and what was set for it so far); null when there
+    //! is no engine context to draw it with.
+    vl::qtwidget::TimelineWidget* TimelineStrip();
+    //! The player the strip shows, kept for a strip not made yet.
+    void SetTimelinePlayer(const std::shared_ptr<vl::timeline::Player>& player);
     //! Installs the application controller's menu hooks and the links that rebuild the menus,
     //! hand new players to the timeline strip and refresh it.
     void installMenuAndTimelineLinks();
@@ -447,9 +456,18 @@ public:
     //! Owned by `volumeAction` once it is put into it.
     VolumeWidget* volumeWidget = nullptr;
     QWidgetAction* volumeAction = nullptr;
-    //! Null when there is no engine context to draw it with.
+    //! Null until the strip is first shown or asked for (`TimelineStrip()`): a hidden strip
+    //! would make the window compose through OpenGL from its first paint on.
     vl::qtwidget::TimelineWidget* timelineWidget = nullptr;
     std::shared_ptr<vl::ui::Style> timelineStyle;
+    //! What the window set for the strip, given to it when it is made.
+    struct TimelineStripState {
+        std::weak_ptr<vl::timeline::Player> player;
+        std::vector<int> frameMarkers;
+        bool editable = false;
+        bool editAssociatedClips = true;
+        bool inputEnabled = true;
+    } timelineStripState;
 
     // neighbours the strips call, of the sync session and the asset-service features
     // (mainwindowstripneighbours.cpp: the least until those land)
@@ -487,11 +505,24 @@ public:
     static std::function<void(const char* step)> constructionStepForTests;
 
     // --- dialogs (mainwindowdialogs.cpp) --------------------------------------------------------
-    //! Makes the long-lived dialogs once, in their fixed order.
+    //! Makes the long-lived dialogs once, in their fixed order, but for four that the first
+    //! frame does not need (the preferences, the colour meter, the legal notices and the
+    //! licences): those are made after it.
     void CreateDialogs();
+    //! Makes the preferences dialog, the colour meter, the legal notices and the licences, once,
+    //! with their stored geometries: after the first frame is shown, after a start without
+    //! media, or at the first use of one.
+    void MakeDeferredDialogs();
+    //! Whether `name` (an object name) is one of the dialogs `MakeDeferredDialogs` makes.
+    static bool IsDeferredDialog(const QString& name);
+    //! The preferences dialog, made by the first call when it is not made yet.
+    PreferencesDialog* GetPreferencesDialog();
+    //! The colour meter, made by the first call when it is not made yet.
+    ColourMeterDialog* GetColourMeterDialog();
     //! Deletes them again, the last made first.
     void DeleteDialogs();
-    //! A dialog by the name its geometry is stored under ("script", "preferences", ...).
+    //! A dialog by the name its geometry is stored under ("script", "preferences", ...); null
+    //! for one not made yet (its geometry is restored when it is made).
     QWidget* dialogByGeometryName(const QString& name);
     //! Every dialog made, in the order made.
     std::vector<QWidget*> dialogs;
@@ -499,6 +530,7 @@ public:
     PlayListDialog* playListDialog = nullptr;
     ScriptDialog* scriptDialog = nullptr;
     ColourGlueDialog* colourGlueDialog = nullptr;
+    //! Null until made (`GetColourMeterDialog`).
     ColourMeterDialog* colourMeterDialog = nullptr;
     LoginDialog* loginDialog = nullptr;
     BusyDialog* busyDialog = nullptr;
@@ -521,6 +553,7 @@ public:
     GhostingDialog* ghostingDialog = nullptr;
     FileTransferAccountSelectionDialog* fileTransferAccountSelectionDialog = nullptr;
     OutputDeviceDialog* outputDeviceDialog = nullptr;
+    //! Null until made (`GetPreferencesDialog`).
     PreferencesDialog* preferencesDialog = nullptr;
     Video360Dialog* video360Dialog = nullptr;
     CompareDialog* compareDialog = nullptr;

@@ -1,5 +1,6 @@
 #include "app/mainwindow/mainwindow.h"
 
+#include "app/core/applicationstate.h"
 #include "app/dialogs/aboutbox.h"
 #include "app/dialogs/buddylistdialog.h"
 #include "app/dialogs/busydialog.h"
@@ -68,12 +69,9 @@ void MainWindow::CreateDialogs() {
     playListDialog = made(new PlayListDialog);
     scriptDialog = made(GetScriptDialog());
     colourGlueDialog = made(new ColourGlueDialog);
-    colourMeterDialog = made(new ColourMeterDialog);
     loginDialog = made(new LoginDialog);
     busyDialog = made(new BusyDialog(this));
     buddyListDialog = made(new BuddyListDialog);
-    legalDialog = made(new LegalDialog);
-    licenseDialog = made(new LicenseDialog);
     whatIsNewDialog = made(new WhatIsNewDialog);
     orvaneDialog = made(new OrvaneDialog);
     timeCodeDialog = made(new TimeCodeDialog);
@@ -90,16 +88,15 @@ void MainWindow::CreateDialogs() {
     ghostingDialog = made(new GhostingDialog);
     fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
     outputDeviceDialog = made(new OutputDeviceDialog);
-    preferencesDialog = made(new PreferencesDialog);
-    preferencesDialog->SetupAudioObserver();
     // The menu's ways to the preferences window and to its log reader.
     connect(findChild<QAction*>("actionPreferences"), &QAction::triggered, this, [this] {
-        preferencesDialog->UpdateUI();
-        OpenDialog(preferencesDialog);
-        preferencesDialog->UpdateUI();
+        PreferencesDialog* preferences = GetPreferencesDialog();
+        preferences->UpdateUI();
+        OpenDialog(preferences);
+        preferences->UpdateUI();
     });
-    connect(findChild<QAction*>("actionLog_Viewer"), &QAction::triggered, preferencesDialog,
-            &PreferencesDialog::ShowFileLogViewer);
+    connect(findChild<QAction*>("actionLog_Viewer"), &QAction::triggered, this,
+            [this] { GetPreferencesDialog()->ShowFileLogViewer(); });
     video360Dialog = made(new Video360Dialog);
     compareDialog = made(new CompareDialog);
     shotgunBrowserWindow = made(new ShotgunBrowserWindow);
@@ -130,6 +127,45 @@ void MainWindow::CreateDialogs() {
     fileTransferBrowserDialog = made(new FileTransferBrowserDialog(playListDialog));
     colourPickerDialog = made(new ColourPickerDialog);
     colourPickerDialog->hideAlphaControls = true;
+}
+
+void MainWindow::MakeDeferredDialogs() {
+    if (preferencesDialog) {
+        return;
+    }
+    preferencesDialog = new PreferencesDialog;
+    dialogs.push_back(preferencesDialog);
+    preferencesDialog->SetupAudioObserver();
+    colourMeterDialog = new ColourMeterDialog;
+    dialogs.push_back(colourMeterDialog);
+    legalDialog = new LegalDialog;
+    dialogs.push_back(legalDialog);
+    licenseDialog = new LicenseDialog;
+    dialogs.push_back(licenseDialog);
+    // The geometries the preferences hold for them, as the preferences load gives the others.
+    ApplicationState* state = GetApplicationState();
+    state->RestoreDialogGeometry("preferences");
+    state->RestoreDialogGeometry("colourmeter");
+}
+
+bool MainWindow::IsDeferredDialog(const QString& name) {
+    for (const char* deferred :
+         {"PreferencesDialog", "ColourMeterDialog", "LegalDialog", "LicenseDialog"}) {
+        if (name == QLatin1String(deferred)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+PreferencesDialog* MainWindow::GetPreferencesDialog() {
+    MakeDeferredDialogs();
+    return preferencesDialog;
+}
+
+ColourMeterDialog* MainWindow::GetColourMeterDialog() {
+    MakeDeferredDialogs();
+    return colourMeterDialog;
 }
 
 void MainWindow::DeleteDialogs() {

@@ -41,6 +41,12 @@ namespace {
 // that name, and their slots by theirs, so a dialog without the slot takes the call as nothing.
 
 QDialog* viewingDialog(const char* name) {
+    // A dialog the window makes after the first frame is made by its first use.
+    if (MainWindow::IsDeferredDialog(QLatin1String(name))) {
+        if (MainWindow* window = getMainWindow()) {
+            window->MakeDeferredDialogs();
+        }
+    }
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == QLatin1String(name)) {
             if (auto* dialog = qobject_cast<QDialog*>(widget)) {

@@ -62,9 +62,8 @@ void RunOrvaneJavaScript(std::string& script) {
 }
 
 void SetTimelinePlayer(const std::shared_ptr<vl::timeline::Player>& player) {
-    MainWindow* window = getMainWindow();
-    if (window && window->timelineWidget) {
-        window->timelineWidget->setPlayer(player);
+    if (MainWindow* window = getMainWindow()) {
+        window->SetTimelinePlayer(player);
     }
 }
 

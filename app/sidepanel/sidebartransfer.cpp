@@ -261,7 +261,7 @@ bool Sidebar::EnableClearTransferStatusMenu() {
 
 void Sidebar::ConfigureTransferAccounts() {
     MainWindow* window = getMainWindow();
-    PreferencesDialog* preferences = window ? window->preferencesDialog : nullptr;
+    PreferencesDialog* preferences = window ? window->GetPreferencesDialog() : nullptr;
     if (!preferences) {
         return;
     }

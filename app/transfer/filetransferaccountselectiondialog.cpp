@@ -1,6 +1,7 @@
 #include "app/transfer/filetransferaccountselectiondialog.h"
 
 #include "app/core/applicationstate.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/transfer/filetransferbrowserdialog.h"
 #include "app/transfer/transferaccountkinds.h"
 #include "app/transfer/transferbrowsercontroller.h"
@@ -126,6 +127,10 @@ void FileTransferAccountSelectionDialog::on_accountTable_cellDoubleClicked(int r
 }
 
 void FileTransferAccountSelectionDialog::on_pushButton_configureAccounts_clicked() {
+    // The window makes its preferences dialog after the first frame, or here at first use.
+    if (MainWindow* window = getMainWindow()) {
+        window->MakeDeferredDialogs();
+    }
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->objectName() == "PreferencesDialog") {
             widget->show();

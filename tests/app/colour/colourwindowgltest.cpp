@@ -59,7 +59,7 @@ protected:
 
 TEST_F(ColourWindow, TheMeterShowsTheColourUnderThePointer) {
     window->menuAction("actionColour_Meter")->trigger();
-    ColourMeterDialog* meter = window->colourMeterDialog;
+    ColourMeterDialog* meter = window->GetColourMeterDialog();
     ASSERT_TRUE(waitFor([&] { return meter->isVisible(); }));
     QTest::mouseMove(viewer, viewerCentre());
     auto* red = meter->findChild<QLabel*>("label_R");

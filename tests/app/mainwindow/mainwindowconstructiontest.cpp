@@ -2,10 +2,14 @@
 
 #include "app/annotations/undoredomanager.h"
 #include "app/dialogs/busydialog.h"
+#include "app/dialogs/legaldialog.h"
+#include "app/dialogs/licensedialog.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/medianeighbours.h"
+#include "app/preferences/preferencesdialog.h"
 #include "app/viewing/colourgluedialog.h"
+#include "app/viewing/colourmeterdialog.h"
 #include "app/viewing/colourpickerdialog.h"
 
 #include "ui_mainwindow.h"
@@ -18,7 +22,9 @@
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTest>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -26,16 +32,14 @@ namespace {
 
 using mainwindowtest::WindowTest;
 
-// The long-lived dialogs in the order the window makes them.
+// The long-lived dialogs in the order the window makes them: those its construction makes, then
+// the four it makes after the first frame.
 const char* const dialogOrder[] = {"PlayListDialog",
                                    "ScriptDialog",
                                    "ColourGlueDialog",
-                                   "ColourMeterDialog",
                                    "LoginDialog",
                                    "BusyDialog",
                                    "BuddyListDialog",
-                                   "LegalDialog",
-                                   "LicenseDialog",
                                    "WhatIsNewDialog",
                                    "OrvaneDialog",
                                    "TimeCodeDialog",
@@ -52,7 +56,6 @@ const char* const dialogOrder[] = {"PlayListDialog",
                                    "GhostingDialog",
                                    "FileTransferAccountSelectionDialog",
                                    "OutputDeviceDialog",
-                                   "PreferencesDialog",
                                    "Video360Dialog",
                                    "CompareDialog",
                                    "ShotgunBrowserWindow",
@@ -80,7 +83,12 @@ const char* const dialogOrder[] = {"PlayListDialog",
                                    "FileTransferUploadAuthDialog",
                                    "FileTransferDownloadAuthDialog",
                                    "FileTransferBrowserDialog",
-                                   "ColourPickerDialog"};
+                                   "ColourPickerDialog",
+                                   "PreferencesDialog",
+                                   "ColourMeterDialog",
+                                   "LegalDialog",
+                                   "LicenseDialog"};
+const size_t deferredDialogs = 4;
 
 // The singletons the construction makes, each asked whether it exists yet.
 const std::map<std::string, std::function<bool()>>& singletons() {
@@ -123,7 +131,8 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
         MainWindow::constructionStepForTests = nullptr;
 
         std::vector<std::string> expected = {"form", "pages"};
-        expected.insert(expected.end(), std::begin(dialogOrder), std::end(dialogOrder));
+        expected.insert(expected.end(), std::begin(dialogOrder),
+                        std::end(dialogOrder) - deferredDialogs);
         expected.insert(expected.end(), {"dialogs", "colour and text links", "browsers",
                                          "preferences", "strips", "start-up state", "menus",
                                          "output device", "note and browser places", "analytics"});
@@ -137,6 +146,10 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
 
         // Each dialog is a real dialog under its class's name, with a title, made once; only the
         // busy dialog belongs to the window and the transfer dialogs to the playlist window.
+        EXPECT_EQ(nullptr, window.preferencesDialog);
+        EXPECT_EQ(nullptr, window.colourMeterDialog);
+        ASSERT_EQ(50U, window.dialogs.size());
+        window.MakeDeferredDialogs();
         ASSERT_EQ(54U, window.dialogs.size());
         std::set<QWidget*> distinct(window.dialogs.begin(), window.dialogs.end());
         EXPECT_EQ(54U, distinct.size());
@@ -191,6 +204,77 @@ TEST_F(MainWindowConstruction, LoadsThePreferencesOnlyOnceTheDialogsExist) {
     // The shortcut lists are built from the window's menus.
     EXPECT_FALSE(GetApplicationState()->defaultKeyboardShortCuts.empty());
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+}
+
+TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrAfterStart) {
+    // Their stored places reach them when they are made, as the loaded ones reach the others.
+    QDialog sample;
+    sample.setGeometry(130, 150, 300, 200);
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    store.beginGroup("Main");
+    store.setValue("preferences_windowgeometry", sample.saveGeometry());
+    sample.setGeometry(210, 230, 300, 200);
+    store.setValue("colourmeter_windowgeometry", sample.saveGeometry());
+    store.endGroup();
+    store.sync();
+
+    const struct {
+        const char* what;
+        std::function<QWidget*(MainWindow&)> use;
+        const char* made;
+    } cases[] = {
+        {"the preferences command",
+         [](MainWindow& w) -> QWidget* {
+             w.ui->actionPreferences->trigger();
+             return w.preferencesDialog;
+         },
+         "PreferencesDialog"},
+        {"the colour meter command",
+         [](MainWindow& w) -> QWidget* {
+             w.ui->actionColour_Meter->trigger();
+             return w.colourMeterDialog;
+         },
+         "ColourMeterDialog"},
+        {"the preferences accessor",
+         [](MainWindow& w) -> QWidget* { return w.GetPreferencesDialog(); }, "PreferencesDialog"},
+        {"the colour meter accessor",
+         [](MainWindow& w) -> QWidget* { return w.GetColourMeterDialog(); }, "ColourMeterDialog"},
+        {"the start-up shot without media",
+         [](MainWindow& w) -> QWidget* {
+             for (int i = 0; i < 20 && !w.preferencesDialog; ++i) {
+                 QTest::qWait(10);
+             }
+             return w.preferencesDialog;
+         },
+         "PreferencesDialog"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MainWindow window;
+        ASSERT_EQ(nullptr, window.preferencesDialog);
+        ASSERT_EQ(nullptr, window.legalDialog);
+        ASSERT_EQ(nullptr, window.dialogByGeometryName("preferences"))
+            << "a dialog not made is not made by the geometry lookup";
+        QWidget* dialog = c.use(window);
+        ASSERT_NE(nullptr, dialog);
+        EXPECT_STREQ(c.made, dialog->metaObject()->className());
+        // Both exist now, once, after the others, and are the ones every later caller finds.
+        ASSERT_EQ(54U, window.dialogs.size());
+        EXPECT_EQ(window.preferencesDialog, window.dialogs[50]);
+        EXPECT_EQ(window.colourMeterDialog, window.dialogs[51]);
+        EXPECT_EQ(window.legalDialog, window.dialogs[52]);
+        EXPECT_EQ(window.licenseDialog, window.dialogs[53]);
+        EXPECT_EQ(window.preferencesDialog, window.GetPreferencesDialog());
+        EXPECT_EQ(window.colourMeterDialog, window.GetColourMeterDialog());
+        EXPECT_EQ(window.preferencesDialog, window.dialogByGeometryName("preferences"));
+        EXPECT_EQ(window.colourMeterDialog, window.dialogByGeometryName("colourmeter"));
+        window.MakeDeferredDialogs();
+        EXPECT_EQ(54U, window.dialogs.size());
+        EXPECT_EQ(QPoint(130, 150), window.preferencesDialog->geometry().topLeft());
+        EXPECT_EQ(QPoint(210, 230), window.colourMeterDialog->geometry().topLeft());
+        window.preferencesDialog->hide();
+        window.colourMeterDialog->hide();
+    }
 }
 
 TEST_F(MainWindowConstruction, LaysOutTheViewerStackAndTheSidePanel) {

@@ -141,7 +141,7 @@ TEST_F(RestartPrompt, ChineseAsksInChineseAndACancelledCloseKeepsTheDrawings) {
     GetDisplayStore()->AddDisplayEntry(square, false);
     GetApplicationState()->showCloseConfirmation = true;
 
-    PreferencesDialog* dialog = window->preferencesDialog;
+    PreferencesDialog* dialog = window->GetPreferencesDialog();
     ASSERT_NE(nullptr, dialog);
     QComboBox* language = dialog->form()->comboBox_Language;
     // Yes to the restart, then No to the close question.
@@ -175,7 +175,7 @@ TEST_F(RestartPrompt, ChineseAsksInChineseAndACancelledCloseKeepsTheDrawings) {
 
 TEST_F(RestartPrompt, TheMenuOpensTheWindowAndItsLogReader) {
     auto window = std::make_unique<MainWindow>();
-    PreferencesDialog* dialog = window->preferencesDialog;
+    PreferencesDialog* dialog = window->GetPreferencesDialog();
     ASSERT_NE(nullptr, dialog);
     GetApplicationState()->thumbnailFrameIndex = 61;
     window->findChild<QAction*>("actionPreferences")->trigger();

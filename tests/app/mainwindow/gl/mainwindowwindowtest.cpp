@@ -286,7 +286,7 @@ TEST_F(MainWindowOnScreen, TheColourMeterIsRefreshedByTheViewerOnlyWhileItIsShow
     GLWidget* viewer = view->GetRenderTarget();
     view->SetCurrentDrawingTool(0);
     view->previousPointerPosition = QPoint(60, 40);
-    ColourMeterDialog* meter = window.colourMeterDialog;
+    ColourMeterDialog* meter = window.GetColourMeterDialog();
     ASSERT_NE(nullptr, meter);
     int refreshCount = 0;
     QObject::connect(meter, &ColourMeterDialog::updateUINow, [&refreshCount] { ++refreshCount; });

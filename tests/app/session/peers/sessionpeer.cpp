@@ -93,7 +93,7 @@ struct SessionPeer {
         }
         open->trigger();
         QApplication::processEvents();
-        PreferencesDialog* dialog = window->preferencesDialog;
+        PreferencesDialog* dialog = window->GetPreferencesDialog();
         auto* tabs = named<QTabWidget>(dialog, "tabWidget");
         if (!dialog || !dialog->isVisible() || !tabs) {
             return nullptr;
@@ -107,7 +107,7 @@ struct SessionPeer {
     }
 
     bool servers(const QList<QByteArray>& words) {
-        PreferencesDialog* dialog = window->preferencesDialog;
+        PreferencesDialog* dialog = window->GetPreferencesDialog();
         auto* useSync = named<QCheckBox>(dialog, "checkBoxAltSyncServer");
         auto* syncServer = named<QLineEdit>(dialog, "lineEditAltSyncServer");
         auto* syncPort = named<QSpinBox>(dialog, "spinBoxAltSyncPort");

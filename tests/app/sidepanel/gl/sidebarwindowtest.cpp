@@ -297,7 +297,7 @@ TEST_F(SidebarWindow, ExportingChosenAnnotationsWritesEachItemsFramesThenGoesBac
 }
 
 TEST_F(SidebarWindow, TransferAccountSettingsOpenOnTheirPageFoundByItsTitle) {
-    PreferencesDialog* preferences = window->preferencesDialog;
+    PreferencesDialog* preferences = window->GetPreferencesDialog();
     ASSERT_NE(preferences, nullptr);
     auto* tabs = preferences->findChild<QTabWidget*>("tabWidget");
     ASSERT_NE(tabs, nullptr);
