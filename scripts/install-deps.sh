@@ -32,13 +32,36 @@ PACKAGES=(
 # Debian's npm comes apart from nodejs; a nodejs that carries its own npm needs none.
 if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi
 
-# The Azure blob emulator and its client library for the upload tests, pinned in tests/.
+# The Azure blob emulator and its client library for the upload tests, pinned in tests/. They are
+# installed once per lock file into a cache folder shared by every checkout on the machine (a CI
+# run clones afresh each time, and installing the 462 packages takes a minute on 2 cores), and
+# tests/node_modules links to it.
 install_test_services() {
-  local tests_dir
+  local tests_dir lock_hash cache_root cache
   tests_dir="$(cd "$(dirname "$0")/../tests" && pwd)"
-  if [ ! -d "$tests_dir/node_modules/azurite" ]; then
-    (cd "$tests_dir" && npm ci --no-audit --no-fund --ignore-scripts)
+  if [ -d "$tests_dir/node_modules/azurite" ]; then
+    return
   fi
+  lock_hash=$(sha256sum "$tests_dir/package-lock.json" | cut -c1-16)
+  cache_root=/var/cache/mirelo-npm
+  if ! { mkdir -p "$cache_root" 2>/dev/null && [ -w "$cache_root" ]; }; then
+    cache_root="$HOME/.cache/mirelo-npm"
+    mkdir -p "$cache_root"
+  fi
+  cache="$cache_root/$lock_hash"
+  if [ ! -d "$cache/node_modules/azurite" ]; then
+    # Installed beside the cache entry and renamed into place, so a run beside this one never
+    # finds half an installation.
+    local scratch
+    scratch=$(mktemp -d "$cache_root/.install.XXXXXX")
+    cp "$tests_dir/package.json" "$tests_dir/package-lock.json" "$scratch/"
+    (cd "$scratch" && npm ci --no-audit --no-fund --ignore-scripts --prefer-offline)
+    if ! mv -T "$scratch" "$cache" 2>/dev/null; then
+      rm -rf "$scratch"
+    fi
+  fi
+  rm -rf "$tests_dir/node_modules"
+  ln -s "$cache/node_modules" "$tests_dir/node_modules"
 }
 
 missing=()
