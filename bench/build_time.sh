@@ -34,14 +34,15 @@ if ! [[ "$cores" =~ ^[1-9][0-9]*$ ]] || ! [[ "$first" =~ ^[0-9]+$ ]] ||
   exit 2
 fi
 
-# Install what is missing first, so the timed phases hold no package downloads.
-bash "$src/scripts/install-deps.sh"
-
 work=$(mktemp -d /tmp/mirelo-build-time.XXXXXX)
 cleanup() { if [ "$keep" = 0 ]; then rm -rf "$work"; else echo "clone kept in $work"; fi; }
 trap cleanup EXIT
 git clone -q "$src" "$work/src"
 git -C "$work/src" checkout -q --detach "$(git -C "$src" rev-parse "$rev")"
+
+# Install what is missing first, so the timed phases hold no package downloads: the clone's own
+# script, which also fetches the test services' npm packages into the clone's tests/ folder.
+bash "$work/src/scripts/install-deps.sh"
 build="$work/src/build"
 
 export CCACHE_DISABLE=1

@@ -57,11 +57,21 @@ endif()
 # program is position-independent code as Qt's programs must be, so that one precompiled header
 # fits the programs with Qt and those without.
 set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1> -fPIC)
+# GCC collects its garbage each time its heap grew by a part since the last collection; in the
+# test programs' large batches, unoptimised, that took a seventh of the compile time. Test code
+# lets the heap grow to half a gigabyte first (a batch then peaks at about 1.2 GB instead of 1).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND MIRELO_TEST_OPTIONS "SHELL:--param ggc-min-expand=100"
+        "SHELL:--param ggc-min-heapsize=524288")
+endif()
 
 # The headers nearly every test file includes, precompiled once per set and shared by the test
-# programs of that set: "plain" for the engine's tests, "qt" for the application's.
+# programs of that set: "plain" for the engine's tests, "qt" for the application's. Only headers
+# most files use: every file that includes the set pays for the templates its headers leave to
+# instantiate at the end of the file (nlohmann-json, which few test files use, cost a second per
+# batch).
 set(MIRELO_TEST_PCH_plain
-    <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp>
+    <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <fstream> <functional> <future> <map> <memory> <mutex> <optional> <random>
     <set> <sstream> <string> <thread> <vector>)
@@ -193,6 +203,9 @@ function(vl_add_fuzzer name)
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     else()
+        # Test code as the test programs are: the target's own file without optimisation, the
+        # code it feeds keeping the build's flags in its libraries.
+        target_compile_options(${name} PRIVATE ${MIRELO_TEST_OPTIONS})
         # The seed and mutation runner, compiled once for every fuzz target.
         if(NOT TARGET mirelo_fuzz_main)
             add_library(mirelo_fuzz_main STATIC "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzMain.cpp")

@@ -18,6 +18,12 @@
 #include <stdexcept>
 #include <string>
 
+// Defined (by support/sharedglcontexts.cpp) in the offscreen test programs whose cases load the
+// web module.
+extern "C" {
+__attribute__((weak)) extern const bool mirelo_app_test_shares_gl_contexts;
+}
+
 namespace {
 
 std::filesystem::path gHome;
@@ -165,9 +171,15 @@ int main(int argc, char** argv) {
 #endif
     // Qt WebEngine refuses to start as root with its sandbox on. Loaded after the application
     // object (with the web module), it draws through the shared OpenGL context, as in the
-    // program.
+    // program. That context loads the GL driver as the application object starts, a fifth of a
+    // second of every process: the offscreen programs without the web module go without it.
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+#if defined(MIRELO_APP_TEST_GL)
+    const bool shareContexts = true;
+#else
+    const bool shareContexts = &mirelo_app_test_shares_gl_contexts != nullptr;
+#endif
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, shareContexts);
     int result = 0;
     if (listOnly) {
         result = RUN_ALL_TESTS();

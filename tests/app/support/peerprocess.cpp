@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <utility>
 
 namespace mirelo::apptest {
@@ -52,20 +53,28 @@ PeerProcess::~PeerProcess() {
 }
 
 QByteArray PeerProcess::answer(int ms) {
-    QByteArray line;
+    std::optional<QByteArray> line;
     mirelo::test::waitUntil(
         [&] {
             while (process.canReadLine()) {
                 const QByteArray read = process.readLine().trimmed();
-                if (read.startsWith(">> ")) {
-                    line = read.mid(3);
-                    return true;
+                if (!read.startsWith(">> ")) {
+                    continue;
                 }
+                if (late > 0) {
+                    --late;
+                    continue;
+                }
+                line = read.mid(3);
+                return true;
             }
             return !running();
         },
         ms);
-    return line;
+    if (!line && running()) {
+        ++late;
+    }
+    return line.value_or(QByteArray());
 }
 
 QByteArray PeerProcess::command(const QByteArray& line) {

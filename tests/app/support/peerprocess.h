@@ -29,10 +29,14 @@ public:
     PeerProcess& operator=(const PeerProcess&) = delete;
 
     //! The next reply line, empty after the time-out or once the peer has ended. The test's own
-    //! event loop runs meanwhile (a server of the test may answer on it).
-    QByteArray answer(int ms = 10000);
+    //! event loop runs meanwhile (a server of the test may answer on it). The replies of commands
+    //! that timed out are skipped when they come late, so each reply goes with its own command.
+    QByteArray answer(int ms = commandBoundMs);
     //! Sends one command line and waits for its reply.
     QByteArray command(const QByteArray& line);
+    //! How long a command may take: a player on a loaded two-core machine, drawing in software
+    //! and decoding as it plays, can take seconds over one; the peers' own waits are shorter.
+    static constexpr int commandBoundMs = 30000;
     //! The peer's "state" reply.
     QJsonObject state();
     //! The milliseconds until the peer's state meets the condition, polled; -1 when it did not
@@ -45,6 +49,10 @@ public:
     mirelo::test::TempDir dir;
     QProcess process;
     bool started = false;
+
+private:
+    //! Replies still owed by commands that timed out.
+    int late = 0;
 };
 
 //! The pixels red in the second picture that were not red in the first.

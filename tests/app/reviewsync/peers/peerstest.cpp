@@ -52,7 +52,7 @@ public:
 };
 
 //! One participant: the peer program started as a new user starts the player, on the test's
-//! display, with the two demo movies.
+//! display, with the two players' movies (the demo movies made small).
 class Peer : public mirelo::apptest::PeerProcess {
 public:
     Peer(const QString& name, const QStringList& identity)
@@ -68,7 +68,7 @@ public:
 
 private:
     static QString movie(int n) {
-        return QString(MIRELO_DEMO_MOVIES) + "/test_video_" + QString::number(n) + ".mov";
+        return QString(MIRELO_PEER_MOVIES) + "/test_video_" + QString::number(n) + ".mov";
     }
 };
 

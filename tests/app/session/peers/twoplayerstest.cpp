@@ -105,7 +105,7 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
     const QByteArray servers = "servers " + QByteArray::number(server.port) +
                                " https://vexa.localhost:" + QByteArray::number(webApi.port());
 
-    const QString movies = MIRELO_DEMO_MOVIES;
+    const QString movies = MIRELO_PEER_MOVIES;
     Player host("anna", certificates.caPath(),
                 {"--at", "0", movies + "/test_video_1.mov", movies + "/test_video_2.mov"});
     Player guest("ben", certificates.caPath(), {"--at", "720"});
