@@ -43,9 +43,6 @@ class TimelineSlider;
 namespace vl::qtwidget {
 class TimelineWidget;
 }
-namespace vl::timeline {
-class Player;
-}
 
 // The long-lived dialogs the window makes once.
 class AudioChannelsDialog;
@@ -406,14 +403,8 @@ public:
     //! Gives the control strip its icons, style sheets, action groups with their drop-down
     //! menus, the volume control and the fonts.
     void setupControlStrip();
-    //! Lays out the viewer area for the timeline strip, which is made by its first use.
+    //! Makes the engine timeline strip: hidden, showing the first track only, in the fixed page.
     void setupTimelineStrip();
-    //! The engine timeline strip, made on the first call (hidden, showing the first track only,
-    //! in the fixed page, with the preferences and what was set for it so far); null when there
-    //! is no engine context to draw it with.
-    vl::qtwidget::TimelineWidget* TimelineStrip();
-    //! The player the strip shows, kept for a strip not made yet.
-    void SetTimelinePlayer(const std::shared_ptr<vl::timeline::Player>& player);
     //! Installs the application controller's menu hooks and the links that rebuild the menus,
     //! hand new players to the timeline strip and refresh it.
     void installMenuAndTimelineLinks();
@@ -456,18 +447,9 @@ public:
     //! Owned by `volumeAction` once it is put into it.
     VolumeWidget* volumeWidget = nullptr;
     QWidgetAction* volumeAction = nullptr;
-    //! Null until the strip is first shown or asked for (`TimelineStrip()`): a hidden strip
-    //! would make the window compose through OpenGL from its first paint on.
+    //! Null when there is no engine context to draw it with.
     vl::qtwidget::TimelineWidget* timelineWidget = nullptr;
     std::shared_ptr<vl::ui::Style> timelineStyle;
-    //! What the window set for the strip, given to it when it is made.
-    struct TimelineStripState {
-        std::weak_ptr<vl::timeline::Player> player;
-        std::vector<int> frameMarkers;
-        bool editable = false;
-        bool editAssociatedClips = true;
-        bool inputEnabled = true;
-    } timelineStripState;
 
     // neighbours the strips call, of the sync session and the asset-service features
     // (mainwindowstripneighbours.cpp: the least until those land)

@@ -319,7 +319,6 @@ void MainWindow::updateUI() {
     if (timelineWidget) {
         timelineWidget->setFrameMarkers(markers);
     }
-    timelineStripState.frameMarkers = std::move(markers);
 
     setWindowTitle(media->GetCurrentMovieName());
 
@@ -383,7 +382,6 @@ void MainWindow::UpdateMenuItems() {
 
     const bool mayControl = !inSession || host || state->GuestCanControl();
     const bool mayChangeVolume = !inSession || host || state->GuestCanControlVolume();
-    timelineStripState.inputEnabled = mayControl;
     if (timelineWidget) {
         vl::timelineui::ItemOptions options = timelineWidget->itemOptions();
         options.inputEnabled = mayControl;

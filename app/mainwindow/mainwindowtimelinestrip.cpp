@@ -33,19 +33,11 @@ vl::image::Color4f brighter(const vl::image::Color4f& colour, float amount) {
 } // namespace
 
 void MainWindow::setupTimelineStrip() {
-    // The strip itself is made when it is first shown (or asked for): until then the window
-    // holds no OpenGL widget of its own and is composed without OpenGL.
-    UpdateTimelineLayout();
-}
-
-vl::qtwidget::TimelineWidget* MainWindow::TimelineStrip() {
-    if (timelineWidget) {
-        return timelineWidget;
-    }
     auto context = GetVlrController()->GetContext();
     if (!context) {
         // Nothing can draw the strip: the plain slider stays the only timeline.
-        return nullptr;
+        UpdateTimelineLayout();
+        return;
     }
     timelineStyle = vl::ui::Style::create(context);
     const QPalette colours = palette();
@@ -86,28 +78,7 @@ vl::qtwidget::TimelineWidget* MainWindow::TimelineStrip() {
     timelineWidget->hide();
     connect(timelineWidget, &vl::qtwidget::TimelineWidget::timeScrubbed, this,
             &MainWindow::timelineWidgetTimeScrubbed, Qt::DirectConnection);
-
-    // What was set while there was no strip.
-    const TimelineStripState& state = timelineStripState;
-    timelineWidget->setEditable(state.editable);
-    vl::timelineui::ItemOptions items = timelineWidget->itemOptions();
-    items.editAssociatedClips = state.editAssociatedClips;
-    items.inputEnabled = state.inputEnabled;
-    timelineWidget->setItemOptions(items);
-    timelineWidget->setFrameMarkers(state.frameMarkers);
-    if (auto player = state.player.lock()) {
-        timelineWidget->setPlayer(player);
-    }
-    // The preferences, which also put it into its page.
-    updateTimelineWidgetSettings();
-    return timelineWidget;
-}
-
-void MainWindow::SetTimelinePlayer(const std::shared_ptr<vl::timeline::Player>& player) {
-    timelineStripState.player = player;
-    if (timelineWidget) {
-        timelineWidget->setPlayer(player);
-    }
+    UpdateTimelineLayout();
 }
 
 void MainWindow::UpdateTimelineLayout() {
@@ -166,8 +137,7 @@ void MainWindow::updateTimelineWidgetSettings() {
 }
 
 void MainWindow::updateTimelineWidgetVisibility() {
-    // Without an engine context there is never a strip, and the slider stays as it is.
-    if (!viewerStack || (!timelineWidget && !GetVlrController()->GetContext())) {
+    if (!timelineWidget || !viewerStack) {
         return;
     }
     ApplicationState* state = GetApplicationState();
@@ -184,13 +154,9 @@ void MainWindow::updateTimelineWidgetVisibility() {
         slider = !state->visualTimelineShow;
         strip = state->visualTimelineShow;
     }
-    // The strip is made when it is first to show.
-    vl::qtwidget::TimelineWidget* shown = strip ? TimelineStrip() : timelineWidget;
     ui->timelineContainer->setVisible(slider);
     ui->timelineSlider->setVisible(slider);
-    if (shown) {
-        shown->setVisible(strip);
-    }
+    timelineWidget->setVisible(strip);
 }
 
 bool MainWindow::IsTimelineWidgetVisible() const {
@@ -206,14 +172,12 @@ void MainWindow::on_visualTimelineToolButton_clicked() {
 }
 
 void MainWindow::on_actionEdit_Timeline_triggered(bool on) {
-    timelineStripState.editable = on;
     if (timelineWidget) {
         timelineWidget->setEditable(on);
     }
 }
 
 void MainWindow::on_actionEdit_Associated_Clips_triggered(bool on) {
-    timelineStripState.editAssociatedClips = on;
     if (timelineWidget) {
         vl::timelineui::ItemOptions options = timelineWidget->itemOptions();
         options.editAssociatedClips = on;

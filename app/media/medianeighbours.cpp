@@ -62,8 +62,9 @@ void RunOrvaneJavaScript(std::string& script) {
 }
 
 void SetTimelinePlayer(const std::shared_ptr<vl::timeline::Player>& player) {
-    if (MainWindow* window = getMainWindow()) {
-        window->SetTimelinePlayer(player);
+    MainWindow* window = getMainWindow();
+    if (window && window->timelineWidget) {
+        window->timelineWidget->setPlayer(player);
     }
 }
 

@@ -1,6 +1,6 @@
-// The engine timeline strip of the main window: made by its first use, its layout for each
-// timeline style, the preferences pushed into it, its visibility against the plain slider,
-// scrubbing, and the window on a real movie.
+// The engine timeline strip of the main window: its layout for each timeline style, the
+// preferences pushed into it, its visibility against the plain slider, scrubbing, and the
+// window on a real movie.
 #include "stripfixture.h"
 
 #include "app/media/mediapdf.h"
@@ -20,7 +20,6 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -65,7 +64,7 @@ protected:
             return;
         }
         makeWindow();
-        ASSERT_TRUE(window->TimelineStrip());
+        ASSERT_TRUE(window->timelineWidget);
         // The viewer page stands in until the viewer is made by the window.
         if (window->viewerStack->count() < 2) {
             window->viewerStack->addWidget(new QWidget);
@@ -97,96 +96,7 @@ protected:
 
 } // namespace
 
-class TimelineStripMadeLaterTest : public StripWindowTest {};
-
-TEST_F(TimelineStripMadeLaterTest, IsMadeWhenFirstShownWithWhatWasSetBefore) {
-    if (IsSkipped()) {
-        return;
-    }
-    const std::string path = generatedMovie();
-    makeWindow();
-    // A hidden strip is not made, so the window holds no OpenGL widget of its own.
-    EXPECT_EQ(nullptr, window->timelineWidget);
-    EXPECT_EQ(nullptr, window->findChild<vl::qtwidget::TimelineWidget*>());
-    EXPECT_EQ(window->timelinePage, window->viewerStack->parentWidget());
-    // A plain page stands in for the viewer: the viewer's own window outlives this window, and
-    // once shown it cannot be put into the next test's window.
-    if (window->viewerStack->count() > 1) {
-        QWidget* viewer = window->viewerStack->widget(1);
-        window->viewerStack->removeWidget(viewer);
-        viewer->setParent(nullptr);
-    }
-    window->viewerStack->addWidget(new QWidget);
-
-    // Switches, a preference, frame markers and a player, all before the strip exists.
-    std::shared_ptr<vl::timeline::Player> player;
-    if (!path.empty()) {
-        Movie* movie = GetPlaylistController()->NewMovie(path);
-        movie->filePath = path;
-        movie->isMovieFile = true;
-        ASSERT_TRUE(GetMediaController()->LoadMedia(movie->id, 0));
-        player = GetMediaController()->GetEnginePlayer();
-        ASSERT_TRUE(player);
-    }
-    window->on_actionEdit_Timeline_triggered(true);
-    window->on_actionEdit_Associated_Clips_triggered(false);
-    window->timelineStripState.frameMarkers = {3, 7};
-    ApplicationState* state = GetApplicationState();
-    state->visualTimelineStyle = 2;
-    window->updateTimelineWidgetSettings();
-    window->viewerStack->setCurrentIndex(1);
-    // The refreshes while it stays hidden do not make it.
-    window->updateTimelineWidgetVisibility();
-    RefreshForMedia("timelineWidgetVisibility");
-    EXPECT_EQ(nullptr, window->timelineWidget);
-
-    // A user turns it on.
-    window->ui->visualTimelineToolButton->click();
-    vl::qtwidget::TimelineWidget* strip = window->timelineWidget;
-    ASSERT_NE(nullptr, strip);
-    EXPECT_TRUE(window->IsTimelineWidgetVisible());
-    EXPECT_TRUE(window->ui->timelineSlider->isHidden());
-    EXPECT_TRUE(strip->isEditable());
-    EXPECT_FALSE(strip->itemOptions().editAssociatedClips);
-    EXPECT_EQ((std::vector<int>{3, 7}), strip->frameMarkers());
-    // All tracks: the strip and the viewer stack share the splitter.
-    EXPECT_TRUE(strip->displayOptions().tracks.empty());
-    EXPECT_EQ(window->timelineSplitter, strip->parentWidget());
-    EXPECT_EQ(window->timelineSplitter, window->ui->stackedWidget->currentWidget());
-    EXPECT_EQ(strip, window->TimelineStrip()) << "made once";
-
-    // It shows the movie loaded before it was made, and follows later players.
-    if (player) {
-        window->resize(1280, 720);
-        window->ui->sidebar->hide();
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        for (int i = 0; i < 50; ++i) {
-            player->tick();
-            context->tick();
-            QTest::qWait(10);
-        }
-        const QString dir = QString::fromUtf8(MIRELO_TEST_OUTPUT);
-        QDir().mkpath(dir);
-        EXPECT_TRUE(window->grab().save(dir + "/main-window-strip-turned-on.png"));
-        // The clip's thumbnails (the test picture's saturated bars) come through the player.
-        const QImage image = strip->grabFramebuffer();
-        int saturated = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                saturated += std::max({c.red(), c.green(), c.blue()}) -
-                                 std::min({c.red(), c.green(), c.blue()}) >
-                             150;
-            }
-        }
-        EXPECT_GT(saturated, image.width() * 20);
-    }
-    window->SetTimelinePlayer(nullptr);
-    EXPECT_TRUE(window->timelineStripState.player.expired());
-}
-
-TEST_F(TimelineStripTest, IsMadeHiddenInTheFixedPageWithTheFirstTrackInRoboto) {
+TEST_F(TimelineStripTest, StartsHiddenInTheFixedPageWithTheFirstTrackInRoboto) {
     vl::qtwidget::TimelineWidget* strip = window->timelineWidget;
     EXPECT_EQ("TimelineWidget", strip->objectName());
     EXPECT_TRUE(strip->isHidden());
