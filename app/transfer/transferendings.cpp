@@ -31,11 +31,13 @@ void uploadFinished(Movie& movie) {
 }
 
 TransferPlaylistLock::TransferPlaylistLock() {
-    GetPlaylistController()->Lock();
+    GetPlaylistController();
+    playlist = PlaylistController::instance;
+    playlist->Lock();
 }
 
 TransferPlaylistLock::~TransferPlaylistLock() {
-    GetPlaylistController()->UnLock();
+    playlist->UnLock();
 }
 
 void refreshTransferRow(unsigned int movieId) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QAuthenticator;
 class QNetworkAccessManager;
@@ -10,6 +11,7 @@ class QNetworkReply;
 class QWidget;
 
 class Movie;
+class PlaylistController;
 
 //! Ends the transfer of a playlist item: progress 100, no longer transferring, and the status
 //! text (when not empty) with its error flag.
@@ -17,13 +19,18 @@ void endTransferOfItem(unsigned int movieId, const QString& status, bool error);
 //! An item's upload request finished: progress 100, no longer uploading.
 void uploadFinished(Movie& movie);
 
-//! The playlist lock for one scope (the lock is recursive).
+//! The playlist lock for one scope (the lock is recursive). It keeps the controller it locked
+//! and unlocks that one: a transfer thread may hold it while the controller is replaced (tests
+//! make a fresh one per case), and must neither unlock another nor leave its own locked.
 class TransferPlaylistLock {
 public:
     TransferPlaylistLock();
     ~TransferPlaylistLock();
     TransferPlaylistLock(const TransferPlaylistLock&) = delete;
     TransferPlaylistLock& operator=(const TransferPlaylistLock&) = delete;
+
+private:
+    std::shared_ptr<PlaylistController> playlist;
 };
 
 //! Redraws the item's row in the main window's playlist panel, when there is one.
