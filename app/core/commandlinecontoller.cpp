@@ -208,6 +208,15 @@ void CommandLineContoller::DisplayHelp() {
     std::exit(-1);
 }
 
+namespace {
+
+//! Whether the option opens a file into the playlist.
+bool opensFile(const std::string& n) {
+    return "open" == n || "o" == n || "addfile" == n || "a" == n;
+}
+
+} // namespace
+
 void CommandLineContoller::RunCommandLineArgs() {
     ApplicationState* state = GetApplicationState();
     bool makeActive = state->makeNewMediaActive;
@@ -219,7 +228,7 @@ void CommandLineContoller::RunCommandLineArgs() {
                 continue;
             }
             const std::string& n = argument.name;
-            if ("open" == n || "o" == n || "addfile" == n || "a" == n) {
+            if (opensFile(n)) {
                 LoadFile(argument.value, makeActive);
                 makeActive = false;
             } else if ("clearplaylist" == n || "c" == n) {
@@ -262,8 +271,7 @@ std::string CommandLineContoller::FirstFileToOpen() const {
     for (const bool firstPass : {true, false}) {
         for (const auto& argument : _arguments) {
             const std::string& n = argument->name;
-            if (argument->runFirst == firstPass &&
-                ("open" == n || "o" == n || "addfile" == n || "a" == n)) {
+            if (argument->runFirst == firstPass && opensFile(n)) {
                 return argument->value;
             }
         }

@@ -32,6 +32,24 @@ namespace {
 
 using mainwindowtest::WindowTest;
 
+//! The saved geometry of a dialog placed at the given rectangle.
+QByteArray geometryAt(int x, int y, int width, int height) {
+    QDialog sample;
+    sample.setGeometry(x, y, width, height);
+    return sample.saveGeometry();
+}
+
+//! Writes values into the user store's "Main" group, as an earlier run would have left them.
+void storeMainSettings(std::initializer_list<std::pair<const char*, QVariant>> values) {
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    store.beginGroup("Main");
+    for (const auto& [key, value] : values) {
+        store.setValue(key, value);
+    }
+    store.endGroup();
+    store.sync();
+}
+
 // The long-lived dialogs in the order the window makes them: those its construction makes, then
 // the four it makes after the first frame.
 const char* const dialogOrder[] = {"PlayListDialog",
@@ -183,16 +201,10 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
 TEST_F(MainWindowConstruction, LoadsThePreferencesOnlyOnceTheDialogsExist) {
     // A stored dialog geometry can only reach a dialog that exists when the preferences load.
     // The grading dialog has a fixed size, so the stored place is what shows.
-    QDialog sample;
-    sample.setGeometry(120, 140, 350, 787);
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-    store.beginGroup("Main");
-    store.setValue("colourgrading_windowgeometry", sample.saveGeometry());
-    store.setValue("useProxy", true);
-    store.setValue("proxyServer", "proxy.example");
-    store.setValue("proxyPort", 3128);
-    store.endGroup();
-    store.sync();
+    storeMainSettings({{"colourgrading_windowgeometry", geometryAt(120, 140, 350, 787)},
+                       {"useProxy", true},
+                       {"proxyServer", "proxy.example"},
+                       {"proxyPort", 3128}});
 
     MainWindow window;
     EXPECT_EQ(QPoint(120, 140), window.colourGlueDialog->geometry().topLeft());
@@ -208,15 +220,8 @@ TEST_F(MainWindowConstruction, LoadsThePreferencesOnlyOnceTheDialogsExist) {
 
 TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrAfterStart) {
     // Their stored places reach them when they are made, as the loaded ones reach the others.
-    QDialog sample;
-    sample.setGeometry(130, 150, 300, 200);
-    QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-    store.beginGroup("Main");
-    store.setValue("preferences_windowgeometry", sample.saveGeometry());
-    sample.setGeometry(210, 230, 300, 200);
-    store.setValue("colourmeter_windowgeometry", sample.saveGeometry());
-    store.endGroup();
-    store.sync();
+    storeMainSettings({{"preferences_windowgeometry", geometryAt(130, 150, 300, 200)},
+                       {"colourmeter_windowgeometry", geometryAt(210, 230, 300, 200)}});
 
     const struct {
         const char* what;
