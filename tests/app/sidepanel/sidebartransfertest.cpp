@@ -20,6 +20,11 @@ protected:
         panel->SetSidebarView(1);
     }
     void TearDown() override {
+        // A download the case started may still be failing on a transfer thread (nothing
+        // listens on its port); it must end before the playlist it locks is replaced.
+        GetDownloadController()->curlPool.waitForDone();
+        GetUploadController()->uploadPool.waitForDone();
+        GetUploadController()->hashPool.waitForDone();
         GetApplicationState()->fileTransferAccounts.clear();
         GetDownloadController()->requested.clear();
         GetUploadController()->requested.clear();
