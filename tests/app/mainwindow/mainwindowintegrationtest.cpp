@@ -3,6 +3,7 @@
 // sign-in purposes and page addresses, and the Flow host-id switch.
 
 #include "tests/app/mainwindow/mainwindowcommandtest.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include "app/core/applicationhooks.h"
 #include "app/core/startup.h"
@@ -59,6 +60,8 @@ protected:
 
 using integrationtest::Integration;
 using integrationtest::UrlRecorder;
+
+MIRELO_SUITE_LOADS_WEB(Integration);
 
 TEST_F(Integration, TheSupportMailListsTheSystemLineByLine) {
     UrlRecorder recorder;

@@ -1,4 +1,5 @@
 #include "app/mainwindow/mainwindow.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
@@ -30,6 +31,8 @@ void keepTheWindowOffTheNetwork() {
 }
 
 } // namespace
+
+MIRELO_SUITE_LOADS_WEB(MainWindowPdf);
 
 TEST(MainWindowPdf, AProtectedPdfAsksForItsPasswordAndLoadsAgain) {
     for (const bool qtRenderer : {true, false}) {

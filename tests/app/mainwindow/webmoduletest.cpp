@@ -3,6 +3,7 @@
 // empty, the notes PDF reports a failure, and the reason is logged.
 
 #include "tests/app/mainwindow/mainwindowcommandtest.h"
+#include "tests/app/support/apptestsupport.h"
 
 #include "app/scripting/browserform.h"
 #include "app/scripting/webmodule.h"
@@ -30,6 +31,8 @@ void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 class WebModuleMissing : public MainWindowCommandTest {};
+
+MIRELO_SUITE_LOADS_WEB(WebModuleMissing);
 
 TEST_F(WebModuleMissing, FormsStayEmptyAndTheNotesPdfFailsWithTheReasonLogged) {
     QTemporaryDir folder;

@@ -1,5 +1,6 @@
 // The tracking-service pages' "tobrik" bridge, driven from real pages served on 127.0.0.1.
 #include "tests/app/scripting/browsertestsupport.h"
+#include "tests/app/support/apptestsupport.h"
 #include "tests/app/scripting/scriptmodulestestsupport.h"
 
 #include "app/core/filelog.h"
@@ -72,6 +73,8 @@ protected:
     std::function<void(const QUrl&)> desktop;
     PlayingBackEnd* backEnd = nullptr;
 };
+
+MIRELO_SUITE_LOADS_WEB(BrowserBridge);
 
 TEST_F(BrowserBridge, AttributesNotifyOnChangeAndFramesMoveWithoutTheSession) {
     BrowserForm* browse = window->browserForms[0].get();

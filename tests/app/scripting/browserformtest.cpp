@@ -49,6 +49,8 @@ protected:
     }
 };
 
+MIRELO_SUITE_LOADS_WEB(BrowserForms);
+
 TEST_F(BrowserForms, EachFormKeepsItsOwnCookiesAndRunsAPendingCallOnceAfterALoad) {
     fake::HttpsTestServer server([](const fake::HttpRequest& request) {
         if (request.path.startsWith("/set")) {
@@ -160,6 +162,8 @@ protected:
                                                 : htmlPage("landing");
                                  }};
 };
+
+MIRELO_SUITE_LOADS_WEB(FlowSignIn);
 
 TEST_F(FlowSignIn, TheSiteSecureSessionCookieIsHandedOnOnceAtTheLanding) {
     auto form = flowForm(true);

@@ -15,16 +15,31 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 
-// Defined (by support/sharedglcontexts.cpp) in the offscreen test programs whose cases load the
-// web module.
-extern "C" {
-__attribute__((weak)) extern const bool mirelo_app_test_shares_gl_contexts;
+namespace {
+
+//! The test suites whose cases load the web module (MIRELO_SUITE_LOADS_WEB).
+std::set<std::string>& webSuites() {
+    static std::set<std::string> suites;
+    return suites;
 }
 
-namespace {
+//! Whether the cases this process runs may load the web module: a filter naming one case (as
+//! the test runner gives) of a suite not marked says no; any other filter, yes when a suite is.
+[[maybe_unused]] bool runsCasesLoadingWebModule() {
+    if (webSuites().empty()) {
+        return false;
+    }
+    const std::string filter = ::testing::GTEST_FLAG(filter);
+    const size_t dot = filter.find('.');
+    if (dot == std::string::npos || filter.find_first_of("*?:-") != std::string::npos) {
+        return true;
+    }
+    return webSuites().count(filter.substr(0, dot)) > 0;
+}
 
 std::filesystem::path gHome;
 
@@ -129,6 +144,11 @@ void stopOwnDisplay() {
 
 namespace mirelo::apptest {
 
+bool markSuiteLoadingWebModule(const char* suite) {
+    webSuites().insert(suite);
+    return true;
+}
+
 QString testHome() {
     return QString::fromStdString(gHome.string());
 }
@@ -171,13 +191,13 @@ int main(int argc, char** argv) {
 #endif
     // Qt WebEngine refuses to start as root with its sandbox on. Loaded after the application
     // object (with the web module), it draws through the shared OpenGL context, as in the
-    // program. That context loads the GL driver as the application object starts, a fifth of a
-    // second of every process: the offscreen programs without the web module go without it.
+    // program. That context loads the GL driver as the application object starts, a tenth of a
+    // second of every process: offscreen cases that do not load the web module go without it.
     setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
 #if defined(MIRELO_APP_TEST_GL)
     const bool shareContexts = true;
 #else
-    const bool shareContexts = &mirelo_app_test_shares_gl_contexts != nullptr;
+    const bool shareContexts = runsCasesLoadingWebModule();
 #endif
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, shareContexts);
     int result = 0;

@@ -14,4 +14,15 @@ QString testHome();
 //! Reads a whole text file (empty when it cannot be read).
 QString readTextFile(const QString& path);
 
+//! Records that the cases of this test suite load the web module (`MIRELO_SUITE_LOADS_WEB`).
+bool markSuiteLoadingWebModule(const char* suite);
+
 } // namespace mirelo::apptest
+
+//! In an offscreen test program, marks a test suite whose cases load the web module: a process
+//! running one of them shares OpenGL contexts from the start as the program does, which Qt
+//! WebEngine needs. That loads the GL driver as the application object starts, a tenth of a
+//! second, so the program's other cases go without it. GL programs always share contexts.
+#define MIRELO_SUITE_LOADS_WEB(suite)                                                              \
+    [[maybe_unused]] static const bool mirelo_suite_loads_web_##suite =                            \
+        ::mirelo::apptest::markSuiteLoadingWebModule(#suite)
