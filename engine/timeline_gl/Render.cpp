@@ -24,8 +24,6 @@ void Render::_init(const std::shared_ptr<system::Context>& context,
     IRender::_init(context);
     auto& p = *_p;
     p.textureCache = textureCache ? textureCache : std::make_shared<TextureCache>();
-    p.glyphTextureAtlas =
-        gl::TextureAtlas::create(1, 4096, image::PixelType::L_U8, timeline::ImageFilter::Linear, 1);
     p.logTimer = std::chrono::steady_clock::now();
 }
 
@@ -153,27 +151,28 @@ void Render::end() {
             }
             const size_t count = p.stats.size();
             const std::string prefix = string::Format("vl::timeline::GLRender {0}").arg(this);
-            const std::string text = string::Format("\n"
-                                                    "    Average render time: {0}ms\n"
-                                                    "    Average rectangle count: {1}\n"
-                                                    "    Average mesh count: {2}\n"
-                                                    "    Average mesh triangles: {3}\n"
-                                                    "    Average text count: {4}\n"
-                                                    "    Average text triangles: {5}\n"
-                                                    "    Average texture count: {6}\n"
-                                                    "    Average image count: {7}\n"
-                                                    "    Glyph texture atlas: {8}%\n"
-                                                    "    Glyph IDs: {9}")
-                                         .arg(sum.time / static_cast<int>(count))
-                                         .arg(sum.rects / count)
-                                         .arg(sum.meshes / count)
-                                         .arg(sum.meshTriangles / count)
-                                         .arg(sum.text / count)
-                                         .arg(sum.textTriangles / count)
-                                         .arg(sum.textures / count)
-                                         .arg(sum.images / count)
-                                         .arg(p.glyphTextureAtlas->getPercentageUsed())
-                                         .arg(p.glyphIDs.size());
+            const std::string text =
+                string::Format("\n"
+                               "    Average render time: {0}ms\n"
+                               "    Average rectangle count: {1}\n"
+                               "    Average mesh count: {2}\n"
+                               "    Average mesh triangles: {3}\n"
+                               "    Average text count: {4}\n"
+                               "    Average text triangles: {5}\n"
+                               "    Average texture count: {6}\n"
+                               "    Average image count: {7}\n"
+                               "    Glyph texture atlas: {8}%\n"
+                               "    Glyph IDs: {9}")
+                    .arg(sum.time / static_cast<int>(count))
+                    .arg(sum.rects / count)
+                    .arg(sum.meshes / count)
+                    .arg(sum.meshTriangles / count)
+                    .arg(sum.text / count)
+                    .arg(sum.textTriangles / count)
+                    .arg(sum.textures / count)
+                    .arg(sum.images / count)
+                    .arg(p.glyphTextureAtlas ? p.glyphTextureAtlas->getPercentageUsed() : 0)
+                    .arg(p.glyphIDs.size());
             context->log(prefix, text, log::Type::Message);
         }
     }

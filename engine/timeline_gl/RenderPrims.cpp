@@ -60,6 +60,14 @@ void Render::Private::drawGrowingBuffer(const std::string& name, gl::VBOType typ
     vao->draw(GL_TRIANGLES, 0, vertexCount);
 }
 
+gl::TextureAtlas& Render::Private::glyphAtlas() {
+    if (!glyphTextureAtlas) {
+        glyphTextureAtlas = gl::TextureAtlas::create(1, 4096, image::PixelType::L_U8,
+                                                     timeline::ImageFilter::Linear, 1);
+    }
+    return *glyphTextureAtlas;
+}
+
 void Render::Private::drawTextMesh(const geom::TriangleMesh2& mesh) {
     currentStats.textTriangles += mesh.triangles.size();
     drawGrowingBuffer("text", gl::VBOType::Pos2_F32_UV_U16, mesh);
@@ -123,7 +131,7 @@ void Render::drawText(const std::vector<std::shared_ptr<image::Glyph>>& glyphs,
     shader->setUniform("textureSampler", 0);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glActiveTexture(GL_TEXTURE0);
-    const auto atlasTextures = p.glyphTextureAtlas->getTextures();
+    const auto atlasTextures = p.glyphAtlas().getTextures();
     uint8_t textureIndex = 0;
     if (!atlasTextures.empty()) {
         glBindTexture(GL_TEXTURE_2D, atlasTextures[0]);
@@ -154,9 +162,9 @@ void Render::drawText(const std::vector<std::shared_ptr<image::Glyph>>& glyphs,
                 id = i->second;
             }
             gl::TextureAtlasItem item;
-            bool placed = p.glyphTextureAtlas->getItem(id, item);
+            bool placed = p.glyphAtlas().getItem(id, item);
             if (!placed) {
-                id = p.glyphTextureAtlas->addItem(image, item);
+                id = p.glyphAtlas().addItem(image, item);
                 p.glyphIDs[glyph->info] = id;
                 placed = id != 0;
             }

@@ -52,7 +52,10 @@ struct Render::Private {
     std::map<std::string, std::shared_ptr<gl::Shader>> shaders;
     std::map<std::string, std::shared_ptr<gl::OffscreenBuffer>> buffers;
     std::shared_ptr<TextureCache> textureCache;
+    //! Made with the first text drawn (glyphAtlas()): a render that draws no text, as most
+    //! thumbnail, export and frame-saving renders, never allocates its 16 MiB.
     std::shared_ptr<gl::TextureAtlas> glyphTextureAtlas;
+    gl::TextureAtlas& glyphAtlas();
     std::map<image::GlyphInfo, size_t> glyphIDs;
     std::map<std::string, std::shared_ptr<gl::VBO>> vbos;
     std::map<std::string, std::shared_ptr<gl::VAO>> vaos;
