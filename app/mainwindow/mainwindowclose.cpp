@@ -208,7 +208,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     GetDownloadController()->abortAllDownloadTasksForShutdown();
     GetUploadController()->abortAllUploadTasksForShutdown();
     GetApplicationState()->showSidebarOnStart = ui->sidebar->isVisible();
-    GetScriptDialog()->resetPython();
+    if (GetScriptDialog()->pythonStarted()) {
+        GetScriptDialog()->resetPython();
+    }
     GetMediaController()->UnloadMedia(0);
     GetMediaController()->TerminateAllWaveformThreads();
     GetCompareController()->UnloadMedia();

@@ -133,6 +133,8 @@ void MainWindow::MakeDeferredDialogs() {
     if (preferencesDialog) {
         return;
     }
+    // The script interpreter starts then too, unless a script started it already.
+    scriptDialog->startPython();
     preferencesDialog = new PreferencesDialog;
     dialogs.push_back(preferencesDialog);
     preferencesDialog->SetupAudioObserver();

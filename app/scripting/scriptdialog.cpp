@@ -31,7 +31,6 @@ ScriptDialog::ScriptDialog(QWidget* parent)
     clock.sleep = [](int milliseconds) { QThread::msleep(milliseconds); };
 
     buildWindow();
-    resetPython();
     buildMenus();
 
     GetServiceHooks().runScriptFile = [this](const QString& path) { RunScriptFile(path); };
@@ -64,9 +63,16 @@ ScriptDialog::~ScriptDialog() {
     GetApplicationHooks().rebuildRecentScriptMenu = nullptr;
 }
 
+void ScriptDialog::startPython() {
+    if (!started) {
+        resetPython();
+    }
+}
+
 void ScriptDialog::resetPython() {
     queued.clear();
     ++resets;
+    started = true;
     home = python::BundledHome(applicationFolder);
     QString failure;
     python::Stop(); // its exit handlers run now, whatever becomes of the new start
@@ -109,7 +115,8 @@ void ScriptDialog::onResetPython(bool) {
     }
 }
 
-bool ScriptDialog::pythonRunning() const {
+bool ScriptDialog::pythonRunning() {
+    startPython();
     return python::Running();
 }
 
@@ -137,6 +144,8 @@ void ScriptDialog::RunStartupScript() {
 }
 
 void ScriptDialog::queue(QueuedScript script) {
+    // Its first start empties the queue: it comes before anything is queued.
+    startPython();
     script.id = ++lastId;
     queued.push_back(script);
     pool.start(new PythonThread(this, script.id, clock), 0);

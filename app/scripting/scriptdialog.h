@@ -61,7 +61,13 @@ public:
     void resetPython();
     //! "Reset Python": asks first, resets on "Yes".
     void onResetPython(bool checked = false);
-    bool pythonRunning() const;
+    //! The interpreter's first start, made after the window's first frame or by the first script,
+    //! whichever comes first; nothing once it started.
+    void startPython();
+    //! Whether the interpreter was started (it may have failed).
+    bool pythonStarted() const { return started; }
+    //! Whether the interpreter runs; starts it first when it never was.
+    bool pythonRunning();
 
     //! Run now, in the main namespace.
     void execScript(const QString& text, const QJsonObject& arguments = QJsonObject());
@@ -139,6 +145,7 @@ public:
     std::vector<QueuedScript> queued;
     //! How often the interpreter was started afresh.
     int resets = 0;
+    bool started = false;
     //! The queue's clock times at which each script was handed back to run, in order.
     std::vector<qint64> handOvers;
 
