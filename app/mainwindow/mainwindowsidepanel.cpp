@@ -142,6 +142,13 @@ void MainWindow::SetupPreferredNoteUI() {
 void MainWindow::applyFullScreenLayout(bool fullScreen) {
     QLayout* viewerLayout = ui->movieContainerWidget->layout();
     if (fullScreen) {
+        // The viewer's full-screen controls are made now the first time (drawing their icons is
+        // work the first frame does not need), and take the item's versions and approval.
+        ViewController* view = ViewController::instance.get();
+        if (view && view->GetRenderTarget() && view->GetRenderTarget()->MakeFullScreenControls()) {
+            UpdateMireloVersionsMenu();
+            UpdateMireloApproval();
+        }
         ui->menuBar->hide();
         if (QWidget* meter = windowNamed("ColourMeterDialog")) {
             meter->hide();

@@ -164,10 +164,17 @@ void GLWidget::initializeGL() {
     settledLayer = nullptr;
     activeLayer = nullptr;
     // The sphere of the 360-degree view and its shader are made by its first render.
-    fullScreenControls = new FullScreenControls(this);
     if (QScreen* s = screen()) {
         screenGeometry = s->geometry();
     }
+}
+
+bool GLWidget::MakeFullScreenControls() {
+    if (fullScreenControls) {
+        return false;
+    }
+    fullScreenControls = new FullScreenControls(this);
+    return true;
 }
 
 void GLWidget::resizeGL(int, int) {

@@ -147,7 +147,11 @@ public:
     float viewTop = 0.0F;
     float viewBottom = 1.0F;
     bool frameShown = false;
+    //! The controls drawn over the viewer in full screen: made the first time the window goes
+    //! full screen (MakeFullScreenControls), null until then.
     FullScreenControls* fullScreenControls = nullptr;
+    //! Makes the full-screen controls once; true when this call made them.
+    bool MakeFullScreenControls();
     std::vector<vl::timeline::VideoData> heldVideoData;
     int sphereViewport[4] = {0, 0, 0, 0};
     int64_t lastRenderTime = 0;
