@@ -261,8 +261,17 @@ TEST_F(ExportPdf, NotesOnlyFromTheMenuBarWritesEveryCommentInPlaylistOrder) {
 TEST_F(ShowAllComments, ShowAllDrawsTheShownCommentsAndKeepsTheUsersOwnDrawings) {
     const unsigned int id = GetMediaController()->currentMovieId;
     const int frame = 10;
-    GetMediaController()->SendSetPlayState(0.0, frame, true);
-    ASSERT_TRUE(waitFor([&] { return GetMediaController()->GetCurrentFrame() == frame; }));
+    // Show All takes the frame current when it runs: the seek must have settled there (a late
+    // report of the movie's first frame may still come on a loaded machine).
+    auto settledAt = [&] {
+        GetMediaController()->SendSetPlayState(0.0, frame, true);
+        if (!waitFor([&] { return GetMediaController()->GetCurrentFrame() == frame; })) {
+            return false;
+        }
+        settle(300);
+        return GetMediaController()->GetCurrentFrame() == frame;
+    };
+    ASSERT_TRUE(settledAt() || settledAt()) << GetMediaController()->GetCurrentFrame();
     DisplayStore* store = GetDisplayStore();
     // The user's own stroke on another frame, not yet posted.
     auto* own = new DisplayStoreEntryLine(0);
@@ -309,7 +318,8 @@ TEST_F(ShowAllComments, ShowAllDrawsTheShownCommentsAndKeepsTheUsersOwnDrawings)
     }
     std::sort(segments.begin(), segments.end());
     EXPECT_EQ((std::vector<std::string>{"seg-0", "seg-1"}), segments)
-        << "hidden comments are skipped whole, unknown shapes alone";
+        << "hidden comments are skipped whole, unknown shapes alone; at frame "
+        << GetMediaController()->GetCurrentFrame();
     EXPECT_NE(nullptr, store->GetDisplayEntry("own-stroke")) << "the user's stroke stays";
     EXPECT_TRUE(store->showAll);
     EXPECT_EQ(frame + 12, GetMediaController()->GetOutPoint()) << "the longest shown comment";
