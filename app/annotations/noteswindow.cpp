@@ -37,6 +37,8 @@ NotesWindow::NotesWindow(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_NotesWindow) {
     instance = this;
+    // The window's own style sheet is in its form, set before its children exist (set here, it
+    // restyled the whole window again).
     ui->setupUi(this);
     form =
         commentFormOf(this, ui, ui->scrollArea, ui->scrollAreaWidgetContents, ui->lineEdit_search);
@@ -60,8 +62,6 @@ NotesWindow::NotesWindow(QWidget* parent)
         QString("QPushButton {    border-width:1px;   border-radius:8px;    padding-right:4px; "
                 "padding-left:4px;    color:#dbdbdb;    background-color:rgb(%1); }")
             .arg("71,71,71"));
-    ui->containerWidget->setStyleSheet(
-        "QWidget#containerWidget { background-color:rgb(47,47,47); border-radius:8px; }");
     ui->checkBox_Internal->setStyleSheet("QCheckBox:disabled { color: gray }");
     ui->lineEdit_search->addAction(QIcon(MainWindow::GetGraphicForMode(":/Resources/search.svg")),
                                    QLineEdit::LeadingPosition);

@@ -74,6 +74,8 @@ Sidebar::Sidebar(QWidget* parent)
     : QWidget(parent)
     , ui(new Ui_Sidebar) {
     notesRefreshClock.invalidate();
+    // The panel's own style sheet is in its form, set before its children exist: set here, it
+    // restyled the whole panel again (a fifth of the panel's construction).
     ui->setupUi(this);
     ui->tabWidgets->setCurrentIndex(AssetsView);
 
@@ -139,8 +141,6 @@ Sidebar::Sidebar(QWidget* parent)
     ui->sidebarScrollAreaWidgetContents->setStyleSheet("QWidget { background-color: #2a2a2a; }");
     ui->splitter_frameNotes->setStyleSheet("QSplitter { background-color: #2a2a2a; }");
     ui->toolButton_versions->setStyleSheet("QToolButton::menu-indicator { image:none; } ");
-    ui->containerWidget->setStyleSheet(
-        "QWidget#containerWidget { background-color:rgb(47,47,47); border-radius:8px; }");
 
     ui->textEdit_addFrameComment->checkInlineEdits = true;
     ui->textEdit_addFrameComment->inSidebar = true;
