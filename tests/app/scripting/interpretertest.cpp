@@ -118,6 +118,21 @@ TEST_F(ScriptInterpreterTest, QueueRunsInOrderHandedOverAtLeast100msApart) {
     EXPECT_EQ(console->debugWindow->toPlainText(), "hooked\n\n");
 }
 
+TEST_F(ScriptInterpreterTest, ScriptsQueuedBeforeTheFirstStartAllRun) {
+    // A console starts its interpreter only when a script or the window asks.
+    console.reset();
+    console = std::make_unique<ScriptDialog>();
+    EXPECT_FALSE(console->pythonStarted());
+    useFakeClock();
+    console->RunScript("early = ['a']");
+    console->RunScript("early.append('b')");
+    EXPECT_TRUE(console->pythonStarted());
+    EXPECT_EQ(console->resets, 1);
+    EXPECT_EQ(console->queued.size(), 2u) << "the start came before the first was queued";
+    drain();
+    EXPECT_EQ(run("print(''.join(early))"), "ab\n\n");
+}
+
 TEST_F(ScriptInterpreterTest, TextAndFileKindsNeverSwap) {
     useFakeClock();
     QTemporaryDir folder;
