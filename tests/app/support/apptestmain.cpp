@@ -79,6 +79,13 @@ void makeTestHome() {
     std::filesystem::create_directories(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // Without a session bus address, Qt's accessibility bridge has D-Bus fork a helper to start
+    // one as the first window shows. In a sanitizer build such a fork of a process whose other
+    // threads hold the allocator's lock can deadlock before it runs the helper, and the case hangs
+    // until its time-out. A test talks to no session bus: an address where none listens fails
+    // at once.
+    const std::string noBus = "unix:path=" + (runtime / "no-session-bus").string();
+    setenv("DBUS_SESSION_BUS_ADDRESS", noBus.c_str(), 1);
 }
 
 #if defined(MIRELO_APP_TEST_OWN_DISPLAY)
