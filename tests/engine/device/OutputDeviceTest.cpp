@@ -83,11 +83,12 @@ float peak(const std::shared_ptr<audio::Audio>& block) {
 class OutputDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static Media* media = new Media;
-        if (!media->ok) {
+        // Made once per test program, and removed with its folder when the program exits.
+        static Media shared;
+        if (!shared.ok) {
             MIRELO_SKIP_MISSING() << "ffmpeg cannot make the test media";
         }
-        this->media = media;
+        media = &shared;
         DevicesSystem::setDriverForTests(driver);
         context = system::Context::create();
         gl::init(context);

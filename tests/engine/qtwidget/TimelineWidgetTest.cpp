@@ -72,6 +72,12 @@ struct Media {
     }
 };
 
+//! Made at the first test that wants it, and removed with its folder when the program exits.
+Media* sharedMedia() {
+    static Media shared;
+    return &shared;
+}
+
 Media* media = nullptr;
 
 otio::Clip* clip(const std::string& name, const std::string& path, double seconds, double rate) {
@@ -105,7 +111,7 @@ class TimelineWidgetTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!media) {
-            media = new Media;
+            media = sharedMedia();
         }
     }
 

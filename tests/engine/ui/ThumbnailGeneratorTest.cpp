@@ -60,13 +60,19 @@ struct Media {
     }
 };
 
+//! Made at the first test that wants it, and removed with its folder when the program exits.
+Media* sharedMedia() {
+    static Media shared;
+    return &shared;
+}
+
 Media* media = nullptr;
 
 class ThumbnailGeneratorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         if (!media) {
-            media = new Media;
+            media = sharedMedia();
         }
     }
 
@@ -373,7 +379,7 @@ TEST_F(ThumbnailGeneratorTest, InitRegistersEachSystemOnce) {
 // GLFW is one per process: these contexts come one after the other, with no fixture's.
 TEST(ThumbnailSystem, ReleasingTheContextWhileWorkersRunIsSafe) {
     if (!media) {
-        media = new Media;
+        media = sharedMedia();
     }
     if (!media->ok) {
         MIRELO_SKIP_MISSING() << "ffmpeg or ImageMagick cannot make the test media";
@@ -399,7 +405,7 @@ TEST(ThumbnailSystem, ReleasingTheContextWhileWorkersRunIsSafe) {
 
 TEST(ThumbnailSystem, MakesItsHiddenWindowAtTheFirstRequestNotAtStart) {
     if (!media) {
-        media = new Media;
+        media = sharedMedia();
     }
     if (!media->ok) {
         MIRELO_SKIP_MISSING() << "ffmpeg or ImageMagick cannot make the test media";
