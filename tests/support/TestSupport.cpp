@@ -1,6 +1,9 @@
 #include "tests/support/TestSupport.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <sys/wait.h>
 
@@ -32,6 +35,99 @@ int run(const std::string& command) {
         return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+namespace {
+
+//! The commands' text with every "{dir}" replaced by the folder.
+std::string inFolder(std::string command, const std::filesystem::path& folder) {
+    const std::string dir = folder.string();
+    for (size_t at = command.find("{dir}"); at != std::string::npos;
+         at = command.find("{dir}", at + dir.size())) {
+        command.replace(at, 5, dir);
+    }
+    return command;
+}
+
+bool runAll(const std::vector<std::string>& commands, const std::filesystem::path& folder) {
+    for (const auto& command : commands) {
+        if (run(inFolder(command, folder)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string key(const std::string& text) {
+    uint64_t hash = 14695981039346656037ULL; // FNV-1a
+    for (const unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ULL;
+    }
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        out += digits[(hash >> shift) & 0xF];
+    }
+    return out;
+}
+
+std::string readAll(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The commands a cached folder was made by, kept in it to tell two texts of one key apart.
+const char* const madeBy = ".made-by";
+
+} // namespace
+
+bool makeFiles(const std::filesystem::path& folder, const std::vector<std::string>& commands) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const char* env = std::getenv("MIRELO_TEST_CACHE_DIR");
+    const fs::path root = env ? fs::path(env) : fs::path(MIRELO_TEST_CACHE_DEFAULT);
+    if (root.empty()) {
+        return runAll(commands, folder);
+    }
+    std::string text;
+    for (const auto& command : commands) {
+        text += command + '\n';
+    }
+    const fs::path cached = root / key(text);
+    if (!fs::is_directory(cached / madeBy)) {
+        // Made in a folder of its own and renamed whole, so that a process that finds the
+        // cached folder finds it complete; of two made at once, the first renamed stays.
+        fs::create_directories(root, ec);
+        std::string pattern = (root / (key(text) + ".making-XXXXXX")).string();
+        if (!mkdtemp(pattern.data())) {
+            return runAll(commands, folder);
+        }
+        const fs::path making = pattern;
+        if (!runAll(commands, making)) {
+            fs::remove_all(making, ec);
+            return false;
+        }
+        fs::create_directory(making / madeBy, ec);
+        std::ofstream(making / madeBy / "commands", std::ios::binary) << text;
+        fs::rename(making, cached, ec);
+        if (ec) {
+            fs::remove_all(making, ec);
+        }
+    }
+    if (readAll(cached / madeBy / "commands") != text) {
+        return runAll(commands, folder);
+    }
+    for (const auto& entry : fs::directory_iterator(cached, ec)) {
+        if (entry.path().filename() != madeBy) {
+            fs::copy(entry.path(), folder / entry.path().filename(),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+            if (ec) {
+                return false;
+            }
+        }
+    }
+    return !ec;
 }
 
 bool haveProgram(const std::string& name) {

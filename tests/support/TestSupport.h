@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace mirelo::test {
 
@@ -28,6 +29,16 @@ private:
 
 //! Runs a shell command and returns its exit status.
 int run(const std::string& command);
+
+//! Makes files in `folder` (made when missing) by shell commands that read nothing but their
+//! arguments and the files the commands before them made (generated movies, pictures and
+//! sounds). "{dir}" in a command stands for the folder the files are made in. Each test case is
+//! a process of its own, so the same fixture would be made again for every case: the first
+//! process of a run to ask makes the files in the run's fixture cache (MIRELO_TEST_CACHE_DIR,
+//! else "test-media-cache" in the build folder; an empty value turns it off), keyed by the
+//! commands' text, and every later one copies them from there. True when every command
+//! succeeded and the files are in `folder`; nothing is kept when a command fails.
+bool makeFiles(const std::filesystem::path& folder, const std::vector<std::string>& commands);
 
 //! True when the program is found on PATH.
 bool haveProgram(const std::string& name);

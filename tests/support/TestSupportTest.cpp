@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -13,30 +17,37 @@ void needsFfmpeg() {
     MIRELO_SKIP_MISSING() << "ffmpeg is not installed";
 }
 
-// Sets or clears MIRELO_REQUIRE_ALL for one scope, restoring what the test command set.
-class RequireAll {
+// Sets or clears an environment variable for one scope, restoring what the test command set.
+class ScopedEnv {
 public:
-    explicit RequireAll(const char* value) {
-        if (const char* old = std::getenv("MIRELO_REQUIRE_ALL")) {
+    ScopedEnv(const char* name, const char* value)
+        : _name(name) {
+        if (const char* old = std::getenv(name)) {
             _old = old;
         }
         if (value) {
-            setenv("MIRELO_REQUIRE_ALL", value, 1);
+            setenv(name, value, 1);
         } else {
-            unsetenv("MIRELO_REQUIRE_ALL");
+            unsetenv(name);
         }
     }
-    ~RequireAll() {
+    ~ScopedEnv() {
         if (_old) {
-            setenv("MIRELO_REQUIRE_ALL", _old->c_str(), 1);
+            setenv(_name, _old->c_str(), 1);
         } else {
-            unsetenv("MIRELO_REQUIRE_ALL");
+            unsetenv(_name);
         }
     }
 
 private:
+    const char* _name;
     std::optional<std::string> _old;
 };
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 } // namespace
 
@@ -56,7 +67,7 @@ TEST(SkipMissing, SkipsUnlessEveryTestMustRunThenFailsWithTheReason) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
         ::testing::TestPartResultArray results;
         {
-            RequireAll require(c.value);
+            ScopedEnv require("MIRELO_REQUIRE_ALL", c.value);
             ::testing::ScopedFakeTestPartResultReporter reporter(
                 ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
                 &results);
@@ -68,4 +79,49 @@ TEST(SkipMissing, SkipsUnlessEveryTestMustRunThenFailsWithTheReason) {
             std::string::npos,
             std::string(results.GetTestPartResult(0).message()).find("ffmpeg is not installed"));
     }
+}
+
+// Each case is a process of its own: a fixture made by commands is made once per run and copied
+// to the later cases, which must get the same files.
+TEST(MakeFiles, TheFirstCaseMakesTheFilesAndLaterOnesCopyThemFromTheCache) {
+    mirelo::test::TempDir dir;
+    ScopedEnv cache("MIRELO_TEST_CACHE_DIR", (dir / "cache").c_str());
+    const std::string runs = (dir / "runs").string();
+    // The second command reads what the first made, as a remux of a generated movie does.
+    const std::vector<std::string> commands = {
+        "echo made >> '" + runs + "' && mkdir '{dir}/seq' && echo one > '{dir}/seq/1.txt'",
+        "cp '{dir}/seq/1.txt' '{dir}/copy.txt'"};
+    for (const char* folder : {"first", "second", "third"}) {
+        SCOPED_TRACE(folder);
+        ASSERT_TRUE(mirelo::test::makeFiles(dir / folder, commands));
+        EXPECT_EQ("one\n", readFile(dir / folder / "seq" / "1.txt"));
+        EXPECT_EQ("one\n", readFile(dir / folder / "copy.txt"));
+        EXPECT_FALSE(std::filesystem::exists(dir / folder / ".made-by"));
+    }
+    EXPECT_EQ("made\n", readFile(runs));
+
+    // Other commands are another fixture; a copy changed by its case leaves the cache alone.
+    std::ofstream(dir / "first" / "copy.txt") << "changed";
+    ASSERT_TRUE(mirelo::test::makeFiles(dir / "other", {"echo two > '{dir}/copy.txt'"}));
+    EXPECT_EQ("two\n", readFile(dir / "other" / "copy.txt"));
+    ASSERT_TRUE(mirelo::test::makeFiles(dir / "fourth", commands));
+    EXPECT_EQ("one\n", readFile(dir / "fourth" / "copy.txt"));
+}
+
+TEST(MakeFiles, AFailedCommandKeepsNothingAndAnEmptyCacheSettingMakesEveryTime) {
+    mirelo::test::TempDir dir;
+    {
+        ScopedEnv cache("MIRELO_TEST_CACHE_DIR", (dir / "cache").c_str());
+        EXPECT_FALSE(mirelo::test::makeFiles(dir / "a", {"echo x > '{dir}/x.txt'", "false"}));
+        EXPECT_FALSE(std::filesystem::exists(dir / "a" / "x.txt"));
+        EXPECT_TRUE(std::filesystem::is_empty(dir / "cache"));
+    }
+    ScopedEnv off("MIRELO_TEST_CACHE_DIR", "");
+    const std::string runs = (dir / "runs").string();
+    for (const char* folder : {"b", "c"}) {
+        ASSERT_TRUE(mirelo::test::makeFiles(
+            dir / folder, {"echo made >> '" + runs + "' && echo y > '{dir}/y.txt'"}));
+        EXPECT_EQ("y\n", readFile(dir / folder / "y.txt"));
+    }
+    EXPECT_EQ("made\nmade\n", readFile(runs));
 }

@@ -61,24 +61,17 @@ inline const Fixtures& fixtures() {
         f.audio = (f.folder / "tone.wav").string();
         f.timeline = (f.folder / "cut.otio").string();
         const std::string ffmpeg = "ffmpeg -v error -y ";
-        bool ok =
-            0 == mirelo::test::run(ffmpeg +
-                                   "-f lavfi -i testsrc2=size=160x90:rate=24 "
-                                   "-frames:v 48 -c:v libx264 -pix_fmt yuv420p " +
-                                   shellQuoted(f.movie)) &&
-            0 == mirelo::test::run(
-                     ffmpeg +
-                     "-f lavfi -i \"color=c=black:s=64x36:r=24,geq=r='if(lt(N,12),255,0)':"
-                     "g=0:b='if(lt(N,12),0,255)'\" -frames:v 48 -c:v libx264 -pix_fmt yuv444p " +
-                     shellQuoted(f.colours)) &&
-            0 == mirelo::test::run(ffmpeg + "-i " + shellQuoted(f.colours) +
-                                   " -c copy -movflags +faststart " + shellQuoted(f.damaged)) &&
-            0 == mirelo::test::run(ffmpeg +
-                                   "-f lavfi -i testsrc2=size=160x90:rate=24 "
-                                   "-frames:v 10 -pix_fmt rgb24 -start_number 1 " +
-                                   shellQuoted((f.folder / "seq.%04d.dpx").string())) &&
-            0 == mirelo::test::run(ffmpeg + "-f lavfi -i sine=sample_rate=48000:duration=1 " +
-                                   shellQuoted(f.audio));
+        bool ok = mirelo::test::makeFiles(
+            f.folder,
+            {ffmpeg + "-f lavfi -i testsrc2=size=160x90:rate=24 "
+                      "-frames:v 48 -c:v libx264 -pix_fmt yuv420p '{dir}/movie.mp4'",
+             ffmpeg + "-f lavfi -i \"color=c=black:s=64x36:r=24,geq=r='if(lt(N,12),255,0)':"
+                      "g=0:b='if(lt(N,12),0,255)'\" -frames:v 48 -c:v libx264 -pix_fmt yuv444p "
+                      "'{dir}/colours.mp4'",
+             ffmpeg + "-i '{dir}/colours.mp4' -c copy -movflags +faststart '{dir}/damaged.mp4'",
+             ffmpeg + "-f lavfi -i testsrc2=size=160x90:rate=24 "
+                      "-frames:v 10 -pix_fmt rgb24 -start_number 1 '{dir}/seq.%04d.dpx'",
+             ffmpeg + "-f lavfi -i sine=sample_rate=48000:duration=1 '{dir}/tone.wav'"});
         if (ok) {
             const auto size = std::filesystem::file_size(f.movie);
             std::filesystem::copy_file(f.movie, f.truncated,

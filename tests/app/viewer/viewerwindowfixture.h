@@ -15,6 +15,7 @@
 #include "app/viewer/viewcontroller.h"
 #include "tests/app/support/apptestsupport.h"
 #include "tests/app/viewer/viewertestsupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <engine/core/Log.h>
 #include <engine/timeline/System.h>
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QSurfaceFormat>
 #include <QWidget>
 
@@ -47,22 +47,24 @@ std::string quartersMovie(int width = 320, int height = 180) {
     if (!path.empty()) {
         return path;
     }
-    const QString file = QDir(mirelo::apptest::testHome())
-                             .filePath(QString("quarters-%1x%2.mov").arg(width).arg(height));
+    const QString name = QString("quarters-%1x%2.mov").arg(width).arg(height);
     const int w = width / 2;
     const int h = height / 2;
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
-                            QString("color=c=white:s=%1x%2:r=24:d=1").arg(width).arg(height), "-vf",
-                            QString("drawbox=x=0:y=0:w=%1:h=%2:c=red:t=fill,"
-                                    "drawbox=x=%1:y=0:w=%1:h=%2:c=lime:t=fill,"
-                                    "drawbox=x=0:y=%2:w=%1:h=%2:c=blue:t=fill")
-                                .arg(w)
-                                .arg(h),
-                            "-c:v", "png", file});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+    const QString command =
+        QString("ffmpeg -y -v error -f lavfi -i color=c=white:s=%1x%2:r=24:d=1 -vf "
+                "drawbox=x=0:y=0:w=%3:h=%4:c=red:t=fill,"
+                "drawbox=x=%3:y=0:w=%3:h=%4:c=lime:t=fill,"
+                "drawbox=x=0:y=%4:w=%3:h=%4:c=blue:t=fill -c:v png '{dir}/%5'")
+            .arg(width)
+            .arg(height)
+            .arg(w)
+            .arg(h)
+            .arg(name);
+    const QString home = mirelo::apptest::testHome();
+    if (!mirelo::test::makeFiles(home.toStdString(), {command.toStdString()})) {
         return std::string();
     }
+    const QString file = QDir(home).filePath(name);
     path = file.toStdString();
     return path;
 }

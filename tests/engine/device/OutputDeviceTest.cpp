@@ -33,17 +33,13 @@ struct Media {
     bool ok = false;
 
     Media() {
-        ok = 0 == mirelo::test::run(
-                      "ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=1920x1080:r=25:d=2 "
-                      "-vf "
-                      "drawbox=x=480:y=270:w=960:h=540:c=blue:t=fill,drawbox=x=0:y=0:w=1920:h=60:c="
-                      "white:t=fill "
-                      "-c:v mjpeg -q:v 2 " +
-                      movie) &&
-             0 == mirelo::test::run("ffmpeg -nostdin -v error -y -f lavfi -i "
-                                    "sine=frequency=440:sample_rate=48000:duration=2 "
-                                    "-c:a pcm_s16le " +
-                                    tone);
+        ok = mirelo::test::makeFiles(
+            dir.path(),
+            {"ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=1920x1080:r=25:d=2 -vf "
+             "drawbox=x=480:y=270:w=960:h=540:c=blue:t=fill,"
+             "drawbox=x=0:y=0:w=1920:h=60:c=white:t=fill -c:v mjpeg -q:v 2 '{dir}/centre.mov'",
+             "ffmpeg -nostdin -v error -y -f lavfi -i "
+             "sine=frequency=440:sample_rate=48000:duration=2 -c:a pcm_s16le '{dir}/tone.wav'"});
     }
 };
 

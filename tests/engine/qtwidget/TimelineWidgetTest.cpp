@@ -46,29 +46,27 @@ namespace otio = opentimelineio;
 
 namespace {
 
-bool make(const std::string& command) {
-    return 0 == mirelo::test::run(command + " >/dev/null 2>&1");
-}
-
 //! One-second movies of one colour each and one-second tones, made once for the suite.
 struct Media {
     mirelo::test::TempDir dir;
     std::vector<std::string> colours = {"red", "lime", "blue"};
     std::vector<std::string> movies;
     std::vector<std::string> tones;
-    bool ok = true;
+    bool ok = false;
 
     Media() {
+        std::vector<std::string> commands;
         for (const auto& colour : colours) {
             movies.push_back((dir / (colour + ".mov")).string());
-            ok = ok &&
-                 make("ffmpeg -nostdin -y -f lavfi -i color=c=" + colour +
-                      ":s=64x36:r=24:d=1 -c:v mjpeg -q:v 1 -pix_fmt yuvj444p " + movies.back());
+            commands.push_back("ffmpeg -nostdin -y -f lavfi -i color=c=" + colour +
+                               ":s=64x36:r=24:d=1 -c:v mjpeg -q:v 1 -pix_fmt yuvj444p '{dir}/" +
+                               colour + ".mov' >/dev/null 2>&1");
             tones.push_back((dir / (colour + ".wav")).string());
-            ok =
-                ok && make("ffmpeg -nostdin -y -f lavfi -i sine=f=440:r=48000:d=1 -c:a pcm_s16le " +
-                           tones.back());
+            commands.push_back("ffmpeg -nostdin -y -f lavfi -i sine=f=440:r=48000:d=1 -c:a "
+                               "pcm_s16le '{dir}/" +
+                               colour + ".wav' >/dev/null 2>&1");
         }
+        ok = mirelo::test::makeFiles(dir.path(), commands);
     }
 };
 

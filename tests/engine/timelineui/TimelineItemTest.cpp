@@ -42,11 +42,11 @@ struct Media {
     Media() {
         movie = (dir / "grey.mov").string();
         tone = (dir / "tone.wav").string();
-        ok = 0 == mirelo::test::run("ffmpeg -nostdin -y -f lavfi -i color=c=gray:s=32x18:r=24:d=1 "
-                                    "-c:v mjpeg " +
-                                    movie + " >/dev/null 2>&1") &&
-             0 == mirelo::test::run("ffmpeg -nostdin -y -f lavfi -i sine=r=48000:d=1 " + tone +
-                                    " >/dev/null 2>&1");
+        ok = mirelo::test::makeFiles(
+            dir.path(),
+            {"ffmpeg -nostdin -y -f lavfi -i color=c=gray:s=32x18:r=24:d=1 -c:v mjpeg "
+             "'{dir}/grey.mov' >/dev/null 2>&1",
+             "ffmpeg -nostdin -y -f lavfi -i sine=r=48000:d=1 '{dir}/tone.wav' >/dev/null 2>&1"});
     }
 };
 

@@ -31,10 +31,6 @@ using opentime::TimeRange;
 
 namespace {
 
-bool make(const std::string& command) {
-    return 0 == mirelo::test::run(command + " >/dev/null 2>&1");
-}
-
 //! Media made once for the whole suite.
 struct Media {
     mirelo::test::TempDir dir;
@@ -47,16 +43,16 @@ struct Media {
         png = (dir / "halves.png").string();
         movie = (dir / "grey.mov").string();
         square = (dir / "square.wav").string();
-        ok = make("convert -size 64x16 xc:'rgb(255,0,0)' -size 64x16 xc:'rgb(0,0,255)' -append "
-                  "PNG32:" +
-                  png) &&
-             make("ffmpeg -nostdin -y -f lavfi -i \"color=c=black:s=64x32:r=24,format=rgb24,"
-                  "geq=r='8*N':g='8*N':b='8*N',trim=end_frame=48\" -c:v mjpeg -q:v 1 "
-                  "-pix_fmt yuvj444p " +
-                  movie) &&
-             make("ffmpeg -nostdin -y -f lavfi -i \"aevalsrc='if(lt(t,1),0,"
-                  "if(lt(mod(t*100,1),0.5),1,-1))':s=48000:d=2\" -c:a pcm_f32le " +
-                  square);
+        ok = mirelo::test::makeFiles(
+            dir.path(),
+            {"convert -size 64x16 xc:'rgb(255,0,0)' -size 64x16 xc:'rgb(0,0,255)' -append "
+             "PNG32:'{dir}/halves.png' >/dev/null 2>&1",
+             "ffmpeg -nostdin -y -f lavfi -i \"color=c=black:s=64x32:r=24,format=rgb24,"
+             "geq=r='8*N':g='8*N':b='8*N',trim=end_frame=48\" -c:v mjpeg -q:v 1 "
+             "-pix_fmt yuvj444p '{dir}/grey.mov' >/dev/null 2>&1",
+             "ffmpeg -nostdin -y -f lavfi -i \"aevalsrc='if(lt(t,1),0,"
+             "if(lt(mod(t*100,1),0.5),1,-1))':s=48000:d=2\" -c:a pcm_f32le '{dir}/square.wav' "
+             ">/dev/null 2>&1"});
     }
 };
 

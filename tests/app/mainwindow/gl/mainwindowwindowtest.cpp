@@ -16,6 +16,7 @@
 
 #include "tests/app/support/apptestsupport.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/support/TestSupport.h"
 
 #include <engine/core/Context.h>
 #include <engine/timeline/System.h>
@@ -31,7 +32,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
@@ -46,17 +46,17 @@ bool waitFor(const std::function<bool()>& condition) {
 
 //! A 2 s movie of four coloured quarters: red, green, blue and white.
 QString quartersMovie() {
-    const QString file = QDir(mirelo::apptest::testHome()).filePath("window-quarters.mov");
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-y", "-v", "error", "-f", "lavfi", "-i",
-                            "color=c=white:s=640x360:r=24:d=2", "-vf",
-                            "drawbox=x=0:y=0:w=320:h=180:c=red:t=fill,"
-                            "drawbox=x=320:y=0:w=320:h=180:c=lime:t=fill,"
-                            "drawbox=x=0:y=180:w=320:h=180:c=blue:t=fill",
-                            "-c:v", "mjpeg", "-q:v", "2", file});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+    const QString home = mirelo::apptest::testHome();
+    if (!mirelo::test::makeFiles(
+            home.toStdString(),
+            {"ffmpeg -y -v error -f lavfi -i color=c=white:s=640x360:r=24:d=2 -vf "
+             "drawbox=x=0:y=0:w=320:h=180:c=red:t=fill,"
+             "drawbox=x=320:y=0:w=320:h=180:c=lime:t=fill,"
+             "drawbox=x=0:y=180:w=320:h=180:c=blue:t=fill -c:v mjpeg -q:v 2 "
+             "'{dir}/window-quarters.mov'"})) {
         return QString();
     }
+    const QString file = QDir(home).filePath("window-quarters.mov");
     return file;
 }
 

@@ -13,6 +13,7 @@
 
 #include "tests/app/support/apptestsupport.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/support/TestSupport.h"
 
 #include <engine/core/Context.h>
 #include <engine/qtwidget/Init.h>
@@ -22,7 +23,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QTest>
@@ -49,30 +49,13 @@ inline QString quartersMovie() {
     if (QFile::exists(file)) {
         return file;
     }
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-y",
-                            "-v",
-                            "error",
-                            "-f",
-                            "lavfi",
-                            "-i",
-                            "color=c=white:s=640x360:r=24:d=4",
-                            "-f",
-                            "lavfi",
-                            "-i",
-                            "sine=frequency=440:duration=4",
-                            "-vf",
-                            "drawbox=x=0:y=0:w=320:h=180:c=red:t=fill,"
-                            "drawbox=x=320:y=0:w=320:h=180:c=lime:t=fill,"
-                            "drawbox=x=0:y=180:w=320:h=180:c=blue:t=fill",
-                            "-c:v",
-                            "mjpeg",
-                            "-q:v",
-                            "2",
-                            "-c:a",
-                            "pcm_s16le",
-                            file});
-    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0) {
+    if (!mirelo::test::makeFiles(
+            mirelo::apptest::testHome().toStdString(),
+            {"ffmpeg -y -v error -f lavfi -i color=c=white:s=640x360:r=24:d=4 -f lavfi -i "
+             "sine=frequency=440:duration=4 -vf drawbox=x=0:y=0:w=320:h=180:c=red:t=fill,"
+             "drawbox=x=320:y=0:w=320:h=180:c=lime:t=fill,"
+             "drawbox=x=0:y=180:w=320:h=180:c=blue:t=fill -c:v mjpeg -q:v 2 -c:a pcm_s16le "
+             "'{dir}/loaded-quarters.mov'"})) {
         return QString();
     }
     return file;
