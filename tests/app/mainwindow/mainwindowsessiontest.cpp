@@ -39,6 +39,7 @@
 #include <QGuiApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -268,11 +269,13 @@ TEST_F(SessionWindow, LoginContinueTable) {
             ->click();
 
         // The busy dialog runs its own loop until the transport closes it. What the case
-        // leaves is read just after the 500 ms step has handed over the record, before any
-        // answer of a server could arrive; at 300 ms nothing has been handed over yet.
+        // leaves is read as soon as the 500 ms step has handed over the record (no server
+        // answers here), or at 540 ms in a case that must not connect. A busy machine can only
+        // make the step later, never earlier: the time of the handover is measured from the
+        // click, and the step's own coarse timer may fire up to 5% early.
         struct Snapshot {
             bool taken = false;
-            bool early = false;
+            qint64 handedAt = -1;
             QString busy;
             VexaConnectSession record;
             std::vector<std::string> shown;
@@ -280,12 +283,18 @@ TEST_F(SessionWindow, LoginContinueTable) {
             int items = -1;
             bool loginVisible = false;
         } snapshot;
-        // Precise timers: a coarse one may fire up to 5% early, and the step's own (coarse)
-        // 500 ms up to 5% late.
-        QTimer::singleShot(300, Qt::PreciseTimer, window.get(), [&] {
-            snapshot.early = !GetVexa()->connectSession.serverAddress.empty();
-        });
-        QTimer::singleShot(540, Qt::PreciseTimer, window.get(), [&] {
+        QElapsedTimer clock;
+        QTimer poll;
+        poll.setTimerType(Qt::PreciseTimer);
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, window.get(), [&] {
+            const bool handed = !GetVexa()->connectSession.serverAddress.empty();
+            if (handed && snapshot.handedAt < 0) {
+                snapshot.handedAt = clock.elapsed();
+            }
+            if (snapshot.taken || !(handed || (!c.connects && clock.elapsed() >= 540))) {
+                return;
+            }
             snapshot.taken = true;
             snapshot.record = GetVexa()->connectSession;
             snapshot.shown = boxes->shown;
@@ -298,12 +307,17 @@ TEST_F(SessionWindow, LoginContinueTable) {
             }
         });
         GetVexa()->connectSession = VexaConnectSession();
+        clock.start();
+        poll.start();
         login->ui->pushButtonContinue->click();
         wait(600);
         ASSERT_TRUE(QTest::qWaitFor([&] { return snapshot.taken; }, 10000));
+        poll.stop();
+        if (c.connects) {
+            EXPECT_GE(snapshot.handedAt, 475) << "the record is handed over after 500 ms";
+        }
         const VexaConnectSession& record = snapshot.record;
 
-        EXPECT_FALSE(snapshot.early);
         EXPECT_EQ(snapshot.shown, c.shown);
         EXPECT_EQ(snapshot.asked, c.asked);
         EXPECT_EQ(snapshot.items, c.itemsAfter);
