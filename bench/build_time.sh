@@ -7,7 +7,8 @@
 #     -r revision  what to clone (default HEAD of the source)
 #     -s source    the repository to clone (default the one holding this script)
 #     -k           keep the clone (default: removed at the end)
-# Prints the wall time of each phase, the ten slowest objects and the link total of the build.
+# Prints the wall time of each phase, the ten slowest objects and the link total of the build,
+# and the time of a reference compile before and after them (the machine's speed).
 set -euo pipefail
 
 cores=2
@@ -66,11 +67,32 @@ phase() {
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f\n", b - a }' >"$work/$name.time"
 }
 
+# This machine's speed at the time of the run: the same compile work has taken half as long
+# again on one day as on another. One fixed compile of standard headers, on the first of the
+# cores, before and after the timed phases (the quickest of three each time): the figures of two
+# runs compare only where their reference compiles are alike.
+reference() {
+  local best="" t0 t1 t
+  for _ in 1 2 3; do
+    t0=$(now)
+    printf '#include <algorithm>\n#include <map>\n#include <regex>\n#include <string>\n
+      int main() { std::map<std::string, int> m; std::regex r("a+b"); return (int) m.size(); }\n' |
+      taskset -c "$first" c++ -std=c++20 -O2 -x c++ -c -o /dev/null -
+    t1=$(now)
+    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }')
+    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
+  done
+  echo "$best"
+}
+ref_before=$(reference)
+
 cd "$work/src"
 phase configure cmake -S . -B "$build" -G Ninja -DPython_EXECUTABLE=/usr/bin/python3
 phase build cmake --build "$build" -j "$cores"
 # The test phase is the README's own command (with nothing left to build, it only runs ctest).
 phase test ./mirelo.sh test "$@"
+
+ref_after=$(reference)
 
 secs() { cat "$work/$1.time"; }
 mmss() { awk -v s="$1" 'BEGIN { printf "%d:%04.1f", s / 60, s - 60 * int(s / 60) }'; }
@@ -83,6 +105,7 @@ for p in configure build test; do
 done
 printf '  %-10s %8ss  (%s)\n' total "$total" "$(mmss "$total")"
 grep -E '^(100% tests passed|[0-9]+% tests passed)' "$work/test.log" | sed 's/^/  /' || true
+echo "  reference compile ${ref_before}s before, ${ref_after}s after (this machine's speed)"
 
 # .ninja_log: start and end in milliseconds, then the output. The rule of each output tells
 # links from compiles; a test program's link also writes its test lists (.cmake), which are
