@@ -114,18 +114,21 @@ inline std::string decodeReference(const std::filesystem::path& file, int channe
     const int colour = channels >= 3 ? 3 : 1;
     const std::string colourOut = (dir / (3 == colour ? "ref.ppm" : "ref.pgm")).string();
     const std::string colourChannels = 3 == colour ? "0,1,2" : "0";
-    const std::string input =
-        "oiiotool --iconfig oiio:UnassociatedAlpha 1 \"" + file.string() + "\"";
-    if (run(input + " --ch " + colourChannels + " -d uint8 -o \"" + colourOut + "\"") != 0) {
+    // One run of the tool for both parts (its start is most of its time): a copy of the image
+    // gives the colour channels, the image itself then the alpha channel.
+    const bool alpha = channels == colour + 1;
+    const std::string alphaOut = (dir / "ref_alpha.pgm").string();
+    std::string command = "oiiotool --iconfig oiio:UnassociatedAlpha 1 \"" + file.string() + "\"" +
+                          (alpha ? " --dup" : "") + " --ch " + colourChannels + " -d uint8 -o \"" +
+                          colourOut + "\"";
+    if (alpha) {
+        command += " --pop --ch " + std::to_string(colour) + " -d uint8 -o \"" + alphaOut + "\"";
+    }
+    if (run(command) != 0) {
         return out;
     }
     parts.push_back(readNetpbm(colourOut));
-    if (channels == colour + 1) {
-        const std::string alphaOut = (dir / "ref_alpha.pgm").string();
-        if (run(input + " --ch " + std::to_string(colour) + " -d uint8 -o \"" + alphaOut + "\"") !=
-            0) {
-            return out;
-        }
+    if (alpha) {
         parts.push_back(readNetpbm(alphaOut));
     }
     const size_t pixels = static_cast<size_t>(parts[0].w) * parts[0].h;
