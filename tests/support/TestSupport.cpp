@@ -16,8 +16,8 @@ std::filesystem::path testDataDir() {
     return MIRELO_TESTDATA_DEFAULT;
 }
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mirelo-test-XXXXXX").string();
+TempDir::TempDir(const std::filesystem::path& parent) {
+    std::string pattern = (parent / "mirelo-test-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         throw std::runtime_error("Cannot create a temporary folder");
     }
@@ -39,7 +39,7 @@ int run(const std::string& command) {
 
 namespace {
 
-//! The commands' text with every "{dir}" replaced by the folder.
+//! The command with every "{dir}" replaced by the folder.
 std::string inFolder(std::string command, const std::filesystem::path& folder) {
     const std::string dir = folder.string();
     for (size_t at = command.find("{dir}"); at != std::string::npos;
@@ -76,7 +76,8 @@ std::string readAll(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The commands a cached folder was made by, kept in it to tell two texts of one key apart.
+// The file in a cached folder that holds the commands it was made by: it tells two texts of one
+// key apart, and is written last, so a folder without it is not complete.
 const char* const madeBy = ".made-by";
 
 } // namespace
@@ -95,27 +96,23 @@ bool makeFiles(const std::filesystem::path& folder, const std::vector<std::strin
         text += command + '\n';
     }
     const fs::path cached = root / key(text);
-    if (!fs::is_directory(cached / madeBy)) {
+    if (!fs::exists(cached / madeBy)) {
         // Made in a folder of its own and renamed whole, so that a process that finds the
-        // cached folder finds it complete; of two made at once, the first renamed stays.
+        // cached folder finds it complete; of two made at once, the first renamed stays (the
+        // other is removed with its temporary folder).
         fs::create_directories(root, ec);
-        std::string pattern = (root / (key(text) + ".making-XXXXXX")).string();
-        if (!mkdtemp(pattern.data())) {
+        try {
+            TempDir making(root);
+            if (!runAll(commands, making.path())) {
+                return false;
+            }
+            std::ofstream(making / madeBy, std::ios::binary) << text;
+            fs::rename(making.path(), cached, ec);
+        } catch (const std::runtime_error&) {
             return runAll(commands, folder);
         }
-        const fs::path making = pattern;
-        if (!runAll(commands, making)) {
-            fs::remove_all(making, ec);
-            return false;
-        }
-        fs::create_directory(making / madeBy, ec);
-        std::ofstream(making / madeBy / "commands", std::ios::binary) << text;
-        fs::rename(making, cached, ec);
-        if (ec) {
-            fs::remove_all(making, ec);
-        }
     }
-    if (readAll(cached / madeBy / "commands") != text) {
+    if (readAll(cached / madeBy) != text) {
         return runAll(commands, folder);
     }
     for (const auto& entry : fs::directory_iterator(cached, ec)) {

@@ -12,10 +12,11 @@ namespace mirelo::test {
 //! MIRELO_TESTDATA_DIR from the environment).
 std::filesystem::path testDataDir();
 
-//! A temporary folder removed with everything in it when the object goes away.
+//! A temporary folder (in the system's, or in `parent`) removed with everything in it when the
+//! object goes away; a folder renamed away in the meantime is left alone.
 class TempDir {
 public:
-    TempDir();
+    explicit TempDir(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
