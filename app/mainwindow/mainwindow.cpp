@@ -122,8 +122,6 @@ MainWindow::MainWindow(QWidget* parent)
         "QWidget#bannerWidget { background-color:rgb(47,47,47); border-radius:8px; }");
     setAcceptDrops(true);
     connect(this, &MainWindow::updateUINow, this, &MainWindow::updateUI);
-    FinishCertificateLoad();
-    InitOpenSSL();
 
     // The timeline slider hands its navigation keys to the window.
     ui->timelineSlider->installEventFilter(new TimelineKeyPressFilter(this));
@@ -197,6 +195,11 @@ MainWindow::MainWindow(QWidget* parent)
     colour->SetupFromEnviroment();
     gotoDialog->UpdateUI();
     emit colourGlueDialog->updateUINow();
+    // The trusted certificates, read on a thread of their own since the application object
+    // was made, are needed from the window's first request on (the update check), so they are
+    // waited for only now: the form and the dialogs are built meanwhile.
+    FinishCertificateLoad();
+    InitOpenSSL();
     GetApplicationController()->checkForUpdatesAndValidVersion();
     emit ghostingDialog->updateUINow();
     emit orvaneDialog->updateUINow();
