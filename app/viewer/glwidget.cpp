@@ -59,6 +59,17 @@ void GLWidget::engineLog(const std::string& text) {
     }
 }
 
+void GLWidget::engineLogAtOnce(const std::string& text) {
+    engineLog(text);
+    // The log publishes its queue from its tick, every 100 ms once the event loop runs again;
+    // published now, the line is in the log file when the frame it reports is on screen.
+    if (auto context = GetVlrController()->GetContext()) {
+        if (auto log = context->getSystem<vl::log::System>()) {
+            log->tick();
+        }
+    }
+}
+
 GLWidget::~GLWidget() {
     engineLog(QString("Killing GLWidget with lockcount %1").arg(lockDepth).toStdString());
     delete fullScreenControls;

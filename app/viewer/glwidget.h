@@ -236,6 +236,8 @@ private:
     void fatalGLError(QString text);
     //! One message item in the engine log, through the main window when there is one.
     static void engineLog(const std::string& text);
+    //! The same, written to the log file at once.
+    static void engineLogAtOnce(const std::string& text);
 
     QRecursiveMutex viewerLock;
     int lockDepth = 0;

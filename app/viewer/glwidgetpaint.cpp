@@ -280,7 +280,7 @@ void GLWidget::paintGL() {
             if (newFrame) {
                 if (!frameShown) {
                     // Start-up and loading times are read from the engine log by this line.
-                    engineLog("First frame shown");
+                    engineLogAtOnce("First frame shown");
                 }
                 frameShown = true;
             } else if (substituteCachedFrame(back, itemId, frameIndex)) {
