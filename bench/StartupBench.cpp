@@ -2,7 +2,9 @@
 // viewer for a 10 s 1080p24 H.264 movie given on the command line, once with the movie and the
 // program out of the file cache (cold) and once in it (warm), and the program's resident memory
 // after 10 s of playback. Beside each it prints the time the engine player alone needs in the
-// same run, from opening the same movie to its first frame.
+// same run, from opening the same movie to its first frame. Each run ends with the start-up
+// floor (bench_startup_floor, beside it): the player's libraries and Qt showing one OpenGL
+// window, none of the player's own work, to its first paint.
 //
 //     bench_startup [runs] [program...]
 //
@@ -19,6 +21,7 @@
 #include "PlayerBenchSupport.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,6 +64,25 @@ double residentMiB(pid_t pid) {
     return -1.0;
 }
 
+//! In a started child: the fresh home folder and the environment every start runs with.
+void enterFreshHome(const std::string& home) {
+    ::setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        ::unsetenv(name);
+    }
+    const std::string runtime = home + "/runtime";
+    ::mkdir(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+std::string makeHome() {
+    std::string home = (std::filesystem::temp_directory_path() / "mirelo-startup-XXXXXX").string();
+    return ::mkdtemp(home.data()) ? home : std::string();
+}
+
 struct StartResult {
     double firstFrame = -1.0;  //!< seconds from the start of the process, polled
     double loggedFrame = -1.0; //!< seconds in the engine log's time stamp
@@ -69,24 +91,15 @@ struct StartResult {
 
 StartResult startProgram(const std::string& program, const std::string& movie) {
     StartResult out;
-    std::string home = (std::filesystem::temp_directory_path() / "mirelo-startup-XXXXXX").string();
-    if (!::mkdtemp(home.data())) {
+    const std::string home = makeHome();
+    if (home.empty()) {
         return out;
     }
     const std::string log = home + "/Documents/Mirelo Player/log.txt";
     const auto t0 = Clock::now();
     const pid_t pid = ::fork();
     if (0 == pid) {
-        ::setenv("HOME", home.c_str(), 1);
-        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            ::unsetenv(name);
-        }
-        const std::string runtime = home + "/runtime";
-        ::mkdir(runtime.c_str(), 0700);
-        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-        ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-        ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+        enterFreshHome(home);
         const int null = ::open("/dev/null", O_WRONLY);
         ::dup2(null, 1);
         ::dup2(null, 2);
@@ -116,6 +129,47 @@ StartResult startProgram(const std::string& program, const std::string& movie) {
         std::this_thread::sleep_for(std::chrono::seconds(10));
         out.residentMiB = residentMiB(pid);
     }
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::filesystem::remove_all(home);
+    return out;
+}
+
+//! Seconds from starting the floor program to its first paint, read from its standard output;
+//! -1 when it ends without one or takes a minute.
+double startFloor(const std::string& program) {
+    const std::string home = makeHome();
+    int fds[2];
+    if (home.empty() || ::pipe2(fds, O_CLOEXEC) != 0) {
+        return -1.0;
+    }
+    const auto t0 = Clock::now();
+    const pid_t pid = ::fork();
+    if (0 == pid) {
+        enterFreshHome(home);
+        ::dup2(fds[1], 1);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 2);
+        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    double out = -1.0;
+    std::string text;
+    char buffer[256];
+    pollfd wait = {fds[0], POLLIN, 0};
+    while (out < 0.0 && ::poll(&wait, 1, 60000) > 0) {
+        const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+        if (text.find("first paint") != std::string::npos) {
+            out = std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+    }
+    ::close(fds[0]);
     ::kill(pid, SIGINT);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -203,6 +257,15 @@ int main(int argc, char** argv) {
                 std::fflush(stdout);
             }
         }
+        // What the libraries and Qt cost before any of the player's own work, warm.
+        const double floor = startFloor(MIRELO_STARTUP_FLOOR_PATH);
+        const EngineResult engine = engineFirstFrame(movie);
+        std::printf("floor (the player's libraries, a Qt main window with one OpenGL window, none "
+                    "of the player's code): first paint %7.1f ms  engine player alone: first "
+                    "frame %7.1f ms  ratio %4.2f\n",
+                    floor * 1000.0, engine.firstFrame * 1000.0,
+                    engine.firstFrame > 0.0 && floor > 0.0 ? floor / engine.firstFrame : -1.0);
+        std::fflush(stdout);
     }
     return 0;
 }
