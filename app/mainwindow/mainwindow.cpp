@@ -88,6 +88,9 @@ MainWindow::MainWindow(QWidget* parent)
     // The form. From here on getMainWindow() finds the window, and the core reaches its menus
     // and dialogs through the hooks.
     restartCode = 0;
+    // The window's slider style follows the desktop's theme. Set before the form's widgets
+    // exist, each is styled once as it is made; set afterwards, it restyled the whole tree.
+    setStyleSheet(isDarkMode() ? GetDarkStyleSheet() : GetLightStyleSheet());
     ui->setupUi(this);
     trace("form");
     orderFront(static_cast<long>(effectiveWinId()));
@@ -180,9 +183,6 @@ MainWindow::MainWindow(QWidget* parent)
     escShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escShortcut, &QShortcut::activated, this, &MainWindow::slotShortcutEsc);
     annotatedFrameCursor = 0;
-
-    // The window's slider style follows the desktop's theme.
-    setStyleSheet(isDarkMode() ? GetDarkStyleSheet() : GetLightStyleSheet());
 
     // The start-up state of the other subsystems, in this order. The default colour
     // configuration lies beside the program, and the environment's settings are applied over
