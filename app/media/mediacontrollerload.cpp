@@ -183,6 +183,14 @@ bool MediaController::LoadMedia(unsigned int movieId, int frame) {
             std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
             Movie* movie = playlist->GetMovie(movieId);
             pdf = 2 == movie->type;
+            if (movie->totalNumberFrames < 0 && currentMedia) {
+                // The item's details come with its thumbnail, made after the first frame; until
+                // then the count is the open media's, so the frame display never reads "1 / -1".
+                const int frames = currentMedia->Media_GetNumberOfFrames();
+                if (frames > 0) {
+                    movie->totalNumberFrames = frames;
+                }
+            }
             if (movie->IsSequence() && currentMedia) {
                 movie->fps = static_cast<float>(currentMedia->Media_GetTargetFramesPerSecond());
                 movie->totalNumberFrames = currentMedia->Media_GetNumberOfFrames();

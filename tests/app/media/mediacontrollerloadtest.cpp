@@ -89,6 +89,10 @@ TEST_F(MediaControllerLoadTest, TheSuffixPicksTheBackEndWhateverItsCase) {
     EXPECT_EQ(movie->id, controller->currentMedia->movieId);
     EXPECT_EQ(12, controller->GetNumberOfFrames());
     EXPECT_EQ(4, controller->GetCurrentFrame());
+    // The page count is the item's before its thumbnail reads it, and the display shows it.
+    EXPECT_EQ(12, movie->totalNumberFrames);
+    EXPECT_TRUE(controller->GetFrameTimeString().endsWith(" / 12"))
+        << controller->GetFrameTimeString().toStdString();
     EXPECT_EQ(movie->filePath, controller->currentMediaPath);
 
     // A file that is no document does not open.
