@@ -28,9 +28,10 @@
 PreferencesDialog::PreferencesDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_PreferencesDialog) {
-    ui->setupUi(this);
+    // The slider style first: set after the form, it restyled every widget of it.
     setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
                                : MainWindow::GetLightStyleSheet());
+    ui->setupUi(this);
     for (QCheckBox* box : findChildren<QCheckBox*>()) {
         box->setStyleSheet("QCheckBox:disabled { color: gray }");
     }

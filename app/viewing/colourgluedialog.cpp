@@ -58,6 +58,9 @@ void updateChannelMenus() {
 ColourGlueDialog::ColourGlueDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_ColourGlueDialog) {
+    // The slider style first: set after the form, it restyled every widget of it.
+    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
+                               : MainWindow::GetLightStyleSheet());
     ui->setupUi(this);
     setFixedSize(350, height() - 100);
     const std::pair<QLabel*, const char*> icons[] = {
@@ -93,8 +96,6 @@ ColourGlueDialog::ColourGlueDialog(QWidget* parent)
     buildConfigurationMenu();
     messageBoxTextWidth = -1;
     connect(this, &ColourGlueDialog::updateUINow, this, &ColourGlueDialog::updateUI);
-    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
-                               : MainWindow::GetLightStyleSheet());
     ui->groupBox_ColourSettings->hide();
     setAcceptDrops(true);
 }

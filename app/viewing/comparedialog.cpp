@@ -49,6 +49,9 @@ Reviziz* connectedReviewSync() {
 CompareDialog::CompareDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_CompareDialog) {
+    // The slider style first: set after the form, it restyled every widget of it.
+    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
+                               : MainWindow::GetLightStyleSheet());
     ui->setupUi(this);
     setObjectName("CompareDialog");
     ui->comboBox_mode->addItem(tr("Wipe"));
@@ -65,8 +68,6 @@ CompareDialog::CompareDialog(QWidget* parent)
         compare->applyAColourToB, [this](const bool&) { updateUI(); });
     optionsObserver = vl::observer::ValueObserver<CompareOptions>::create(
         compare->compareOptions, [this](const CompareOptions&) { updateUI(); });
-    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
-                               : MainWindow::GetLightStyleSheet());
     setFixedSize(size());
 }
 

@@ -56,13 +56,14 @@ public:
 MaskingDialog::MaskingDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_MaskingDialog) {
+    // The slider style first: set after the form, it restyled every widget of it.
+    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
+                               : MainWindow::GetLightStyleSheet());
     ui->setupUi(this);
     setObjectName("MaskingDialog");
     connect(this, &MaskingDialog::updateUINow, this, &MaskingDialog::updateUI);
     builtInMaskNames = {NoMask, "16:9", "4:3",  "1.33", "1.66",
                         "1.78", "1.85", "2.35", "2.39", "2.40"};
-    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
-                               : MainWindow::GetLightStyleSheet());
     for (QCheckBox* box : {ui->checkBox_EnableMask, ui->applyToAllCheckBox}) {
         box->setStyleSheet("QCheckBox:disabled { color: gray }");
     }
