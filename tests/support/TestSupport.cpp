@@ -71,7 +71,13 @@ std::string key(const std::string& text) {
     return out;
 }
 
+//! The file's bytes; empty when it is no regular file (a cached folder of another format may hold
+//! a folder of that name, which a stream read throws on).
 std::string readAll(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        return {};
+    }
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -91,7 +97,9 @@ bool makeFiles(const std::filesystem::path& folder, const std::vector<std::strin
     if (root.empty()) {
         return runAll(commands, folder);
     }
-    std::string text;
+    // The format of the cached folders is part of the key: folders another format made are not
+    // read (with the commands in a folder, not a file, they were made before this one).
+    std::string text = "format 2\n";
     for (const auto& command : commands) {
         text += command + '\n';
     }

@@ -108,6 +108,20 @@ TEST(MakeFiles, TheFirstCaseMakesTheFilesAndLaterOnesCopyThemFromTheCache) {
     EXPECT_EQ("one\n", readFile(dir / "fourth" / "copy.txt"));
 }
 
+TEST(MakeFiles, ACachedFolderOfAnotherKindIsNotCopiedAndTheFilesAreMadeAnyway) {
+    mirelo::test::TempDir dir;
+    ScopedEnv cache("MIRELO_TEST_CACHE_DIR", (dir / "cache").c_str());
+    const std::vector<std::string> commands = {"echo one > '{dir}/1.txt'"};
+    ASSERT_TRUE(mirelo::test::makeFiles(dir / "first", commands));
+    // The one cached folder, its record of the commands made a folder, as an older format kept.
+    const auto cached = std::filesystem::directory_iterator(dir / "cache")->path();
+    std::filesystem::remove(cached / ".made-by");
+    std::filesystem::create_directory(cached / ".made-by");
+    std::ofstream(cached / "1.txt") << "stale";
+    ASSERT_TRUE(mirelo::test::makeFiles(dir / "second", commands));
+    EXPECT_EQ("one\n", readFile(dir / "second" / "1.txt"));
+}
+
 TEST(MakeFiles, AFailedCommandKeepsNothingAndAnEmptyCacheSettingMakesEveryTime) {
     mirelo::test::TempDir dir;
     {
