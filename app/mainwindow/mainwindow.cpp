@@ -162,6 +162,13 @@ MainWindow::MainWindow(QWidget* parent)
     ui->menuInternalDebug->menuAction()->setVisible(false);
     UpdateSubtitleButton();
 
+    // The trusted certificates, read on a thread of their own since the application object
+    // was made, are waited for only now, while the form and the dialogs were built: before the
+    // preferences, since what they start may make a request (the update check below is the
+    // window's first).
+    FinishCertificateLoad();
+    InitOpenSSL();
+
     // The preferences, only now that the form and every dialog exist: loading builds the
     // shortcut lists from the menus and restores the dialogs' geometries.
     GetApplicationState()->LoadPreferences();
@@ -195,11 +202,6 @@ MainWindow::MainWindow(QWidget* parent)
     colour->SetupFromEnviroment();
     gotoDialog->UpdateUI();
     emit colourGlueDialog->updateUINow();
-    // The trusted certificates, read on a thread of their own since the application object
-    // was made, are needed from the window's first request on (the update check), so they are
-    // waited for only now: the form and the dialogs are built meanwhile.
-    FinishCertificateLoad();
-    InitOpenSSL();
     GetApplicationController()->checkForUpdatesAndValidVersion();
     emit ghostingDialog->updateUINow();
     emit orvaneDialog->updateUINow();
