@@ -145,7 +145,13 @@ TEST_F(LoginListener, ARestartMovesToANewPortAndTheOldOneRefuses) {
     const int first = GetApplicationState()->localWebServerPort;
     const QString firstAddress = controller->RedirectAddress();
     EXPECT_EQ("400", curl(QString("http://127.0.0.1:%1/").arg(first)));
-    ASSERT_TRUE(controller->StartWebServer(dialog.get()));
+    // The restart draws its port; one that a test beside this one holds right now is reported
+    // and the next start draws another, as a user's second try would.
+    bool restarted = false;
+    for (int attempt = 0; attempt < 5 && !restarted; ++attempt) {
+        restarted = controller->StartWebServer(dialog.get());
+    }
+    ASSERT_TRUE(restarted);
     const int second = GetApplicationState()->localWebServerPort;
     EXPECT_NE(first, second);
     EXPECT_GE(second, 30000);
