@@ -4,6 +4,7 @@
 #include "app/core/platform.h"
 #include "app/core/singleapplication.h"
 #include "app/core/startup.h"
+#include "app/core/surfaceformat.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediavlr.h"
 #include "app/media/vlrcontroller.h"
@@ -44,17 +45,6 @@ void installSigInt() {
     }
 }
 
-QSurfaceFormat defaultSurfaceFormat(bool vsync) {
-    QSurfaceFormat format;
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(vsync ? 1 : 0);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setSamples(0);
-    format.setStencilBufferSize(8);
-    return format;
-}
-
 void enableWebEngineDebugging() {
     const QByteArray port = QByteArray::number(webEngineDebugPort);
     qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:" + port);
@@ -85,7 +75,7 @@ int main(int argc, char* argv[]) {
     vsyncSettings->beginGroup("Main");
     const bool vsync = vsyncSettings->value("enableVSync", true).toBool();
     vsyncSettings->endGroup();
-    auto surfaceFormat = std::make_unique<QSurfaceFormat>(defaultSurfaceFormat(vsync));
+    auto surfaceFormat = std::make_unique<QSurfaceFormat>(PlayerSurfaceFormat(vsync));
     QSurfaceFormat::setDefaultFormat(*surfaceFormat);
 
     auto app = std::make_unique<QApplication>(argc, argv);

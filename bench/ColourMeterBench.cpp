@@ -12,6 +12,7 @@
 #include "PlayerBenchSupport.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/surfaceformat.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/vlrcontroller.h"
@@ -77,12 +78,7 @@ double framesShownPerSecond(GLWidget* viewer) {
 int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    QSurfaceFormat format;
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(0);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
     QApplication app(argc, argv);
 
     std::filesystem::create_directories(mediaDir());

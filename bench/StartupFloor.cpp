@@ -5,11 +5,12 @@
 // main window holds the viewer. It writes "first paint" to standard output from that window's
 // first paint and ends. bench_startup starts it beside the player, in the same way.
 
+#include "app/core/surfaceformat.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QOpenGLFunctions>
 #include <QOpenGLWindow>
-#include <QSurfaceFormat>
 #include <QTimer>
 #include <QWidget>
 
@@ -42,14 +43,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName("Mirelo Player start-up floor");
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL, true);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
-    QSurfaceFormat format;
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(1);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setSamples(0);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(true));
 
     QApplication app(argc, argv);
     QMainWindow window;

@@ -9,6 +9,7 @@
 // is taken without colour management and with the built-in configuration's "linear" to "sRGB"
 // display transform (the same OCIO options on both sides). Needs a display (Xvfb is enough).
 #include "app/core/applicationstate.h"
+#include "app/core/surfaceformat.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/medianull.h"
 #include "app/media/movie.h"
@@ -249,13 +250,7 @@ int main(int argc, char** argv) {
     // as repaint work; the application's redraw period asks on its own clock, and the wait only
     // delays a repaint there.
     setenv("QT_QPA_UPDATE_IDLE_TIME", "0", 0);
-    QSurfaceFormat format;
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(0);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
     QApplication app(argc, argv);
     ::benchmark::Initialize(&argc, argv);
 

@@ -1,6 +1,7 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 #include "tests/app/mainwindow/windowtestenvironment.h"
 
+#include "app/core/surfaceformat.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediabase.h"
@@ -96,12 +97,7 @@ protected:
         if (QGuiApplication::platformName() == "offscreen") {
             MIRELO_SKIP_MISSING() << "No display to open the window on";
         }
-        QSurfaceFormat format;
-        format.setVersion(4, 1);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setSwapInterval(0);
-        format.setStencilBufferSize(8);
-        QSurfaceFormat::setDefaultFormat(format);
+        QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
         WindowTest::SetUp();
         settings().setValue("Main/lastViewedWhatIsNew", "v1.0.5");
         settings().sync();

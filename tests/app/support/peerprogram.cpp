@@ -7,6 +7,7 @@
 #include "app/core/platform.h"
 #include "app/core/singleapplication.h"
 #include "app/core/startup.h"
+#include "app/core/surfaceformat.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
@@ -96,13 +97,7 @@ PeerProgram::PeerProgram(int& argc, char** argv) {
     vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
     vl::device::init(context);
 
-    QSurfaceFormat format;
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(0);
-    format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
 
     app = std::make_unique<QApplication>(argc, argv);
 }

@@ -3,6 +3,7 @@
 // The viewer window under a real display: a generated movie of four coloured quarters shown
 // through the engine player, and the fixture that shows it and reads the window back. Included
 // by the window tests of each file; each file names its own fixture after it.
+#include "app/core/surfaceformat.h"
 #include "app/viewer/glwidget.h"
 
 #include "playermedia.h"
@@ -83,15 +84,7 @@ bool waitFor(const std::function<bool()>& condition, int ms = 10000) {
 
 class ViewerWindow : public ViewerTest {
 protected:
-    static void SetUpTestSuite() {
-        QSurfaceFormat format;
-        format.setVersion(4, 1);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setSwapInterval(0);
-        format.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-        format.setStencilBufferSize(8);
-        QSurfaceFormat::setDefaultFormat(format);
-    }
+    static void SetUpTestSuite() { QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false)); }
 
     void SetUp() override {
         ViewerTest::SetUp();

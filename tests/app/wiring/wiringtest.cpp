@@ -6,6 +6,7 @@
 #include "app/core/mixpanelcontroller.h"
 #include "app/core/servicehooks.h"
 #include "app/core/startup.h"
+#include "app/core/surfaceformat.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediapdf.h"
@@ -114,12 +115,7 @@ TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesList) {
     auto context = vl::system::Context::create();
     vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
     vl::device::init(context);
-    QSurfaceFormat format;
-    format.setVersion(4, 1);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setSwapInterval(0);
-    format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
 
     GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
     GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");

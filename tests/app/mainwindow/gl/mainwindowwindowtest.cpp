@@ -1,6 +1,7 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
 #include "tests/app/mainwindow/windowtestenvironment.h"
+#include "app/core/surfaceformat.h"
 #include "app/dialogs/splashscreen.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
@@ -66,12 +67,7 @@ protected:
         if (QGuiApplication::platformName() == "offscreen") {
             MIRELO_SKIP_MISSING() << "No display to open the window on";
         }
-        QSurfaceFormat format;
-        format.setVersion(4, 1);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setSwapInterval(0);
-        format.setStencilBufferSize(8);
-        QSurfaceFormat::setDefaultFormat(format);
+        QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
         WindowTest::SetUp();
         // The release notes of this version count as read: no dialog over the screenshots.
         settings().setValue("Main/lastViewedWhatIsNew", "v1.0.5");

@@ -6,6 +6,7 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
 #include "tests/app/mainwindow/windowtestenvironment.h"
+#include "app/core/surfaceformat.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
@@ -72,12 +73,7 @@ protected:
         if (movie.isEmpty()) {
             GTEST_SKIP() << "ffmpeg could not make the movie";
         }
-        QSurfaceFormat format;
-        format.setVersion(4, 1);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setSwapInterval(0);
-        format.setStencilBufferSize(8);
-        QSurfaceFormat::setDefaultFormat(format);
+        QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
         WindowTest::SetUp();
         // The engine as the program's main starts it: with its Qt widget layer, so the window
         // has its timeline strip.
