@@ -140,8 +140,12 @@ StartResult startProgram(const std::string& program, const std::string& movie) {
 //! -1 when it ends without one or takes a minute.
 double startFloor(const std::string& program) {
     const std::string home = makeHome();
+    if (home.empty()) {
+        return -1.0;
+    }
     int fds[2];
-    if (home.empty() || ::pipe2(fds, O_CLOEXEC) != 0) {
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        std::filesystem::remove_all(home);
         return -1.0;
     }
     const auto t0 = Clock::now();
