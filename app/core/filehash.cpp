@@ -5,6 +5,9 @@
 
 #include <openssl/evp.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +23,8 @@ constexpr long long shortHashSize = 2048;
 constexpr long long longHashWholeLimit = 0xF00000;
 constexpr long long wholeFilePiece = 10485760;
 constexpr long long samplesPerFile = 5000;
+//! Past what a stream read of a sample can fill its buffer from (the file system's block size).
+constexpr long long streamBuffer = 8192;
 
 long long fileSize(FILE* file) {
     if (fseeko(file, 0, SEEK_END) != 0) {
@@ -301,6 +306,14 @@ void GetLongHashForFileAlways(const char* path, char* out) {
         return;
     }
     const long long step = size / samplesPerFile;
+    // Each sample is a read of its own, far from the one before: asked for together first, the
+    // kernel fetches them at once instead of one after another (a 2 GB file out of the page
+    // cache took several times longer sample by sample). Each hint covers the stream's buffer
+    // that a sample's read fills.
+    const int fd = fileno(file);
+    for (long long at = 0; at < size; at += shortHashSize + step) {
+        (void)posix_fadvise(fd, at, std::min(streamBuffer, size - at), POSIX_FADV_WILLNEED);
+    }
     FileDigest digest;
     digest.inputSize(size);
     uint8_t buffer[shortHashSize];
