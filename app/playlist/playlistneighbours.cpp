@@ -122,7 +122,10 @@ void refreshSidebar() {
 }
 
 void refreshNotesWindow() {
-    getNotesWindow()->updateUserInterface();
+    // A comments window not made yet has nothing to refresh: it fills itself when it is shown.
+    if (notesWindowExists()) {
+        getNotesWindow()->updateUserInterface();
+    }
 }
 
 bool notesWindowVisible() {

@@ -7,6 +7,7 @@
 #include "app/core/servicehooks.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserwidget.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mainwindow.h"
@@ -112,6 +113,19 @@ TEST_F(MainWindowSidePanel, NotesOpenWhereThePreferenceSays) {
     EXPECT_FALSE(getNotesWindow()->isVisible());
     EXPECT_FALSE(window->ui->sidebar->isHidden());
     EXPECT_EQ(window->ui->sidebar->GetSidebarView(), 2);
+}
+
+TEST_F(MainWindowSidePanel, AnAddedItemMakesNoCommentsWindowWhichFillsItselfWhenShown) {
+    // An open's refresh of a comments window that does not exist makes none (a start with a
+    // movie would build it, hidden, before its first frame).
+    ResetNotesWindowForTests();
+    playlistneighbours::refreshNotesWindow();
+    EXPECT_FALSE(notesWindowExists());
+    GetApplicationState()->preferredNoteUI = 1;
+    window->ui->actionNotes_2->trigger();
+    ASSERT_TRUE(notesWindowExists());
+    EXPECT_TRUE(getNotesWindow()->isVisible());
+    EXPECT_EQ(1, getNotesWindow()->refreshCount);
 }
 
 TEST_F(MainWindowSidePanel, FullScreenDropsTheFrameAndLeavingItRestoresIt) {
