@@ -28,10 +28,6 @@
 
 namespace {
 
-bool call(const std::function<bool()>& hook) {
-    return hook && hook();
-}
-
 //! The text escaped for a string literal quoted by `quote` in JSON or JavaScript: ids come from
 //! the services and session files, and must never end the literal they are put in.
 std::string escapeLiteral(const std::string& text, char quote) {

@@ -4,6 +4,7 @@
 #include "app/core/encrypter.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
+#include "app/media/pdfiummodule.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/viewcontroller.h"
 
@@ -25,7 +26,8 @@ bool MediaPDF::PDFInitOnce = false;
 namespace {
 
 bool useQt() {
-    return GetApplicationState()->useQtPDFRenderer;
+    // Qt's renderer also stands in while the second renderer's library cannot be loaded.
+    return GetApplicationState()->useQtPDFRenderer || !PdfiumModule::entries();
 }
 
 //! The width in pixels of the viewer's render-target widget; 0 without a viewer.

@@ -1,184 +1,133 @@
-#include "app/media/pdfium.h"
+// The calls of pdfium.h, forwarded to the second PDF renderer's library, loaded by the first of
+// them (pdfiummodule.h).
+#include "app/media/pdfiummodule.h"
 
-#include <poppler-qt6.h>
+#include "app/core/programmodule.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
+namespace PdfiumModule {
 
-#include <memory>
-#include <vector>
+QString fileName() {
+    return QStringLiteral("libmirelo_pdf.so");
+}
 
-struct FPDF_DOCUMENT_REC {
-    std::unique_ptr<Poppler::Document> document;
-};
-
-struct FPDF_PAGE_REC {
-    std::unique_ptr<Poppler::Page> page;
-    Poppler::Document* document = nullptr; //!< holds the render hints
-};
-
-struct FPDF_BITMAP_REC {
-    int width = 0;
-    int height = 0;
-    int stride = 0;
-    std::vector<unsigned char> buffer;
-};
+QStringList& pathsForTests() {
+    static QStringList paths;
+    return paths;
+}
 
 namespace {
 
-unsigned long lastError = FPDF_ERR_SUCCESS;
+const PdfiumEntries* loadFrom(const QStringList& paths) {
+    return ProgramModule::loadOrReport<PdfiumEntries>(
+        paths, MIRELO_PDF_MODULE_ENTRY,
+        "Could not load the PDF module " + fileName() + " (documents open with Qt's renderer)");
+}
 
-FPDF_DOCUMENT finishLoad(std::unique_ptr<Poppler::Document> document) {
-    if (!document) {
-        lastError = FPDF_ERR_FORMAT;
-        return nullptr;
+} // namespace
+
+const PdfiumEntries* entries() {
+    if (!pathsForTests().isEmpty()) {
+        return loadFrom(pathsForTests());
     }
-    if (document->isLocked()) {
-        lastError = FPDF_ERR_PASSWORD;
-        return nullptr;
-    }
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    lastError = FPDF_ERR_SUCCESS;
-    auto* out = new FPDF_DOCUMENT_REC;
-    out->document = std::move(document);
-    return out;
+#if defined(MIRELO_PDF_MODULE_BUILD_PATH)
+    const QString built = QStringLiteral(MIRELO_PDF_MODULE_BUILD_PATH);
+#else
+    const QString built;
+#endif
+    static const PdfiumEntries* const loaded =
+        loadFrom(ProgramModule::searchPaths(fileName(), built));
+    return loaded;
+}
+
+} // namespace PdfiumModule
+
+namespace {
+
+const PdfiumEntries* module() {
+    return PdfiumModule::entries();
 }
 
 } // namespace
 
 void FPDF_InitLibraryWithConfig(const FPDF_LIBRARY_CONFIG*) {
-    // Poppler keeps no process-wide state that needs setting up.
-    lastError = FPDF_ERR_SUCCESS;
+    // Loads the library; poppler itself needs no setting up.
+    module();
 }
 
 FPDF_DOCUMENT FPDF_LoadDocument(const char* path, const char* password) {
-    const QString file = QString::fromUtf8(path ? path : "");
-    QFile probe(file);
-    if (!probe.open(QIODevice::ReadOnly)) {
-        lastError = FPDF_ERR_FILE;
-        return nullptr;
-    }
-    probe.close();
-    const QByteArray secret(password ? password : "");
-    return finishLoad(Poppler::Document::load(file, secret, secret));
+    const PdfiumEntries* m = module();
+    return m ? m->loadDocument(path, password) : nullptr;
 }
 
 FPDF_DOCUMENT FPDF_LoadMemDocument(const void* data, int size, const char* password) {
-    if (!data || size <= 0) {
-        lastError = FPDF_ERR_FORMAT;
-        return nullptr;
-    }
-    const QByteArray secret(password ? password : "");
-    // Poppler reads the bytes in place: they belong to the caller until the document closes.
-    const QByteArray bytes = QByteArray::fromRawData(static_cast<const char*>(data), size);
-    return finishLoad(Poppler::Document::loadFromData(bytes, secret, secret));
+    const PdfiumEntries* m = module();
+    return m ? m->loadMemDocument(data, size, password) : nullptr;
 }
 
 unsigned long FPDF_GetLastError() {
-    return lastError;
+    const PdfiumEntries* m = module();
+    return m ? m->getLastError() : FPDF_ERR_UNKNOWN;
 }
 
+// Documents, pages and bitmaps exist only when the library was loaded.
+
 void FPDF_CloseDocument(FPDF_DOCUMENT document) {
-    delete document;
+    if (document) {
+        module()->closeDocument(document);
+    }
 }
 
 int FPDF_GetPageCount(FPDF_DOCUMENT document) {
-    return document ? document->document->numPages() : 0;
+    return document ? module()->getPageCount(document) : 0;
 }
 
 FPDF_PAGE FPDF_LoadPage(FPDF_DOCUMENT document, int index) {
-    if (!document || index < 0 || index >= document->document->numPages()) {
-        return nullptr;
-    }
-    auto page = document->document->page(index);
-    if (!page) {
-        return nullptr;
-    }
-    auto* out = new FPDF_PAGE_REC;
-    out->page = std::move(page);
-    out->document = document->document.get();
-    return out;
+    return document ? module()->loadPage(document, index) : nullptr;
 }
 
 void FPDF_ClosePage(FPDF_PAGE page) {
-    delete page;
+    if (page) {
+        module()->closePage(page);
+    }
 }
 
 double FPDF_GetPageWidth(FPDF_PAGE page) {
-    return page ? page->page->pageSizeF().width() : 0.0;
+    return page ? module()->getPageWidth(page) : 0.0;
 }
 
 double FPDF_GetPageHeight(FPDF_PAGE page) {
-    return page ? page->page->pageSizeF().height() : 0.0;
+    return page ? module()->getPageHeight(page) : 0.0;
 }
 
-FPDF_BITMAP FPDFBitmap_Create(int width, int height, int) {
-    if (width <= 0 || height <= 0) {
-        return nullptr;
-    }
-    auto* out = new FPDF_BITMAP_REC;
-    out->width = width;
-    out->height = height;
-    out->stride = width * 4;
-    out->buffer.assign(static_cast<size_t>(out->stride) * height, 0);
-    return out;
+FPDF_BITMAP FPDFBitmap_Create(int width, int height, int alpha) {
+    const PdfiumEntries* m = module();
+    return m ? m->bitmapCreate(width, height, alpha) : nullptr;
 }
 
 void FPDFBitmap_FillRect(FPDF_BITMAP bitmap, int left, int top, int width, int height,
                          FPDF_DWORD color) {
-    if (!bitmap) {
-        return;
-    }
-    const unsigned char pixel[4] = {static_cast<unsigned char>(color & 0xFF),
-                                    static_cast<unsigned char>((color >> 8) & 0xFF),
-                                    static_cast<unsigned char>((color >> 16) & 0xFF),
-                                    static_cast<unsigned char>((color >> 24) & 0xFF)};
-    for (int y = std::max(0, top); y < std::min(bitmap->height, top + height); ++y) {
-        unsigned char* row = bitmap->buffer.data() + static_cast<size_t>(y) * bitmap->stride;
-        for (int x = std::max(0, left); x < std::min(bitmap->width, left + width); ++x) {
-            std::copy(pixel, pixel + 4, row + x * 4);
-        }
+    if (bitmap) {
+        module()->bitmapFillRect(bitmap, left, top, width, height, color);
     }
 }
 
 void FPDF_RenderPageBitmap(FPDF_BITMAP bitmap, FPDF_PAGE page, int start_x, int start_y, int size_x,
                            int size_y, int rotate, int flags) {
-    if (!bitmap || !page || size_x <= 0 || size_y <= 0) {
-        return;
+    if (bitmap && page) {
+        module()->renderPageBitmap(bitmap, page, start_x, start_y, size_x, size_y, rotate, flags);
     }
-    // Annotations are drawn only when asked for (flag 0x01).
-    page->document->setRenderHint(Poppler::Document::HideAnnotations, (flags & 0x01) == 0);
-    const QSizeF points = page->page->pageSizeF();
-    const bool sideways = (rotate & 1) != 0;
-    const double across = sideways ? points.height() : points.width();
-    const double down = sideways ? points.width() : points.height();
-    if (across <= 0.0 || down <= 0.0) {
-        return;
-    }
-    const auto rotation = static_cast<Poppler::Page::Rotation>(rotate & 3);
-    const QImage rendered = page->page->renderToImage(72.0 * size_x / across, 72.0 * size_y / down,
-                                                      0, 0, size_x, size_y, rotation);
-    if (rendered.isNull()) {
-        return;
-    }
-    // Blue, green, red, alpha a pixel is Qt's 32-bit format on a little-endian machine.
-    QImage target(bitmap->buffer.data(), bitmap->width, bitmap->height, bitmap->stride,
-                  QImage::Format_ARGB32);
-    QPainter painter(&target);
-    painter.drawImage(start_x, start_y, rendered);
 }
 
 void* FPDFBitmap_GetBuffer(FPDF_BITMAP bitmap) {
-    return bitmap ? bitmap->buffer.data() : nullptr;
+    return bitmap ? module()->bitmapGetBuffer(bitmap) : nullptr;
 }
 
 int FPDFBitmap_GetStride(FPDF_BITMAP bitmap) {
-    return bitmap ? bitmap->stride : 0;
+    return bitmap ? module()->bitmapGetStride(bitmap) : 0;
 }
 
 void FPDFBitmap_Destroy(FPDF_BITMAP bitmap) {
-    delete bitmap;
+    if (bitmap) {
+        module()->bitmapDestroy(bitmap);
+    }
 }

@@ -36,7 +36,6 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
     if (id == media->currentMovieId || !target) {
         return;
     }
-    PlaylistHooks& hooks = GetPlaylistHooks();
     Vexa* vexa = GetVexa();
     if (vexa->inSession) {
         // The session makes the item current once the server confirms it.

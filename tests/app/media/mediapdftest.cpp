@@ -4,6 +4,7 @@
 #include "pdffixtures.h"
 
 #include "app/media/movie.h"
+#include "app/media/pdfiummodule.h"
 #include "app/viewer/viewcontroller.h"
 
 #include "tests/support/TestSupport.h"
@@ -292,7 +293,64 @@ TEST_P(MediaPDFTest, ThumbnailsAndOutputCardPictures) {
     EXPECT_NE(key, shown.Media_GetImageForBlackMagic(640, 360).cacheKey());
 }
 
+namespace {
+
+QStringList warnings;
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) {
+        warnings << message;
+    }
+}
+
+} // namespace
+
+// Poppler comes from a library of the program's loaded with the first use of the second
+// renderer; without it that renderer opens nothing, the reason is logged, and PDF media opens
+// with Qt's renderer.
+class MediaPDFModuleTest : public MediaPDFTest {};
+
+TEST_P(MediaPDFModuleTest, WithoutThePopplerLibraryDocumentsOpenWithQtAndTheReasonIsLogged) {
+    const QString missing = q(dir / "gone" / "libmirelo_pdf.so");
+    const QString notALibrary = q(dir / "libmirelo_pdf.so");
+    {
+        QFile file(notALibrary);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a library");
+    }
+    PdfiumModule::pathsForTests() = {missing, notALibrary};
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    const std::string path = (dir / "pages.pdf").string();
+    FPDF_DOCUMENT document = FPDF_LoadDocument(path.c_str(), "");
+    const unsigned long error = FPDF_GetLastError();
+    MediaPDF media;
+    const bool opened = media.Media_Open(args(path));
+    qInstallMessageHandler(previous);
+    PdfiumModule::pathsForTests().clear();
+
+    EXPECT_EQ(nullptr, document);
+    EXPECT_EQ(FPDF_ERR_UNKNOWN, error);
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(media.OpenedWithQt());
+    EXPECT_EQ(3, media.Media_GetNumberOfFrames());
+    EXPECT_EQ(red, pixel(media.Media_GetImage(), 20, 20));
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.first().startsWith("Could not load the PDF module libmirelo_pdf.so"))
+        << warnings.first().toStdString();
+    EXPECT_TRUE(warnings.first().contains(missing + ": no such file"))
+        << warnings.first().toStdString();
+    EXPECT_TRUE(warnings.first().contains(notALibrary)) << warnings.first().toStdString();
+
+    // With the library where the build put it, the second renderer opens the file.
+    MediaPDF again;
+    ASSERT_TRUE(again.Media_Open(args(path)));
+    EXPECT_FALSE(again.OpenedWithQt());
+    EXPECT_EQ(red, pixel(again.Media_GetImage(), 20, 20));
+}
+
 INSTANTIATE_TEST_SUITE_P(Renderers, MediaPDFTest, testing::Values(true, false),
                          [](const testing::TestParamInfo<bool>& info) {
                              return info.param ? "QtPdf" : "Pdfium";
                          });
+INSTANTIATE_TEST_SUITE_P(SecondRenderer, MediaPDFModuleTest, testing::Values(false));
