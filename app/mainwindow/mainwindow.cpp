@@ -90,7 +90,7 @@ MainWindow::MainWindow(QWidget* parent)
     restartCode = 0;
     // The window's slider style follows the desktop's theme. Set before the form's widgets
     // exist, each is styled once as it is made; set afterwards, it restyled the whole tree.
-    setStyleSheet(isDarkMode() ? GetDarkStyleSheet() : GetLightStyleSheet());
+    setStyleSheet(GetThemeStyleSheet());
     ui->setupUi(this);
     trace("form");
     orderFront(static_cast<long>(effectiveWinId()));

@@ -398,6 +398,8 @@ public:
     bool isBusyDialogVisible();
     static QString GetLightStyleSheet();
     static QString GetDarkStyleSheet();
+    //! The slider style sheet of the desktop's theme, dark or light.
+    static QString GetThemeStyleSheet();
 
     // control strip and timeline strip (mainwindowcontrolstrip.cpp, mainwindowtimelinestrip.cpp)
     //! Gives the control strip its icons, style sheets, action groups with their drop-down

@@ -106,6 +106,10 @@ QString MainWindow::GetBorderColorForMode() {
     return "54,59,65,255";
 }
 
+QString MainWindow::GetThemeStyleSheet() {
+    return isDarkMode() ? GetDarkStyleSheet() : GetLightStyleSheet();
+}
+
 QString MainWindow::GetLightStyleSheet() {
     return "QSlider::sub-page:horizontal { background-color: #535353; } "
            "QSlider::add-page:horizontal { background-color: #CCCCCC; } "

@@ -29,8 +29,7 @@ PreferencesDialog::PreferencesDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_PreferencesDialog) {
     // The slider style first: set after the form, it restyled every widget of it.
-    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
-                               : MainWindow::GetLightStyleSheet());
+    setStyleSheet(MainWindow::GetThemeStyleSheet());
     ui->setupUi(this);
     for (QCheckBox* box : findChildren<QCheckBox*>()) {
         box->setStyleSheet("QCheckBox:disabled { color: gray }");

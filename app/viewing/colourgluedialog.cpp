@@ -59,8 +59,7 @@ ColourGlueDialog::ColourGlueDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_ColourGlueDialog) {
     // The slider style first: set after the form, it restyled every widget of it.
-    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
-                               : MainWindow::GetLightStyleSheet());
+    setStyleSheet(MainWindow::GetThemeStyleSheet());
     ui->setupUi(this);
     setFixedSize(350, height() - 100);
     const std::pair<QLabel*, const char*> icons[] = {

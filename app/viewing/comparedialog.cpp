@@ -50,8 +50,7 @@ CompareDialog::CompareDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_CompareDialog) {
     // The slider style first: set after the form, it restyled every widget of it.
-    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
-                               : MainWindow::GetLightStyleSheet());
+    setStyleSheet(MainWindow::GetThemeStyleSheet());
     ui->setupUi(this);
     setObjectName("CompareDialog");
     ui->comboBox_mode->addItem(tr("Wipe"));

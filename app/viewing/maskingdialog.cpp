@@ -57,8 +57,7 @@ MaskingDialog::MaskingDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_MaskingDialog) {
     // The slider style first: set after the form, it restyled every widget of it.
-    setStyleSheet(isDarkMode() ? MainWindow::GetDarkStyleSheet()
-                               : MainWindow::GetLightStyleSheet());
+    setStyleSheet(MainWindow::GetThemeStyleSheet());
     ui->setupUi(this);
     setObjectName("MaskingDialog");
     connect(this, &MaskingDialog::updateUINow, this, &MaskingDialog::updateUI);
