@@ -120,6 +120,10 @@ TEST_F(TimelineViewportGLTest, RendersOnlyWhenSomethingChanged) {
     cycle(record);
     EXPECT_EQ(1U, backgrounds());
     EXPECT_EQ(1U, record->of("texture").size());
+    // Nothing to fit without video: the view keeps its zoom.
+    EXPECT_TRUE(viewport->hasFrameView());
+    EXPECT_EQ(1.0, viewport->getViewZoom());
+    EXPECT_TRUE(record->of("video").empty());
     EXPECT_EQ(Box2<int>(0, 0, width, height), record->of("texture")[0].box);
 
     // Equal options render once; each draw still shows the buffer.
