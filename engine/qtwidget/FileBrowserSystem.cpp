@@ -69,9 +69,8 @@ QString FileBrowserSystem::getFilter() const {
 
 void FileBrowserSystem::open(QWidget* window,
                              const std::function<void(const file::Path&)>& callback) {
-    const QString fileName =
-        QFileDialog::getOpenFileName(window, QObject::tr("Open"),
-                                     QString::fromUtf8(_p->path.c_str()), getFilter());
+    const QString fileName = QFileDialog::getOpenFileName(
+        window, QObject::tr("Open"), QString::fromUtf8(_p->path.c_str()), getFilter());
     if (callback) {
         callback(file::Path(fileName.toUtf8().toStdString(), file::PathOptions()));
     }

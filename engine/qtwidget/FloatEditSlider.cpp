@@ -59,8 +59,7 @@ FloatEditSlider::FloatEditSlider(Qt::Orientation orientation, QWidget* parent)
                 _widgetUpdate();
                 Q_EMIT valueChanged(_p->value);
             });
-    connect(p.resetButton, &QToolButton::clicked, this,
-            [this] { setValue(_p->defaultValue); });
+    connect(p.resetButton, &QToolButton::clicked, this, [this] { setValue(_p->defaultValue); });
 }
 
 FloatEditSlider::~FloatEditSlider() = default;
@@ -164,9 +163,9 @@ void FloatEditSlider::_layoutUpdate() {
     connect(p.slider, &QSlider::valueChanged, this, [this](int value) {
         auto& p = *_p;
         const float extent = floatExtent(p.range);
-        p.value = extent > 0.F ? value / static_cast<float>(floatSliderSteps) * extent +
-                                     p.range.getMin()
-                               : p.range.getMin();
+        p.value = extent > 0.F
+                      ? value / static_cast<float>(floatSliderSteps) * extent + p.range.getMin()
+                      : p.range.getMin();
         _widgetUpdate();
         Q_EMIT valueChanged(p.value);
     });

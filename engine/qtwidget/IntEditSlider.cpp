@@ -6,7 +6,6 @@
 #include <QSlider>
 #include <QToolButton>
 
-
 namespace vl {
 namespace qtwidget {
 
@@ -40,14 +39,12 @@ IntEditSlider::IntEditSlider(Qt::Orientation orientation, QWidget* parent)
     _layoutUpdate();
     _widgetUpdate();
 
-    connect(p.spinBox, qOverload<int>(&QSpinBox::valueChanged), this,
-            [this](int value) {
-                _p->value = value;
-                _widgetUpdate();
-                Q_EMIT valueChanged(_p->value);
-            });
-    connect(p.resetButton, &QToolButton::clicked, this,
-            [this] { setValue(_p->defaultValue); });
+    connect(p.spinBox, qOverload<int>(&QSpinBox::valueChanged), this, [this](int value) {
+        _p->value = value;
+        _widgetUpdate();
+        Q_EMIT valueChanged(_p->value);
+    });
+    connect(p.resetButton, &QToolButton::clicked, this, [this] { setValue(_p->defaultValue); });
 }
 
 IntEditSlider::~IntEditSlider() = default;

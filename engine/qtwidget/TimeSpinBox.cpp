@@ -78,8 +78,7 @@ QSize TimeSpinBox::minimumSizeHint() const {
     ensurePolished();
     const int h = lineEdit()->minimumSizeHint().height();
     const QFontMetrics metrics(font());
-    const QString text =
-        " " + QString::fromUtf8(timeline::formatString(_p->timeUnits).c_str());
+    const QString text = " " + QString::fromUtf8(timeline::formatString(_p->timeUnits).c_str());
     const int w = metrics.horizontalAdvance(text) + 2;
     QStyleOptionSpinBox option;
     initStyleOption(&option);
@@ -134,8 +133,7 @@ void TimeSpinBox::_vaidatorUpdate() {
 }
 
 void TimeSpinBox::_textUpdate() {
-    lineEdit()->setText(
-        QString::fromUtf8(timeline::timeToText(_p->value, _p->timeUnits).c_str()));
+    lineEdit()->setText(QString::fromUtf8(timeline::timeToText(_p->value, _p->timeUnits).c_str()));
 }
 
 } // namespace qtwidget

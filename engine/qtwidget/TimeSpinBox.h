@@ -20,8 +20,8 @@ namespace qtwidget {
 class TimeSpinBox : public QAbstractSpinBox {
     Q_OBJECT
     Q_PROPERTY(opentime::RationalTime value READ value WRITE setValue NOTIFY valueChanged)
-    Q_PROPERTY(vl::timeline::TimeUnits timeUnits READ timeUnits WRITE setTimeUnits NOTIFY
-                   timeUnitsChanged)
+    Q_PROPERTY(
+        vl::timeline::TimeUnits timeUnits READ timeUnits WRITE setTimeUnits NOTIFY timeUnitsChanged)
 
 public:
     TimeSpinBox(QWidget* parent = nullptr);

@@ -18,8 +18,7 @@ struct TimelineViewport::Private {
 };
 
 TimelineViewport::TimelineViewport(const std::shared_ptr<ui::Style>& style,
-                                   const std::shared_ptr<system::Context>& context,
-                                   QWidget* parent)
+                                   const std::shared_ptr<system::Context>& context, QWidget* parent)
     : ContainerWidget(style, context, parent)
     , _p(new Private) {
     auto& p = *_p;
@@ -28,8 +27,9 @@ TimelineViewport::TimelineViewport(const std::shared_ptr<ui::Style>& style,
 
     p.viewport->setCompareCallback(
         [this](const timeline::CompareOptions& value) { Q_EMIT compareOptionsChanged(value); });
-    p.viewport->setViewPosAndZoomCallback(
-        [this](const math::Vector2i& pos, double zoom) { Q_EMIT viewPosAndZoomChanged(pos, zoom); });
+    p.viewport->setViewPosAndZoomCallback([this](const math::Vector2i& pos, double zoom) {
+        Q_EMIT viewPosAndZoomChanged(pos, zoom);
+    });
     p.viewport->setFrameViewCallback([this](bool value) { Q_EMIT frameViewChanged(value); });
     p.fpsObserver = observer::ValueObserver<double>::create(
         p.viewport->observeFPS(), [this](double value) { Q_EMIT fpsChanged(value); },

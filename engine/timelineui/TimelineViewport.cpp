@@ -183,14 +183,14 @@ void TimelineViewport::setPlayer(const std::shared_ptr<timeline::Player>& value)
                     return;
                 }
                 switch (value) {
-                case timeline::Playback::Forward:
-                case timeline::Playback::Reverse:
-                    widget->_p->fpsTimer = system::Context::now();
-                    widget->_p->fpsFrameCount = 0;
-                    widget->_p->droppedFramesInit = true;
-                    break;
-                default:
-                    break;
+                    case timeline::Playback::Forward:
+                    case timeline::Playback::Reverse:
+                        widget->_p->fpsTimer = system::Context::now();
+                        widget->_p->fpsFrameCount = 0;
+                        widget->_p->droppedFramesInit = true;
+                        break;
+                    default:
+                        break;
                 }
             });
         p.videoDataObserver = observer::ListObserver<timeline::VideoData>::create(
@@ -339,7 +339,8 @@ void TimelineViewport::setGeometry(const math::Box2<int>& value) {
 
 void TimelineViewport::sizeHintEvent(const ui::SizeHintEvent& event) {
     IWidget::sizeHintEvent(event);
-    const int size = event.style ? event.style->getSizeRole(ui::SizeRole::ScrollArea, _displayScale) : 0;
+    const int size =
+        event.style ? event.style->getSizeRole(ui::SizeRole::ScrollArea, _displayScale) : 0;
     _sizeHint = math::Size2i(size, size);
 }
 
@@ -384,41 +385,40 @@ void TimelineViewport::drawEvent(const math::Box2<int>& drawRect, const ui::Draw
                 const math::Box2<int> box(0, 0, size.w, size.h);
                 const auto& bg = p.backgroundOptions;
                 switch (bg.type) {
-                case timeline::BackgroundType::Solid:
-                    event.render->drawRect(box, bg.color0);
-                    break;
-                case timeline::BackgroundType::Checkers:
-                    event.render->drawColorMesh(
-                        geom::checkers(box, bg.color0, bg.color1, bg.checkersSize),
-                        math::Vector2i(), image::Color4f(1.F, 1.F, 1.F, 1.F));
-                    break;
-                case timeline::BackgroundType::Gradient: {
-                    geom::TriangleMesh2 mesh;
-                    mesh.positions = {
-                        math::Vector2f(0.F, 0.F), math::Vector2f(size.w - 1, 0.F),
-                        math::Vector2f(size.w - 1, size.h - 1), math::Vector2f(0.F, size.h - 1)};
-                    mesh.colors = {
-                        math::Vector4f(bg.color0.r, bg.color0.g, bg.color0.b, bg.color0.a),
-                        math::Vector4f(bg.color1.r, bg.color1.g, bg.color1.b, bg.color1.a)};
-                    geom::Triangle2 a;
-                    a.vertices = {geom::Vertex2(1, 0, 1), geom::Vertex2(2, 0, 1),
-                                  geom::Vertex2(3, 0, 2)};
-                    geom::Triangle2 b;
-                    b.vertices = {geom::Vertex2(3, 0, 2), geom::Vertex2(4, 0, 2),
-                                  geom::Vertex2(1, 0, 1)};
-                    mesh.triangles = {a, b};
-                    event.render->drawColorMesh(mesh, math::Vector2i(),
-                                                image::Color4f(1.F, 1.F, 1.F, 1.F));
-                    break;
-                }
-                default:
-                    break;
+                    case timeline::BackgroundType::Solid:
+                        event.render->drawRect(box, bg.color0);
+                        break;
+                    case timeline::BackgroundType::Checkers:
+                        event.render->drawColorMesh(
+                            geom::checkers(box, bg.color0, bg.color1, bg.checkersSize),
+                            math::Vector2i(), image::Color4f(1.F, 1.F, 1.F, 1.F));
+                        break;
+                    case timeline::BackgroundType::Gradient: {
+                        geom::TriangleMesh2 mesh;
+                        mesh.positions = {math::Vector2f(0.F, 0.F), math::Vector2f(size.w - 1, 0.F),
+                                          math::Vector2f(size.w - 1, size.h - 1),
+                                          math::Vector2f(0.F, size.h - 1)};
+                        mesh.colors = {
+                            math::Vector4f(bg.color0.r, bg.color0.g, bg.color0.b, bg.color0.a),
+                            math::Vector4f(bg.color1.r, bg.color1.g, bg.color1.b, bg.color1.a)};
+                        geom::Triangle2 a;
+                        a.vertices = {geom::Vertex2(1, 0, 1), geom::Vertex2(2, 0, 1),
+                                      geom::Vertex2(3, 0, 2)};
+                        geom::Triangle2 b;
+                        b.vertices = {geom::Vertex2(3, 0, 2), geom::Vertex2(4, 0, 2),
+                                      geom::Vertex2(1, 0, 1)};
+                        mesh.triangles = {a, b};
+                        event.render->drawColorMesh(mesh, math::Vector2i(),
+                                                    image::Color4f(1.F, 1.F, 1.F, 1.F));
+                        break;
+                    }
+                    default:
+                        break;
                 }
 
                 if (!p.videoData.empty()) {
                     event.render->setTransform(
-                        ortho *
-                        math::translation(math::Vector3f(p.viewPos.x, p.viewPos.y, 0.F)) *
+                        ortho * math::translation(math::Vector3f(p.viewPos.x, p.viewPos.y, 0.F)) *
                         math::scaling(math::Vector3f(p.viewZoom, p.viewZoom, 1.F)));
                     const auto boxes = timeline::getBoxes(p.compareOptions.mode, p.videoData);
                     timeline::BackgroundOptions transparent;
@@ -446,8 +446,8 @@ void TimelineViewport::drawEvent(const math::Box2<int>& drawRect, const ui::Draw
         for (const auto& pos : p.colorPickers) {
             image::Color4f color;
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(pos.x - _geometry.min.x, pos.y - _geometry.min.y, 1, 1, GL_RGBA,
-                         GL_FLOAT, &color.r);
+            glReadPixels(pos.x - _geometry.min.x, pos.y - _geometry.min.y, 1, 1, GL_RGBA, GL_FLOAT,
+                         &color.r);
             colors.push_back(color);
         }
         p.colorPickerColors->setIfChanged(colors);
@@ -458,37 +458,38 @@ void TimelineViewport::mouseMoveEvent(ui::MouseMoveEvent& event) {
     IWidget::mouseMoveEvent(event);
     auto& p = *_p;
     switch (p.mouseMode) {
-    case ViewportMouseMode::Pan:
-        p.viewPos.x = _mouse.pos.x - _mouse.pressPos.x + p.viewPosMousePress.x;
-        p.viewPos.y = _mouse.pos.y - _mouse.pressPos.y + p.viewPosMousePress.y;
-        p.doRender = true;
-        _setDrawUpdate();
-        if (p.viewPosAndZoomCallback) {
-            p.viewPosAndZoomCallback(p.viewPos, p.viewZoom);
-        }
-        setFrameView(false);
-        break;
-    case ViewportMouseMode::Wipe:
-        if (p.player) {
-            const auto& info = p.player->getIOInfo();
-            if (!info.video.empty()) {
-                const auto& imageInfo = info.video.front();
-                const double w = imageInfo.size.w * static_cast<double>(imageInfo.size.pixelAspectRatio);
-                const double h = imageInfo.size.h;
-                p.compareOptions.wipeCenter.x = static_cast<float>(
-                    ((_mouse.pos.x - _geometry.min.x - p.viewPos.x) / p.viewZoom) / w);
-                p.compareOptions.wipeCenter.y = static_cast<float>(
-                    ((_mouse.pos.y - _geometry.min.y - p.viewPos.y) / p.viewZoom) / h);
-                p.doRender = true;
-                _setDrawUpdate();
-                if (p.compareCallback) {
-                    p.compareCallback(p.compareOptions);
+        case ViewportMouseMode::Pan:
+            p.viewPos.x = _mouse.pos.x - _mouse.pressPos.x + p.viewPosMousePress.x;
+            p.viewPos.y = _mouse.pos.y - _mouse.pressPos.y + p.viewPosMousePress.y;
+            p.doRender = true;
+            _setDrawUpdate();
+            if (p.viewPosAndZoomCallback) {
+                p.viewPosAndZoomCallback(p.viewPos, p.viewZoom);
+            }
+            setFrameView(false);
+            break;
+        case ViewportMouseMode::Wipe:
+            if (p.player) {
+                const auto& info = p.player->getIOInfo();
+                if (!info.video.empty()) {
+                    const auto& imageInfo = info.video.front();
+                    const double w =
+                        imageInfo.size.w * static_cast<double>(imageInfo.size.pixelAspectRatio);
+                    const double h = imageInfo.size.h;
+                    p.compareOptions.wipeCenter.x = static_cast<float>(
+                        ((_mouse.pos.x - _geometry.min.x - p.viewPos.x) / p.viewZoom) / w);
+                    p.compareOptions.wipeCenter.y = static_cast<float>(
+                        ((_mouse.pos.y - _geometry.min.y - p.viewPos.y) / p.viewZoom) / h);
+                    p.doRender = true;
+                    _setDrawUpdate();
+                    if (p.compareCallback) {
+                        p.compareCallback(p.compareOptions);
+                    }
                 }
             }
-        }
-        break;
-    default:
-        break;
+            break;
+        default:
+            break;
     }
 }
 
@@ -541,24 +542,24 @@ void TimelineViewport::keyPressEvent(ui::KeyEvent& event) {
     auto& p = *_p;
     const math::Vector2i focus = _mouse.pos - _geometry.min;
     switch (event.key) {
-    case ui::Key::_0:
-        event.accept = true;
-        setViewZoom(1.0, focus);
-        break;
-    case ui::Key::Equal:
-        event.accept = true;
-        setViewZoom(p.viewZoom * 2.0, focus);
-        break;
-    case ui::Key::Minus:
-        event.accept = true;
-        setViewZoom(p.viewZoom * .5, focus);
-        break;
-    case ui::Key::Backspace:
-        event.accept = true;
-        setFrameView(true);
-        break;
-    default:
-        break;
+        case ui::Key::_0:
+            event.accept = true;
+            setViewZoom(1.0, focus);
+            break;
+        case ui::Key::Equal:
+            event.accept = true;
+            setViewZoom(p.viewZoom * 2.0, focus);
+            break;
+        case ui::Key::Minus:
+            event.accept = true;
+            setViewZoom(p.viewZoom * .5, focus);
+            break;
+        case ui::Key::Backspace:
+            event.accept = true;
+            setFrameView(true);
+            break;
+        default:
+            break;
     }
 }
 

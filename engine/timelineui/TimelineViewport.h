@@ -38,8 +38,9 @@ protected:
 public:
     ~TimelineViewport() override;
 
-    static std::shared_ptr<TimelineViewport> create(const std::shared_ptr<system::Context>&,
-                                                    const std::shared_ptr<IWidget>& parent = nullptr);
+    static std::shared_ptr<TimelineViewport>
+    create(const std::shared_ptr<system::Context>&,
+           const std::shared_ptr<IWidget>& parent = nullptr);
 
     //! Option setters: a value equal to the stored one changes nothing; a new one renders.
     void setOCIOOptions(const timeline::OCIOOptions&);

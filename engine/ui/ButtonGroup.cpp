@@ -53,34 +53,34 @@ void ButtonGroup::addButton(const std::shared_ptr<IButton>& button) {
         }
         auto& p = *group->_p;
         switch (p.type) {
-        case ButtonGroupType::Click:
-            break;
-        case ButtonGroupType::Check:
-            if (p.checkedCallback) {
-                p.checkedCallback(index, value);
-            }
-            break;
-        case ButtonGroupType::Radio: {
-            for (size_t i = 0; i < p.buttons.size(); ++i) {
-                p.buttons[i]->setChecked(static_cast<int>(i) == index);
-            }
-            const bool changed = index != p.checked;
-            p.checked = index;
-            if (changed && p.checkedCallback) {
-                p.checkedCallback(index, true);
-            }
-            break;
-        }
-        case ButtonGroupType::Toggle:
-            for (size_t i = 0; i < p.buttons.size(); ++i) {
-                if (static_cast<int>(i) != index) {
-                    p.buttons[i]->setChecked(false);
+            case ButtonGroupType::Click:
+                break;
+            case ButtonGroupType::Check:
+                if (p.checkedCallback) {
+                    p.checkedCallback(index, value);
                 }
+                break;
+            case ButtonGroupType::Radio: {
+                for (size_t i = 0; i < p.buttons.size(); ++i) {
+                    p.buttons[i]->setChecked(static_cast<int>(i) == index);
+                }
+                const bool changed = index != p.checked;
+                p.checked = index;
+                if (changed && p.checkedCallback) {
+                    p.checkedCallback(index, true);
+                }
+                break;
             }
-            if (p.checkedCallback) {
-                p.checkedCallback(index, value);
-            }
-            break;
+            case ButtonGroupType::Toggle:
+                for (size_t i = 0; i < p.buttons.size(); ++i) {
+                    if (static_cast<int>(i) != index) {
+                        p.buttons[i]->setChecked(false);
+                    }
+                }
+                if (p.checkedCallback) {
+                    p.checkedCallback(index, value);
+                }
+                break;
         }
     });
 }
@@ -93,24 +93,24 @@ void ButtonGroup::setChecked(int index, bool value) {
     auto& p = *_p;
     const int size = static_cast<int>(p.buttons.size());
     switch (p.type) {
-    case ButtonGroupType::Click:
-        break;
-    case ButtonGroupType::Check:
-        if (index >= 0 && index < size) {
-            p.buttons[index]->setChecked(value);
-        }
-        break;
-    case ButtonGroupType::Radio:
-        for (int i = 0; i < size; ++i) {
-            p.buttons[i]->setChecked(i == index);
-        }
-        p.checked = index;
-        break;
-    case ButtonGroupType::Toggle:
-        for (int i = 0; i < size; ++i) {
-            p.buttons[i]->setChecked(i == index ? value : false);
-        }
-        break;
+        case ButtonGroupType::Click:
+            break;
+        case ButtonGroupType::Check:
+            if (index >= 0 && index < size) {
+                p.buttons[index]->setChecked(value);
+            }
+            break;
+        case ButtonGroupType::Radio:
+            for (int i = 0; i < size; ++i) {
+                p.buttons[i]->setChecked(i == index);
+            }
+            p.checked = index;
+            break;
+        case ButtonGroupType::Toggle:
+            for (int i = 0; i < size; ++i) {
+                p.buttons[i]->setChecked(i == index ? value : false);
+            }
+            break;
     }
 }
 

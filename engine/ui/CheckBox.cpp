@@ -17,7 +17,7 @@ struct CheckBox::Private {
 };
 
 void CheckBox::_init(const std::shared_ptr<system::Context>& context,
-                       const std::shared_ptr<IWidget>& parent) {
+                     const std::shared_ptr<IWidget>& parent) {
     IButton::_init("vl::ui::CheckBox", context, parent);
     setAcceptsKeyFocus(true);
     setCheckable(true);
@@ -30,15 +30,15 @@ CheckBox::CheckBox()
 CheckBox::~CheckBox() {}
 
 std::shared_ptr<CheckBox> CheckBox::create(const std::shared_ptr<system::Context>& context,
-                                               const std::shared_ptr<IWidget>& parent) {
+                                           const std::shared_ptr<IWidget>& parent) {
     auto out = std::shared_ptr<CheckBox>(new CheckBox);
     out->_init(context, parent);
     return out;
 }
 
 std::shared_ptr<CheckBox> CheckBox::create(const std::string& text,
-                                               const std::shared_ptr<system::Context>& context,
-                                               const std::shared_ptr<IWidget>& parent) {
+                                           const std::shared_ptr<system::Context>& context,
+                                           const std::shared_ptr<IWidget>& parent) {
     auto out = create(context, parent);
     out->setText(text);
     return out;
@@ -77,9 +77,9 @@ void CheckBox::sizeHintEvent(const SizeHintEvent& event) {
     if (measure) {
         p.checkBox = static_cast<int>(p.text.fontMetrics.lineHeight * .8F);
     }
-    _sizeHint = math::Size2i(
-        p.checkBox + p.spacing + p.text.size.w + p.marginInside * 4 + p.border * 4,
-        p.text.fontMetrics.lineHeight + p.marginInside * 2 + p.border * 4);
+    _sizeHint =
+        math::Size2i(p.checkBox + p.spacing + p.text.size.w + p.marginInside * 4 + p.border * 4,
+                     p.text.fontMetrics.lineHeight + p.marginInside * 2 + p.border * 4);
 }
 
 void CheckBox::clipEvent(const math::Box2<int>& clipRect, bool clipped) {
@@ -116,8 +116,8 @@ void CheckBox::drawEvent(const math::Box2<int>& drawRect, const DrawEvent& event
     const math::Box2<int> square(x0, yc - k / 2, k, k);
     event.render->drawMesh(border(square, b), math::Vector2i(),
                            event.style->getColorRole(ColorRole::Border));
-    event.render->drawRect(square.grow(-b), event.style->getColorRole(
-                                                _checked ? ColorRole::Checked : ColorRole::Base));
+    event.render->drawRect(square.grow(-b), event.style->getColorRole(_checked ? ColorRole::Checked
+                                                                               : ColorRole::Base));
     if (!_text.empty()) {
         p.text.fetchGlyphs(_text, event);
         const image::Color4f color =

@@ -17,10 +17,10 @@ public:
     ~CheckBox() override;
 
     static std::shared_ptr<CheckBox> create(const std::shared_ptr<system::Context>&,
-                                        const std::shared_ptr<IWidget>& parent = nullptr);
+                                            const std::shared_ptr<IWidget>& parent = nullptr);
     static std::shared_ptr<CheckBox> create(const std::string& text,
-                                        const std::shared_ptr<system::Context>&,
-                                        const std::shared_ptr<IWidget>& parent = nullptr);
+                                            const std::shared_ptr<system::Context>&,
+                                            const std::shared_ptr<IWidget>& parent = nullptr);
 
     void setText(const std::string&) override;
     void setFontRole(FontRole) override;

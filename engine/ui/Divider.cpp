@@ -13,12 +13,12 @@ void Divider::_init(Orientation orientation, const std::shared_ptr<system::Conte
     IWidget::_init("vl::ui::Divider", context, parent);
     setBackgroundRole(ColorRole::Border);
     switch (orientation) {
-    case Orientation::Horizontal:
-        setVStretch(Stretch::Expanding);
-        break;
-    case Orientation::Vertical:
-        setHStretch(Stretch::Expanding);
-        break;
+        case Orientation::Horizontal:
+            setVStretch(Stretch::Expanding);
+            break;
+        case Orientation::Vertical:
+            setHStretch(Stretch::Expanding);
+            break;
     }
 }
 

@@ -4,7 +4,7 @@ namespace vl {
 namespace ui {
 
 void HorizontalLayout::_init(const std::shared_ptr<system::Context>& context,
-                          const std::shared_ptr<IWidget>& parent) {
+                             const std::shared_ptr<IWidget>& parent) {
     RowLayout::_init(Orientation::Horizontal, "vl::ui::HorizontalLayout", context, parent);
 }
 
@@ -12,8 +12,9 @@ HorizontalLayout::HorizontalLayout() = default;
 
 HorizontalLayout::~HorizontalLayout() {}
 
-std::shared_ptr<HorizontalLayout> HorizontalLayout::create(const std::shared_ptr<system::Context>& context,
-                                                   const std::shared_ptr<IWidget>& parent) {
+std::shared_ptr<HorizontalLayout>
+HorizontalLayout::create(const std::shared_ptr<system::Context>& context,
+                         const std::shared_ptr<IWidget>& parent) {
     auto out = std::shared_ptr<HorizontalLayout>(new HorizontalLayout);
     out->_init(context, parent);
     return out;

@@ -15,8 +15,9 @@ protected:
 public:
     ~HorizontalLayout() override;
 
-    static std::shared_ptr<HorizontalLayout> create(const std::shared_ptr<system::Context>&,
-                                                  const std::shared_ptr<IWidget>& parent = nullptr);
+    static std::shared_ptr<HorizontalLayout>
+    create(const std::shared_ptr<system::Context>&,
+           const std::shared_ptr<IWidget>& parent = nullptr);
 };
 
 } // namespace ui

@@ -23,8 +23,7 @@ struct IButton::Private {
     system::Context::Clock::time_point repeatClickTimer;
 };
 
-void IButton::_init(const std::string& objectName,
-                    const std::shared_ptr<system::Context>& context,
+void IButton::_init(const std::string& objectName, const std::shared_ptr<system::Context>& context,
                     const std::shared_ptr<IWidget>& parent) {
     IWidget::_init(objectName, context, parent);
     _setMouseHover(true);
@@ -129,8 +128,7 @@ namespace {
 //! no image.
 bool collectIcon(std::future<std::shared_ptr<image::Image>>& future,
                  std::shared_ptr<image::Image>& image) {
-    if (!future.valid() ||
-        future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (!future.valid() || future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         return false;
     }
     try {
@@ -256,19 +254,19 @@ bool buttonKeyPress(IWidget& widget, KeyEvent& event, const std::function<void()
         return false;
     }
     switch (event.key) {
-    case Key::Enter:
-        event.accept = true;
-        enter();
-        return true;
-    case Key::Escape:
-        if (widget.hasKeyFocus()) {
+        case Key::Enter:
             event.accept = true;
-            widget.releaseKeyFocus();
+            enter();
             return true;
-        }
-        return false;
-    default:
-        return false;
+        case Key::Escape:
+            if (widget.hasKeyFocus()) {
+                event.accept = true;
+                widget.releaseKeyFocus();
+                return true;
+            }
+            return false;
+        default:
+            return false;
     }
 }
 

@@ -153,11 +153,10 @@ void ListButton::drawEvent(const math::Box2<int>& drawRect, const DrawEvent& eve
     }
     if (!_text.empty()) {
         p.text.fetchGlyphs(_text, event);
-        event.render->drawText(
-            p.text.glyphs,
-            math::Vector2i(x + p.labelMargin,
-                           g2.min.y + c - p.text.size.h / 2 + p.text.fontMetrics.ascender),
-            color);
+        event.render->drawText(p.text.glyphs,
+                               math::Vector2i(x + p.labelMargin, g2.min.y + c - p.text.size.h / 2 +
+                                                                     p.text.fontMetrics.ascender),
+                               color);
     }
 }
 

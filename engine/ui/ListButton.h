@@ -18,10 +18,10 @@ public:
     ~ListButton() override;
 
     static std::shared_ptr<ListButton> create(const std::shared_ptr<system::Context>&,
-                                        const std::shared_ptr<IWidget>& parent = nullptr);
+                                              const std::shared_ptr<IWidget>& parent = nullptr);
     static std::shared_ptr<ListButton> create(const std::string& text,
-                                        const std::shared_ptr<system::Context>&,
-                                        const std::shared_ptr<IWidget>& parent = nullptr);
+                                              const std::shared_ptr<system::Context>&,
+                                              const std::shared_ptr<IWidget>& parent = nullptr);
 
     void setLabelMarginRole(SizeRole);
 

@@ -88,7 +88,8 @@ void PushButton::sizeHintEvent(const SizeHintEvent& event) {
         }
         h = std::max(h, _iconImage->getHeight());
     }
-    _sizeHint = math::Size2i(w + p.margin * 2 + p.border * 4, h + p.marginInside * 2 + p.border * 4);
+    _sizeHint =
+        math::Size2i(w + p.margin * 2 + p.border * 4, h + p.marginInside * 2 + p.border * 4);
 }
 
 void PushButton::clipEvent(const math::Box2<int>& clipRect, bool clipped) {
@@ -142,11 +143,10 @@ void PushButton::drawEvent(const math::Box2<int>& drawRect, const DrawEvent& eve
     }
     if (!_text.empty()) {
         p.text.fetchGlyphs(_text, event);
-        event.render->drawText(
-            p.text.glyphs,
-            math::Vector2i(x + p.marginInside,
-                           y0 + c - p.text.size.h / 2 + p.text.fontMetrics.ascender),
-            color);
+        event.render->drawText(p.text.glyphs,
+                               math::Vector2i(x + p.marginInside, y0 + c - p.text.size.h / 2 +
+                                                                      p.text.fontMetrics.ascender),
+                               color);
     }
 }
 

@@ -94,8 +94,8 @@ void RowLayout::setGeometry(const math::Box2<int>& value) {
     for (size_t i = 0; i < visible.size(); ++i) {
         const auto& child = visible[i];
         const math::Size2i& hint = child->getSizeHint();
-        math::Size2i size = horizontal ? math::Size2i(hint.w, g.getHeight())
-                                       : math::Size2i(g.getWidth(), hint.h);
+        math::Size2i size =
+            horizontal ? math::Size2i(hint.w, g.getHeight()) : math::Size2i(g.getWidth(), hint.h);
         const Stretch stretch = horizontal ? child->getHStretch() : child->getVStretch();
         if (expanding > 0 && Stretch::Expanding == stretch) {
             int& length = horizontal ? size.w : size.h;
@@ -104,7 +104,8 @@ void RowLayout::setGeometry(const math::Box2<int>& value) {
                 length += remainder;
             }
         }
-        child->setGeometry(math::Box2<int>(pos, math::Vector2i(pos.x + size.w - 1, pos.y + size.h - 1)));
+        child->setGeometry(
+            math::Box2<int>(pos, math::Vector2i(pos.x + size.w - 1, pos.y + size.h - 1)));
         const int own = horizontal ? hint.w : hint.h;
         bool laterHasSize = false;
         for (size_t j = i + 1; j < visible.size(); ++j) {

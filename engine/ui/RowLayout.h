@@ -11,8 +11,8 @@ namespace ui {
 //! hints; across the row every child gets the whole inner extent.
 class RowLayout : public IWidget {
 protected:
-    void _init(Orientation, const std::string& objectName,
-               const std::shared_ptr<system::Context>&, const std::shared_ptr<IWidget>& parent);
+    void _init(Orientation, const std::string& objectName, const std::shared_ptr<system::Context>&,
+               const std::shared_ptr<IWidget>& parent);
 
     RowLayout();
 

@@ -92,14 +92,15 @@ void Splitter::setGeometry(const math::Box2<int>& value) {
             boxes.emplace_back(value.min, math::Vector2i(pos - 1, value.max.y));
             p.handleGeometry.emplace_back(math::Vector2i(handleMin, value.min.y),
                                           math::Vector2i(handleMax, value.max.y));
-            boxes.emplace_back(math::Vector2i(secondMin, value.min.y), math::Vector2i(max, value.max.y));
+            boxes.emplace_back(math::Vector2i(secondMin, value.min.y),
+                               math::Vector2i(max, value.max.y));
         } else {
             boxes.emplace_back(value.min, math::Vector2i(value.max.x, pos - 1));
             p.handleGeometry.emplace_back(math::Vector2i(value.min.x, handleMin),
                                           math::Vector2i(value.max.x, handleMax));
-            boxes.emplace_back(math::Vector2i(value.min.x, secondMin), math::Vector2i(value.max.x, max));
+            boxes.emplace_back(math::Vector2i(value.min.x, secondMin),
+                               math::Vector2i(value.max.x, max));
         }
-        (void)min;
     }
     for (size_t i = 0; i < children.size(); ++i) {
         children[i]->setGeometry(i < boxes.size() ? boxes[i] : value);

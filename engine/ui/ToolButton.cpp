@@ -90,8 +90,8 @@ void ToolButton::sizeHintEvent(const SizeHintEvent& event) {
         }
         h = std::max(h, _iconImage->getHeight());
     }
-    _sizeHint = math::Size2i(w + p.marginInside * 2 + p.border * 4,
-                             h + p.marginInside * 2 + p.border * 4);
+    _sizeHint =
+        math::Size2i(w + p.marginInside * 2 + p.border * 4, h + p.marginInside * 2 + p.border * 4);
 }
 
 void ToolButton::clipEvent(const math::Box2<int>& clipRect, bool clipped) {

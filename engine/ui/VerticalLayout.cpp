@@ -4,7 +4,7 @@ namespace vl {
 namespace ui {
 
 void VerticalLayout::_init(const std::shared_ptr<system::Context>& context,
-                          const std::shared_ptr<IWidget>& parent) {
+                           const std::shared_ptr<IWidget>& parent) {
     RowLayout::_init(Orientation::Vertical, "vl::ui::VerticalLayout", context, parent);
 }
 
@@ -12,8 +12,9 @@ VerticalLayout::VerticalLayout() = default;
 
 VerticalLayout::~VerticalLayout() {}
 
-std::shared_ptr<VerticalLayout> VerticalLayout::create(const std::shared_ptr<system::Context>& context,
-                                                   const std::shared_ptr<IWidget>& parent) {
+std::shared_ptr<VerticalLayout>
+VerticalLayout::create(const std::shared_ptr<system::Context>& context,
+                       const std::shared_ptr<IWidget>& parent) {
     auto out = std::shared_ptr<VerticalLayout>(new VerticalLayout);
     out->_init(context, parent);
     return out;

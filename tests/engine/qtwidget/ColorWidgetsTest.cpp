@@ -23,7 +23,7 @@
 #include <cmath>
 
 using namespace vl;
-using mirelo::test::qtwidget::app;
+using mirelo::test::qtwidget::offscreenApp;
 
 namespace {
 
@@ -52,7 +52,7 @@ void answerColorDialog(bool ok, bool changeRed, bool& seen) {
 } // namespace
 
 TEST(ColorWidgetsTest, SwatchPaintsAndEditsThroughTheDialog) {
-    app();
+    offscreenApp();
     qtwidget::ColorSwatch swatch;
     EXPECT_EQ(QSize(20, 20), swatch.minimumSizeHint());
     swatch.setSwatchSize(32);
@@ -89,7 +89,7 @@ TEST(ColorWidgetsTest, SwatchPaintsAndEditsThroughTheDialog) {
 }
 
 TEST(ColorWidgetsTest, ASliderMoveSignalsTheWholeColourOnce) {
-    app();
+    offscreenApp();
     qtwidget::ColorWidget widget;
     const image::Color4f start(.1F, .2F, .3F, .4F);
     widget.setColor(start);
@@ -112,7 +112,7 @@ TEST(ColorWidgetsTest, ASliderMoveSignalsTheWholeColourOnce) {
 }
 
 TEST(ColorWidgetsTest, BellowsOpenAndCloseFromTheHeader) {
-    app();
+    offscreenApp();
     auto context = system::Context::create();
     context->addSystem(qtwidget::System::create(context));
     qtwidget::BellowsWidget bellows;

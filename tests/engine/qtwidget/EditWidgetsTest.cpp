@@ -28,11 +28,11 @@
 #include <limits>
 
 using namespace vl;
-using mirelo::test::qtwidget::app;
+using mirelo::test::qtwidget::offscreenApp;
 using opentime::RationalTime;
 
 TEST(EditSliderTest, FloatSliderMapsTheRangeOntoTenThousandSteps) {
-    app();
+    offscreenApp();
     qtwidget::FloatEditSlider widget;
     auto slider = widget.findChild<QSlider*>();
     auto spinBox = widget.findChild<QDoubleSpinBox*>();
@@ -91,7 +91,7 @@ TEST(EditSliderTest, FloatSliderMapsTheRangeOntoTenThousandSteps) {
 }
 
 TEST(EditSliderTest, FloatSliderWithoutExtentSitsAtZero) {
-    app();
+    offscreenApp();
     for (const auto& range :
          {math::FloatRange(.3F, .3F),
           // The range orders its ends, so this one has the minimum 0 and a NaN maximum.
@@ -111,7 +111,7 @@ TEST(EditSliderTest, FloatSliderWithoutExtentSitsAtZero) {
 }
 
 TEST(EditSliderTest, IntSliderFollowsTheRange) {
-    app();
+    offscreenApp();
     qtwidget::IntEditSlider widget(Qt::Vertical);
     auto slider = widget.findChild<QSlider*>();
     auto spinBox = widget.findChild<QSpinBox*>();
@@ -133,7 +133,7 @@ TEST(EditSliderTest, IntSliderFollowsTheRange) {
 }
 
 TEST(EditWidgetsTest, SearchSeparatorAndSpacer) {
-    app();
+    offscreenApp();
     qtwidget::SearchWidget search;
     auto lineEdit = search.findChild<QLineEdit*>();
     auto clear = search.findChild<QToolButton*>();
@@ -164,7 +164,7 @@ TEST(EditWidgetsTest, SearchSeparatorAndSpacer) {
 }
 
 TEST(TimeWidgetsTest, LabelsShowRateAndTime) {
-    app();
+    offscreenApp();
     qtwidget::SpeedLabel speed;
     auto speedText = speed.findChild<QLabel*>();
     EXPECT_EQ("0.00", speedText->text());
@@ -196,7 +196,7 @@ TEST(TimeWidgetsTest, LabelsShowRateAndTime) {
 }
 
 TEST(TimeWidgetsTest, SpinBoxEditsTheTime) {
-    app();
+    offscreenApp();
     qtwidget::TimeSpinBox box;
     box.setTimeUnits(timeline::TimeUnits::Frames);
     box.setValue(RationalTime(0, 24));

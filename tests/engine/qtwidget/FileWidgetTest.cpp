@@ -27,7 +27,7 @@
 #include <functional>
 
 using namespace vl;
-using mirelo::test::qtwidget::app;
+using mirelo::test::qtwidget::offscreenApp;
 
 namespace {
 
@@ -68,7 +68,7 @@ void answerNextDialog(SeenDialog& seen, const QString& pick) {
 class FileWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        offscreenApp();
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         context = system::Context::create();
         ffmpeg::registerPlugin();

@@ -57,8 +57,8 @@ protected:
     }
 
     QSharedPointer<qt::TimelinePlayer> makePlayer() {
-        auto player = timeline::Player::create(
-            timeline::Timeline::create(movies().solid, context), context);
+        auto player =
+            timeline::Player::create(timeline::Timeline::create(movies().solid, context), context);
         return QSharedPointer<qt::TimelinePlayer>(new qt::TimelinePlayer(player, context));
     }
 
@@ -105,9 +105,9 @@ TEST_F(QtTimelineViewportTest, MetaMethodsInOrder) {
     EXPECT_EQ(QList<QByteArray>{"focus"},
               QList<QByteArray>{meta->method(meta->methodOffset() + 15).parameterNames()[1]});
     // The names are known to the meta-type system, so connections by name can queue them.
-    for (const char* name : {"vl::math::Vector2i", "timeline::OCIOOptions",
-                             "std::vector<timeline::ImageOptions>", "image::PixelType",
-                             "QSharedPointer<qt::TimelinePlayer>", "vl::image::Color4f"}) {
+    for (const char* name :
+         {"vl::math::Vector2i", "timeline::OCIOOptions", "std::vector<timeline::ImageOptions>",
+          "image::PixelType", "QSharedPointer<qt::TimelinePlayer>", "vl::image::Color4f"}) {
         EXPECT_TRUE(QMetaType::fromName(name).isValid()) << name;
     }
     EXPECT_EQ(QSize(200, 200), viewport->sizeHint());

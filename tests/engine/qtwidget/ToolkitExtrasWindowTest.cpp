@@ -221,8 +221,8 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     const QColor fill = toolkit.pixelColor(item.max.x - 3, (item.min.y + item.max.y) / 2);
     EXPECT_TRUE(near(fill, style->getColorRole(ui::ColorRole::Checked)))
         << fill.name().toStdString();
-    const QColor unchecked = toolkit.pixelColor(items[2]->getGeometry().max.x - 3,
-                                                (items[2]->getGeometry().min.y +
-                                                 items[2]->getGeometry().max.y) / 2);
+    const QColor unchecked =
+        toolkit.pixelColor(items[2]->getGeometry().max.x - 3,
+                           (items[2]->getGeometry().min.y + items[2]->getGeometry().max.y) / 2);
     EXPECT_FALSE(near(unchecked, style->getColorRole(ui::ColorRole::Checked)));
 }

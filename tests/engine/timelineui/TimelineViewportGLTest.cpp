@@ -170,8 +170,7 @@ TEST_F(TimelineViewportGLTest, APickerReadsTheColourTheWindowShows) {
     auto observer = observer::ListObserver<image::Color4f>::create(
         viewport->observeColorPickers(),
         [&colors](const std::vector<image::Color4f>& value) { colors = value; });
-    const std::vector<Vector2i> picks = {Vector2i(5, 5), Vector2i(5, height - 6),
-                                         Vector2i(80, 45)};
+    const std::vector<Vector2i> picks = {Vector2i(5, 5), Vector2i(5, height - 6), Vector2i(80, 45)};
     viewport->setColorPickers(picks);
     cycle(render, target);
     const auto rgba = readWindow(target);

@@ -78,7 +78,8 @@ TEST_F(TimelineViewportTest, WheelZoomsAboutTheCursor) {
         double zoom;
     };
     // The cursor at (150, 80) is (50, 30) inside the widget.
-    for (const Case& c : {Case{1.F, 1.1}, Case{-1.F, 1 / 1.1}, Case{2.F, 2.2}, Case{-2.F, 1 / 2.2}}) {
+    for (const Case& c :
+         {Case{1.F, 1.1}, Case{-1.F, 1 / 1.1}, Case{2.F, 2.2}, Case{-2.F, 1 / 2.2}}) {
         viewport->setViewPosAndZoom(Vector2i(10, 20), 1.0);
         zooms.clear();
         scroll(c.y, 0);

@@ -58,14 +58,20 @@ TEST(ButtonGroupTest, TypesAndClicks) {
     using V = std::vector<std::string>;
     const std::vector<Case> cases = {
         {ButtonGroupType::Click, {1, 1}, V{"clicked 1", "clicked 1"}, "000"},
-        {ButtonGroupType::Check, {0, 2, 0}, V{"clicked 0", "checked 0 1", "clicked 2", "checked 2 1",
-                                              "clicked 0", "checked 0 0"}, "001"},
+        {ButtonGroupType::Check,
+         {0, 2, 0},
+         V{"clicked 0", "checked 0 1", "clicked 2", "checked 2 1", "clicked 0", "checked 0 0"},
+         "001"},
         // A click on the checked button keeps it checked and reports nothing.
-        {ButtonGroupType::Radio, {1, 1, 2}, V{"clicked 1", "checked 1 1", "clicked 1", "clicked 2",
-                                              "checked 2 1"}, "001"},
-        {ButtonGroupType::Toggle, {0, 0, 1, 2}, V{"clicked 0", "checked 0 1", "clicked 0",
-                                                  "checked 0 0", "clicked 1", "checked 1 1",
-                                                  "clicked 2", "checked 2 1"}, "001"},
+        {ButtonGroupType::Radio,
+         {1, 1, 2},
+         V{"clicked 1", "checked 1 1", "clicked 1", "clicked 2", "checked 2 1"},
+         "001"},
+        {ButtonGroupType::Toggle,
+         {0, 0, 1, 2},
+         V{"clicked 0", "checked 0 1", "clicked 0", "checked 0 0", "clicked 1", "checked 1 1",
+           "clicked 2", "checked 2 1"},
+         "001"},
     };
     for (const auto& c : cases) {
         GroupFixture f(c.type, host.context);

@@ -30,28 +30,28 @@ std::shared_ptr<IButton> makeButton(Kind kind, const std::string& text,
                                     const std::shared_ptr<vl::system::Context>& context,
                                     const std::shared_ptr<IWidget>& parent) {
     switch (kind) {
-    case Kind::Push:
-        return PushButton::create(text, context, parent);
-    case Kind::Tool:
-        return ToolButton::create(text, context, parent);
-    case Kind::Check:
-        return CheckBox::create(text, context, parent);
-    case Kind::List:
-        return ListButton::create(text, context, parent);
+        case Kind::Push:
+            return PushButton::create(text, context, parent);
+        case Kind::Tool:
+            return ToolButton::create(text, context, parent);
+        case Kind::Check:
+            return CheckBox::create(text, context, parent);
+        case Kind::List:
+            return ListButton::create(text, context, parent);
     }
     return nullptr;
 }
 
 const char* kindName(Kind kind) {
     switch (kind) {
-    case Kind::Push:
-        return "push";
-    case Kind::Tool:
-        return "tool";
-    case Kind::Check:
-        return "check";
-    case Kind::List:
-        return "list";
+        case Kind::Push:
+            return "push";
+        case Kind::Tool:
+            return "tool";
+        case Kind::Check:
+            return "check";
+        case Kind::List:
+            return "list";
     }
     return "";
 }
@@ -63,8 +63,7 @@ struct CallbackLog {
         button.setClickedCallback([this] { log.push_back("clicked"); });
         button.setCheckedCallback(
             [this](bool value) { log.push_back(value ? "checked 1" : "checked 0"); });
-        button.setHoveredCallback(
-            [this](bool value) { hovered.push_back(value); });
+        button.setHoveredCallback([this](bool value) { hovered.push_back(value); });
     }
     std::vector<std::string> log;
     std::vector<bool> hovered;
@@ -84,8 +83,8 @@ struct SteppedClock {
     ~SteppedClock() { vl::system::Context::setClock(nullptr); }
     void at(double seconds) {
         buttonClockNow = vl::system::Context::Clock::time_point(std::chrono::hours(1)) +
-                  std::chrono::duration_cast<vl::system::Context::Clock::duration>(
-                      std::chrono::duration<double>(seconds));
+                         std::chrono::duration_cast<vl::system::Context::Clock::duration>(
+                             std::chrono::duration<double>(seconds));
     }
 };
 
@@ -134,36 +133,37 @@ TEST_F(ButtonTest, EventTable) {
             host.window->cursorPos(50, 20);
             bool accepted = true;
             switch (c.input) {
-            case Input::Click:
-                host.window->press();
-                EXPECT_TRUE(button->hasKeyFocus()) << what;
-                host.window->release();
-                break;
-            case Input::DragOff:
-                host.window->press();
-                host.window->cursorPos(300, 20);
-                host.window->release();
-                break;
-            case Input::ReleaseOnMaxColumn:
-                host.window->press();
-                host.window->cursorPos(button->getGeometry().max.x, 20);
-                host.window->release();
-                break;
-            case Input::Enter:
-                accepted = host.window->key(Key::Enter, true);
-                break;
-            case Input::ShiftEnter:
-                accepted = host.window->key(Key::Enter, true, static_cast<int>(KeyModifier::Shift));
-                break;
-            case Input::EscapeWithFocus:
-                button->takeKeyFocus();
-                EXPECT_TRUE(button->hasKeyFocus());
-                accepted = host.window->key(Key::Escape, true);
-                EXPECT_FALSE(button->hasKeyFocus()) << what;
-                break;
-            case Input::EscapeWithoutFocus:
-                accepted = host.window->key(Key::Escape, true);
-                break;
+                case Input::Click:
+                    host.window->press();
+                    EXPECT_TRUE(button->hasKeyFocus()) << what;
+                    host.window->release();
+                    break;
+                case Input::DragOff:
+                    host.window->press();
+                    host.window->cursorPos(300, 20);
+                    host.window->release();
+                    break;
+                case Input::ReleaseOnMaxColumn:
+                    host.window->press();
+                    host.window->cursorPos(button->getGeometry().max.x, 20);
+                    host.window->release();
+                    break;
+                case Input::Enter:
+                    accepted = host.window->key(Key::Enter, true);
+                    break;
+                case Input::ShiftEnter:
+                    accepted =
+                        host.window->key(Key::Enter, true, static_cast<int>(KeyModifier::Shift));
+                    break;
+                case Input::EscapeWithFocus:
+                    button->takeKeyFocus();
+                    EXPECT_TRUE(button->hasKeyFocus());
+                    accepted = host.window->key(Key::Escape, true);
+                    EXPECT_FALSE(button->hasKeyFocus()) << what;
+                    break;
+                case Input::EscapeWithoutFocus:
+                    accepted = host.window->key(Key::Escape, true);
+                    break;
             }
             EXPECT_EQ(c.accepted, accepted) << what;
 
@@ -212,8 +212,7 @@ TEST_F(ButtonTest, CheckableStateAndHoverCallbacks) {
     button->setCheckable(true);
     host.window->key(Key::Enter, true);
     host.window->key(Key::Enter, true);
-    EXPECT_EQ((std::vector<std::string>{"clicked", "clicked", "checked 1", "clicked",
-                                        "checked 0"}),
+    EXPECT_EQ((std::vector<std::string>{"clicked", "clicked", "checked 1", "clicked", "checked 0"}),
               log.log);
     button->setChecked(true);
     button->setCheckable(false);
