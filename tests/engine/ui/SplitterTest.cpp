@@ -23,7 +23,7 @@ Box2<int> span(int x0, int x1, int y0, int y1) {
 
 TEST(SplitterTest, SplitsTheFirstTwoChildrenAroundTheHandle) {
     TestHost host;
-    // Handle 4 and spacing 2 as the Part's example: HandleSmall 4, SpacingSmall 2.
+    // A handle of 4 and a spacing of 2 on each side.
     host.style->setSizeRole(SizeRole::HandleSmall, 4);
     host.style->setSizeRole(SizeRole::SpacingSmall, 2);
     auto splitter = Splitter::create(Orientation::Horizontal, host.context, host.window);
