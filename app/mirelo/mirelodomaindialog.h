@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/mirelo/mirelo.h"
+
 #include <QDialog>
+
+#include <vector>
 
 //! The asset-service domain dialog. Until its subsystem is built: an empty dialog titled "Mirelo
 //! Domain".
@@ -9,4 +13,7 @@ class MireloDomainDialog : public QDialog {
 
 public:
     explicit MireloDomainDialog(QWidget* parent = nullptr);
+
+    //! The domains to choose from, in the sign-in reply's order; kept until the dialog is built.
+    std::vector<MireloDomain> domains;
 };
