@@ -28,8 +28,9 @@
 
 namespace {
 
-std::unique_ptr<Mirelo>& mireloInstance() {
-    static std::unique_ptr<Mirelo> instance;
+//! Never deleted while the program runs (its hooks' tables may be gone at exit).
+Mirelo*& mireloInstance() {
+    static Mirelo* instance = nullptr;
     return instance;
 }
 
@@ -265,15 +266,16 @@ std::vector<MireloShare*> Mirelo::getShareList(const QString& search, int filter
 }
 
 Mirelo* MireloInstance() {
-    auto& instance = mireloInstance();
+    Mirelo*& instance = mireloInstance();
     if (!instance) {
-        instance = std::make_unique<Mirelo>();
+        instance = new Mirelo();
     }
-    return instance.get();
+    return instance;
 }
 
 void ResetMireloForTests() {
-    mireloInstance().reset();
+    delete mireloInstance();
+    mireloInstance() = nullptr;
 }
 
 namespace {

@@ -228,6 +228,12 @@ public:
                                                       int status, MireloReplyHeaders& headers);
     void setupStorageComplete();
     MireloStorage* getStorage(const QString& storageId);
+    //! The account knows the storage and it is a gateway storage (method "FILE"), whose files
+    //! a session peer reads from its own mount point.
+    bool isGatewayStorage(const std::string& storageId) {
+        const MireloStorage* storage = getStorage(QString::fromStdString(storageId));
+        return storage && "FILE" == storage->method;
+    }
     void addMireloStorage(const QString& storageId, const QString& method, int kind);
     QString getLocalMountPoint(const MireloStorage* storage) const;
     void addLocalMountPoint(const QString& storageId, const QString& mountPoint);

@@ -259,6 +259,10 @@ void Mirelo::setupSystemDomainForWebLoggedInUserResponse(QString& replyText, voi
 }
 
 void Mirelo::tryAutoLogin() {
+    // A session signed in before this delayed start-up call is kept, not dropped.
+    if (!authToken.empty()) {
+        return;
+    }
     std::string name = kKeyStoreEntry;
     const std::string stored = secureKeyStoreRead(name);
     QString username;

@@ -10,6 +10,7 @@
 #include "app/transfer/transferendings.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QDebug>
 #include <QIODevice>
 #include <QJsonDocument>
@@ -148,7 +149,11 @@ MireloTaskController::~MireloTaskController() {
     for (const QueuedTask& queued : waitingTasks) {
         delete queued.task;
     }
-    delete networkManager;
+    // At the program's exit the manager outlives the application object: it is left to the
+    // system then.
+    if (QCoreApplication::instance()) {
+        delete networkManager;
+    }
 }
 
 MireloTaskController* MireloTaskController::Get() {
