@@ -277,3 +277,19 @@ TEST_F(MireloLiveUpdates, APlaylistChangeUnloadsOnlyAnAssetThatLeftIt) {
     waitFor([] { return false; }, 300);
     EXPECT_EQ(0, fake->entries("handshake").size());
 }
+
+TEST_F(MireloLiveUpdates, TheServiceOverHttpsIsTrustedThroughTheTestAuthority) {
+    fake = std::make_unique<FakeMireloService>(
+        QJsonObject{{"accounts", QJsonArray{account("ann@example.com", "pw", "TOKEN-ANN")}}},
+        &certificates, true);
+    ASSERT_NE(0, fake->port);
+    ApplicationState* state = GetApplicationState();
+    state->mireloBaseUrl = fake->baseUrl().toStdString();
+    ASSERT_TRUE(state->mireloBaseUrl.rfind("https://", 0) == 0);
+    state->mireloUsername = "ann@example.com";
+    client = MireloInstance();
+    client->SetLoginPassword("pw");
+    client->Login();
+    ASSERT_TRUE(waitFor([&] { return !client->authToken.empty(); }));
+    EXPECT_EQ("TOKEN-ANN", client->authToken);
+}
