@@ -7,8 +7,11 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
 #include "app/mirelo/mirelo.h"
+#include "app/media/movie.h"
 #include "app/mirelo/mirelotask.h"
+#include "app/playlist/playlistcontroller.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -635,3 +638,40 @@ TEST_F(MireloClient, GetUrlDropsOneTrailingSlashOfTheSessionOrConfiguredBase) {
     EXPECT_EQ("https://share.example/API/x/", mirelo->GetUrl("/API/x/"));
 }
 
+
+TEST_F(MireloClient, RawUploadsReportProgressAndStopWhenTheirItemIsStopped) {
+    mirelo::test::HttpsTestServer storage([](const mirelo::test::HttpRequest&) {
+        return mirelo::test::HttpResponse{200, "text/plain", ""};
+    });
+    Mirelo* mirelo = MireloInstance();
+    PlaylistController* playlist = GetPlaylistController();
+    auto upload = [&](Movie* movie) {
+        auto* task = new MireloTask();
+        task->request = QNetworkRequest(QUrl(storage.url("/bucket/file?X-Signature=1")));
+        task->request.setOriginatingObject(task);
+        auto* body = new QBuffer();
+        body->setData(QByteArray(8 * 1024 * 1024, 'x'));
+        body->open(QIODevice::ReadOnly);
+        task->uploadDevice = body;
+        task->SetCallback(&Mirelo::setupPlaylistResponseShare);
+        MireloTaskController::Get()->addRawPutFileRequestTask(task, movie->id);
+    };
+    Movie* going = playlist->NewMovie("/m/going.mov");
+    upload(going);
+    ASSERT_TRUE(waitFor([&] { return mirelo->standInCalls.size() == 1; }));
+    EXPECT_EQ("setupPlaylistResponseShare(,200)", mirelo->standInCalls[0]);
+    EXPECT_EQ(2, going->transferState);
+    EXPECT_EQ("Finalising upload", going->transferStatusText);
+    ASSERT_EQ(1, storage.requests().size());
+    for (const char* header : {"app-id", "auth-token", "x-request-id"}) {
+        EXPECT_FALSE(storage.requests()[0].headers.contains(header)) << header;
+    }
+
+    Movie* stopped = playlist->NewMovie("/m/stopped.mov");
+    stopped->transferState = 5;
+    upload(stopped);
+    ASSERT_TRUE(waitFor([&] { return mirelo->standInCalls.size() == 2; }));
+    EXPECT_EQ("setupPlaylistResponseShare(,0)", mirelo->standInCalls[1]);
+    EXPECT_EQ("Upload Error", stopped->transferStatusText);
+    EXPECT_EQ(5, stopped->transferState);
+}
