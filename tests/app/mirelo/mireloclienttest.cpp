@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -674,4 +675,20 @@ TEST_F(MireloClient, RawUploadsReportProgressAndStopWhenTheirItemIsStopped) {
     EXPECT_EQ("setupPlaylistResponseShare(,0)", mirelo->standInCalls[1]);
     EXPECT_EQ("Upload Error", stopped->transferStatusText);
     EXPECT_EQ(5, stopped->transferState);
+}
+
+TEST_F(MireloClient, ASignedLinkIsFetchedWithoutTheSessionsHeaders) {
+    mirelo::test::TempDir media;
+    const std::string path = (media / "proxy.mp4").string();
+    std::ofstream(path) << "proxy bytes";
+    start({{"files", QJsonObject{{"proxy.mp4", QString::fromStdString(path)}}}});
+    signInDirectly();
+    auto* task = new MireloTask();
+    task->url = client->GetUrl("/files/proxy.mp4");
+    task->rawRequest = true;
+    task->SetCallback(&Mirelo::setupPlaylistResponseShare);
+    task->Start(1);
+    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+    EXPECT_EQ("setupPlaylistResponseShare(,200)", client->standInCalls[0]);
+    EXPECT_EQ("<11 bytes>", fake->requests("GET /files/proxy.mp4").value(0).value("reply").toString());
 }
