@@ -93,3 +93,12 @@ TEST_F(MireloWindow, SignInRepliesReachTheSignInAndDomainDialogs) {
     EXPECT_EQ("Mirelo login timed out", login->statusMessages.back());
     EXPECT_TRUE(client->browserLoginId.isEmpty());
 }
+
+TEST_F(MireloWindow, TheMountPointOverridesAreBackWhenTheWindowLoadsThePreferences) {
+    MireloInstance()->addLocalMountPoint("S1", "/mnt/nsg");
+    GetApplicationState()->SavePreferences();
+    ResetMireloForTests();
+    ResetApplicationStateForTests();
+    MainWindow window;
+    EXPECT_EQ((std::map<QString, QString>{{"S1", "/mnt/nsg"}}), MireloInstance()->localMountPoints);
+}
