@@ -249,7 +249,12 @@ TEST_F(MireloClient, RequestLogRecordsEachStepAndMasksSecrets) {
     clockNow += 1801;
     client->checkAndRefreshAuthToken();
     ASSERT_TRUE(waitFor([&] { return "RENEWED-SECRET-TOKEN" == client->authToken; }));
-    // A web sign-in's poll, and bodies with secrets the log must not show.
+    // A password sign-in and a web sign-in's poll: secrets the log must not show.
+    GetApplicationState()->mireloUsername = "ann@example.com";
+    client->SetLoginPassword("pass-1");
+    client->Login();
+    ASSERT_TRUE(waitFor([&] { return !scheduled.empty(); }));
+    scheduled.clear();
     BrowserCatcher browser;
     client->LoginViaBrowser();
     const QString pollId = client->browserLoginId;
@@ -274,9 +279,10 @@ TEST_F(MireloClient, RequestLogRecordsEachStepAndMasksSecrets) {
     EXPECT_EQ(client->GetUrl("/API/auth/v1/auth/token/"), texts[4]);
     EXPECT_EQ("Response for task: " + taskId, texts[5]);
     EXPECT_TRUE(texts[6].contains("\"token\": \"********\"")) << texts[6].toStdString();
-    EXPECT_EQ("Mirelo API rate: 2 calls/sec | peak: 2 | total: 2 | queued: 0", texts.last());
+    EXPECT_EQ("Mirelo API rate: 3 calls/sec | peak: 3 | total: 3 | queued: 0", texts.last());
     EXPECT_TRUE(QRegularExpression(R"(^\[\d\d\.\d\d\.\d\d \d\d:\d\d\] )").match(records[0]).hasMatch());
-    for (const QString secret : {QString("RENEWED-SECRET-TOKEN"), QString("TOKEN-ANN"), pollId}) {
+    for (const QString secret :
+         {QString("RENEWED-SECRET-TOKEN"), QString("TOKEN-ANN"), QString("pass-1"), pollId}) {
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
     }
 

@@ -6,6 +6,7 @@
 
 #include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserdialog.h"
 #include "app/mirelo/mirelodomaindialog.h"
 #include "app/mirelo/mirelologingdialog.h"
 
@@ -101,4 +102,18 @@ TEST_F(MireloWindow, TheMountPointOverridesAreBackWhenTheWindowLoadsThePreferenc
     ResetApplicationStateForTests();
     MainWindow window;
     EXPECT_EQ((std::map<QString, QString>{{"S1", "/mnt/nsg"}}), MireloInstance()->localMountPoints);
+}
+
+TEST_F(MireloWindow, ReplyErrorsShowOnlyWhileErrorCodesAreOn) {
+    MainWindow window;
+    ApplicationState* state = GetApplicationState();
+    state->preferredMireloBrowserUI = 1;
+    Mirelo* client = MireloInstance();
+    QString reply = "{\"detail\":\"Not found.\"}";
+    client->handleMireloError(reply, stringToBlindData("{\"counter\":1}"), 404);
+    EXPECT_TRUE(window.mireloBrowserDialog->statusMessages.empty());
+    state->mireloShowErrorCodes = true;
+    client->handleMireloError(reply, stringToBlindData("{\"counter\":2}"), 404);
+    ASSERT_EQ(1U, window.mireloBrowserDialog->statusMessages.size());
+    EXPECT_EQ("Error, code 404\n{\"detail\":\"Not found.\"}", window.mireloBrowserDialog->statusMessages[0]);
 }
