@@ -203,8 +203,8 @@ int MediaController::clampToRange(double speed, int frame) {
 }
 
 void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedia,
-                                       bool sendToSession) {
-    if (!GetApplicationController()->CheckUserCanControl(true)) {
+                                       bool sendToSession, bool checkControl) {
+    if (checkControl && !GetApplicationController()->CheckUserCanControl(true)) {
         return;
     }
     // A paused change that leaves a comment's range ends it before the frame is held inside
@@ -262,11 +262,15 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
 }
 
 void MediaController::SetPlayState(double speed, int frame) {
-    SetPlayStateImpl(speed, frame, true, false);
+    SetPlayStateImpl(speed, frame, true, false, true);
+}
+
+void MediaController::ApplyReceivedPlayState(double speed, int frame) {
+    SetPlayStateImpl(speed, frame, true, false, false);
 }
 
 void MediaController::SendSetPlayState(double speed, int frame, bool applyToMedia) {
-    SetPlayStateImpl(speed, frame, applyToMedia, true);
+    SetPlayStateImpl(speed, frame, applyToMedia, true, true);
 }
 
 void MediaController::SendPlayStateForVLRRenderTimeline(double speed, int frame) {
