@@ -113,6 +113,8 @@ void Vexa::Reset(bool) {
     helper->sessionKey.clear();
     inSession = false;
     replaying = false;
+    // Out of the session, the callers' own test of `inSession` keeps anything from being sent.
+    ended = false;
     heldPlayState.reset();
     activeSyncObject = -1;
     compareStates.clear();

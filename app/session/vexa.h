@@ -173,8 +173,8 @@ public:
     bool replaying = false;
     //! True when the session was joined in synchronised mode.
     bool synchronised = false;
-    //! Set once this client has closed or left its session: nothing more goes out on it until
-    //! the next `ConnectToServer`.
+    //! Set once this client has closed or left its session: nothing more goes out on it while
+    //! the program goes on (quitting, say) until the client is reset or connects again.
     bool ended = false;
     VexaConnectSession connectSession;
     //! The whole-second clock of sends, receives and the idle time-out (tests put their own).
