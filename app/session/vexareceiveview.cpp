@@ -608,7 +608,11 @@ bool Vexa::receiveViewSettings(const JSONParseResult& m) {
             return VexaRefused(command, "first frame number out of range");
         }
         if ("GuestPermissions" == command) {
-            state->effectiveGuestPermissions = VexaArgumentInt(a[0]) & (1 | 2 | 4);
+            int bits = 0;
+            if (!VexaArgumentInRange(a[0], 0, std::numeric_limits<int>::max(), bits)) {
+                return VexaRefused(command, "permission bits not a number");
+            }
+            state->effectiveGuestPermissions = bits & (1 | 2 | 4);
             vexaneighbours::updateUIForPermissionChange();
             return true;
         }

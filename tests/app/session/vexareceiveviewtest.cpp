@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -268,7 +269,8 @@ TEST_F(VexaReceiveView, PeerValuesOutOfRangeDropTheMessageLoggedOnceAndAreNeverS
                                state->sessionFrameCountFirstFrame, state->ghostFrameActivated,
                                state->preNumGhostFrames, state->postNumGhostFrames, t.hours,
                                t.mins, t.seconds, t.frames, playlist->GetPlaylistOrder(), members,
-                               film->pendingStartSeconds, film->pendingPlaySpeed);
+                               film->pendingStartSeconds, film->pendingPlaySpeed,
+                               state->effectiveGuestPermissions);
     };
     const auto before = stored();
     const struct {
@@ -295,6 +297,7 @@ TEST_F(VexaReceiveView, PeerValuesOutOfRangeDropTheMessageLoggedOnceAndAreNeverS
         {"FrameCountStartFrame", {"-1"}, -1},
         {"FrameCountStartFrame", {"2147483647"}, -1},
         {"FrameCountStartFrame", {"one"}, -1},
+        {"GuestPermissions", {"all"}, -1},
         {"Play", {"1", "1e9"}, fid},
         {"Play", {"1", "-65"}, fid},
         {"Play", {"1", "nan"}, fid},
