@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-//! The asset-service domain dialog. Until its subsystem is built: an empty dialog titled "Mirelo
+//! The asset-service domain dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Mirelo
 //! Domain".
 class MireloDomainDialog : public QDialog {
     Q_OBJECT

@@ -284,9 +284,10 @@ TEST_F(MovieLoadedWindow, AKeyTwoActionsShareReachesTheOneAUserCanSee) {
         const char* givesWay;
     };
     // B first: once the text tool is chosen (Alt+7), letters type into the text annotation.
-    // Outside full screen B reaches nothing: Show B sits in the hidden internal menu only.
+    // Show B sits in the hidden internal menu only; the window holds it for its key.
     const Shared keys[] = {
-        {QKeyCombination(Qt::Key_B), nullptr, "actionCompare_Show_B", "actionToggle_Banner"},
+        {QKeyCombination(Qt::Key_B), "actionCompare_Show_B", "actionCompare_Show_B",
+         "actionToggle_Banner"},
         {Qt::CTRL | Qt::Key_B, "actionCheckerboard", "actionCheckerboard",
          "actionRaise_Selected_To_Top"},
         {Qt::ALT | Qt::Key_3, "actionEllipse", "actionEllipse", "actionCircle"},
