@@ -6,6 +6,8 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/media/mediabase.h"
 #include "app/session/vexa.h"
+#include "app/viewing/maskingdialog.h"
+#include "app/viewing/saveframecontroller.h"
 #include "app/viewer/zoommodifier.h"
 
 #include <engine/timeline/DisplayOptions.h>
@@ -16,7 +18,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <set>
 
 namespace {
 
@@ -347,6 +353,141 @@ TEST_F(MovieLoadedWindow, AKeyTwoActionsShareReachesTheOneAUserCanSee) {
     EXPECT_EQ(1, toFront.count());
     EXPECT_FALSE(GetApplicationState()->renderBackgroundCheckerBoard);
     GetViewController()->ClearSelectDisplayStoreEntry();
+}
+
+//! The actions of the two hidden internal menus that have a key, menu order.
+std::vector<QAction*> hiddenMenuKeys(MainWindow& window) {
+    std::vector<QAction*> keyed;
+    std::vector<QMenu*> menus{window.ui->menuInternalDebug, window.ui->menukorvala5Menus};
+    for (size_t i = 0; i < menus.size(); ++i) {
+        for (QAction* action : menus[i]->actions()) {
+            if (QMenu* sub = action->menu()) {
+                menus.push_back(sub);
+            } else if (!action->shortcut().isEmpty() && action->isVisible()) {
+                keyed.push_back(action);
+            }
+        }
+    }
+    return keyed;
+}
+
+//! Closes the windows a key opened (modal ones from their own loop, by `closer`), so the next
+//! key reaches the main window.
+void closeOtherWindows(MainWindow& window) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != &window && top->isVisible()) {
+            top->close();
+        }
+    }
+}
+
+// Each key of the hidden menus' tables works once in the normal window and once in full screen;
+// without a movie, or without control, the action list keeps those that need them disabled.
+TEST_F(MovieLoadedWindow, TheHiddenMenusKeysWorkOnceInTheWindowAndInFullScreen) {
+    QTemporaryDir folder;
+    GetApplicationState()->saveFrameFolder = folder.path().toStdString();
+    const unsigned int id = GetMediaController()->currentMovieId;
+    auto* line = new DisplayStoreEntryLine(0);
+    line->id = "hidden-keys-line";
+    line->movieId = id;
+    line->frameNumber = 5;
+    line->lineWidth = 12;
+    line->points = {{1.0F, 0.1F, 0.5F}, {1.0F, 0.9F, 0.5F}};
+    GetDisplayStore()->AddDisplayEntry(line, false);
+    // Boxes a key shows (a question, "Saved Frames") are answered by closing them.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    closer.start(30);
+
+    const std::vector<QAction*> keyed = hiddenMenuKeys(*window);
+    ASSERT_GE(keyed.size(), 20U);
+    // Alt+3 and Alt+5 also belong to "Circle" and "Line" of the shown Tools menu, which they
+    // reach instead (the walk of the shared keys above).
+    const std::set<QString> givesWay{"actionCircle", "actionEraser"};
+    // Keys whose work is looked at besides their action's firing.
+    const QString marker = "actionAdd_Marker";
+    const QString masking = "actionMasking";
+    const QString saveAll = "actionSave_All_Annotated_Frames_On_Movie";
+    QStringList seen;
+    for (const bool fullScreen : {false, true}) {
+        if (fullScreen) {
+            window->showFullScreen();
+            ASSERT_TRUE(waitFor([&] { return window->isFullScreen(); }, 5000));
+        }
+        for (QAction* action : keyed) {
+            const QString name = action->objectName();
+            SCOPED_TRACE(name.toStdString() + " " + action->shortcut().toString().toStdString() +
+                         (fullScreen ? " in full screen" : ""));
+            GetMediaController()->SendSetPlayState(0.0, fullScreen ? 40 : 20, true);
+            waitFor(
+                [&] { return (fullScreen ? 40 : 20) == GetMediaController()->GetCurrentFrame(); },
+                3000);
+            window->UpdateMenuItems();
+            ASSERT_TRUE(action->isEnabled());
+            const int files = static_cast<int>(
+                GetSaveFrameController()->SetupSaveFrameFolder().entryList(QDir::Files).size());
+            QSignalSpy fired(action, &QAction::triggered);
+            press(action->shortcut()[0]);
+            settle(name == saveAll ? 1500 : 100);
+            EXPECT_EQ(givesWay.count(name) ? 0 : 1, fired.count());
+            if (name == marker) {
+                EXPECT_TRUE(GetDisplayStore()->HasMarker(id, fullScreen ? 40 : 20));
+            } else if (name == masking) {
+                EXPECT_TRUE(window->maskingDialog->isVisible());
+            } else if (name == saveAll) {
+                // The one annotated frame, written once.
+                EXPECT_EQ(
+                    files + 1,
+                    GetSaveFrameController()->SetupSaveFrameFolder().entryList(QDir::Files).size());
+            }
+            if (!fullScreen && fired.count() == 1) {
+                seen << name;
+            }
+            if (!fullScreen && name == masking) {
+                screenshot("mainwindow_hidden_key_masking.png");
+            }
+            closeOtherWindows(*window);
+            window->activateWindow();
+            ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }, 5000));
+        }
+    }
+    window->showNormal();
+    ASSERT_TRUE(waitFor([&] { return !window->isFullScreen(); }, 5000));
+    for (const QString& name : {marker, masking, saveAll, QString("actionClear_all_frams_on_movie"),
+                                QString("actionAdd_From_Server"), QString("actionEnable_Mask"),
+                                QString("actionGhosting")}) {
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString();
+    }
+
+    // Without a movie "Add Frame Marker" is disabled, and its key does nothing.
+    QAction* addMarker = window->findChild<QAction*>(marker);
+    GetMediaController()->currentMovieId = MovieIndex_Invalid;
+    window->UpdateMenuItems();
+    EXPECT_FALSE(addMarker->isEnabled());
+    QSignalSpy noMarker(addMarker, &QAction::triggered);
+    press(addMarker->shortcut()[0]);
+    settle(100);
+    EXPECT_EQ(0, noMarker.count());
+    GetMediaController()->currentMovieId = id;
+    // A guest without control: "Masking" is disabled.
+    const bool guestsControlled = GetApplicationState()->GuestCanControl();
+    GetApplicationState()->SetGuestCanControl(false);
+    GetVexa()->inSession = true;
+    GetVexa()->owner = false;
+    window->UpdateMenuItems();
+    QAction* maskingAction = window->findChild<QAction*>(masking);
+    EXPECT_FALSE(maskingAction->isEnabled());
+    QSignalSpy noMasking(maskingAction, &QAction::triggered);
+    press(maskingAction->shortcut()[0]);
+    settle(100);
+    EXPECT_EQ(0, noMasking.count());
+    GetVexa()->inSession = false;
+    GetApplicationState()->SetGuestCanControl(guestsControlled);
+    window->UpdateMenuItems();
 }
 
 } // namespace
