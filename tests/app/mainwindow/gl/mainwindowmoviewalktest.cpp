@@ -5,6 +5,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/media/mediabase.h"
+#include "app/media/mediavlrsavedframe.h"
 #include "app/session/vexa.h"
 #include "app/viewing/maskingdialog.h"
 #include "app/viewing/saveframecontroller.h"
@@ -16,7 +17,10 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -488,6 +492,88 @@ TEST_F(MovieLoadedWindow, TheHiddenMenusKeysWorkOnceInTheWindowAndInFullScreen) 
     GetVexa()->inSession = false;
     GetApplicationState()->SetGuestCanControl(guestsControlled);
     window->UpdateMenuItems();
+}
+
+// The integrations' menu is on the bar after "Mirelo": the internal submenu itself, entries
+// unchanged; the rest of the internal menus stays hidden.
+TEST_F(MovieLoadedWindow, TheIntegrationsMenuOpensFromTheMenuBar) {
+    QMenuBar* bar = window->ui->menuBar;
+    QStringList shown;
+    for (QAction* top : bar->actions()) {
+        if (top->isVisible()) {
+            shown << top->text();
+        }
+    }
+    EXPECT_EQ(shown.indexOf("Mirelo") + 1, shown.indexOf("Integrations"));
+    EXPECT_FALSE(shown.contains("Korvala5 Menus (internal)"));
+    EXPECT_FALSE(shown.contains(" Debug (Internal)"));
+    QMenu* integrations = window->ui->menuIntegrations_2;
+    EXPECT_TRUE(window->ui->menukorvala5Menus->actions().contains(integrations->menuAction()));
+    QStringList entries;
+    for (QAction* action : integrations->actions()) {
+        if (!action->isSeparator()) {
+            entries << action->text();
+        }
+    }
+    EXPECT_EQ(QStringList({"Orvane", "Flow", "Mirelo"}), entries);
+
+    bar->setActiveAction(integrations->menuAction());
+    ASSERT_TRUE(waitFor([&] { return integrations->isVisible(); }, 5000));
+    // And the Flow submenu beside it, as a user points at it.
+    integrations->setActiveAction(window->ui->menuFlow->menuAction());
+    waitFor([&] { return window->ui->menuFlow->isVisible(); }, 3000);
+    settle(300);
+    QImage shot = window->screen()->grabWindow(0).toImage();
+    const QRect frame = window->frameGeometry();
+    shot = shot.copy(frame.x(), frame.y(), frame.width(), std::min(frame.height(), 400));
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(shot.save(QString(MIRELO_TEST_OUTPUT) + "/mainwindow_integrations_menu.png"));
+    window->ui->menuFlow->close();
+    integrations->close();
+}
+
+// Saving the annotated frames into a folder no one may create files in, also not root (the
+// kernel's process table): the viewer comes back to the item and frame it showed, and one box
+// names the file and why it failed.
+TEST_F(MovieLoadedWindow, AFailedSaveOfTheAnnotatedFramesGoesBackAndSaysWhichFileAndWhy) {
+    GetApplicationState()->saveFrameFolder = "/proc";
+    const unsigned int id = GetMediaController()->currentMovieId;
+    auto* line = new DisplayStoreEntryLine(0);
+    line->id = "failing-save-line";
+    line->movieId = id;
+    line->frameNumber = 11;
+    line->lineWidth = 12;
+    line->points = {{1.0F, 0.1F, 0.5F}, {1.0F, 0.9F, 0.5F}};
+    GetDisplayStore()->AddDisplayEntry(line, false);
+    GetMediaController()->SendSetPlayState(0.0, 30, true);
+    ASSERT_TRUE(waitFor([] { return 30 == GetMediaController()->GetCurrentFrame(); }));
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        // The busy box of the save stays until the save ends.
+        QWidget* box = QApplication::activeModalWidget();
+        if (box && box->objectName() != "BusyDialog") {
+            QStringList texts;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty()) {
+                    texts << label->text();
+                }
+            }
+            boxes << texts.join(" | ");
+            box->close();
+        }
+    });
+    closer.start(20);
+    window->ui->actionSave_All_Annotated_Frames_On_Movie->trigger();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 10000));
+    settle(500);
+    ASSERT_EQ(1, boxes.size()) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("Error Saving Frame")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("/proc/loaded-quarters.mov_12.jpg:")) << boxes[0].toStdString();
+    EXPECT_EQ(id, GetMediaController()->currentMovieId);
+    EXPECT_EQ(nullptr, dynamic_cast<MediaVlrSavedFrame*>(GetMediaController()->currentMedia))
+        << "left in the exporting back end";
+    EXPECT_TRUE(waitFor([] { return 30 == GetMediaController()->GetCurrentFrame(); }));
 }
 
 } // namespace
