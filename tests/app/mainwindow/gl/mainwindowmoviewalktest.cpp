@@ -4,6 +4,7 @@
 
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
+#include "app/dialogs/gotodialog.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediavlrsavedframe.h"
 #include "app/session/vexa.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -574,6 +576,25 @@ TEST_F(MovieLoadedWindow, AFailedSaveOfTheAnnotatedFramesGoesBackAndSaysWhichFil
     EXPECT_EQ(nullptr, dynamic_cast<MediaVlrSavedFrame*>(GetMediaController()->currentMedia))
         << "left in the exporting back end";
     EXPECT_TRUE(waitFor([] { return 30 == GetMediaController()->GetCurrentFrame(); }));
+}
+
+// Go To, opened with the movie on screen, offers the movie's frames (it was filled at start,
+// before any movie).
+TEST_F(MovieLoadedWindow, GoToOffersTheFramesOfTheMovieShown) {
+    window->ui->actionGo_To->trigger();
+    GotoDialog* dialog = window->gotoDialog;
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }, 5000));
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    EXPECT_TRUE(texts.contains("Frames 1 to 96")) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("No media loaded"));
+    dialog->positionEdit()->setText("49");
+    QTest::keyClick(dialog->positionEdit(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([] { return 48 == GetMediaController()->GetCurrentFrame(); }));
+    dialog->close();
 }
 
 } // namespace
