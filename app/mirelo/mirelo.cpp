@@ -1,21 +1,36 @@
 #include "app/mirelo/mirelo.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
-
-#include <QCoreApplication>
-#include <QTimer>
+#include "app/core/servicehooks.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
+#include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mirelosocketclient.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistviewhooks.h"
+#include "app/sidepanel/sidebar.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUuid>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
-std::unique_ptr<Mirelo>& mireloInstance() {
-    static std::unique_ptr<Mirelo> instance;
+//! Never deleted while the program runs (its hooks' tables may be gone at exit).
+Mirelo*& mireloInstance() {
+    static Mirelo* instance = nullptr;
     return instance;
 }
 
@@ -41,12 +56,171 @@ void Mirelo::setNotificationsAsRead() {
     ++notificationsMarkedRead;
 }
 
+MireloAgentUploader* MireloAgentUploader::instance = nullptr;
+
+MireloAgentUploader* MireloAgentUploader::Get() {
+    if (!instance) {
+        instance = new MireloAgentUploader();
+    }
+    return instance;
+}
+
+Mirelo::Mirelo() {
+    sessionUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    currentCollections[0].path = "/";
+    currentCollections[1].path = "/";
+
+    ServiceHooks& services = GetServiceHooks();
+    services.tryAutoLogin = [] { MireloInstance()->tryAutoLogin(); };
+    services.assetServiceSignedIn = [] { return !MireloInstance()->authToken.empty(); };
+    services.addAssets = [](const QString& ids) {
+        for (QString id : ids.split(',', Qt::SkipEmptyParts)) {
+            QString version;
+            MireloInstance()->addAssetTokorvala(id, version, -1, false, -1);
+        }
+    };
+    services.addAssetsAfterLogin = [](const QString& ids) {
+        for (const QString& id : ids.split(',', Qt::SkipEmptyParts)) {
+            MireloPostLoginTask task{0, id, -1};
+            MireloInstance()->addPostLoginTask(task);
+        }
+    };
+    GetPlaylistHooks().checkAndRefreshAuthToken = [] {
+        MireloInstance()->checkAndRefreshAuthToken();
+    };
+    GetPlaylistViewHooks().assetServiceHasUserRole = [](const QString& role) {
+        return MireloInstance()->hasUserRole(role);
+    };
+    ApplicationHooks& application = GetApplicationHooks();
+    application.localMountPoints = [] { return MireloInstance()->localMountPoints; };
+    application.addLocalMountPoint = [](const QString& storageId, const QString& mountPoint) {
+        MireloInstance()->addLocalMountPoint(storageId, mountPoint);
+    };
+    application.shareTokens = [] { return &MireloInstance()->magicLinkTokens; };
+    MediaControllerHooks& media = GetMediaControllerHooks();
+    media.assetServiceLoad = [](unsigned int, const std::string& assetId, const std::string&) {
+        MireloInstance()->subscribeToAssetChangesInMirelo(QString::fromStdString(assetId));
+    };
+    media.assetServiceUnsubscribe = [] { MireloInstance()->unSubscribeToAssetChangesInMirelo(); };
+}
+
+Mirelo::~Mirelo() {
+    resetWebSocketClients();
+    ServiceHooks& services = GetServiceHooks();
+    services.tryAutoLogin = nullptr;
+    services.assetServiceSignedIn = nullptr;
+    services.addAssets = nullptr;
+    services.addAssetsAfterLogin = nullptr;
+    GetPlaylistHooks().checkAndRefreshAuthToken = nullptr;
+    GetPlaylistViewHooks().assetServiceHasUserRole = nullptr;
+    ApplicationHooks& application = GetApplicationHooks();
+    application.localMountPoints = nullptr;
+    application.addLocalMountPoint = nullptr;
+    application.shareTokens = nullptr;
+    MediaControllerHooks& media = GetMediaControllerHooks();
+    media.assetServiceLoad = nullptr;
+    media.assetServiceUnsubscribe = nullptr;
+}
+
+qint64 Mirelo::now() const {
+    return clock ? clock() : QDateTime::currentSecsSinceEpoch();
+}
+
+void Mirelo::later(int ms, std::function<void()> call) {
+    if (schedule) {
+        schedule(ms, std::move(call));
+        return;
+    }
+    QTimer::singleShot(ms, ms >= 1000 ? Qt::CoarseTimer : Qt::PreciseTimer, this, std::move(call));
+}
+
 QString Mirelo::GetUrl(QString path) const {
-    QString base = QString::fromStdString(GetApplicationState()->mireloBaseUrl);
-    while (base.endsWith('/')) {
+    QString base = QString::fromStdString(
+        sessionBaseUrl.empty() ? GetApplicationState()->mireloBaseUrl : sessionBaseUrl);
+    if (base.endsWith('/')) {
         base.chop(1);
     }
     return base + path;
+}
+
+void Mirelo::handleMireloError(QString& replyText, void* blindData, int status) {
+    ApplicationState* state = GetApplicationState();
+    if (state->mireloShowErrorCodes) {
+        QString message = QCoreApplication::translate("Mirelo", "Error, code ") + QString::number(status) + "\n" + replyText;
+        MainWindow* window = getMainWindow();
+        if (0 != state->preferredMireloBrowserUI) {
+            if (window && window->mireloBrowserDialog) {
+                window->mireloBrowserDialog->ShowStatusMessage(message, QColor(Qt::red), 10);
+            }
+        } else if (window && window->getSidebar()) {
+            window->getSidebar()->ShowStatusMessageMirelo(message, QColor(Qt::red), 10);
+        }
+    }
+    std::free(blindData);
+}
+
+bool Mirelo::IsSafePathId(const QString& id) {
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
+    return safe.match(id).hasMatch();
+}
+
+QString Mirelo::PathId(const QString& id) {
+    return IsSafePathId(id) ? QString::fromLatin1(QUrl::toPercentEncoding(id)) : QString();
+}
+
+void Mirelo::queue(const QString& path, int method, MireloReplyHandler handler, void* blindData,
+                   const QString& body, const QString& tempToken) {
+    auto* task = new MireloTask();
+    task->url = GetUrl(path);
+    task->jsonBody = body;
+    task->tempAuthToken = tempToken;
+    task->blindData = blindData;
+    task->SetCallback(handler);
+    task->Start(method);
+}
+
+// Stand-ins for the parts still to build: each call is recorded.
+
+void Mirelo::setupCurrentUser() {
+    standInCalls.push_back("setupCurrentUser");
+}
+
+void Mirelo::setupCurrentSystem() {
+    standInCalls.push_back("setupCurrentSystem");
+}
+
+void Mirelo::setupAssetList(const QString& collectionId, int page) {
+    standInCalls.push_back(QStringLiteral("setupAssetList(%1,%2)").arg(collectionId).arg(page));
+}
+
+void Mirelo::setupCollectionList(const QString& collectionId, const QString& name, int browser) {
+    standInCalls.push_back(
+        QStringLiteral("setupCollectionList(%1,%2,%3)").arg(collectionId, name).arg(browser));
+}
+
+void Mirelo::ResetActiveCollections(int browser) {
+    standInCalls.push_back(QStringLiteral("ResetActiveCollections(%1)").arg(browser));
+}
+
+void Mirelo::getNotifications() {
+    standInCalls.push_back("getNotifications");
+    notificationsReadTime = now();
+}
+
+void Mirelo::setupAllUsersAndNotifications(int page) {
+    standInCalls.push_back(QStringLiteral("setupAllUsersAndNotifications(%1)").arg(page));
+}
+
+void Mirelo::downloadFallbackProxy(int movieIndex) {
+    standInCalls.push_back(QStringLiteral("downloadFallbackProxy(%1)").arg(movieIndex));
+}
+
+void Mirelo::setupPlaylistResponseShare(QString&, void* blindData, int status,
+                                        MireloReplyHeaders&) {
+    MireloBlindText context(blindData);
+    standInCalls.push_back(QStringLiteral("setupPlaylistResponseShare(%1,%2)")
+                               .arg(context.object().value("playlistId").toString())
+                               .arg(status));
 }
 
 void Mirelo::publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote*) {
@@ -92,15 +266,16 @@ std::vector<MireloShare*> Mirelo::getShareList(const QString& search, int filter
 }
 
 Mirelo* MireloInstance() {
-    auto& instance = mireloInstance();
+    Mirelo*& instance = mireloInstance();
     if (!instance) {
-        instance = std::make_unique<Mirelo>();
+        instance = new Mirelo();
     }
-    return instance.get();
+    return instance;
 }
 
 void ResetMireloForTests() {
-    mireloInstance().reset();
+    delete mireloInstance();
+    mireloInstance() = nullptr;
 }
 
 namespace {
@@ -197,25 +372,4 @@ void Mirelo::createApprovalForAsset(unsigned int movieId, const std::string& ass
     approvalCalls.push_back("create " + std::to_string(movieId) + " " + assetId + " " + versionId +
                             " " + (reject ? "1" : "0"));
     answerLater(std::move(answered), approvalError);
-}
-
-void Mirelo::LogOut() {
-    sessionCalls.push_back("LogOut");
-    signedIn = false;
-    sessionToken.clear();
-    shareToken.clear();
-    sharedObjectId.clear();
-    sharedObjectType.clear();
-}
-
-void Mirelo::Reset() {
-    sessionCalls.push_back("Reset");
-    shareToken.clear();
-    sharedObjectId.clear();
-    sharedObjectType.clear();
-    shareOpened = false;
-}
-
-void Mirelo::PostLogin() {
-    sessionCalls.push_back("PostLogin");
 }

@@ -1,9 +1,15 @@
 #pragma once
 
+#include "app/core/magiclinksharetoken.h"
 #include "app/media/watermark.h"
+#include "app/mirelo/mirelotask.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QThreadPool>
 
 #include <functional>
 #include <map>
@@ -11,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+class DisplayStoreEntryBase;
 class DisplayStoreEntryNote;
+class MireloSocketClient;
 
 //! One share of the signed-in user, as the side panel's share list shows it.
 struct MireloShare {
@@ -21,6 +29,62 @@ struct MireloShare {
     bool expired = false;
     //! The share's link.
     QString url;
+    QString objectType;
+    QString objectId;
+    QString objectTitle;
+    QString personalUrl;
+    bool hasPassword = false;
+    bool isApproval = false;
+    bool allowApprovingComments = false;
+    bool allowComments = false;
+    bool allowCustomActions = false;
+    bool allowDownload = false;
+    bool showWatermark = false;
+    bool allowDownloadProxy = false;
+    bool allowSettingApproveStatus = false;
+    bool allowUpload = false;
+    bool allowUserSearchForMentions = false;
+    bool allowViewTranscriptions = false;
+    bool allowViewVersions = false;
+    QDateTime expires;
+};
+
+//! A system domain the user may sign in to.
+struct MireloDomain {
+    QString id;
+    QString name;
+    //! The domain's own token, else the sign-in reply's.
+    QString token;
+};
+
+//! A storage of the account. "FILE" storages are folders of a storage gateway reached through a
+//! local mount point; every other method is a cloud storage reached through signed URLs.
+struct MireloStorage {
+    QString description;
+    QString id;
+    QString name;
+    QString method;
+    QString mountPoint;
+    //! "FILES" originals, "PROXIES" proxies.
+    QString purpose;
+    QString scannerStatus;
+};
+
+//! A user named by notifications.
+struct MireloUser {
+    QString id;
+    QString photoUrl;
+    QString email;
+    //! First and last name joined by a blank.
+    QString name;
+};
+
+//! Work that waits for the next sign-in: kind 0 adds an asset, kind 2 downloads an item's
+//! fallback proxy.
+struct MireloPostLoginTask {
+    int kind = 0;
+    QString assetId;
+    int movieIndex = -1;
 };
 
 //! An asset the client has loaded, as the review sync names it.
@@ -71,27 +135,252 @@ struct MireloPreviewNote {
 struct MireloNotification {
     QString id;
     bool read = false;
+    QString messageLong;
+    QString messageShort;
+    QDateTime dateCreated;
+    QString status;
+    QString eventType;
+    QString objectId;
+    QString objectType;
+    QString subObjectId;
+    QString subObjectType;
+    //! "share_user_id", else "sender_id".
+    QString userId;
+    QString url;
+    QString shareUserEmail;
+    QString contextType;
+    //! "title", else "asset_title".
+    QString title;
 };
 
-//! The asset-service client. Until the client is built: no user is signed in, no share is
-//! open, the user may write comments but not see versions (that needs a signed-in user), the
-//! watermark is not asked for, no version has subtitle tracks, and published notes are only
-//! recorded. Deleted comments and
-//! asked-for segments are recorded and answered, from a zero-delay timer as the service's
-//! answer would come, by what is put into `deleteNoteError` and `segmentDrawings`.
-class Mirelo {
+//! The service's desktop-agent uploader. Until publishing is built: made on first use, it
+//! holds nothing and no reply reaches it.
+class MireloAgentUploader {
 public:
-    //! A share is open: a share login token is held, or a signed-in user opened a share (a
-    //! sign-in token with a shared object id).
+    static MireloAgentUploader* instance;
+    static MireloAgentUploader* Get();
+};
+
+//! The asset-service client, one per process (`MireloInstance`). Every request goes through the
+//! request queue (`MireloTask`) and is answered by one of the reply handlers below, which share
+//! one signature (`MireloReplyHandler`). Parts still stand-ins: comments, approvals, the share
+//! list, notifications and browsing record their calls (`standInCalls`, `sessionCalls`) and
+//! answer from what tests put in the fields named beside them.
+class Mirelo : public QObject {
+public:
+    Mirelo();
+    ~Mirelo() override;
+
+    //! A share is open: a share sign-in token is held, or a signed-in user opened a share.
     bool InShareSession() const {
-        return !shareToken.empty() || shareOpened ||
-               (!sessionToken.empty() && !sharedObjectId.empty());
+        return !shareAuthToken.empty() || shareOpened || (!authToken.empty() && !shareId.empty());
     }
+    //! Comments and versions: the stand-in flags below until the roles and the share's
+    //! permissions are read from the service.
     bool canWriteSegments() const { return writeSegments; }
     bool canCreateSegments() const { return createSegments; }
-    //! The signed-in user holds the role "web_can_view_versions".
     bool canViewVersions() const { return viewVersions; }
 
+    // --- The service's addresses and the common error path ---
+    //! The service's API address for a path: the session's base address (a share link's) or the
+    //! preference "mireloBaseUrl", one trailing slash dropped, then the path.
+    QString GetUrl(QString path) const;
+    //! Shows a reply's error in the browser's status line while "mireloShowErrorCodes" is on;
+    //! frees the heap-text blind data either way.
+    void handleMireloError(QString& replyText, void* blindData, int status);
+    //! An id that may go into an API path: 1 to 128 letters, digits, "_" or "-".
+    static bool IsSafePathId(const QString& id);
+    //! The id percent-encoded for a path; empty when it is not a safe id.
+    static QString PathId(const QString& id);
+
+    // --- Sign-in and session ---
+    void Login();
+    void LoginResponse(QString& replyText, void* blindData, int status, MireloReplyHeaders& headers);
+    void DomainLogin(QString& token, QString& domainId);
+    void LoginViaBrowser();
+    void checkLoginViaBrowser(int attempt);
+    void checkLoginViaBrowserResponse(QString& replyText, void* blindData, int status,
+                                      MireloReplyHeaders& headers);
+    void setupSystemDomainForWebLoggedInUserResponse(QString& replyText, void* blindData,
+                                                     int status, MireloReplyHeaders& headers);
+    void tryAutoLogin();
+    void autoLoginResponse(QString& replyText, void* blindData, int status,
+                           MireloReplyHeaders& headers);
+    void autoLoginFailed();
+    void WriteMireloCredentialsToSecureStore();
+    void checkAndRefreshAuthToken();
+    void refreshTokenResponse(QString& replyText, void* blindData, int status,
+                              MireloReplyHeaders& headers);
+    std::string GetLoginPassword();
+    void SetLoginPassword(const std::string& password);
+    void addPostLoginTask(MireloPostLoginTask& task);
+    void runPostLoginTasksOffline();
+    //! The steps after a sign-in (also recorded as "PostLogin").
+    void PostLogin();
+    //! Drops the session's data (also recorded as "Reset").
+    void Reset();
+    //! Signs out (also recorded as "LogOut").
+    void LogOut();
+
+    // --- Storages and mount points ---
+    void setupStorageListAndRunPostLoginTasks(int page);
+    void setupStorageListAndRunPostLoginTasksResponse(QString& replyText, void* blindData,
+                                                      int status, MireloReplyHeaders& headers);
+    void setupStorageComplete();
+    MireloStorage* getStorage(const QString& storageId);
+    //! The account knows the storage and it is a gateway storage (method "FILE"), whose files
+    //! a session peer reads from its own mount point.
+    bool isGatewayStorage(const std::string& storageId) {
+        const MireloStorage* storage = getStorage(QString::fromStdString(storageId));
+        return storage && "FILE" == storage->method;
+    }
+    void addMireloStorage(const QString& storageId, const QString& method, int kind);
+    QString getLocalMountPoint(const MireloStorage* storage) const;
+    void addLocalMountPoint(const QString& storageId, const QString& mountPoint);
+    void removeLocalMountPoint(const QString& storageId);
+    QString getUserSelectedStorage(const QString& assetId) const;
+    void addUserSelectedStorage(const QString& assetId, const QString& storageId);
+
+    // --- Live updates ---
+    void subscribeToAssetChangesInMirelo(const QString& assetId);
+    void subscribeToPlaylistChangesInMirelo(const QString& playlistId);
+    void unSubscribeToAssetChangesInMirelo();
+    void unSubscribeToPlaylistChangesInMirelo();
+    void resetAssetChangesInMireloSocket();
+    void resetPlaylistChangesInMireloSocket();
+    void resetWebSocketClients();
+    void storeUsedRequestId(const QString& requestId);
+    bool hasUsedRequestId(const QString& requestId) const;
+    void processWebsocketAssetMessage(const QString& text);
+    void processWebsocketPlaylistMessage(const QString& text);
+    //! Removes the note, its drawings from the store and, in a sync session, from the session.
+    void removeNote(DisplayStoreEntryNote* note);
+    //! Appends each object, its "version" set, to the note's asset-service drawings.
+    void copyNotePrimitivesIntoNote(DisplayStoreEntryNote* note, QJsonArray& objects, int version);
+
+    // --- Custom actions ---
+    void checkCustomActions();
+    void checkCustomActionsResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void setupAddAssetToKorvalaAction();
+    void setupAddCollectionToKorvalaAction();
+    void setupAddAssetToKorvalaActionResponse(QString& replyText, void* blindData, int status,
+                                              MireloReplyHeaders& headers);
+    void setupAddCollectionToKorvalaActionResponse(QString& replyText, void* blindData,
+                                                   int status, MireloReplyHeaders& headers);
+
+    // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
+    void setupCurrentUser();
+    void setupCurrentSystem();
+    void setupAssetList(const QString& collectionId, int page);
+    void setupCollectionList(const QString& collectionId, const QString& name, int browser);
+    void ResetActiveCollections(int browser);
+    void getNotifications();
+    void setupAllUsersAndNotifications(int page);
+    void downloadFallbackProxy(int movieIndex);
+    void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    std::vector<QString> standInCalls;
+
+    // --- Clock and timers, replaced by tests ---
+    //! Seconds since the epoch.
+    std::function<qint64()> clock;
+    //! Runs `call` after `ms` milliseconds on the GUI thread.
+    std::function<void(int ms, std::function<void()> call)> schedule;
+    qint64 now() const;
+    void later(int ms, std::function<void()> call);
+
+    // --- Session and share state ---
+    std::string shareAuthToken;
+    std::string sessionBaseUrl;
+    //! The web address of the open share.
+    QString shareUrl;
+    bool shareWithoutUrl = false;
+    WaterMark waterMark;
+    std::map<QString, QString> shareUsers;
+    int approvalRequestStatus = 0;
+    std::string appId;
+    std::string authToken;
+    qint64 authTokenTime = 0;
+    qint64 notificationsReadTime = 0;
+    //! The token of the chosen system domain; empty until one is chosen.
+    QString domainChoiceToken;
+    //! The sign-in answered with several domains and the domain dialog waits for a choice.
+    bool domainChoicePending = false;
+    QString userId;
+    //! First and last name joined by a space.
+    QString userDisplayName;
+    std::string userPhotoUrl;
+    std::string shareId;
+    //! "assets", "playlists" or "collections".
+    std::string sharedObjectType;
+    QString systemDomainId;
+    //! The value of the share sign-in's reply header naming the sync cluster.
+    QString syncCluster;
+    QString browserLoginId;
+    QString sessionUuid;
+    int offlineMediaChoice = 0;
+    bool syncAllowed = true;
+    bool shareAllowSync = true;
+    bool shareAllowComments = true;
+    bool shareAllowViewVersions = false;
+    bool shareShowExistingComments = false;
+    bool shareAllowApprovingComments = false;
+    bool showExistingComments = false;
+    bool shareOpenStarted = false;
+    QString clientIpAddress;
+    //! The roles of the signed-in user ("can_write_approval_request", ...).
+    std::vector<QString> userRoles;
+    bool hasUserRole(const QString& role) const;
+    //! The "X-Request-Id" of the last 15 requests sent, oldest first.
+    QStringList usedRequestIds;
+
+    // --- Loaded data ---
+    MireloAsset addedAsset;
+    std::vector<MireloAsset> assetList;
+    int assetListPage = 0;
+    int assetListPages = 0;
+    bool collectionSortAscending = true;
+    bool assetSortAscending = true;
+    std::vector<MireloStorage> storages;
+    std::map<QString, QString> localMountPoints;
+    std::map<QString, QString> userSelectedStorages;
+    std::vector<MireloShare> shares;
+    std::vector<MireloPostLoginTask> postLoginTasks;
+    std::vector<MireloNotification> notifications;
+    std::map<QString, MireloUser> notificationUsers;
+    std::map<QString, MagicLinkShareToken> magicLinkTokens;
+    std::vector<MireloPreviewNote> previewNotes;
+    //! The tracks of the asset version last read; empty until versions are read.
+    std::vector<SubtitleTranscription> subtitles;
+    MireloSocketClient* assetSocketClient = nullptr;
+    MireloSocketClient* playlistSocketClient = nullptr;
+    QThreadPool publishPool;
+
+    // --- Names the callers use until they follow the client's own names ---
+    std::string& sessionToken = authToken;
+    std::string& shareToken = shareAuthToken;
+    std::string& applicationId = appId;
+    std::string& sharedObjectId = shareId;
+    std::string& userPictureUrl = userPhotoUrl;
+    QString& clusterName = syncCluster;
+    std::vector<MireloAsset>& assets = assetList;
+    bool& shareAllowsComments = shareAllowComments;
+    //! Set by tests and by the main window's stand-in paths for a signed-in user.
+    bool signedIn = false;
+    bool shareOpened = false;
+    bool writeSegments = true;
+    bool createSegments = true;
+    bool viewVersions = false;
+    //! Signed in: a sign-in token is held.
+    bool LoggedIn() const { return signedIn || !authToken.empty(); }
+    //! A share opened from a link is viewed without signing in.
+    bool ViewingShareWithoutSignIn() const { return !shareAuthToken.empty() && !signedIn; }
+    //! A signed-in user is visiting a share.
+    bool VisitingShareSignedIn() const { return signedIn && InShareSession(); }
+    std::vector<std::string> sessionCalls;
+
+    // --- Comments (stand-in) ---
     //! Deletes the comment on the service; `answered` gets an empty text on success, else the
     //! error. Does not wait.
     void deleteNote(QString& assetId, QString& segmentId,
@@ -102,53 +391,19 @@ public:
                                    int frame, int duration, bool toSave);
     //! Creates or updates the service comment of the note; recorded for now.
     void publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote* note);
-
-    WaterMark waterMark;
-    std::string shareToken;
-    bool shareOpened = false;
-    //! The open share's "allow_comments".
-    bool shareAllowsComments = true;
-    bool writeSegments = true;
-    bool createSegments = true;
-    bool viewVersions = false;
-    // Sign-in state: the share login token is `shareToken`, the signed-in user's token
-    // `sessionToken` and their id `userId` (below, with what the review sync reads).
-    std::string sharedObjectId;   //!< the open shared object
-    std::string sharedObjectType; //!< for example "collections"
-    std::string userPictureUrl;   //!< the signed-in user's picture
-
-    //! Recorded requests: asset id and segment id.
     std::vector<std::pair<QString, QString>> deletedNotes;
     std::vector<std::pair<QString, QString>> requestedSegments;
-    //! The answer of the next deletes: empty for success, else the service's error.
     QString deleteNoteError;
-    //! The drawings ("primitives") the service holds per segment id.
     std::map<QString, QJsonArray> segmentDrawings;
     //! The user must confirm who they are before annotating a share.
     bool identityConfirmationRequired = false;
-    bool signedIn = false;
     QString userFullName;
     std::vector<MireloPreviewNote> published;
-    //! The tracks of the asset version last read; empty until versions are read.
-    std::vector<SubtitleTranscription> subtitles;
 
-    // What the review sync reads of the account and the loaded assets.
-    //! Non-empty while a user is signed in.
-    std::string sessionToken;
-    QString userId;
-    //! First and last name joined by a space.
-    QString userDisplayName;
-    QString systemDomainId;
-    //! The value of the response header "x-mirelo-cluster".
-    QString clusterName;
-    //! User id to display name.
+    // --- What the review sync reads (stand-in) ---
     std::map<QString, QString> knownUsers;
-    //! "assets", "collections", "playlists"...
     QString contextType;
-    std::vector<MireloAsset> assets;
-    //! The asset with that id, or a shared empty record.
     MireloAsset& getAssetForAssetId(QString& assetId);
-    //! The asset whose playlist-item id matches, or the shared empty record.
     MireloAsset& getAssetForPlaylistVersion(QString& itemId);
     //! Until loading is built: makes the playlist item holding the asset and version current
     //! at the frame (-1 none); a call for an item not in the playlist is only recorded.
@@ -161,55 +416,27 @@ public:
         int frame = -1;
     };
     std::vector<AssetRequest> assetRequests;
-    //! Until browsing is built: a session peer's asset id for an item without a local file is
-    //! only recorded (item id, asset id).
     void locateLocalMovie(unsigned int itemId, const std::string& assetId, int fileIndex) {
         static_cast<void>(fileIndex);
         locateRequests.emplace_back(itemId, assetId);
     }
     std::vector<std::pair<unsigned int, std::string>> locateRequests;
 
-    // The user's shares, for the side panel. Until shares are read from the service the list
-    // holds what tests put there; each request for a page is recorded.
-    //! Asks for one page of the user's shares (1 the first).
+    // --- The user's shares (stand-in) ---
     void setUpShares(int page) { shareRequests.push_back(page); }
-    //! The shares whose title contains `search` (ignoring case); `filter` 0 all of them, 1 only
-    //! those not expired.
     std::vector<MireloShare*> getShareList(const QString& search, int filter);
-    //! A share opened from a link is viewed without signing in.
-    bool ViewingShareWithoutSignIn() const { return !shareToken.empty() && !signedIn; }
-    //! A signed-in user is visiting a share.
-    bool VisitingShareSignedIn() const { return signedIn && InShareSession(); }
-    std::vector<MireloShare> shares;
     std::vector<int> shareRequests;
 
-    // The session and approval state the main window reads, until the client is built.
-    //! Signed in: a sign-in token is held.
-    bool LoggedIn() const { return signedIn || !sessionToken.empty(); }
-    //! The service's application id, non-empty after a sign-in.
-    std::string applicationId;
-    //! The web address of the open share.
-    QString shareUrl;
-    //! The current collections: slot 0 is the one the browser panel shows.
+    // --- Approvals and the share bar (stand-in) ---
     struct CollectionSlot {
         QString path = "/";
         QString id;
     };
     CollectionSlot currentCollections[2];
-    //! The roles of the signed-in user ("can_write_approval_request", ...).
-    std::vector<QString> userRoles;
-    bool hasUserRole(const QString& role) const;
-    //! Whether the open share allows approvals: never for a collection share; only after the
-    //! reply that loaded the shared asset or playlist held an empty "url"; never when a user of
-    //! the share has the e-mail "_SHARE_LINK_"; else when the last approval-status request did
-    //! not fail.
     bool showApprovalForShare() const;
     bool shareReplyUrlEmpty = false;
     std::vector<QString> shareUserEmails;
     int lastApprovalStatusHttpCode = 200;
-    //! Approval requests: recorded ("update <item> <asset> <version> <code>", "create <item>
-    //! <asset> <version> <reject>") and answered from a zero-delay timer, with `approvalError`
-    //! (empty for success) as the service's answer.
     void updateApprovalForAsset(unsigned int movieId, const std::string& assetId,
                                 const std::string& versionId, int code,
                                 std::function<void(const QString& error)> answered = {});
@@ -218,27 +445,17 @@ public:
                                 std::function<void(const QString& error)> answered = {});
     QString approvalError;
     std::vector<std::string> approvalCalls;
-    //! Ends the sign-in (recorded as "LogOut"); `Reset` drops the session's data ("Reset");
-    //! `PostLogin` runs the steps after a sign-in again ("PostLogin").
-    void LogOut();
-    void Reset();
-    void PostLogin();
-    std::vector<std::string> sessionCalls;
-
-    // What the main window's share bar reads. The current share id is `sharedObjectId`, the
-    // user's full name `userFullName` and photo `userPictureUrl`.
-    //! The share link the open share was opened with.
     QString shareLinkText;
-    //! The share with that id, or a shared empty record.
     MireloShare& getShare(QString id);
-    std::vector<MireloNotification> notifications;
     int getNumberUnReadNotifications() const;
-    //! Asks the service to mark every notification read; recorded until the client is built.
     void setNotificationsAsRead();
     int notificationsMarkedRead = 0;
-    //! The service's API address for a path: the configured base address without its trailing
-    //! slash, then the path.
-    QString GetUrl(QString path) const;
+
+private:
+    void prepareSignIn();
+    void queue(const QString& path, int method, MireloReplyHandler handler,
+               void* blindData = nullptr, const QString& body = QString(),
+               const QString& tempToken = QString());
 };
 
 //! The index of the file to load for an asset; the first until browsing is built.

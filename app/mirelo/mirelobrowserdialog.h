@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QString>
+
+#include <vector>
 
 //! The asset browser window. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Mirelo Browser".
 class MireloBrowserDialog : public QDialog {
@@ -15,4 +19,16 @@ public:
     bool IsCollectionTreeVisible() const { return collectionTreeVisible; }
     void ShowCollectionTree(bool visible) { collectionTreeVisible = visible; }
     bool collectionTreeVisible = true;
+    //! Until the window is built: its refresh and the tree's clearing are counted, its status
+    //! texts kept.
+    void UpdateUserInterface() { ++refreshes; }
+    void ClearCollectionTree() { ++treeClears; }
+    void ShowStatusMessage(const QString& text, const QColor& colour, int seconds) {
+        static_cast<void>(colour);
+        static_cast<void>(seconds);
+        statusMessages.push_back(text);
+    }
+    int refreshes = 0;
+    int treeClears = 0;
+    std::vector<QString> statusMessages;
 };

@@ -20,6 +20,10 @@ public:
     }
     void removeFileUpload(unsigned int itemId) { removed.push_back(itemId); }
     void updateUserInterface() {}
+    //! Picks the default upload storage from the client's list; counted until the uploader is
+    //! built.
+    void setDefaultStorage() { ++defaultStorageChoices; }
+    int defaultStorageChoices = 0;
 
     std::vector<unsigned int> queued;
     std::vector<unsigned int> removed;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -21,5 +23,14 @@ public:
     }
     //! Asks for a share address and opens it; recorded until the dialog is built.
     void openShareLink() { calls.push_back("openShareLink"); }
+    //! Closes the busy indicator of a running sign-in; recorded until the dialog is built.
+    void hideBusyDialog() { calls.push_back("hideBusyDialog"); }
+    //! Shows a text in the dialog's status line; recorded until the dialog is built.
+    void ShowStatusMessage(const QString& text, const QColor& colour) {
+        static_cast<void>(colour);
+        calls.push_back("ShowStatusMessage");
+        statusMessages.push_back(text);
+    }
     std::vector<std::string> calls;
+    std::vector<QString> statusMessages;
 };

@@ -3,6 +3,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/mirelo/mirelo.h"
 #include "app/core/filetransferaccount.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/tobrikconnectionerrorbox.h"
@@ -75,6 +76,12 @@ void uploadItem(Vexa* vexa, Movie* movie, bool current) {
     }
     if (movie->alternateFileTransferAccount) {
         vexa->SendAlternateFileTransferAccount(movie->id, movie->alternateFileTransferAccount);
+    }
+    if (!movie->mireloAssetId.empty() && !movie->mireloStorageId.empty() &&
+        MireloInstance()->isGatewayStorage(movie->mireloStorageId)) {
+        std::string baseUrl = GetApplicationState()->mireloBaseUrl;
+        std::string assetId = movie->mireloAssetId;
+        vexa->SendMireloLocalAssetId(movie->id, baseUrl, assetId);
     }
     if (-1 == movie->shotgunSequence.id && -1 != movie->shotgunVersionId) {
         vexa->SendShotgunVersion(movie->id, movie->shotgunVersionId, movie->shotgunProjectId,

@@ -3,6 +3,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationstate.h"
+#include "app/mirelo/mirelo.h"
 #include "app/core/filehash.h"
 #include "app/core/hook.h"
 #include "app/core/stringutilities.h"
@@ -185,6 +186,12 @@ bool Vexa::receiveAddSyncObject(const JSONParseResult& m) {
         SendAlternateFileTransferAccount(id, movie->alternateFileTransferAccount);
     }
     joinGroup(request.groupName, id);
+    if (!request.mireloAssetId.empty() && !request.mireloStorageId.empty() &&
+        MireloInstance()->isGatewayStorage(request.mireloStorageId)) {
+        std::string baseUrl = state->mireloBaseUrl;
+        std::string assetId = request.mireloAssetId;
+        SendMireloLocalAssetId(id, baseUrl, assetId);
+    }
     if (-1 != request.shotgunVersionId || -1 != request.shotgunSequence.id ||
         !request.orvaneAssetVersionId.empty() || !request.mireloAssetId.empty()) {
         playlist->UpdateIntegrationFiles(false);

@@ -1,6 +1,7 @@
 #include "engine/qt/System.h"
 
 #include "engine/qt/TimeObject.h"
+#include "engine/qt/TimelinePlayer.h"
 
 #include "engine/core/Audio.h"
 #include "engine/core/AudioSystem.h"
@@ -20,6 +21,7 @@
 #include "engine/otio/RationalTime.h"
 #include "engine/otio/TimeRange.h"
 #include "engine/timeline/Audio.h"
+#include "engine/timeline/BackgroundOptions.h"
 #include "engine/timeline/CompareOptions.h"
 #include "engine/timeline/DisplayOptions.h"
 #include "engine/timeline/ImageOptions.h"
@@ -33,6 +35,7 @@
 #include "engine/timeline/Video.h"
 
 #include <QMetaType>
+#include <QSharedPointer>
 #include <QSurfaceFormat>
 
 #include <vector>
@@ -105,6 +108,19 @@ void registerMetaTypes() {
     qRegisterMetaType<timeline::Transition>("vl::timeline::Transition");
     qRegisterMetaType<timeline::VideoData>("vl::timeline::VideoData");
     qRegisterMetaType<timeline::VideoLayer>("vl::timeline::VideoLayer");
+    // The names the Qt timeline viewport's signals and slots are spelled with.
+    qRegisterMetaType<math::Vector2i>("vl::math::Vector2i");
+    qRegisterMetaType<image::Color4f>("vl::image::Color4f");
+    qRegisterMetaType<size_t>("size_t");
+    qRegisterMetaType<timeline::OCIOOptions>("timeline::OCIOOptions");
+    qRegisterMetaType<timeline::LUTOptions>("timeline::LUTOptions");
+    qRegisterMetaType<std::vector<timeline::ImageOptions>>("std::vector<timeline::ImageOptions>");
+    qRegisterMetaType<std::vector<timeline::DisplayOptions>>(
+        "std::vector<timeline::DisplayOptions>");
+    qRegisterMetaType<timeline::CompareOptions>("timeline::CompareOptions");
+    qRegisterMetaType<timeline::BackgroundOptions>("timeline::BackgroundOptions");
+    qRegisterMetaType<image::PixelType>("image::PixelType");
+    qRegisterMetaType<QSharedPointer<TimelinePlayer>>("QSharedPointer<qt::TimelinePlayer>");
 }
 
 } // namespace

@@ -67,6 +67,19 @@ TEST(QtWidgetInit, InitTwiceRegistersEachSystemOnce) {
     }
     EXPECT_TRUE(context->getSystem<qtwidget::System>());
     EXPECT_TRUE(context->getSystem<ui::ThumbnailSystem>());
+
+    // The Qt file browser as start-up leaves it: never ticked, the native flag on, the working
+    // directory, and every extension the registered plug-ins read.
+    auto fileBrowser = context->getSystem<qtwidget::FileBrowserSystem>();
+    ASSERT_TRUE(fileBrowser);
+    EXPECT_EQ(std::chrono::milliseconds(0), fileBrowser->getTickTime());
+    EXPECT_TRUE(fileBrowser->isNativeFileDialog());
+    EXPECT_EQ('/', fileBrowser->getPath().back());
+    const QString filter = fileBrowser->getFilter();
+    EXPECT_TRUE(filter.startsWith("Files (*.otio *.otioz ")) << filter.toStdString();
+    for (const char* pattern : {" *.mov", " *.exr"}) {
+        EXPECT_TRUE(filter.contains(pattern)) << pattern;
+    }
 }
 
 TEST(QtWidgetInit, TheIconBundleHoldsDrawableSVGs) {

@@ -28,6 +28,15 @@ inline QApplication* app() {
     return qApp;
 }
 
+//! The application object on the offscreen platform, for cases that need no OpenGL: they
+//! leave the display to the cases that do.
+inline QApplication* offscreenApp() {
+    if (!QCoreApplication::instance() && qgetenv("QT_QPA_PLATFORM").isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    return app();
+}
+
 //! The log items since the log system's last tick.
 inline std::vector<vl::log::Item> logItems(const std::shared_ptr<vl::system::Context>& context) {
     std::vector<vl::log::Item> out;

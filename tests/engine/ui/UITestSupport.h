@@ -166,13 +166,13 @@ struct TestHost {
     //! Returns whether it drew.
     bool cycle(int w, int h, float displayScale = 1.F) {
         vl::ui::tickEventRecursive(window, true, true,
-                                   vl::ui::TickEvent(style, nullptr, fontSystem));
+                                   vl::ui::TickEvent(style, iconLibrary, fontSystem));
         const vl::math::Box2<int> frame(0, 0, w, h);
         if (vl::ui::hasSizeUpdate(window) || displayScale != lastScale ||
             window->getGeometry() != frame) {
             lastScale = displayScale;
             vl::ui::sizeHintEventRecursive(
-                window, vl::ui::SizeHintEvent(style, nullptr, fontSystem, displayScale));
+                window, vl::ui::SizeHintEvent(style, iconLibrary, fontSystem, displayScale));
             window->setGeometry(frame);
             window->clip(frame);
         }
@@ -180,7 +180,7 @@ struct TestHost {
             render->calls.clear();
             render->begin(vl::math::Size2<int>(w, h), vl::timeline::RenderOptions());
             vl::ui::drawEventRecursive(window, frame,
-                                       vl::ui::DrawEvent(style, nullptr, render, fontSystem));
+                                       vl::ui::DrawEvent(style, iconLibrary, render, fontSystem));
             render->end();
             return true;
         }
@@ -199,6 +199,8 @@ struct TestHost {
     std::shared_ptr<vl::image::FontSystem> fontSystem;
     std::shared_ptr<RecordRender> render;
     std::shared_ptr<TestWindow> window;
+    //! None unless a test sets one.
+    std::shared_ptr<vl::ui::IconLibrary> iconLibrary;
     float lastScale = 0.F;
 };
 

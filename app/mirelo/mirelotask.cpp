@@ -1,0 +1,379 @@
+#include "app/mirelo/mirelotask.h"
+
+#include "app/core/applicationstate.h"
+#include "app/core/filelog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/transfer/transferendings.h"
+
+#include <QAuthenticator>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QIODevice>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QUuid>
+
+#include <cstdlib>
+#include <cstring>
+
+std::shared_ptr<MireloTaskController> MireloTaskController::instance;
+
+namespace {
+
+constexpr const char* kRequestLog = "mirelo.txt";
+
+bool requestLogOn() {
+    return GetApplicationState()->mireloEnableLogging;
+}
+
+void writeRequestLog(const QString& text) {
+    if (requestLogOn()) {
+        FileLog::Get()->LogToNamedFile(kRequestLog, text);
+    }
+}
+
+//! A URL for the log: the query of an http(s) address and a running web sign-in's id masked.
+QString urlForLog(const QString& url) {
+    QString text = MaskForRequestLog(QStringLiteral("\"") + url + QStringLiteral("\""));
+    text = text.mid(1, text.size() - 2);
+    if (MireloInstance()) {
+        const QString id = MireloInstance()->browserLoginId;
+        if (!id.isEmpty()) {
+            text.replace(id, QStringLiteral("********"));
+        }
+    }
+    return text;
+}
+
+//! Scheme, host and port of an address; the port defaults by scheme.
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           a.port(a.scheme() == "https" ? 443 : 80) == b.port(b.scheme() == "https" ? 443 : 80);
+}
+
+} // namespace
+
+char* stringToBlindData(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    char* block = static_cast<char*>(std::calloc(static_cast<size_t>(bytes.size()) + 2, 1));
+    if (block && !bytes.isEmpty()) {
+        std::memcpy(block, bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    return block;
+}
+
+MireloBlindText::~MireloBlindText() {
+    std::free(_data);
+}
+
+QString MireloBlindText::text() const {
+    return _data ? QString::fromUtf8(_data) : QString();
+}
+
+QJsonObject MireloBlindText::object() const {
+    return _data ? QJsonDocument::fromJson(QByteArray(_data)).object() : QJsonObject();
+}
+
+int MireloBlindText::intValue(const char* key, int fallback) const {
+    const QJsonValue value = object().value(QLatin1String(key));
+    return value.isDouble() ? value.toInt(fallback) : fallback;
+}
+
+void* MireloBlindText::release() {
+    char* data = _data;
+    _data = nullptr;
+    return data;
+}
+
+QString MaskForRequestLog(const QString& body) {
+    QString text = body;
+    const int zero = text.indexOf(QChar(0));
+    if (zero >= 0) {
+        text.truncate(zero);
+    }
+    static const QRegularExpression secret(
+        QStringLiteral(R"x(("(?:[^"\\]*(?:token|Token)|password|hash)"\s*:\s*)"(?:[^"\\]|\\.)*")x"));
+    text.replace(secret, QStringLiteral("\\1\"********\""));
+    static const QRegularExpression signedLink(
+        QStringLiteral(R"x(("https?://[^"?\\]*)\?(?:[^"\\]|\\.)*")x"));
+    text.replace(signedLink, QStringLiteral("\\1?********\""));
+    return text;
+}
+
+MireloTask::MireloTask() = default;
+
+MireloTask::~MireloTask() {
+    if (uploadDevice) {
+        uploadDevice->close();
+        delete uploadDevice;
+        uploadDevice = nullptr;
+    }
+}
+
+void MireloTask::Start(int method) {
+    if (url.isEmpty()) {
+        qDebug() << "WARNING - Starting task with empty url";
+    }
+    MireloTaskController::Get()->addTask(this, method);
+}
+
+void MireloTask::RunCallback(QString& replyText, int status, MireloReplyHeaders& replyHeaders) {
+    MainWindow* window = getMainWindow();
+    if (window && window->closing) {
+        return;
+    }
+    if (mireloHandler) {
+        (MireloInstance()->*mireloHandler)(replyText, blindData, status, replyHeaders);
+    } else if (agentUploadHandler) {
+        (MireloAgentUploader::Get()->*agentUploadHandler)(replyText, blindData, status,
+                                                          replyHeaders);
+    }
+}
+
+MireloTaskController::MireloTaskController() {
+    resetNetworkManager();
+    dispatchTimer.setInterval(1000);
+    connect(&dispatchTimer, &QTimer::timeout, this, &MireloTaskController::dispatchNext);
+    dispatchTimer.start();
+}
+
+MireloTaskController::~MireloTaskController() {
+    dispatchTimer.stop();
+    for (const QueuedTask& queued : waitingTasks) {
+        delete queued.task;
+    }
+    // At the program's exit the manager outlives the application object: it is left to the
+    // system then.
+    if (QCoreApplication::instance()) {
+        delete networkManager;
+    }
+}
+
+MireloTaskController* MireloTaskController::Get() {
+    if (!instance) {
+        instance = std::make_shared<MireloTaskController>();
+    }
+    return instance.get();
+}
+
+void ResetMireloTaskControllerForTests() {
+    MireloTaskController::instance.reset();
+}
+
+void MireloTaskController::resetNetworkManager() {
+    if (networkManager) {
+        networkManager->deleteLater();
+    }
+    networkManager = new QNetworkAccessManager();
+    connect(networkManager, &QNetworkAccessManager::finished, this,
+            &MireloTaskController::NetworkReply);
+    connect(networkManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            &MireloTaskController::onProxyAuthenticationRequired);
+}
+
+void MireloTaskController::addTask(MireloTask* task, int method) {
+    task->taskId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (requestLogOn()) {
+        writeRequestLog(QStringLiteral("Queuing task: ") + task->taskId);
+        writeRequestLog(urlForLog(task->url));
+    }
+    if (dispatchBudget > 0) {
+        --dispatchBudget;
+        dispatchTask(task, method);
+        return;
+    }
+    waitingTasks.append({task, method});
+}
+
+void MireloTaskController::dispatchNext() {
+    peakCallsPerSecond = std::max(peakCallsPerSecond, callsThisSecond);
+    writeRequestLog(QStringLiteral("Mirelo API rate: %1 calls/sec | peak: %2 | total: %3 | "
+                                   "queued: %4")
+                        .arg(callsThisSecond)
+                        .arg(peakCallsPerSecond)
+                        .arg(totalCalls)
+                        .arg(waitingTasks.size()));
+    dispatchBudget = dispatchesPerSecond;
+    callsThisSecond = 0;
+    while (dispatchBudget > 0 && !waitingTasks.isEmpty()) {
+        const QueuedTask next = waitingTasks.takeFirst();
+        --dispatchBudget;
+        dispatchTask(next.task, next.method);
+    }
+}
+
+void MireloTaskController::dispatchTask(MireloTask* task, int method) {
+    ++callsThisSecond;
+    ++totalCalls;
+    if (requestLogOn()) {
+        writeRequestLog(QStringLiteral("Sending task: ") + task->taskId);
+        writeRequestLog(urlForLog(task->url));
+    }
+    QNetworkRequest request(task->request);
+    const QUrl target(task->url, QUrl::TolerantMode);
+    request.setUrl(target);
+    if (!task->rawRequest) {
+        Mirelo* client = MireloInstance();
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        if (!client->appId.empty()) {
+            request.setRawHeader("App-ID", QByteArray::fromStdString(client->appId));
+        }
+        // The session's tokens go only to the configured service, never to another host such
+        // as a share link's.
+        const bool toService = sameOrigin(
+            target, QUrl(QString::fromStdString(GetApplicationState()->mireloBaseUrl),
+                         QUrl::TolerantMode));
+        if (!client->shareAuthToken.empty()) {
+            request.setRawHeader("Share-Auth-Token",
+                                 QByteArray::fromStdString(client->shareAuthToken));
+            const std::string& email = GetApplicationState()->mireloShareURLUser;
+            if (!email.empty()) {
+                request.setRawHeader("Share-User-Email", QByteArray::fromStdString(email));
+            }
+        } else if (!task->tempAuthToken.isEmpty()) {
+            if (toService) {
+                request.setRawHeader("Temp-Auth-Token", task->tempAuthToken.toUtf8());
+            }
+        } else if (!client->authToken.empty() && toService) {
+            request.setRawHeader("Auth-Token", QByteArray::fromStdString(client->authToken));
+        }
+        const QString requestId = QUuid::createUuid().toString(QUuid::Id128);
+        request.setRawHeader("X-Request-Id", requestId.toLatin1());
+        client->storeUsedRequestId(requestId);
+        // The handlers see the service's own status, 3xx included.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
+    }
+    request.setOriginatingObject(task);
+    switch (method) {
+    case 0:
+        networkManager->post(request, task->jsonBody.toUtf8());
+        break;
+    case 1:
+        networkManager->get(request);
+        break;
+    case 2:
+        networkManager->sendCustomRequest(request, QByteArrayLiteral("PATCH"),
+                                          task->jsonBody.toUtf8());
+        break;
+    case 3:
+        networkManager->put(request, task->jsonBody.toUtf8());
+        break;
+    case 4:
+        networkManager->deleteResource(request);
+        break;
+    default:
+        break; // an unknown method sends nothing and is never answered
+    }
+}
+
+void MireloTaskController::addRawPutFileRequestTask(MireloTask* task, unsigned int movieIndex) {
+    QNetworkReply* reply = networkManager->put(task->request, task->uploadDevice);
+    if (static_cast<unsigned int>(-1) != movieIndex) {
+        reply->setProperty("movieId", movieIndex);
+        connect(reply, &QNetworkReply::uploadProgress, this,
+                &MireloTaskController::onUploadProgress);
+    }
+}
+
+void MireloTaskController::addRawPostFileRequestTask(MireloTask* task) {
+    networkManager->post(task->request, task->uploadDevice);
+}
+
+MireloTaskController::Metrics MireloTaskController::getMetrics() const {
+    return {callsThisSecond, peakCallsPerSecond, totalCalls, static_cast<int>(waitingTasks.size())};
+}
+
+void MireloTaskController::resetMetrics() {
+    callsThisSecond = 0;
+    peakCallsPerSecond = 0;
+    totalCalls = 0;
+}
+
+void MireloTaskController::NetworkReply(QNetworkReply* reply) {
+    auto* task = qobject_cast<MireloTask*>(reply->request().originatingObject());
+    if (sender() && sender() != networkManager) {
+        // A reply of a manager replaced at sign-out: its task gets no answer.
+        reply->deleteLater();
+        if (task) {
+            task->deleteLater();
+        }
+        return;
+    }
+    QString body = QString::fromUtf8(reply->readAll());
+    if (requestLogOn()) {
+        writeRequestLog(QStringLiteral("Response for task: ") + (task ? task->taskId : QString()));
+        writeRequestLog(MaskForRequestLog(body));
+    }
+    int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (0 == status && QNetworkReply::ConnectionRefusedError == reply->error()) {
+        status = 404;
+    }
+    const QVariant movieId = reply->property("movieId");
+    if (movieId.isValid()) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId.toUInt());
+        movie->transferStatusText = QNetworkReply::NoError != reply->error()
+                                        ? QCoreApplication::translate("Mirelo", "Upload Error")
+                                        : QCoreApplication::translate("Mirelo", "Finalising upload");
+    }
+    MireloReplyHeaders headers = reply->rawHeaderPairs();
+    reply->deleteLater();
+    if (task) {
+        task->RunCallback(body, status, headers);
+        task->deleteLater();
+    }
+}
+
+void MireloTaskController::onUploadProgress(qint64 bytesReceived, qint64 bytesTotal) {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply) {
+        return;
+    }
+    const unsigned int id = reply->property("movieId").toUInt();
+    PlaylistController* playlist = GetPlaylistController();
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(id);
+        if (5 == movie->transferState) {
+            reply->setProperty("manualAbort", 2);
+            reply->abort();
+            return;
+        }
+        movie->transferState = 2;
+        // A total of 0 bytes shows 0 %.
+        movie->transferProgress =
+            bytesTotal > 0
+                ? static_cast<int>(static_cast<float>(bytesReceived) / static_cast<float>(bytesTotal) *
+                                   100.0F)
+                : 0;
+        if (!movie->transferStatusText.isEmpty()) {
+            movie->transferStatusText.clear();
+        }
+    }
+    if (PlayListDialog* dialog = PlayListDialog::Instance()) {
+        dialog->updateLoadingProgress(id);
+    }
+}
+
+void MireloTaskController::onProxyAuthenticationRequired(const QNetworkProxy&,
+                                                         QAuthenticator* authenticator) {
+    const bool answered = takeProxyCredentials(
+        [](const QString& message, QString& user, QString& password) {
+            return askProxyCredentialsOver(getMainWindow(), message, user, password);
+        },
+        authenticator);
+    if (!answered) {
+        if (MainWindow* window = getMainWindow()) {
+            window->hideBusyDialog();
+        }
+    }
+}

@@ -1,0 +1,700 @@
+// The asset-service client against the strict local service: the request queue and its log,
+// sign-in and the session, storages and mount points, the custom action.
+
+#include "browsercatcher.h"
+#include "mirelofakeservice.h"
+
+#include "app/core/applicationstate.h"
+#include "app/core/filelog.h"
+#include "app/mirelo/mirelo.h"
+#include "app/media/movie.h"
+#include "app/mirelo/mirelotask.h"
+#include "app/playlist/playlistcontroller.h"
+
+#include <QBuffer>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <set>
+
+using mirelotest::account;
+using mirelotest::FakeMireloService;
+using mirelotest::waitFor;
+
+namespace {
+
+QString logFile() {
+    return FileLog::GetLogFolder() + "/Mirelo Player/mirelo.txt";
+}
+
+QByteArray logText() {
+    QFile file(logFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QJsonArray storagesPage(std::initializer_list<std::pair<const char*, const char*>> idsAndNames) {
+    QJsonArray page;
+    for (const auto& [id, name] : idsAndNames) {
+        page.append(QJsonObject{{"id", id},
+                                {"name", name},
+                                {"method", "GCS"},
+                                {"purpose", "FILES"},
+                                {"description", QString("about ") + name},
+                                {"scanner_status", "IDLE"}});
+    }
+    return page;
+}
+
+class MireloClient : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetMireloForTests();
+        ResetMireloTaskControllerForTests();
+    }
+    void TearDown() override {
+        if (fake) {
+            EXPECT_EQ("", fake->deviations().toStdString());
+        }
+        ResetMireloForTests();
+        ResetMireloTaskControllerForTests();
+        fake.reset();
+    }
+    void start(QJsonObject world) {
+        if (!world.contains("accounts")) {
+            world.insert("accounts", QJsonArray{account("ann@example.com", "pass-1", "TOKEN-ANN")});
+        }
+        fake = std::make_unique<FakeMireloService>(world);
+        ASSERT_NE(0, fake->port);
+        GetApplicationState()->mireloBaseUrl = fake->baseUrl().toStdString();
+        client = MireloInstance();
+        // Scheduled calls wait in a list the test runs, as a clock it turns would.
+        client->schedule = [this](int ms, std::function<void()> call) {
+            scheduled.push_back({ms, std::move(call)});
+        };
+        client->clock = [this] { return clockNow; };
+    }
+    void signInDirectly() {
+        client->appId = "APP-1";
+        client->authToken = "TOKEN-ANN";
+        client->authTokenTime = clockNow;
+    }
+    //! Runs the first scheduled call.
+    bool runNext() {
+        if (scheduled.empty()) {
+            return false;
+        }
+        auto next = std::move(scheduled.front());
+        scheduled.pop_front();
+        next.second();
+        return true;
+    }
+    bool waitRequests(const QString& start, int count) {
+        return waitFor([&] { return fake->requests(start).size() >= count; });
+    }
+
+    std::unique_ptr<FakeMireloService> fake;
+    Mirelo* client = nullptr;
+    std::deque<std::pair<int, std::function<void()>>> scheduled;
+    qint64 clockNow = 1'700'000'000;
+};
+
+} // namespace
+
+TEST_F(MireloClient, QueueSendsFiftyATickInQueueOrder) {
+    start({});
+    signInDirectly();
+    MireloTaskController* controller = MireloTaskController::Get();
+    controller->dispatchTimer.stop();
+    GetApplicationState()->mireloEnableLogging = true;
+    for (int page = 1; page <= 120; ++page) {
+        auto* task = new MireloTask();
+        task->url = client->GetUrl("/API/files/v1/storages/?per_page=99&page=" + QString::number(page));
+        task->SetCallback(&Mirelo::setupAddAssetToKorvalaActionResponse);
+        task->Start(1);
+    }
+    auto pagesSeen = [&] {
+        std::set<int> pages;
+        for (const QJsonObject& entry : fake->requests("GET /API/files/v1/storages/")) {
+            pages.insert(QUrlQuery(entry.value("query").toString()).queryItemValue("page").toInt());
+        }
+        return pages;
+    };
+    auto upTo = [](int first, int last) {
+        std::set<int> pages;
+        for (int page = first; page <= last; ++page) {
+            pages.insert(page);
+        }
+        return pages;
+    };
+    ASSERT_TRUE(waitRequests("GET /API/files/v1/storages/", 50));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(upTo(1, 50), pagesSeen());
+    EXPECT_EQ(70, controller->waitingTasks.size());
+    controller->dispatchNext();
+    ASSERT_TRUE(waitRequests("GET /API/files/v1/storages/", 100));
+    EXPECT_EQ(upTo(1, 100), pagesSeen());
+    controller->dispatchNext();
+    ASSERT_TRUE(waitRequests("GET /API/files/v1/storages/", 120));
+    EXPECT_EQ(upTo(1, 120), pagesSeen());
+    EXPECT_EQ(120, controller->totalCalls);
+
+    // The log: each task queued at once, sent in the order it was queued.
+    const QList<QByteArray> lines = logText().split('\n');
+    QStringList queued;
+    QStringList sent;
+    for (const QByteArray& line : lines) {
+        const QString text = QString::fromUtf8(line).mid(17);
+        if (text.startsWith("Queuing task: ")) {
+            queued << text.mid(14);
+        } else if (text.startsWith("Sending task: ")) {
+            sent << text.mid(14);
+        }
+    }
+    EXPECT_EQ(120, queued.size());
+    EXPECT_EQ(queued, sent);
+}
+
+TEST_F(MireloClient, HeadersFollowTheSignInStateAndTokensStayWithTheService) {
+    QList<mirelo::test::HttpRequest> seen;
+    mirelo::test::HttpsTestServer service([](const mirelo::test::HttpRequest&) {
+        return mirelo::test::HttpResponse{200, "application/json", "{}"};
+    });
+    mirelo::test::HttpsTestServer other([](const mirelo::test::HttpRequest&) {
+        return mirelo::test::HttpResponse{200, "application/json", "{}"};
+    });
+    GetApplicationState()->mireloBaseUrl = service.url("").toStdString();
+    GetApplicationState()->mireloShareURLUser = "guest@example.com";
+    Mirelo* mirelo = MireloInstance();
+    mirelo->appId = "APP-1";
+    struct Case {
+        const char* name;
+        std::string share;
+        std::string session;
+        QString temp;
+        bool raw;
+        bool toOtherHost;
+        QStringList expected; // header names sent, in the table's order
+    };
+    const std::vector<Case> cases = {
+        {"share and temp token", "SHARE", "SESSION", "TEMP", false, false,
+         {"app-id", "share-auth-token", "share-user-email", "x-request-id"}},
+        {"temp only", "", "SESSION", "TEMP", false, false, {"app-id", "temp-auth-token", "x-request-id"}},
+        {"session only", "", "SESSION", "", false, false, {"app-id", "auth-token", "x-request-id"}},
+        {"raw", "", "SESSION", "TEMP", true, false, {}},
+        {"session to another host", "", "SESSION", "", false, true, {"app-id", "x-request-id"}},
+        {"temp to another host", "", "", "TEMP", false, true, {"app-id", "x-request-id"}},
+    };
+    const QStringList watched{"app-id", "share-auth-token", "share-user-email", "temp-auth-token",
+                              "auth-token", "x-request-id"};
+    for (const Case& c : cases) {
+        mirelo->shareAuthToken = c.share;
+        mirelo->authToken = c.session;
+        mirelo::test::HttpsTestServer& target = c.toOtherHost ? other : service;
+        const int before = target.requests().size();
+        auto* task = new MireloTask();
+        task->url = target.url("/API/x/");
+        task->tempAuthToken = c.temp;
+        task->rawRequest = c.raw;
+        task->SetCallback(&Mirelo::setupAddAssetToKorvalaActionResponse);
+        task->Start(1);
+        ASSERT_TRUE(waitFor([&] { return target.requests().size() > before; })) << c.name;
+        const mirelo::test::HttpRequest& request = target.requests().last();
+        QStringList sent;
+        for (const QString& name : watched) {
+            if (request.headers.contains(name.toLatin1())) {
+                sent << name;
+            }
+        }
+        EXPECT_EQ(c.expected, sent) << c.name;
+        EXPECT_EQ(c.raw, !request.headers.contains("content-type")) << c.name;
+        if (!c.raw) {
+            EXPECT_EQ("APP-1", request.headers.value("app-id")) << c.name;
+            EXPECT_EQ(mirelo->usedRequestIds.last().toLatin1(), request.headers.value("x-request-id"))
+                << c.name;
+        }
+    }
+    // The last 15 ids are kept, oldest first: the sixteenth pushes the first out.
+    mirelo->usedRequestIds.clear();
+    for (int i = 1; i <= 16; ++i) {
+        mirelo->storeUsedRequestId(QString::number(i));
+    }
+    EXPECT_EQ(15, mirelo->usedRequestIds.size());
+    EXPECT_FALSE(mirelo->hasUsedRequestId("1"));
+    EXPECT_TRUE(mirelo->hasUsedRequestId("2"));
+    EXPECT_TRUE(mirelo->hasUsedRequestId("16"));
+}
+
+TEST_F(MireloClient, RequestLogRecordsEachStepAndMasksSecrets) {
+    QJsonObject ann = account("ann@example.com", "pass-1", "TOKEN-ANN");
+    ann.insert("renewToken", "RENEWED-SECRET-TOKEN");
+    start({{"accounts", QJsonArray{ann}}});
+    QFile::remove(logFile());
+    MireloTaskController* controller = MireloTaskController::Get();
+    controller->dispatchTimer.stop();
+    GetApplicationState()->mireloEnableLogging = true;
+    controller->dispatchNext();
+    signInDirectly();
+    clockNow += 1801;
+    client->checkAndRefreshAuthToken();
+    ASSERT_TRUE(waitFor([&] { return "RENEWED-SECRET-TOKEN" == client->authToken; }));
+    // A password sign-in and a web sign-in's poll: secrets the log must not show.
+    GetApplicationState()->mireloUsername = "ann@example.com";
+    client->SetLoginPassword("pass-1");
+    client->Login();
+    ASSERT_TRUE(waitFor([&] { return !scheduled.empty(); }));
+    scheduled.clear();
+    BrowserCatcher browser;
+    client->LoginViaBrowser();
+    const QString pollId = client->browserLoginId;
+    ASSERT_TRUE(runNext());
+    ASSERT_TRUE(waitRequests("GET /API/auth/v1/apps/external/auth/", 1));
+    ASSERT_TRUE(waitFor([&] { return !scheduled.empty(); }));
+    controller->dispatchNext();
+
+    const QString log = QString::fromUtf8(logText());
+    const QStringList records = log.split('\n', Qt::SkipEmptyParts);
+    QStringList texts;
+    for (const QString& record : records) {
+        texts << (record.startsWith('[') ? record.mid(17) : record);
+    }
+    ASSERT_GE(texts.size(), 10);
+    EXPECT_EQ("Mirelo API rate: 0 calls/sec | peak: 0 | total: 0 | queued: 0", texts[0]);
+    EXPECT_TRUE(texts[1].startsWith("Queuing task: "));
+    const QString taskId = texts[1].mid(14);
+    EXPECT_EQ(36, taskId.size());
+    EXPECT_EQ(client->GetUrl("/API/auth/v1/auth/token/"), texts[2]);
+    EXPECT_EQ("Sending task: " + taskId, texts[3]);
+    EXPECT_EQ(client->GetUrl("/API/auth/v1/auth/token/"), texts[4]);
+    EXPECT_EQ("Response for task: " + taskId, texts[5]);
+    EXPECT_TRUE(texts[6].contains("\"token\": \"********\"")) << texts[6].toStdString();
+    EXPECT_EQ("Mirelo API rate: 3 calls/sec | peak: 3 | total: 3 | queued: 0", texts.last());
+    EXPECT_TRUE(QRegularExpression(R"(^\[\d\d\.\d\d\.\d\d \d\d:\d\d\] )").match(records[0]).hasMatch());
+    for (const QString secret :
+         {QString("RENEWED-SECRET-TOKEN"), QString("TOKEN-ANN"), QString("pass-1"), pollId}) {
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
+    }
+
+    // The mask's members and signed links.
+    EXPECT_EQ(R"({"password": "********", "hash": "********", "share_token": "********", )"
+              R"("authToken": "********", "tokens": "x", "url": "https://s.example/f?********"})",
+              MaskForRequestLog(R"({"password": "p\"w", "hash": "h", "share_token": "s", )"
+                                R"("authToken": "a", "tokens": "x", )"
+                                R"("url": "https://s.example/f?X-Signature=abc&Expires=1"})")
+                  .toStdString());
+    EXPECT_EQ("ab", MaskForRequestLog(QString("ab") + QChar(0) + "cd").toStdString());
+}
+
+TEST_F(MireloClient, PasswordSignInByItsReplies) {
+    QJsonObject twoDomains = account("two@example.com", "pw", "");
+    twoDomains.insert("domains", QJsonArray{QJsonObject{{"system_domain_id", "D-A"},
+                                                        {"system_domain_name", "A"}},
+                                            QJsonObject{{"system_domain_id", "D-B"},
+                                                        {"system_domain_name", "B"}}});
+    QJsonObject ownToken = account("own@example.com", "pw", "TOKEN-OWN");
+    ownToken.insert("domains", QJsonArray{QJsonObject{{"system_domain_id", "D-A"},
+                                                      {"system_domain_name", "A"},
+                                                      {"token", "DOMAIN-TOKEN"}}});
+    QJsonObject topToken = account("top@example.com", "pw", "TOKEN-TOP");
+    topToken.insert("topToken", "TOP-TOKEN");
+    topToken.insert("domains", QJsonArray{QJsonObject{{"system_domain_id", "D-A"},
+                                                      {"system_domain_name", "A"}}});
+    start({{"accounts", QJsonArray{twoDomains, ownToken, topToken,
+                                   account("plain@example.com", "pw", "TOKEN-PLAIN")}}});
+    ApplicationState* state = GetApplicationState();
+    auto signIn = [&](const char* email, const char* password) {
+        state->mireloUsername = email;
+        client->SetLoginPassword(password);
+        client->Login();
+    };
+    EXPECT_NE("pw", state->mireloAppCredentials);
+    EXPECT_EQ("pw", (client->SetLoginPassword("pw"), client->GetLoginPassword()));
+
+    // Two domains: the choice waits, no session.
+    signIn("two@example.com", "pw");
+    ASSERT_TRUE(waitRequests("POST /API/auth/v1/auth/simple/login/", 1));
+    ASSERT_TRUE(waitFor([&] { return client->domainChoicePending; }));
+    EXPECT_TRUE(client->authToken.empty());
+    EXPECT_TRUE(client->domainChoiceToken.isEmpty());
+    EXPECT_EQ(0, fake->requests("POST /API/auth/v1/auth/multidomain/").size());
+
+    // One domain: the domain sign-in at once, with its token or else the top-level one (the
+    // fake refuses any other Temp-Auth-Token).
+    for (const char* email : {"own@example.com", "top@example.com"}) {
+        const int before = fake->requests("POST /API/auth/v1/auth/multidomain/login/").size();
+        signIn(email, "pw");
+        EXPECT_FALSE(client->domainChoicePending);
+        ASSERT_TRUE(waitRequests("POST /API/auth/v1/auth/multidomain/login/", before + 1)) << email;
+        ASSERT_TRUE(waitFor([&] { return !client->authToken.empty(); })) << email << fake->transcriptText().toStdString();
+        const QJsonObject sent = fake->requests("POST /API/auth/v1/auth/multidomain/login/").last();
+        EXPECT_EQ(std::string("own@example.com") == email ? "DOMAIN-TOKEN" : "TOP-TOKEN",
+                  sent.value("headers").toObject().value("Temp-Auth-Token").toString().toStdString());
+        EXPECT_EQ("D-A", client->systemDomainId);
+    }
+
+    // A 302 with a session is a success; the steps after it wait 5 ms.
+    scheduled.clear();
+    fake->command("fault POST /simple/login/ 302 keep");
+    signIn("plain@example.com", "pw");
+    ASSERT_TRUE(waitFor([&] { return !client->authToken.empty(); }));
+    EXPECT_EQ("TOKEN-PLAIN", client->authToken);
+    EXPECT_EQ("U-plain", client->userId);
+    const int custom = fake->requests("GET /API/assets/v1/custom_actions/").size();
+    client->standInCalls.clear();
+    ASSERT_TRUE(runNext());
+    ASSERT_TRUE(waitRequests("GET /API/files/v1/storages/", 1));
+    ASSERT_TRUE(waitRequests("GET /API/assets/v1/custom_actions/", custom + 1));
+    EXPECT_EQ("per_page=99&page=1", fake->requests("GET /API/files/v1/storages/").last().value("query").toString());
+    ASSERT_GE(client->standInCalls.size(), 2U);
+    EXPECT_EQ("setupCurrentUser", client->standInCalls[0]);
+    EXPECT_EQ("setupCurrentSystem", client->standInCalls[1]);
+
+    // A refusal leaves the session as the preparation left it.
+    signIn("plain@example.com", "wrong");
+    EXPECT_TRUE(client->authToken.empty());
+    ASSERT_TRUE(waitFor([&] {
+        const auto sent = fake->requests("POST /API/auth/v1/auth/simple/login/");
+        return sent.size() >= 5 && sent.last().value("status").toInt() == 401;
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(client->authToken.empty());
+}
+
+TEST_F(MireloClient, WebSignInPollsTwentyFiveTimesThenTimesOut) {
+    start({});
+    BrowserCatcher browser;
+    client->LoginViaBrowser();
+    ASSERT_EQ(1, browser.opened.size());
+    const QString id = client->browserLoginId;
+    EXPECT_EQ(43, id.size()); // SHA-256 in URL-safe Base64 without "="
+    EXPECT_EQ(client->GetUrl("/authenticate/") + id + "/" + client->sessionUuid,
+              browser.opened[0].toString());
+    for (int attempt = 0; attempt < 25; ++attempt) {
+        ASSERT_EQ(1U, scheduled.size()) << attempt;
+        EXPECT_EQ(3000, scheduled.front().first);
+        runNext();
+        ASSERT_TRUE(waitFor([&] { return !scheduled.empty(); })) << attempt;
+    }
+    EXPECT_EQ(25, fake->requests("GET /API/auth/v1/apps/external/auth/" + id + "/").size());
+    runNext(); // attempt 25: the time-out, without a request
+    EXPECT_TRUE(scheduled.empty());
+    EXPECT_TRUE(client->browserLoginId.isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(25, fake->requests("GET /API/auth/v1/apps/external/auth/").size());
+}
+
+TEST_F(MireloClient, WebSignInAcceptedReadsTheUserThenRunsThePostLogin) {
+    start({});
+    BrowserCatcher browser;
+    client->LoginViaBrowser();
+    runNext();
+    ASSERT_TRUE(waitFor([&] { return !scheduled.empty(); }));
+    fake->command("accept-web ann@example.com");
+    runNext();
+    ASSERT_TRUE(waitRequests("GET /API/files/v1/storages/", 1));
+    EXPECT_EQ("TOKEN-ANN", client->authToken);
+    EXPECT_EQ("APP-1", client->appId);
+    EXPECT_EQ("U-ann", client->userId);
+    EXPECT_EQ("D-1", client->systemDomainId);
+    EXPECT_EQ(1, fake->requests("GET /API/users/v1/users/current/").size());
+}
+
+TEST_F(MireloClient, RenewalOnlyPastHalfAnHourAndAgainAfterAFailure) {
+    start({});
+    signInDirectly();
+    client->notificationsReadTime = clockNow;
+    clockNow += 1800;
+    client->checkAndRefreshAuthToken();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(0, fake->requests("PUT /API/auth/v1/auth/token/").size());
+    fake->command("fault PUT /auth/token/ 500");
+    clockNow += 1;
+    client->checkAndRefreshAuthToken();
+    ASSERT_TRUE(waitRequests("PUT /API/auth/v1/auth/token/", 1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clockNow - 1801, client->authTokenTime);
+    clockNow += 30;
+    client->checkAndRefreshAuthToken();
+    ASSERT_TRUE(waitRequests("PUT /API/auth/v1/auth/token/", 2));
+    ASSERT_TRUE(waitFor([&] { return client->authTokenTime == clockNow; }));
+    // Notifications are asked for again after 30 s.
+    EXPECT_NE(client->standInCalls.end(),
+              std::find(client->standInCalls.begin(), client->standInCalls.end(), "getNotifications"));
+}
+
+TEST_F(MireloClient, StoredTokenSignInEndsAtTheSignInDialogOnLinux) {
+    start({});
+    client->tryAutoLogin();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(client->appId.empty());
+    EXPECT_TRUE(client->authToken.empty());
+    EXPECT_EQ(0, fake->entries().size());
+}
+
+TEST_F(MireloClient, ResetKeepsTheSessionAndLogOutDropsRunningReplies) {
+    start({});
+    signInDirectly();
+    client->browserLoginId = "B";
+    client->offlineMediaChoice = 1;
+    client->syncCluster = "C";
+    client->localMountPoints["S"] = "/mnt";
+    client->userSelectedStorages["A"] = "S";
+    client->usedRequestIds = {"R"};
+    client->shareId = "SH";
+    client->userRoles = {"role"};
+    client->storages.push_back({});
+    client->postLoginTasks.push_back({});
+    client->shares.push_back({});
+    client->domainChoicePending = true;
+    client->sessionBaseUrl = "https://share.example";
+    client->Reset();
+    // Survivors.
+    EXPECT_EQ("APP-1", client->appId);
+    EXPECT_EQ("", client->authToken); // the preparation empties the token; PostLogin reloads
+    EXPECT_EQ("B", client->browserLoginId);
+    EXPECT_EQ(1, client->offlineMediaChoice);
+    EXPECT_EQ("C", client->syncCluster);
+    EXPECT_EQ(1U, client->localMountPoints.size());
+    EXPECT_EQ(1U, client->userSelectedStorages.size());
+    EXPECT_EQ(QStringList{"R"}, client->usedRequestIds);
+    // Dropped.
+    EXPECT_TRUE(client->shareId.empty());
+    EXPECT_TRUE(client->userRoles.empty());
+    EXPECT_TRUE(client->storages.empty());
+    EXPECT_TRUE(client->postLoginTasks.empty());
+    EXPECT_TRUE(client->shares.empty());
+    EXPECT_TRUE(client->sessionBaseUrl.empty());
+    EXPECT_FALSE(client->domainChoicePending);
+    EXPECT_EQ(clockNow, client->notificationsReadTime);
+
+    // A reply still running when the user signs out reaches no handler.
+    signInDirectly();
+    fake->command("fault PUT /auth/token/ 200 keep delay=800");
+    clockNow += 4000;
+    client->checkAndRefreshAuthToken();
+    client->LogOut();
+    EXPECT_TRUE(client->appId.empty());
+    EXPECT_EQ(0, client->offlineMediaChoice);
+    ASSERT_TRUE(waitRequests("PUT /API/auth/v1/auth/token/", 1));
+    waitFor([] { return false; }, 1500);
+    EXPECT_TRUE(client->authToken.empty());
+}
+
+TEST_F(MireloClient, StoragesMergePagesSortAndComplete) {
+    start({{"storagePages",
+            QJsonArray{storagesPage({{"S1", "b"}, {"S2", "B"}}),
+                       storagesPage({{"S1", "a renamed"}, {"S3", "Cloud"}})}}});
+    signInDirectly();
+    client->storages.push_back({"", "OLD", "placeholder", "GCS", "", "FILES", ""});
+    MireloPostLoginTask add{0, "ASSET-1", -1};
+    MireloPostLoginTask proxy{2, "", 7};
+    client->addPostLoginTask(add);
+    client->addPostLoginTask(proxy);
+    client->setupStorageListAndRunPostLoginTasks(1);
+    ASSERT_TRUE(waitFor([&] { return client->postLoginTasks.empty(); }));
+    ASSERT_EQ(3U, client->storages.size());
+    EXPECT_EQ("B", client->storages[0].name);
+    EXPECT_EQ("Cloud", client->storages[1].name);
+    EXPECT_EQ("a renamed", client->storages[2].name);
+    EXPECT_EQ("S1", client->storages[2].id);
+    EXPECT_EQ("about a renamed", client->storages[2].description);
+    EXPECT_EQ(nullptr, client->getStorage("OLD"));
+    EXPECT_EQ(nullptr, client->getStorage(""));
+    ASSERT_EQ(1U, client->assetRequests.size()); // the kind-0 task ran, the kind-2 one went
+    EXPECT_EQ("ASSET-1", client->assetRequests[0].assetId);
+    EXPECT_EQ(-1, client->assetRequests[0].fileIndex);
+    EXPECT_EQ(std::vector<QString>({"setupAssetList(,1)", "setupCollectionList(,,0)",
+                                    "setupCollectionList(,,1)"}),
+              client->standInCalls);
+
+    // A failing second page still completes, with what the first gave, unsorted.
+    fake->command("fault GET /storages/ 500");
+    client->standInCalls.clear();
+    client->setupStorageListAndRunPostLoginTasks(2);
+    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+    EXPECT_EQ("setupAssetList(,1)", client->standInCalls[0]);
+
+    // Placeholders at their sorted place.
+    client->storages.clear();
+    client->addMireloStorage("P0", "", 0);
+    EXPECT_TRUE(client->storages.empty());
+    client->addMireloStorage("G", "GCS", 0);
+    client->addMireloStorage("P", "", 1);
+    client->addMireloStorage("G", "S3", 0);
+    ASSERT_EQ(2U, client->storages.size());
+    EXPECT_EQ("Original GCS", client->storages[0].name);
+    EXPECT_EQ("FILES", client->storages[0].purpose);
+    EXPECT_EQ("Proxy", client->storages[1].name);
+    EXPECT_EQ("PROXIES", client->storages[1].purpose);
+}
+
+TEST_F(MireloClient, MountPointsByOverrideThenStorageAndSavedWithThePreferences) {
+    Mirelo* mirelo = MireloInstance();
+    MireloStorage own{"", "S1", "n", "FILE", "/storage/own", "FILES", ""};
+    MireloStorage none{"", "S2", "n", "FILE", "", "FILES", ""};
+    EXPECT_EQ("", mirelo->getLocalMountPoint(nullptr));
+    EXPECT_EQ("/storage/own", mirelo->getLocalMountPoint(&own));
+    EXPECT_EQ("", mirelo->getLocalMountPoint(&none));
+    mirelo->addLocalMountPoint("S1", "");
+    EXPECT_EQ("", mirelo->getLocalMountPoint(&own));
+    mirelo->addLocalMountPoint("S1", "/mnt/mine");
+    mirelo->addLocalMountPoint("S0", "/mnt/zero");
+    EXPECT_EQ("/mnt/mine", mirelo->getLocalMountPoint(&own));
+    mirelo->removeLocalMountPoint("S0");
+    mirelo->addLocalMountPoint("S9", "/mnt/nine");
+    mirelo->addUserSelectedStorage("A1", "S1");
+    EXPECT_EQ("S1", mirelo->getUserSelectedStorage("A1"));
+    EXPECT_EQ("", mirelo->getUserSelectedStorage("A2"));
+
+    GetApplicationState()->SavePreferences();
+    ResetMireloForTests();
+    Mirelo* fresh = MireloInstance();
+    ASSERT_TRUE(fresh->localMountPoints.empty());
+    GetApplicationState()->LoadPreferences();
+    EXPECT_EQ((std::map<QString, QString>{{"S1", "/mnt/mine"}, {"S9", "/mnt/nine"}}),
+              fresh->localMountPoints);
+    EXPECT_TRUE(fresh->userSelectedStorages.empty());
+}
+
+TEST_F(MireloClient, TheOpenInPlayerActionIsMadeOnlyWhenMissing) {
+    const QJsonObject entry{{"app_id", "APP-1"}, {"context", "ASSET"},
+                            {"title", "Open in Mirelo Player"}, {"type", "OPEN"},
+                            {"url", "duruvadezira://mirelo/addasset"}};
+    QJsonObject otherTitle = entry;
+    otherTitle["title"] = "Open in Player";
+    QJsonObject collection = entry;
+    collection["context"] = "COLLECTION";
+    collection["url"] = "duruvadezira://mirelo/addcollection";
+    struct Case {
+        const char* name;
+        QJsonArray pages;
+        const char* fault;
+        int posts;
+        int lists;
+    };
+    const std::vector<Case> cases = {
+        {"no entry", QJsonArray{QJsonArray{}}, nullptr, 1, 1},
+        {"another title", QJsonArray{QJsonArray{otherTitle}}, nullptr, 1, 1},
+        {"only the collection entry", QJsonArray{QJsonArray{collection}}, nullptr, 1, 1},
+        {"the exact entry", QJsonArray{QJsonArray{collection, entry}}, nullptr, 0, 1},
+        {"the entry on page 2", QJsonArray{QJsonArray{otherTitle}, QJsonArray{entry}}, nullptr, 0, 2},
+        {"a 404", QJsonArray{QJsonArray{}}, "fault GET /custom_actions/ 404", 0, 1},
+    };
+    for (const Case& c : cases) {
+        ResetMireloForTests();
+        if (fake) {
+            EXPECT_EQ("", fake->deviations().toStdString()) << c.name;
+        }
+        fake.reset();
+        start({{"customActionPages", c.pages}});
+        signInDirectly();
+        if (c.fault) {
+            fake->command(c.fault);
+        }
+        client->checkCustomActions();
+        ASSERT_TRUE(waitRequests("GET /API/assets/v1/custom_actions/", c.lists)) << c.name;
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(c.lists, fake->requests("GET /API/assets/v1/custom_actions/").size()) << c.name;
+        const auto posts = fake->requests("POST /API/assets/v1/custom_actions/ASSET/");
+        ASSERT_EQ(c.posts, posts.size()) << c.name;
+        if (c.posts) {
+            EXPECT_EQ(entry, QJsonDocument::fromJson(posts[0].value("body").toString().toUtf8()).object());
+        }
+    }
+}
+
+TEST_F(MireloClient, UnsafeIdsSendNothing) {
+    start({});
+    signInDirectly();
+    client->browserLoginId = "../users";
+    client->checkLoginViaBrowser(0);
+    client->shareId = "SHARE-1";
+    client->processWebsocketPlaylistMessage(
+        R"({"operation":"update","realm":"entity","object_id":"../users","data":{}})");
+    client->processWebsocketPlaylistMessage(
+        R"({"operation":"update","realm":"entity","object_id":"PL-1","data":{}})");
+    ASSERT_TRUE(waitRequests("GET /API/assets/v1/playlists/", 1));
+    EXPECT_EQ(1, fake->entries().size());
+    EXPECT_EQ("/API/assets/v1/playlists/PL-1/shares/SHARE-1/", fake->entries()[0].value("path").toString());
+    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+    EXPECT_EQ("setupPlaylistResponseShare(PL-1,200)", client->standInCalls.back());
+    EXPECT_TRUE(Mirelo::IsSafePathId("Ab_9-x"));
+    EXPECT_FALSE(Mirelo::IsSafePathId(""));
+    EXPECT_FALSE(Mirelo::IsSafePathId(QString(129, 'a')));
+    EXPECT_FALSE(Mirelo::IsSafePathId("a/b"));
+}
+
+TEST_F(MireloClient, GetUrlDropsOneTrailingSlashOfTheSessionOrConfiguredBase) {
+    Mirelo* mirelo = MireloInstance();
+    GetApplicationState()->mireloBaseUrl = "https://svc.example/";
+    EXPECT_EQ("https://svc.example/API/x/", mirelo->GetUrl("/API/x/"));
+    GetApplicationState()->mireloBaseUrl = "https://svc.example//";
+    EXPECT_EQ("https://svc.example//API/x/", mirelo->GetUrl("/API/x/"));
+    mirelo->sessionBaseUrl = "https://share.example";
+    EXPECT_EQ("https://share.example/API/x/", mirelo->GetUrl("/API/x/"));
+}
+
+
+TEST_F(MireloClient, RawUploadsReportProgressAndStopWhenTheirItemIsStopped) {
+    mirelo::test::HttpsTestServer storage([](const mirelo::test::HttpRequest&) {
+        return mirelo::test::HttpResponse{200, "text/plain", ""};
+    });
+    Mirelo* mirelo = MireloInstance();
+    PlaylistController* playlist = GetPlaylistController();
+    auto upload = [&](Movie* movie) {
+        auto* task = new MireloTask();
+        task->request = QNetworkRequest(QUrl(storage.url("/bucket/file?X-Signature=1")));
+        task->request.setOriginatingObject(task);
+        auto* body = new QBuffer();
+        body->setData(QByteArray(8 * 1024 * 1024, 'x'));
+        body->open(QIODevice::ReadOnly);
+        task->uploadDevice = body;
+        task->SetCallback(&Mirelo::setupPlaylistResponseShare);
+        MireloTaskController::Get()->addRawPutFileRequestTask(task, movie->id);
+    };
+    Movie* going = playlist->NewMovie("/m/going.mov");
+    upload(going);
+    ASSERT_TRUE(waitFor([&] { return mirelo->standInCalls.size() == 1; }));
+    EXPECT_EQ("setupPlaylistResponseShare(,200)", mirelo->standInCalls[0]);
+    EXPECT_EQ(2, going->transferState);
+    EXPECT_EQ("Finalising upload", going->transferStatusText);
+    ASSERT_EQ(1, storage.requests().size());
+    for (const char* header : {"app-id", "auth-token", "x-request-id"}) {
+        EXPECT_FALSE(storage.requests()[0].headers.contains(header)) << header;
+    }
+
+    Movie* stopped = playlist->NewMovie("/m/stopped.mov");
+    stopped->transferState = 5;
+    upload(stopped);
+    ASSERT_TRUE(waitFor([&] { return mirelo->standInCalls.size() == 2; }));
+    EXPECT_EQ("setupPlaylistResponseShare(,0)", mirelo->standInCalls[1]);
+    EXPECT_EQ("Upload Error", stopped->transferStatusText);
+    EXPECT_EQ(5, stopped->transferState);
+}
+
+TEST_F(MireloClient, ASignedLinkIsFetchedWithoutTheSessionsHeaders) {
+    mirelo::test::TempDir media;
+    const std::string path = (media / "proxy.mp4").string();
+    std::ofstream(path) << "proxy bytes";
+    start({{"files", QJsonObject{{"proxy.mp4", QString::fromStdString(path)}}}});
+    signInDirectly();
+    auto* task = new MireloTask();
+    task->url = client->GetUrl("/files/proxy.mp4");
+    task->rawRequest = true;
+    task->SetCallback(&Mirelo::setupPlaylistResponseShare);
+    task->Start(1);
+    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+    EXPECT_EQ("setupPlaylistResponseShare(,200)", client->standInCalls[0]);
+    EXPECT_EQ("<11 bytes>", fake->requests("GET /files/proxy.mp4").value(0).value("reply").toString());
+}

@@ -1,0 +1,430 @@
+#!/usr/bin/env python3
+"""A strict local asset service for the asset-service tests: REST on http.server and the
+live-update socket on python3-websockets, in one process on 127.0.0.1.
+
+  mirelofake.py --world WORLD.json --transcript FILE [--cert CERT --key KEY] [--https]
+      prints "PORT <n>" (REST) and "WSS <n>" (the socket; only with --cert/--key) once listening
+
+The world (JSON) the test gives:
+  "accounts": [{"email", "password", "id", "app_id", "token" (the session token issued; a
+      random one when absent), "system_domain_id", "first_name", "last_name",
+      "domains": [{"system_domain_id", "system_domain_name", "token"?}] (two or more: the
+      sign-in answers with the domains to choose from; one: the same with one),
+      "topToken" (the sign-in's top-level token when it lists domains),
+      "renewToken" (the token a renewal issues)}]; an account's "token" is valid from the start
+  "storagePages": [[storage, ...], ...]      one list per page of the storage list
+  "customActionPages": [[action, ...], ...]   one list per page of the custom actions
+  "files": {"name": "/local/path"}           served at "/files/<name>" (signed links)
+  "roles", "settings", "collections", "assets", ...: kept for the browsing routes.
+
+Every request is checked against the client's rules: method and path of a known route, the
+exact query, the headers of its sign-in state (Content-Type "application/json", an "App-ID"
+equal to the account's, exactly the one token header the route needs and no other, an
+"X-Request-Id" of 32 lower-case hexadecimal digits), and the JSON body's keys in their order
+where the client's order is fixed. A request that deviates is answered 400 and its entry in the
+transcript carries "error"; the test fails when any entry does.
+
+Commands on stdin, one a line:
+  accept-web EMAIL                    the web sign-in's next poll answers 200 for that account
+  fault METHOD PATH-REGEX STATUS [delay=MS] [drop] [keep] [count=N]
+                                      the next N (default 1; 0 for ever) matching requests are
+                                      answered with STATUS after MS (with the route's own body
+                                      when "keep"), or dropped unanswered
+  send REALM OBJECT TEXT              sends TEXT as a frame to the sockets subscribed to OBJECT
+  close REALM OBJECT                  closes those sockets
+Each request (method, path, query, headers, body, status), handshake and frame goes to the
+transcript as one JSON line.
+"""
+import argparse
+import asyncio
+import json
+import os
+import re
+import secrets
+import ssl
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qsl, urlsplit
+
+world = {}
+transcript = None
+lock = threading.RLock()
+sessions = {}  # token -> account
+web_accept = []  # accounts whose web sign-in the next poll accepts
+faults = []
+subscribers = {}  # (realm, object) -> set of sockets
+loop = None
+
+REQUEST_ID = re.compile(r"^[0-9a-f]{32}$")
+TOKEN_HEADERS = ("Auth-Token", "Temp-Auth-Token", "Share-Auth-Token")
+
+
+def log(entry):
+    with lock:
+        transcript.write(json.dumps(entry) + "\n")
+        transcript.flush()
+
+
+def account_for(token):
+    with lock:
+        return sessions.get(token)
+
+
+def issue(account):
+    token = account.get("token") or secrets.token_hex(16)
+    with lock:
+        sessions[token] = account
+    return token
+
+
+class Refused(Exception):
+    pass
+
+
+def check_headers(headers, need, account=None, temp=None):
+    """need: "none" (signed out), "session" (Auth-Token of a signed-in account), "temp"."""
+    if headers.get("Content-Type") != "application/json":
+        raise Refused("Content-Type must be application/json")
+    rid = headers.get("X-Request-Id", "")
+    if not REQUEST_ID.match(rid):
+        raise Refused("X-Request-Id must be 32 lower-case hexadecimal digits: %r" % rid)
+    present = [h for h in TOKEN_HEADERS if headers.get(h) is not None]
+    wanted = {"none": [], "session": ["Auth-Token"], "temp": ["Temp-Auth-Token"]}[need]
+    if present != wanted:
+        raise Refused("token headers %r, the route needs %r" % (present, wanted))
+    if need == "session":
+        found = account_for(headers.get("Auth-Token"))
+        if found is None:
+            return None
+        if headers.get("App-ID") != found.get("app_id"):
+            raise Refused("App-ID %r is not the account's" % headers.get("App-ID"))
+        return found
+    if need == "temp" and temp is not None and headers.get("Temp-Auth-Token") != temp:
+        raise Refused("Temp-Auth-Token is not the domain's token")
+    return None
+
+
+def keys_in_order(body, keys):
+    try:
+        parsed = json.loads(body or "")
+    except ValueError:
+        raise Refused("the body is not JSON")
+    if not isinstance(parsed, dict) or list(parsed.keys()) != keys:
+        raise Refused("body keys %r, expected %r" % (list(parsed) if isinstance(parsed, dict) else parsed, keys))
+    return parsed
+
+
+def account_by_email(email):
+    for account in world.get("accounts", []):
+        if account.get("email") == email:
+            return account
+    return None
+
+
+def session_reply(account):
+    return {"app_id": account.get("app_id", ""), "token": issue(account),
+            "user_id": account.get("id", ""), "system_domain_id": account.get("system_domain_id", "")}
+
+
+def page_of(pages, page):
+    return {"objects": pages[page - 1] if 1 <= page <= len(pages) else [],
+            "page": page, "pages": len(pages)}
+
+
+def route(method, path, query, headers, body):
+    """(status, reply object or text); raises Refused for a request outside the rules."""
+    if method == "POST" and path == "/API/auth/v1/auth/simple/login/":
+        if query:
+            raise Refused("no query expected")
+        check_headers(headers, "none")
+        sent = keys_in_order(body, ["app_name", "email", "password"])
+        if sent["app_name"] != "WEB":
+            raise Refused("app_name must be WEB")
+        account = account_by_email(sent["email"])
+        if account is None or account.get("password") != sent["password"]:
+            return 401, {"errors": ["Invalid e-mail or password"]}
+        domains = account.get("domains")
+        if domains:
+            top = account.get("topToken") or secrets.token_hex(8)
+            with lock:
+                account["_domainTokens"] = [d.get("token", top) for d in domains]
+            return 200, {"token": top, "auth_system_domains": domains}
+        return 200, session_reply(account)
+    if method == "POST" and path == "/API/auth/v1/auth/multidomain/login/":
+        if query:
+            raise Refused("no query expected")
+        sent = keys_in_order(body, ["email", "system_domain_id"])
+        account = account_by_email(sent["email"])
+        if account is None:
+            return 401, {"errors": ["Unknown account"]}
+        domains = account.get("domains") or []
+        chosen = [d for d in domains if d["system_domain_id"] == sent["system_domain_id"]]
+        if not chosen:
+            return 401, {"errors": ["Unknown domain"]}
+        top = account.get("topToken")
+        check_headers(headers, "temp", temp=chosen[0].get("token", top))
+        granted = dict(account)
+        granted["system_domain_id"] = sent["system_domain_id"]
+        return 200, session_reply(granted)
+    match = re.fullmatch(r"/API/auth/v1/apps/external/auth/([A-Za-z0-9_-]{1,128})/", path)
+    if method == "GET" and match:
+        if query:
+            raise Refused("no query expected")
+        check_headers(headers, "none")
+        with lock:
+            account = web_accept.pop(0) if web_accept else None
+        if account is None:
+            return 404, {"detail": "Not found."}
+        return 200, {"app_id": account.get("app_id", ""), "token": issue(account)}
+    if method == "GET" and path == "/API/users/v1/users/current/":
+        if query:
+            raise Refused("no query expected")
+        account = check_headers(headers, "session")
+        if account is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, {"id": account.get("id", ""), "email": account.get("email", ""),
+                     "first_name": account.get("first_name", ""),
+                     "last_name": account.get("last_name", ""),
+                     "system_domain_id": account.get("system_domain_id", "")}
+    if method == "PUT" and path == "/API/auth/v1/auth/token/":
+        if query:
+            raise Refused("no query expected")
+        if body:
+            raise Refused("the token check has no body")
+        account = check_headers(headers, "session")
+        if account is None:
+            return 401, {"detail": "Invalid token."}
+        renewed = dict(account)
+        renewed["token"] = account.get("renewToken") or secrets.token_hex(16)
+        return 200, session_reply(renewed)
+    if method == "GET" and path == "/API/files/v1/storages/":
+        match = re.fullmatch(r"per_page=99&page=([1-9][0-9]*)", query)
+        if not match:
+            raise Refused("query must be per_page=99&page=N")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, page_of(world.get("storagePages", [[]]), int(match.group(1)))
+    if method == "GET" and path == "/API/assets/v1/custom_actions/":
+        match = re.fullmatch(r"(?:page=([2-9]|[1-9][0-9]+))?", query)
+        if not match:
+            raise Refused("the first page asks for no page, later ones for page=N")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, page_of(world.get("customActionPages", [[]]), int(match.group(1) or 1))
+    match = re.fullmatch(r"/API/assets/v1/custom_actions/(ASSET|COLLECTION)/", path)
+    if method == "POST" and match:
+        if query:
+            raise Refused("no query expected")
+        account = check_headers(headers, "session")
+        if account is None:
+            return 401, {"detail": "Invalid token."}
+        sent = keys_in_order(body, ["app_id", "context", "title", "type", "url"])
+        context = match.group(1)
+        expected = {"app_id": account.get("app_id"), "context": context,
+                    "title": "Open in Mirelo Player", "type": "OPEN",
+                    "url": "duruvadezira://mirelo/" + ("addasset" if context == "ASSET" else "addcollection")}
+        if sent != expected:
+            raise Refused("custom action %r, expected %r" % (sent, expected))
+        with lock:
+            pages = world.setdefault("customActionPages", [[]])
+            pages[0].append(dict(sent, id=secrets.token_hex(4)))
+        return 201, sent
+    match = re.fullmatch(r"/API/assets/v1/playlists/([A-Za-z0-9_-]+)/shares/([A-Za-z0-9_-]+)/", path)
+    if method == "GET" and match:
+        if query:
+            raise Refused("no query expected")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, {"id": match.group(2), "object_id": match.group(1)}
+    match = re.fullmatch(r"/files/([^/]+)", path)
+    if method == "GET" and match:
+        if any(headers.get(h) is not None for h in TOKEN_HEADERS + ("App-ID",)):
+            raise Refused("a signed link is fetched without the session's headers")
+        local = world.get("files", {}).get(match.group(1))
+        if not local or not os.path.exists(local):
+            return 404, "no such file"
+        with open(local, "rb") as f:
+            return 200, f.read()
+    raise Refused("no such route: %s %s" % (method, path))
+
+
+def take_fault(method, path):
+    with lock:
+        for fault in faults:
+            if fault["method"] in (method, "*") and re.search(fault["path"], path):
+                if fault["count"] > 0:
+                    fault["count"] -= 1
+                    if fault["count"] == 0:
+                        faults.remove(fault)
+                return fault
+    return None
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def handle_any(self):
+        split = urlsplit(self.path)
+        length = int(self.headers.get("Content-Length") or 0)
+        body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
+        headers = {k: v for k, v in self.headers.items()}
+        entry = {"kind": "http", "method": self.command, "path": split.path,
+                 "query": split.query, "headers": headers, "body": body}
+        fault = take_fault(self.command, split.path)
+        try:
+            status, reply = route(self.command, split.path, split.query, self.headers, body)
+        except Refused as refused:
+            status, reply = 400, {"errors": [str(refused)]}
+            entry["error"] = str(refused)
+        if fault:
+            entry["fault"] = fault["status"]
+            if fault["delay"]:
+                time.sleep(fault["delay"] / 1000.0)
+            if fault["drop"]:
+                entry["dropped"] = True
+                log(entry)
+                self.close_connection = True
+                return
+            status = fault["status"]
+            if not fault["keep"]:
+                reply = {"errors": ["fault"]}
+        data = reply if isinstance(reply, bytes) else (
+            reply.encode() if isinstance(reply, str) else json.dumps(reply).encode())
+        entry["status"] = status
+        entry["reply"] = data.decode("utf-8", "replace") if not isinstance(reply, bytes) else "<%d bytes>" % len(data)
+        log(entry)
+        self.send_response(status)
+        self.send_header("Content-Type", "application/octet-stream" if isinstance(reply, bytes) else "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    do_GET = do_POST = do_PUT = do_PATCH = do_DELETE = handle_any
+
+
+async def on_socket(socket, path=None):
+    split = urlsplit(path if path is not None else socket.path)
+    query = dict(parse_qsl(split.query, keep_blank_values=True))
+    entry = {"kind": "handshake", "path": split.path, "query": query}
+    match = re.fullmatch(r"/ws/(assets|playlists)/", split.path)
+    account = account_for(query.get("token")) if "token" in query else None
+    if not match or account is None or query.get("app_id") != account.get("app_id") or \
+            list(query.keys()) != ["token", "app_id"]:
+        entry["error"] = "refused handshake"
+        log(entry)
+        await socket.close(4001, "refused")
+        return
+    log(entry)
+    realm = match.group(1)
+    subscribed = set()
+    try:
+        async for text in socket:
+            item = {"kind": "frame", "dir": "in", "text": text}
+            try:
+                message = json.loads(text)
+                if list(message.keys()) != ["action", "id"] or \
+                        message["action"] not in ("SUBSCRIBE", "UNSUBSCRIBE"):
+                    raise ValueError("frame keys")
+            except (ValueError, AttributeError):
+                item["error"] = "a frame must be {\"action\", \"id\"}"
+                log(item)
+                continue
+            log(item)
+            key = (realm, message["id"])
+            if message["action"] == "SUBSCRIBE":
+                subscribers.setdefault(key, set()).add(socket)
+                subscribed.add(key)
+            else:
+                subscribers.get(key, set()).discard(socket)
+    except websockets.ConnectionClosed:
+        pass
+    finally:
+        for key in subscribed:
+            subscribers.get(key, set()).discard(socket)
+
+
+async def command(line):
+    parts = line.split(" ", 3)
+    if parts[0] == "accept-web" and len(parts) >= 2:
+        account = account_by_email(parts[1])
+        if account:
+            with lock:
+                web_accept.append(account)
+    elif parts[0] == "fault" and len(parts) >= 4:
+        words = line.split()
+        fault = {"method": words[1], "path": words[2], "status": int(words[3]), "delay": 0,
+                 "drop": False, "keep": False, "count": 1}
+        for word in words[4:]:
+            if word == "drop":
+                fault["drop"] = True
+            elif word == "keep":
+                fault["keep"] = True
+            elif word.startswith("delay="):
+                fault["delay"] = int(word[6:])
+            elif word.startswith("count="):
+                fault["count"] = int(word[6:])
+        with lock:
+            faults.append(fault)
+    elif parts[0] in ("send", "close") and len(parts) >= 3:
+        key = (parts[1], parts[2])
+        for socket in list(subscribers.get(key, set())):
+            if parts[0] == "send":
+                log({"kind": "frame", "dir": "out", "object": parts[2], "text": parts[3]})
+                await socket.send(parts[3])
+            else:
+                log({"kind": "close", "object": parts[2]})
+                await socket.close(1000, "")
+    log({"kind": "command", "line": line, "done": True})
+
+
+def read_stdin():
+    for line in sys.stdin:
+        line = line.rstrip("\n")
+        if line:
+            asyncio.run_coroutine_threadsafe(command(line), loop)
+
+
+async def main():
+    global loop, transcript, world, websockets
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--world", required=True)
+    parser.add_argument("--transcript", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
+    parser.add_argument("--https", action="store_true")
+    args = parser.parse_args()
+    with open(args.world) as f:
+        world = json.load(f)
+    # An account with a token signed in before: its token is still valid (the stored sign-in).
+    for account in world.get("accounts", []):
+        if account.get("token"):
+            sessions[account["token"]] = account
+    transcript = open(args.transcript, "a")
+    loop = asyncio.get_running_loop()
+    context = None
+    if args.cert and args.key:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(args.cert, args.key)
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    if args.https and context:
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    print("PORT %d" % server.server_address[1], flush=True)
+    if context:
+        import websockets as ws
+        websockets = ws
+        socket_server = await ws.serve(on_socket, "127.0.0.1", 0, ssl=context)
+        print("WSS %d" % socket_server.sockets[0].getsockname()[1], flush=True)
+    threading.Thread(target=read_stdin, daemon=True).start()
+    await asyncio.Future()
+
+
+websockets = None
+
+if __name__ == "__main__":
+    asyncio.run(main())
