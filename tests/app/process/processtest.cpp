@@ -102,12 +102,25 @@ void expectSigIntEndsWithMinusOne(PlayerProcess& player) {
     EXPECT_EQ(255, player.process().exitCode());
 }
 
-//! Waits for a shown window of the program that is none of those given; empty when none came.
+//! The program's shown windows but the asset-service sign-in, which a new user meets at every
+//! start beside the others.
+QStringList windowsBesidesSignIn(const PlayerProcess& player) {
+    QStringList out;
+    for (const QString& id : player.windowIds()) {
+        if (PlayerProcess::windowTitle(id) != "Mirelo Login") {
+            out << id;
+        }
+    }
+    return out;
+}
+
+//! Waits for a shown window of the program that is none of those given (nor the sign-in);
+//! empty when none came.
 QString waitForNewWindow(PlayerProcess& player, const QStringList& known, int timeoutMs) {
     QString found;
     waitFor(
         [&] {
-            for (const QString& id : player.windowIds()) {
+            for (const QString& id : windowsBesidesSignIn(player)) {
                 if (!known.contains(id)) {
                     found = id;
                     return true;
@@ -524,7 +537,7 @@ TEST_F(Process, QuitThenCancelInTheSaveDialogKeepsTheProgramAndItsDrawing) {
 
     QThread::sleep(2);
     ASSERT_EQ(QProcess::Running, player.process().state()) << "the program quit";
-    EXPECT_EQ(QStringList{window}, player.windowIds()) << "only the main window is left";
+    EXPECT_EQ(QStringList{window}, windowsBesidesSignIn(player)) << "only the main window is left";
     const QImage after = PlayerProcess::screenshot(window, outputPath("quit_cancelled.png"));
     EXPECT_LT(changedShare(drawn, after, viewer), 0.002) << "the drawing is gone";
     EXPECT_GT(changedShare(before, after, viewer), 0.002) << "the drawing is gone";
@@ -550,6 +563,6 @@ TEST_F(Process, ReleaseNotesClosedOnceStayReadAfterTheProgramIsKilled) {
     ASSERT_FALSE(window.isEmpty()) << "no window";
     EXPECT_FALSE(waitFor([&] { return !second.windowWithTitle("What's New").isEmpty(); }, 5000))
         << "the release notes came back";
-    EXPECT_EQ(QStringList{window}, second.windowIds());
+    EXPECT_EQ(QStringList{window}, windowsBesidesSignIn(second));
     expectSigIntEndsWithMinusOne(second);
 }
