@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -234,6 +235,19 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
 
     std::map<QString, WindowLook> opened;
     QStringList openedBy;
+    // The windows a new user meets at start (the release notes, the asset-service sign-in) are
+    // looked at too, then closed, so that the walk sees each window it opens come up.
+    QElapsedTimer startUp;
+    startUp.start();
+    while (startUp.elapsed() < 300) {
+        QApplication::processEvents();
+    }
+    for (QWidget* widget : shownTopLevels(&window)) {
+        const WindowLook look = lookAt(widget);
+        opened[look.name] = look;
+        openedBy << "start -> " + look.name;
+        widget->close();
+    }
     const auto press = [&](const QString& what, const std::function<void()>& run,
                            std::vector<QWidget*>* newWindows) {
         const std::set<QWidget*> before = shownTopLevels(&window);

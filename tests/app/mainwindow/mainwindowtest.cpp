@@ -65,8 +65,15 @@ TEST(MainWindowPdf, AProtectedPdfAsksForItsPasswordAndLoadsAgain) {
         QTimer answer;
         answer.setInterval(20);
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<TobrikPasswordDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) {
+            // Found among the windows: the release notes or the sign-in may be over it.
+            TobrikPasswordDialog* dialog = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<TobrikPasswordDialog*>(top);
+                    shown && shown->isVisible()) {
+                    dialog = shown;
+                }
+            }
+            if (!dialog) {
                 return;
             }
             Prompt prompt;
