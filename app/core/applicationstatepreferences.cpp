@@ -453,6 +453,20 @@ void ApplicationState::readArrays(QSettings& store, bool global) {
     }
 }
 
+void ApplicationState::SavePreferenceNow(const QString& key) {
+    Preference* entry = find(preferences(), key);
+    if (!entry || !entry->write) {
+        return;
+    }
+    QSettings store(iniFormat(), QSettings::UserScope, "mirelo", "DuruvaDezira");
+    mirelo::core::protectStoreFile(store);
+    store.beginGroup("Main");
+    store.setValue(entry->key, entry->write(*this));
+    store.endGroup();
+    store.sync();
+    reportStoreError(store);
+}
+
 void ApplicationState::LoadUserPreferences() {
     auto& hooks = GetApplicationHooks();
     if (hooks.orvaneAppDirs) {

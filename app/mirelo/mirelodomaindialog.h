@@ -6,7 +6,8 @@
 
 #include <vector>
 
-//! The asset-service domain dialog. Until its subsystem is built: an empty dialog titled "Mirelo
+//! The asset-service domain dialog. Until its subsystem is built: a stand-in dialog (its one
+//! line and a Close button) titled "Mirelo
 //! Domain".
 class MireloDomainDialog : public QDialog {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-//! The asset-service sign-in dialog. Until its subsystem is built: an empty dialog titled "Mirelo
+//! The asset-service sign-in dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Mirelo
 //! Login".
 class MireloLogingDialog : public QDialog {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-//! The asset-service preferences dialog. Until its subsystem is built: an empty dialog titled
+//! The asset-service preferences dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled
 //! "Mirelo Preferences".
 class MireloPreferencesDialog : public QDialog {
     Q_OBJECT

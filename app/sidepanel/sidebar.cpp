@@ -274,6 +274,10 @@ bool Sidebar::IsInspectorVisible() const {
     return isVisible() && InspectorView == GetSidebarView();
 }
 
+bool Sidebar::IsAudioChannelsVisible() const {
+    return isVisible() && AudioView == GetSidebarView();
+}
+
 void Sidebar::SetMireloBrowserVisible(bool visible) {
     QWidget* page = ui->tabWidgets->currentWidget();
     if (!visible && (page == ui->MireloWidget || page == ui->MySharesWidget)) {
@@ -284,6 +288,16 @@ void Sidebar::SetMireloBrowserVisible(bool visible) {
 void Sidebar::SetSidebarNotesVisible(bool visible) {
     if (!visible && ui->tabWidgets->currentWidget() == ui->FrameNotesWidget) {
         SetSidebarView(InspectorView);
+    }
+}
+
+void Sidebar::ShowLocalFiles() {
+    UpdateVisibleTabs();
+    if (ui->tabWidgets->isTabVisible(AssetsView)) {
+        SetSidebarView(AssetsView);
+        OpenLocalFileBrowserMirelo();
+    } else {
+        SetSidebarView(PlaylistView);
     }
 }
 

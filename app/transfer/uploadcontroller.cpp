@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/dialogs/translationstrings.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
@@ -383,7 +384,7 @@ void Sha256Thread::error() {
             return;
         }
         UploadController* controller = GetUploadController();
-        controller->endTransfer(id, QObject::tr("Hash Error"), true);
+        controller->endTransfer(id, TranslationStrings::UploadHashError(), true);
         {
             TransferPlaylistLock lock;
             playlist->GetMovie(id)->transferState = 7;

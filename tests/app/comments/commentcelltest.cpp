@@ -3,6 +3,7 @@
 
 #include "tests/app/support/reviewsyncsent.h"
 #include "tests/app/comments/commenttestsupport.h"
+#include "tests/app/support/logrecorder.h"
 
 #include "app/core/startup.h"
 #include "app/mainwindow/mainwindow.h"
@@ -204,10 +205,17 @@ TEST_F(CommentCellTest, DeletingACommentKeepsOtherDrawings) {
     answers = {true};
     MireloInstance()->deleteNoteError = "403 Forbidden";
     FrameNotesCell other(nullptr, store()->GetMireloNote(segment = "seg-b"));
+    mirelo::test::LogRecorder logs;
     other.on_pushButton_deleteNote_clicked();
     EXPECT_EQ(nullptr, store()->GetMireloNote(segment));
     EXPECT_EQ(0, drawingsOf("seg-b"));
     settle();
+    // The failure is in the program's log, not in Qt's messages, which the program discards.
+    EXPECT_TRUE(logs.engineHas("The comment could not be deleted on the asset service (403 "
+                               "Forbidden); it is kept."));
+    for (const QString& message : logs.qtMessages()) {
+        EXPECT_FALSE(message.contains("could not be deleted")) << message.toStdString();
+    }
     DisplayStoreEntryNote* back = store()->GetMireloNote(segment);
     ASSERT_NE(nullptr, back);
     EXPECT_EQ("text of seg-b", back->text);
