@@ -32,7 +32,9 @@ int avIOBufferRead(void* opaque, uint8_t* buf, int bufSize);
 int64_t avIOBufferSeek(void* opaque, int64_t offset, int whence);
 
 //! An AES-256-CTR encrypted movie file, decrypted while it is read. The counter block of the
-//! 16-byte block n holds the first (at most) 8 IV bytes, then n, most significant byte first.
+//! 16-byte block n holds the nonce, then n, most significant byte first. The nonce is the IV
+//! text's 8 bytes when the text is 16 hexadecimal digits, else its first (at most) 8 characters
+//! as they stand (how files were stored before each had a random nonce of its own).
 struct AVIODecryptContext {
     AVIODecryptContext() = default;
     ~AVIODecryptContext();
@@ -41,7 +43,7 @@ struct AVIODecryptContext {
 
     FILE* file = nullptr;
     std::string key; //!< raw key bytes; at least decryptKeySize of them
-    std::string iv;  //!< raw IV bytes; the first 8 are used
+    std::string iv;  //!< IV text: 16 hexadecimal digits, or raw bytes of which 8 are used
 };
 
 int avIOBufferReadDecrypt(void* opaque, uint8_t* buf, int bufSize);
