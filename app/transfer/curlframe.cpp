@@ -272,7 +272,8 @@ QString debugText(int type, const char* data, size_t size) {
     return maskDebugText(type, QString::fromUtf8(bytes.constData())).trimmed();
 }
 
-void logTransferLine(const QString& text, bool logging) {
+void logTransferLine(const QString& line, bool logging) {
+    const QString text = loggableText(line);
     qDebug().noquote() << text;
     if (logging) {
         FileLog::Get()->LogToNamedFile("filetransfers.txt", text);

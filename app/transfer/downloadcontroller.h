@@ -45,6 +45,12 @@ struct PendingSetup {
     QString path;
 };
 
+//! The user name and password a download answers its server's challenge with.
+struct DownloadLogin {
+    QString user;
+    QString password;
+};
+
 //! One running measurement of the "DL_TIMING" lines.
 struct DownloadTiming {
     QString mode;
@@ -132,6 +138,8 @@ public:
     std::map<unsigned int, DownloadEngine*> activeEngines;
     MultipartDownload::Config multipartConfig;
     std::map<unsigned int, DownloadTiming> timingRecords;
+    //! The login of each item's running download (the account's URL or session credentials).
+    std::map<unsigned int, DownloadLogin> logins;
 
     //! Asks for the proxy's user name and password (both filled in with the stored ones);
     //! false when the user cancels. The default shows the user name and password dialog.
