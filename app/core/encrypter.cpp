@@ -4,7 +4,7 @@
 #include "app/core/filehash.h"
 #include "app/core/platform.h"
 
-#include <engine/ffmpeg/AVIO.h>
+#include <engine/core/Cipher.h>
 
 #include <QDebug>
 #include <QRandomGenerator>
@@ -191,7 +191,7 @@ const std::string& Encrypter::iv() const {
 void Encrypter::BuildCounterIV(unsigned char* counterBlock, unsigned long blockIndex,
                                const std::string& iv) {
     // The engine's decrypting input reads the same files: one layout for both.
-    vl::ffmpeg::avIOBufferBuildCounterIV(iv, counterBlock, static_cast<uint64_t>(blockIndex));
+    vl::cipher::buildCounterBlock(iv, counterBlock, static_cast<uint64_t>(blockIndex));
 }
 
 void Encrypter::BuildCounterIV(unsigned char* counterBlock, unsigned long blockIndex) const {

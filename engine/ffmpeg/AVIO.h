@@ -32,9 +32,8 @@ int avIOBufferRead(void* opaque, uint8_t* buf, int bufSize);
 int64_t avIOBufferSeek(void* opaque, int64_t offset, int whence);
 
 //! An AES-256-CTR encrypted movie file, decrypted while it is read. The counter block of the
-//! 16-byte block n holds the nonce, then n, most significant byte first. The nonce is the IV
-//! text's 8 bytes when the text is 16 hexadecimal digits, else its first (at most) 8 characters
-//! as they stand (how files were stored before each had a random nonce of its own).
+//! 16-byte block n is `cipher::buildCounterBlock`'s: the nonce the IV text gives, then n, most
+//! significant byte first.
 struct AVIODecryptContext {
     AVIODecryptContext() = default;
     ~AVIODecryptContext();
