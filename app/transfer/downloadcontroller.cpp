@@ -215,6 +215,7 @@ void DownloadController::addDownloadTask(unsigned int movieId) {
         login.password = account->sessionUserName.isEmpty() ? url.password(QUrl::FullyDecoded)
                                                              : account->sessionPassword;
         url = url.adjusted(QUrl::RemoveUserInfo);
+        login.server = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
         if (login.user.isEmpty() && login.password.isEmpty()) {
             logins.erase(movieId);
         } else {
@@ -467,11 +468,22 @@ void DownloadController::onSSLError(QList<QSslError> errors) {
 }
 
 void DownloadController::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* auth) {
-    // The item's login answers the first challenge of each request; a second one means the
-    // server refused it, and the credentials prompt takes over.
+    // The item's login answers the first challenge of each request to the account's server (a
+    // segment or a redirect elsewhere never gets it); a second one means the server refused
+    // it, and the credentials prompt takes over.
     const QVariant id = reply->property("movieId");
     const auto found = id.isValid() ? logins.find(id.toUInt()) : logins.end();
-    if (found != logins.end() && !reply->property("loginOffered").toBool()) {
+    const auto sameServer = [](const QUrl& a, const QUrl& b) {
+        const QString scheme = a.scheme().toLower();
+        const int port = scheme == QLatin1String("https") ? 443
+                         : scheme == QLatin1String("http") ? 80
+                                                           : -1;
+        return scheme == b.scheme().toLower() &&
+               a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+               a.port(port) == b.port(port);
+    };
+    if (found != logins.end() && !reply->property("loginOffered").toBool() &&
+        sameServer(reply->url(), found->second.server)) {
         reply->setProperty("loginOffered", true);
         auth->setUser(found->second.user);
         auth->setPassword(found->second.password);

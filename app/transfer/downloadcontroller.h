@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSslError>
 #include <QThreadPool>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -45,10 +46,12 @@ struct PendingSetup {
     QString path;
 };
 
-//! The user name and password a download answers its server's challenge with.
+//! The user name and password a download answers its server's challenge with, and that
+//! server: the scheme, host and port of the account's URL.
 struct DownloadLogin {
     QString user;
     QString password;
+    QUrl server;
 };
 
 //! One running measurement of the "DL_TIMING" lines.

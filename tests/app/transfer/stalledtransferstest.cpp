@@ -159,6 +159,46 @@ TEST_F(StalledTransfersTest, EveryDownloadRouteEndsAfterTheTimeOutWithoutASecret
     }
 }
 
+TEST_F(StalledTransfersTest, TheLoginGoesOnlyToTheAccountsServer) {
+    // The playlist's server asks for the login; its segment lies on another server, which asks
+    // too and never gets it.
+    mirelo::test::HttpsTestServer other([](const mirelo::test::HttpRequest& request) {
+        return challengeThenStall(request);
+    });
+    ASSERT_TRUE(other.listening());
+    const QByteArray playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
+                                other.url("/elsewhere/seg0.ts").toUtf8() + "\n#EXT-X-ENDLIST\n";
+    mirelo::test::HttpsTestServer server([&playlist](const mirelo::test::HttpRequest& request) {
+        mirelo::test::HttpResponse response = challengeThenStall(request);
+        if (response.stall) {
+            response.stall = false;
+            response.contentType = "application/vnd.apple.mpegurl";
+            response.body = playlist;
+        }
+        return response;
+    });
+    ASSERT_TRUE(server.listening());
+    QUrl url(server.url("/media/shot.m3u8"));
+    url.setUserName(kUser);
+    url.setPassword(kPassword);
+    Movie* movie = remoteItem("hls", url.toString());
+    const unsigned int id = movie->id;
+    GetDownloadController()->addDownloadTask(id);
+    ASSERT_TRUE(waitFor(
+        [id] {
+            const Movie* m = GetPlaylistController()->GetMovie(id);
+            return !m->downloading && m->transferState != 1 && m->transferStatusIsError;
+        },
+        20000));
+    EXPECT_EQ("Authentication Error", GetPlaylistController()->GetMovie(id)->transferStatusText);
+    ASSERT_GE(server.requests().size(), 2);
+    EXPECT_TRUE(server.requests().last().headers.contains("authorization"));
+    ASSERT_FALSE(other.requests().isEmpty());
+    for (const auto& request : other.requests()) {
+        EXPECT_FALSE(request.headers.contains("authorization")) << request.path.toStdString();
+    }
+}
+
 TEST_F(StalledTransfersTest, AStalledBucketListingEndsAfterTheTimeOutWithoutASecretInItsLogs) {
     mirelo::test::HttpsTestServer server([](const mirelo::test::HttpRequest&) {
         mirelo::test::HttpResponse response;
