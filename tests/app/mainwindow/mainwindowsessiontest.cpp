@@ -1080,6 +1080,69 @@ TEST_F(SessionWindow, SaveClearAndOpenSessions) {
                            "-", "Clear Recent Sessions"}));
 }
 
+TEST_F(SessionWindow, AFileThatDoesNotOpenIsNeitherKeptNorWrittenOver) {
+    ApplicationState* state = GetApplicationState();
+    const QString home = QDir::homePath();
+    const QString text = home + "/shot notes.txt";
+    const QByteArray notes = "Shot 12: grade warmer.\nShot 14: trim the tail.\n";
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(notes);
+    file.close();
+    QFile(home + "/empty.mvs").open(QIODevice::WriteOnly);
+    QStringList askedCaptions;
+    QStringList answer;
+    KVFileDialog::answerForTests = [&](const QString& caption, const QString&) {
+        askedCaptions << caption;
+        return answer;
+    };
+    addItems(1);
+
+    const struct {
+        QString path;
+        std::string why;
+    } rows[] = {
+        {text, "it is not a session file (illegal value)"},
+        {home + "/empty.mvs", "the file is empty"},
+        {home + "/gone.mvs", "No such file or directory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        boxes->shown.clear();
+        answer = {row.path};
+        window->on_actionOpen_session_triggered();
+        EXPECT_EQ(boxes->shown,
+                  std::vector<std::string>{"Load Session / Could not open the session '" +
+                                           row.path.toStdString() + "': " + row.why});
+        EXPECT_TRUE(state->lastUsedSessionFilePath.empty());
+        EXPECT_EQ(recentMenuTexts(*window), QStringList{"No Files"});
+        EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    }
+
+    // Save asks for a name (here refused) and leaves the text file as it was.
+    askedCaptions.clear();
+    answer = {};
+    window->on_actionSave_Session_triggered();
+    EXPECT_EQ(askedCaptions, QStringList{"Save Session"});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), notes);
+    file.close();
+
+    // The same through the recent list: an entry that no longer loads is not made current.
+    std::string recent = text.toStdString();
+    state->AddRecentSessionFile(recent);
+    window->RebuildRecentSessionFilesMenu();
+    QAction* entry = window->ui->menuRecent_Sessions->actions().value(0);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->data().toString(), text);
+    boxes->shown.clear();
+    entry->trigger();
+    EXPECT_EQ(boxes->shown, std::vector<std::string>{"Load Session / Could not open the session '" +
+                                                     recent + "': " + rows[0].why});
+    EXPECT_TRUE(state->lastUsedSessionFilePath.empty());
+    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+}
+
 TEST_F(SessionWindow, RecentSessionsList) {
     ApplicationState* state = GetApplicationState();
     const QString home = QDir::homePath();
@@ -1113,7 +1176,10 @@ TEST_F(SessionWindow, RecentSessionsList) {
 
     // An existing file loads.
     const QString file = home + "/here.mvs";
-    QFile(file).open(QIODevice::WriteOnly);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("{}");
+    written.close();
     state->SetLastUsedSessionFilePath(file.toStdString());
     QAction* here = nullptr;
     for (QAction* action : window->ui->menuRecent_Sessions->actions()) {
