@@ -133,6 +133,8 @@ ui::Key fromQtKey(int key) {
             return ui::Key::GraveAccent;
         case Qt::Key_Escape:
             return ui::Key::Escape;
+        // The main keyboard's Return and the keypad's Enter are one key to the toolkit.
+        case Qt::Key_Return:
         case Qt::Key_Enter:
             return ui::Key::Enter;
         case Qt::Key_Tab:
