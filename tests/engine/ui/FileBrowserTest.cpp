@@ -310,8 +310,13 @@ TEST_F(FileBrowserTest, ThumbnailsOnlyForRowsOnScreen) {
     EXPECT_TRUE(row->hasThumbnailRequest());
     row->clipEvent(row->getGeometry(), true);
     EXPECT_FALSE(row->hasThumbnailRequest());
-    scroll->setScrollPos(Vector2i(0, 100000));
-    ASSERT_TRUE(until([&] { return row->hasThumbnail(); }, 600, 200));
+    // Rows grow as their thumbnails come, so the view is kept at the bottom meanwhile.
+    ASSERT_TRUE(until(
+        [&] {
+            scroll->setScrollPos(Vector2i(0, 100000));
+            return row->hasThumbnail();
+        },
+        600, 200));
 
     // Thumbnails off: none asked for.
     options.thumbnails = false;
