@@ -61,6 +61,7 @@ public:
     using IWindow::_key;
     using IWindow::_mouseButton;
     using IWindow::_scroll;
+    using IWindow::_text;
 };
 
 //! The system clipboard (not the selection) for the toolkit.
@@ -133,6 +134,8 @@ ui::Key fromQtKey(int key) {
             return ui::Key::GraveAccent;
         case Qt::Key_Escape:
             return ui::Key::Escape;
+        // The main keyboard's Return and the keypad's Enter are one key to the toolkit.
+        case Qt::Key_Return:
         case Qt::Key_Enter:
             return ui::Key::Enter;
         case Qt::Key_Tab:
@@ -367,8 +370,20 @@ void ContainerWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void ContainerWidget::keyPressEvent(QKeyEvent* event) {
-    if (_p->inputEnabled &&
-        _p->window->_key(fromQtKey(event->key()), true, fromQtModifiers(event->modifiers()))) {
+    if (!_p->inputEnabled) {
+        QOpenGLWidget::keyPressEvent(event);
+        return;
+    }
+    const bool accepted =
+        _p->window->_key(fromQtKey(event->key()), true, fromQtModifiers(event->modifiers()));
+    // The typed characters follow their key, so that the toolkit's text fields get them; the
+    // control characters of shortcuts and editing keys are not text.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        _p->window->_text(text.toUtf8().toStdString());
+    }
+    if (accepted) {
         event->accept();
     } else {
         QOpenGLWidget::keyPressEvent(event);

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace mirelo::processtest;
@@ -565,4 +566,25 @@ TEST_F(Process, ReleaseNotesClosedOnceStayReadAfterTheProgramIsKilled) {
         << "the release notes came back";
     EXPECT_EQ(QStringList{window}, windowsBesidesSignIn(second));
     expectSigIntEndsWithMinusOne(second);
+}
+TEST_F(Process, StartUpRegistersTheFileBrowserAndMessageDialogSystemsOnce) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    PlayerProcess player(QStringList{});
+    ASSERT_FALSE(startAndWaitForWindow(player).isEmpty()) << "no window";
+    const QStringList names = {"vl::qtwidget::FileBrowserSystem", "vl::ui::FileBrowserSystem",
+                               "vl::ui::MessageDialogSystem"};
+    auto created = [](const QString& name) { return readEngineLog().count(name + ": Create"); };
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return std::all_of(names.begin(), names.end(),
+                               [&](const QString& name) { return created(name) > 0; });
+        },
+        30000))
+        << readEngineLog().toStdString();
+    for (const QString& name : names) {
+        EXPECT_EQ(1, created(name)) << name.toStdString();
+    }
+    expectSigIntEndsWithMinusOne(player);
 }
