@@ -5,9 +5,10 @@
 #   ./mirelo.sh test --sanitize [ctest args]
 #                                 run every test built with AddressSanitizer, LeakSanitizer and
 #                                 UndefinedBehaviorSanitizer, in build-sanitize/
-#   ./mirelo.sh fuzz [seconds]   build the fuzz targets with clang and libFuzzer in build-fuzz/
-#                                 and run each for the given time (default 60 s); see
-#                                 scripts/fuzz-campaign.sh
+#   ./mirelo.sh fuzz [seconds] [target ...]
+#                                 build the fuzz targets with clang and libFuzzer in build-fuzz/
+#                                 and run each (or those named) for the given time (default
+#                                 60 s); see scripts/fuzz-campaign.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -62,6 +63,7 @@ if [ -n "$sanitize" ]; then
 fi
 if [ "$mode" = fuzz ]; then
   fuzz_seconds=${1:-60}
+  shift || true
   # The whole tree compiled with clang for libFuzzer and the sanitizers (root CMakeLists.txt),
   # at the optimisation the sanitizer runs use; only the fuzz targets and what they link are
   # built.
@@ -75,7 +77,7 @@ cmake -S "$ROOT" -B "$BUILD" -G Ninja -DPython_EXECUTABLE=/usr/bin/python3 "${sa
   ${MIRELO_CMAKE_ARGS:-}
 if [ "$mode" = fuzz ]; then
   cmake --build "$BUILD" -j "$JOBS" --target mirelo_fuzzers
-  exec bash "$ROOT/scripts/fuzz-campaign.sh" "$BUILD" "$fuzz_seconds"
+  exec bash "$ROOT/scripts/fuzz-campaign.sh" "$BUILD" "$fuzz_seconds" "$@"
 fi
 cmake --build "$BUILD" -j "$JOBS"
 
@@ -121,7 +123,7 @@ case "$mode" in
       --timeout 900 "$@"
     ;;
   *)
-    echo "usage: $0 run [file ...] | test [--sanitize] [ctest args] | fuzz [seconds]" >&2
+    echo "usage: $0 run [file ...] | test [--sanitize] [ctest args] | fuzz [seconds] [target ...]" >&2
     exit 2
     ;;
 esac
