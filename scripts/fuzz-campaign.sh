@@ -3,7 +3,8 @@
 # a few at a time, each over its seeds, and prints one line per target: the inputs it ran, the
 # size of its corpus and what it found. A finding's input is copied into the target's seed
 # folder (tests/fuzz/seeds/...), where the plain fuzz tests of `./mirelo.sh test` replay it.
-#   scripts/fuzz-campaign.sh <build folder> [seconds per target]
+#   scripts/fuzz-campaign.sh <build folder> [seconds per target] [target ...]
+# (every target when none is named).
 # MIRELO_FUZZ_JOBS targets run at once (default 4); MIRELO_FUZZ_TIMEOUT seconds on one input
 # count as a hang (default 20). The corpora grown by a campaign stay in <build>/fuzz-campaign
 # for the next one. Exits 1 when anything was found.
@@ -11,6 +12,7 @@ set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "$1" && pwd)"
 SECONDS_EACH=${2:-60}
+shift 2 2>/dev/null || shift $#
 JOBS=${MIRELO_FUZZ_JOBS:-4}
 TIMEOUT=${MIRELO_FUZZ_TIMEOUT:-20}
 WORK="$BUILD/fuzz-campaign"
@@ -81,11 +83,18 @@ run_target() {
   echo "$line"
 }
 
-manifests=("$BUILD"/fuzz-targets/*.txt)
-if [ ! -e "${manifests[0]}" ]; then
-  echo "No fuzz targets in $BUILD (configure it with -DMIRELO_FUZZ=ON)" >&2
-  exit 2
+manifests=()
+if [ $# -eq 0 ]; then
+  manifests=("$BUILD"/fuzz-targets/*.txt)
+else
+  for name in "$@"; do manifests+=("$BUILD/fuzz-targets/$name.txt"); done
 fi
+for manifest in "${manifests[@]}"; do
+  if [ ! -f "$manifest" ]; then
+    echo "No fuzz target $(basename "$manifest" .txt) in $BUILD (configured with -DMIRELO_FUZZ=ON?)" >&2
+    exit 2
+  fi
+done
 echo "Fuzzing ${#manifests[@]} targets for ${SECONDS_EACH} s each, ${JOBS} at a time"
 running=0
 for manifest in "${manifests[@]}"; do
