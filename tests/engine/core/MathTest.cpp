@@ -234,7 +234,7 @@ TEST(MathJSON, RefusesIntegerComponentsOutsideTheirType) {
         ADD_FAILURE() << "read";
     } catch (const json::out_of_range& e) {
         EXPECT_EQ(e.id, 406);
-        EXPECT_NE(std::string(e.what()).find("78000000000000000000"), std::string::npos)
+        EXPECT_NE(std::string(e.what()).find("number 7.8e+19 is outside"), std::string::npos)
             << e.what();
     }
     for (const char* text : {"[[0, 0], [2147483648, 1]]", "[[0, 0], [1, -2147483649]]",
