@@ -155,7 +155,7 @@ private:
     bool _fromStart = true; //!< decoding began at the start of the file: nothing lies earlier
     bool _keySeen = false;  //!< a key frame was decoded since the last seek
     int64_t _seekTarget = 0;
-    int _backoff = 0;                    //!< seeks back since the last seek
+    int _backoff = 0;                     //!< seeks back since the last seek
     static constexpr int maxBackoff = 21; //!< the last goes 2^20 s back
     int _dropped = 0;
 

@@ -130,7 +130,8 @@ TEST_F(ReviewMessages, TimestampsOutsideInt64DropTheMessage) {
     EXPECT_TRUE(movie->flopped);
     EXPECT_EQ(5, review->commandTimeStamp);
     // A mode message with such a timestamp keeps its mode but not the timestamp.
-    receive(R"({"command":"SET_MODE","timestamp":3.7e36,"data":{"mode":"ONLINE","client_id":"c1","user_id":"u-1"}})");
+    receive(
+        R"({"command":"SET_MODE","timestamp":3.7e36,"data":{"mode":"ONLINE","client_id":"c1","user_id":"u-1"}})");
     EXPECT_EQ(5, review->commandTimeStamp);
     EXPECT_EQ("ONLINE", review->GetUser("c1").mode);
 }

@@ -142,8 +142,7 @@ TEST_F(FtpTest, ListingLines) {
         {"01-02-2x  12:30AM  2048 bad.mov", 0, "", 0, 0, 0, 0, 0},
         // A day past its month moves on; numbers past a long and dates no server means give no
         // entry, as a non-digit does.
-        {"-rw-r--r-- 1 o g 10 Apr 31 2019 carry.mov", 1, "carry.mov", 0, 1, 10, 3,
-         utc(2019, 5, 1)},
+        {"-rw-r--r-- 1 o g 10 Apr 31 2019 carry.mov", 1, "carry.mov", 0, 1, 10, 3, utc(2019, 5, 1)},
         {"-rw-r--r-- 1 o g 99999999999999999999 Mar  5  2019 big.mov", 0, "", 0, 0, 0, 0, 0},
         {"-rw-r--r-- 1 o g 10 Mar 99999999999999999999 2019 day.mov", 0, "", 0, 0, 0, 0, 0},
         {"-rw-r--r-- 1 o g 10 Mar 32 2019 day.mov", 0, "", 0, 0, 0, 0, 0},
@@ -153,8 +152,7 @@ TEST_F(FtpTest, ListingLines) {
         {"-rw-r--r-- 1 o g 10 Mar  5 24:00 hour.mov", 0, "", 0, 0, 0, 0, 0},
         {"SUB.DIR;1  1/3  5-MAR-99999999999999 10:15:30  [GROUP,OWNER]", 0, "", 0, 0, 0, 0, 0},
         {"SUB.DIR;1  1/3  40-MAR-2019 10:15:30  [GROUP,OWNER]", 0, "", 0, 0, 0, 0, 0},
-        {"SUB.DIR;1  1/3  5-MAR-2019 9999999999999999:15:30  [GROUP,OWNER]", 0, "", 0, 0, 0, 0,
-         0},
+        {"SUB.DIR;1  1/3  5-MAR-2019 9999999999999999:15:30  [GROUP,OWNER]", 0, "", 0, 0, 0, 0, 0},
         {"13-02-99  12:30AM  2048 month.mov", 0, "", 0, 0, 0, 0, 0},
         {"922337203685477580-02-99  12:30AM  2048 month.mov", 0, "", 0, 0, 0, 0, 0},
         {"01-02-99  13:30PM  2048 hour.mov", 0, "", 0, 0, 0, 0, 0},

@@ -237,9 +237,9 @@ TEST(MathJSON, RefusesIntegerComponentsOutsideTheirType) {
         EXPECT_NE(std::string(e.what()).find("number 7.8e+19 is outside"), std::string::npos)
             << e.what();
     }
-    for (const char* text : {"[[0, 0], [2147483648, 1]]", "[[0, 0], [1, -2147483649]]",
-                             "[[0, 0], [1, 2147483648.0]]", "[[-1e300, 0], [1, 1]]",
-                             "[[0, 0], [1, 18446744073709551615]]"}) {
+    for (const char* text :
+         {"[[0, 0], [2147483648, 1]]", "[[0, 0], [1, -2147483649]]", "[[0, 0], [1, 2147483648.0]]",
+          "[[-1e300, 0], [1, 1]]", "[[0, 0], [1, 18446744073709551615]]"}) {
         expectJSONError<Box2i>(json::parse(text), 406);
     }
     expectJSONError<Range<size_t>>(json::parse("[-1, 2]"), 406);
