@@ -234,7 +234,9 @@ bool Reviziz::CheckAndShowJoinSync() {
 
 void Reviziz::onSetMode(const QJsonObject& message) {
     const QJsonValue stamp = message.value("timestamp");
-    if (stamp.isDouble() && std::floor(stamp.toDouble()) == stamp.toDouble()) {
+    // A whole number outside int64 counts as none.
+    if (stamp.isDouble() && std::floor(stamp.toDouble()) == stamp.toDouble() &&
+        stamp.toDouble() >= -0x1p63 && stamp.toDouble() < 0x1p63) {
         const auto value = static_cast<int64_t>(stamp.toDouble());
         if (-1 != value) {
             commandTimeStamp = value;

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <list>
 #include <map>
 #include <mutex>
@@ -59,6 +60,8 @@ struct Read::Private {
         std::string key;
         io::VideoData data;
         std::shared_future<bool> ready;
+        //! Why the frame could not be read: the request is answered with it.
+        std::exception_ptr error;
     };
     std::list<Finishing> videoFinishing;
     //! Frames decoded on the way back to a target, by their cache key, kept until they are
@@ -356,12 +359,18 @@ void Read::_videoThread() {
                     }
                     ++p.videoSeekCount;
                 }
-                while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&
-                       p.videoReader->process(p.videoCurrentTime)) {
+                Private::Finishing finishing;
+                try {
+                    while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&
+                           p.videoReader->process(p.videoCurrentTime)) {
+                    }
+                } catch (const std::exception&) {
+                    // A frame of a damaged file that no seek reaches: its request gets the
+                    // error, and the reader goes on with the next one.
+                    finishing.error = std::current_exception();
                 }
                 data.time = videoRequest->time;
                 data.layer = 0;
-                Private::Finishing finishing;
                 if (!p.videoReader->isBufferEmpty()) {
                     const auto pending = p.videoReader->popPending();
                     data.image = pending.image;
@@ -387,6 +396,11 @@ void Read::_finishVideo(bool wait) {
     const size_t inFlight = 3;
     while (!finishing.empty()) {
         auto& front = finishing.front();
+        if (front.error) {
+            front.request->promise.set_exception(front.error);
+            finishing.pop_front();
+            continue;
+        }
         if (front.ready.valid()) {
             if (!wait && finishing.size() <= inFlight &&
                 front.ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {

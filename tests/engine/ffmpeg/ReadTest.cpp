@@ -1,4 +1,5 @@
 #include "engine/ffmpeg/Read.h"
+#include "engine/ffmpeg/ReadVideo.h"
 
 #include "engine/core/Context.h"
 #include "engine/core/Error.h"
@@ -583,4 +584,47 @@ TEST(FFmpegRead, ReadsFromMemory) {
 TEST(FFmpegRead, BadOptionValuesThrowFromCreate) {
     EXPECT_THROW(openReader("x.mov", {{"FFmpeg/AudioBufferSize", "2"}}), vl::error::ParseError);
     EXPECT_THROW(openReader("x.mov", {{"FFmpeg/AudioDataType", "12"}}), vl::error::ParseError);
+}
+
+TEST(FFmpegRead, AFrameNoSeekReachesIsUnreadableAndTheReaderGoesOn) {
+    // A damaged MP4 (a fuzzing find) whose frames from its middle on never decode: seeking
+    // back further and further from there found nothing, and the decoder once sought for ever.
+    const auto bytes = readBytes(MIRELO_FUZZ_SEEDS_DIR "/ffmpeg/damaged-seek.mp4");
+    ASSERT_FALSE(bytes.empty());
+    const std::vector<vl::file::MemoryRead> memory = {
+        vl::file::MemoryRead(bytes.data(), bytes.size())};
+    auto read = vl::ffmpeg::Read::create(vl::file::Path("damaged.mp4"), memory,
+                                         {{"FFmpeg/ThreadCount", "1"}}, nullptr, {});
+    const auto info = get(read->getInfo());
+    ASSERT_EQ(1U, info.video.size());
+    const auto start = info.videoTime.start_time();
+    const auto middle =
+        start + RationalTime(std::floor(info.videoTime.duration().value() / 2), start.rate());
+    auto future = read->readVideo(middle);
+    ASSERT_EQ(std::future_status::ready, future.wait_for(std::chrono::seconds(60)));
+    try {
+        future.get();
+        ADD_FAILURE() << "the frame was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string("damaged.mp4: Cannot read frame ") +
+                      std::to_string(static_cast<int64_t>(middle.value())),
+                  e.what());
+    }
+    // The next request is served: the first frame is there.
+    const auto first = get(read->readVideo(start));
+    EXPECT_EQ(start, first.time);
+    EXPECT_TRUE(first.image);
+
+    // The decoder alone, as the fuzz target drives it: the frame throws, a seek to the start
+    // decodes again.
+    vl::ffmpeg::Options options;
+    options.threadCount = 1;
+    vl::ffmpeg::ReadVideo video("damaged.mp4", memory, options);
+    video.start();
+    video.seek(middle);
+    EXPECT_THROW(video.process(middle), std::runtime_error);
+    video.seek(start);
+    while (video.isBufferEmpty() && video.process(start)) {
+    }
+    EXPECT_TRUE(video.popBuffer());
 }
