@@ -7,6 +7,7 @@
 #include "ui_mainwindow.h"
 
 #include <QMenu>
+#include <QTest>
 
 namespace mainwindowoutputchannelstest {
 
@@ -85,6 +86,10 @@ TEST_F(OutputChannels, EachChoiceGivesTheViewerItsChannelViewAndTheMenuTicksIt) 
         }
         if (choice.key == menu) {
             window->menuAction(choice.action)->trigger();
+        } else if (choice.key.key() == Qt::Key_G) {
+            // Typed on the viewer, which has the keyboard after a click on the picture.
+            viewer->requestActivate();
+            QTest::keyClick(viewer, choice.key.key(), choice.key.keyboardModifiers());
         } else {
             press(choice.key);
         }
