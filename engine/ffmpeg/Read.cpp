@@ -369,8 +369,7 @@ void Read::_videoThread() {
                     const auto pending = p.videoReader->popPending();
                     data.image = pending.image;
                     finishing.ready = pending.ready;
-                } else if (!p.videoFailureLogged &&
-                           p.info.videoTime.contains(videoRequest->time)) {
+                } else if (!p.videoFailureLogged && p.info.videoTime.contains(videoRequest->time)) {
                     p.videoFailureLogged = true;
                     if (auto logSystem = _logSystem.lock()) {
                         logSystem->print(

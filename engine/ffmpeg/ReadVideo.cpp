@@ -595,8 +595,8 @@ bool ReadVideo::_cutShort() {
         const int entries = avformat_index_get_entries_count(stream);
         const int64_t size = context->pb ? avio_size(context->pb) : -1;
         if (entries > 0 && size > 0) {
-            const AVIndexEntry* last = avformat_index_get_entry(
-                const_cast<AVStream*>(stream), entries - 1);
+            const AVIndexEntry* last =
+                avformat_index_get_entry(const_cast<AVStream*>(stream), entries - 1);
             _cutShortKnown = last && last->pos + last->size > size ? 1 : 0;
         }
     }

@@ -60,8 +60,7 @@ protected:
     int strokeShown(const QString& shot) {
         settle(300);
         viewer->RenderFrame();
-        const QPoint origin =
-            viewer->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+        const QPoint origin = viewer->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
         return redIn(screenshot(shot), QRect(origin + from, origin + to));
     }
 
@@ -78,7 +77,8 @@ protected:
     void switchTo(unsigned int item, int frame) {
         GetPlaylistController()->ChangeToMovie(item);
         ASSERT_TRUE(waitFor([item, frame] {
-            return item == GetMediaController()->currentMovieId && GetMediaController()->HasMedia() &&
+            return item == GetMediaController()->currentMovieId &&
+                   GetMediaController()->HasMedia() &&
                    frame == GetMediaController()->GetCurrentFrame();
         }));
     }

@@ -25,8 +25,7 @@ protected:
     //! The screen's colour at a point of the picture (normalised image coordinates).
     QColor at(const QImage& shot, float x, float y) {
         GetViewController()->UnNormaliseOnMovie(x, y);
-        const QPoint origin =
-            viewer->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+        const QPoint origin = viewer->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
         return shot.pixelColor(origin + QPoint(static_cast<int>(x), static_cast<int>(y)));
     }
     Quarters shown(const QString& name) {
@@ -67,15 +66,15 @@ TEST_F(OutputChannels, EachChoiceGivesTheViewerItsChannelViewAndTheMenuTicksIt) 
     const QKeyCombination menu{};
     const Choice choices[] = {
         {"actionRedChannel", QKeyCombination(Qt::SHIFT, Qt::Key_R), {white, black, black, white}},
-        {"actionGreenChannel", QKeyCombination(Qt::SHIFT, Qt::Key_G),
-         {black, white, black, white}},
+        {"actionGreenChannel", QKeyCombination(Qt::SHIFT, Qt::Key_G), {black, white, black, white}},
         {"actionBlueChannel", menu, {black, black, white, white}},
         {"actionAlphaChannel", menu, {white, white, white, white}},
-        {"actionInvertChannel", menu,
+        {"actionInvertChannel",
+         menu,
          {QColor(0, 255, 255), QColor(255, 0, 255), QColor(255, 255, 0), black}},
     };
-    const char* const all[] = {"actionRedChannel",   "actionGreenChannel",
-                               "actionBlueChannel",  "actionAlphaChannel",
+    const char* const all[] = {"actionRedChannel",    "actionGreenChannel",
+                               "actionBlueChannel",   "actionAlphaChannel",
                                "actionInvertChannel", "actionGreyscaleChannel"};
     for (const Choice& choice : choices) {
         SCOPED_TRACE(choice.action);

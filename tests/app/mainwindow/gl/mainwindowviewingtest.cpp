@@ -27,8 +27,7 @@ class Viewing : public MovieLoadedWindow {
 protected:
     //! The screen's colour at a point of the viewer (its own logical pixels).
     QColor onViewer(const QImage& shot, QPointF point) {
-        const QPoint origin =
-            viewer->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+        const QPoint origin = viewer->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
         return shot.pixelColor(origin + point.toPoint());
     }
     //! A point of the picture (normalised image coordinates) on the viewer.
@@ -118,7 +117,9 @@ TEST_F(Viewing, TheCompareWindowClosesWithEscapeItsButtonAndClose) {
         button->click();
         return waitFor([compare] { return compare->isVisible(); }, 5000);
     };
-    const auto closed = [compare] { return waitFor([compare] { return !compare->isVisible(); }, 5000); };
+    const auto closed = [compare] {
+        return waitFor([compare] { return !compare->isVisible(); }, 5000);
+    };
 
     ASSERT_TRUE(open());
     // A new user's compare mode is Wipe, and the window shows it.
