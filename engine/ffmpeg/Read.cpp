@@ -52,6 +52,9 @@ struct Read::Private {
     std::thread videoThread;
     std::atomic<bool> videoRunning = false;
     std::atomic<size_t> videoSeekCount = 0;
+    //! A frame of the video's range gave no picture (the file ends early, or its data cannot be
+    //! decoded): logged for the first such frame only.
+    bool videoFailureLogged = false;
 
     //! Requests whose image is still being filled on the decoder's copy thread: answered in
     //! order as their pixels arrive, so decoding goes on for the requests queued behind them.
@@ -375,6 +378,21 @@ void Read::_videoThread() {
                     const auto pending = p.videoReader->popPending();
                     data.image = pending.image;
                     finishing.ready = pending.ready;
+                } else if (!p.videoFailureLogged && p.info.videoTime.contains(videoRequest->time)) {
+                    p.videoFailureLogged = true;
+                    if (auto logSystem = _logSystem.lock()) {
+                        logSystem->print(
+                            string::Format("vl::io::ffmpeg::Read ({0}: {1})")
+                                .arg(std::string(__FILE__))
+                                .arg(__LINE__),
+                            string::Format("{0}: Cannot decode frame {1}")
+                                .arg(_path.get())
+                                .arg(static_cast<int64_t>(
+                                    (videoRequest->time - p.info.videoTime.start_time())
+                                        .rescaled_to(frameRate)
+                                        .value())),
+                            log::Type::Error);
+                    }
                 }
                 finishing.request = videoRequest;
                 finishing.key = key;

@@ -594,11 +594,28 @@ bool ReadVideo::_finish(int64_t target) {
         av_frame_unref(_prev);
         return true;
     }
-    if (_last.image && _lastIndex <= target) {
+    // A file cut short is no stream that ends early: its missing frames give no picture.
+    if (_last.image && _lastIndex <= target && !_cutShort()) {
         _buffer.push_back(_last);
         return true;
     }
     return false;
+}
+
+bool ReadVideo::_cutShort() {
+    if (-1 == _cutShortKnown) {
+        _cutShortKnown = 0;
+        AVFormatContext* context = _stream.input->context;
+        const AVStream* stream = context->streams[_stream.index];
+        const int entries = avformat_index_get_entries_count(stream);
+        const int64_t size = context->pb ? avio_size(context->pb) : -1;
+        if (entries > 0 && size > 0) {
+            const AVIndexEntry* last =
+                avformat_index_get_entry(const_cast<AVStream*>(stream), entries - 1);
+            _cutShortKnown = last && last->pos + last->size > size ? 1 : 0;
+        }
+    }
+    return 1 == _cutShortKnown;
 }
 
 int ReadVideo::_place(int64_t target, AVFrame* frame, int64_t index) {

@@ -103,6 +103,9 @@ private:
     void _output(AVFrame*, int64_t index);
     void _skipped(AVFrame*, int64_t index, int64_t nextIndex, int64_t target);
     bool _finish(int64_t target);
+    //! The file ends before the stream's last indexed frame: the frames the index places after
+    //! the end are not there.
+    bool _cutShort();
     int _decode(int64_t target);
     Pending _convert(AVFrame*);
     bool _copy(const AVFrame*, const std::shared_ptr<image::Image>&);
@@ -151,6 +154,7 @@ private:
     bool _hasNext = false;
     Pending _last; //!< the last image handed out, held for later times
     int64_t _lastIndex = 0;
+    int _cutShortKnown = -1; //!< `_cutShort()` once found out: 0 or 1, -1 before
     int64_t _lastFrameIndex = -1;
     bool _fromStart = true; //!< decoding began at the start of the file: nothing lies earlier
     bool _keySeen = false;  //!< a key frame was decoded since the last seek

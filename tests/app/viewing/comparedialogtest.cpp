@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -211,13 +212,31 @@ TEST_F(Compare, EnableSwitches360OffAndSendsTheOtherBFirst) {
     EXPECT_EQ("compareActive false", sent().back());
 }
 
-TEST_F(Compare, EscapeDoesNotCloseTheDialog) {
+TEST_F(Compare, EscapeAndTheCloseButtonCloseTheDialog) {
     open();
     dialog->show();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(dialog.get(), &press);
     QApplication::processEvents();
-    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isVisible());
+    dialog->show();
+    auto* buttons = child<QDialogButtonBox>("buttonBox_close");
+    ASSERT_TRUE(buttons);
+    buttons->button(QDialogButtonBox::Close)->click();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(Compare, TheModeListShowsTheEnginesModeFromTheStart) {
+    item("a", true);
+    CompareController* compare = GetCompareController();
+    vl::timeline::CompareOptions options = compare->compareOptions->get();
+    options.mode = CompareMode::A;
+    compare->SetCompareOptions(false, false, options);
+    open();
+    EXPECT_EQ(-1, child<QComboBox>("comboBox_mode")->currentIndex()) << "A has no entry";
+    options.mode = CompareMode::Horizontal;
+    compare->SetCompareOptions(false, false, options);
+    EXPECT_EQ("Side by Side", child<QComboBox>("comboBox_mode")->currentText());
 }
 
 TEST_F(Compare, ASessionRequestDownloadsOnlyAWebAddress) {

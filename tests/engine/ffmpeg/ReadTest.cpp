@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <future>
 
 using namespace mirelo::test;
@@ -627,4 +628,49 @@ TEST(FFmpegRead, AFrameNoSeekReachesIsUnreadableAndTheReaderGoesOn) {
     while (video.isBufferEmpty() && video.process(start)) {
     }
     EXPECT_TRUE(video.popBuffer());
+}
+
+TEST(FFmpegRead, AFileCutShortGivesNoPictureForTheFramesItLacksAndLogsTheFirst) {
+    auto context = vl::system::Context::create();
+    auto log = vl::log::System::create(context);
+    TempDir dir;
+    // Every frame decodes on its own, and the index comes before the frames.
+    const std::string whole = (dir / "whole.mov").string();
+    ASSERT_TRUE(
+        makeMedia(greyFrames(64, 48, 48) + " -c:v mjpeg -q:v 2 -movflags +faststart " + whole));
+    std::vector<uint8_t> bytes = readBytes(whole);
+    const std::string cut = (dir / "cut.mov").string();
+    {
+        std::ofstream out(cut, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    auto read = vl::ffmpeg::Read::create(vl::file::Path(cut), {}, nullptr, log);
+    const auto info = get(read->getInfo());
+    ASSERT_EQ(48, static_cast<int>(info.videoTime.duration().value())) << "opens at full length";
+    // The JPEG frames hold full-range luma.
+    const std::vector<int> frames = readAll(read, info, true);
+    // The frames that are there decode as themselves; after them nothing stands in for the
+    // missing ones (a stream that only ends early keeps its last frame instead).
+    int present = 0;
+    while (present < 48 && frames[present] == present) {
+        ++present;
+    }
+    ASSERT_GT(present, 5) << ::testing::PrintToString(frames);
+    ASSERT_LT(present, 40);
+    for (int i : {present, present + 1, 47}) {
+        EXPECT_FALSE(get(read->readVideo(RationalTime(i, 24))).image) << i;
+    }
+    log->tick();
+    std::vector<std::string> errors;
+    for (const auto& item : log->observeLog()->get()) {
+        if (vl::log::Type::Error == item.type &&
+            item.message.find("Cannot decode frame") != std::string::npos) {
+            errors.push_back(item.message);
+        }
+    }
+    ASSERT_EQ(1U, errors.size()) << "the first failing frame only";
+    EXPECT_NE(std::string::npos,
+              errors[0].find(cut + ": Cannot decode frame " + std::to_string(present)))
+        << errors[0];
 }
