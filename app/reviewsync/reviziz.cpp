@@ -54,19 +54,19 @@ void Reviziz::ConnectToServer(VexaConnectSession& session, bool joinSync) {
 
     Mirelo* mirelo = MireloInstance();
     QString userId;
-    if (!mirelo->sessionToken.empty()) {
+    if (!mirelo->authToken.empty()) {
         userId = mirelo->userId;
     } else {
         userId = "guest_" + QString::fromStdString(GetApplicationState()->mireloShareURLUser);
     }
     std::string url = connectSession.protocol + "://" + connectSession.serverAddress +
-                      "?sys=" + queryValue(mirelo->clusterName) +
+                      "?sys=" + queryValue(mirelo->syncCluster) +
                       "&system_domain_id=" + queryValue(mirelo->systemDomainId) +
                       "&user_id=" + queryValue(userId);
     // The token travels in the handshake, never in the URL, and only over an encrypted socket.
     std::string token;
     if ("wss" == connectSession.protocol) {
-        token = !mirelo->sessionToken.empty() ? mirelo->sessionToken : mirelo->shareToken;
+        token = !mirelo->authToken.empty() ? mirelo->authToken : mirelo->shareAuthToken;
     }
     GetVexaController()->SessionConnectToServer(url, token,
                                                 VexaController::SocketClient::ReviewSync);

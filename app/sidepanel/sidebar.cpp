@@ -326,8 +326,8 @@ void Sidebar::UpdateVisibleTabs() {
         }
     } else {
         tabs->setTabVisible(PlaylistView, true);
-        tabs->setTabVisible(SharesView, mirelo->signedIn);
-        tabs->setTabVisible(AssetsView, mirelo->signedIn);
+        tabs->setTabVisible(SharesView, mirelo->LoggedIn());
+        tabs->setTabVisible(AssetsView, mirelo->LoggedIn());
     }
     tabs->setTabVisible(InspectorView, true);
     tabs->setTabVisible(AudioView, true);
@@ -374,7 +374,7 @@ void Sidebar::UpdateUserInterface() {
 
 void Sidebar::UpdateUserInterfaceMirelo() {
     Mirelo* mirelo = MireloInstance();
-    if (mirelo->signedIn || !mirelo->shareToken.empty()) {
+    if (mirelo->LoggedIn() || !mirelo->shareAuthToken.empty()) {
         SetMireloBrowserVisible(true);
     }
     ui->mireloBrowserWidget->UpdateUserInterface();
