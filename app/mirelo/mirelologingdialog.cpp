@@ -70,14 +70,17 @@ int MireloLogingDialog::showAndUpdate(bool autoLogin) {
     ui->lineEditUsername->setVisible(password);
     ui->label_Username->setVisible(password);
     ui->comboBox->setCurrentIndex(state->mireloLoginStyle);
-    if (inModalLoop) {
+    if (isVisible()) {
+        raise();
         return 0;
     }
+    // Application-modal, without a loop of its own: the callers (timers at start-up, reply
+    // handlers, the sign-out) go on at once, and the replies end it by closing it.
     setWindowModality(Qt::ApplicationModal);
-    inModalLoop = true;
-    const int result = exec();
-    inModalLoop = false;
-    return result;
+    show();
+    raise();
+    activateWindow();
+    return 0;
 }
 
 void MireloLogingDialog::ShowStatusMessage(const QString& text, const QColor& colour) {

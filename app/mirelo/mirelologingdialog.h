@@ -24,9 +24,9 @@ public:
     explicit MireloLogingDialog(QWidget* parent = nullptr);
     ~MireloLogingDialog() override;
 
-    //! Fills the fields from the settings and runs the window application-modal; while it is
-    //! already running, only refreshes it. `autoLogin`: the next show signs in by itself when
-    //! the user name, the password and the base address are all stored.
+    //! Fills the fields from the settings and shows the window application-modal; while it is
+    //! shown, only refreshes it. Returns at once (0). `autoLogin`: the next show signs in by
+    //! itself when the user name, the password and the base address are all stored.
     int showAndUpdate(bool autoLogin = false);
     //! A coloured line in the status label; the window is raised.
     void ShowStatusMessage(const QString& text, const QColor& colour);
@@ -57,5 +57,4 @@ private:
     Ui::MireloLogingDialog* ui = nullptr;
     bool autoLoginOnShow = false;
     bool closingForShare = false;
-    bool inModalLoop = false;
 };

@@ -80,6 +80,7 @@ TEST_F(MireloWindow, SignInRepliesReachTheSignInWindow) {
                    login->done(0);
                });
     client->tryAutoLogin();
+    ASSERT_TRUE(waitFor([&] { return !login->isVisible(); }));
     EXPECT_EQ("Invalid e-mail or password", refusal);
     EXPECT_EQ("Mirelo login timed out", timedOut);
     EXPECT_TRUE(client->browserLoginId.isEmpty());

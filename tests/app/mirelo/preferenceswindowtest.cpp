@@ -197,6 +197,7 @@ TEST_F(PreferencesWindow, SavingWithTheSignInOpenRefreshesIt) {
                     login->done(0);
                 });
     login->showAndUpdate(false);
+    ASSERT_TRUE(waitFor([&] { return !login->isVisible(); }));
     EXPECT_EQ("bob@example.com", state->mireloUsername);
     EXPECT_EQ("bob@example.com", shownUser);
 }
@@ -214,7 +215,7 @@ TEST_F(PreferencesWindow, AnotherServiceAddressSignsOutBeforeItIsUsed) {
     int shown = 0;
     steps->dismissWhenShown(window->mireloLogingDialog, &shown);
     save();
-    EXPECT_EQ(1, shown);
+    EXPECT_TRUE(waitFor([&] { return 1 == shown; }, 5000));
     EXPECT_EQ(fake.baseUrl().toStdString(), state->mireloBaseUrl);
     EXPECT_TRUE(client->authToken.empty());
     // What would have renewed the old token now sends nothing.

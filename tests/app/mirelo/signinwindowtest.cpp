@@ -80,6 +80,10 @@ protected:
         return login->findChild<T*>(name);
     }
     QString status() { return field<QLabel>("label_Message")->text(); }
+    //! Until the sign-in window is gone again (its steps have run).
+    void untilClosed() {
+        EXPECT_TRUE(waitFor([&] { return !login->isVisible(); }));
+    }
     //! The requests' bodies at the fake, for one "METHOD PATH".
     QStringList bodies(const QString& route) {
         QStringList out;
@@ -141,6 +145,7 @@ TEST_F(SignInWindow, TheBaseAddressIsStoredCleanAndTheRowsFollowTheMethod) {
                         login->done(0);
                     });
         login->showAndUpdate(false);
+        untilClosed();
         EXPECT_TRUE(hidden) << c.typed.toStdString();
         EXPECT_EQ(c.stored, state->mireloBaseUrl) << c.typed.toStdString();
         if (c.refused) {
@@ -185,6 +190,7 @@ TEST_F(SignInWindow, SwitchingTheMethodReloadsTheStoredValues) {
                 });
     steps->dismissWhenShown(login->busyDialog);
     login->showAndUpdate(false);
+    untilClosed();
     EXPECT_EQ(1, state->mireloLoginStyle);
     EXPECT_EQ("ann@example.com", user);
     EXPECT_EQ("http://127.0.0.1:9", base);
@@ -209,6 +215,7 @@ TEST_F(SignInWindow, AnArmedShowSignsInOnlyWithAllThreeValues) {
         state->mireloBaseUrl = c.base;
         steps->dismissWhenShown(login);
         login->showAndUpdate(true);
+        untilClosed();
         waitFor([] { return false; }, 200);
     }
     EXPECT_TRUE(fake->requests("POST").isEmpty());
@@ -217,7 +224,7 @@ TEST_F(SignInWindow, AnArmedShowSignsInOnlyWithAllThreeValues) {
     client->SetLoginPassword("pw");
     state->mireloBaseUrl = url;
     client->tryAutoLogin();
-    EXPECT_FALSE(login->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !client->authToken.empty() && !login->isVisible(); }));
     EXPECT_EQ("TOKEN-ANN", client->authToken);
     EXPECT_EQ(1, fake->requests("POST").size());
 }
@@ -260,6 +267,7 @@ TEST_F(SignInWindow, APasswordSignInWithTwoDomainsEndsInTheChosenOne) {
                                       Qt::LeftButton);
                 });
     login->showAndUpdate(false);
+    untilClosed();
     ASSERT_TRUE(waitFor([&] { return !client->authToken.empty(); }));
     EXPECT_EQ("Connecting to Mirelo", busyText);
     EXPECT_EQ((QStringList{"Alpha", "Beta"}), names);
@@ -312,6 +320,7 @@ TEST_F(SignInWindow, AWebSignInEndsWhenTheBrowserHasBeenToThePage) {
     steps->when([&] { return !browser.opened.isEmpty(); },
                 [&] { network.get(QNetworkRequest(browser.opened[0])); });
     login->showAndUpdate(false);
+    untilClosed();
     EXPECT_EQ("Please login to mirelo via the web browser", shownStatus);
     EXPECT_EQ("TOKEN-ANN", client->authToken);
     EXPECT_EQ(1, fake->requests("GET /authenticate/").size());
@@ -330,6 +339,7 @@ TEST_F(SignInWindow, ClosingAsksToQuitOnlyWhileNothingIsUnderWay) {
                     login->done(0);
                 });
     login->showAndUpdate(false);
+    untilClosed();
     EXPECT_TRUE(stayed);
     EXPECT_EQ(QStringList{"Mirelo Player | A connection to an mirelo domain is required for "
                           "Mirelo Player to run. Are you sure you want to quit?"},
@@ -348,6 +358,7 @@ TEST_F(SignInWindow, ClosingAsksToQuitOnlyWhileNothingIsUnderWay) {
                         login->done(0);
                     });
         login->showAndUpdate(false);
+        untilClosed();
         EXPECT_TRUE(closed) << condition;
         EXPECT_TRUE(boxes.isEmpty()) << condition;
     }
@@ -369,6 +380,7 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
                         login->done(0);
                     });
         login->showAndUpdate(false);
+        untilClosed();
         EXPECT_EQ("Open Mirelo Share", heading);
         EXPECT_TRUE(client->standInCalls.empty());
         EXPECT_EQ("Guest", state->mireloShareURLUser);
@@ -382,6 +394,7 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
                     QTest::mouseClick(field<QPushButton>("pushButton_OpenShare"), Qt::LeftButton);
                 });
     login->showAndUpdate(false);
+    untilClosed();
     EXPECT_FALSE(login->isVisible());
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(client->identityConfirmationRequired);
@@ -438,7 +451,7 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
     steps->dismissWhenShown(login, &shown);
     login->openShareLinkForPassword("https://h/s", "H", "assets", "A1");
     EXPECT_EQ("LogOut", client->sessionCalls.front());
-    EXPECT_EQ(1, shown);
+    EXPECT_TRUE(waitFor([&] { return 1 == shown; }, 5000));
 }
 
 TEST_F(SignInWindow, LeavingTheDomainChoiceBringsTheSignInBack) {
@@ -478,6 +491,7 @@ TEST_F(SignInWindow, Screenshot) {
                     login->done(0);
                 });
     login->showAndUpdate(false);
+    untilClosed();
     ASSERT_FALSE(shot.isNull());
     EXPECT_EQ(QSize(515, 474), login->size());
 }
