@@ -36,7 +36,8 @@ protected:
 };
 
 //! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
-//! held for the characters that need it), through XTest. "^a" is Control+A.
+//! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"
+//! Return, "\v" the Down arrow.
 bool typeKeys(const QString& windowId, const QString& text) {
     static const char* script = R"(
 import ctypes, sys
@@ -63,11 +64,11 @@ while i < len(text):
     if text[i] == "^":
         held.append(control)
         i += 1
-    sym = ord(text[i])
+    sym = {"\t": 0xff09, "\n": 0xff0d, "\v": 0xff54}.get(text[i], ord(text[i]))
     code = x11.XKeysymToKeycode(display, sym)
     if not code:
         sys.exit(2)
-    if x11.XKeycodeToKeysym(display, code, 0) != sym:
+    if sym < 0xff00 and x11.XKeycodeToKeysym(display, code, 0) != sym:
         held.append(shift)
     for h in held:
         key(h, 1)
@@ -81,6 +82,32 @@ while i < len(text):
     python.start("python3", {"-c", script, windowId, text});
     return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
            0 == python.exitCode();
+}
+
+//! The world of the local service: one account for the web sign-in, one with two domains.
+QJsonObject assetServiceWorld() {
+    QJsonArray page;
+    page.append(QJsonObject{
+        {"id", "S-NSG"}, {"name", "Gateway"}, {"method", "FILE"}, {"purpose", "FILES"}});
+    QJsonArray pages;
+    pages.append(page);
+    QJsonObject ann{
+        {"email", "ann@example.com"}, {"password", "pw"},     {"id", "U-ann"},
+        {"app_id", "APP-1"},          {"token", "TOKEN-ANN"}, {"system_domain_id", "D-1"}};
+    QJsonObject two{
+        {"email", "two@example.com"}, {"password", " pw"},    {"id", "U-two"},
+        {"app_id", "APP-2"},          {"token", "TOKEN-TWO"}, {"system_domain_id", "D-A"}};
+    QJsonArray domains;
+    domains.append(QJsonObject{
+        {"system_domain_id", "D-A"}, {"system_domain_name", "Alpha"}, {"token", "TEMP-A"}});
+    domains.append(QJsonObject{
+        {"system_domain_id", "D-B"}, {"system_domain_name", "Beta"}, {"token", "TEMP-B"}});
+    two.insert("domains", domains);
+    QJsonObject world;
+    world.insert("accounts", QJsonArray{ann, two});
+    world.insert("webAccount", "ann@example.com");
+    world.insert("storagePages", pages);
+    return world;
 }
 
 //! The strict local asset service, started for one case.
@@ -191,20 +218,7 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
             MIRELO_SKIP_MISSING() << tool << " missing";
         }
     }
-    QJsonArray page;
-    page.append(QJsonObject{
-        {"id", "S-NSG"}, {"name", "Gateway"}, {"method", "FILE"}, {"purpose", "FILES"}});
-    QJsonArray pages;
-    pages.append(page);
-    QJsonObject world;
-    world.insert("accounts", QJsonArray{QJsonObject{{"email", "ann@example.com"},
-                                                    {"password", "pw"},
-                                                    {"id", "U-ann"},
-                                                    {"app_id", "APP-1"},
-                                                    {"token", "TOKEN-ANN"},
-                                                    {"system_domain_id", "D-1"}}});
-    world.insert("storagePages", pages);
-    LocalAssetService service(world);
+    LocalAssetService service(assetServiceWorld());
     ASSERT_NE(0, service.port);
     // The user's web browser: it opens the sign-in page, where the user signs in.
     const QString browser = service.dir.filePath("browser.sh");
@@ -266,5 +280,93 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
     QThread::msleep(1000);
     PlayerProcess::screenshot(player.mainWindowId(),
                               assetServiceShot("asset_service_signed_in.png"));
+    EXPECT_EQ(QProcess::Running, player.process().state());
+}
+
+TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
+    for (const char* tool : {"xwininfo", "xprop", "import"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    LocalAssetService service(assetServiceWorld());
+    ASSERT_NE(0, service.port);
+    PlayerProcess player({});
+    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
+        << "no main window";
+    QString login;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            login = player.windowWithTitle("Mirelo");
+            return !login.isEmpty();
+        },
+        60000))
+        << "the sign-in window did not come up";
+    QThread::msleep(500);
+
+    // "Login Via:" becomes "Username and Password" (from "Base URL:", Tab, the Down arrow): the
+    // user-name and password rows show. Then the address, the user and a password that starts
+    // with a blank, and "Login".
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
+    ASSERT_TRUE(typeKeys(login, "\t\v"));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 221)));
+    ASSERT_TRUE(typeKeys(login, QString("^ahttp://127.0.0.1:%1").arg(service.port)));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
+    ASSERT_TRUE(typeKeys(login, "^atwo@example.com"));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));
+    ASSERT_TRUE(typeKeys(login, "^a pw"));
+    QThread::msleep(300);
+    PlayerProcess::screenshot(login, assetServiceShot("asset_service_sign_in_password.png"));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 345)));
+
+    // Two domains: "Select Domain"; the second is chosen and signed in to.
+    QString domains;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            domains = player.windowWithTitle("Select Domain");
+            return !domains.isEmpty();
+        },
+        30000))
+        << service.requests().join("\n").toStdString();
+    EXPECT_TRUE(player.windowWithTitle("Mirelo").isEmpty());
+    // The release notes a new user meets (modal, under the modal sign-in until now) hold the
+    // domain choice, which is not modal: read and closed first.
+    const QString notes = player.windowWithTitle("What's New");
+    if (!notes.isEmpty()) {
+        ASSERT_TRUE(PlayerProcess::pressKey(notes, "Escape"));
+        EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000));
+    }
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(domains, QPoint(200, 122)));
+    ASSERT_TRUE(typeKeys(domains, "\v\n"));
+    QThread::msleep(300);
+    PlayerProcess::screenshot(domains, assetServiceShot("asset_service_domain_choice.png"));
+    ASSERT_TRUE(PlayerProcess::click(domains, QPoint(349, 171)));
+    ASSERT_TRUE(waitFor(
+        [&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); }, 30000))
+        << service.requests().join("\n").toStdString();
+    EXPECT_TRUE(player.windowWithTitle("Select Domain").isEmpty());
+    const QStringList requests = service.requests();
+    EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
+    EXPECT_EQ(1, requests.filter("POST /API/auth/v1/auth/simple/login/").size());
+    ASSERT_EQ(1, requests.filter("POST /API/auth/v1/auth/multidomain/login/").size());
+    // The password as typed, blank and all; the second domain with its own token.
+    QFile file(service.transcript);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        const QString path = entry.value("path").toString();
+        const QJsonObject body =
+            QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
+        if ("/API/auth/v1/auth/simple/login/" == path) {
+            EXPECT_EQ(" pw", body.value("password").toString());
+            EXPECT_EQ(200, entry.value("status").toInt());
+        } else if ("/API/auth/v1/auth/multidomain/login/" == path) {
+            EXPECT_EQ("D-B", body.value("system_domain_id").toString());
+            EXPECT_EQ("TEMP-B",
+                      entry.value("headers").toObject().value("Temp-Auth-Token").toString());
+        }
+    }
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
