@@ -433,7 +433,18 @@ bool DisplayStore::AddNote(DisplayStoreEntryNote* note) {
             delete note;
             return false;
         }
-        notes.insert(parent + 1, note);
+        // A reply is made now, as a note is, unless it came with its time; it goes after the
+        // replies already under its comment (and theirs), so they stay oldest first.
+        if (note->creationTime.isNull()) {
+            note->creationTime = QDateTime::currentDateTimeUtc();
+        }
+        std::set<QString> thread{note->parentId};
+        auto position = parent + 1;
+        while (position != notes.end() && thread.count((*position)->parentId)) {
+            thread.insert((*position)->mireloSegmentId);
+            ++position;
+        }
+        notes.insert(position, note);
         return true;
     }
     auto position = std::upper_bound(

@@ -4,11 +4,11 @@
 #include "app/annotations/displaystoreentry.h"
 
 #include "app/core/stringutilities.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
 
-#include <QDebug>
 #include <QJsonArray>
 
 #include <algorithm>
@@ -68,9 +68,9 @@ bool DisplayStoreEntryBase::readMireloRecordCommon(QJsonObject& record, int movi
     getMireloProxyMediaWidthHeight(static_cast<unsigned int>(movie), mireloWidth, mireloHeight);
     if (mireloVersion <= 1 && (mireloWidth <= 0 || mireloHeight <= 0)) {
         // Pixels of an unknown size cannot be placed on the image.
-        qWarning().noquote() << QString("A version-1 drawing record on item %1 was skipped: the "
-                                        "item has no size to read its points against")
-                                    .arg(movie);
+        MainWindow::vlrLogMessage(QString("A version-1 drawing record on item %1 was skipped: "
+                                          "the item has no size to read its points against")
+                                      .arg(movie));
         return false;
     }
     id = GetVexa()->GetNewCommandId();

@@ -90,9 +90,19 @@ void DisplayStore::addMireloReplies(QString& parentSegmentId, int frame,
                                     std::vector<DisplayStoreEntryNote*>& candidates,
                                     std::vector<DisplayStoreEntryNote*>& out,
                                     std::set<QString>& walked) {
+    // The replies of one comment are listed oldest first, whatever order they came in.
+    std::vector<DisplayStoreEntryNote*> replies;
     for (DisplayStoreEntryNote* note : candidates) {
-        if (note->parentId != parentSegmentId || note->mireloSegmentId.isEmpty() ||
-            std::find(out.begin(), out.end(), note) != out.end()) {
+        if (note->parentId == parentSegmentId && !note->mireloSegmentId.isEmpty()) {
+            replies.push_back(note);
+        }
+    }
+    std::stable_sort(replies.begin(), replies.end(),
+                     [](DisplayStoreEntryNote* a, DisplayStoreEntryNote* b) {
+                         return a->creationTime < b->creationTime;
+                     });
+    for (DisplayStoreEntryNote* note : replies) {
+        if (std::find(out.begin(), out.end(), note) != out.end()) {
             continue;
         }
         note->frameNumber = frame;

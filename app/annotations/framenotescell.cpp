@@ -4,6 +4,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/noteswindow.h"
 #include "app/core/applicationstate.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
@@ -15,7 +16,6 @@
 
 #include "ui_framenotescell.h"
 
-#include <QDebug>
 #include <QMouseEvent>
 
 #include <memory>
@@ -197,7 +197,7 @@ void FrameNotesCell::setEnableForActiveMovie(DisplayStoreEntryNote* n) {
     const bool temporary = IsLocalAssetId(item.assetId.toStdString());
     const bool ownComment = n->authorUserId == mirelo->userId;
     const bool canEdit =
-        temporary ? mayWrite : mayWrite && !mirelo->sessionToken.empty() && ownComment;
+        temporary ? mayWrite : mayWrite && !mirelo->authToken.empty() && ownComment;
     ui->frameNumber->setEnabled(canEdit);
     ui->pushButton_reply->setVisible(mayWrite);
     ui->pushButton_editNote->setVisible(canEdit);
@@ -454,9 +454,9 @@ void FrameNotesCell::deleteNote() {
                     dropCopies();
                     return;
                 }
-                qWarning().noquote() << QString("The comment could not be deleted on the asset "
-                                                "service (%1); it is kept.")
-                                            .arg(error);
+                MainWindow::vlrLogMessage(QString("The comment could not be deleted on the asset "
+                                                  "service (%1); it is kept.")
+                                              .arg(error));
                 DisplayStore* back = GetDisplayStore();
                 back->Lock();
                 back->AddNote(new DisplayStoreEntryNote(*keptNote));

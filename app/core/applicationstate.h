@@ -212,6 +212,9 @@ public:
 
     // Persistence.
     void SavePreferences();
+    //! Writes the one preference of that key into the user's store now, leaving the others
+    //! there as they are (the next full save writes them all); nothing for an unknown key.
+    void SavePreferenceNow(const QString& key);
     void ReadPreferences(QSettings* store, bool global);
     void LoadUserPreferences();
     bool LoadGlobalPreferences();

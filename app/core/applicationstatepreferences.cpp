@@ -360,7 +360,8 @@ void ApplicationState::ReadPreferences(QSettings* store, bool global) {
     postNumGhostFrames = std::clamp(postNumGhostFrames, 0, MaxGhostFrames);
 
     if (hooks.compareMode && hooks.compareApplyAColourToB && hooks.setCompareOptions) {
-        const int mode = store->value("compareMode", hooks.compareMode()).toInt();
+        // -1 when no mode is stored yet: the compare controller's mode for a new user.
+        const int mode = store->value("compareMode", -1).toInt();
         const bool apply =
             store->value("compareApplyAColourToB", hooks.compareApplyAColourToB()).toBool();
         hooks.setCompareOptions(false, apply, mode);
@@ -451,6 +452,20 @@ void ApplicationState::readArrays(QSettings& store, bool global) {
     if (maskCount > 0 && hooks.updateMaskCombo) {
         hooks.updateMaskCombo();
     }
+}
+
+void ApplicationState::SavePreferenceNow(const QString& key) {
+    Preference* entry = find(preferences(), key);
+    if (!entry || !entry->write) {
+        return;
+    }
+    QSettings store(iniFormat(), QSettings::UserScope, "mirelo", "DuruvaDezira");
+    mirelo::core::protectStoreFile(store);
+    store.beginGroup("Main");
+    store.setValue(entry->key, entry->write(*this));
+    store.endGroup();
+    store.sync();
+    reportStoreError(store);
 }
 
 void ApplicationState::LoadUserPreferences() {

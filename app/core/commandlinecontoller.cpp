@@ -1,11 +1,14 @@
 #include "app/core/commandlinecontoller.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/applicationstateprivate.h"
 #include "app/core/servicehooks.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -133,6 +136,7 @@ bool CommandLineContoller::SetCommandLineArgs(std::vector<std::string> args) {
     // One argument not understood discards the whole list; the cause is kept for the help.
     const auto fail = [this](const std::string& why) {
         ClearArguments();
+        _unopenedPaths.clear();
         _parseError = why;
         return false;
     };
@@ -160,12 +164,19 @@ bool CommandLineContoller::SetCommandLineArgs(std::vector<std::string> args) {
         if (startsWith(arg, "duruvadezira://")) {
             // The URL handler acts on it; nothing of this list is carried out.
             ClearArguments();
+            _unopenedPaths.clear();
             return true;
         }
         std::string why;
         const std::string bare = bareFileName(arg, why);
-        if (bare.empty()) {
+        if (bare.empty() && startsWith(arg, "-")) {
             return fail(quoted(arg) + ": " + why);
+        }
+        if (bare.empty()) {
+            // A path that cannot be opened costs only itself: it is named in a box once the
+            // others are opened.
+            _unopenedPaths.push_back(quoted(arg) + ": " + why);
+            continue;
         }
         AddArgument(bare, arg, false);
     }
@@ -264,6 +275,17 @@ void CommandLineContoller::RunCommandLineArgs() {
     ClearArguments();
     if (hooks.releaseReadAhead) {
         hooks.releaseReadAhead();
+    }
+    if (!_unopenedPaths.empty()) {
+        QString text = QObject::tr("These files given to the program could not be opened:\n");
+        for (const std::string& line : _unopenedPaths) {
+            text += "\n" + QString::fromStdString(line);
+        }
+        _unopenedPaths.clear();
+        // After the start-up step that ran the list, so the box waits on nothing else.
+        QTimer::singleShot(0, QCoreApplication::instance(), [text] {
+            mirelo::core::showMessage(QObject::tr("Files Not Opened"), text);
+        });
     }
 }
 

@@ -33,17 +33,22 @@ public:
     static std::shared_ptr<CommandLineContoller> instance;
 
     //! Parses a whole argument list, the program path first. False: invalid, nothing recorded,
-    //! and ParseError() says which argument was not understood and why.
+    //! and ParseError() says which argument was not understood and why. A bare path that names
+    //! no media or session file (missing, a folder, another kind of file) is not recorded and
+    //! does not fail the list: it is kept in UnopenedPaths(), which the run names in one box.
     bool SetCommandLineArgs(std::vector<std::string> args);
     //! Why the last parse failed, as "'x.mov': no such file"; empty after a valid list.
     const std::string& ParseError() const { return _parseError; }
+    //! The bare paths skipped by the parses since the last run, as "'x.mov': no such file".
+    const std::vector<std::string>& UnopenedPaths() const { return _unopenedPaths; }
     //! The help text printed by DisplayHelp.
     std::string HelpText() const;
     //! Prints the cause of the failed parse (to standard error), then the help text, and ends
     //! the process with exit code -1.
     [[noreturn]] void DisplayHelp();
     //! Carries out the recorded arguments (those that run first before the others), then
-    //! clears them.
+    //! clears them; then, from a zero-delay shot, one box "Files Not Opened" names the paths
+    //! the parse skipped.
     void RunCommandLineArgs();
     void LoadFile(std::string& path, bool makeActive);
     //! The file that RunCommandLineArgs opens first, empty when it opens none.
@@ -64,6 +69,7 @@ private:
     std::vector<ArgumentDefinition> _definitions;
     std::vector<std::unique_ptr<CommandLineArgument>> _arguments;
     std::string _parseError;
+    std::vector<std::string> _unopenedPaths;
 };
 
 CommandLineContoller* GetCommandLineContoller();

@@ -4,6 +4,8 @@
 #include "app/core/filehash.h"
 #include "app/core/platform.h"
 
+#include <engine/core/Cipher.h>
+
 #include <QDebug>
 #include <QRandomGenerator>
 
@@ -152,7 +154,7 @@ std::map<std::string, std::string>& fileIVs() {
 std::string Encrypter::NewIV() {
     static const char digits[] = "0123456789abcdef";
     std::string iv;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 8; ++i) {
         const quint32 byte = QRandomGenerator::system()->bounded(256U);
         iv += digits[byte >> 4];
         iv += digits[byte & 15];
@@ -188,12 +190,8 @@ const std::string& Encrypter::iv() const {
 
 void Encrypter::BuildCounterIV(unsigned char* counterBlock, unsigned long blockIndex,
                                const std::string& iv) {
-    std::memset(counterBlock, 0, 16);
-    std::memcpy(counterBlock, iv.data(), std::min<size_t>(8, iv.size()));
-    const auto index = static_cast<uint64_t>(blockIndex);
-    for (int i = 0; i < 8; ++i) {
-        counterBlock[15 - i] = static_cast<unsigned char>(index >> (8 * i));
-    }
+    // The engine's decrypting input reads the same files: one layout for both.
+    vl::cipher::buildCounterBlock(iv, counterBlock, static_cast<uint64_t>(blockIndex));
 }
 
 void Encrypter::BuildCounterIV(unsigned char* counterBlock, unsigned long blockIndex) const {

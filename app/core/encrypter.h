@@ -9,9 +9,10 @@ typedef struct evp_cipher_ctx_st EVP_CIPHER_CTX;
 
 // Media stored encrypted: AES-256 in counter mode (OpenSSL EVP, no padding), so the stored file
 // has the plain file's length and any byte decrypts on its own. The counter block of the 16-byte
-// block n holds the first (at most) 8 bytes of the IV text, then n as a big-endian 64-bit number;
-// the key is the 32 bytes of the key text. Both texts are the application state's per-run
-// values unless given explicitly.
+// block n holds an 8-byte nonce, then n as a big-endian 64-bit number; the key is the 32 bytes of
+// the key text. The nonce is the IV text's 8 bytes when the text is 16 hexadecimal digits (as
+// every new file's IV is), else the text's first (at most) 8 characters, as files stored before
+// were written. Both texts are the application state's per-run values unless given explicitly.
 class Encrypter {
 public:
     //! Takes the key and IV texts from the application state when a context is made.
@@ -67,8 +68,9 @@ public:
     const std::string& key() const;
     const std::string& iv() const;
 
-    //! A new random IV text (32 lower-case hexadecimal characters): every encrypted download
-    //! gets its own, so no key and IV pair encrypts two contents.
+    //! A new IV text: 8 bytes from the system's random source as 16 lower-case hexadecimal
+    //! digits, the whole nonce of the counter block. Every encrypted download gets its own, so
+    //! no key and nonce pair encrypts two contents.
     static std::string NewIV();
     //! Remembers the IV a stored file was encrypted with (for this run), so every reader of
     //! that path decrypts with it.

@@ -48,6 +48,10 @@ public:
     virtual void updateFromOtherTransferAccount(const FileTransferAccount* other);
     //! The concrete kind of this object.
     virtual TransferAccountKind kind() const { return TransferAccountKind::Plain; }
+    //! What the credentials typed during the run are kept under: the account's URL, whose
+    //! scheme a kind changes where two of its connection modes share one (explicit FTPS and
+    //! plain FTP), so a pair typed for one is never offered to the other.
+    virtual QUrl credentialsUrl() const { return url; }
     virtual QString getIconPath() const {
         return QStringLiteral(":/Resources/GenericNetworkIcon.png");
     }

@@ -72,3 +72,9 @@ void GotoDialog::UpdateUI() {
     range->setText(count > 0 ? tr("Frames %1 to %2").arg(first).arg(first + count - 1)
                              : tr("No media loaded"));
 }
+
+void GotoDialog::showEvent(QShowEvent* event) {
+    // The media may have changed since the last refresh (the one at start-up had none).
+    UpdateUI();
+    QDialog::showEvent(event);
+}

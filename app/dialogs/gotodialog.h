@@ -21,8 +21,11 @@ public:
     QLineEdit* positionEdit() const { return edit; }
 
 public slots:
-    //! Refreshes the dialog from the current media.
+    //! Refreshes the dialog from the current media; it also does so each time it is shown.
     void UpdateUI();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLabel* range = nullptr;

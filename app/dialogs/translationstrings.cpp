@@ -73,3 +73,27 @@ QString TranslationStrings::GetErrorValidatingWithOrvane() {
 QString TranslationStrings::GetErrorString() {
     return text("Error: ");
 }
+
+QString TranslationStrings::UploadHashError() {
+    return text("Hash Error");
+}
+
+QString TranslationStrings::GetConnectingString() {
+    return text("Connecting....");
+}
+
+QString TranslationStrings::GetIntegrationsErrorString() {
+    return text("Error updating page");
+}
+
+QString TranslationStrings::GetShotgunConnectionErrorString() {
+    return text("Error connecting to server...");
+}
+
+QString TranslationStrings::GetShotgunVersionErrorString() {
+    return text("Version error...");
+}
+
+QString TranslationStrings::ShotgunVersionNotValidForCut() {
+    return text("Some versions are not valid for their cut.");
+}

@@ -32,4 +32,16 @@ public:
     static QString GetErrorValidatingWithOrvane();
     //! "Error: ".
     static QString GetErrorString();
+    //! "Hash Error", the state of an upload whose file could not be hashed.
+    static QString UploadHashError();
+    //! "Connecting....", while a sign-in runs.
+    static QString GetConnectingString();
+    //! "Error updating page", when a service browser's query failed.
+    static QString GetIntegrationsErrorString();
+    //! "Error connecting to server...", when the Flow sign-in reached no server.
+    static QString GetShotgunConnectionErrorString();
+    //! "Version error...", when the Flow site is too old.
+    static QString GetShotgunVersionErrorString();
+    //! "Some versions are not valid for their cut.".
+    static QString ShotgunVersionNotValidForCut();
 };

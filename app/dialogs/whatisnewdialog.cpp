@@ -56,7 +56,10 @@ void WhatIsNewDialog::SetupAndShow(bool modal) {
 }
 
 void WhatIsNewDialog::done(int result) {
-    // Read: the next start of this version does not show the notes again.
-    GetApplicationState()->lastViewedWhatIsNew = VersionText().toStdString();
+    // Read: the next start of this version does not show the notes again, also when this run
+    // does not end normally (the full save of the preferences happens only then).
+    ApplicationState* state = GetApplicationState();
+    state->lastViewedWhatIsNew = VersionText().toStdString();
+    state->SavePreferenceNow(QStringLiteral("lastViewedWhatIsNew"));
     QDialog::done(result);
 }

@@ -7,7 +7,8 @@ class QTextBrowser;
 
 //! The release notes of this version ("What's New"): the notes of the program's resources and a
 //! Close button. Closed in any way (the button, Escape, the title bar), it records this version
-//! as read in "lastViewedWhatIsNew", so the notes show once per version.
+//! as read in "lastViewedWhatIsNew" and writes that preference at once, so the notes show once
+//! per version even after a run that was killed.
 class WhatIsNewDialog : public QDialog {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 #include "app/core/startup.h"
 #include "app/dialogs/gotodialog.h"
 #include "app/dialogs/splashscreen.h"
+#include "app/dialogs/tobrikpassworddialog.h"
 #include "app/dialogs/volumewidget.h"
 #include "app/mainwindow/timelinekeypressfilter.h"
 #include "app/mainwindow/windowexcludefromscreencapturefilter.h"
@@ -37,9 +38,10 @@
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QImageReader>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMarginsF>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPointer>
@@ -160,6 +162,7 @@ MainWindow::MainWindow(QWidget* parent)
     setupLogging();
     ui->menukorvala5Menus->menuAction()->setVisible(false);
     ui->menuInternalDebug->menuAction()->setVisible(false);
+    showInternalMenusKeysAndIntegrations();
     UpdateSubtitleButton();
 
     // The trusted certificates, read on a thread of their own since the application object
@@ -399,9 +402,6 @@ void MainWindow::pdfLoadFinished(bool ok) {
                                                QMarginsF(15, 15, 15, 15), QPageLayout::Point));
 }
 
-std::function<std::optional<QString>(const QString&, const QString&, const QString&)>
-    MainWindow::passwordPromptForTests;
-
 void MainWindow::updateForNewFrame() {
     ui->timelineSlider->update();
     ui->timelineContainer->update();
@@ -419,6 +419,24 @@ void MainWindow::updateForNewFrame() {
     }
 }
 
+void MainWindow::showInternalMenusKeysAndIntegrations() {
+    // Qt binds the keys of a hidden menu's actions to nothing: the window holds them as well,
+    // so they work in the normal window as in full screen (where Qt binds them through the
+    // window too, before its own dispatch of the menu keys sees them).
+    std::vector<QMenu*> menus = {ui->menukorvala5Menus, ui->menuInternalDebug};
+    for (size_t i = 0; i < menus.size(); ++i) {
+        for (QAction* action : menus[i]->actions()) {
+            if (QMenu* sub = action->menu()) {
+                menus.push_back(sub);
+            } else if (!action->isSeparator()) {
+                addAction(action);
+            }
+        }
+    }
+    // The integrations' submenu is on the menu bar too, after "Mirelo".
+    ui->menuBar->insertMenu(ui->menuDev->menuAction(), ui->menuIntegrations_2);
+}
+
 void MainWindow::OnPasswordProtectedPDF() {
     QTimer::singleShot(25, this, [this] { _askPdfPassword(); });
 }
@@ -428,33 +446,23 @@ void MainWindow::_askPdfPassword() {
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     const bool valid = playlist->MovieIndexIsValid(id);
-    const QString stored = QString::fromStdString(playlist->GetMovie(id)->pdfPassword);
+    QString stored =
+        valid ? QString::fromStdString(playlist->GetMovie(id)->pdfPassword) : QString();
     playlist->UnLock();
     if (!valid) {
         return;
     }
-    const QString title = "Password Protected PDF";
-    const QString label = stored.isEmpty()
-                              ? tr("This PDF is password protected.\nPlease enter its password:")
-                              : tr("The password is not correct.\nPlease enter its password:");
-    std::optional<QString> answer;
-    if (passwordPromptForTests) {
-        answer = passwordPromptForTests(title, label, stored);
-    } else {
-        bool accepted = false;
-        const QString text =
-            QInputDialog::getText(this, title, label, QLineEdit::Password, stored, &accepted);
-        if (accepted) {
-            answer = text;
-        }
-    }
-    if (!answer) {
+    // A stored password is the one the document just refused.
+    QString heading = tr("Password Protected PDF");
+    TobrikPasswordDialog dialog(heading, stored, this, !stored.isEmpty());
+    dialog.exec();
+    if (!dialog.accepted || dialog.password().isEmpty()) {
         return;
     }
     playlist->Lock();
     const bool stillValid = playlist->MovieIndexIsValid(id);
     if (stillValid) {
-        playlist->GetMovie(id)->pdfPassword = answer->toStdString();
+        playlist->GetMovie(id)->pdfPassword = dialog.password().toStdString();
     }
     playlist->UnLock();
     // Loads the item again, at its last displayed frame.

@@ -59,6 +59,7 @@ struct Drawing360Camera;
 struct MireloPreviewNote;
 struct OrvanePreviewNote;
 struct ShotgunPreviewNote;
+struct SavedFrameFailure;
 class CompareDialog;
 class FileTransferAccountSelectionDialog;
 class FileTransferBrowseAuthDialog;
@@ -213,11 +214,6 @@ public:
 
     //! Repaints the timeline strip and has the next refresh rewrite the time display.
     void updateForNewFrame();
-
-    //! Test only: answers the password prompt instead of the dialog (no answer: cancelled).
-    static std::function<std::optional<QString>(const QString& title, const QString& label,
-                                                const QString& text)>
-        passwordPromptForTests;
 
     //! Set at the start of the close handling; pictures finished by worker threads are dropped
     //! from then on.
@@ -940,6 +936,8 @@ public:
     //! playlist's): flat drawings, then the 360-degree ones in a second pass, with the session
     //! socket paused meanwhile; true when anything was saved.
     bool PerformSaveAllAnnotatedFramesInPlaylist(bool withNotes);
+    //! The same, keeping the first image that could not be written in `failure` (when given).
+    bool saveAllAnnotatedFramesInPlaylist(bool withNotes, SavedFrameFailure* failure);
     //! Writes the OpenTimelineIO file of a sequence item where the user chooses.
     void ExportSequenceMovieToOtio(unsigned int movieId);
     //! The tracking service's desktop connector publish of the current file or frame.
@@ -1069,6 +1067,9 @@ private:
     void ReleaseWindowLinks();
 
     void _askPdfPassword();
+    //! Gives the window the actions of the two hidden internal menus (their keys work without
+    //! a shown menu) and puts their "Integrations" submenu on the menu bar after "Mirelo".
+    void showInternalMenusKeysAndIntegrations();
     void repointOrvaneViews(int purpose, bool show);
     //! The common start of the note exports: a current item, something to export and, with
     //! `gather`, the folder, the permissions and the save of every annotated frame, then

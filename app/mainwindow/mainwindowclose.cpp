@@ -193,6 +193,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
             if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, false) ==
                 QMessageBox::Yes) {
                 on_actionSave_Session_triggered();
+                // The user asked for a save: a cancelled file dialog or a failed write keeps
+                // the program, and the drawings, open.
+                if (sessionHasUnsavedChanges()) {
+                    cancel();
+                    return;
+                }
             }
         }
     }

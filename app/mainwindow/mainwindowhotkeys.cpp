@@ -13,6 +13,7 @@
 #include "ui_mainwindow.h"
 
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QShortcutEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,7 +73,8 @@ bool menuShown(QMenu* menu) {
     return false;
 }
 
-//! Whether a user can find the action: in a shown menu, or on a visible widget.
+//! Whether a user can find the action: in a shown menu, or on a visible widget (the main
+//! window itself, which holds the hidden menus' actions for their keys, shows none).
 bool userCanSee(QAction* action) {
     if (!action->isVisible()) {
         return false;
@@ -82,7 +84,8 @@ bool userCanSee(QAction* action) {
             if (menuShown(menu)) {
                 return true;
             }
-        } else if (auto* widget = qobject_cast<QWidget*>(object); widget && widget->isVisible()) {
+        } else if (auto* widget = qobject_cast<QWidget*>(object);
+                   widget && widget->isVisible() && !qobject_cast<QMainWindow*>(widget)) {
             return true;
         }
     }
@@ -130,12 +133,16 @@ public:
         if (event->type() != QEvent::Shortcut || !qobject_cast<QAction*>(watched)) {
             return QObject::eventFilter(watched, event);
         }
+        // Also a key Qt binds to one action only: in full screen the hidden menu bar binds
+        // none of its own, and a hidden menu's action of the same key, which the window holds,
+        // must give way to the one a user sees, as in the normal window.
         auto* shortcut = static_cast<QShortcutEvent*>(event);
-        if (!shortcut->isAmbiguous()) {
+        QAction* meant = window->ActionForSharedKey(shortcut->key());
+        if (!shortcut->isAmbiguous() && (!meant || meant == watched)) {
             return false;
         }
-        if (QAction* action = window->ActionForSharedKey(shortcut->key())) {
-            action->trigger();
+        if (meant) {
+            meant->trigger();
         }
         return true;
     }

@@ -19,6 +19,7 @@
 #include "app/scripting/browserform.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
+#include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/video360dialog.h"
@@ -393,6 +394,13 @@ void MainWindow::UpdateMenuItems() {
     emit playListDialog->updateUINow();
     shotgunBrowserWindow->updateUserInterface();
     orvaneBrowserDialog->updateUserInterface();
+
+    // Integrations entries with nothing to act on yet: the views to refresh come with the
+    // tracking service's sign-in, the Flow logout with a Flow session, and the image-sequence
+    // publish has no command.
+    ui->actionRefresh_Views->setEnabled(orvaneDialog->loginValidated);
+    ui->actionLogout->setEnabled(ShotgunInstance()->HasSession());
+    ui->actionPublish_mirelo_image_sequence->setEnabled(false);
 
     // The current item's flags, from the member shown when it is a sequence.
     MediaController* media = GetMediaController();

@@ -116,14 +116,24 @@ private:
     bool earlier;
 };
 
+//! The first failure of the passes, kept when not yet known.
+void keepFirstFailure(SavedFrameFailure* failure) {
+    if (failure && failure->empty()) {
+        *failure = GetSaveFrameController()->LastExportFailure();
+    }
+}
+
 //! Flat drawings, then the 360-degree ones in a second pass when the item has any.
-bool saveBothPasses(unsigned int id, bool withNotes, bool withNotesSecondPass) {
+bool saveBothPasses(unsigned int id, bool withNotes, bool withNotesSecondPass,
+                    SavedFrameFailure* failure) {
     SaveFrameController* saving = GetSaveFrameController();
     View360Flag::set(false);
     bool saved = saving->SaveAllAnnotatedFramesOnMovie(id, withNotes);
+    keepFirstFailure(failure);
     if (!GetDisplayStore()->Annotations360OnMovie(id).empty()) {
         View360Flag::set(true);
         saved = saving->SaveAllAnnotatedFramesOnMovie(id, withNotesSecondPass) || saved;
+        keepFirstFailure(failure);
     }
     return saved;
 }
@@ -179,22 +189,26 @@ void MainWindow::on_actionSave_All_Annotated_Frames_On_Movie_triggered() {
         const int frame = media->GetCurrentFrame();
         SocketPause pause;
         bool saved = false;
+        SavedFrameFailure failure;
         {
             View360Flag flag;
-            saved = saveBothPasses(id, false, false);
+            saved = saveBothPasses(id, false, false, &failure);
         }
         hideBusyDialog();
-        if (saved) {
-            if (GetPlaylistController()->MovieIndexIsValid(id)) {
-                media->LoadMedia(id, frame);
-            }
-            QTimer::singleShot(50, this,
-                               [] { GetSaveFrameController()->DisplaySaveFameSuccess(false); });
+        // The export left its last item in the saved-frame back end: the item that was current
+        // comes back, whatever became of the images.
+        if (GetPlaylistController()->MovieIndexIsValid(id)) {
+            media->LoadMedia(id, frame);
         }
+        GetSaveFrameController()->ReportExportSoon(saved, failure);
     });
 }
 
 bool MainWindow::PerformSaveAllAnnotatedFramesInPlaylist(bool withNotes) {
+    return saveAllAnnotatedFramesInPlaylist(withNotes, nullptr);
+}
+
+bool MainWindow::saveAllAnnotatedFramesInPlaylist(bool withNotes, SavedFrameFailure* failure) {
     MediaController* media = GetMediaController();
     PlaylistController* playlist = GetPlaylistController();
     SaveFrameController* saving = GetSaveFrameController();
@@ -209,10 +223,11 @@ bool MainWindow::PerformSaveAllAnnotatedFramesInPlaylist(bool withNotes) {
             if (!movie || !movie->sequenceMembers.empty() || !saving->CanExportMovie(*movie)) {
                 continue;
             }
-            saved = saveBothPasses(id, withNotes, false) || saved;
+            saved = saveBothPasses(id, withNotes, false, failure) || saved;
         }
     }
-    if (saved && playlist->MovieIndexIsValid(current)) {
+    // Back to the item that was current, whatever became of the images.
+    if (playlist->MovieIndexIsValid(current)) {
         media->LoadMedia(current, frame);
     }
     return saved;
@@ -234,15 +249,13 @@ void MainWindow::on_actionSave_All_Annotated_Frames_in_Playlist_triggered() {
     showBusyDialog(busy, false);
     QTimer::singleShot(50, this, [this] {
         bool saved = false;
+        SavedFrameFailure failure;
         {
             mainwindowexports::StoreAndPlaylistLock lock;
-            saved = PerformSaveAllAnnotatedFramesInPlaylist(false);
+            saved = saveAllAnnotatedFramesInPlaylist(false, &failure);
         }
         hideBusyDialog();
-        if (saved) {
-            QTimer::singleShot(50, this,
-                               [] { GetSaveFrameController()->DisplaySaveFameSuccess(false); });
-        }
+        GetSaveFrameController()->ReportExportSoon(saved, failure);
     });
 }
 

@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -157,6 +159,36 @@ void showSessionSaveResult(bool saved, const QString& path) {
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
 
+//! Why a session file did not load: it cannot be read, is empty or is no session text.
+QString sessionFileProblem(QString path) {
+    QFile file(GetApplicationController()->CheckAndResolveSymLinks(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return file.errorString();
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        return QObject::tr("the file is empty");
+    }
+    QJsonParseError error;
+    QJsonDocument::fromJson(bytes, &error);
+    return QObject::tr("it is not a session file (%1)").arg(error.errorString());
+}
+
+//! Loads a session file. Only a file that loaded becomes the last used one and a recent
+//! entry, so a later Save never writes over a file that was not a session; a failure says why.
+bool openSessionFile(const QString& path) {
+    const std::string file = path.toStdString();
+    if (GetVexaController()->LoadSession(file)) {
+        GetApplicationState()->SetLastUsedSessionFilePath(file);
+        return true;
+    }
+    QString title = QObject::tr("Load Session");
+    QString text = QObject::tr("Could not open the session '%1': %2")
+                       .arg(QDir::toNativeSeparators(path), sessionFileProblem(path));
+    MessageBoxes::SingleButtonMessageBox(title, text, false);
+    return false;
+}
+
 } // namespace
 
 void MainWindow::on_actionSave_Session_triggered() {
@@ -196,12 +228,11 @@ void MainWindow::on_actionOpen_session_triggered() {
     const QStringList files = KVFileDialog::getOpenFileNames(
         this, tr("Load Session"), sessionFileStartFolder(),
         QString("*.%1;;*.*").arg(sessionFileExtension), nullptr, GetFileDialogOptions());
+    bool opened = false;
     for (const QString& file : files) {
-        const std::string path = file.toStdString();
-        GetVexaController()->LoadSession(path);
-        GetApplicationState()->SetLastUsedSessionFilePath(path);
+        opened |= openSessionFile(file);
     }
-    if (!files.isEmpty()) {
+    if (opened) {
         openLocalFileBrowser();
     }
 }
@@ -213,9 +244,9 @@ void MainWindow::loadRecentSessionFile(bool) {
     }
     std::string path = action->data().toString().toStdString();
     if (QFile::exists(QString::fromStdString(path))) {
-        GetVexaController()->LoadSession(path);
-        GetApplicationState()->SetLastUsedSessionFilePath(path);
-        openLocalFileBrowser();
+        if (openSessionFile(QString::fromStdString(path))) {
+            openLocalFileBrowser();
+        }
         return;
     }
     QString title = tr("Could not open file");

@@ -23,7 +23,6 @@ namespace {
 
 constexpr int defaultSidebarWidth = 400;
 constexpr int commentsView = 2;
-constexpr int assetBrowserView = 0;
 
 int sidePanelWidth(const QSplitter* splitter) {
     const QList<int> sizes = splitter->sizes();
@@ -38,7 +37,7 @@ bool commentsWindowPreferred() {
 // share token.
 bool assetBrowserWanted() {
     const Mirelo* service = MireloInstance();
-    return service->signedIn || !service->shareToken.empty();
+    return service->LoggedIn() || !service->shareAuthToken.empty();
 }
 
 } // namespace
@@ -77,7 +76,8 @@ void MainWindow::on_sidebarSplitter_splitterMoved(int, int) {
 void MainWindow::on_actionPlaylist_triggered() {
     if (0 == GetApplicationState()->preferredMireloBrowserUI) {
         ShowSidebar(true);
-        ui->sidebar->SetSidebarView(assetBrowserView);
+        ui->sidebar->ShowLocalFiles();
+        return;
     }
     openLocalFileBrowser();
 }

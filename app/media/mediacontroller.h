@@ -127,11 +127,18 @@ public:
     void SetAudioDevice(vl::audio::DeviceID device);
 
     // Play state.
-    //! The one implementation of a play-state change: control check, clamping to the in/out
-    //! range (wrapping while playing), the item's last frame, the back end and the review sync.
-    void SetPlayStateImpl(double speed, int frame, bool applyToMedia, bool sendToSession);
-    //! A received session play state: applied, not sent.
+    //! The one implementation of a play-state change: control check (unless the state is a
+    //! received one), clamping to the in/out range (wrapping while playing), the item's last
+    //! frame, the back end and the review sync.
+    void SetPlayStateImpl(double speed, int frame, bool applyToMedia, bool sendToSession,
+                          bool checkControl);
+    //! A play state of the program's own: applied, not sent; refused (with the warning) while
+    //! the user may not control playback.
     void SetPlayState(double speed, int frame);
+    //! A play state received from the sync session or the review sync: applied, not sent, and
+    //! shown whether or not the local user may control playback (that check is for the user's
+    //! own commands).
+    void ApplyReceivedPlayState(double speed, int frame);
     //! A local play state: sent to the review sync, applied when asked.
     void SendSetPlayState(double speed, int frame, bool applyToMedia);
     void SendPlayStateForVLRRenderTimeline(double speed, int frame);

@@ -337,15 +337,15 @@ void MediaController::CommonMediaSetup(unsigned int movieId) {
         audioOnlyItem = movie->audioOnly;
     }
     if (pendingStart != -1.0F) {
-        // A play state that the review sync received before the item was loaded. An unset
-        // speed means paused.
+        // A play state that the review sync or the sync session received before the item was
+        // loaded. An unset speed means paused.
         if (pdf) {
-            SetPlayState(0.0, static_cast<int>(1000.0F * pendingStart));
+            ApplyReceivedPlayState(0.0, static_cast<int>(1000.0F * pendingStart));
         } else {
             const double speed = MovieValueIsUnset(pendingSpeed) ? 0.0 : pendingSpeed;
             const float rate = static_cast<float>(currentMedia->Media_GetTargetFramesPerSecond());
-            SetPlayState(speed, audioOnlyItem ? static_cast<int>(pendingStart)
-                                              : Reviziz::timeToFrame(pendingStart, rate));
+            ApplyReceivedPlayState(speed, audioOnlyItem ? static_cast<int>(pendingStart)
+                                                        : Reviziz::timeToFrame(pendingStart, rate));
         }
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         Movie* movie = playlist->GetMovie(movieId);

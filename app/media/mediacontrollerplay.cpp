@@ -203,8 +203,8 @@ int MediaController::clampToRange(double speed, int frame) {
 }
 
 void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedia,
-                                       bool sendToSession) {
-    if (!GetApplicationController()->CheckUserCanControl(true)) {
+                                       bool sendToSession, bool checkControl) {
+    if (checkControl && !GetApplicationController()->CheckUserCanControl(true)) {
         return;
     }
     // A paused change that leaves a comment's range ends it before the frame is held inside
@@ -262,11 +262,15 @@ void MediaController::SetPlayStateImpl(double speed, int frame, bool applyToMedi
 }
 
 void MediaController::SetPlayState(double speed, int frame) {
-    SetPlayStateImpl(speed, frame, true, false);
+    SetPlayStateImpl(speed, frame, true, false, true);
+}
+
+void MediaController::ApplyReceivedPlayState(double speed, int frame) {
+    SetPlayStateImpl(speed, frame, true, false, false);
 }
 
 void MediaController::SendSetPlayState(double speed, int frame, bool applyToMedia) {
-    SetPlayStateImpl(speed, frame, applyToMedia, true);
+    SetPlayStateImpl(speed, frame, applyToMedia, true, true);
 }
 
 void MediaController::SendPlayStateForVLRRenderTimeline(double speed, int frame) {
@@ -393,10 +397,22 @@ void MediaController::SubmitMireloNoteIfEditInProgress() {
     if (medianeighbours::MainWindowClosing()) {
         return;
     }
-    if (medianeighbours::CommentEditInProgress(medianeighbours::CommentView::NotesWindow)) {
-        medianeighbours::SubmitNotesWindowEdit();
-    } else if (medianeighbours::CommentEditInProgress(medianeighbours::CommentView::Sidebar)) {
-        medianeighbours::SubmitSidebarEdit();
+    // A new comment with nothing typed is only the box that drawing on a frame opened: posting
+    // it would move the frame's drawings into a comment of nothing, hidden from the viewer until
+    // that comment is picked. The box is closed instead and the drawings stay on their frame.
+    using medianeighbours::CommentView;
+    if (medianeighbours::CommentEditInProgress(CommentView::NotesWindow)) {
+        if (medianeighbours::BlankNewComment(CommentView::NotesWindow)) {
+            medianeighbours::CloseCommentBox(CommentView::NotesWindow);
+        } else {
+            medianeighbours::SubmitNotesWindowEdit();
+        }
+    } else if (medianeighbours::CommentEditInProgress(CommentView::Sidebar)) {
+        if (medianeighbours::BlankNewComment(CommentView::Sidebar)) {
+            medianeighbours::CloseCommentBox(CommentView::Sidebar);
+        } else {
+            medianeighbours::SubmitSidebarEdit();
+        }
     }
     // The submitted comment carries its drawings; the item's own drawings, markers and notes
     // are left as they are.

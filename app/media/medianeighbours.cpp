@@ -156,6 +156,16 @@ void UpdateCommentCells(CommentView view) {
     onCommentView(view, [](auto& comments) { comments.UpdateFrameNotesCells(); });
 }
 
+bool BlankNewComment(CommentView view) {
+    bool blank = false;
+    onCommentView(view, [&](auto& comments) { blank = comments.IsBlankNewComment(); });
+    return blank;
+}
+
+void CloseCommentBox(CommentView view) {
+    onCommentView(view, [](auto& comments) { comments.ResetFrameNoteUI(); });
+}
+
 void ResetCommentView(CommentView view) {
     onCommentView(view, [](auto& comments) {
         comments.ResetFrameNoteUI();

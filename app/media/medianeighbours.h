@@ -55,6 +55,11 @@ void ClearCommentSelection(CommentView view);
 void SetCommentRangeMode(CommentView view, int mode);
 //! Refreshes the timecode style and highlight of the view's cells.
 void UpdateCommentCells(CommentView view);
+//! The view is writing a new comment with nothing typed yet: only the box that drawing on a
+//! frame opened.
+bool BlankNewComment(CommentView view);
+//! Closes the view's comment box without posting what it holds.
+void CloseCommentBox(CommentView view);
 //! Abandons the view's edits and empties its list of comments.
 void ResetCommentView(CommentView view);
 

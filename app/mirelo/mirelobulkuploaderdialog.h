@@ -5,7 +5,7 @@
 
 #include <vector>
 
-//! The asset service's bulk uploader. Until its subsystem is built: an empty dialog titled "Bulk
+//! The asset service's bulk uploader. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Bulk
 //! Uploader".
 class MireloBulkUploaderDialog : public QDialog {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-//! The destination-collection picker. Until its subsystem is built: an empty dialog titled "Choose
+//! The destination-collection picker. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Choose
 //! Collection".
 class MireloCollectionBrowser : public QDialog {
     Q_OBJECT

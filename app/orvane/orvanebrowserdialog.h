@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-//! The tracking-service browser. Until its subsystem is built: an empty dialog titled "Orvane
+//! The tracking-service browser. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Orvane
 //! Browser" with the members the main window calls.
 class OrvaneBrowserDialog : public QDialog {
     Q_OBJECT

@@ -5,7 +5,7 @@
 
 #include <string>
 
-//! The tracking-service settings dialog. Until its subsystem is built: an empty dialog titled
+//! The tracking-service settings dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled
 //! "Orvane Settings" with the members the main window calls.
 class OrvaneDialog : public QDialog {
     Q_OBJECT

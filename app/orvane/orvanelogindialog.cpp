@@ -1,12 +1,14 @@
 #include "app/orvane/orvanelogindialog.h"
 
 #include "app/core/applicationstate.h"
+#include "app/dialogs/standinwindow.h"
 #include "app/scripting/webservercontroller.h"
 
 OrvaneLoginDialog::OrvaneLoginDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName("OrvaneLoginDialog");
     setWindowTitle(tr("Orvane Login"));
+    SetUpStandInWindow(this, tr("Signing in to Orvane will be done here."));
 }
 
 void StoreOrvaneSignIn(const std::string& user, const std::string& apiKey) {

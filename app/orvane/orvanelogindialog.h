@@ -11,8 +11,8 @@
 //! API key, saves the preferences and stops the local listener.
 void StoreOrvaneSignIn(const std::string& user, const std::string& apiKey);
 
-//! The tracking-service sign-in dialog. Until its subsystem is built: an empty dialog titled
-//! "Orvane Login".
+//! The tracking-service sign-in dialog. Until its subsystem is built: a window titled "Orvane
+//! Login" with its one line and a Close button.
 class OrvaneLoginDialog : public QDialog {
     Q_OBJECT
 
@@ -20,8 +20,12 @@ public:
     explicit OrvaneLoginDialog(QWidget* parent = nullptr);
 
     //! Asks the server to confirm the credentials for the purpose; until the dialog is built,
-    //! the purposes asked are recorded.
-    void validateWithServer(int purpose) { validationsAsked.push_back(purpose); }
+    //! the purposes asked are recorded and the user meets this window.
+    void validateWithServer(int purpose) {
+        validationsAsked.push_back(purpose);
+        show();
+        raise();
+    }
     std::vector<int> validationsAsked;
 
     //! The browser sign-in's hand-back (user first): stores the user name and API key, saves

@@ -5,6 +5,7 @@
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
 #include "app/output/audiochannelsdialog.h"
+#include "app/sidepanel/sidebar.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -162,14 +163,22 @@ void AudioChannelItem::muteToggled(bool value) {
 }
 
 void AudioChannelItem::refreshOthers(bool panOnly) {
-    // The side panel has no audio view yet; the mixer dialog is refreshed from its strips
-    // and from the side panel's.
-    if (panOnly && !sidePanel) {
+    // The dialog's strips and the side panel's show the same channels: a change on one side
+    // refreshes the other (a pan change only the other; volume, solo and mute both).
+    MainWindow* window = getMainWindow();
+    if (!window) {
         return;
     }
-    MainWindow* window = getMainWindow();
-    AudioChannelsDialog* dialog = window ? window->audioChannelsDialog : nullptr;
-    if (dialog && dialog->isVisible()) {
-        dialog->updateUINow();
+    if (sidePanel || !panOnly) {
+        AudioChannelsDialog* dialog = window->audioChannelsDialog;
+        if (dialog && dialog->isVisible()) {
+            dialog->updateUINow();
+        }
+    }
+    if (!sidePanel || !panOnly) {
+        Sidebar* panel = window->getSidebar();
+        if (panel && panel->IsAudioChannelsVisible()) {
+            panel->UpdateUserInterfaceAudioChannels();
+        }
     }
 }

@@ -1,9 +1,11 @@
 #include "app/output/audiochannelsdialog.h"
 
 #include "app/core/applicationstate.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/media/mediabase.h"
 #include "app/media/mediacontroller.h"
 #include "app/output/audiochannelitem.h"
+#include "app/sidepanel/sidebar.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -15,7 +17,18 @@
 
 #include <algorithm>
 
-namespace {} // namespace
+namespace {
+
+//! The side panel's strips show the same channels: they follow what this dialog changed.
+void refreshSidePanelStrips() {
+    MainWindow* window = getMainWindow();
+    Sidebar* panel = window ? window->getSidebar() : nullptr;
+    if (panel && panel->IsAudioChannelsVisible()) {
+        panel->UpdateUserInterfaceAudioChannels();
+    }
+}
+
+} // namespace
 
 AudioChannelsDialog::AudioChannelsDialog(QWidget* parent)
     : QDialog(parent)
@@ -50,6 +63,7 @@ AudioChannelsDialog::AudioChannelsDialog(QWidget* parent)
                 media->Media_SetVolumeAudioChannels({});
             }
         }
+        refreshSidePanelStrips();
     });
     connect(meterTimer, &QTimer::timeout, this, [this] {
         for (AudioChannelItem* strip : strips) {
@@ -98,6 +112,7 @@ void AudioChannelsDialog::resetAll() {
     }
     AudioChannelItem::applyToMedia();
     updateUINow();
+    refreshSidePanelStrips();
 }
 
 void AudioChannelsDialog::showEvent(QShowEvent* event) {

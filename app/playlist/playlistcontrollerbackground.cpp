@@ -149,7 +149,7 @@ bool PlaylistController::applyStoredCredentials(
     }
     ++account->authenticationAttempts;
     UserNamePasswordRecord record;
-    if (!GetPasswordAndUserNameFromTempStore(record, account->url)) {
+    if (!GetPasswordAndUserNameFromTempStore(record, account->credentialsUrl())) {
         return false;
     }
     account->sessionUserName = record.userName;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-//! The sequence dialog. Until its subsystem is built: an empty dialog titled "Sequence" with the
+//! The sequence dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Sequence" with the
 //! members the main window calls.
 class SequenceDialog : public QDialog {
     Q_OBJECT

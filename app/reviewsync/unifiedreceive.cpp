@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace reviewsync {
@@ -138,6 +139,80 @@ DisplayStoreEntryBase* othersEntry(const std::string& key, bool& own) {
     return own ? nullptr : entry;
 }
 
+//! The longest time a received "targetTime" may name on the current item (its sub-clip
+//! start included), or, when the item is not known (a change of item comes with it, or its
+//! length is not read yet), a bound whose frames still fit.
+double targetTimeBound(bool sameItem) {
+    constexpr double unknown = 1.0e6;
+    MediaController* controller = media();
+    if (!sameItem || MovieIndex_Invalid == controller->currentMovieId) {
+        return unknown;
+    }
+    const bool loaded = controller->HasMedia();
+    std::lock_guard<std::recursive_mutex> lock(playlist()->GetMutex());
+    const Movie* movie = playlist()->GetMovie(controller->currentMovieId);
+    const double frames =
+        loaded ? controller->GetNumberOfFrames() : static_cast<double>(movie->totalNumberFrames);
+    const double rate = 2 == movie->type ? 1000.0
+                        : loaded         ? controller->GetTargetFramesPerSecond()
+                                         : static_cast<double>(movie->fps);
+    if (!(frames > 0.0) || !(rate > 0.0) || !std::isfinite(frames / rate)) {
+        return unknown;
+    }
+    const double start =
+        -1 != movie->mireloSubClipStartMilliSeconds ? movie->mireloSubClipStartMilliSeconds / 1000.0
+                                                     : 0.0;
+    return std::min(unknown, start + frames / rate);
+}
+
+//! A number from 0 to 1 where one is given (a missing one reads as 0, as before).
+bool unitOrAbsent(const QJsonValue& value) {
+    if (absent(value)) {
+        return true;
+    }
+    return value.isDouble() && value.toDouble() >= 0.0 && value.toDouble() <= 1.0;
+}
+
+//! Checks the atoms' values before any is applied: the reason the message is dropped, or null
+//! when it may be applied. A "targetTime" past the item's end is held to it.
+const char* checkReceivedValues(QJsonArray& data, bool sameItem) {
+    constexpr double maxRate = 64.0;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        QJsonObject atom = data[i].toObject();
+        const QString name = atom.value("atom").toString();
+        const QJsonValue value = atom.value("value");
+        if ("playbackRate" == name) {
+            if (!value.isDouble() || !std::isfinite(value.toDouble()) ||
+                std::fabs(value.toDouble()) > maxRate) {
+                return "playbackRate not a number from -64 to 64";
+            }
+        } else if ("targetTime" == name && !absent(value)) {
+            if (!value.isDouble() || !std::isfinite(value.toDouble())) {
+                return "targetTime not a finite number";
+            }
+            const double bound = targetTimeBound(sameItem);
+            const double held = std::clamp(value.toDouble(), 0.0, bound);
+            if (held != value.toDouble()) {
+                atom.insert("value", held);
+                data.replace(i, atom);
+            }
+        } else if ("overlayOpacity" == name) {
+            if (!value.isDouble() || !unitOrAbsent(value)) {
+                return "overlayOpacity not a number from 0 to 1";
+            }
+        } else if ("wipe" == name) {
+            const QJsonObject wipe = value.toObject();
+            const QJsonValue angle = wipe.value("angle");
+            if (!value.isObject() || !unitOrAbsent(wipe.value("x")) ||
+                !unitOrAbsent(wipe.value("y")) ||
+                (!absent(angle) && (!angle.isDouble() || !std::isfinite(angle.toDouble())))) {
+                return "wipe centre not within 0 to 1, or its angle not a number";
+            }
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void Reviziz::OnDataCallback(char* text) {
@@ -167,9 +242,15 @@ void Reviziz::OnDataCallback(char* text) {
     }
     const QJsonValue stamp = message.value("timestamp");
     if (stamp.isDouble() && std::floor(stamp.toDouble()) == stamp.toDouble()) {
+        // A whole number outside int64 is no sequence number the server counts: the message
+        // is dropped.
+        if (!(stamp.toDouble() >= -0x1p63 && stamp.toDouble() < 0x1p63)) {
+            return;
+        }
         const auto value = static_cast<int64_t>(stamp.toDouble());
         if (-1 != value) {
-            if (value - commandTimeStamp != 1) {
+            if (commandTimeStamp == std::numeric_limits<int64_t>::max() ||
+                value != commandTimeStamp + 1) {
                 qDebug("Missing Messages");
             }
             commandTimeStamp = value;
@@ -180,7 +261,14 @@ void Reviziz::OnDataCallback(char* text) {
         unconfirmedAtoms.erase(commandId);
         return;
     }
-    const QJsonArray data = message.value("data").toArray();
+    QJsonArray data = message.value("data").toArray();
+    // Every peer value is checked before any is applied: one out of range drops the message.
+    const bool sameItem = GetPlaylistItemId(data).isEmpty() && GetVersionId(data).isEmpty();
+    if (const char* why = checkReceivedValues(data, sameItem)) {
+        MainWindow::vlrLogMessage("Review-sync message \"" + command.toStdString() +
+                                  "\" dropped: " + why);
+        return;
+    }
     ProcessChangeAssetOrVersionCommand(data);
     ProcessChangeCompareMode(data);
     for (const QJsonValue& element : data) {
@@ -366,7 +454,7 @@ void Reviziz::ProcessChangeAssetOrVersionCommand(QJsonArray const& data) {
     const int frame = GetFrameIndex(data);
     MediaController* controller = media();
     if (-1 != frame && frame != controller->GetCurrentFrame()) {
-        controller->SetPlayState(controller->IsMediaPlaying() ? 1.0 : 0.0, frame);
+        controller->ApplyReceivedPlayState(controller->IsMediaPlaying() ? 1.0 : 0.0, frame);
     }
 }
 
@@ -375,7 +463,7 @@ void Reviziz::onShouldBePlaying(const QJsonObject& atom) {
     MediaController* controller = media();
     if (controller->HasMedia()) {
         std::lock_guard<std::recursive_mutex> lock(playlist()->GetMutex());
-        controller->SetPlayState(speed, controller->GetCurrentFrame());
+        controller->ApplyReceivedPlayState(speed, controller->GetCurrentFrame());
         return;
     }
     if (MovieIndex_Invalid == controller->currentMovieId) {
@@ -398,7 +486,7 @@ void Reviziz::onPlaybackRate(const QJsonObject& atom) {
         // divided by the old rate, so the new rate is not applied on top of the old one.
         const double speed =
             0.0F != previous ? controller->GetPlaySpeed() / previous : controller->GetPlaySpeed();
-        controller->SetPlayState(speed, controller->GetCurrentFrame());
+        controller->ApplyReceivedPlayState(speed, controller->GetCurrentFrame());
     }
 }
 
@@ -837,7 +925,7 @@ void Reviziz::ReplayPendingAnnotationObject() {
         const float rate = controller->playbackRate;
         const double speed =
             0.0F != rate ? controller->GetPlaySpeed() / rate : controller->GetPlaySpeed();
-        controller->SetPlayState(speed, frame);
+        controller->ApplyReceivedPlayState(speed, frame);
         pendingTargetTime = -9999.9;
     }
     std::vector<PendingAnnotationObject> held;

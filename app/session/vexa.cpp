@@ -47,6 +47,9 @@ Vexa::~Vexa() {
 void Vexa::SendSyncCommand(std::string commandId, int syncObjectId, std::string& type,
                            std::string& command, std::vector<std::string>& args,
                            std::string includeMe, long timeStamp) {
+    if (ended) {
+        return;
+    }
     helper->SendSyncCommand(std::move(commandId), syncObjectId, type, helper->sessionKey, command,
                             args, std::move(includeMe), timeStamp);
     lastSendTime = secondsNow();
@@ -54,6 +57,9 @@ void Vexa::SendSyncCommand(std::string commandId, int syncObjectId, std::string&
 
 void Vexa::SendSessionCommand(int commandId, int syncObjectId, std::string& command,
                               std::vector<std::string>& args, std::string includeMe) {
+    if (ended) {
+        return;
+    }
     helper->SendSessionCommand(commandId, syncObjectId, helper->sessionKey, command, args,
                                std::move(includeMe));
     lastSendTime = secondsNow();
@@ -72,6 +78,8 @@ void Vexa::ConnectToServer(VexaConnectSession& target) {
         return;
     }
     connectSession = target;
+    ended = false;
+    heldPlayState.reset();
     helper->ConnectToServer(connectSession.protocol, connectSession.serverAddress,
                             connectSession.port, connectSession.sessionKey);
 }
@@ -96,6 +104,7 @@ void Vexa::SetupSessionOnServer() {
     std::string command = "SvrCreateOrJoinSession";
     helper->SendSessionCommand(-1, -1, helper->sessionKey, command, args, "false");
     lastReceiveTime = secondsNow();
+    GetVexaController()->AwaitSessionAnswer();
 }
 
 void Vexa::Reset(bool) {
@@ -104,6 +113,9 @@ void Vexa::Reset(bool) {
     helper->sessionKey.clear();
     inSession = false;
     replaying = false;
+    // Out of the session, the callers' own test of `inSession` keeps anything from being sent.
+    ended = false;
+    heldPlayState.reset();
     activeSyncObject = -1;
     compareStates.clear();
     playStates.clear();
@@ -126,6 +138,7 @@ void Vexa::Tick() {
 }
 
 void Vexa::LeaveSession() {
+    ended = true;
     GetVexaController()->CloseConnection();
     Reset(false);
     GetPlaylistController()->ResetEncryptionPermissions();

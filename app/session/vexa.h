@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,11 +173,26 @@ public:
     bool replaying = false;
     //! True when the session was joined in synchronised mode.
     bool synchronised = false;
+    //! Set once this client has closed or left its session: nothing more goes out on it while
+    //! the program goes on (quitting, say) until the client is reset or connects again.
+    bool ended = false;
     VexaConnectSession connectSession;
     //! The whole-second clock of sends, receives and the idle time-out (tests put their own).
     std::function<std::int64_t()> secondsNow;
 
 private:
+    //! A play state received while the session is replayed after a join.
+    struct HeldPlayState {
+        bool play = false;
+        double position = 0.0;
+        double speed = 0.0;
+    };
+    //! The last one: the replay gives it before the active item, so it is applied to the item
+    //! active when the replay completes.
+    std::optional<HeldPlayState> heldPlayState;
+    //! Shows a received play state: on the active item (or, with -1, the loaded one), else it
+    //! becomes that item's last frame.
+    void applyPlayState(bool play, double position, double speed, int syncObjectId);
     void session(const char* command, std::vector<std::string> args, const char* includeMe);
     void item(unsigned int movie, const char* command, std::vector<std::string> args,
               const char* includeMe);

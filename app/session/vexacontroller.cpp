@@ -255,6 +255,72 @@ void VexaController::startKeepAlive() {
 void VexaController::onDisconnected() {
     SignalDepth depth(_inSocketSignal);
     GetReviziz()->Reset();
+    if (SocketClient::Session == socketClient) {
+        // A close of any code, the server's or the network's.
+        sessionSocketEnded(QAbstractSocket::RemoteHostClosedError, QString());
+    }
+}
+
+void VexaController::AwaitSessionAnswer() {
+    if (!answerTimer) {
+        answerTimer = new QTimer(this);
+        answerTimer->setSingleShot(true);
+        connect(answerTimer, &QTimer::timeout, this, [this] {
+            MainWindow::vlrLogMessage(std::string("No answer from the sync server"));
+            sessionSocketEnded(QAbstractSocket::SocketTimeoutError, QString());
+        });
+    }
+    answerTimer->start(answerTimeoutMs);
+}
+
+void VexaController::SessionAnswered() {
+    if (answerTimer) {
+        answerTimer->stop();
+    }
+}
+
+bool VexaController::sessionSocketEnded(QAbstractSocket::SocketError error,
+                                        const QString& errorText) {
+    SessionAnswered();
+    Vexa* vexa = GetVexa();
+    const bool joined = vexa->inSession;
+    const bool pending = !joined && !vexa->connectSession.serverAddress.empty();
+    const bool closed = QAbstractSocket::RemoteHostClosedError == error;
+    // The close of a socket that serves neither a create or join nor a session is nobody's
+    // news; its failures are told as they always were.
+    if (closed && !joined && !pending) {
+        return false;
+    }
+    // Whatever else the socket reports (an error and its close) is the same end.
+    if (socket) {
+        socket->disconnect(this);
+    }
+    sessionEvents.emplace_back(joined    ? "SessionSocketEnded joined"
+                               : pending ? "SessionSocketEnded pending"
+                                         : "SessionSocketEnded");
+    QString title;
+    QString text;
+    if (closed && joined) {
+        title = tr("Connection Dropped");
+        text = tr("The connection between you and the server has droppped.");
+    } else if (closed || QAbstractSocket::SocketTimeoutError == error) {
+        title = tr("Connection Error");
+        text = tr("A connection with our sync servers could not be established.");
+    } else {
+        title = tr("Network Error");
+        text = tr("A network error has occurred, Code:") + QString::number(static_cast<int>(error)) +
+               "\n" + errorText;
+    }
+    if (joined) {
+        // Out of the session before the box is up: the window works as outside a session.
+        CloseConnection();
+        vexa->Reset(false);
+        GetPlaylistController()->ResetEncryptionPermissions();
+        vexaneighbours::refreshDialogsAfterLeaving();
+        vexaneighbours::showSyncButton(false);
+    }
+    ShowConnetionErrorMessage(title, text);
+    return true;
 }
 
 void VexaController::onSendNothingTimer() {
@@ -270,9 +336,11 @@ void VexaController::onMessageReceived(QString message) {
     QByteArray bytes = receivedBytes(message);
     // The sync session's texts go to its receiver (held while paused); the raw "ProxyError" a
     // relaying proxy answers a join with is one of them. Every other text is the review sync's.
+    // Only the sync session's socket carries them: on the review sync's, such a text is
+    // nobody's session command.
     const bool sessionText =
-        isSessionProtocolText(bytes) ||
-        (SocketClient::Session == socketClient && bytes == QByteArrayLiteral("ProxyError"));
+        SocketClient::Session == socketClient &&
+        (isSessionProtocolText(bytes) || bytes == QByteArrayLiteral("ProxyError"));
     if (!sessionText) {
         GetReviziz()->OnDataCallback(bytes.data());
         return;
@@ -297,7 +365,10 @@ void VexaController::CloseConnection() {
     sessionEvents.emplace_back("CloseConnection");
     delete keepAlive;
     keepAlive = nullptr;
+    SessionAnswered();
     if (socket) {
+        // Closed on purpose: its close and any late text are nobody's news.
+        socket->disconnect(this);
         socket->abort();
     }
 }
@@ -338,6 +409,14 @@ void VexaController::onError(QAbstractSocket::SocketError error) {
     MainWindow::vlrLogMessage(errorText);
     if (loggingNetwork()) {
         logNetwork(errorText);
+    }
+    if (SocketClient::Session == socketClient) {
+        const bool inSession = GetVexa()->inSession;
+        if (sessionSocketEnded(error, errorText) && QAbstractSocket::SocketTimeoutError == error &&
+            !inSession) {
+            ShowLoginBox();
+        }
+        return;
     }
     if (QAbstractSocket::SocketTimeoutError == error) {
         // Asked before the error box resets the client, or a session would never be seen.

@@ -76,7 +76,8 @@ public:
                                 SocketClient client = SocketClient::Session);
     //! One websocket text message; lost without notice while not connected.
     void SessionSendToServer(const std::string& text);
-    //! Stops and deletes the keep-alive, aborts the socket (the object stays).
+    //! Stops and deletes the keep-alive and the answer wait, aborts the socket (the object
+    //! stays); nothing the socket does afterwards reaches the clients.
     void CloseConnection();
     //! Aborts the socket; the keep-alive keeps running.
     void ForceDisconnect();
@@ -109,6 +110,12 @@ public:
     QNetworkAccessManager* networkManager = nullptr;
     //! A handshake (TCP, TLS and upgrade) not finished by then fails as a socket time-out.
     int handshakeTimeoutMs = 30000;
+    //! A create or join the server has not answered by then ends as a connection error.
+    int answerTimeoutMs = 20000;
+    //! The create or join request has gone: its answer is awaited for `answerTimeoutMs`.
+    void AwaitSessionAnswer();
+    //! The server has answered the create or join request.
+    void SessionAnswered();
     //! The last URL and token opened.
     std::string connectUrl;
     std::string connectBearerToken;
@@ -168,6 +175,11 @@ private:
     //! A new 20 s keep-alive in place of any earlier one.
     void startKeepAlive();
     void verifyFinished(QNetworkReply* reply, bool join);
+    //! The sync session's socket ended (closed by either side, failed, or the server silent
+    //! after a create or join): a pending create or join and a joined session end at once,
+    //! told once; with neither, nothing is shown (false).
+    bool sessionSocketEnded(QAbstractSocket::SocketError error, const QString& errorText);
+    QTimer* answerTimer = nullptr;
     //! Depth of socket signals being handled: the socket is not deleted under its own signal.
     int _inSocketSignal = 0;
 };

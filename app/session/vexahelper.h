@@ -23,6 +23,13 @@ struct JSONParseResult {
 
 //! A received argument as an int: its leading decimal number, 0 when there is none.
 int VexaArgumentInt(const std::string& text);
+//! A received argument that is a whole number from `least` to `most`, else false.
+bool VexaArgumentInRange(const std::string& text, long long least, long long most, int& out);
+//! A received "3,7,12," list of the playlist's items, each once, else false.
+bool VexaItemList(const std::string& list, std::vector<unsigned int>& ids);
+//! A received message dropped for a value out of range or malformed: one log line naming the
+//! command and why. False, which the handler returns (the message ends as ignored).
+bool VexaRefused(const std::string& command, const char* why);
 
 //! The framing of Vexa messages: the "korvala" document of nine one-key objects in fixed order.
 //! It holds the session key of the session being joined or run.

@@ -4,6 +4,7 @@
 // shorter than what its handler reads, a message of another session).
 #include "app/annotations/displaystore.h"
 #include "app/core/stringutilities.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
@@ -16,9 +17,11 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 namespace {
@@ -120,20 +123,46 @@ const std::unordered_map<std::string, Row>& rows() {
     return table;
 }
 
-//! The ids of a "3,7,12," list.
-std::vector<unsigned int> idsOf(const std::string& list) {
-    std::vector<unsigned int> ids;
-    for (const std::string& piece : StringUtilities::Tokenize(list, ",")) {
-        ids.push_back(static_cast<unsigned int>(VexaArgumentInt(piece)));
-    }
-    return ids;
-}
-
 bool validItem(unsigned int id) {
     return GetPlaylistController()->MovieIndexIsValid(id);
 }
 
+//! Answers of the server to a create or join request.
+bool answersCreateOrJoin(const JSONParseResult& m) {
+    return "SvrTick" != m.command &&
+           ("SvrGenericMessage" != m.command || (m.args.size() > 2 && "true" == m.args[2]));
+}
+
 } // namespace
+
+bool VexaRefused(const std::string& command, const char* why) {
+    MainWindow::vlrLogMessage("Session message \"" + command + "\" dropped: " + why);
+    return false;
+}
+
+bool VexaArgumentInRange(const std::string& text, long long least, long long most, int& out) {
+    bool ok = false;
+    const long long value = QString::fromStdString(text).toLongLong(&ok);
+    if (!ok || value < least || value > most) {
+        return false;
+    }
+    out = static_cast<int>(value);
+    return true;
+}
+
+bool VexaItemList(const std::string& list, std::vector<unsigned int>& ids) {
+    ids.clear();
+    for (const std::string& piece : StringUtilities::Tokenize(list, ",")) {
+        int id = 0;
+        if (!VexaArgumentInRange(piece, 0, std::numeric_limits<int>::max(), id) ||
+            !validItem(static_cast<unsigned int>(id)) ||
+            std::find(ids.begin(), ids.end(), static_cast<unsigned int>(id)) != ids.end()) {
+            return false;
+        }
+        ids.push_back(static_cast<unsigned int>(id));
+    }
+    return true;
+}
 
 void Vexa::OnDataCallback(const char* text) {
     JSONParseResult message = VexaHelper::ParseResult(text);
@@ -167,6 +196,9 @@ bool Vexa::dispatch(const char* text, JSONParseResult& message) {
     }
     switch (row.handler) {
         case Handler::Session:
+            if (answersCreateOrJoin(message)) {
+                GetVexaController()->SessionAnswered();
+            }
             return receiveSessionEvent(message);
         case Handler::Item:
             return receiveItem(message);
@@ -266,7 +298,10 @@ bool Vexa::receiveItem(const JSONParseResult& m) {
         return true;
     }
     if ("SvrSetSyncObjectOrderById" == command) {
-        std::vector<unsigned int> order = idsOf(m.args[0]);
+        std::vector<unsigned int> order;
+        if (!VexaItemList(m.args[0], order)) {
+            return VexaRefused(command, "not a list of the playlist's items, each once");
+        }
         playlist->Lock();
         playlist->SetPlaylist(order);
         playlist->UnLock();

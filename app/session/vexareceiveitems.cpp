@@ -351,11 +351,11 @@ bool Vexa::receiveGroup(const JSONParseResult& m) {
     }
     if ("SvrUpdatePlaylistGroup" == command) {
         const QString name = QString::fromStdString(m.args[0]);
+        std::vector<unsigned int> ids;
+        if (!VexaItemList(m.args[1], ids)) {
+            return VexaRefused(command, "not a list of the playlist's items, each once");
+        }
         if (playlist->IsGroupValid(name)) {
-            std::vector<unsigned int> ids;
-            for (const std::string& piece : StringUtilities::Tokenize(m.args[1], ",")) {
-                ids.push_back(static_cast<unsigned int>(VexaArgumentInt(piece)));
-            }
             playlist->SetNewMovieListForGroup(name, ids);
         }
     } else if ("SvrAddPlaylistGroup" == command) {
@@ -449,6 +449,11 @@ bool Vexa::receiveOther(const JSONParseResult& m) {
         playlistneighbours::viewUpdated(false);
     } else if ("SvrSessionReplayComplete" == command) {
         replaying = false;
+        if (heldPlayState) {
+            const HeldPlayState held = *heldPlayState;
+            heldPlayState.reset();
+            applyPlayState(held.play, held.position, held.speed, activeSyncObject);
+        }
     }
     return true;
 }

@@ -69,6 +69,16 @@ float clampUnit(float value) {
     return std::clamp(value, 0.0F, 1.0F);
 }
 
+//! The fastest play speed taken from a peer, either way.
+constexpr double maxPlaySpeed = 64.0;
+//! The checkerboard's squares, in pixels, and the 360 view's field of view, in degrees.
+constexpr int minCheckerSize = 1;
+constexpr int maxCheckerSize = 512;
+constexpr int minFieldOfView = 1;
+constexpr int maxFieldOfView = 179;
+//! The highest first frame number taken: a frame count media can have.
+constexpr int maxFirstFrame = 9999999;
+
 //! A frame number from a real, when it fits.
 bool frameOf(double value, int& frame) {
     const double whole = std::floor(value);
@@ -252,13 +262,17 @@ bool Vexa::receiveItemFields(const JSONParseResult& m) {
         return true;
     }
     if ("TimeCodeOffset" == command) {
+        // The timecode dialog's own bounds.
+        TimeCodeOffset received;
+        if (!VexaArgumentInRange(a[1], 0, 23, received.hours) ||
+            !VexaArgumentInRange(a[2], 0, 59, received.mins) ||
+            !VexaArgumentInRange(a[3], 0, 59, received.seconds) ||
+            !VexaArgumentInRange(a[4], 0, 999, received.frames)) {
+            return VexaRefused(command, "offset out of range");
+        }
+        received.applyToAll = toFlag(a[0]);
         playlist->Lock();
-        TimeCodeOffset& offset = playlist->GetMovie(id)->timecodeOffset;
-        offset.applyToAll = toFlag(a[0]);
-        offset.hours = VexaArgumentInt(a[1]);
-        offset.mins = VexaArgumentInt(a[2]);
-        offset.seconds = VexaArgumentInt(a[3]);
-        offset.frames = VexaArgumentInt(a[4]);
+        playlist->GetMovie(id)->timecodeOffset = received;
         playlist->UnLock();
         if (TimeCodeDialog* timecode = dialog(&MainWindow::timeCodeDialog)) {
             timecode->updateUINow();
@@ -351,7 +365,7 @@ bool Vexa::receiveTransferAccount(const JSONParseResult& m) {
 bool Vexa::receivePlaySpeed(const JSONParseResult& m) {
     double speed = 0.0;
     if (!finiteReal(m.args[0], speed) || std::fabs(speed) > std::numeric_limits<float>::max()) {
-        return false;
+        return VexaRefused(m.command, "speed not a finite number");
     }
     const auto id = static_cast<unsigned int>(m.syncObjectId);
     PlaylistController* playlist = GetPlaylistController();
@@ -472,47 +486,81 @@ bool Vexa::receivePlayState(const JSONParseResult& m) {
     double position = 0.0;
     double speed = 0.0;
     if (!finiteReal(a[0], position) || (play && !finiteReal(a[1], speed))) {
-        return false;
+        return VexaRefused(m.command, "position or speed not a finite number");
     }
+    if (std::fabs(speed) > maxPlaySpeed) {
+        return VexaRefused(m.command, "speed out of range");
+    }
+    if (replaying) {
+        heldPlayState = HeldPlayState{play, position, speed};
+        return true;
+    }
+    applyPlayState(play, position, speed, m.syncObjectId);
+    return true;
+}
+
+void Vexa::applyPlayState(bool play, double position, double speed, int syncObjectId) {
     PlaylistController* playlist = GetPlaylistController();
     MediaController* media = GetMediaController();
-    if (play || m.syncObjectId == activeSyncObject || -1 == m.syncObjectId) {
+    if (play || syncObjectId == activeSyncObject || -1 == syncObjectId) {
         playlist->Lock();
         Movie* active = playlist->GetMoviePtr(static_cast<unsigned int>(activeSyncObject));
-        if (0.0 != media->GetTargetFramesPerSecond()) {
+        const bool activeLoaded = -1 == activeSyncObject ||
+                                  media->currentMovieId == static_cast<unsigned int>(activeSyncObject);
+        if (activeLoaded && 0.0 != media->GetTargetFramesPerSecond()) {
             int frame = 0;
             if (active && active->audioOnly) {
                 frameOf(position, frame);
             } else {
                 frame = timeToFrame(position);
             }
-            media->SetPlayState(speed, frame);
+            // The session's state: shown whether or not this user may control playback.
+            media->ApplyReceivedPlayState(speed, frame);
         } else if (active) {
             // Nothing is loaded yet: the media starts there once it is open.
             active->pendingStartSeconds = static_cast<float>(position);
             active->pendingPlaySpeed = static_cast<float>(speed);
         }
         playlist->UnLock();
-        return true;
+        return;
     }
     playlist->Lock();
-    if (Movie* movie = playlist->GetMoviePtr(static_cast<unsigned int>(m.syncObjectId))) {
+    if (Movie* movie = playlist->GetMoviePtr(static_cast<unsigned int>(syncObjectId))) {
         int frame = 0;
         if (frameOf(movie->audioOnly ? position : position * movie->fps, frame)) {
             movie->SetLastDisplayedFrame(frame);
         }
     }
     playlist->UnLock();
-    return true;
 }
 
 bool Vexa::receiveCompare(const JSONParseResult& m) {
     const std::vector<std::string>& a = m.args;
     float v[4];
     if (!reals(a, 3, v)) {
-        return false;
+        return VexaRefused(m.command, "wipe or overlay not a finite number");
     }
-    const int item = VexaArgumentInt(a[0]);
+    // The B item is one of the playlist's, or none (-1, sent unsigned as well).
+    long long bItem = 0;
+    {
+        bool ok = false;
+        bItem = QString::fromStdString(a[0]).toLongLong(&ok);
+        if (!ok) {
+            return VexaRefused(m.command, "B item not a number");
+        }
+    }
+    if (static_cast<long long>(MovieIndex_Invalid) == bItem) {
+        bItem = -1;
+    }
+    // A B item this playlist does not hold is ignored; the rest of the state applies.
+    const bool knownB =
+        -1 == bItem || (bItem >= 0 && bItem <= std::numeric_limits<int>::max() &&
+                        GetPlaylistController()->MovieIndexIsValid(static_cast<unsigned int>(bItem)));
+    if (!knownB) {
+        MainWindow::vlrLogMessage(std::string("Session message \"Compare\": its B item is not in "
+                                              "the playlist and is ignored"));
+    }
+    const int item = knownB ? static_cast<int>(bItem) : GetCompareController()->compareMovieId;
     const int mode = VexaArgumentInt(a[2]);
     if (mode < static_cast<int>(vl::timeline::CompareMode::A) ||
         mode > static_cast<int>(vl::timeline::CompareMode::Tile)) {
@@ -554,12 +602,21 @@ bool Vexa::receiveViewSettings(const JSONParseResult& m) {
         if (owner && m.sender != senderId) {
             return false;
         }
+        int first = 0;
+        if ("FrameCountStartFrame" == command &&
+            !VexaArgumentInRange(a[0], 0, maxFirstFrame, first)) {
+            return VexaRefused(command, "first frame number out of range");
+        }
         if ("GuestPermissions" == command) {
-            state->effectiveGuestPermissions = VexaArgumentInt(a[0]) & (1 | 2 | 4);
+            int bits = 0;
+            if (!VexaArgumentInRange(a[0], 0, std::numeric_limits<int>::max(), bits)) {
+                return VexaRefused(command, "permission bits not a number");
+            }
+            state->effectiveGuestPermissions = bits & (1 | 2 | 4);
             vexaneighbours::updateUIForPermissionChange();
             return true;
         }
-        state->sessionFrameCountFirstFrame = VexaArgumentInt(a[0]);
+        state->sessionFrameCountFirstFrame = first;
         PreferencesDialog* preferences = dialog(&MainWindow::preferencesDialog);
         TimeCodeDialog* timecode = dialog(&MainWindow::timeCodeDialog);
         withMainWindow([](MainWindow& window) {
@@ -578,25 +635,29 @@ bool Vexa::receiveViewSettings(const JSONParseResult& m) {
         return true;
     }
     if ("SvrGhostMode" == command) {
-        state->ghostFrameActivated = toFlag(a[0]);
-        state->preNumGhostFrames = VexaArgumentInt(a[1]);
-        state->postNumGhostFrames = VexaArgumentInt(a[2]);
-        if (GhostingDialog* ghosting = dialog(&MainWindow::ghostingDialog)) {
-            emit ghosting->updateUINow();
+        // Counts beyond the dialog's are held to it; a count that is no number drops it all.
+        if (!ApplyReceivedGhostMode(a)) {
+            return VexaRefused(command, "frame count not a number");
         }
-        markAnnotationsChanged();
-        viewUpdated(false);
     } else if ("CheckerBoardSettings" == command) {
+        int size = 0;
+        if (!VexaArgumentInRange(a[1], minCheckerSize, maxCheckerSize, size)) {
+            return VexaRefused(command, "grid size out of range");
+        }
         state->renderBackgroundCheckerBoard = toFlag(a[0]);
-        state->checkerBoardGridSize = VexaArgumentInt(a[1]);
+        state->checkerBoardGridSize = size;
         if (PreferencesDialog* preferences = dialog(&MainWindow::preferencesDialog)) {
             preferences->UpdateUI();
         }
         GetApplicationController()->UpdateCheckerboardMenuItem();
         viewUpdated(false);
     } else if ("Camera360Settings" == command) {
+        int fov = 0;
+        if (!VexaArgumentInRange(a[1], minFieldOfView, maxFieldOfView, fov)) {
+            return VexaRefused(command, "field of view out of range");
+        }
         state->video360Enabled = toFlag(a[0]);
-        state->video360FOV = VexaArgumentInt(a[1]);
+        state->video360FOV = fov;
         if (Video360Dialog* video360 = dialog(&MainWindow::video360Dialog)) {
             video360->updateUI();
         }

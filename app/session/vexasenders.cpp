@@ -212,6 +212,9 @@ void Vexa::SendGuestPersmissions(int bits) {
 
 void Vexa::SendCloseSession() {
     session("SvrCloseSession", {helper->sessionKey}, "false");
+    // The session is over for this client: what the program does while it quits (its user
+    // data, its play state) is no longer the session's.
+    ended = true;
 }
 
 // Per-item sync commands.

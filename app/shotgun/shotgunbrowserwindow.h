@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-//! The Flow browser window. Until its subsystem is built: an empty dialog titled "Flow Browser"
+//! The Flow browser window. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Flow Browser"
 //! with the members the main window calls.
 class ShotgunBrowserWindow : public QDialog {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-//! The Flow file-ownership dialog. Until its subsystem is built: an empty dialog titled "File
+//! The Flow file-ownership dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "File
 //! Ownership".
 class ShotgunOwnershipChangeDialog : public QDialog {
     Q_OBJECT

@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-//! The Flow preferences dialog. Until its subsystem is built: an empty dialog titled "Flow
+//! The Flow preferences dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Flow
 //! Preferences".
 class ShotgunPreferencesDialog : public QDialog {
     Q_OBJECT

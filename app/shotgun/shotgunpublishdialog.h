@@ -6,7 +6,7 @@
 
 #include <vector>
 
-//! The Flow publish dialog. Until its subsystem is built: an empty dialog titled "Publish Notes To
+//! The Flow publish dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Publish Notes To
 //! Flow".
 class ShotgunPublishDialog : public QDialog {
     Q_OBJECT

@@ -274,6 +274,10 @@ bool Sidebar::IsInspectorVisible() const {
     return isVisible() && InspectorView == GetSidebarView();
 }
 
+bool Sidebar::IsAudioChannelsVisible() const {
+    return isVisible() && AudioView == GetSidebarView();
+}
+
 void Sidebar::SetMireloBrowserVisible(bool visible) {
     QWidget* page = ui->tabWidgets->currentWidget();
     if (!visible && (page == ui->MireloWidget || page == ui->MySharesWidget)) {
@@ -284,6 +288,16 @@ void Sidebar::SetMireloBrowserVisible(bool visible) {
 void Sidebar::SetSidebarNotesVisible(bool visible) {
     if (!visible && ui->tabWidgets->currentWidget() == ui->FrameNotesWidget) {
         SetSidebarView(InspectorView);
+    }
+}
+
+void Sidebar::ShowLocalFiles() {
+    UpdateVisibleTabs();
+    if (ui->tabWidgets->isTabVisible(AssetsView)) {
+        SetSidebarView(AssetsView);
+        OpenLocalFileBrowserMirelo();
+    } else {
+        SetSidebarView(PlaylistView);
     }
 }
 
@@ -312,8 +326,8 @@ void Sidebar::UpdateVisibleTabs() {
         }
     } else {
         tabs->setTabVisible(PlaylistView, true);
-        tabs->setTabVisible(SharesView, mirelo->signedIn);
-        tabs->setTabVisible(AssetsView, mirelo->signedIn);
+        tabs->setTabVisible(SharesView, mirelo->LoggedIn());
+        tabs->setTabVisible(AssetsView, mirelo->LoggedIn());
     }
     tabs->setTabVisible(InspectorView, true);
     tabs->setTabVisible(AudioView, true);
@@ -360,7 +374,7 @@ void Sidebar::UpdateUserInterface() {
 
 void Sidebar::UpdateUserInterfaceMirelo() {
     Mirelo* mirelo = MireloInstance();
-    if (mirelo->signedIn || !mirelo->shareToken.empty()) {
+    if (mirelo->LoggedIn() || !mirelo->shareAuthToken.empty()) {
         SetMireloBrowserVisible(true);
     }
     ui->mireloBrowserWidget->UpdateUserInterface();

@@ -47,8 +47,13 @@ public:
     bool IsFrameNotesVisible() const;
     bool IsNotesVisible() const { return IsFrameNotesVisible(); }
     bool IsInspectorVisible() const;
+    //! Whether the panel is shown on its audio channels.
+    bool IsAudioChannelsVisible() const;
     void SetMireloBrowserVisible(bool visible);
     void SetSidebarNotesVisible(bool visible);
+    //! Switches to the local files: the asset browser's local-files view while its tab is
+    //! shown (signed in, or a share open), else the playlist's own tab, "Local Files".
+    void ShowLocalFiles();
     void UpdateVisibleTabs();
     void UpdateUserInterface();
     void UpdateUserInterfaceMirelo();

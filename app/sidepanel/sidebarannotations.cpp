@@ -229,6 +229,7 @@ void Sidebar::ExportSelectedAnnotationsAction() {
     SaveFrameController* saver = GetSaveFrameController();
     PlaylistController* playlist = GetPlaylistController();
     bool saved = false;
+    SavedFrameFailure failure;
     for (auto& [item, entries] : groups) {
         playlist->Lock();
         Movie* movie = playlist->GetMovie(item);
@@ -238,16 +239,18 @@ void Sidebar::ExportSelectedAnnotationsAction() {
             continue;
         }
         std::stable_sort(entries.begin(), entries.end(), SortAnnotationTableByOriginalOrder);
-        saved = saver->SaveAnnotationListOnMovie(item, entries);
+        saved = saver->SaveAnnotationListOnMovie(item, entries) || saved;
+        if (failure.empty()) {
+            failure = saver->LastExportFailure();
+        }
     }
     settings->video360Enabled = viewing360;
-    if (saved) {
-        if (playlist->MovieIndexIsValid(current)) {
-            media->LoadMedia(current, frame);
-        }
-        QTimer::singleShot(50, this,
-                           [] { GetSaveFrameController()->DisplaySaveFameSuccess(false); });
+    // The export left its last item in the saved-frame back end: the item that was current
+    // comes back, whatever became of the images; then one box tells what happened.
+    if (playlist->MovieIndexIsValid(current)) {
+        media->LoadMedia(current, frame);
     }
+    saver->ReportExportSoon(saved, failure);
     if (session) {
         // Delivers the messages held during the export.
         GetVexaController()->ResumeSocket();

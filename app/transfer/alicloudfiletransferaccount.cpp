@@ -223,6 +223,7 @@ QNetworkReply* AliCloudFileTransferAccount::setupNetworkRequest(QNetworkAccessMa
     request.setRawHeader("Date", date.toLatin1());
     request.setRawHeader("Content-Type", contentType.toLatin1());
     request.setRawHeader("Authorization", ("OSS " + keyId + ":" + signature).toUtf8());
+    applyTransferTimeout(request);
     uploadFile = std::move(file);
     return manager->put(request, uploadFile.get());
 }

@@ -1,6 +1,7 @@
 #include "app/transfer/bucketrequests.h"
 
 #include "app/transfer/listingpagesreply.h"
+#include "app/transfer/transferendings.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -68,7 +69,7 @@ void readListing(FileTransferAccount& account, QNetworkReply* reply,
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {
-        qDebug() << reply->errorString();
+        qDebug().noquote() << transferErrorText(reply);
         return;
     }
     account.PushHistory();

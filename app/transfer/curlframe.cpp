@@ -126,19 +126,14 @@ QString maskDebugText(int type, const QString& text) {
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     static const QRegularExpression requestLine(QStringLiteral("^([A-Z]+ [^?\\s]*)\\?\\S*( HTTP/)"),
                                                 QRegularExpression::MultilineOption);
-    static const QRegularExpression urlQuery(
-        QStringLiteral("((?:https?|ftps?|sftp)://[^\\s?'\"]*)\\?[^\\s'\"]*"));
-    static const QRegularExpression userInfo(
-        QStringLiteral("((?:https?|ftps?|sftp)://)[^/\\s@'\"]*@"));
     (void)type;
     QString out = text;
     out.replace(secretHeader, QStringLiteral("\\1****"));
     out.replace(pass, QStringLiteral("\\1****"));
     out.replace(location, QStringLiteral("\\1"));
     out.replace(requestLine, QStringLiteral("\\1\\2"));
-    out.replace(urlQuery, QStringLiteral("\\1"));
-    out.replace(userInfo, QStringLiteral("\\1"));
-    return out;
+    // Whole URLs lose their user info and query as in every transfer log line.
+    return loggableText(out);
 }
 
 QString knownHostsPath() {
@@ -272,7 +267,8 @@ QString debugText(int type, const char* data, size_t size) {
     return maskDebugText(type, QString::fromUtf8(bytes.constData())).trimmed();
 }
 
-void logTransferLine(const QString& text, bool logging) {
+void logTransferLine(const QString& line, bool logging) {
+    const QString text = loggableText(line);
     qDebug().noquote() << text;
     if (logging) {
         FileLog::Get()->LogToNamedFile("filetransfers.txt", text);

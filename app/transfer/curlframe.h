@@ -41,7 +41,8 @@ QByteArray urlText(const QUrl& url);
 
 //! A debug line of libcurl (type 0 text, 1 header in, 2 header out) with every secret masked:
 //! Authorization, Proxy-Authorization, Cookie, Set-Cookie, x-amz-security-token and X-Goog-*
-//! values, the argument of PASS, and the query of request lines, Location values and URLs.
+//! values, the argument of PASS, the query of request lines and Location values, and the user
+//! info and query of URLs (`loggableText`).
 QString maskDebugText(int type, const QString& text);
 
 //! The program's own SSH known-hosts file.

@@ -151,7 +151,8 @@ void DownloadController::_updateUiIfCurrent(unsigned int movieId) {
 void DownloadController::_log(unsigned int movieId, QString text) {
     Movie* movie = GetPlaylistController()->GetMovie(movieId);
     if (movie->fileTransferAccount && movie->fileTransferAccount->loggingEnabled()) {
-        movie->fileTransferAccount->LogMessage(text);
+        QString line = loggableText(text);
+        movie->fileTransferAccount->LogMessage(line);
     }
 }
 
@@ -205,11 +206,20 @@ void DownloadController::addDownloadTask(unsigned int movieId) {
                 Encrypter(GetApplicationState()->mediaEncryptionKey, movie->encryptionIV);
         }
         // The GUI thread may change the item's account from here on; the transfer keeps what
-        // it was started with.
+        // it was started with. The login never rides in the URL, which Qt writes whole into its
+        // error texts: the server's challenge is answered with it (onAuthenticationRequired).
         url = account->url;
-        if (!account->sessionUserName.isEmpty()) {
-            url.setUserName(account->sessionUserName);
-            url.setPassword(account->sessionPassword);
+        DownloadLogin login;
+        login.user = account->sessionUserName.isEmpty() ? url.userName(QUrl::FullyDecoded)
+                                                         : account->sessionUserName;
+        login.password = account->sessionUserName.isEmpty() ? url.password(QUrl::FullyDecoded)
+                                                             : account->sessionPassword;
+        url = url.adjusted(QUrl::RemoveUserInfo);
+        login.server = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+        if (login.user.isEmpty() && login.password.isEmpty()) {
+            logins.erase(movieId);
+        } else {
+            logins[movieId] = login;
         }
     }
     if (state->useCURLForAllTransfers || account->kind() == TransferAccountKind::FTP) {
@@ -228,6 +238,7 @@ void DownloadController::addDownloadTask(unsigned int movieId) {
 void DownloadController::_startSingleGet(unsigned int movieId, const QUrl& url, bool ftpScheme) {
     timingBegin(movieId, QStringLiteral("STANDARD"));
     QNetworkRequest request(url);
+    applyTransferTimeout(request);
     _log(movieId, QStringLiteral("Connecting for download to ") + loggableUrl(url));
     QNetworkReply* reply = networkManager->get(request);
     reply->setProperty("movieId", movieId);
@@ -404,7 +415,7 @@ void DownloadController::downloadFinished() {
             if (!aborted) {
                 _log(movieId, writeFailed || networkOk
                                   ? QStringLiteral("the file could not be written")
-                                  : reply->errorString());
+                                  : transferErrorText(reply));
             }
         } else {
             _log(movieId, QStringLiteral("Download complete"));
@@ -457,7 +468,27 @@ void DownloadController::onSSLError(QList<QSslError> errors) {
 }
 
 void DownloadController::onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* auth) {
-    (void)auth;
+    // The item's login answers the first challenge of each request to the account's server (a
+    // segment or a redirect elsewhere never gets it); a second one means the server refused
+    // it, and the credentials prompt takes over.
+    const QVariant id = reply->property("movieId");
+    const auto found = id.isValid() ? logins.find(id.toUInt()) : logins.end();
+    const auto sameServer = [](const QUrl& a, const QUrl& b) {
+        const QString scheme = a.scheme().toLower();
+        const int port = scheme == QLatin1String("https") ? 443
+                         : scheme == QLatin1String("http") ? 80
+                                                           : -1;
+        return scheme == b.scheme().toLower() &&
+               a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+               a.port(port) == b.port(port);
+    };
+    if (found != logins.end() && !reply->property("loginOffered").toBool() &&
+        sameServer(reply->url(), found->second.server)) {
+        reply->setProperty("loginOffered", true);
+        auth->setUser(found->second.user);
+        auth->setPassword(found->second.password);
+        return;
+    }
     markRequestsForCredentials(networkManager, reply);
 }
 

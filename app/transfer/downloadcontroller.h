@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSslError>
 #include <QThreadPool>
+#include <QUrl>
 
 #include <deque>
 #include <functional>
@@ -43,6 +44,14 @@ struct CachedFilePaths {
 struct PendingSetup {
     unsigned int movieId = 0;
     QString path;
+};
+
+//! The user name and password a download answers its server's challenge with, and that
+//! server: the scheme, host and port of the account's URL.
+struct DownloadLogin {
+    QString user;
+    QString password;
+    QUrl server;
 };
 
 //! One running measurement of the "DL_TIMING" lines.
@@ -132,6 +141,8 @@ public:
     std::map<unsigned int, DownloadEngine*> activeEngines;
     MultipartDownload::Config multipartConfig;
     std::map<unsigned int, DownloadTiming> timingRecords;
+    //! The login of each item's running download (the account's URL or session credentials).
+    std::map<unsigned int, DownloadLogin> logins;
 
     //! Asks for the proxy's user name and password (both filled in with the stored ones);
     //! false when the user cancels. The default shows the user name and password dialog.

@@ -52,8 +52,3 @@ public:
         (void)errors;
     }
 };
-
-//! A URL as every transfer log line shows it: without its query, fragment and user info.
-inline QString loggableUrl(const QUrl& url) {
-    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
-}

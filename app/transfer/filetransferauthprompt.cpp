@@ -78,8 +78,9 @@ bool FileTransferTransferAuthDialog::compareAccountToDisplayedAccont(
     if (accountsToAuthenticate.empty() || !account || !accountsToAuthenticate.front().account) {
         return false;
     }
-    const QUrl& shown = accountsToAuthenticate.front().account->url;
-    const QUrl& other = account->url;
+    // Transfers share one answer only where a remembered pair would be shared.
+    const QUrl shown = accountsToAuthenticate.front().account->credentialsUrl();
+    const QUrl other = account->credentialsUrl();
     return shown.scheme() == other.scheme() &&
            shown.host(QUrl::FullyDecoded) == other.host(QUrl::FullyDecoded) &&
            shown.port() == other.port();
@@ -104,7 +105,7 @@ void FileTransferTransferAuthDialog::on_pushButtonOk_clicked() {
     record.password = lineEditPassword->text();
     if (!accountsToAuthenticate.empty() && accountsToAuthenticate.front().account) {
         GetPlaylistController()->AddPasswordAndUserNameToTempStore(
-            record, accountsToAuthenticate.front().account->url);
+            record, accountsToAuthenticate.front().account->credentialsUrl());
     }
     for (const AccountsAuthenticate& waiting : accountsToAuthenticate) {
         if (waiting.account) {

@@ -52,8 +52,8 @@ public:
 
     bool isVisible() const override { return QDialog::isVisible(); }
     void show() override { QDialog::show(); }
-    //! The first waiting account has the scheme, host and port of `account` (the key of the
-    //! playlist's credential store); false with nobody waiting.
+    //! The first waiting account has the scheme, host and port of `account` as the playlist's
+    //! credential store keys them (`credentialsUrl`); false with nobody waiting.
     bool compareAccountToDisplayedAccont(std::shared_ptr<FileTransferAccount> account) override;
     void updateDetails(unsigned int movieId, std::shared_ptr<FileTransferAccount> account,
                        bool fill) override;

@@ -1,13 +1,14 @@
 #include "app/transfer/filetransferuploadauthdialog.h"
 
-#include "app/transfer/transferendings.h"
+#include "app/transfer/uploadcontroller.h"
 
 FileTransferUploadAuthDialog::FileTransferUploadAuthDialog(QWidget* parent)
     : FileTransferTransferAuthDialog("FileTransferUploadAuthDialog",
                                      tr("This upload requires authentication"), parent) {
-    // The upload engine that restarts a transfer is still to come; until then OK keeps the
-    // answer for the server and the item waits for its next start.
-    endTransfer = endTransferOfItem;
+    restartTransfer = [](unsigned int movieId) { GetUploadController()->addUploadTask(movieId); };
+    endTransfer = [](unsigned int movieId, const QString& status, bool error) {
+        GetUploadController()->endTransfer(movieId, status, error);
+    };
     GetPlaylistHooks().uploadAuthPrompt = [this] { return static_cast<TransferAuthPrompt*>(this); };
 }
 

@@ -77,6 +77,15 @@ QString FTPFileTransferAccount::getFtpScheme() const {
     return QStringLiteral("ftp");
 }
 
+QUrl FTPFileTransferAccount::credentialsUrl() const {
+    QUrl out = url;
+    if (ftpType == 1 && sslConnectionType == 0) {
+        out.setScheme(QStringLiteral("ftpes"));
+        out.setPort(url.port(21));
+    }
+    return out;
+}
+
 void FTPFileTransferAccount::pointUrlAt(const QString& fileName) {
     url.setScheme(getFtpScheme());
     url.setHost(host, QUrl::DecodedMode);

@@ -23,6 +23,8 @@ public:
 
     //! "ftps" for implicit TLS, "sftp" for SFTP, else "ftp".
     QString getFtpScheme() const;
+    //! The URL, with the scheme "ftpes" for explicit FTPS, which shares "ftp" with plain FTP.
+    QUrl credentialsUrl() const override;
     //! The URL of the local file's name in the account's folder (of the folder itself for an
     //! empty path), user name included, password never; empty when the file cannot be read.
     QString makeUrlString(QString& localPath);

@@ -1,5 +1,7 @@
 #include "app/transfer/listingpagesreply.h"
 
+#include "app/transfer/transferendings.h"
+
 #include <QNetworkAccessManager>
 
 #include <cstring>
@@ -29,7 +31,8 @@ ListingPagesReply::~ListingPagesReply() {
 }
 
 void ListingPagesReply::sendPage(const QString& continuation) {
-    const QNetworkRequest request = _request(continuation);
+    QNetworkRequest request = _request(continuation);
+    applyTransferTimeout(request);
     if (_pageCount == 0) {
         setRequest(request);
         setUrl(request.url());

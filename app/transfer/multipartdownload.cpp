@@ -144,6 +144,9 @@ void MultipartDownload::_onFirstHeaders(QNetworkReply* reply) {
     if (status >= 300 && status < 400) {
         return; // a redirect on its way
     }
+    if (status == 0 && reply->error() != QNetworkReply::NoError) {
+        return; // no answer at all (refused, reset, timed out): the part's end retries it
+    }
     noteFirstAnswer();
     Part& first = _parts[0];
     if (status == 206) {

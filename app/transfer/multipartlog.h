@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/filelog.h"
+#include "app/transfer/transferendings.h"
 
 #include <QByteArray>
 #include <QDebug>
@@ -15,8 +16,9 @@
 // environment variable "MULTIPART_LOG" switches it on (read once per process). Each line goes to
 // the sink when one is installed, otherwise to Qt's debug output, and always also to the named
 // log file "multipartlog.txt" so that the log can be read from a running program whose message
-// handler discards debug output. Signatures, credentials, tokens and upload ids in URL queries
-// are blanked before a line leaves the process.
+// handler discards debug output. URLs lose their user info and query (`loggableText`), and
+// signatures, credentials, tokens and upload ids written outside a URL are blanked, before a
+// line leaves the process.
 class MultipartLog {
 public:
     using Sink = std::function<void(const QString&)>;
@@ -63,7 +65,7 @@ public:
     static void log(const QString& line) {
         if (!enabledFlag())
             return;
-        const QString clean = redacted(line);
+        const QString clean = redacted(loggableText(line));
         Sink sink;
         {
             QMutexLocker lock(&mutex());

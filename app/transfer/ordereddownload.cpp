@@ -62,6 +62,7 @@ QNetworkReply* OrderedDownload::sendGet(QNetworkRequest& request, bool allowHttp
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, allowHttp2);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
+    applyTransferTimeout(request);
     QNetworkReply* reply = _manager->get(request);
     reply->setProperty("movieId", _movieId);
     connect(reply, &QNetworkReply::sslErrors, this, [this, reply](const QList<QSslError>& errors) {
@@ -94,7 +95,7 @@ OrderedDownload::ReplyEnd OrderedDownload::replyEnd(QNetworkReply* reply) {
     ReplyEnd end;
     end.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     end.error = reply->error() != QNetworkReply::NoError;
-    end.errorText = reply->errorString();
+    end.errorText = transferErrorText(reply);
     end.manualAbort = reply->property("manualAbort").toInt();
     end.resubmit = reply->property("resubmit").toInt() == 1;
     return end;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/transfer/downloadengine.h"
+#include "app/transfer/transferendings.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -61,8 +62,8 @@ protected:
     void noteFirstAnswer();
     qint64 elapsedMs() const { return _clock.isValid() ? _clock.elapsed() : 0; }
 
-    //! Sends the GET: HTTP/2 as allowed, redirects that are no less safe followed, the movie id
-    //! on the reply and its TLS errors to the delegate.
+    //! Sends the GET: HTTP/2 as allowed, redirects that are no less safe followed, the time-out
+    //! without progress, the movie id on the reply and its TLS errors to the delegate.
     QNetworkReply* sendGet(QNetworkRequest& request, bool allowHttp2);
 
     //! Starts queued pieces through `startPiece` while fewer than `parallel` are in flight, up

@@ -340,6 +340,7 @@ QNetworkReply* S3FileTransferAccount::setupNetworkRequest(QNetworkAccessManager*
                        "Signature=%4")
             .arg(keyId, scopeDate, region, signature)
             .toUtf8());
+    applyTransferTimeout(request);
     uploadFile = std::move(file);
     return manager->put(request, uploadFile.get());
 }

@@ -6,6 +6,7 @@
 #include "app/transfer/filetransferbrowserdialog.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/ftpparse.h"
+#include "app/transfer/transferendings.h"
 
 #include <QAuthenticator>
 #include <QDebug>
@@ -128,9 +129,9 @@ void TransferBrowserController::onFinished(QNetworkReply* reply) {
     }
     reply->deleteLater();
     if (reply->error() != QNetworkReply::NoError) {
-        qDebug().noquote() << "Browse error:" << reply->errorString();
+        qDebug().noquote() << "Browse error:" << transferErrorText(reply);
         statusString = tr("Error...");
-        _log("Browse error: " + reply->errorString());
+        _log("Browse error: " + transferErrorText(reply));
     } else if (account) {
         _log("Browse eomeplete");
         account->networkBrowseRequestComplete(reply, files);
@@ -184,7 +185,7 @@ void TransferBrowserController::_followBusy() {
 
 void TransferBrowserController::_log(const QString& text) {
     if (account && account->loggingEnabled()) {
-        QString line = text;
+        QString line = loggableText(text);
         account->LogMessage(line);
     }
 }

@@ -10,6 +10,10 @@
 #include <QAuthenticator>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+#include <atomic>
 
 void endTransferOfItem(unsigned int movieId, const QString& status, bool error) {
     Movie* movie = GetPlaylistController()->GetMovie(movieId);
@@ -110,4 +114,74 @@ void answerProxyCredentials(QNetworkAccessManager* manager, const ProxyPrompt& p
             reply->abort();
         }
     }
+}
+
+QString loggableUrl(const QUrl& url) {
+    return url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString();
+}
+
+QString loggableText(const QString& text) {
+    // A scheme, "://", then everything up to a blank or a quote: the authority with its user
+    // info, the path and the query. Qt's error texts put the URL between blanks.
+    static const QRegularExpression urlPattern(
+        QStringLiteral("[A-Za-z][A-Za-z0-9+.-]*://[^\\s\"'<>]*"));
+    QString out;
+    qsizetype last = 0;
+    auto matches = urlPattern.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        out += QStringView(text).mid(last, match.capturedStart() - last);
+        const QString found = match.captured();
+        QString cleaned = loggableUrl(QUrl(found, QUrl::TolerantMode));
+        if (cleaned.isEmpty() || cleaned.contains(QLatin1Char('@'))) {
+            // Not a URL the parser takes: whatever precedes the last "@" of the authority is
+            // user info, whatever follows a "?" or "#" the query or fragment.
+            const qsizetype start = found.indexOf(QLatin1String("://")) + 3;
+            QString rest = found.mid(start).section(QLatin1Char('?'), 0, 0);
+            rest = rest.section(QLatin1Char('#'), 0, 0);
+            const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+            const qsizetype at = rest.lastIndexOf(QLatin1Char('@'), slash < 0 ? -1 : slash);
+            if (at >= 0) {
+                rest = rest.mid(at + 1);
+            }
+            cleaned = found.left(start) + rest;
+        }
+        out += cleaned;
+        last = match.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+namespace {
+std::atomic<int> stallTimeoutForTests{0};
+} // namespace
+
+int transferStallTimeoutMs() {
+    const int forTests = stallTimeoutForTests.load();
+    return forTests > 0 ? forTests : 60000;
+}
+
+void setTransferStallTimeoutMsForTests(int ms) {
+    stallTimeoutForTests = ms;
+}
+
+void applyTransferTimeout(QNetworkRequest& request) {
+    request.setTransferTimeout(transferStallTimeoutMs());
+}
+
+QString transferErrorText(const QNetworkReply* reply) {
+    if (!reply) {
+        return QString();
+    }
+    // Qt ends a reply whose time-out ran out as cancelled, as an abort would.
+    if ((reply->error() == QNetworkReply::OperationCanceledError ||
+         reply->error() == QNetworkReply::TimeoutError) &&
+        reply->property("manualAbort").toInt() == 0 && !reply->property("resubmit").toInt() &&
+        reply->request().transferTimeout() > 0) {
+        return QStringLiteral("no progress for %1 s: %2")
+            .arg(reply->request().transferTimeout() / 1000.0)
+            .arg(loggableText(reply->errorString()));
+    }
+    return loggableText(reply->errorString());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -8,6 +9,7 @@
 class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 class QWidget;
 
 class Movie;
@@ -59,3 +61,21 @@ void markRequestsForCredentials(QNetworkAccessManager* manager, QNetworkReply* r
 //! request whose item is still at 0 %. Nothing more when the user cancels.
 void answerProxyCredentials(QNetworkAccessManager* manager, const ProxyPrompt& prompt,
                             QAuthenticator* authenticator);
+
+//! A URL as every transfer log line shows it: without its query, fragment and user info.
+QString loggableUrl(const QUrl& url);
+//! A text for a transfer log line (an error string of Qt or a server, a line naming URLs) with
+//! every URL in it shown as `loggableUrl` shows it: Qt's error texts carry the whole URL, user
+//! name, password and signed query included.
+QString loggableText(const QString& text);
+
+//! How long a transfer request may go without progress, either way, before it ends as timed
+//! out: 60 s.
+int transferStallTimeoutMs();
+//! Test only: another time-out for the requests made from now on (0 or less: the default).
+void setTransferStallTimeoutMsForTests(int ms);
+//! Gives the request the time-out without progress.
+void applyTransferTimeout(QNetworkRequest& request);
+//! The reason a failed reply gives for the log, through `loggableText`; a reply ended by its
+//! time-out says so.
+QString transferErrorText(const QNetworkReply* reply);

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/dialogs/translationstrings.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
@@ -91,7 +92,7 @@ void UploadController::_log(unsigned int movieId, const QString& text) {
     TransferPlaylistLock lock;
     Movie* movie = GetPlaylistController()->GetMovie(movieId);
     if (movie && movie->fileTransferAccount && movie->fileTransferAccount->loggingEnabled()) {
-        QString line = text;
+        QString line = loggableText(text);
         movie->fileTransferAccount->LogMessage(line);
     }
 }
@@ -151,6 +152,19 @@ void UploadController::_startRequest(unsigned int movieId) {
     QString path = QString::fromStdString(movie->filePath);
     QNetworkReply* reply = account->setupNetworkRequest(networkManager, path);
     if (!reply) {
+        // No request could be made: the item ends here, not on its last status for ever.
+        QFile probe(path);
+        const QString reason =
+            probe.open(QIODevice::ReadOnly)
+                ? QStringLiteral("the account could not make the request (is its region set?)")
+                : QStringLiteral("the file could not be read: ") + probe.errorString();
+        endTransfer(movieId, tr("Upload Error"), true);
+        {
+            TransferPlaylistLock lock;
+            movie->transferState = 7;
+        }
+        _log(movieId, QStringLiteral("Upload error: ") + reason);
+        refreshTransferRow(movieId);
         return;
     }
     // The URL of a signed request carries its signature in the query: the log shows none.
@@ -270,7 +284,7 @@ void UploadController::onUploadFinished(QNetworkReply* networkReply_) {
         } else {
             endTransfer(movieId, tr("Upload Error"), true);
             const QString reason = reply->error() != QNetworkReply::NoError
-                                       ? reply->errorString()
+                                       ? transferErrorText(reply)
                                        : QStringLiteral("HTTP %1").arg(status);
             _log(movieId, QStringLiteral("Upload error: ") + reason);
             TransferPlaylistLock lock;
@@ -383,7 +397,7 @@ void Sha256Thread::error() {
             return;
         }
         UploadController* controller = GetUploadController();
-        controller->endTransfer(id, QObject::tr("Hash Error"), true);
+        controller->endTransfer(id, TranslationStrings::UploadHashError(), true);
         {
             TransferPlaylistLock lock;
             playlist->GetMovie(id)->transferState = 7;

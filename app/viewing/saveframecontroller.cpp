@@ -13,6 +13,8 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
 
+#include <QTimer>
+
 #include <cstdio>
 
 std::shared_ptr<SaveFrameController> SaveFrameController::instance;
@@ -216,6 +218,25 @@ QString SaveFrameController::LastUsedPathForSavedFrame(Movie& movie, int frame,
 void SaveFrameController::DisplaySaveFameSuccess(bool single) {
     SaveFrameDoneDialog dialog(getMainWindow(), single ? 0 : 1);
     dialog.exec();
+}
+
+void SaveFrameController::DisplaySaveFrameFailure(const SavedFrameFailure& failure) {
+    QString title = tr("Error Saving Frame");
+    QString text = tr("The frame could not be saved as %1:\n\n%2").arg(failure.file, failure.reason);
+    MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+}
+
+void SaveFrameController::ReportExportSoon(bool saved, const SavedFrameFailure& failure) {
+    if (failure.empty() && !saved) {
+        return;
+    }
+    QTimer::singleShot(50, this, [this, saved, failure] {
+        if (!failure.empty()) {
+            DisplaySaveFrameFailure(failure);
+        } else if (saved) {
+            DisplaySaveFameSuccess(false);
+        }
+    });
 }
 
 void SaveFrameController::RunWhenNotExporting(std::function<void()> request) {

@@ -13,6 +13,14 @@ class DisplayStoreEntryBase;
 class Movie;
 struct Drawing360Camera;
 
+//! The first image an export could not write: the file (or, before a name was reached, the
+//! item's name) and why. Empty after an export that wrote every image.
+struct SavedFrameFailure {
+    QString file;
+    QString reason;
+    bool empty() const { return file.isEmpty(); }
+};
+
 //! The one service for frame images: where saved frames go (the base folder, "Mirelo Player",
 //! then the run's date stamp), whether an item's frames may be exported, how a frame image is
 //! named (with a counter when the name is taken) and the box that reports a finished save. It
@@ -45,6 +53,11 @@ public:
     QString LastUsedPathForSavedFrame(Movie& movie, int frame, Drawing360Camera* camera, int layer);
     //! The modal "Saved Frame" (true) or "Saved Frames" (false) box.
     void DisplaySaveFameSuccess(bool single);
+    //! The one "Error Saving Frame" box of a failed export, naming the file and the reason.
+    void DisplaySaveFrameFailure(const SavedFrameFailure& failure);
+    //! After an export of annotated frames, shortly (once the caller's busy box is gone): the
+    //! failure's box when there is one, else the "Saved Frames" box when anything was saved.
+    void ReportExportSoon(bool saved, const SavedFrameFailure& failure);
 
     //! Writes every annotated frame of the item (of each member for a sequence) and lists the
     //! written paths in order. False when any image failed (a null render or a failed write);
@@ -55,6 +68,8 @@ public:
     //! Writes the frames that carry the chosen entries, each image showing only those entries.
     bool SaveAnnotationListOnMovie(unsigned int movieId,
                                    std::vector<DisplayStoreEntryBase*> entries);
+    //! The first failure of the last of the three calls above; empty when it wrote all.
+    const SavedFrameFailure& LastExportFailure() const { return lastFailure; }
 
     //! True while an export runs; requests to change the current item wait until it ends.
     bool IsExporting() const { return exporting; }
@@ -91,8 +106,12 @@ private:
     void beginExport();
     void endExport();
 
+    //! Keeps the first failure of the running export.
+    void failed(const QString& file, const QString& reason);
+
     bool exporting = false;
     std::vector<std::function<void()>> deferred;
+    SavedFrameFailure lastFailure;
 };
 
 //! The frame-saving service, created on first use on the GUI thread.

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QImageWriter>
 
 #include <map>
 
@@ -98,6 +99,12 @@ void yieldToEvents() {
 
 } // namespace
 
+void SaveFrameController::failed(const QString& file, const QString& reason) {
+    if (lastFailure.empty()) {
+        lastFailure = {file, reason};
+    }
+}
+
 bool SaveFrameController::saveFrameVariants(unsigned int movieId, int frame, const QDir& folder,
                                             const std::string& base,
                                             const std::vector<DisplayStoreEntryBase*>* entries,
@@ -159,13 +166,24 @@ bool SaveFrameController::saveFrameVariants(unsigned int movieId, int frame, con
                                      : view->SaveCurrentFrame(movieId, frame);
         const QString path = FreeFramePath(folder, base, frameNumber, camera, layer, extension);
         // A path is listed only once its image is on disk.
-        if (!image.isNull() && !path.isEmpty() &&
-            image.save(path, extension == "png" ? "PNG" : "JPG", ImageQuality)) {
-            if (paths) {
-                paths->push_back(path.toStdString());
-            }
-        } else {
+        if (path.isEmpty()) {
+            failed(folder.absoluteFilePath(QString::fromStdString(base)),
+                   QObject::tr("every file name for the frame is taken"));
             allWritten = false;
+        } else if (image.isNull()) {
+            failed(path, QObject::tr("the frame could not be rendered"));
+            allWritten = false;
+        } else {
+            QImageWriter writer(path, extension == "png" ? "PNG" : "JPG");
+            writer.setQuality(ImageQuality);
+            if (writer.write(image)) {
+                if (paths) {
+                    paths->push_back(path.toStdString());
+                }
+            } else {
+                failed(path, writer.errorString());
+                allWritten = false;
+            }
         }
         yieldToEvents();
     }
@@ -180,6 +198,7 @@ bool SaveFrameController::SaveAllAnnotatedFramesOnMovie(unsigned int movieId,
     PlaylistController* playlist = GetPlaylistController();
     MediaController* media = GetMediaController();
     beginExport();
+    lastFailure = SavedFrameFailure();
     holdWindowRefresh(true);
     paths.clear();
 
@@ -210,6 +229,7 @@ bool SaveFrameController::SaveAllAnnotatedFramesOnMovie(unsigned int movieId,
         }
         views.remember(item);
         if (!media->LoadMediaForSavedFrame(item, frames.front())) {
+            failed(QString::fromStdString(base), QObject::tr("the item could not be loaded"));
             allWritten = false;
             continue;
         }
@@ -237,6 +257,7 @@ bool SaveFrameController::SaveAnnotationListOnMovie(unsigned int movieId,
     ApplicationState* state = GetApplicationState();
     MediaController* media = GetMediaController();
     beginExport();
+    lastFailure = SavedFrameFailure();
     holdWindowRefresh(true);
     const int fieldOfView = state->video360FOV;
     const std::pair<float, float> start = rotationOf(movieId);
@@ -252,6 +273,7 @@ bool SaveFrameController::SaveAnnotationListOnMovie(unsigned int movieId,
     }
     bool allWritten = true;
     if (!entries.empty() && !media->LoadMediaForSavedFrame(movieId, 0)) {
+        failed(QString::fromStdString(base), QObject::tr("the item could not be loaded"));
         allWritten = false;
         byFrame.clear();
     }

@@ -1,5 +1,6 @@
 #include "engine/ffmpeg/AVIO.h"
 
+#include "engine/core/Cipher.h"
 #include "engine/core/Format.h"
 #include "engine/core/String.h"
 #include "engine/ffmpeg/Util.h"
@@ -48,11 +49,7 @@ AVIODecryptContext::~AVIODecryptContext() {
 }
 
 void avIOBufferBuildCounterIV(const std::string& iv, uint8_t out[16], uint64_t blockNumber) {
-    std::memset(out, 0, 16);
-    std::memcpy(out, iv.data(), std::min<size_t>(iv.size(), 8));
-    for (int i = 0; i < 8; ++i) {
-        out[15 - i] = static_cast<uint8_t>(blockNumber >> (i * 8));
-    }
+    cipher::buildCounterBlock(iv, out, blockNumber);
 }
 
 namespace {

@@ -32,7 +32,8 @@ int avIOBufferRead(void* opaque, uint8_t* buf, int bufSize);
 int64_t avIOBufferSeek(void* opaque, int64_t offset, int whence);
 
 //! An AES-256-CTR encrypted movie file, decrypted while it is read. The counter block of the
-//! 16-byte block n holds the first (at most) 8 IV bytes, then n, most significant byte first.
+//! 16-byte block n is `cipher::buildCounterBlock`'s: the nonce the IV text gives, then n, most
+//! significant byte first.
 struct AVIODecryptContext {
     AVIODecryptContext() = default;
     ~AVIODecryptContext();
@@ -41,7 +42,7 @@ struct AVIODecryptContext {
 
     FILE* file = nullptr;
     std::string key; //!< raw key bytes; at least decryptKeySize of them
-    std::string iv;  //!< raw IV bytes; the first 8 are used
+    std::string iv;  //!< IV text: 16 hexadecimal digits, or raw bytes of which 8 are used
 };
 
 int avIOBufferReadDecrypt(void* opaque, uint8_t* buf, int bufSize);

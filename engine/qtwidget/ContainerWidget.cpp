@@ -12,6 +12,7 @@
 #include "engine/gl/Mesh.h"
 #include "engine/gl/OffscreenBuffer.h"
 #include "engine/gl/Shader.h"
+#include "engine/gl/Texture.h"
 
 #include "engine/core/Context.h"
 #include "engine/core/FontSystem.h"
@@ -61,6 +62,7 @@ public:
     using IWindow::_key;
     using IWindow::_mouseButton;
     using IWindow::_scroll;
+    using IWindow::_text;
 };
 
 //! The system clipboard (not the selection) for the toolkit.
@@ -133,6 +135,8 @@ ui::Key fromQtKey(int key) {
             return ui::Key::GraveAccent;
         case Qt::Key_Escape:
             return ui::Key::Escape;
+        // The main keyboard's Return and the keypad's Enter are one key to the toolkit.
+        case Qt::Key_Return:
         case Qt::Key_Enter:
             return ui::Key::Enter;
         case Qt::Key_Tab:
@@ -227,9 +231,13 @@ in vec2 fTexture;
 out vec4 fColor;
 
 uniform sampler2D textureSampler;
+uniform int opaque;
 
 void main() {
     fColor = texture(textureSampler, fTexture);
+    if (1 == opaque) {
+        fColor.a = 1.0;
+    }
 }
 )";
 
@@ -246,6 +254,9 @@ struct ContainerWidget::Private {
     std::shared_ptr<ContainerWindow> window;
     std::shared_ptr<gl::Shader> shader;
     std::shared_ptr<gl::OffscreenBuffer> buffer;
+    //! Whether the buffer was cleared with an opaque colour, so that the toolkit owns every
+    //! pixel of it.
+    bool opaque = false;
     std::shared_ptr<gl::VBO> vbo;
     std::shared_ptr<gl::VAO> vao;
     bool inputEnabled = true;
@@ -367,8 +378,20 @@ void ContainerWidget::wheelEvent(QWheelEvent* event) {
 }
 
 void ContainerWidget::keyPressEvent(QKeyEvent* event) {
-    if (_p->inputEnabled &&
-        _p->window->_key(fromQtKey(event->key()), true, fromQtModifiers(event->modifiers()))) {
+    if (!_p->inputEnabled) {
+        QOpenGLWidget::keyPressEvent(event);
+        return;
+    }
+    const bool accepted =
+        _p->window->_key(fromQtKey(event->key()), true, fromQtModifiers(event->modifiers()));
+    // The typed characters follow their key, so that the toolkit's text fields get them; the
+    // control characters of shortcuts and editing keys are not text.
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        _p->window->_text(text.toUtf8().toStdString());
+    }
+    if (accepted) {
         event->accept();
     } else {
         QOpenGLWidget::keyPressEvent(event);
@@ -451,6 +474,7 @@ void ContainerWidget::paintGL() {
                                                    : image::Color4f(0.F, 0.F, 0.F, 0.F);
                 renderOptions.colorBuffer = image::PixelType::RGBA_U8;
                 renderOptions.textureCacheByteCount = 268435456;
+                p.opaque = renderOptions.clearColor.a >= 1.F;
                 p.render->begin(size, renderOptions);
                 const ui::DrawEvent event(p.style, p.iconLibrary, p.render, p.fontSystem);
                 p.render->setClipRectEnabled(true);
@@ -467,7 +491,15 @@ void ContainerWidget::paintGL() {
     glClearColor(0.F, 0.F, 0.F, 0.F);
     glClear(GL_COLOR_BUFFER_BIT);
     if (p.buffer && p.shader) {
+        // The buffer is copied, not blended: the renderer leaves its own blend state behind,
+        // and blending would weight the colours by the buffer's alpha once more. The renderer
+        // blends alpha like colour, so glyph and shape edges keep a partial alpha even over an
+        // opaque fill; Qt takes this widget's pixels as premultiplied by their alpha, and a
+        // colour above its alpha comes out dark or garbled. So an opaque buffer is presented
+        // as opaque.
+        const gl::SetAndRestore blend(GL_BLEND, false);
         p.shader->bind();
+        p.shader->setUniform("opaque", p.opaque ? 1 : 0);
         p.shader->setUniform("transform.mvp",
                              math::orthographic(0.F, static_cast<float>(size.w), 0.F,
                                                 static_cast<float>(size.h), -1.F, 1.F));

@@ -11,8 +11,10 @@ It speaks the session protocol's "korvala" documents and ignores any other text.
   "vexa.localhost" and a new lower-case key ("abcd-1234"; a join finds it in any case). A join
   of an unknown key answers "SvrSessionJoinedFailed"; of a session with a password that
   args[10] does not match, "SvrFailedJoinPasswordRequired"; else "SvrSessionJoined" and the
-  replay: the session's items, groups and settings as they were relayed, every drawing as
-  "SvrObjectReplay" and "SvrObjectReplayDone", each other participant as "SvrAddUser", then
+  replay: the session's items, groups and settings as they were relayed, then, as the service
+  replays them, the last "Play" or "Pause" before the last "SvrSetActiveSyncObject" (the
+  earlier ones are not replayed), every drawing as "SvrObjectReplay" and
+  "SvrObjectReplayDone", each other participant as "SvrAddUser", then
   "SvrSessionReplayComplete".
 - An item registered with an id ("...WithId") goes to every participant as "SvrAddSyncObject"
   or "SvrAddSyncSeqObject", "SvrSetActiveSyncObjectById" as "SvrSetActiveSyncObject"; any other
@@ -30,6 +32,9 @@ Commands on stdin, one a line:
   relay-as SENDER TEXT the korvala text to every participant, its sender set to SENDER
   send TEXT            the text as it is to every connection
   drop                 closes every connection without a word
+  answer MODE          how creates and joins are answered from now on: "normal", "silent"
+                       (never answered; the socket stays open) or "close CODE" (the socket is
+                       closed with that close code, 1000 a clean close)
 Every handshake and every frame in and out goes to the transcript as one JSON line.
 """
 import argparse
@@ -49,6 +54,7 @@ sessions = {}  # key -> Session
 members = []  # every open connection's Member
 drop_next_echo = False
 server_sender = "server"
+answer_mode = ["normal"]  # the "answer" command's words
 
 
 class Session:
@@ -175,9 +181,29 @@ def keep_drawing(session, member, message):
     return True
 
 
+def command_of(text):
+    message = fields(text)
+    return message.get("command") if message else None
+
+
+def replayed(state):
+    """The session's state as the service replays it: the last play state just before the last
+    active item."""
+    plays = [text for text in state if command_of(text) in ("Play", "Pause")]
+    actives = [text for text in state if command_of(text) == "SvrSetActiveSyncObject"]
+    rest = [text for text in state if text not in plays and text not in actives]
+    return rest + plays[-1:] + actives[-1:]
+
+
 async def create_or_join(member, message):
     args = message.get("args") or []
     if len(args) < 11:
+        return
+    if answer_mode[0] == "silent":
+        return
+    if answer_mode[0] == "close":
+        code = int(answer_mode[1]) if len(answer_mode) > 1 else 1000
+        await member.socket.close(code=code)
         return
     if args[8] == "false":
         key = new_key()
@@ -198,7 +224,7 @@ async def create_or_join(member, message):
     member.session = session
     session.members.append(member)
     await send(member, document(key, "SvrSessionJoined", []))
-    for text in session.state:
+    for text in replayed(session.state):
         await send(member, text)
     for command_id, (item, drawing) in session.drawings.items():
         await send(member, document(key, "SvrObjectReplay",
@@ -325,6 +351,8 @@ async def commands():
         elif parts[0] == "drop":
             for member in list(members):
                 await member.socket.close()
+        elif parts[0] == "answer" and len(parts) > 1:
+            answer_mode[:] = line.split()[1:]
         elif parts[0] == "relay-as" and len(parts) == 3:
             root = json.loads(parts[2])
             for field in root["korvala"]:

@@ -3,7 +3,11 @@
 #include "engine/core/Format.h"
 #include "engine/core/Memory.h"
 
+#include <OpenEXR/ImfPartType.h>
+#include <OpenEXR/ImfTileDescriptionAttribute.h>
+
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -151,6 +155,42 @@ uint64_t getMaxRatio(int compression) {
             break;
     }
     return uint64_t(1) << 18;
+}
+
+uint64_t getChunkBufferSize(const Imf::Header& header) {
+    if (header.hasType() && Imf::isDeepData(header.type())) {
+        return 0;
+    }
+    const Imath::Box2i& window = header.dataWindow();
+    const uint64_t w = static_cast<uint64_t>(static_cast<int64_t>(window.max.x) - window.min.x + 1);
+    const int64_t h = static_cast<int64_t>(window.max.y) - window.min.y + 1;
+    if (static_cast<int64_t>(w) < 1 || h < 1) {
+        return 0;
+    }
+    const auto saturated = [](uint64_t a, uint64_t b) {
+        return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b;
+    };
+    uint64_t pixelBytes = 0;
+    uint64_t lineBytes = 0;
+    for (auto i = header.channels().begin(); i != header.channels().end(); ++i) {
+        const uint64_t bytes = Imf::HALF == i.channel().type ? 2 : 4;
+        const uint64_t xSampling = std::max(1, i.channel().xSampling);
+        pixelBytes += bytes;
+        lineBytes += saturated(bytes, w) / xSampling;
+    }
+    if (header.hasTileDescription()) {
+        const Imf::TileDescription& tiles = header.tileDescription();
+        return saturated(saturated(pixelBytes, tiles.xSize), tiles.ySize);
+    }
+    return saturated(lineBytes, static_cast<uint64_t>(getLinesPerChunk(header.compression())));
+}
+
+void checkChunkBuffers(const Imf::Header& header, uint64_t maxByteCount,
+                       const std::string& fileName) {
+    if (getChunkBufferSize(header) > maxByteCount) {
+        throw std::runtime_error(
+            string::KeyFormat("{0}: {1}").arg(fileName).arg("Incomplete file"));
+    }
 }
 
 void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileName) {

@@ -84,6 +84,17 @@ uint64_t getMaxRatio(int compression);
 //! that is no OpenEXR file is left for OpenEXR to refuse.
 void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileName);
 
+//! The largest buffer OpenEXR makes to decompress one chunk of a part, as it sizes it from the
+//! header: the lines a chunk holds with the part's compression times the bytes of its widest
+//! line (sampled channels count their samples), or a tile's lines times the bytes of a tile
+//! line (every channel at full resolution). 0 for deep parts, which size theirs by the data.
+uint64_t getChunkBufferSize(const Imf::Header&);
+
+//! Throws "<file>: Incomplete file" when a part's chunk buffer is larger than `maxByteCount`
+//! (`getMaxByteCount` of the file), before any part is opened: OpenEXR allocates it (twice,
+//! for the compressor) as it opens the part, however few pixels the image has.
+void checkChunkBuffers(const Imf::Header&, uint64_t maxByteCount, const std::string& fileName);
+
 //! Input over a memory-mapped file or a block of memory that the caller keeps alive.
 class IStream : public Imf::IStream {
 public:

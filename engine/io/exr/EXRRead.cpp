@@ -120,6 +120,10 @@ std::unique_ptr<File> open(const std::string& fileName, const file::MemoryRead* 
     out->inputFile =
         std::make_unique<Imf::MultiPartInputFile>(*out->stream, Imf::globalThreadCount(), true);
     const uint64_t maxByteCount = getMaxByteCount(out->stream->getSize());
+    // Every part before any is opened: opening one sizes its decompressor.
+    for (int part = 0; part < out->inputFile->parts(); ++part) {
+        checkChunkBuffers(out->inputFile->header(part), maxByteCount, fileName);
+    }
     for (int part = 0; part < out->inputFile->parts(); ++part) {
         const Imf::Header& header = out->inputFile->header(part);
         const auto displayWindow = fromImath(header.displayWindow());

@@ -231,11 +231,16 @@ TEST_F(Store, NotesGoInFrameOrderAndRepliesAfterTheirParent) {
     DisplayStoreEntryNote* seven = note(7);
     store()->AddNote(tenToo);
     store()->AddNote(seven);
+    // A reply is dated when it is made, as a note is, and goes after the replies already
+    // under its comment.
     DisplayStoreEntryNote* reply = note(20, "seg-r", "seg-5");
     EXPECT_TRUE(store()->AddNote(reply));
-    EXPECT_FALSE(reply->creationTime.isValid()) << "a reply keeps its creation time";
+    EXPECT_TRUE(reply->creationTime.isValid()) << "a reply gets its creation time";
+    EXPECT_GE(reply->creationTime, five->creationTime);
+    DisplayStoreEntryNote* later = note(20, "seg-r2", "seg-5");
+    EXPECT_TRUE(store()->AddNote(later));
     EXPECT_FALSE(store()->AddNote(note(3, "x", "no-parent"))) << "refused and freed";
-    EXPECT_EQ((std::vector<DisplayStoreEntryNote*>{five, reply, seven, ten, tenToo}),
+    EXPECT_EQ((std::vector<DisplayStoreEntryNote*>{five, reply, later, seven, ten, tenToo}),
               store()->notes);
 
     EXPECT_EQ(five, store()->GetNote(five->id));
@@ -252,7 +257,7 @@ TEST_F(Store, NotesGoInFrameOrderAndRepliesAfterTheirParent) {
     EXPECT_EQ(43, frame);
     EXPECT_EQ((std::vector<int>{5, 7, 10, 20}), store()->GetNotatedFrames(1));
     store()->RemoveNote(seven->id);
-    EXPECT_EQ(4, store()->NumberOfNotes());
+    EXPECT_EQ(5, store()->NumberOfNotes());
 }
 
 TEST_F(Store, DeletingACommentDeletesOnlyItsOwnDrawings) {

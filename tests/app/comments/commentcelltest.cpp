@@ -3,6 +3,7 @@
 
 #include "tests/app/support/reviewsyncsent.h"
 #include "tests/app/comments/commenttestsupport.h"
+#include "tests/app/support/logrecorder.h"
 
 #include "app/core/startup.h"
 #include "app/mainwindow/mainwindow.h"
@@ -84,8 +85,9 @@ TEST_F(CommentCellTest, ButtonsFollowRightsAuthorAndAsset) {
         bool reply, edit, drawingsEnabled;
     };
     const std::vector<Case> cases = {
-        {"local item, rights", "", false, "", true, true, true, true},
-        {"local item, no rights", "", false, "", false, false, false, true},
+        {"local item, signed out", "", false, "", false, true, true, true},
+        {"local item, rights", "", true, "", true, true, true, true},
+        {"local item, no rights", "", true, "", false, false, false, true},
         {"item being published", "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_9", false, "", true, true, true,
          true},
         {"real asset, own comment", "asset-1", true, "user-7", true, true, true, true},
@@ -95,10 +97,12 @@ TEST_F(CommentCellTest, ButtonsFollowRightsAuthorAndAsset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         movie->mireloAssetId = c.assetId;
-        mirelo->sessionToken = c.signedIn ? "token" : "";
+        mirelo->authToken = c.signedIn ? "token" : "";
         mirelo->userId = c.userId;
-        mirelo->writeSegments = c.rights;
-        mirelo->createSegments = c.rights;
+        mirelo->userRoles.clear();
+        if (c.rights) {
+            mirelo->userRoles = {"can_write_segments", "can_create_segments"};
+        }
         FrameNotesCell cell(nullptr, note);
         EXPECT_EQ(c.reply, cell.ui->pushButton_reply->isVisibleTo(&cell));
         EXPECT_EQ(c.edit, cell.ui->pushButton_editNote->isVisibleTo(&cell));
@@ -107,7 +111,7 @@ TEST_F(CommentCellTest, ButtonsFollowRightsAuthorAndAsset) {
     }
     // In an open share only the user's own comment shows its drawings.
     movie->mireloAssetId = "asset-1";
-    mirelo->shareToken = "share";
+    mirelo->shareAuthToken = "share";
     mirelo->userId = "user-8";
     FrameNotesCell other(nullptr, note);
     EXPECT_FALSE(other.ui->pushButton_toggledrawings->isEnabled());
@@ -204,10 +208,17 @@ TEST_F(CommentCellTest, DeletingACommentKeepsOtherDrawings) {
     answers = {true};
     MireloInstance()->deleteNoteError = "403 Forbidden";
     FrameNotesCell other(nullptr, store()->GetMireloNote(segment = "seg-b"));
+    mirelo::test::LogRecorder logs;
     other.on_pushButton_deleteNote_clicked();
     EXPECT_EQ(nullptr, store()->GetMireloNote(segment));
     EXPECT_EQ(0, drawingsOf("seg-b"));
     settle();
+    // The failure is in the program's log, not in Qt's messages, which the program discards.
+    EXPECT_TRUE(logs.engineHas("The comment could not be deleted on the asset service (403 "
+                               "Forbidden); it is kept."));
+    for (const QString& message : logs.qtMessages()) {
+        EXPECT_FALSE(message.contains("could not be deleted")) << message.toStdString();
+    }
     DisplayStoreEntryNote* back = store()->GetMireloNote(segment);
     ASSERT_NE(nullptr, back);
     EXPECT_EQ("text of seg-b", back->text);

@@ -1,10 +1,12 @@
 // Drawing records of asset-service comments, both ways, and the store's comment queries.
 
 #include "tests/app/comments/commenttestsupport.h"
+#include "tests/app/support/logrecorder.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 
 #include <memory>
 
@@ -111,10 +113,18 @@ TEST_F(CommentRecordsTest, RecordsAreReadByVersionAgainstTheProxyOrImageSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QJsonObject record = json(c.record);
+        mirelo::test::LogRecorder logs;
         DisplayStoreEntryBase* entry =
             DisplayStore::MakeEntryFromMireloRecord(record, c.movie, 12, 3);
         if (!c.read) {
             EXPECT_EQ(nullptr, entry);
+            // A skipped record is named in the program's log, not through Qt's messages.
+            if (c.movie == none->id) {
+                EXPECT_TRUE(logs.engineHas(
+                    QString("A version-1 drawing record on item %1 was skipped").arg(c.movie)
+                        .toStdString()));
+            }
+            EXPECT_TRUE(logs.qtMessages().empty()) << logs.qtMessages().front().toStdString();
             continue;
         }
         ASSERT_NE(nullptr, entry);
@@ -261,8 +271,8 @@ TEST_F(CommentRecordsTest, CommentsAndRepliesComeDepthFirstBySortVersionAndSearc
     EXPECT_EQ(QStringList({"B", "C", "A", "A1", "A11", "A2"}),
               segments(store->GetMireloNotes(1, all)));
     EXPECT_EQ(QStringList({"C", "A", "A1", "A11", "A2"}), segments(store->GetMireloNotes(1, v1)));
-    // A frame's comments come in store order, where each reply was put right after its parent.
-    EXPECT_EQ(QStringList({"A", "A2", "A1", "A11"}), segments(store->GetMireloNotes(1, 30)));
+    // A frame's comments, each with its replies oldest first.
+    EXPECT_EQ(QStringList({"A", "A1", "A11", "A2"}), segments(store->GetMireloNotes(1, 30)));
 
     // Search: each note on its own, ignoring case.
     QString abc = "ABC";
@@ -283,6 +293,31 @@ TEST_F(CommentRecordsTest, CommentsAndRepliesComeDepthFirstBySortVersionAndSearc
     store->AddNote(movedReply);
     store->GetMireloNotes(1, all);
     EXPECT_EQ(40, movedReply->frameNumber);
+}
+
+TEST_F(CommentRecordsTest, AReplyGetsItsTimeWhenMadeAndRepliesListOldestFirst) {
+    item("/media/shot.mov");
+    DisplayStore* store = GetDisplayStore();
+    store->AddNote(comment("P", "", 12, "v1", 600, "the comment"));
+    // Replies made here carry no time; one from the service keeps its own.
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    for (const char* segment : {"R1", "R2", "R3"}) {
+        DisplayStoreEntryNote* reply = comment(segment, "P", 12, "v1", 0, segment);
+        reply->creationTime = QDateTime();
+        ASSERT_TRUE(store->AddNote(reply));
+        EXPECT_GE(reply->creationTime, before) << segment;
+        EXPECT_LE(reply->creationTime, QDateTime::currentDateTimeUtc()) << segment;
+        QThread::msleep(5);
+    }
+    store->AddNote(comment("R0", "P", 12, "v1", 300, "older, from the service"));
+    QString all;
+    for (int order : {0, 1}) {
+        GetApplicationState()->mireloNotesSortOrder = order;
+        EXPECT_EQ(QStringList({"P", "R0", "R1", "R2", "R3"}),
+                  segments(store->GetMireloNotes(1, all)))
+            << "sort order " << order;
+    }
+    EXPECT_EQ(QStringList({"P", "R0", "R1", "R2", "R3"}), segments(store->GetMireloNotes(1, 12)));
 }
 
 TEST_F(CommentRecordsTest, AReplyChainBackToItselfEnds) {

@@ -1,3 +1,4 @@
+#include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/commandlinecontoller.h"
 #include "app/core/servicehooks.h"
@@ -5,6 +6,8 @@
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <fstream>
 
@@ -58,9 +61,12 @@ TEST_F(CommandLine, ParsesTheOptionTable) {
         {{"prog", "-addfile", mov, "--a", "x"}, true, {"addfile=" + mov, "a=x"}},
         {{"prog", mov, "-c"}, true, {"a=" + mov, "c="}},
         {{"prog", "--nosuch"}, false, {}},
-        {{"prog", p("folder")}, false, {}},
-        {{"prog", p("notes.txt")}, false, {}},
-        {{"prog", p("missing.mov")}, false, {}},
+        // A bare path that opens nothing is skipped, not fatal; the others are kept.
+        {{"prog", p("folder")}, true, {}},
+        {{"prog", p("notes.txt")}, true, {}},
+        {{"prog", p("missing.mov")}, true, {}},
+        {{"prog", p("missing.mov"), mov}, true, {"a=" + mov}},
+        {{"prog", "-missing.mov", mov}, false, {}},
         {{"prog", p("S.MVS")}, true, {"o=" + p("S.MVS")}},
         {{"prog", "-a", mov, "duruvadezira://mirelo/addasset?asset_ids=1", "--nosuch"}, true, {}},
         {{"prog", "-s", "--logpython"}, true, {"s=", "logpython="}},
@@ -81,12 +87,9 @@ TEST_F(CommandLine, NamesTheArgumentItDidNotUnderstandBeforeTheHelp) {
         std::string error;
     };
     const std::string mov = p("a.mov");
-    const std::string missing = p("x.mov");
     const std::vector<Case> cases = {
-        {{"prog", mov, missing, p("b.mov")}, "'" + missing + "': no such file"},
+        {{"prog", mov, p("x.mov"), p("b.mov")}, ""},
         {{"prog", "--nosuch"}, "'--nosuch': unknown option"},
-        {{"prog", p("folder")}, "'" + p("folder") + "': a folder (add folders with --addfolder)"},
-        {{"prog", p("notes.txt")}, "'" + p("notes.txt") + "': not a media or session file"},
         {{"prog", "-a"}, "'-a': needs <filename>"},
         {{"prog", "-o", "s1", "-o", "s2"}, "'-o': given more than once"},
         {{"prog", mov, "duruvadezira://mirelo/addasset?asset_ids=1"}, ""},
@@ -99,9 +102,48 @@ TEST_F(CommandLine, NamesTheArgumentItDidNotUnderstandBeforeTheHelp) {
         controller->ClearArguments();
     }
     // The cause comes first, on the error stream; the option list follows it.
-    controller->SetCommandLineArgs({"prog", mov, missing});
+    controller->SetCommandLineArgs({"prog", mov, "--nosuch"});
     EXPECT_EXIT(controller->DisplayHelp(), testing::ExitedWithCode(255),
-                "^'" + missing + "': no such file\n$");
+                "^'--nosuch': unknown option\n$");
+}
+
+TEST_F(CommandLine, PathsThatOpenNothingAreNamedInOneBoxAfterTheOthersOpen) {
+    std::vector<std::string> calls;
+    auto& hooks = GetServiceHooks();
+    hooks.addMovie = [&](const std::string& path, bool, int) {
+        calls.push_back("add " + std::filesystem::path(path).filename().string());
+    };
+    std::vector<QString> boxes;
+    GetApplicationHooks().showMessage = [&](const QString& title, const QString& text) {
+        calls.push_back("box");
+        boxes.push_back(title + "|" + text);
+    };
+    const std::string missing = p("x.mov");
+    auto* controller = GetCommandLineContoller();
+    ASSERT_TRUE(controller->SetCommandLineArgs(
+        {"prog", missing, p("a.mov"), p("folder"), p("notes.txt"), p("b.mov")}));
+    EXPECT_EQ("", controller->ParseError());
+    EXPECT_EQ(3U, controller->UnopenedPaths().size());
+    controller->RunCommandLineArgs();
+    EXPECT_EQ((std::vector<std::string>{"add a.mov", "add b.mov"}), calls) << "no box yet";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(1U, boxes.size());
+    EXPECT_EQ(("Files Not Opened|These files given to the program could not be opened:\n\n'" +
+               missing + "': no such file\n'" + p("folder") +
+               "': a folder (add folders with --addfolder)\n'" + p("notes.txt") +
+               "': not a media or session file")
+                  .c_str(),
+              boxes[0].toStdString());
+    EXPECT_TRUE(controller->UnopenedPaths().empty());
+
+    // A list that fails drops its skipped paths with the rest; a good list names none.
+    ASSERT_FALSE(controller->SetCommandLineArgs({"prog", missing, "--nosuch"}));
+    EXPECT_TRUE(controller->UnopenedPaths().empty());
+    ASSERT_TRUE(controller->SetCommandLineArgs({"prog", p("a.mov")}));
+    controller->RunCommandLineArgs();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(1U, boxes.size());
+    GetApplicationHooks().showMessage = nullptr;
 }
 
 TEST_F(CommandLine, HelpListsTheVisibleOptions) {

@@ -2,6 +2,8 @@
 
 #include "tests/support/TestSupport.h"
 
+#include <QByteArray>
+
 #include <engine/ffmpeg/AVIO.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -231,4 +234,92 @@ TEST(Encrypter, EncryptedMovieOpensThroughTheEngine) {
 
     options.encryptionIvec = "00000000" + ivText.substr(8);
     EXPECT_THROW(vl::ffmpeg::Input((dir / "stored.mov").string(), {}, options), std::runtime_error);
+}
+
+// A file stored by the encrypter while the counter's nonce was the IV text's first 8 characters
+// (key and IV texts above): the 100 bytes of `fixturePlain()`.
+const char* const storedBeforeOwnNonce =
+    "7594fff5c19e41018816a2f899fa8b5603c74d42b773f0d594b953fca376454c6210b856c121af72aef49dabc628"
+    "3f4ad341d844cf9b64a9b1697a28911ac0183d102ae1dff71b103669347b102cbdb626ba1ab73aab6829a78ebd77"
+    "9e28517d1689fa89";
+
+std::string fixturePlain() {
+    return std::string("Stored by the build before each file had its own nonce, line 0.\n"
+                       "Stored by the build before each file");
+}
+
+TEST(Encrypter, FilesStoredBeforeKeepReading) {
+    TempDir dir;
+    const QByteArray stored = QByteArray::fromHex(storedBeforeOwnNonce);
+    ASSERT_EQ(100, stored.size());
+    writeFile(dir / "stored", std::vector<char>(stored.begin(), stored.end()));
+
+    Encrypter encrypter(keyText, ivText);
+    auto whole = std::make_shared<std::vector<unsigned char>>();
+    ASSERT_TRUE(encrypter.DecryptFileToMemory((dir / "stored").string(), whole));
+    EXPECT_EQ(fixturePlain(), std::string(whole->begin(), whole->end()));
+
+    // The path a download's file takes: the IV remembered for it, the run's key.
+    Encrypter::RememberFileIV((dir / "stored").string(), ivText);
+    EXPECT_EQ(ivText, Encrypter::IVForFile((dir / "stored").string()));
+
+    vl::ffmpeg::AVIODecryptContext context;
+    context.file = std::fopen((dir / "stored").c_str(), "rb");
+    context.key = keyText;
+    context.iv = ivText;
+    ASSERT_NE(nullptr, context.file);
+    ASSERT_EQ(37, vl::ffmpeg::avIOBufferSeekDecrypt(&context, 37, SEEK_SET));
+    std::vector<uint8_t> out(63);
+    ASSERT_EQ(63, vl::ffmpeg::avIOBufferReadDecrypt(&context, out.data(), 63));
+    EXPECT_EQ(fixturePlain().substr(37), std::string(out.begin(), out.end()));
+}
+
+TEST(Encrypter, EveryNewFileHasAWholeRandomNonce) {
+    TempDir dir;
+    const auto plain = randomBytes(70001, 9);
+    std::vector<std::string> ivs;
+    std::set<unsigned char> nonceBytes;
+    for (int i = 0; i < 64; ++i) {
+        ivs.push_back(Encrypter::NewIV());
+        ASSERT_EQ(16u, ivs.back().size());
+        unsigned char counter[16];
+        Encrypter::BuildCounterIV(counter, 0, ivs.back());
+        const QByteArray nonce = QByteArray::fromHex(QByteArray::fromStdString(ivs.back()));
+        ASSERT_EQ(0, std::memcmp(counter, nonce.constData(), 8));
+        nonceBytes.insert(counter, counter + 8);
+    }
+    EXPECT_EQ(64u, std::set<std::string>(ivs.begin(), ivs.end()).size());
+    // All of a byte's values, not the 16 characters of a hexadecimal text.
+    EXPECT_GT(nonceBytes.size(), 100u);
+
+    // Two files of one run, one content: two keystreams, each read back by the command line, by
+    // the engine's decrypting input and by the whole-file reader.
+    std::vector<std::vector<char>> stored;
+    for (int i = 0; i < 2; ++i) {
+        Encrypter encrypter(keyText, ivs[i]);
+        stored.push_back(encryptInPieces(encrypter, plain, 10 + i));
+        const auto path = dir / ("stored" + std::to_string(i));
+        writeFile(path, stored.back());
+        const std::string command = "openssl enc -d -aes-256-ctr -K " + hex(keyText) + " -iv " +
+                                    ivs[i] + "0000000000000000 -in '" + path.string() +
+                                    "' -out '" + (dir / "plain").string() + "'";
+        ASSERT_EQ(0, mirelo::test::run(command));
+        EXPECT_EQ(plain, readFile(dir / "plain"));
+
+        vl::ffmpeg::AVIODecryptContext context;
+        context.file = std::fopen(path.c_str(), "rb");
+        context.key = keyText;
+        context.iv = ivs[i];
+        ASSERT_NE(nullptr, context.file);
+        ASSERT_EQ(65537, vl::ffmpeg::avIOBufferSeekDecrypt(&context, 65537, SEEK_SET));
+        std::vector<uint8_t> out(100);
+        ASSERT_EQ(100, vl::ffmpeg::avIOBufferReadDecrypt(&context, out.data(), 100));
+        EXPECT_EQ(0, std::memcmp(out.data(), plain.data() + 65537, 100));
+
+        auto whole = std::make_shared<std::vector<unsigned char>>();
+        ASSERT_TRUE(encrypter.DecryptFileToMemory(path.string(), whole));
+        ASSERT_EQ(plain.size(), whole->size());
+        EXPECT_EQ(0, std::memcmp(whole->data(), plain.data(), plain.size()));
+    }
+    EXPECT_NE(stored[0], stored[1]);
 }

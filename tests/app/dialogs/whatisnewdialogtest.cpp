@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QTextBrowser>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,10 @@ TEST(WhatIsNewDialog, ClosedInAnyWayItRecordsTheVersionAsRead) {
         c.close(dialog);
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ("v1.0.5", GetApplicationState()->lastViewedWhatIsNew);
+        // Already in the user's store: a run that is killed now does not show them again.
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+        EXPECT_EQ("v1.0.5", store.value("Main/lastViewedWhatIsNew").toString().toStdString());
+        store.remove("Main/lastViewedWhatIsNew");
     }
     GetApplicationState()->lastViewedWhatIsNew.clear();
 }

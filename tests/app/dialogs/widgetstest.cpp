@@ -4,6 +4,7 @@
 #include "app/dialogs/flowlayout.h"
 #include "app/dialogs/infomodel.h"
 #include "app/dialogs/tintcache.h"
+#include "app/dialogs/translationstrings.h"
 #include "app/dialogs/versionmenu.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
@@ -213,3 +214,19 @@ TEST(Widgets, CompareEntriesNameTheItemAndItsDownload) {
 }
 
 } // namespace
+
+// The shared texts the upload, sign-in and service browsers show, each the system's own.
+TEST(Widgets, TheSharedTextsAreTheSystemsOwn) {
+    const std::pair<QString, const char*> texts[] = {
+        {TranslationStrings::UploadHashError(), "Hash Error"},
+        {TranslationStrings::GetConnectingString(), "Connecting...."},
+        {TranslationStrings::GetIntegrationsErrorString(), "Error updating page"},
+        {TranslationStrings::GetShotgunConnectionErrorString(), "Error connecting to server..."},
+        {TranslationStrings::GetShotgunVersionErrorString(), "Version error..."},
+        {TranslationStrings::ShotgunVersionNotValidForCut(),
+         "Some versions are not valid for their cut."},
+    };
+    for (const auto& [text, expected] : texts) {
+        EXPECT_EQ(expected, text.toStdString());
+    }
+}

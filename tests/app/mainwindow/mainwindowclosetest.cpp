@@ -5,6 +5,7 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
+#include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/tobrikmessagebox.h"
 #include "app/media/movie.h"
@@ -68,6 +69,9 @@ struct CloseCase {
     int participants = 0;
     int inactiveParticipants = 0;
     bool savedJustBefore = false;
+    //! The session file the save writes: "" none yet (the save asks for one, and the file
+    //! dialog is cancelled), "unwritable" one in a folder that does not exist.
+    std::string sessionFileKind = "usual";
     bool restart = false;
     std::vector<bool> answers;
     //! Answers to the host's three-button question.
@@ -183,6 +187,20 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
          .answers = {true, true},
          .asked = {closeTitle, saveTitle},
          .saved = true},
+        {.name = "Yes to the save question, then Cancel in the file dialog, keeps the window",
+         .localItems = 1,
+         .drawing = true,
+         .sessionFileKind = "",
+         .answers = {true, true},
+         .closed = false,
+         .asked = {closeTitle, saveTitle}},
+        {.name = "a save that cannot be written keeps the window",
+         .localItems = 1,
+         .drawing = true,
+         .sessionFileKind = "unwritable",
+         .answers = {true, true},
+         .closed = false,
+         .asked = {closeTitle, saveTitle}},
         {.name = "No to the save question still closes",
          .localItems = 1,
          .drawing = true,
@@ -301,7 +319,15 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         }
         GetDisplayStore()->hasMireloAnnotationsToSave = row.unpostedDrawings;
         GetApplicationState()->showCloseConfirmation = row.confirm;
-        GetApplicationState()->lastUsedSessionFilePath = sessionFile.toStdString();
+        GetApplicationState()->lastUsedSessionFilePath =
+            row.sessionFileKind == "usual"        ? sessionFile.toStdString()
+            : row.sessionFileKind == "unwritable" ? (dir / "gone" / "session.mvs").string()
+                                                  : std::string();
+        int fileDialogs = 0;
+        KVFileDialog::answerForTests = [&](const QString&, const QString&) {
+            ++fileDialogs;
+            return QStringList();
+        };
         GetVexa()->inSession = row.inSession;
         GetVexa()->owner = row.host;
         for (int i = 0; i < row.participants; ++i) {
@@ -320,7 +346,16 @@ TEST_F(MainWindowClose, QuestionsAndOutcomesFollowTheWorkInTheProgram) {
         } else {
             window->close();
         }
+        KVFileDialog::answerForTests = nullptr;
         EXPECT_EQ(row.asked, asked);
+        EXPECT_EQ(row.sessionFileKind.empty() ? 1 : 0, fileDialogs);
+        if (row.sessionFileKind == "unwritable") {
+            EXPECT_EQ(std::vector<QString>{"Saving Session"}, shown) << "the failure is told";
+        }
+        if (!row.closed) {
+            EXPECT_EQ(row.drawing ? 1 : 0, GetDisplayStore()->NumberOfAnnotedFrames())
+                << "the drawings stay";
+        }
         EXPECT_TRUE(answers.empty()) << "every answer is used";
         EXPECT_TRUE(choices.empty()) << "every choice is used";
         // The commands sent, then what the session transport was asked to do.

@@ -9,11 +9,21 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBrowser>
+#include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <map>
 
 #include <set>
 
@@ -129,6 +139,256 @@ TEST_F(WindowTest, EveryDialogOfTheHelpToolsAndViewMenusHasItsControls) {
             found->close();
         }
     }
+}
+
+//! What a window shows: its title, its texts and whether it has a way to close it.
+struct WindowLook {
+    QString name;
+    QString title;
+    int controls = 0;
+    bool closable = false;
+    bool standIn = false;
+    QString standInLine;
+};
+
+WindowLook lookAt(QWidget* window) {
+    WindowLook look;
+    look.name =
+        window->objectName().isEmpty() ? window->metaObject()->className() : window->objectName();
+    look.title = window->windowTitle();
+    look.controls = controlsBesidesButtons(window);
+    if (auto* line = window->findChild<QLabel*>("standInLine")) {
+        look.standIn = true;
+        look.standInLine = line->text();
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        const QString text = button->text().remove('&');
+        if (button->isVisibleTo(window) &&
+            QStringList({"Close", "OK", "Cancel", "Yes", "No", "Done"}).contains(text)) {
+            look.closable = true;
+        }
+    }
+    return look;
+}
+
+//! The shown top-level windows other than the main window.
+std::set<QWidget*> shownTopLevels(QWidget* main) {
+    std::set<QWidget*> out;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != main && widget->isVisible() && widget->isWindow() &&
+            !qobject_cast<QMenu*>(widget)) {
+            out.insert(widget);
+        }
+    }
+    return out;
+}
+
+//! The entries of the shown menus, each before the entries of its shown submenus.
+void shownEntries(QMenu* menu, std::vector<QAction*>& out) {
+    for (QAction* action : menu->actions()) {
+        if (!action->isVisible() || action->isSeparator()) {
+            continue;
+        }
+        if (QMenu* sub = action->menu()) {
+            shownEntries(sub, out);
+        } else {
+            out.push_back(action);
+        }
+    }
+}
+
+// A new user's walk: every entry of the shown menus and every button of the window, and every
+// button of the windows they open, one level down. Each window any of them opens shows what it
+// will hold and a way to close it; a stand-in window its one line and a Close button.
+TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndCloses) {
+    // The addresses the program hands to the desktop (a browser, the mail program) go to a
+    // page no one shows, so the walk starts no other program.
+    QTextBrowser urlCatcher;
+    for (const char* scheme : {"http", "https", "mailto", "file"}) {
+        QDesktopServices::setUrlHandler(scheme, &urlCatcher, "setSource");
+    }
+    MainWindow window;
+    window.show();
+    QApplication::processEvents();
+    auto* ui = window.ui.get();
+    // The entries that need an item find one, which is not loaded.
+    Movie* item = GetPlaylistController()->NewMovie("/nowhere/shot_010.mov", "shot_010");
+    GetMediaController()->currentMovieId = item->id;
+    window.UpdateMenuItems();
+
+    // The Integrations menu is on the bar, after "Mirelo".
+    QStringList titles;
+    for (QAction* top : ui->menuBar->actions()) {
+        if (top->isVisible()) {
+            titles << top->text();
+        }
+    }
+    EXPECT_EQ(QStringList({"Session", "Files", "Edit", "Annotations", "Navigate", "View", "Tools",
+                           "Mirelo", "Integrations", "Help"}),
+              titles);
+
+    // What leaves the walk's window or the program: the walk does not press these.
+    const std::set<QString> notPressed = {
+        "actionQuit", "actionFullscreen", "fullscreenButton", "actionAdd_Demo_Files",
+        // They reach the network at once.
+        "pushButton_testWebConnection", "pushButton_testSyncConnection"};
+
+    std::map<QString, WindowLook> opened;
+    QStringList openedBy;
+    // The windows a new user meets at start (the release notes, the asset-service sign-in) are
+    // looked at too, then closed, so that the walk sees each window it opens come up.
+    QElapsedTimer startUp;
+    startUp.start();
+    while (startUp.elapsed() < 300) {
+        QApplication::processEvents();
+    }
+    for (QWidget* widget : shownTopLevels(&window)) {
+        const WindowLook look = lookAt(widget);
+        opened[look.name] = look;
+        openedBy << "start -> " + look.name;
+        widget->close();
+    }
+    const auto press = [&](const QString& what, const std::function<void()>& run,
+                           std::vector<QWidget*>* newWindows) {
+        const std::set<QWidget*> before = shownTopLevels(&window);
+        // A modal window is looked at from its own event loop, then closed.
+        QTimer modalCheck;
+        modalCheck.setInterval(20);
+        QObject::connect(&modalCheck, &QTimer::timeout, [&] {
+            // A menu a button pops up is no window: it goes.
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+                return;
+            }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && !before.count(modal)) {
+                const WindowLook look = lookAt(modal);
+                opened[look.name] = look;
+                openedBy << what + " -> " + look.name;
+                modal->grab().save(QString(MIRELO_TEST_OUTPUT) + "/walk_" + look.name + ".png");
+                modal->close();
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                    dialog->reject();
+                }
+            }
+        });
+        modalCheck.start();
+        run();
+        QApplication::processEvents();
+        modalCheck.stop();
+        for (QWidget* widget : shownTopLevels(&window)) {
+            if (!before.count(widget)) {
+                const WindowLook look = lookAt(widget);
+                opened[look.name] = look;
+                openedBy << what + " -> " + look.name;
+                widget->grab().save(QString(MIRELO_TEST_OUTPUT) + "/walk_" + look.name + ".png");
+                if (newWindows) {
+                    newWindows->push_back(widget);
+                } else {
+                    widget->close();
+                }
+            }
+        }
+    };
+
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    std::vector<QAction*> entries;
+    for (QAction* top : ui->menuBar->actions()) {
+        if (top->isVisible() && top->menu()) {
+            shownEntries(top->menu(), entries);
+        }
+    }
+    ASSERT_GT(entries.size(), 80U);
+    std::vector<QAbstractButton*> buttons;
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        auto* tool = qobject_cast<QToolButton*>(button);
+        // A button with a menu opens the menu, not a window.
+        if (button->isVisible() && button->isEnabled() && !(tool && tool->menu()) &&
+            !notPressed.count(button->objectName())) {
+            buttons.push_back(button);
+        }
+    }
+    std::vector<QWidget*> firstLevel;
+    for (QAction* action : entries) {
+        if (!action->isEnabled() || notPressed.count(action->objectName())) {
+            continue;
+        }
+        press(
+            action->objectName(), [action] { action->trigger(); }, &firstLevel);
+        // Windows opened stay until their buttons were walked; a later entry may reuse one.
+        for (QWidget* widget : firstLevel) {
+            widget->hide();
+        }
+    }
+    for (QAbstractButton* button : buttons) {
+        press(
+            button->objectName(), [button] { button->click(); }, &firstLevel);
+        for (QWidget* widget : firstLevel) {
+            widget->hide();
+        }
+    }
+    // One level down: the buttons of each window opened, but those that close it.
+    std::set<QWidget*> walked;
+    for (QWidget* widget : std::vector<QWidget*>(firstLevel)) {
+        if (!walked.insert(widget).second) {
+            continue;
+        }
+        widget->show();
+        // Every page of its tabs in turn, as a user goes through them.
+        std::vector<std::pair<QTabWidget*, int>> pages{{nullptr, 0}};
+        for (QTabWidget* tabs : widget->findChildren<QTabWidget*>()) {
+            for (int page = 0; page < tabs->count(); ++page) {
+                if (tabs->isTabVisible(page)) {
+                    pages.emplace_back(tabs, page);
+                }
+            }
+        }
+        std::set<QPushButton*> clicked;
+        for (const auto& [tabs, page] : pages) {
+            if (tabs) {
+                tabs->setCurrentIndex(page);
+            }
+            for (QPushButton* button : widget->findChildren<QPushButton*>()) {
+                if (!button->isVisibleTo(widget) || !button->isEnabled() ||
+                    qobject_cast<QDialogButtonBox*>(button->parentWidget()) ||
+                    notPressed.count(button->objectName()) || !clicked.insert(button).second) {
+                    continue;
+                }
+                widget->show();
+                press(
+                    widget->objectName() + "." + button->objectName(),
+                    [button] { button->click(); }, nullptr);
+            }
+        }
+        widget->hide();
+    }
+    for (QWidget* widget : shownTopLevels(&window)) {
+        widget->close();
+    }
+    for (const char* scheme : {"http", "https", "mailto", "file"}) {
+        QDesktopServices::unsetUrlHandler(scheme);
+    }
+
+    // The windows a user meets first, the stand-ins among them.
+    for (const char* name : {"MireloLogingDialog", "MireloPreferencesDialog",
+                             "MireloMessageViewerDialog", "PreferencesDialog", "OrvaneLoginDialog",
+                             "ShotgunBrowserWindow", "ShotgunPreferencesDialog"}) {
+        EXPECT_TRUE(opened.count(name)) << name << " was not opened; opened:\n"
+                                        << openedBy.join("\n").toStdString();
+    }
+    for (const auto& [name, look] : opened) {
+        SCOPED_TRACE(name.toStdString() + " \"" + look.title.toStdString() + "\"");
+        EXPECT_GT(look.controls, 0) << "an empty box";
+        if (look.standIn) {
+            // A window whose subsystem is not built yet: its title, its line, and a Close
+            // button.
+            EXPECT_FALSE(look.title.isEmpty());
+            EXPECT_FALSE(look.standInLine.isEmpty());
+            EXPECT_TRUE(look.closable) << "no button closes it";
+        }
+    }
+    EXPECT_EQ("Mirelo Login", opened["MireloLogingDialog"].title);
+    EXPECT_EQ("Request Log", opened["MireloMessageViewerDialog"].title);
 }
 
 } // namespace

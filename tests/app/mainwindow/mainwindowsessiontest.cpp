@@ -465,11 +465,11 @@ TEST_F(SessionWindow, ShareBarFollowsTheAccountAndTheReviewSync) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mirelo* mirelo = MireloInstance();
-        mirelo->sessionToken = c.signedIn ? "token" : "";
-        mirelo->shareToken = c.shareToken ? "share-token" : "";
-        mirelo->sharedObjectId = c.shareId ? "share-1" : "";
+        mirelo->authToken = c.signedIn ? "token" : "";
+        mirelo->shareAuthToken = c.shareToken ? "share-token" : "";
+        mirelo->shareId = c.shareId ? "share-1" : "";
         mirelo->userRoles =
-            c.role ? std::vector<QString>{"can_read_notifications"} : std::vector<QString>{};
+            c.role ? QSet<QString>{"can_read_notifications"} : QSet<QString>{};
         GetReviziz()->connected = c.connected;
         GetReviziz()->inSync = c.inSync;
         window->UpdateShareButton();
@@ -502,7 +502,7 @@ TEST_F(SessionWindow, ShareBarFollowsTheAccountAndTheReviewSync) {
 TEST_F(SessionWindow, ShareLinkParticipantsAndMyShares) {
     window->show();
     Mirelo* mirelo = MireloInstance();
-    mirelo->sharedObjectId = "share-1";
+    mirelo->shareId = "share-1";
     mirelo->shareLinkText = "https://app.mirelo.io/s/opened";
     // The form's button reaches the handler.
     ui()->pushButton_shareLink->click();
@@ -516,17 +516,17 @@ TEST_F(SessionWindow, ShareLinkParticipantsAndMyShares) {
     EXPECT_EQ(boxes->shown, (std::vector<std::string>{copied, copied}));
 
     boxes->shown.clear();
-    mirelo->sharedObjectId.clear();
+    mirelo->shareId.clear();
     window->on_pushButton_participants_clicked();
     EXPECT_EQ(boxes->shown, std::vector<std::string>{"Unable To Show Participants / You must be "
                                                      "in a share to see the share participants."});
-    mirelo->sharedObjectId = "share-1";
+    mirelo->shareId = "share-1";
     window->on_pushButton_participants_clicked();
     EXPECT_TRUE(window->buddyListDialog->isVisible());
 
     window->on_actionMy_Shares_triggered();
     EXPECT_FALSE(window->IsSidebarVisible());
-    mirelo->shareToken = "share-token";
+    mirelo->shareAuthToken = "share-token";
     window->on_actionMy_Shares_triggered();
     EXPECT_TRUE(window->IsSidebarVisible());
 }
@@ -577,7 +577,7 @@ TEST_F(SessionWindow, InitialsAndTheUserPicture) {
     window->show();
     window->UpdateUserButton();
     EXPECT_FALSE(ui()->pushButton_userIcon->isVisible());
-    MireloInstance()->shareToken = "share-token";
+    MireloInstance()->shareAuthToken = "share-token";
     GetApplicationState()->mireloShareURLUser = "anna maria";
     window->UpdateUserButton();
     EXPECT_TRUE(ui()->pushButton_userIcon->isVisible());
@@ -590,7 +590,7 @@ TEST_F(SessionWindow, InitialsAndTheUserPicture) {
 
     // Signed in: the preferences button shows, the full name gives the initials, and the
     // picture opens the profile page.
-    MireloInstance()->sessionToken = "token";
+    MireloInstance()->authToken = "token";
     MireloInstance()->userFullName = "Bo Lind";
     window->UpdateUserButton();
     EXPECT_TRUE(ui()->pushButton_mireloPreferences->isVisible());
@@ -632,7 +632,7 @@ TEST_F(SessionWindow, NotificationBadge) {
     window->on_pushButton_notifications_clicked();
     EXPECT_TRUE(window->mireloNotificationsDialog->isVisible());
     EXPECT_EQ(MireloInstance()->notificationsMarkedRead, 0);
-    MireloInstance()->sessionToken = "token";
+    MireloInstance()->authToken = "token";
     window->on_pushButton_notifications_clicked();
     EXPECT_EQ(MireloInstance()->notificationsMarkedRead, 1);
 }
@@ -723,7 +723,7 @@ TEST_F(SessionWindow, SyncButtonAsksWhoTheGuestIsAndJoinsOnReconnection) {
     review->connected = true;
     review->connectSession.protocol = "ws";
     review->connectSession.serverAddress = "127.0.0.1:9/sync/sessions/r1";
-    MireloInstance()->shareToken = "share-token";
+    MireloInstance()->shareAuthToken = "share-token";
     MireloInstance()->identityConfirmationRequired = true;
     QString heading;
     QString suggested;
@@ -1080,6 +1080,69 @@ TEST_F(SessionWindow, SaveClearAndOpenSessions) {
                            "-", "Clear Recent Sessions"}));
 }
 
+TEST_F(SessionWindow, AFileThatDoesNotOpenIsNeitherKeptNorWrittenOver) {
+    ApplicationState* state = GetApplicationState();
+    const QString home = QDir::homePath();
+    const QString text = home + "/shot notes.txt";
+    const QByteArray notes = "Shot 12: grade warmer.\nShot 14: trim the tail.\n";
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(notes);
+    file.close();
+    QFile(home + "/empty.mvs").open(QIODevice::WriteOnly);
+    QStringList askedCaptions;
+    QStringList answer;
+    KVFileDialog::answerForTests = [&](const QString& caption, const QString&) {
+        askedCaptions << caption;
+        return answer;
+    };
+    addItems(1);
+
+    const struct {
+        QString path;
+        std::string why;
+    } rows[] = {
+        {text, "it is not a session file (illegal value)"},
+        {home + "/empty.mvs", "the file is empty"},
+        {home + "/gone.mvs", "No such file or directory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        boxes->shown.clear();
+        answer = {row.path};
+        window->on_actionOpen_session_triggered();
+        EXPECT_EQ(boxes->shown,
+                  std::vector<std::string>{"Load Session / Could not open the session '" +
+                                           row.path.toStdString() + "': " + row.why});
+        EXPECT_TRUE(state->lastUsedSessionFilePath.empty());
+        EXPECT_EQ(recentMenuTexts(*window), QStringList{"No Files"});
+        EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    }
+
+    // Save asks for a name (here refused) and leaves the text file as it was.
+    askedCaptions.clear();
+    answer = {};
+    window->on_actionSave_Session_triggered();
+    EXPECT_EQ(askedCaptions, QStringList{"Save Session"});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), notes);
+    file.close();
+
+    // The same through the recent list: an entry that no longer loads is not made current.
+    std::string recent = text.toStdString();
+    state->AddRecentSessionFile(recent);
+    window->RebuildRecentSessionFilesMenu();
+    QAction* entry = window->ui->menuRecent_Sessions->actions().value(0);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->data().toString(), text);
+    boxes->shown.clear();
+    entry->trigger();
+    EXPECT_EQ(boxes->shown, std::vector<std::string>{"Load Session / Could not open the session '" +
+                                                     recent + "': " + rows[0].why});
+    EXPECT_TRUE(state->lastUsedSessionFilePath.empty());
+    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+}
+
 TEST_F(SessionWindow, RecentSessionsList) {
     ApplicationState* state = GetApplicationState();
     const QString home = QDir::homePath();
@@ -1113,7 +1176,10 @@ TEST_F(SessionWindow, RecentSessionsList) {
 
     // An existing file loads.
     const QString file = home + "/here.mvs";
-    QFile(file).open(QIODevice::WriteOnly);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write("{}");
+    written.close();
     state->SetLastUsedSessionFilePath(file.toStdString());
     QAction* here = nullptr;
     for (QAction* action : window->ui->menuRecent_Sessions->actions()) {

@@ -20,6 +20,9 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTabWidget>
+
+#include <functional>
 
 namespace {
 
@@ -160,7 +163,7 @@ TEST_F(MainWindowSidePanel, TheAssetBrowserMovesWhereThePreferenceSaysAndStaysOp
     QWidget* browser = assetBrowserWindow();
     ASSERT_NE(browser, nullptr);
     Sidebar* sidebar = window->ui->sidebar;
-    MireloInstance()->signedIn = true;
+    MireloInstance()->authToken = "token";
 
     // The window preferred: the playlist command opens it; the panel's browser goes there.
     GetApplicationState()->preferredMireloBrowserUI = 1;
@@ -195,6 +198,40 @@ TEST_F(MainWindowSidePanel, TheAssetBrowserMovesWhereThePreferenceSaysAndStaysOp
     EXPECT_EQ(sidebar->GetSidebarView(), 0);
     EXPECT_TRUE(sidebar->GetMireloBrowserWidget()->localFilesShown);
     EXPECT_FALSE(browser->isVisible());
+}
+
+// Signed out, the asset browser's tab is not there: the playlist commands open the panel on
+// its own playlist tab, "Local Files", whichever tab it showed before.
+TEST_F(MainWindowSidePanel, ThePlaylistCommandsOpenTheLocalFilesTab) {
+    Sidebar* sidebar = window->ui->sidebar;
+    auto* tabs = sidebar->findChild<QTabWidget*>("tabWidgets");
+    ASSERT_NE(tabs, nullptr);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Files > Show Local Files", [&] { window->ui->actionShow_Playlist->trigger(); }},
+        {"Show Playlist", [&] { window->ui->actionPlaylist->trigger(); }},
+        {"the playlist button", [&] { window->ui->playlistToolButton->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const int before : {2, 4}) {
+            window->ShowSidebar(true);
+            sidebar->SetSidebarView(before);
+            window->ShowSidebar(false);
+            c.run();
+            QApplication::processEvents();
+            EXPECT_FALSE(sidebar->isHidden());
+            EXPECT_EQ(1, sidebar->GetSidebarView());
+            EXPECT_EQ("Local Files", tabs->tabText(tabs->currentIndex()).toStdString());
+        }
+    }
+    saveScreenshot("local_files_tab.png");
+    // Notes keep their own tab.
+    window->ui->actionNotes_2->trigger();
+    EXPECT_EQ("Comments", tabs->tabText(tabs->currentIndex()).toStdString());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
+#include "app/dialogs/tobrikpassworddialog.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/mediapdf.h"
 #include "app/media/movie.h"
@@ -18,8 +19,14 @@
 
 #include "app/core/mixpanelcontroller.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -44,17 +51,56 @@ TEST(MainWindowPdf, AProtectedPdfAsksForItsPasswordAndLoadsAgain) {
         Movie* movie = GetPlaylistController()->NewMovie(path);
         GetMediaController()->currentMovieId = movie->id;
 
+        // The prompt is the house password dialog, answered as a user would: OK on an empty
+        // line first (refused), then a wrong password, then the right one.
         struct Prompt {
-            QString title;
-            QString label;
+            QString heading;
             QString text;
+            bool invalidShown = false;
+            QString invalidText;
+            bool emptyRefused = false;
+            bool showHides = false;
         };
         std::vector<Prompt> prompts;
-        MainWindow::passwordPromptForTests = [&](const QString& title, const QString& label,
-                                                 const QString& text) {
-            prompts.push_back({title, label, text});
-            return std::optional<QString>(prompts.size() == 1 ? "wrong" : "secret");
-        };
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            // Found among the windows: the release notes or the sign-in may be over it.
+            TobrikPasswordDialog* dialog = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<TobrikPasswordDialog*>(top);
+                    shown && shown->isVisible()) {
+                    dialog = shown;
+                }
+            }
+            if (!dialog) {
+                return;
+            }
+            Prompt prompt;
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (label != dialog->invalidLabel() && prompt.heading.isEmpty()) {
+                    prompt.heading = label->text();
+                }
+            }
+            prompt.text = dialog->passwordEdit()->text();
+            prompt.invalidShown = dialog->invalidLabel()->isVisible();
+            prompt.invalidText = dialog->invalidLabel()->text();
+            QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            if (prompts.empty()) {
+                dialog->passwordEdit()->clear();
+                ok->click();
+                prompt.emptyRefused = dialog->isVisible() && dialog->invalidLabel()->isVisible();
+                dialog->showButton()->click();
+                prompt.showHides = QLineEdit::Normal == dialog->passwordEdit()->echoMode();
+                dialog->showButton()->click();
+                prompt.showHides =
+                    prompt.showHides && QLineEdit::Password == dialog->passwordEdit()->echoMode();
+            }
+            dialog->passwordEdit()->setText(prompts.empty() ? "wrong" : "secret");
+            prompts.push_back(prompt);
+            ok->click();
+        });
+        answer.start();
         MediaPDF media;
         MediaBase::Media_Open_Args args;
         args.path = path;
@@ -72,16 +118,19 @@ TEST(MainWindowPdf, AProtectedPdfAsksForItsPasswordAndLoadsAgain) {
             EXPECT_TRUE(prompts.empty()) << "the prompt comes later";
             ASSERT_TRUE(mirelo::test::waitUntil([&] { return media.isOpen; }));
             ASSERT_EQ(2U, prompts.size());
-            EXPECT_EQ("Password Protected PDF", prompts[0].title);
+            EXPECT_EQ("Password Protected PDF", prompts[0].heading);
             EXPECT_EQ("", prompts[0].text);
+            EXPECT_FALSE(prompts[0].invalidShown);
+            EXPECT_TRUE(prompts[0].emptyRefused) << "OK on an empty password closes nothing";
+            EXPECT_TRUE(prompts[0].showHides);
             // The second prompt knows the stored password is wrong.
             EXPECT_EQ("wrong", prompts[1].text);
-            EXPECT_NE(prompts[0].label, prompts[1].label);
+            EXPECT_TRUE(prompts[1].invalidShown);
+            EXPECT_EQ("Invalid Password", prompts[1].invalidText);
             EXPECT_EQ(2, loads);
             EXPECT_EQ("secret", movie->pdfPassword);
             EXPECT_EQ(1, media.Media_GetNumberOfFrames());
         }
-        MainWindow::passwordPromptForTests = nullptr;
         GetServiceHooks() = ServiceHooks();
         media.Media_Close();
     }

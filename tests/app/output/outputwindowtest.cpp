@@ -11,6 +11,7 @@
 #include "app/output/audiosyncdialog.h"
 #include "app/output/mediaplusaudiodialog.h"
 #include "app/output/outputdevicedialog.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/viewer/glwidget.h"
 
 #include "tests/app/support/apptestsupport.h"
@@ -41,6 +42,7 @@
 #include <QSpinBox>
 #include <QSurfaceFormat>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -358,6 +360,52 @@ TEST_F(OutputWindow, TheAudioDialogsShowTheirControls) {
     EXPECT_EQ(100, volume->value());
     pause(200);
     saveShot(channels, "audio-channels-dialog.png");
+
+    // The side panel's strips and the dialog's show the same channels: a change on either
+    // side is on the other at once, both ways.
+    window.ShowSidebar(true);
+    Sidebar* panel = window.getSidebar();
+    panel->SetSidebarView(6);
+    ASSERT_TRUE(panel->IsAudioChannelsVisible());
+    const auto strip = [](QWidget* owner, int channel) {
+        return owner->findChild<AudioChannelItem*>(QString("AudioChannelItem%1").arg(channel));
+    };
+    ASSERT_NE(nullptr, strip(panel, 1));
+    struct Change {
+        const char* what;
+        bool fromPanel;
+        const char* control;
+        int value;
+    };
+    const Change changes[] = {
+        {"dialog volume", false, "volumeSlider", 30},
+        {"dialog pan", false, "panSlider", -60},
+        {"panel volume", true, "volumeSlider", 70},
+        {"panel pan", true, "panSlider", 25},
+        {"dialog mute", false, "muteButton", 1},
+        {"panel solo", true, "soloButton", 1},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        QWidget* from = strip(c.fromPanel ? static_cast<QWidget*>(panel) : channels, 1);
+        QWidget* to = strip(c.fromPanel ? static_cast<QWidget*>(channels) : panel, 1);
+        ASSERT_NE(nullptr, from);
+        ASSERT_NE(nullptr, to);
+        if (auto* slider = from->findChild<QSlider*>(c.control)) {
+            slider->setValue(c.value);
+            EXPECT_EQ(c.value, to->findChild<QSlider*>(c.control)->value());
+        } else {
+            from->findChild<QToolButton*>(c.control)->setChecked(true);
+            EXPECT_TRUE(to->findChild<QToolButton*>(c.control)->isChecked());
+        }
+        // Channel 0 is left as it was.
+        EXPECT_EQ(100, strip(panel, 0)->findChild<QSlider*>("volumeSlider")->value());
+    }
+    channels->findChild<QPushButton*>("resetAllButton")->click();
+    EXPECT_EQ(100, strip(panel, 1)->findChild<QSlider*>("volumeSlider")->value());
+    EXPECT_FALSE(strip(panel, 1)->findChild<QToolButton*>("muteButton")->isChecked());
+    pause(200);
+    saveShot(&window, "audio-channels-side-panel.png");
     channels->hide();
 }
 

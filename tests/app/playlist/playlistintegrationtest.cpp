@@ -2,6 +2,7 @@
 
 #include "app/core/filetransferaccount.h"
 #include "app/core/servicehooks.h"
+#include "app/mirelo/mirelo.h"
 #include "tests/app/session/vexasentrecorder.h"
 
 #include <QUrl>
@@ -23,6 +24,9 @@ class IntegrationRefreshTest : public PlaylistTest {
 protected:
     void SetUp() override {
         PlaylistTest::SetUp();
+        // The asset-service client answers the sign-in question itself once it is made, which
+        // an add can do; made first, the test's own answer below holds for the whole case.
+        MireloInstance();
         PlaylistHooks& hooks = GetPlaylistHooks();
         hooks.resolveFlowRedirectUrl = [this](const QUrl& url, int versionId) {
             calls.push_back("redirect " + url.path().toStdString() + " " +

@@ -58,8 +58,9 @@ bool PlayerProcess::waitForExit(int timeoutMs) {
 std::vector<PlayerProcess::Window> PlayerProcess::windows() const {
     // Without a window manager the program's windows are children of the root window.
     const QString tree = runTool("xwininfo", {"-root", "-children"});
+    // A message box has no title: xwininfo says "(has no name)".
     static const QRegularExpression line(
-        R"re((0x[0-9a-f]+) "(.*)": \("mirelo-player" "[^"]*"\)\s+(\d+)x(\d+))re");
+        R"re((0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \("mirelo-player" "[^"]*"\)\s+(\d+)x(\d+))re");
     std::vector<Window> out;
     for (const QString& entry : tree.split('\n')) {
         const QRegularExpressionMatch match = line.match(entry);
@@ -67,7 +68,8 @@ std::vector<PlayerProcess::Window> PlayerProcess::windows() const {
             continue;
         }
         const long area = match.captured(3).toLong() * match.captured(4).toLong();
-        if (area < 200 * 200) {
+        // Qt's small helper windows are left out; the smallest message box is larger.
+        if (area < 150 * 80) {
             continue;
         }
         // Tests may run side by side on one display: only windows of this process count.
@@ -79,6 +81,14 @@ std::vector<PlayerProcess::Window> PlayerProcess::windows() const {
         if (info.contains("Map State: IsViewable")) {
             out.push_back({match.captured(1), match.captured(2), area});
         }
+    }
+    return out;
+}
+
+QStringList PlayerProcess::windowIds() const {
+    QStringList out;
+    for (const Window& window : windows()) {
+        out << window.id;
     }
     return out;
 }
@@ -161,6 +171,67 @@ bool PlayerProcess::pressKey(const QString& windowId, const QString& keySym) {
 
 bool PlayerProcess::click(const QString& windowId, const QPoint& point) {
     return fakeInput(windowId, point, QString(), 1);
+}
+
+bool PlayerProcess::pressKeys(const QString& windowId, const QStringList& keySyms) {
+    // The keys go down in order and up the other way round, as a hand types Ctrl+Q.
+    static const char* script = R"(
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+window = int(sys.argv[1], 16)
+x11.XSetInputFocus(ctypes.c_void_p(display), ctypes.c_ulong(window), 1, ctypes.c_ulong(0))
+x11.XSync(ctypes.c_void_p(display), 0)
+codes = [x11.XKeysymToKeycode(display, x11.XStringToKeysym(k.encode())) for k in sys.argv[2:]]
+for code in codes:
+    xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, 1, ctypes.c_ulong(0))
+    x11.XSync(ctypes.c_void_p(display), 0)
+for code in reversed(codes):
+    xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, 0, ctypes.c_ulong(0))
+    x11.XSync(ctypes.c_void_p(display), 0)
+)";
+    QProcess python;
+    python.start("python3", QStringList{"-c", script, windowId} + keySyms);
+    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
+           python.exitCode() == 0;
+}
+
+bool PlayerProcess::drag(const QString& windowId, const QPoint& from, const QPoint& to) {
+    // Button down at the first point, the pointer through twenty steps, button up at the last.
+    static const char* script = R"(
+import ctypes, sys, time
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+window = ctypes.c_ulong(int(sys.argv[1], 16))
+x0, y0, x1, y1 = (int(v) for v in sys.argv[2:6])
+def move(x, y):
+    x11.XWarpPointer(ctypes.c_void_p(display), ctypes.c_ulong(0), window, 0, 0, 0, 0, x, y)
+    x11.XSync(ctypes.c_void_p(display), 0)
+    time.sleep(0.02)
+move(x0, y0)
+xtst.XTestFakeButtonEvent(ctypes.c_void_p(display), 1, 1, ctypes.c_ulong(0))
+x11.XSync(ctypes.c_void_p(display), 0)
+for step in range(1, 21):
+    move(x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20)
+xtst.XTestFakeButtonEvent(ctypes.c_void_p(display), 1, 0, ctypes.c_ulong(0))
+x11.XSync(ctypes.c_void_p(display), 0)
+)";
+    QProcess python;
+    python.start("python3",
+                 {"-c", script, windowId, QString::number(from.x()), QString::number(from.y()),
+                  QString::number(to.x()), QString::number(to.y())});
+    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
+           python.exitCode() == 0;
 }
 
 QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath) {

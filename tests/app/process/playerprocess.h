@@ -26,6 +26,9 @@ public:
     //! The X window id of the program's largest shown top-level window other than the release
     //! notes; empty while there is none.
     QString mainWindowId() const;
+    //! The X window ids of the program's shown top-level windows (a message box, which has no
+    //! title, among them).
+    QStringList windowIds() const;
     //! The X window id of the program's shown top-level window with this title; empty if none.
     QString windowWithTitle(const QString& title) const;
     //! The window's title (empty when it has none or is gone).
@@ -35,6 +38,10 @@ public:
     static bool pressKey(const QString& windowId, const QString& keySym);
     //! Clicks the left mouse button at the point of the window through the XTest extension.
     static bool click(const QString& windowId, const QPoint& point);
+    //! Gives the window the keyboard focus and types the keys together, as "Control_L", "q".
+    static bool pressKeys(const QString& windowId, const QStringList& keySyms);
+    //! Drags with the left button held from one point of the window to another.
+    static bool drag(const QString& windowId, const QPoint& from, const QPoint& to);
     //! A picture of the window as the display shows it, saved as a PNG file too.
     static QImage screenshot(const QString& windowId, const QString& pngPath);
 

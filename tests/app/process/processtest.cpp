@@ -14,8 +14,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace mirelo::processtest;
@@ -100,6 +102,51 @@ void expectSigIntEndsWithMinusOne(PlayerProcess& player) {
     ASSERT_TRUE(player.waitForExit(30000));
     EXPECT_EQ(QProcess::NormalExit, player.process().exitStatus());
     EXPECT_EQ(255, player.process().exitCode());
+}
+
+//! The program's shown windows but the asset-service sign-in, which a new user meets at every
+//! start beside the others.
+QStringList windowsBesidesSignIn(const PlayerProcess& player) {
+    QStringList out;
+    for (const QString& id : player.windowIds()) {
+        if (PlayerProcess::windowTitle(id) != "Mirelo Login") {
+            out << id;
+        }
+    }
+    return out;
+}
+
+//! Waits for a shown window of the program that is none of those given (nor the sign-in);
+//! empty when none came.
+QString waitForNewWindow(PlayerProcess& player, const QStringList& known, int timeoutMs) {
+    QString found;
+    waitFor(
+        [&] {
+            for (const QString& id : windowsBesidesSignIn(player)) {
+                if (!known.contains(id)) {
+                    found = id;
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+//! The rows of the picture that hold light letters on the dark page of a box.
+int rowsWithLightText(const QImage& shot) {
+    int rows = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() > 170 && c.green() > 170 && c.blue() > 170) {
+                ++rows;
+                break;
+            }
+        }
+    }
+    return rows;
 }
 
 //! Each test starts the program as a new user does, from an empty home folder.
@@ -227,6 +274,71 @@ TEST_F(Process, ADamagedMovieOnTheCommandLineFailsToLoadAndTheProgramKeepsRunnin
     expectSigIntEndsWithMinusOne(player);
 }
 
+TEST_F(Process, ATruncatedMovieShowsItsErrorAtTheFramesItLacks) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    // The first 30000 bytes of a 10 s movie whose header comes first: it opens, as 10 s, but
+    // nearly none of its frames are there.
+    mirelo::test::TempDir dir;
+    const QString whole = QString::fromStdString((dir / "whole.mov").string());
+    const QString movie = QString::fromStdString((dir / "truncated.mov").string());
+    ASSERT_EQ(0, std::system(QString("ffmpeg -v error -nostdin -y -f lavfi -i "
+                                     "testsrc2=size=640x360:rate=24:duration=10 -c:v libx264 "
+                                     "-preset veryfast -pix_fmt yuv420p -g 24 -movflags +faststart "
+                                     "'%1'")
+                                 .arg(whole)
+                                 .toUtf8()
+                                 .constData()));
+    {
+        QFile in(whole);
+        QFile out(movie);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(in.read(30000));
+    }
+    PlayerProcess player({movie});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "truncated_notes.png"));
+    if (!waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
+                 30000)) {
+        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
+    }
+    // Played, it reaches the frames that are not in the file: the viewer shows the media's
+    // error there, on black, as it does for a file it cannot read at all.
+    ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
+    const auto errorShown = [](const QImage& shot) {
+        // The viewer (the upper part of the window) is black but for the error's white letters.
+        int white = 0;
+        int black = 0;
+        for (int y = shot.height() / 8; y < shot.height() * 3 / 5; ++y) {
+            for (int x = shot.width() / 4; x < shot.width() * 3 / 4; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                white += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+                black += c.red() < 20 && c.green() < 20 && c.blue() < 20 ? 1 : 0;
+            }
+        }
+        const int area = (shot.height() * 3 / 5 - shot.height() / 8) * (shot.width() / 2);
+        return white > 50 && black > area * 3 / 4;
+    };
+    QImage shot;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shot = PlayerProcess::screenshot(window, outputPath("truncated_movie.png"));
+            return !shot.isNull() && errorShown(shot);
+        },
+        20000))
+        << "no error on the viewer";
+    ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
+    // The engine log names the first frame the reader could not give.
+    const QString log = readEngineLog();
+    EXPECT_TRUE(log.contains(QRegularExpression("truncated.mov: Cannot decode frame \\d+")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Mirelo Player: Media error shown at frame ")) << log.toStdString();
+    ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
+    expectSigIntEndsWithMinusOne(player);
+}
+
 TEST_F(Process, ASecondStartHandsItsFileToTheRunningProgramAndEndsWithZero) {
     if (!haveTools()) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
@@ -266,9 +378,9 @@ TEST_F(Process, AnArgumentNotUnderstoodIsNamedBeforeTheOptionListAndEndsWithMinu
         QStringList arguments;
         QString cause;
     };
-    // One missing path among existing files discards them all.
+    // A malformed option discards the whole list (a missing path costs only itself: below).
     for (const Case& c : {Case{{"--no-such-option"}, "'--no-such-option': unknown option\n"},
-                          Case{{movie, missing, movie}, "'" + missing + "': no such file\n"}}) {
+                          Case{{movie, missing, "-a"}, "'-a': needs <filename>\n"}}) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         QFile::remove(engineLogPath());
         PlayerProcess player(c.arguments);
@@ -380,5 +492,165 @@ TEST_F(Process, ASessionFileGivenOnTheCommandLineShowsItsFirstItemWithTheStroke)
     EXPECT_TRUE(blue(shot.pixelColor(picture.left() + picture.width() / 2,
                                      picture.top() + picture.height() / 5)));
     EXPECT_EQ("plate.mov", PlayerProcess::windowTitle(window).toStdString());
+    expectSigIntEndsWithMinusOne(player);
+}
+
+// A path that opens nothing costs only itself: the others open and one box names it.
+TEST_F(Process, AMissingPathOnTheCommandLineIsNamedAndTheOthersOpen) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString good = QString::fromStdString((dir / "good.mov").string());
+    const QString missing = QString::fromStdString((dir / "missing.mov").string());
+    ASSERT_TRUE(makeMovie(good, "320x180", 4));
+
+    PlayerProcess player({missing, good});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty())
+        << "no window: " << player.process().readAllStandardError().toStdString();
+    ASSERT_TRUE(waitFor([&] { return readEngineLog().contains(good); }, 30000))
+        << "the good file was not opened: " << readEngineLog().toStdString();
+    // The box comes over the window and the release notes, with its text; it goes first.
+    QString notes;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            notes = player.windowWithTitle("What's New");
+            return !notes.isEmpty();
+        },
+        30000));
+    const QString box = waitForNewWindow(player, {window, notes}, 30000);
+    ASSERT_FALSE(box.isEmpty()) << "no box names the missing path";
+    QImage shot;
+    waitFor(
+        [&] {
+            shot = PlayerProcess::screenshot(box, outputPath("missing_path_box.png"));
+            return !shot.isNull() && rowsWithLightText(shot) > 20;
+        },
+        10000);
+    EXPECT_GT(rowsWithLightText(shot), 20) << "the box shows no text";
+    EXPECT_TRUE(player.process().readAllStandardError().isEmpty());
+    ASSERT_TRUE(PlayerProcess::pressKey(box, "Return"));
+    EXPECT_TRUE(waitFor([&] { return !player.windowIds().contains(box); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "missing_notes.png"));
+    EXPECT_EQ(QProcess::Running, player.process().state());
+    EXPECT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
+                        60000));
+    EXPECT_EQ("good.mov", PlayerProcess::windowTitle(window).toStdString());
+    expectSigIntEndsWithMinusOne(player);
+}
+
+// Ctrl+Q, Yes to closing, Yes to saving the drawings, then Cancel in the file dialog: the
+// program stays, and the drawing with it.
+TEST_F(Process, QuitThenCancelInTheSaveDialogKeepsTheProgramAndItsDrawing) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = QString::fromStdString((dir / "plate.mov").string());
+    ASSERT_EQ(0, QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                              "color=c=0x2040a0:s=640x360:r=24:d=4", "-c:v",
+                                              "mjpeg", "-q:v", "2", movie}));
+    PlayerProcess player({movie});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "quit_notes.png"));
+    if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
+        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
+    }
+    ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
+                        60000));
+    QThread::msleep(500);
+
+    // A stroke across the picture with the brush a new user starts with.
+    const QImage before = PlayerProcess::screenshot(window, outputPath("quit_before.png"));
+    ASSERT_FALSE(before.isNull());
+    const QRect viewer(before.width() / 4, before.height() / 4, before.width() / 2,
+                       before.height() / 4);
+    ASSERT_TRUE(PlayerProcess::drag(window, QPoint(before.width() / 3, before.height() * 3 / 8),
+                                    QPoint(before.width() * 2 / 3, before.height() * 3 / 8)));
+    QImage drawn;
+    waitFor(
+        [&] {
+            drawn = PlayerProcess::screenshot(window, outputPath("quit_drawn.png"));
+            return changedShare(before, drawn, viewer) > 0.002;
+        },
+        10000);
+    ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke on the viewer";
+
+    // Ctrl+Q: "Are you sure you want to close?" Yes; "Save the drawings...?" Yes; the file
+    // dialog: Cancel (Escape).
+    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Control_L", "q"}));
+    const QString closeBox = waitForNewWindow(player, {window}, 10000);
+    ASSERT_FALSE(closeBox.isEmpty()) << "no close question";
+    PlayerProcess::screenshot(closeBox, outputPath("quit_close_question.png"));
+    ASSERT_TRUE(PlayerProcess::pressKey(closeBox, "Return"));
+    ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(closeBox); }, 10000));
+    const QString saveBox = waitForNewWindow(player, {window}, 10000);
+    ASSERT_FALSE(saveBox.isEmpty()) << "no save question";
+    PlayerProcess::screenshot(saveBox, outputPath("quit_save_question.png"));
+    ASSERT_TRUE(PlayerProcess::pressKey(saveBox, "Return"));
+    QString fileDialog;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            fileDialog = player.windowWithTitle("Save Session");
+            return !fileDialog.isEmpty();
+        },
+        10000))
+        << "no file dialog";
+    PlayerProcess::screenshot(fileDialog, outputPath("quit_file_dialog.png"));
+    ASSERT_TRUE(PlayerProcess::pressKey(fileDialog, "Escape"));
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Save Session").isEmpty(); }, 10000));
+
+    QThread::sleep(2);
+    ASSERT_EQ(QProcess::Running, player.process().state()) << "the program quit";
+    EXPECT_EQ(QStringList{window}, windowsBesidesSignIn(player)) << "only the main window is left";
+    const QImage after = PlayerProcess::screenshot(window, outputPath("quit_cancelled.png"));
+    EXPECT_LT(changedShare(drawn, after, viewer), 0.002) << "the drawing is gone";
+    EXPECT_GT(changedShare(before, after, viewer), 0.002) << "the drawing is gone";
+    expectSigIntEndsWithMinusOne(player);
+}
+
+// The release notes are read once they are closed, even by a run that is killed afterwards.
+TEST_F(Process, ReleaseNotesClosedOnceStayReadAfterTheProgramIsKilled) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    {
+        PlayerProcess first({});
+        ASSERT_FALSE(startAndWaitForWindow(first).isEmpty()) << "no window";
+        ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(first, CloseBy::Button, "notes_before_kill.png"));
+        QThread::msleep(500);
+        first.process().kill();
+        ASSERT_TRUE(first.waitForExit(10000));
+        EXPECT_EQ(QProcess::CrashExit, first.process().exitStatus());
+    }
+    PlayerProcess second({});
+    const QString window = startAndWaitForWindow(second);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    EXPECT_FALSE(waitFor([&] { return !second.windowWithTitle("What's New").isEmpty(); }, 5000))
+        << "the release notes came back";
+    EXPECT_EQ(QStringList{window}, windowsBesidesSignIn(second));
+    expectSigIntEndsWithMinusOne(second);
+}
+TEST_F(Process, StartUpRegistersTheFileBrowserAndMessageDialogSystemsOnce) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    PlayerProcess player(QStringList{});
+    ASSERT_FALSE(startAndWaitForWindow(player).isEmpty()) << "no window";
+    const QStringList names = {"vl::qtwidget::FileBrowserSystem", "vl::ui::FileBrowserSystem",
+                               "vl::ui::MessageDialogSystem"};
+    auto created = [](const QString& name) { return readEngineLog().count(name + ": Create"); };
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return std::all_of(names.begin(), names.end(),
+                               [&](const QString& name) { return created(name) > 0; });
+        },
+        30000))
+        << readEngineLog().toStdString();
+    for (const QString& name : names) {
+        EXPECT_EQ(1, created(name)) << name.toStdString();
+    }
     expectSigIntEndsWithMinusOne(player);
 }

@@ -1,5 +1,9 @@
 #include "reviewsynctestsupport.h"
 
+#include "app/core/servicehooks.h"
+#include "app/session/vexa.h"
+#include "app/session/vexahelper.h"
+#include "tests/app/session/enginelogrecorder.h"
 #include "tests/app/support/reviewsyncsent.h"
 
 using ReviewPlayback = ReviewSyncTest;
@@ -115,7 +119,7 @@ TEST_F(ReviewPlayback, AReceivedTimeIsHeldInTheRangeOrWaitsOnTheItem) {
 TEST_F(ReviewPlayback, AnotherItemOrVersionIsLoadedOnlyWhenTheClientKnowsItsAsset) {
     follow();
     Mirelo* mirelo = MireloInstance();
-    mirelo->assets = {{"A", "P-A"}, {"B", "P-B"}};
+    mirelo->assetList = {{"A", "P-A"}, {"B", "P-B"}};
     Movie* movie = item("/a.mov", "A", "A1");
     media->frame = 30;
 
@@ -190,4 +194,114 @@ TEST_F(ReviewPlayback, TheReplayAfterLoadingSeeksToThePendingTimeAtTheSpeedInFor
     EXPECT_EQ(24, media->frame);
     EXPECT_EQ(2.0, media->speed) << "the rate is applied once";
     EXPECT_EQ(-9999.9, review->pendingTargetTime);
+}
+
+TEST_F(ReviewPlayback, PeerValuesOutOfRangeDropTheWholeMessageLoggedOnce) {
+    EngineLogRecorder log;
+    follow();
+    Movie* movie = item("/a.mov", "A", "A1");
+    MediaController* controller = GetMediaController();
+    CompareController* compare = GetCompareController();
+    vl::timeline::CompareOptions options;
+    options.overlay = 0.5F;
+    options.wipeCenter = vl::math::Vector2<float>(0.5F, 0.5F);
+    compare->SetCompareOptions(true, false, options);
+    media->frame = 7;
+    const auto wipe = [](const QJsonValue& x, const QJsonValue& y, const QJsonValue& angle) {
+        return atom("wipe", QJsonObject{{"x", x}, {"y", y}, {"angle", angle}});
+    };
+    // Each message also asks for a loop, which must not happen either.
+    const struct {
+        const char* name;
+        QJsonObject bad;
+    } rows[] = {
+        {"a rate of 65", atom("playbackRate", 65.0)},
+        {"a rate of -1e9", atom("playbackRate", -1e9)},
+        {"a rate that is text", atom("playbackRate", "fast")},
+        {"a time that is text", atom("targetTime", "soon")},
+        {"an opacity above 1", atom("overlayOpacity", 1.5)},
+        {"an opacity below 0", atom("overlayOpacity", -0.1)},
+        {"an opacity that is text", atom("overlayOpacity", "half")},
+        {"a wipe right of the image", wipe(2.0, 0.5, 0.25)},
+        {"a wipe above the image", wipe(0.5, -1.0, 0.25)},
+        {"a wipe centre that is text", wipe("mid", 0.5, 0.25)},
+        {"a wipe angle that is text", wipe(0.5, 0.5, "up")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        log.clear();
+        sync(QJsonArray{atom("shouldLoop", true), row.bad});
+        EXPECT_FALSE(media->looping) << "the whole message is dropped";
+        EXPECT_EQ(1.0F, controller->playbackRate);
+        EXPECT_EQ(7, media->frame);
+        const vl::timeline::CompareOptions now = compare->compareOptions->get();
+        EXPECT_FLOAT_EQ(0.5F, now.overlay);
+        EXPECT_FLOAT_EQ(0.5F, now.wipeCenter.x);
+        EXPECT_FLOAT_EQ(0.5F, now.wipeCenter.y);
+        EXPECT_EQ(1, log.count("Review-sync message \"SYNC\" dropped"));
+        EXPECT_EQ(1U, log.lines().size());
+    }
+    // A number too large for a double: refused by the parser or dropped, never applied.
+    log.clear();
+    receive(R"({"command":"SYNC","timestamp":)" + std::to_string(review->commandTimeStamp + 1) +
+            R"(,"data":[{"atom":"shouldLoop","value":true},{"atom":"targetTime","value":1e999}]})");
+    EXPECT_FALSE(media->looping);
+    EXPECT_EQ(7, media->frame);
+
+    // In range they apply; a time past the item's end is held to its end.
+    sync(QJsonArray{atom("playbackRate", -64.0), atom("overlayOpacity", 1.0),
+                    wipe(0.0, 1.0, 0.25)});
+    EXPECT_EQ(-64.0F, controller->playbackRate);
+    EXPECT_FLOAT_EQ(1.0F, compare->compareOptions->get().overlay);
+    EXPECT_FLOAT_EQ(1.0F, compare->compareOptions->get().wipeCenter.y);
+    sync(QJsonArray{atom("targetTime", 1e300)});
+    EXPECT_EQ(99, media->frame) << "the last frame";
+    movie->mireloSubClipStartMilliSeconds = -1;
+    Movie* waiting = item("/b.mov", "B", "B1", false);
+    waiting->totalNumberFrames = 48;
+    sync(QJsonArray{atom("targetTime", 1e12)});
+    EXPECT_FLOAT_EQ(2.0F, waiting->pendingStartSeconds) << "its length at its own rate";
+    EXPECT_EQ(0, log.count("dropped"));
+}
+
+TEST_F(ReviewPlayback, AGuestWithoutControlFollowsReceivedPlayStatesButNotItsOwn) {
+    follow();
+    item("/a.mov", "A", "A1");
+    // A client of its own, whose session questions the control check asks.
+    ResetVexaForTests();
+    Vexa* vexa = GetVexa();
+    vexa->inSession = true;
+    vexa->owner = false;
+    vexa->activeSyncObject = static_cast<int>(GetMediaController()->currentMovieId);
+    GetApplicationState()->effectiveGuestPermissions = 0;
+    std::vector<QString> refusals;
+    GetServiceHooks().showOnScreenMessage = [&refusals](const QString& text, int) {
+        refusals.push_back(text);
+    };
+    MediaController* controller = GetMediaController();
+
+    // The user's own commands are refused, and told so.
+    controller->SendSetPlayState(1.0, 10, true);
+    controller->TogglePlay();
+    EXPECT_EQ(0, media->frame);
+    EXPECT_EQ(0.0, media->speed);
+    EXPECT_EQ((std::vector<QString>{"Control disabled by the host.",
+                                    "Control disabled by the host."}),
+              refusals);
+
+    // The review sync's and the session's states are shown.
+    refusals.clear();
+    sync(QJsonArray{atom("shouldBePlaying", true)});
+    EXPECT_EQ(1.0, media->speed);
+    sync(QJsonArray{atom("targetTime", 2.0)});
+    EXPECT_EQ(48, media->frame);
+    sync(QJsonArray{atom("playbackRate", 2.0)});
+    EXPECT_EQ(2.0, media->speed) << "the new rate applies";
+    const std::string pause = VexaHelper::SyncCommandText(
+        "cmd-pause", vexa->activeSyncObject, "single", "", "Pause", {"1.0"}, "false", 1, "host");
+    vexa->OnDataCallback(pause.c_str());
+    EXPECT_EQ(0.0, media->speed);
+    EXPECT_EQ(24, media->frame);
+    EXPECT_TRUE(refusals.empty());
+    ResetVexaForTests();
 }

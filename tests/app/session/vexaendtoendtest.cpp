@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <QUrl>
@@ -291,4 +292,109 @@ TEST_F(VexaEndToEnd, TheWrongPasswordComesBackInTheSecondQuestion) {
     EXPECT_FALSE(vexa()->inSession);
     EXPECT_TRUE(vexa()->connectSession.sessionPasswordText.empty())
         << "cancelled: the password is not kept";
+}
+
+TEST_F(VexaEndToEnd, ASilentOrClosingServerEndsTheCreateOrJoinWithOneBox) {
+    FakeVexaServer server(certificates);
+    RawParticipant owner(server, "4711");
+    ASSERT_TRUE(owner.create());
+    controller()->answerTimeoutMs = 1500;
+    const struct {
+        const char* answer;
+        bool join;
+    } rows[] = {{"silent", false}, {"silent", true}, {"close 1000", false}, {"close 4001", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.answer) + (row.join ? " to a join" : " to a create"));
+        boxes.clear();
+        controller()->sessionEvents.clear();
+        server.command(QByteArray("answer ") + row.answer);
+        settle(200);
+        if (row.join) {
+            connectTo(server, "", "", owner.key);
+        } else {
+            connectTo(server, "ann", "account-pw");
+        }
+        ASSERT_TRUE(waitFor([this] { return !boxes.isEmpty(); }, 5000));
+        settle(2000);
+        EXPECT_EQ(QStringList{"Connection Error: A connection with our sync servers could not be "
+                              "established."},
+                  boxes)
+            << "told once";
+        EXPECT_FALSE(vexa()->inSession);
+        EXPECT_TRUE(vexa()->connectSession.serverAddress.empty()) << "the client is reset";
+        EXPECT_TRUE(vexa()->helper->sessionKey.empty());
+    }
+    EXPECT_EQ(4, server.count("from", "SvrCreateOrJoinSession") - 1) << "one request each";
+
+    // Answered, the wait ends: a session that is joined is not timed out.
+    server.command("answer normal");
+    settle(200);
+    boxes.clear();
+    connectTo(server, "", "", owner.key);
+    ASSERT_TRUE(waitFor([] { return GetVexa()->inSession && !GetVexa()->replaying; }));
+    settle(2500);
+    EXPECT_TRUE(vexa()->inSession);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
+TEST_F(VexaEndToEnd, ADroppedServerEndsTheSessionAtOnceAndItemsSwitchHereAgain) {
+    FakeVexaServer server(certificates);
+    RawParticipant owner(server, "4711");
+    ASSERT_TRUE(owner.create());
+    owner.session("SvrAddSyncObjectWithId", {writeFile("a.mov", 1), "A", "", "9", "21", ""});
+    owner.session("SvrAddSyncObjectWithId", {writeFile("b.mov", 2), "B", "", "9", "22", ""});
+    owner.session("SvrSetActiveSyncObjectById", {"21"});
+    settle(300);
+    connectTo(server, "", "", owner.key);
+    ASSERT_TRUE(waitFor([] { return GetVexa()->inSession && !GetVexa()->replaying; }));
+    ASSERT_EQ(21U, current());
+    sent.texts.clear();
+
+    QElapsedTimer told;
+    told.start();
+    server.command("drop");
+    ASSERT_TRUE(waitFor([this] { return !boxes.isEmpty(); }, 2000)) << "told at once";
+    EXPECT_LT(told.elapsed(), 2000);
+    settle(500);
+    EXPECT_EQ(QStringList{"Connection Dropped: The connection between you and the server has "
+                          "droppped."},
+              boxes)
+        << "told once";
+    EXPECT_FALSE(vexa()->inSession);
+    EXPECT_EQ(-1, vexa()->activeSyncObject);
+
+    // Outside the session a double click switches at once, with nothing sent.
+    GetPlaylistController()->ChangeToMovie(22);
+    EXPECT_EQ(22U, current());
+    EXPECT_TRUE(sent.texts.empty());
+}
+
+TEST_F(VexaEndToEnd, TheReplayedFrameLandsOnTheItemActiveWhenTheReplayCompletes) {
+    FakeVexaServer server(certificates);
+    RawParticipant owner(server, "4711");
+    ASSERT_TRUE(owner.create());
+    owner.session("SvrAddSyncObjectWithId", {writeFile("a.mov", 1), "A", "", "9", "21", ""});
+    owner.session("SvrAddSyncObjectWithId", {writeFile("b.mov", 2), "B", "", "9", "22", ""});
+    owner.session("SvrSetActiveSyncObjectById", {"21"});
+    owner.session("SvrSetActiveSyncObjectById", {"22"});
+    owner.item(22, "cmd-pause-1", "Pause", {"1.5"});
+    settle(300);
+    connectTo(server, "", "", owner.key);
+    ASSERT_TRUE(waitFor([] { return GetVexa()->inSession && !GetVexa()->replaying; }));
+    // The replay gave the pause before the active item.
+    std::vector<std::string> replay;
+    bool joined = false;
+    for (const JSONParseResult& message : server.messages("to")) {
+        joined = joined || "SvrSessionJoined" == message.command;
+        if (joined &&
+            ("Pause" == message.command || "SvrSetActiveSyncObject" == message.command)) {
+            replay.push_back(message.command);
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"Pause", "SvrSetActiveSyncObject"}), replay);
+    EXPECT_EQ(22U, current());
+    // Not loadable here, the item starts at the host's time once its media is open.
+    EXPECT_FLOAT_EQ(1.5F, movie(22)->pendingStartSeconds);
+    EXPECT_FLOAT_EQ(0.0F, movie(22)->pendingPlaySpeed);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }

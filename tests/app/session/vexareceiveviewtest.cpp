@@ -2,13 +2,16 @@
 #include "app/core/filetransferaccount.h"
 #include "app/session/userlist.h"
 #include "app/transfer/downloadcontroller.h"
+#include "app/media/timecodeoffset.h"
 #include "tests/app/playlist/playlisttestsupport.h"
+#include "tests/app/session/enginelogrecorder.h"
 #include "tests/app/session/vexasentrecorder.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -227,6 +230,125 @@ TEST_F(VexaReceiveView, ReceivedValuesAreCheckedBeforeTheyApply) {
         EXPECT_EQ(row.applied, receive(row.text));
         row.check();
     }
+}
+
+TEST_F(VexaReceiveView, PeerValuesOutOfRangeDropTheMessageLoggedOnceAndAreNeverStored) {
+    ApplicationState* state = GetApplicationState();
+    PlaylistController* playlist = GetPlaylistController();
+    Vexa* vexa = GetVexa();
+    EngineLogRecorder log;
+    Movie* clip = playlist->NewMovie("/media/clip.mov");
+    const std::string f = std::to_string(fid);
+    const std::string c = std::to_string(clip->id);
+    Group group;
+    group.name = "Dailies";
+    group.movieIds = {film->id};
+    playlist->GetGroups()->push_back(group);
+    state->renderBackgroundCheckerBoard = false;
+    state->checkerBoardGridSize = 16;
+    state->video360Enabled = false;
+    state->video360FOV = 90;
+    state->sessionFrameCountFirstFrame = 1;
+    state->ghostFrameActivated = false;
+    state->preNumGhostFrames = 2;
+    state->postNumGhostFrames = 3;
+    film->timecodeOffset.hours = 1;
+    film->fps = 24.0F;
+    vexa->activeSyncObject = fid;
+    const std::vector<unsigned int> order = playlist->GetPlaylistOrder();
+
+    // What a peer's message could change, as the settings and the playlist hold it.
+    const auto stored = [&] {
+        std::vector<unsigned int> members;
+        if (Group* dailies = playlist->GetGroup("Dailies")) {
+            members = dailies->movieIds;
+        }
+        const TimeCodeOffset& t = film->timecodeOffset;
+        return std::make_tuple(state->renderBackgroundCheckerBoard, state->checkerBoardGridSize,
+                               state->video360Enabled, state->video360FOV,
+                               state->sessionFrameCountFirstFrame, state->ghostFrameActivated,
+                               state->preNumGhostFrames, state->postNumGhostFrames, t.hours,
+                               t.mins, t.seconds, t.frames, playlist->GetPlaylistOrder(), members,
+                               film->pendingStartSeconds, film->pendingPlaySpeed,
+                               state->effectiveGuestPermissions);
+    };
+    const auto before = stored();
+    const struct {
+        const char* command;
+        std::vector<std::string> args;
+        int item;
+    } rows[] = {
+        {"CheckerBoardSettings", {"true", "-1"}, -1},
+        {"CheckerBoardSettings", {"true", "0"}, -1},
+        {"CheckerBoardSettings", {"true", "513"}, -1},
+        {"CheckerBoardSettings", {"true", "1000000000"}, -1},
+        {"CheckerBoardSettings", {"true", "2147483647"}, -1},
+        {"CheckerBoardSettings", {"true", "99999999999"}, -1},
+        {"CheckerBoardSettings", {"true", "sixteen"}, -1},
+        {"Camera360Settings", {"true", "0"}, -1},
+        {"Camera360Settings", {"true", "180"}, -1},
+        {"Camera360Settings", {"true", "1000000000"}, -1},
+        {"Camera360Settings", {"true", "wide"}, -1},
+        {"TimeCodeOffset", {"true", "24", "0", "0", "0"}, fid},
+        {"TimeCodeOffset", {"true", "0", "-1", "0", "0"}, fid},
+        {"TimeCodeOffset", {"true", "0", "0", "60", "0"}, fid},
+        {"TimeCodeOffset", {"true", "0", "0", "0", "1000"}, fid},
+        {"TimeCodeOffset", {"true", "x", "0", "0", "0"}, fid},
+        {"FrameCountStartFrame", {"-1"}, -1},
+        {"FrameCountStartFrame", {"2147483647"}, -1},
+        {"FrameCountStartFrame", {"one"}, -1},
+        {"GuestPermissions", {"all"}, -1},
+        {"Play", {"1", "1e9"}, fid},
+        {"Play", {"1", "-65"}, fid},
+        {"Play", {"1", "nan"}, fid},
+        {"Play", {"inf", "1"}, fid},
+        {"SvrGhostMode", {"true", "many", "3"}, -1},
+        {"SvrGhostMode", {"true", "3", ""}, -1},
+        {"SvrSetSyncObjectOrderById", {c + "," + f + ",4242,"}, -1},
+        {"SvrSetSyncObjectOrderById", {f + "," + f + "," + c + ","}, -1},
+        {"SvrSetSyncObjectOrderById", {f + ",first,"}, -1},
+        {"SvrUpdatePlaylistGroup", {"Dailies", f + ",4242,"}, -1},
+        {"SvrUpdatePlaylistGroup", {"Dailies", f + "," + f + ","}, -1},
+    };
+    for (const auto& row : rows) {
+        const std::string name = std::string(row.command) + " " + row.args.back();
+        SCOPED_TRACE(name);
+        log.clear();
+        EXPECT_FALSE(receive(framed(row.command, row.args, row.item))) << "dropped";
+        EXPECT_EQ(1, log.count(std::string("\"") + row.command + "\"")) << "logged once";
+        EXPECT_EQ(1U, log.lines().size());
+        EXPECT_TRUE(before == stored()) << "nothing of it stored";
+    }
+    state->SavePreferences();
+    state->LoadPreferences();
+    EXPECT_EQ(16, state->checkerBoardGridSize);
+    EXPECT_EQ(90, state->video360FOV);
+    EXPECT_EQ(2, state->preNumGhostFrames);
+    EXPECT_EQ(order, playlist->GetPlaylistOrder());
+
+    // In range, they apply; a ghost count beyond the dialog's is held to it.
+    EXPECT_TRUE(receive(framed("CheckerBoardSettings", {"true", "512"})));
+    EXPECT_EQ(512, state->checkerBoardGridSize);
+    EXPECT_TRUE(receive(framed("Camera360Settings", {"true", "1"})));
+    EXPECT_EQ(1, state->video360FOV);
+    EXPECT_TRUE(receive(framed("SvrGhostMode", {"true", "2147483647", "4"})));
+    EXPECT_EQ(ApplicationState::MaxGhostFrames, state->preNumGhostFrames);
+    EXPECT_EQ(4, state->postNumGhostFrames);
+    EXPECT_TRUE(receive(framed("TimeCodeOffset", {"false", "23", "59", "59", "999"}, fid)));
+    EXPECT_EQ(999, film->timecodeOffset.frames);
+    EXPECT_TRUE(receive(framed("Play", {"1", "-64"}, fid)));
+    EXPECT_FLOAT_EQ(-64.0F, film->pendingPlaySpeed);
+    EXPECT_TRUE(receive(framed("SvrSetSyncObjectOrderById", {c + "," + f + ","})));
+    EXPECT_EQ((std::vector<unsigned int>{clip->id, film->id}), playlist->GetPlaylistOrder());
+
+    // A B item the playlist does not hold is left as it is; the rest of the compare applies.
+    CompareController* compare = GetCompareController();
+    compare->SetCurrentMovieIndex(clip->id);
+    log.clear();
+    EXPECT_TRUE(receive(framed("Compare", {"4242", "1", "2", "0", "0.5", "0.5", "0.3"})));
+    EXPECT_EQ(static_cast<int>(clip->id), compare->compareMovieId);
+    EXPECT_TRUE(compare->compareEnabled->get());
+    EXPECT_EQ(1, log.count("\"Compare\""));
 }
 
 } // namespace

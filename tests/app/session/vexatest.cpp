@@ -213,13 +213,23 @@ TEST_F(VexaClient, LeavingAndClosing) {
     EXPECT_EQ(std::vector<std::string>{"KEY"}, sent.last().args);
     EXPECT_TRUE(GetVexaController()->sessionEvents.empty()) << "quiet: no closed handling";
     EXPECT_TRUE(vexa()->inSession) << "quiet: the server's answer ends the session";
+    // Closed is closed: what the program does meanwhile (quitting sends its user data) is no
+    // longer the session's.
+    vexa()->SendUserData();
+    vexa()->SendPlayState(0.0, 3, 1);
+    EXPECT_EQ(std::vector<std::string>{"SvrCloseSession"}, sent.commands());
     vexa()->CloseSession(false);
     EXPECT_EQ((std::vector<std::string>{"SessionClosed false", "CloseConnection"}),
               GetVexaController()->sessionEvents);
     EXPECT_FALSE(vexa()->inSession) << "closing it ends the session here at once";
     EXPECT_TRUE(boxes.isEmpty()) << "no box for the user's own close";
 
+    EXPECT_EQ(1U, sent.texts.size()) << "a second close sends nothing more";
+
+    // A new session sends again; leaving it sends nothing.
     vexa()->inSession = true;
+    vexa()->SendUserData();
+    EXPECT_EQ(2U, sent.texts.size());
     GetVexaController()->sessionEvents.clear();
     vexa()->LeaveSession();
     EXPECT_EQ(2U, sent.texts.size()) << "leaving sends nothing";

@@ -183,11 +183,22 @@ TEST_F(VexaTransport, PausedSessionTextsWaitAndReviewTextsGoOn) {
     controller()->PauseSocket();
     const std::string tick =
         VexaHelper::SessionCommandText(-1, -1, "", "SvrTick", {}, "false", 1, "server");
-    server.command("send " + QByteArray::fromStdString(tick));
+    const QByteArray sendTick = "send " + QByteArray::fromStdString(tick);
+    server.command(sendTick);
     server.command(R"(send {"command":"SET_MODE","timestamp":1,"data":{"mode":"ONLINE",)"
                    R"("client_id":"c9","user_id":"u-bob"}})");
     ASSERT_TRUE(waitFor([] { return !GetReviziz()->users.empty(); }))
         << "the review sync's text arrives while paused";
+    // On the review sync's socket a session text is nobody's command: neither held nor run.
+    controller()->ResumeSocket();
+    settle();
+    EXPECT_TRUE(controller()->heldMessages.empty());
+    EXPECT_EQ(0, server.count("from", "SvrTickRsp"));
+
+    // Once the socket is the sync session's, its texts wait while paused.
+    controller()->socketClient = VexaController::SocketClient::Session;
+    controller()->PauseSocket();
+    server.command(sendTick);
     ASSERT_TRUE(waitFor([] { return !GetVexaController()->heldMessages.empty(); }));
     EXPECT_EQ(0, server.count("from", "SvrTickRsp"));
     controller()->ResumeSocket();

@@ -64,9 +64,9 @@ TEST_F(SidebarTest, TabsFollowSignInShareAndWhereCommentsAreWritten) {
         }
         panel->ui->tabWidgets->setCurrentIndex(c.startView);
         Mirelo* mirelo = MireloInstance();
-        mirelo->signedIn = c.signedIn;
+        mirelo->authToken = c.signedIn ? "token" : "";
         if (*c.share) {
-            mirelo->shareToken = "share-token";
+            mirelo->shareAuthToken = "share-token";
             mirelo->sharedObjectType = c.share;
         }
         GetApplicationState()->preferredNoteUI = c.preferredNoteUI;
@@ -81,7 +81,7 @@ TEST_F(SidebarTest, AHiddenPanelRefreshesNothingButStillAsksForSharesOnTheirTab)
     const int rebuilds = panel->notesRebuilds;
     const QString tabs = visibleTabs(panel.get());
     panel->hide();
-    MireloInstance()->signedIn = true;
+    MireloInstance()->authToken = "token";
     panel->UpdateUserInterface();
     EXPECT_EQ(visibleTabs(panel.get()), tabs) << "not even the tabs change";
     EXPECT_EQ(panel->notesRebuilds, rebuilds);
@@ -97,7 +97,7 @@ TEST_F(SidebarTest, AHiddenPanelRefreshesNothingButStillAsksForSharesOnTheirTab)
 }
 
 TEST_F(SidebarTest, LeavingTheAssetsOrTheCommentsMovesToTheInspector) {
-    MireloInstance()->signedIn = true;
+    MireloInstance()->authToken = "token";
     panel->SetSidebarView(3);
     panel->SetMireloBrowserVisible(true);
     EXPECT_EQ(panel->GetSidebarView(), 3);

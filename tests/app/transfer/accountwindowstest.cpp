@@ -189,6 +189,40 @@ TEST_F(WindowsTest, DownloadPromptSharesOneHostAndPassesThePasswordUnchanged) {
     EXPECT_FALSE(prompt.isVisible());
 }
 
+TEST_F(WindowsTest, APairTypedForExplicitFtpsIsNeverOfferedToPlainFtp) {
+    FileTransferDownloadAuthDialog prompt;
+    prompt.restartTransfer = [](unsigned int) {};
+    prompt.endTransfer = [](unsigned int, const QString&, bool) {};
+    const auto account = [](int ftpType, int attempts) {
+        auto out = std::make_shared<FTPFileTransferAccount>();
+        out->host = "files.example";
+        out->port = 21;
+        out->username = "ann";
+        out->ftpType = ftpType;
+        out->authenticationAttempts = attempts;
+        QString none;
+        out->setupFilenameForVexa(none);
+        return out;
+    };
+    PlaylistController* playlist = GetPlaylistController();
+    auto tls = account(1, 1);
+    ASSERT_EQ("ftp", tls->url.scheme());
+    EXPECT_EQ(playlist->AuthenticateDownloadTransfer(1, tls), 2);
+    // The same host and port in the clear does not wait for the answer typed for TLS.
+    EXPECT_EQ(playlist->AuthenticateDownloadTransfer(2, account(0, 1)), 0);
+    prompt.lineEditPassword->setText("tls only");
+    prompt.on_pushButtonOk_clicked();
+
+    auto laterTls = account(1, 0);
+    EXPECT_EQ(playlist->AuthenticateDownloadTransfer(3, laterTls), 1);
+    EXPECT_EQ("tls only", laterTls->sessionPassword);
+    auto plain = account(0, 0);
+    EXPECT_EQ(playlist->AuthenticateDownloadTransfer(4, plain), 2);
+    EXPECT_TRUE(plain->sessionPassword.isEmpty());
+    EXPECT_TRUE(prompt.isVisible());
+    prompt.close();
+}
+
 TEST_F(WindowsTest, BrowsePromptGivesTheTypedPairToTheBrowsedFtpAccount) {
     FileTransferBrowseAuthDialog prompt;
     auto account = ftpAccount("files.example");

@@ -83,7 +83,8 @@ TEST_F(CurlDownloadTest, EachEncryptedDownloadHasAnIVOfItsOwn) {
         GetDownloadController()->addDownloadTask(id);
         ASSERT_TRUE(waitFor([&] { return ended(id); }, 30000));
         ASSERT_EQ(6, stateOf(id)) << movie->transferStatusText.toStdString();
-        ASSERT_EQ(32U, movie->encryptionIV.size());
+        // The nonce's 8 random bytes as hexadecimal digits.
+        ASSERT_EQ(16U, movie->encryptionIV.size());
         ivs.push_back(movie->encryptionIV);
         QFile written(QString::fromStdString(movie->filePath));
         ASSERT_TRUE(written.open(QIODevice::ReadOnly));

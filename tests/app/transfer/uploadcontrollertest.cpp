@@ -7,6 +7,7 @@
 #include "app/transfer/curlframe.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/s3filetransferaccount.h"
+#include "app/transfer/filetransferuploadauthdialog.h"
 #include "app/transfer/transferbrowsercontroller.h"
 #include "app/transfer/uploadcontroller.h"
 #include "tests/app/transfer/downloadfixture.h"
@@ -14,6 +15,8 @@
 #include "tests/fakes/localservers.h"
 
 #include <QAuthenticator>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QNetworkProxy>
 #include <QTemporaryDir>
 
@@ -140,6 +143,48 @@ TEST_F(UploadControllerTest, FtpAndSftpMakeFoldersReplaceFilesAndKeepNames) {
     EXPECT_FALSE(transferLog().contains(LocalTestUser::password));
 }
 
+TEST_F(UploadControllerTest, TheUploadPromptStartsTheUploadAgainOrEndsIt) {
+    QString error;
+    ASSERT_TRUE(LocalTestUser::ensure(error)) << error.toStdString();
+    SharedFolder served;
+    QFile::setPermissions(served.path(), QFileDevice::Permissions(0x7777));
+    VsftpdServer server(served.path(), VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    FileTransferUploadAuthDialog prompt;
+    // Cancel first: OK keeps the typed pair for the server, which then answers by itself.
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        auto account = ftpAccount(0, server.port(), "in");
+        account->password = "not the password";
+        const QString name = ok ? "typed.mov" : "cancelled.mov";
+        Movie* movie = item(localFile(name, 1000), account);
+        const unsigned int id = movie->id;
+        GetUploadController()->addUploadTask(id);
+        ASSERT_TRUE(waitFor([&prompt] { return prompt.isVisible(); }, 30000))
+            << movie->transferStatusText.toStdString();
+        EXPECT_EQ("Waiting Authentication", movie->transferStatusText);
+        EXPECT_EQ(LocalTestUser::name, prompt.lineEditUsername->text());
+        if (ok) {
+            prompt.lineEditPassword->setText(LocalTestUser::password);
+            QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+            EXPECT_TRUE(prompt.grab().save(MIRELO_TEST_OUTPUT_DIR "/upload-prompt.png"));
+            prompt.pushButtonOk->click();
+            ASSERT_EQ(6, waitForEnd(movie)) << movie->transferStatusText.toStdString();
+            EXPECT_EQ("Upload complete", movie->transferStatusText);
+            EXPECT_EQ(1000, QFileInfo(served.path() + "/in/typed.mov").size());
+        } else {
+            prompt.pushButtonCancel->click();
+            EXPECT_EQ("Transfer Cancelled", movie->transferStatusText);
+            EXPECT_TRUE(movie->transferStatusIsError);
+            EXPECT_FALSE(movie->uploading);
+            EXPECT_EQ(100, movie->transferProgress);
+            EXPECT_FALSE(QFileInfo::exists(served.path() + "/in/cancelled.mov"));
+        }
+        EXPECT_FALSE(prompt.isVisible());
+    }
+    EXPECT_FALSE(transferLog().contains(LocalTestUser::password));
+}
+
 TEST_F(UploadControllerTest, AnUploadStoppedMidwayEndsAsUploadError) {
     QString error;
     ASSERT_TRUE(LocalTestUser::ensure(error)) << error.toStdString();
@@ -232,6 +277,21 @@ TEST_F(S3UploadTest, HashingTheSizeLimitAndAnswersOtherThan200) {
     EXPECT_TRUE(log.contains("Upload error: HTTP 301")) << log.toStdString();
     EXPECT_FALSE(log.contains("X-Amz-Signature=")) << log.toStdString();
     EXPECT_FALSE(log.contains("mirelo/account+secret"));
+}
+
+TEST_F(S3UploadTest, AnUploadWhoseRequestCannotBeMadeAfterHashingEndsAsUploadError) {
+    auto account = s3Account();
+    account->region.clear();
+    Movie* movie = item(localFile("unsigned.mov", 1000), account);
+    GetUploadController()->addUploadTask(movie->id);
+    EXPECT_EQ("Calculating Hash", movie->transferStatusText);
+    EXPECT_EQ(7, waitForEnd(movie, 10000)) << movie->transferStatusText.toStdString();
+    EXPECT_EQ("Upload Error", movie->transferStatusText);
+    EXPECT_TRUE(movie->transferStatusIsError);
+    EXPECT_FALSE(movie->uploading);
+    EXPECT_EQ(0, requestsInFlight());
+    EXPECT_TRUE(transferLog().contains("Upload error: the account could not make the request"))
+        << transferLog().toStdString();
 }
 
 TEST_F(S3UploadTest, AFileJustUnderTheLimitIsHashedAndSentWithItsTrueHash) {

@@ -63,7 +63,10 @@ TEST(MultipartLog, NamedFileHasNoSecrets) {
         QDir(FileLog::GetLogFolder())
             .filePath(
                 QStringLiteral("Mirelo Player/%1").arg(QLatin1String(MultipartLog::kNamedFile))));
-    ASSERT_TRUE(text.contains(QStringLiteral("partNumber=1"))) << text.toStdString();
+    // The URL keeps its path and loses its whole query; secrets outside a URL are blanked.
+    ASSERT_TRUE(text.contains(QStringLiteral("PUT http://127.0.0.1:9/b/k sig=<redacted>")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("partNumber"))) << text.toStdString();
     for (const char* secret : {"U123", "AKIDTEST", "abcdef0123", "SASSIG", "tok1"}) {
         EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
         EXPECT_FALSE(capture.lines.join('\n').contains(QLatin1String(secret))) << secret;

@@ -213,7 +213,7 @@ TEST_F(ContainerWidgetTest, ConvertsKeysAndPassesOnThoseTheToolkitRefuses) {
     QTest::keyClick(container, Qt::Key_Enter);
     QTest::keyClick(container, Qt::Key_Return);
     EXPECT_EQ((std::vector<ui::Key>{ui::Key::A, ui::Key::LeftBracket, ui::Key::F5, ui::Key::_5,
-                                    ui::Key::Enter, ui::Key::Unknown}),
+                                    ui::Key::Enter, ui::Key::Enter}),
               widget->keys);
     EXPECT_TRUE(parent->keys.empty());
     widget->acceptKeys = false;

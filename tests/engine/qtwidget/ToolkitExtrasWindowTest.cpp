@@ -22,16 +22,32 @@
 #include "engine/qt/TimelinePlayer.h"
 
 #include "engine/ui/Bellows.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ButtonGroup.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/ComboBox.h"
 #include "engine/ui/Divider.h"
+#include "engine/ui/FileBrowser.h"
+#include "engine/ui/FileBrowserSystem.h"
+#include "engine/ui/IMenuPopup.h"
+#include "engine/ui/IWindow.h"
+#include "engine/ui/Init.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LineEdit.h"
 #include "engine/ui/ListButton.h"
+#include "engine/ui/MessageDialog.h"
+#include "engine/ui/MessageDialogSystem.h"
 #include "engine/ui/PushButton.h"
+#include "engine/ui/SearchBox.h"
+#include "engine/ui/Spacer.h"
 #include "engine/ui/Splitter.h"
 #include "engine/ui/Style.h"
+#include "engine/ui/ThumbnailSystem.h"
 #include "engine/ui/ToolButton.h"
 #include "engine/ui/VerticalLayout.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <QBoxLayout>
 #include <QDir>
@@ -56,6 +72,39 @@ QPoint centre(const math::Box2<int>& box) {
     return QPoint((box.min.x + box.max.x) / 2, (box.min.y + box.max.y) / 2);
 }
 
+//! The widgets of the class in a toolkit tree, in tree order.
+template <typename T>
+void findAll(const std::shared_ptr<ui::IWidget>& root, std::vector<std::shared_ptr<T>>& out) {
+    if (auto widget = std::dynamic_pointer_cast<T>(root)) {
+        out.push_back(widget);
+    }
+    for (const auto& child : root->getChildren()) {
+        findAll<T>(child, out);
+    }
+}
+
+template <typename T>
+std::vector<std::shared_ptr<T>> findAll(const std::shared_ptr<ui::IWidget>& root) {
+    std::vector<std::shared_ptr<T>> out;
+    findAll<T>(root, out);
+    return out;
+}
+
+//! The file row with the name, or empty.
+std::shared_ptr<ui::Button> fileRow(const std::shared_ptr<ui::IWidget>& root,
+                                    const std::string& name) {
+    for (const auto& row : findAll<ui::Button>(root)) {
+        if (row->getLabels().front() == name) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+float brightness(const QColor& color) {
+    return static_cast<float>(color.redF() + color.greenF() + color.blueF());
+}
+
 } // namespace
 
 TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
@@ -68,7 +117,9 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     app();
     auto context = system::Context::create();
     qt::init(qt::DefaultSurfaceFormat::Unset, context);
-    mirelo::test::viewport::addMovieReading(context);
+    // The toolkit's start-up: movie reading, the thumbnails, the message dialogs and the file
+    // browser.
+    ui::init(context);
     context->addSystem(qtwidget::System::create(context));
     context->addSystem(qtwidget::FileBrowserSystem::create(context));
     auto style = ui::Style::create(context);
@@ -149,6 +200,25 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     container->setWidget(layout);
     container->setMinimumSize(240, 420);
 
+    // The second container: text fields and a combo box; the dialogs open on its window.
+    auto fieldsContainer = new qtwidget::ContainerWidget(style, context);
+    auto fields = ui::VerticalLayout::create(context);
+    fields->setMarginRole(ui::SizeRole::MarginSmall);
+    fields->setSpacingRole(ui::SizeRole::SpacingSmall);
+    auto lineEdit = ui::LineEdit::create(context, fields);
+    std::vector<std::string> committed;
+    lineEdit->setTextCallback(
+        [&committed](const std::string& value) { committed.push_back(value); });
+    auto searchBox = ui::SearchBox::create(context, fields);
+    std::vector<std::string> searched;
+    searchBox->setCallback([&searched](const std::string& value) { searched.push_back(value); });
+    auto combo = ui::ComboBox::create({"Take 1", "Take 2", "Take 3"}, context, fields);
+    std::vector<std::string> picked;
+    combo->setItemCallback(
+        [&picked](const ui::ComboBoxItem& item) { picked.push_back(item.text); });
+    fieldsContainer->setWidget(fields);
+    fieldsContainer->setMinimumSize(1000, 600);
+
     // The viewport playing the solid movie.
     auto viewport = new qtwidget::TimelineViewport(style, context);
     viewport->setMinimumSize(240, 160);
@@ -161,8 +231,9 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     main->addLayout(qtColumn);
     main->addWidget(container);
     main->addWidget(viewport, 1);
+    main->addWidget(fieldsContainer);
     window.setLayout(main);
-    window.resize(900, 440);
+    window.resize(1900, 620);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto settle = [] {
@@ -205,7 +276,8 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     const QImage toolkit = container->grabFramebuffer();
     const QImage video = viewport->grabFramebuffer();
     QDir().mkpath(MIRELO_TEST_OUTPUT);
-    window.grab().save(QString(MIRELO_TEST_OUTPUT) + "/toolkit_extras.png");
+    const QImage shot = window.grab().toImage();
+    shot.save(QString(MIRELO_TEST_OUTPUT) + "/toolkit_extras.png");
 
     // The movie's red at the viewport's centre.
     const QColor centreColor = video.pixelColor(video.width() / 2, video.height() / 2);
@@ -225,4 +297,194 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
         toolkit.pixelColor(items[2]->getGeometry().max.x - 3,
                            (items[2]->getGeometry().min.y + items[2]->getGeometry().max.y) / 2);
     EXPECT_FALSE(near(unchecked, style->getColorRole(ui::ColorRole::Checked)));
+    // Text over a lighter fill: the push button's face, the checked list button and the
+    // bellows header, as the window shows them (Qt composites the container's pixels with
+    // its alpha). Every pixel inside the fill (clear of the focus outline) is the fill, the
+    // text colour or a blend of the two, so no channel falls below both.
+    const QPoint at = container->mapTo(&window, QPoint(0, 0));
+    const auto bellowsHeaders = findAll<ui::ListButton>(toolkitBellows);
+    ASSERT_FALSE(bellowsHeaders.empty());
+    const image::Color4f text = style->getColorRole(ui::ColorRole::Text);
+    for (const auto& [name, box] :
+         std::vector<std::pair<std::string, math::Box2<int>>>{
+             {"push button", push->getGeometry().grow(-4)},
+             {"checked list button", items[1]->getGeometry().grow(-1)},
+             {"bellows header", bellowsHeaders.front()->getGeometry().grow(-1)}}) {
+        const QColor face = shot.pixelColor(at.x() + box.max.x, at.y() + box.max.y);
+        const float floor[] = {std::min(static_cast<float>(face.redF()), text.r),
+                               std::min(static_cast<float>(face.greenF()), text.g),
+                               std::min(static_cast<float>(face.blueF()), text.b)};
+        int darker = 0;
+        QColor first;
+        for (int y = box.min.y; y <= box.max.y; ++y) {
+            for (int x = box.min.x; x <= box.max.x; ++x) {
+                const QColor c = shot.pixelColor(at.x() + x, at.y() + y);
+                if (c.redF() < floor[0] - .02F || c.greenF() < floor[1] - .02F ||
+                    c.blueF() < floor[2] - .02F) {
+                    if (0 == darker) {
+                        first = c;
+                    }
+                    ++darker;
+                }
+            }
+        }
+        EXPECT_EQ(0, darker) << name << " on " << face.name().toStdString() << ", first "
+                             << first.name().toStdString();
+    }
+
+    // Typing in the fields: the main keyboard's Return commits the line edit.
+    QTest::mouseClick(fieldsContainer, Qt::LeftButton, Qt::NoModifier,
+                      centre(lineEdit->getGeometry()));
+    EXPECT_TRUE(lineEdit->hasKeyFocus());
+    QTest::keyClicks(fieldsContainer, "plate 2");
+    QTest::keyClick(fieldsContainer, Qt::Key_Backspace);
+    QTest::keyClick(fieldsContainer, Qt::Key_Return);
+    EXPECT_EQ("plate ", lineEdit->getText());
+    EXPECT_EQ(std::vector<std::string>{"plate "}, committed);
+    QTest::mouseClick(fieldsContainer, Qt::LeftButton, Qt::NoModifier,
+                      centre(searchBox->getLineEdit()->getGeometry()));
+    QTest::keyClicks(fieldsContainer, "sh");
+    EXPECT_EQ((std::vector<std::string>{"s", "sh"}), searched);
+    EXPECT_EQ((std::vector<std::string>{"plate ", "plate "}), committed);
+
+    // The combo box's menu opens below it; a click on the third item picks it.
+    auto toolkitWindow = lineEdit->getWindow();
+    ASSERT_TRUE(toolkitWindow);
+    QTest::mouseClick(fieldsContainer, Qt::LeftButton, Qt::NoModifier,
+                      centre(combo->getGeometry()));
+    settle();
+    auto menus = findAll<ui::IMenuPopup>(toolkitWindow);
+    ASSERT_EQ(1U, menus.size());
+    EXPECT_GT(menus[0]->getMenuGeometry().min.y, combo->getGeometry().max.y);
+    fieldsContainer->grabFramebuffer().save(QString(MIRELO_TEST_OUTPUT) + "/toolkit_menu.png");
+    auto menuItems = findAll<ui::ListButton>(menus[0]);
+    ASSERT_EQ(3U, menuItems.size());
+    QTest::mouseClick(fieldsContainer, Qt::LeftButton, Qt::NoModifier,
+                      centre(menuItems[2]->getGeometry()));
+    EXPECT_EQ(std::vector<std::string>{"Take 3"}, picked);
+    EXPECT_EQ(2, combo->getCurrentIndex());
+    EXPECT_TRUE(findAll<ui::IMenuPopup>(toolkitWindow).empty());
+    EXPECT_TRUE(combo->hasKeyFocus());
+    menus.clear();
+    menuItems.clear();
+
+    // The message dialog: a panel in the Window colour inside the 40-pixel margin, its shadow
+    // below it and none above; "OK" answers once and takes the dialog away.
+    auto messages = context->getSystem<ui::MessageDialogSystem>();
+    ASSERT_TRUE(messages);
+    QTest::mouseMove(fieldsContainer, QPoint(fieldsContainer->width() - 2, 300));
+    settle();
+    const QImage beforeDialog = fieldsContainer->grabFramebuffer();
+    std::vector<bool> answers;
+    messages->open("Replace the clip in the playlist?", toolkitWindow,
+                   [&answers](bool value) { answers.push_back(value); });
+    settle();
+    auto dialogs = findAll<ui::MessageDialog>(toolkitWindow);
+    ASSERT_EQ(1U, dialogs.size());
+    const auto panel = dialogs[0]->getChildren().front()->getGeometry();
+    const QImage dialogImage = fieldsContainer->grabFramebuffer();
+    dialogImage.save(QString(MIRELO_TEST_OUTPUT) + "/toolkit_message.png");
+    EXPECT_GE(panel.min.x, 40);
+    EXPECT_GE(panel.min.y, 40);
+    EXPECT_LE(panel.max.x, fieldsContainer->width() - 1 - 40);
+    EXPECT_LE(panel.max.y, fieldsContainer->height() - 1 - 40);
+    // A point of the panel between the title and the buttons.
+    const QColor panelColor =
+        dialogImage.pixelColor(panel.min.x + 3, (panel.min.y + panel.max.y) / 2);
+    EXPECT_TRUE(near(panelColor, style->getColorRole(ui::ColorRole::Window)))
+        << panelColor.name().toStdString();
+    const int cx = (panel.min.x + panel.max.x) / 2;
+    const QPoint belowPanel(cx, panel.max.y + 4);
+    const QPoint abovePanel(cx, panel.min.y - 4);
+    EXPECT_LT(brightness(dialogImage.pixelColor(belowPanel)),
+              brightness(beforeDialog.pixelColor(belowPanel)) - .01F);
+    EXPECT_EQ(beforeDialog.pixelColor(abovePanel), dialogImage.pixelColor(abovePanel));
+    std::vector<std::shared_ptr<ui::PushButton>> okButtons;
+    for (const auto& button : findAll<ui::PushButton>(dialogs[0])) {
+        if (button->getText() == "OK") {
+            okButtons.push_back(button);
+        }
+    }
+    ASSERT_EQ(1U, okButtons.size());
+    QTest::mouseClick(fieldsContainer, Qt::LeftButton, Qt::NoModifier,
+                      centre(okButtons[0]->getGeometry()));
+    EXPECT_EQ(std::vector<bool>{true}, answers);
+    EXPECT_TRUE(findAll<ui::MessageDialog>(toolkitWindow).empty());
+    dialogs.clear();
+    okButtons.clear();
+    settle();
+    EXPECT_EQ(std::vector<bool>{true}, answers);
+
+    // The file browser on a prepared folder, with thumbnails of its pictures.
+    mirelo::test::TempDir folder;
+    std::vector<std::string> pictures;
+    for (const char* name : {"dawn", "noon", "dusk"}) {
+        pictures.push_back(std::string("convert -size 96x64 gradient:orange-navy {dir}/") + name +
+                           ".png");
+    }
+    ASSERT_TRUE(mirelo::test::makeFiles(folder.path(), pictures));
+    for (const char* name : {"a.exr", "b.EXR", "c.mov", ".x"}) {
+        std::ofstream((folder / name).string()).close();
+    }
+    std::filesystem::create_directory(folder / "sub");
+    std::ofstream((folder / "sub" / "take.exr").string()).close();
+    for (int i = 1; i <= 10; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "render.%04d.exr", i);
+        std::ofstream((folder / name).string()).close();
+    }
+    auto browsers = context->getSystem<ui::FileBrowserSystem>();
+    ASSERT_TRUE(browsers);
+    ASSERT_TRUE(context->getSystem<ui::ThumbnailSystem>());
+    browsers->setPath(folder.path().string() + "/");
+    std::vector<std::string> chosen;
+    auto choose = [&chosen](const file::FileInfo& value) {
+        chosen.push_back(value.getPath().get(-1, file::PathType::Full));
+    };
+    browsers->open(toolkitWindow, choose);
+    auto browser = browsers->getFileBrowser();
+    ASSERT_TRUE(browser);
+    for (int i = 0; i < 500; ++i) {
+        // The program's own timer ticks the context, which publishes the drives.
+        context->tick();
+        QTest::qWait(10);
+        const auto rows = findAll<ui::Button>(browser);
+        const auto places = findAll<ui::ListButton>(browser);
+        const bool drives =
+            std::any_of(places.begin(), places.end(), [](const std::shared_ptr<ui::ListButton>& b) {
+                return b->getText() == "/";
+            });
+        if (drives &&
+            std::count_if(rows.begin(), rows.end(), [](const std::shared_ptr<ui::Button>& row) {
+                return row->hasThumbnail();
+            }) >= 3) {
+            break;
+        }
+    }
+    settle();
+    for (const char* name : {"dawn.png", "noon.png", "dusk.png"}) {
+        ASSERT_TRUE(fileRow(browser, name)) << name;
+        EXPECT_TRUE(fileRow(browser, name)->hasThumbnail()) << name;
+    }
+    EXPECT_FALSE(fileRow(browser, ".x"));
+    fieldsContainer->grabFramebuffer().save(QString(MIRELO_TEST_OUTPUT) +
+                                            "/toolkit_file_browser.png");
+    QTest::mouseClick(fieldsContainer, Qt::LeftButton, Qt::NoModifier,
+                      centre(fileRow(browser, "sub")->getGeometry()));
+    settle();
+    ASSERT_TRUE(fileRow(browser, "take.exr"));
+    EXPECT_TRUE(chosen.empty());
+    QTest::mouseClick(fieldsContainer, Qt::LeftButton, Qt::NoModifier,
+                      centre(fileRow(browser, "take.exr")->getGeometry()));
+    EXPECT_EQ(std::vector<std::string>{(folder / "sub" / "take.exr").string()}, chosen);
+    EXPECT_FALSE(browser->isOpen());
+    EXPECT_TRUE(findAll<ui::FileBrowser>(toolkitWindow).empty());
+    // The next opening starts in "sub"; Escape closes it without a choice.
+    browsers->open(toolkitWindow, choose);
+    EXPECT_EQ((folder / "sub").string(), browser->getPath());
+    settle();
+    QTest::keyClick(fieldsContainer, Qt::Key_Escape);
+    EXPECT_FALSE(browser->isOpen());
+    EXPECT_EQ(1U, chosen.size());
+    EXPECT_EQ((folder / "sub").string(), browsers->getPath());
 }

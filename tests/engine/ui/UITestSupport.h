@@ -2,6 +2,7 @@
 
 #include "tests/engine/ui/RecordRender.h"
 
+#include "engine/ui/IClipboard.h"
 #include "engine/ui/IWindow.h"
 #include "engine/ui/Style.h"
 #include "engine/ui/WidgetPasses.h"
@@ -202,6 +203,55 @@ struct TestHost {
     //! None unless a test sets one.
     std::shared_ptr<vl::ui::IconLibrary> iconLibrary;
     float lastScale = 0.F;
+};
+
+//! The widgets of the class below the root (the root included), in tree order, that the test
+//! accepts.
+template <typename T>
+std::vector<std::shared_ptr<T>> findWidgets(const std::shared_ptr<vl::ui::IWidget>& root,
+                                            const std::function<bool(const T&)>& test = nullptr) {
+    std::vector<std::shared_ptr<T>> out;
+    if (auto widget = std::dynamic_pointer_cast<T>(root)) {
+        if (!test || test(*widget)) {
+            out.push_back(widget);
+        }
+    }
+    for (const auto& child : root->getChildren()) {
+        const auto found = findWidgets<T>(child, test);
+        out.insert(out.end(), found.begin(), found.end());
+    }
+    return out;
+}
+
+//! The centre of a widget's geometry.
+inline vl::math::Vector2i centerOf(const std::shared_ptr<vl::ui::IWidget>& widget) {
+    const auto& g = widget->getGeometry();
+    return vl::math::Vector2i((g.min.x + g.max.x) / 2, (g.min.y + g.max.y) / 2);
+}
+
+//! A press and release of the primary button at the point.
+inline void clickAt(TestWindow& window, const vl::math::Vector2i& pos) {
+    window.cursorEnter(true);
+    window.cursorPos(pos.x, pos.y);
+    window.press();
+    window.release();
+}
+
+//! A clipboard held in memory.
+class TestClipboard : public vl::ui::IClipboard {
+public:
+    static std::shared_ptr<TestClipboard> create(const std::shared_ptr<vl::system::Context>& c) {
+        auto out = std::shared_ptr<TestClipboard>(new TestClipboard);
+        out->_init(c);
+        return out;
+    }
+    std::string getText() const override { return text; }
+    void setText(const std::string& value) override {
+        text = value;
+        ++sets;
+    }
+    std::string text;
+    int sets = 0;
 };
 
 } // namespace mirelo::test

@@ -4,8 +4,12 @@
 
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
+#include "app/dialogs/gotodialog.h"
 #include "app/media/mediabase.h"
+#include "app/media/mediavlrsavedframe.h"
 #include "app/session/vexa.h"
+#include "app/viewing/maskingdialog.h"
+#include "app/viewing/saveframecontroller.h"
 #include "app/viewer/zoommodifier.h"
 
 #include <engine/timeline/DisplayOptions.h>
@@ -14,9 +18,17 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <set>
 
 namespace {
 
@@ -284,9 +296,10 @@ TEST_F(MovieLoadedWindow, AKeyTwoActionsShareReachesTheOneAUserCanSee) {
         const char* givesWay;
     };
     // B first: once the text tool is chosen (Alt+7), letters type into the text annotation.
-    // Outside full screen B reaches nothing: Show B sits in the hidden internal menu only.
+    // Show B sits in the hidden internal menu only; the window holds it for its key.
     const Shared keys[] = {
-        {QKeyCombination(Qt::Key_B), nullptr, "actionCompare_Show_B", "actionToggle_Banner"},
+        {QKeyCombination(Qt::Key_B), "actionCompare_Show_B", "actionCompare_Show_B",
+         "actionToggle_Banner"},
         {Qt::CTRL | Qt::Key_B, "actionCheckerboard", "actionCheckerboard",
          "actionRaise_Selected_To_Top"},
         {Qt::ALT | Qt::Key_3, "actionEllipse", "actionEllipse", "actionCircle"},
@@ -346,6 +359,242 @@ TEST_F(MovieLoadedWindow, AKeyTwoActionsShareReachesTheOneAUserCanSee) {
     EXPECT_EQ(1, toFront.count());
     EXPECT_FALSE(GetApplicationState()->renderBackgroundCheckerBoard);
     GetViewController()->ClearSelectDisplayStoreEntry();
+}
+
+//! The actions of the two hidden internal menus that have a key, menu order.
+std::vector<QAction*> hiddenMenuKeys(MainWindow& window) {
+    std::vector<QAction*> keyed;
+    std::vector<QMenu*> menus{window.ui->menuInternalDebug, window.ui->menukorvala5Menus};
+    for (size_t i = 0; i < menus.size(); ++i) {
+        for (QAction* action : menus[i]->actions()) {
+            if (QMenu* sub = action->menu()) {
+                menus.push_back(sub);
+            } else if (!action->shortcut().isEmpty() && action->isVisible()) {
+                keyed.push_back(action);
+            }
+        }
+    }
+    return keyed;
+}
+
+//! Closes the windows a key opened (modal ones from their own loop, by `closer`), so the next
+//! key reaches the main window.
+void closeOtherWindows(MainWindow& window) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top != &window && top->isVisible()) {
+            top->close();
+        }
+    }
+}
+
+// Each key of the hidden menus' tables works once in the normal window and once in full screen;
+// without a movie, or without control, the action list keeps those that need them disabled.
+TEST_F(MovieLoadedWindow, TheHiddenMenusKeysWorkOnceInTheWindowAndInFullScreen) {
+    QTemporaryDir folder;
+    GetApplicationState()->saveFrameFolder = folder.path().toStdString();
+    const unsigned int id = GetMediaController()->currentMovieId;
+    auto* line = new DisplayStoreEntryLine(0);
+    line->id = "hidden-keys-line";
+    line->movieId = id;
+    line->frameNumber = 5;
+    line->lineWidth = 12;
+    line->points = {{1.0F, 0.1F, 0.5F}, {1.0F, 0.9F, 0.5F}};
+    GetDisplayStore()->AddDisplayEntry(line, false);
+    // Boxes a key shows (a question, "Saved Frames") are answered by closing them.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+    });
+    closer.start(30);
+
+    const std::vector<QAction*> keyed = hiddenMenuKeys(*window);
+    ASSERT_GE(keyed.size(), 20U);
+    // Alt+3 and Alt+5 also belong to "Circle" and "Line" of the shown Tools menu, which they
+    // reach instead (the walk of the shared keys above).
+    const std::set<QString> givesWay{"actionCircle", "actionEraser"};
+    // Keys whose work is looked at besides their action's firing.
+    const QString marker = "actionAdd_Marker";
+    const QString masking = "actionMasking";
+    const QString saveAll = "actionSave_All_Annotated_Frames_On_Movie";
+    QStringList seen;
+    for (const bool fullScreen : {false, true}) {
+        if (fullScreen) {
+            window->showFullScreen();
+            ASSERT_TRUE(waitFor([&] { return window->isFullScreen(); }, 5000));
+        }
+        for (QAction* action : keyed) {
+            const QString name = action->objectName();
+            SCOPED_TRACE(name.toStdString() + " " + action->shortcut().toString().toStdString() +
+                         (fullScreen ? " in full screen" : ""));
+            GetMediaController()->SendSetPlayState(0.0, fullScreen ? 40 : 20, true);
+            waitFor(
+                [&] { return (fullScreen ? 40 : 20) == GetMediaController()->GetCurrentFrame(); },
+                3000);
+            window->UpdateMenuItems();
+            ASSERT_TRUE(action->isEnabled());
+            const int files = static_cast<int>(
+                GetSaveFrameController()->SetupSaveFrameFolder().entryList(QDir::Files).size());
+            QSignalSpy fired(action, &QAction::triggered);
+            press(action->shortcut()[0]);
+            settle(name == saveAll ? 1500 : 100);
+            EXPECT_EQ(givesWay.count(name) ? 0 : 1, fired.count());
+            if (name == marker) {
+                EXPECT_TRUE(GetDisplayStore()->HasMarker(id, fullScreen ? 40 : 20));
+            } else if (name == masking) {
+                EXPECT_TRUE(window->maskingDialog->isVisible());
+            } else if (name == saveAll) {
+                // The one annotated frame, written once.
+                EXPECT_EQ(
+                    files + 1,
+                    GetSaveFrameController()->SetupSaveFrameFolder().entryList(QDir::Files).size());
+            }
+            if (!fullScreen && fired.count() == 1) {
+                seen << name;
+            }
+            if (!fullScreen && name == masking) {
+                screenshot("mainwindow_hidden_key_masking.png");
+            }
+            closeOtherWindows(*window);
+            window->activateWindow();
+            ASSERT_TRUE(waitFor([&] { return window->isActiveWindow(); }, 5000));
+        }
+    }
+    window->showNormal();
+    ASSERT_TRUE(waitFor([&] { return !window->isFullScreen(); }, 5000));
+    for (const QString& name : {marker, masking, saveAll, QString("actionClear_all_frams_on_movie"),
+                                QString("actionAdd_From_Server"), QString("actionEnable_Mask"),
+                                QString("actionGhosting")}) {
+        EXPECT_TRUE(seen.contains(name)) << name.toStdString();
+    }
+
+    // Without a movie "Add Frame Marker" is disabled, and its key does nothing.
+    QAction* addMarker = window->findChild<QAction*>(marker);
+    GetMediaController()->currentMovieId = MovieIndex_Invalid;
+    window->UpdateMenuItems();
+    EXPECT_FALSE(addMarker->isEnabled());
+    QSignalSpy noMarker(addMarker, &QAction::triggered);
+    press(addMarker->shortcut()[0]);
+    settle(100);
+    EXPECT_EQ(0, noMarker.count());
+    GetMediaController()->currentMovieId = id;
+    // A guest without control: "Masking" is disabled.
+    const bool guestsControlled = GetApplicationState()->GuestCanControl();
+    GetApplicationState()->SetGuestCanControl(false);
+    GetVexa()->inSession = true;
+    GetVexa()->owner = false;
+    window->UpdateMenuItems();
+    QAction* maskingAction = window->findChild<QAction*>(masking);
+    EXPECT_FALSE(maskingAction->isEnabled());
+    QSignalSpy noMasking(maskingAction, &QAction::triggered);
+    press(maskingAction->shortcut()[0]);
+    settle(100);
+    EXPECT_EQ(0, noMasking.count());
+    GetVexa()->inSession = false;
+    GetApplicationState()->SetGuestCanControl(guestsControlled);
+    window->UpdateMenuItems();
+}
+
+// The integrations' menu is on the bar after "Mirelo": the internal submenu itself, entries
+// unchanged; the rest of the internal menus stays hidden.
+TEST_F(MovieLoadedWindow, TheIntegrationsMenuOpensFromTheMenuBar) {
+    QMenuBar* bar = window->ui->menuBar;
+    QStringList shown;
+    for (QAction* top : bar->actions()) {
+        if (top->isVisible()) {
+            shown << top->text();
+        }
+    }
+    EXPECT_EQ(shown.indexOf("Mirelo") + 1, shown.indexOf("Integrations"));
+    EXPECT_FALSE(shown.contains("Korvala5 Menus (internal)"));
+    EXPECT_FALSE(shown.contains(" Debug (Internal)"));
+    QMenu* integrations = window->ui->menuIntegrations_2;
+    EXPECT_TRUE(window->ui->menukorvala5Menus->actions().contains(integrations->menuAction()));
+    QStringList entries;
+    for (QAction* action : integrations->actions()) {
+        if (!action->isSeparator()) {
+            entries << action->text();
+        }
+    }
+    EXPECT_EQ(QStringList({"Orvane", "Flow", "Mirelo"}), entries);
+
+    bar->setActiveAction(integrations->menuAction());
+    ASSERT_TRUE(waitFor([&] { return integrations->isVisible(); }, 5000));
+    // And the Flow submenu beside it, as a user points at it.
+    integrations->setActiveAction(window->ui->menuFlow->menuAction());
+    waitFor([&] { return window->ui->menuFlow->isVisible(); }, 3000);
+    settle(300);
+    QImage shot = window->screen()->grabWindow(0).toImage();
+    const QRect frame = window->frameGeometry();
+    shot = shot.copy(frame.x(), frame.y(), frame.width(), std::min(frame.height(), 400));
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    EXPECT_TRUE(shot.save(QString(MIRELO_TEST_OUTPUT) + "/mainwindow_integrations_menu.png"));
+    window->ui->menuFlow->close();
+    integrations->close();
+}
+
+// Saving the annotated frames into a folder no one may create files in, also not root (the
+// kernel's process table): the viewer comes back to the item and frame it showed, and one box
+// names the file and why it failed.
+TEST_F(MovieLoadedWindow, AFailedSaveOfTheAnnotatedFramesGoesBackAndSaysWhichFileAndWhy) {
+    GetApplicationState()->saveFrameFolder = "/proc";
+    const unsigned int id = GetMediaController()->currentMovieId;
+    auto* line = new DisplayStoreEntryLine(0);
+    line->id = "failing-save-line";
+    line->movieId = id;
+    line->frameNumber = 11;
+    line->lineWidth = 12;
+    line->points = {{1.0F, 0.1F, 0.5F}, {1.0F, 0.9F, 0.5F}};
+    GetDisplayStore()->AddDisplayEntry(line, false);
+    GetMediaController()->SendSetPlayState(0.0, 30, true);
+    ASSERT_TRUE(waitFor([] { return 30 == GetMediaController()->GetCurrentFrame(); }));
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        // The busy box of the save stays until the save ends.
+        QWidget* box = QApplication::activeModalWidget();
+        if (box && box->objectName() != "BusyDialog") {
+            QStringList texts;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty()) {
+                    texts << label->text();
+                }
+            }
+            boxes << texts.join(" | ");
+            box->close();
+        }
+    });
+    closer.start(20);
+    window->ui->actionSave_All_Annotated_Frames_On_Movie->trigger();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 10000));
+    settle(500);
+    ASSERT_EQ(1, boxes.size()) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("Error Saving Frame")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("/proc/loaded-quarters.mov_12.jpg:")) << boxes[0].toStdString();
+    EXPECT_EQ(id, GetMediaController()->currentMovieId);
+    EXPECT_EQ(nullptr, dynamic_cast<MediaVlrSavedFrame*>(GetMediaController()->currentMedia))
+        << "left in the exporting back end";
+    EXPECT_TRUE(waitFor([] { return 30 == GetMediaController()->GetCurrentFrame(); }));
+}
+
+// Go To, opened with the movie on screen, offers the movie's frames (it was filled at start,
+// before any movie).
+TEST_F(MovieLoadedWindow, GoToOffersTheFramesOfTheMovieShown) {
+    window->ui->actionGo_To->trigger();
+    GotoDialog* dialog = window->gotoDialog;
+    ASSERT_NE(nullptr, dialog);
+    ASSERT_TRUE(waitFor([&] { return dialog->isVisible(); }, 5000));
+    QStringList texts;
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    EXPECT_TRUE(texts.contains("Frames 1 to 96")) << texts.join(" | ").toStdString();
+    EXPECT_FALSE(texts.contains("No media loaded"));
+    dialog->positionEdit()->setText("49");
+    QTest::keyClick(dialog->positionEdit(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([] { return 48 == GetMediaController()->GetCurrentFrame(); }));
+    dialog->close();
 }
 
 } // namespace

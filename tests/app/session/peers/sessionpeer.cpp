@@ -14,6 +14,11 @@
 //   create USER PASSWORD       the login dialog: "Create Session" with the account
 //   join KEY                   the login dialog: the key typed, "Join Session"
 //   seek FRACTION              a click on the timeline at that fraction of its width
+//   item N                     the playlist's double click on its Nth item (from 0)
+//   trigger ACTION             the window's action of that object name, as its menu entry
+//   space                      the Space key on the window
+//   framerate FPS              the frame-rate dialog: the rate typed, "Apply"
+//   boxshot PATH               a PNG of the last connection-error box shown
 //   play | pause               the play button, when the player is not already so
 //   pencil R G B               the pencil in that colour
 //   draw X1 Y1 X2 Y2           a drag across the viewer, in fractions of its size
@@ -23,8 +28,11 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
+#include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/servicehooks.h"
 #include "app/core/startup.h"
+#include "app/dialogs/changeframeratedialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/mainwindow/mainwindow.h"
@@ -43,6 +51,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QPixmap>
+#include <QPushButton>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,6 +77,9 @@ namespace {
 struct SessionPeer {
     PeerProgram* program = nullptr;
     MainWindow* window = nullptr;
+    //! The last connection-error box as it was shown, and the on-screen messages so far.
+    QPixmap lastBox;
+    QStringList onScreen;
 
     //! Replaces a line edit's text by typing, then presses Return (its editing is finished).
     static void type(QLineEdit* edit, const QString& text) {
@@ -181,6 +196,28 @@ struct SessionPeer {
         return true;
     }
 
+    //! The frame-rate dialog from its menu entry, the rate typed and applied.
+    bool frameRate(const QByteArray& fps) {
+        auto* open = window->findChild<QAction*>("actionModify_Frame_Rate");
+        if (!open) {
+            return false;
+        }
+        open->trigger();
+        QApplication::processEvents();
+        ChangeFrameRateDialog* dialog = ChangeFrameRateDialog::instance();
+        auto* rate = dialog ? dialog->findChild<QDoubleSpinBox*>() : nullptr;
+        auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+        if (!rate || !buttons || !buttons->button(QDialogButtonBox::Apply)) {
+            return false;
+        }
+        rate->setFocus();
+        rate->selectAll();
+        QTest::keyClicks(rate, QString::fromLatin1(fps));
+        buttons->button(QDialogButtonBox::Apply)->click();
+        dialog->close();
+        return true;
+    }
+
     bool seek(double fraction) {
         auto* slider = named<TimelineSlider>(window, "timelineSlider");
         if (!slider || !slider->isVisible()) {
@@ -247,6 +284,20 @@ struct SessionPeer {
         out["drawings"] = drawings();
         out["boxes"] = QJsonArray::fromStringList(program->boxes);
         out["busy"] = window->isBusyDialogVisible();
+        // A window the user can work in: no modal dialog in front of it.
+        QWidget* modal = QApplication::activeModalWidget();
+        out["modal"] = modal ? QString::fromLatin1(modal->metaObject()->className()) : QString();
+        out["onScreen"] = QJsonArray::fromStringList(onScreen);
+        out["guestsCanControl"] = GetApplicationState()->GuestCanControl();
+        double itemSpeed = 0.0;
+        {
+            PlaylistController* playlist = GetPlaylistController();
+            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+            if (Movie* movie = playlist->GetMoviePtr(media->currentMovieId)) {
+                itemSpeed = movie->arbitraryPlaySpeed;
+            }
+        }
+        out["itemSpeed"] = itemSpeed;
         return out;
     }
 
@@ -267,6 +318,39 @@ struct SessionPeer {
         }
         if ("seek" == verb) {
             return seek(words.value(1).toDouble()) ? "ok" : "no";
+        }
+        if ("item" == verb) {
+            const std::vector<Movie*> list = items();
+            const int n = words.value(1).toInt();
+            if (n < 0 || n >= static_cast<int>(list.size())) {
+                return "no";
+            }
+            // What the playlist's double click does.
+            if (GetApplicationController()->CheckUserCanControl(false)) {
+                GetPlaylistController()->ChangeToMovie(list[static_cast<std::size_t>(n)]->id);
+            }
+            return "ok";
+        }
+        if ("trigger" == verb) {
+            auto* action = window->findChild<QAction*>(QString::fromLatin1(words.value(1)));
+            if (!action) {
+                return "no";
+            }
+            action->trigger();
+            return "ok";
+        }
+        if ("space" == verb) {
+            window->activateWindow();
+            QTest::keyClick(window, Qt::Key_Space);
+            return "ok";
+        }
+        if ("framerate" == verb) {
+            return frameRate(words.value(1)) ? "ok" : "no";
+        }
+        if ("boxshot" == verb) {
+            return !lastBox.isNull() && lastBox.save(QString::fromUtf8(words.value(1)), "PNG")
+                       ? "ok"
+                       : "no";
         }
         if ("pencil" == verb) {
             auto* pencil = window->findChild<QAction*>("actionPencil");
@@ -295,9 +379,21 @@ int main(int argc, char* argv[]) {
     // The trusted certificates (the test's authority through "CA_BUNDLE"), as the program reads
     // them.
     peer.window = program.openWindow([] { StartCertificateLoad(true); });
-    TobrikConnectionErrorBox::shownForTests = [&program](TobrikConnectionErrorBox& box) {
+    // The connection-error box is recorded, and shown long enough for its picture.
+    TobrikConnectionErrorBox::shownForTests = [&program, &peer](TobrikConnectionErrorBox& box) {
         program.boxes << box.title() + " | " + box.text();
+        box.show();
+        QApplication::processEvents();
+        peer.lastBox = box.grab();
+        box.hide();
     };
+    // The viewer's on-screen messages are recorded as they go to the viewer.
+    if (auto shown = GetServiceHooks().showOnScreenMessage) {
+        GetServiceHooks().showOnScreenMessage = [&peer, shown](const QString& text, int id) {
+            peer.onScreen << text;
+            shown(text, id);
+        };
+    }
     // Questions are recorded too. Quitting in a session asks whether to leave it, then whether
     // to save the session: the answers are to leave, the others going on, and not to save.
     GetApplicationHooks().askQuestion = [&program](const QString& title, const QString& text,

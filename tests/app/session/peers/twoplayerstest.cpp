@@ -1,11 +1,14 @@
 // Two players, each a process of its own started from an empty home as a new user starts it, in
 // one sync session on the local sync-session server. Each is pointed at the server through its
 // preferences; the first creates the session from its login dialog, the second joins with the
-// key the first shows, and then follows what the first does.
+// key the first shows, and then follows what the first does, also without the right to control.
+// A server that stays silent, closes or drops ends the create, the join or the session with the
+// connection-error box, and leaves a window to work in.
 #include "tests/app/session/vexasessiontestsupport.h"
 #include "tests/app/support/peerprocess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -91,6 +94,50 @@ bool sameStrokes(const QJsonArray& a, const QJsonArray& b) {
     return true;
 }
 
+//! Both players pointed at the local servers, their movies in.
+struct TwoPlayers {
+    explicit TwoPlayers(const QStringList& guestMovies = {})
+        : server(certificates)
+        , webApi(certificates, confirmingSessionRegistration)
+        , host("anna", certificates.caPath(),
+               {"--at", "0", QString(MIRELO_PEER_MOVIES) + "/test_video_1.mov",
+                QString(MIRELO_PEER_MOVIES) + "/test_video_2.mov"})
+        , guest("ben", certificates.caPath(), QStringList{"--at", "720"} + guestMovies) {}
+
+    bool ready() {
+        if (!certificates.valid() || server.port <= 0 || !webApi.listening() || !host.started ||
+            !guest.started) {
+            return false;
+        }
+        if (!mirelo::test::waitUntil(
+                [&] { return "ok" == host.command("ready") && "ok" == guest.command("ready"); },
+                stepBoundMs)) {
+            return false;
+        }
+        const QByteArray servers = "servers " + QByteArray::number(server.port) +
+                                   " https://vexa.localhost:" + QByteArray::number(webApi.port());
+        return "ok" == host.command(servers) && "ok" == guest.command(servers);
+    }
+
+    mirelo::test::TestCertificates certificates;
+    FakeVexaServer server;
+    mirelo::test::HttpsTestServer webApi;
+    Player host;
+    Player guest;
+};
+
+//! The player ended its create or join with the connection-error box (the `count`th), its busy
+//! dialog gone, out of any session and with no dialog in front of its window.
+bool endedWithTheBox(const QJsonObject& s, int count) {
+    const QJsonArray boxes = field(s, "boxes");
+    int errors = 0;
+    for (const QJsonValue& box : boxes) {
+        errors += box.toString().startsWith("Connection Error | ") ? 1 : 0;
+    }
+    return count == errors && !s.value("busy").toBool() && !s.value("inSession").toBool() &&
+           s.value("modal").toString().isEmpty();
+}
+
 } // namespace
 
 TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
@@ -132,18 +179,36 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
     EXPECT_EQ(2, field(created, "items").size());
     ASSERT_EQ(1, webApi.requests().size()) << "the created session's address is registered";
 
-    // The guest joins with that key and holds the host's items, the same one open.
+    // The host opens its second item, moves into it and takes the guests' control away.
+    ASSERT_EQ("ok", host.command("item 1"));
+    ASSERT_GE(host.shows([](const QJsonObject& s) { return 1 == s.value("current").toInt(); },
+                         "its second item"),
+              0);
+    ASSERT_EQ("ok", host.command("seek 0.3"));
+    ASSERT_GE(host.shows([](const QJsonObject& s) { return s.value("frame").toInt() > 0; },
+                         "the seek"),
+              0);
+    ASSERT_EQ("ok", host.command("trigger actionGuests_can_control"));
+    ASSERT_GE(host.shows([](const QJsonObject& s) { return !s.value("guestsCanControl").toBool(); },
+                         "guests without control"),
+              0);
+    const QJsonObject beforeJoin = host.state();
+
+    // The guest joins with that key and holds the host's items, the same one open on the host's
+    // frame: the replay's frame lands on the item it opens.
     ASSERT_EQ("ok", guest.command("join " + key.toUtf8()));
     const qint64 joined = guest.shows(
         [&](const QJsonObject& s) {
             return s.value("inSession").toBool() && !s.value("replaying").toBool() &&
-                   s.value("media").toBool() && field(s, "items") == field(created, "items") &&
-                   s.value("current") == created.value("current");
+                   s.value("media").toBool() && field(s, "items") == field(beforeJoin, "items") &&
+                   s.value("current") == beforeJoin.value("current") &&
+                   s.value("frame") == beforeJoin.value("frame");
         },
-        "the host's items");
+        "the host's items, item and frame");
     ASSERT_GE(joined, 0);
     EXPECT_LE(joined, followGoalMs) << "joining took " << joined << " ms";
     EXPECT_FALSE(guest.state().value("owner").toBool());
+    EXPECT_FALSE(guest.state().value("guestsCanControl").toBool());
 
     // A seek, a play and a pause on the host.
     const int before = host.state().value("frame").toInt();
@@ -175,6 +240,30 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
     EXPECT_GE(pauseFollowed, 0);
     EXPECT_LE(pauseFollowed, followGoalMs);
 
+    // The guest's own Space is refused and told; it stays where the host is.
+    ASSERT_EQ("ok", guest.command("space"));
+    EXPECT_GE(guest.shows(
+                  [](const QJsonObject& s) {
+                      return field(s, "onScreen").contains("Control disabled by the host.");
+                  },
+                  "the refusal"),
+              0);
+    const QJsonObject refused = guest.state();
+    EXPECT_FALSE(refused.value("playing").toBool());
+    EXPECT_EQ(paused, refused.value("frame").toInt());
+    EXPECT_FALSE(field(host.state(), "onScreen").contains("Control disabled by the host."));
+
+    // The host's frame rate for the item reaches the guest.
+    ASSERT_EQ("ok", host.command("framerate 12"));
+    ASSERT_GE(host.shows([](const QJsonObject& s) { return 12.0 == s.value("itemSpeed").toDouble(); },
+                         "its new frame rate"),
+              0);
+    const qint64 rateFollowed = guest.shows(
+        [](const QJsonObject& s) { return 12.0 == s.value("itemSpeed").toDouble(); },
+        "the host's frame rate");
+    EXPECT_GE(rateFollowed, 0);
+    EXPECT_LE(rateFollowed, followGoalMs);
+
     // A red stroke drawn on the host's viewer shows on the guest's.
     const QImage plain = guest.shot(output + "/two-players-guest-before.png");
     ASSERT_EQ("ok", host.command("pencil 255 0 0"));
@@ -194,7 +283,8 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
     host.shot(output + "/two-players-host.png");
     std::cout << "Created in " << createdIn << " ms; the guest followed in ms: join " << joined
               << ", seek " << seekFollowed << ", play " << playFollowed << ", pause "
-              << pauseFollowed << ", stroke " << strokeShown << std::endl;
+              << pauseFollowed << ", rate " << rateFollowed << ", stroke " << strokeShown
+              << std::endl;
 
     // Both share bars show the one key; both list the same two participants.
     const QJsonObject hostNow = host.state();
@@ -212,4 +302,121 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
         QFile::remove(output + "/two-players-transcript.jsonl");
         QFile::copy(server.transcriptPath, output + "/two-players-transcript.jsonl");
     }
+}
+
+TEST(SessionPlayers, ASilentOrClosingServerEndsTheCreateAndTheJoinWithTheErrorBox) {
+    const QString output = MIRELO_TEST_OUTPUT;
+    QDir().mkpath(output);
+    TwoPlayers players;
+    ASSERT_TRUE(players.ready());
+    Player& host = players.host;
+    Player& guest = players.guest;
+    constexpr qint64 endGoalMs = 25000;
+
+    // A server that takes the socket and never answers, then one that closes it at once: each
+    // time the host's create and the guest's join end with the box, and the window is usable
+    // (the second round goes through the same dialogs again).
+    const struct {
+        const char* answer;
+        const char* name;
+    } rounds[] = {{"answer silent", "silent"}, {"answer close 1000", "closing"}};
+    int round = 0;
+    for (const auto& r : rounds) {
+        SCOPED_TRACE(r.name);
+        ++round;
+        players.server.command(r.answer);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_EQ("ok", host.command("create anna account-pw"));
+        ASSERT_EQ("ok", guest.command("join ABCD-1234"));
+        ASSERT_GE(host.shows([](const QJsonObject& s) { return s.value("busy").toBool(); },
+                             "the busy dialog"),
+                  0);
+        // Each time is counted from the clicks; the two wait at once.
+        EXPECT_GE(host.shows([round](const QJsonObject& s) { return endedWithTheBox(s, round); },
+                             "the error box"),
+                  0);
+        const qint64 hostEnded = clock.elapsed();
+        EXPECT_GE(guest.shows([round](const QJsonObject& s) { return endedWithTheBox(s, round); },
+                              "the error box"),
+                  0);
+        const qint64 guestEnded = clock.elapsed();
+        EXPECT_LE(hostEnded, endGoalMs) << "the create ended after " << hostEnded << " ms";
+        EXPECT_LE(guestEnded, endGoalMs) << "the join ended after " << guestEnded << " ms";
+        std::cout << r.name << " server: the create ended in " << hostEnded << " ms, the join in "
+                  << guestEnded << " ms" << std::endl;
+        const QString name = output + "/ended-" + r.name;
+        EXPECT_EQ("ok", host.command("boxshot " + (name + "-box.png").toUtf8()));
+        host.shot(name + "-host.png");
+        guest.shot(name + "-guest.png");
+    }
+    // The host's window still plays its media.
+    const int before = host.state().value("frame").toInt();
+    ASSERT_EQ("ok", host.command("seek 0.6"));
+    EXPECT_GE(host.shows([&](const QJsonObject& s) { return s.value("frame").toInt() != before; },
+                         "a seek after the error"),
+              0);
+    EXPECT_EQ(4, players.server.count("from", "SvrCreateOrJoinSession"));
+}
+
+TEST(SessionPlayers, ADroppedServerIsToldAtOnceAndItemsSwitchAfterIt) {
+    const QString output = MIRELO_TEST_OUTPUT;
+    QDir().mkpath(output);
+    TwoPlayers players;
+    ASSERT_TRUE(players.ready());
+    Player& host = players.host;
+    Player& guest = players.guest;
+    ASSERT_EQ("ok", host.command("create anna account-pw"));
+    ASSERT_GE(host.shows(
+                  [](const QJsonObject& s) {
+                      return s.value("inSession").toBool() && !s.value("busy").toBool() &&
+                             s.value("key").toString().contains('-');
+                  },
+                  "the created session"),
+              0);
+    const QByteArray key = host.state().value("key").toString().toUtf8();
+    ASSERT_EQ("ok", guest.command("join " + key));
+    ASSERT_GE(guest.shows(
+                  [](const QJsonObject& s) {
+                      return s.value("inSession").toBool() && !s.value("replaying").toBool() &&
+                             s.value("media").toBool();
+                  },
+                  "the joined session"),
+              0);
+
+    // The server goes: both are told within two seconds, once, and leave the session.
+    QElapsedTimer clock;
+    clock.start();
+    players.server.command("drop");
+    const auto dropped = [](const QJsonObject& s) {
+        return !s.value("inSession").toBool() && !s.value("keyShown").toBool() &&
+               field(s, "boxes").contains("Connection Dropped | The connection between you and "
+                                          "the server has droppped.");
+    };
+    EXPECT_GE(host.shows(dropped, "the dropped connection"), 0);
+    const qint64 hostTold = clock.elapsed();
+    EXPECT_GE(guest.shows(dropped, "the dropped connection"), 0);
+    const qint64 guestTold = clock.elapsed();
+    EXPECT_LE(hostTold, 2000);
+    EXPECT_LE(guestTold, 2000);
+    std::cout << "The drop was told in " << hostTold << " ms and " << guestTold << " ms"
+              << std::endl;
+
+    // Outside the session each opens another item at once.
+    for (Player* player : {&host, &guest}) {
+        SCOPED_TRACE(player->user.toStdString());
+        const int current = player->state().value("current").toInt();
+        const int other = 0 == current ? 1 : 0;
+        ASSERT_EQ("ok", player->command("item " + QByteArray::number(other)));
+        EXPECT_GE(player->shows(
+                      [other](const QJsonObject& s) {
+                          return other == s.value("current").toInt() && s.value("media").toBool();
+                      },
+                      "the other item"),
+                  0);
+        const QJsonArray boxes = field(player->state(), "boxes");
+        EXPECT_EQ(1, boxes.size()) << QJsonDocument(boxes).toJson().constData();
+    }
+    host.shot(output + "/dropped-host.png");
+    guest.shot(output + "/dropped-guest.png");
 }

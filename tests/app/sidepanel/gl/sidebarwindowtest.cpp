@@ -7,6 +7,7 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/textentrydialog.h"
+#include "app/media/mediavlrsavedframe.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
@@ -18,6 +19,7 @@
 #include "ui_sidebar.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QLineEdit>
@@ -166,7 +168,7 @@ TEST_F(SidebarWindow, LocalFilesAreAddedRenamedAndDeletedFromThePanel) {
     screenshot("sidebar-deleted.png");
 
     // Every other view with a tab, as a signed-in user sees them.
-    MireloInstance()->signedIn = true;
+    MireloInstance()->authToken = "token";
     panel()->UpdateUserInterface();
     const std::pair<int, const char*> views[] = {{0, "sidebar-assets.png"},
                                                  {2, "sidebar-comments.png"},
@@ -294,6 +296,60 @@ TEST_F(SidebarWindow, ExportingChosenAnnotationsWritesEachItemsFramesThenGoesBac
     settle(300);
     EXPECT_TRUE(done.isEmpty());
     EXPECT_TRUE(stamp.entryList(QDir::Files).isEmpty());
+}
+
+// A folder no one may create files in, also not root: the kernel's process table.
+TEST_F(SidebarWindow, AFailedExportGoesBackToTheItemShownAndSaysWhichFileAndWhy) {
+    const QString other = titledMovie("panel-fails.mov", "blue");
+    ASSERT_FALSE(other.isEmpty()) << "ffmpeg could not make the movie";
+    GetApplicationState()->saveFrameFolder = "/proc";
+    const unsigned int first = GetMediaController()->currentMovieId;
+    PlaylistController::AddMovieArgs args(other.toStdString());
+    ASSERT_GE(GetPlaylistController()->AddMovie(args), 0);
+    ASSERT_TRUE(waitFor([&] { return 2 == order().size(); }));
+    const unsigned int second = order()[1];
+    strokeOn(second, 3, QColor(0, 255, 255), "fails-on-second");
+    GetMediaController()->SendSetPlayState(0.0, 20, true);
+    ASSERT_TRUE(waitFor([] { return 20 == GetMediaController()->GetCurrentFrame(); }));
+
+    // Every box that shows is noted by its title and text, then closed.
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            QStringList texts;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (!label->text().isEmpty()) {
+                    texts << label->text();
+                }
+            }
+            boxes << texts.join(" | ");
+            QDir().mkpath(MIRELO_TEST_OUTPUT);
+            box->grab().save(QString(MIRELO_TEST_OUTPUT) + "/sidebar-export-failed.png");
+            box->close();
+        }
+    });
+    closer.start(20);
+
+    window->ShowSidebar(true);
+    Sidebar* side = panel();
+    side->UpdateUserInterfaceDisplayStoreInspector();
+    ASSERT_EQ(side->ui->tableWidgetAnnotations->rowCount(), 1);
+    side->ui->tableWidgetAnnotations->selectAll();
+    side->ExportSelectedAnnotationsAction();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 10000));
+    settle(300);
+    ASSERT_EQ(1, boxes.size()) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("Error Saving Frame")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("/proc/panel-fails.mov_4.jpg")) << boxes[0].toStdString();
+    // The reason follows the file's name.
+    EXPECT_GT(boxes[0].size(), boxes[0].indexOf("/proc/panel-fails.mov_4.jpg") +
+                                   QString("/proc/panel-fails.mov_4.jpg:").size() + 2)
+        << boxes[0].toStdString();
+    EXPECT_EQ(first, GetMediaController()->currentMovieId) << "the item shown before comes back";
+    EXPECT_EQ(nullptr, dynamic_cast<MediaVlrSavedFrame*>(GetMediaController()->currentMedia))
+        << "not left in the exporting back end";
+    EXPECT_TRUE(waitFor([] { return 20 == GetMediaController()->GetCurrentFrame(); }));
 }
 
 TEST_F(SidebarWindow, TransferAccountSettingsOpenOnTheirPageFoundByItsTitle) {

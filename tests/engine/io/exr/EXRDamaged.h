@@ -10,9 +10,16 @@
 
 namespace exrtest {
 
-//! A single-part scan-line file of HALF channels.
+//! A single-part scan-line file, of HALF channels unless told otherwise.
 struct ScanlineFile {
     std::vector<std::string> channels = {"A", "B", "G", "R"};
+    //! The pixel type of each channel (0 UINT, 1 HALF, 2 FLOAT); HALF for those left out.
+    std::vector<int32_t> types;
+    //! The x and y sampling of each channel; 1 for those left out.
+    std::vector<std::pair<int32_t, int32_t>> sampling;
+    //! The size the channel list's attribute claims (-1: its own). OpenEXR reads the list to
+    //! its end whatever the claim, and the attributes after it from there.
+    int32_t channelListSize = -1;
     uint8_t compression = 0;
     int32_t dataWindow[4] = {0, 0, 0, 0};
     int32_t displayWindow[4] = {0, 0, 0, 0};
@@ -31,12 +38,12 @@ inline void putI32(std::string& out, int32_t value) {
 }
 
 inline void attribute(std::string& out, const std::string& name, const std::string& type,
-                      const std::string& value) {
+                      const std::string& value, int32_t claimedSize = -1) {
     out += name;
     out += '\0';
     out += type;
     out += '\0';
-    putI32(out, static_cast<int32_t>(value.size()));
+    putI32(out, claimedSize < 0 ? static_cast<int32_t>(value.size()) : claimedSize);
     out += value;
 }
 
@@ -56,16 +63,16 @@ inline std::string makeFile(const ScanlineFile& file) {
     putI32(out, 20000630);
     putI32(out, 2);
     std::string channels;
-    for (const auto& name : file.channels) {
-        channels += name;
+    for (size_t i = 0; i < file.channels.size(); ++i) {
+        channels += file.channels[i];
         channels += '\0';
-        putI32(channels, 1); // HALF
+        putI32(channels, i < file.types.size() ? file.types[i] : 1);
         channels.append(4, '\0');
-        putI32(channels, 1);
-        putI32(channels, 1);
+        putI32(channels, i < file.sampling.size() ? file.sampling[i].first : 1);
+        putI32(channels, i < file.sampling.size() ? file.sampling[i].second : 1);
     }
     channels += '\0';
-    attribute(out, "channels", "chlist", channels);
+    attribute(out, "channels", "chlist", channels, file.channelListSize);
     attribute(out, "compression", "compression",
               std::string(1, static_cast<char>(file.compression)));
     attribute(out, "dataWindow", "box2i", box(file.dataWindow));
@@ -107,6 +114,22 @@ inline std::string makeWideZipLines() {
     file.dataWindow[2] = 6291455;
     file.dataWindow[3] = 15;
     // A deflate stream of a few zero bytes.
+    file.chunks = {{0, std::string("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10)}};
+    return makeFile(file);
+}
+
+//! A line of 16,777,216 pixels of BY (FLOAT) and Y (HALF), ZIP compressed, whose channel list
+//! claims to end after its first channel: a header walk that trusts the claim reads the rest
+//! of the list as the header's end and misses the data window, while OpenEXR reads every
+//! attribute and sizes its decompressor for 16 such lines, 1.5 GiB.
+inline std::string makeWideLumaChromaLine() {
+    ScanlineFile file;
+    file.channels = {"BY", "Y"};
+    file.types = {2, 1};
+    file.channelListSize = 19;
+    file.compression = 3;
+    file.dataWindow[2] = 16777215;
+    file.displayWindow[2] = 16777215;
     file.chunks = {{0, std::string("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10)}};
     return makeFile(file);
 }

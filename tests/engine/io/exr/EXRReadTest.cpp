@@ -8,6 +8,7 @@
 #include <OpenEXR/ImfDeepFrameBuffer.h>
 #include <OpenEXR/ImfDeepScanLineOutputFile.h>
 #include <OpenEXR/ImfRgbaFile.h>
+#include <OpenEXR/ImfTileDescriptionAttribute.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 using namespace vl;
 using namespace exrtest;
@@ -358,6 +360,7 @@ TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
     for (const auto& c : std::vector<Case>{{"wide_uncompressed", makeWideUncompressedLine()},
                                            {"wide_zip", makeWideZipLines()},
                                            {"wide_no_chunks", makeWideLineWithoutChunks()},
+                                           {"wide_luma_chroma", makeWideLumaChromaLine()},
                                            {"huge_none", makeHugeHalfRGBA(0)},
                                            {"huge_zip", makeHugeHalfRGBA(3)},
                                            {"huge_piz", makeHugeHalfRGBA(4)},
@@ -380,6 +383,67 @@ TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
     }
     // Hundreds of megabytes were asked for before.
     EXPECT_LT(getPeakMemory(), peak + (uint64_t(64) << 20));
+}
+
+TEST(EXRRead, ChunkBuffersAreCountedAsOpenExrSizesThem) {
+    const auto header = [](int w, int h, Imf::Compression compression,
+                           const std::vector<std::tuple<const char*, Imf::PixelType, int>>& channels,
+                           int tile) {
+        Imf::Header out(w, h);
+        out.compression() = compression;
+        for (const auto& [name, type, sampling] : channels) {
+            out.channels().insert(name, Imf::Channel(type, sampling, sampling));
+        }
+        if (tile > 0) {
+            out.setTileDescription(Imf::TileDescription(tile, tile));
+        }
+        return out;
+    };
+    const uint64_t wide = 16777216;
+    const struct {
+        const char* name;
+        Imf::Header header;
+        uint64_t bytes;
+    } rows[] = {
+        // The hand-made header of a damaged file: 16 lines of 16,777,216 pixels, 1.5 GiB.
+        {"wide luma and chroma, ZIP",
+         header(16777216, 1, Imf::ZIP_COMPRESSION, {{"BY", Imf::FLOAT, 1}, {"Y", Imf::HALF, 1}}, 0),
+         16 * wide * 6},
+        {"the same line alone, uncompressed",
+         header(16777216, 1, Imf::NO_COMPRESSION, {{"BY", Imf::FLOAT, 1}, {"Y", Imf::HALF, 1}}, 0),
+         wide * 6},
+        {"chroma at half resolution, PIZ",
+         header(16777216, 2, Imf::PIZ_COMPRESSION,
+                {{"BY", Imf::HALF, 2}, {"RY", Imf::HALF, 2}, {"Y", Imf::HALF, 1}}, 0),
+         32 * (wide * 2 + wide / 2 * 4)},
+        {"UHD, DWAB",
+         header(4096, 2160, Imf::DWAB_COMPRESSION,
+                {{"A", Imf::HALF, 1}, {"B", Imf::HALF, 1}, {"G", Imf::HALF, 1}, {"R", Imf::HALF, 1}},
+                0),
+         256 * 4096 * 8},
+        {"tiles of 32768 x 32768",
+         header(64, 64, Imf::ZIP_COMPRESSION, {{"R", Imf::FLOAT, 1}, {"Z", Imf::UINT, 1}}, 32768),
+         uint64_t(32768) * 32768 * 8},
+        {"tiles of 64 x 64",
+         header(64, 64, Imf::ZIP_COMPRESSION, {{"R", Imf::FLOAT, 1}, {"Z", Imf::UINT, 1}}, 64),
+         64 * 64 * 8},
+    };
+    // A file of a few hundred bytes may make OpenEXR allocate 1 GiB at most.
+    const uint64_t limit = exr::getMaxByteCount(419);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.bytes, exr::getChunkBufferSize(row.header));
+        if (row.bytes > limit) {
+            try {
+                exr::checkChunkBuffers(row.header, limit, "damaged.exr");
+                ADD_FAILURE() << "not refused";
+            } catch (const std::runtime_error& error) {
+                EXPECT_STREQ("damaged.exr: Incomplete file", error.what());
+            }
+        } else {
+            EXPECT_NO_THROW(exr::checkChunkBuffers(row.header, limit, "fine.exr"));
+        }
+    }
 }
 
 TEST(EXRRead, KeepsReadingWindowsThatTheFileCanHold) {
@@ -532,3 +596,4 @@ TEST(EXRRead, ReadsDeepFilesFlattened) {
     std::ofstream(fileName, std::ios::binary) << makeDeepFile(makeDeepPicture());
     EXPECT_TRUE(readFrame(fileName).image);
 }
+
