@@ -35,8 +35,7 @@ public:
 struct PlaylistHooks {
     MIRELO_HOOK_TABLE(PlaylistHooks);
 
-    // Members of the main window, side panel, browser and dialogs not built yet.
-    MIRELO_HOOK(clearSidebarSearch, void());  //!< Sidebar::ClearSearch
+    // Members of the browser not built yet.
     MIRELO_HOOK(updateMireloBrowser, void()); //!< MireloBrowserDialog::UpdateUserInterface
 
     // Transfers.

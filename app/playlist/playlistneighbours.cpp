@@ -22,8 +22,7 @@ namespace playlistneighbours {
 namespace {
 
 Sidebar* sidebar() {
-    MainWindow* window = getMainWindow();
-    return window ? window->getSidebar() : nullptr;
+    return Sidebar::current();
 }
 
 //! A dialog of the main window, or null while there is no window or no such dialog.
@@ -118,6 +117,61 @@ bool sidebarMireloBrowserVisible() {
 void refreshSidebar() {
     if (Sidebar* panel = sidebar()) {
         panel->UpdateUserInterface();
+    }
+}
+
+PlaylistTable* sidebarPlaylistTable() {
+    Sidebar* panel = sidebar();
+    return panel ? panel->GetPlaylistTable() : nullptr;
+}
+
+bool sidebarPlaylistVisible() {
+    const Sidebar* panel = sidebar();
+    return panel && panel->IsPlayListVisible();
+}
+
+QString sidebarPlaylistSearch() {
+    Sidebar* panel = sidebar();
+    return panel ? panel->PlaylistSearchString() : QString();
+}
+
+void clearSidebarSearch() {
+    if (Sidebar* panel = sidebar()) {
+        panel->ClearSearch();
+    }
+}
+
+void rebuildSidebarGroupCombo() {
+    if (Sidebar* panel = sidebar()) {
+        panel->RebuildPlaylistGroupCombo();
+    }
+}
+
+bool sidebarMireloPlaylistVisible() {
+    Sidebar* panel = sidebar();
+    return panel && panel->IsPlayListVisibleMirelo();
+}
+
+PlaylistTable* sidebarMireloPlaylistTable() {
+    Sidebar* panel = sidebar();
+    return panel ? panel->GetPlaylistTableMirelo() : nullptr;
+}
+
+void updateSidebarMireloPlaylist() {
+    if (Sidebar* panel = sidebar()) {
+        panel->UpdatePlaylistTableMirelo();
+    }
+}
+
+void showSidebarContextMenu(QMouseEvent* event) {
+    if (Sidebar* panel = sidebar()) {
+        panel->ShowContextMenu(event);
+    }
+}
+
+void showSidebarMireloContextMenu(QMouseEvent* event) {
+    if (Sidebar* panel = sidebar()) {
+        panel->ShowMireloBrowserContextMenu(event);
     }
 }
 
