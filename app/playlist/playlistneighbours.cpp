@@ -10,6 +10,13 @@
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/transfer/downloadcontroller.h"
+#include "app/transfer/filetransferbrowseauthdialog.h"
+#include "app/transfer/filetransferdownloadauthdialog.h"
+#include "app/transfer/filetransferuploadauthdialog.h"
+#include "app/transfer/transferaccountkinds.h"
+#include "app/transfer/transferbrowsercontroller.h"
+#include "app/transfer/uploadcontroller.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/comparedialog.h"
@@ -225,6 +232,58 @@ void compareDialogLoadingProgress() {
     if (compare && compare->isVisible()) {
         compare->updateLoadingProgress();
     }
+}
+
+void addDownloadTask(unsigned int id) {
+    if (DownloadController::instance) {
+        DownloadController::instance->addDownloadTask(id);
+    }
+}
+
+void abortDownloadTask(unsigned int id) {
+    if (DownloadController::instance) {
+        DownloadController::instance->abortDownloadTask(id);
+    }
+}
+
+void abortUploadTask(unsigned int id) {
+    if (UploadController::instance) {
+        UploadController::instance->abortUploadTask(id);
+    }
+}
+
+bool resolveFlowRedirectUrl(const QString& url, int versionId) {
+    if (!DownloadController::instance) {
+        return false;
+    }
+    DownloadController::instance->addShotgunResolveRedirectURLTask(url, versionId);
+    return true;
+}
+
+TransferAuthPrompt* downloadAuthPrompt() {
+    return FileTransferDownloadAuthDialog::current();
+}
+
+TransferAuthPrompt* uploadAuthPrompt() {
+    return FileTransferUploadAuthDialog::current();
+}
+
+std::shared_ptr<FileTransferAccount> browsedAccount() {
+    return FileTransferBrowseAuthDialog::current() && TransferBrowserController::instance
+               ? TransferBrowserController::instance->account
+               : nullptr;
+}
+
+void showBrowseAuthPrompt() {
+    if (FileTransferBrowseAuthDialog* prompt = FileTransferBrowseAuthDialog::current()) {
+        prompt->updateDetails();
+        prompt->show();
+        prompt->raise();
+    }
+}
+
+QUrl storageUrlForVexa(const std::shared_ptr<FileTransferAccount>& account) {
+    return SignedStorageUrl(account);
 }
 
 void viewUpdated(bool force) {

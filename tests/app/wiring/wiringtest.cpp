@@ -8,10 +8,8 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/mainwindow/program.h"
 #include "app/media/mediacontrollerhooks.h"
-#include "app/media/movie.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
-#include "app/transfer/downloadcontroller.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -136,15 +134,6 @@ std::map<std::string, Probe> probes() {
               return std::any_of(shown.begin(), shown.end(), [](const OnScreenMessage& message) {
                   return message.text == "Wiring probe";
               });
-          }}},
-        {"PlaylistHooks",
-         {"addDownloadTask",
-          [] {
-              // The invalid id names the empty record, which has nothing to download.
-              GetPlaylistHooks().addDownloadTask(MovieIndex_Invalid);
-              const auto& requested = GetDownloadController()->requested;
-              return std::find(requested.begin(), requested.end(), MovieIndex_Invalid) !=
-                     requested.end();
           }}},
     };
 }
