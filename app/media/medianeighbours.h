@@ -44,7 +44,8 @@ void SubmitSidebarEdit();
 //! The filter of the side panel's annotation table (view 5): 2 shows the current frame's; 0
 //! without the panel.
 int SidebarAnnotationsFilter();
-//! Rebuilds the side panel's annotation table (`Sidebar::UpdateUserInterfaceDisplayStoreInspector`).
+//! Rebuilds the side panel's annotation table
+//! (`Sidebar::UpdateUserInterfaceDisplayStoreInspector`).
 void UpdateSidebarAnnotationTable();
 
 // The video output device, while its controller exists: the player it shows (null detaches).

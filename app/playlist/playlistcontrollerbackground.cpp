@@ -183,16 +183,12 @@ int PlaylistController::authenticate(unsigned int movieId,
 
 int PlaylistController::AuthenticateDownloadTransfer(unsigned int movieId,
                                                      std::shared_ptr<FileTransferAccount> account) {
-    return authenticate(
-        movieId, std::move(account),
-        playlistneighbours::downloadAuthPrompt());
+    return authenticate(movieId, std::move(account), playlistneighbours::downloadAuthPrompt());
 }
 
 int PlaylistController::AuthenticateUploadTransfer(unsigned int movieId,
                                                    std::shared_ptr<FileTransferAccount> account) {
-    return authenticate(
-        movieId, std::move(account),
-        playlistneighbours::uploadAuthPrompt());
+    return authenticate(movieId, std::move(account), playlistneighbours::uploadAuthPrompt());
 }
 
 int PlaylistController::AuthenticateRemoveBrowser() {

@@ -161,7 +161,8 @@ int PlaylistController::UpdateIntegrationFilesNow() {
                                              : TransferAccountKind::None;
         if ((TransferAccountKind::AliCloud == kind || TransferAccountKind::S3 == kind) &&
             movie->addedLocally && !movie->uploading && web) {
-            const QUrl signedUrl = playlistneighbours::storageUrlForVexa(movie->fileTransferAccount);
+            const QUrl signedUrl =
+                playlistneighbours::storageUrlForVexa(movie->fileTransferAccount);
             if (signedUrl.isValid() && !signedUrl.isEmpty()) {
                 std::string newUrl = signedUrl.toString().toStdString();
                 RelocateMovie(*movie, newUrl);

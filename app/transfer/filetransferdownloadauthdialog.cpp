@@ -12,7 +12,9 @@ FileTransferDownloadAuthDialog* currentPrompt = nullptr;
 FileTransferDownloadAuthDialog::FileTransferDownloadAuthDialog(QWidget* parent)
     : FileTransferTransferAuthDialog("FileTransferDownloadAuthDialog",
                                      tr("This download requires authentication"), parent) {
-    restartTransfer = [](unsigned int movieId) { GetDownloadController()->addDownloadTask(movieId); };
+    restartTransfer = [](unsigned int movieId) {
+        GetDownloadController()->addDownloadTask(movieId);
+    };
     endTransfer = endTransferOfItem;
     currentPrompt = this;
 }

@@ -164,8 +164,7 @@ TEST_F(IntegrationRefreshTest, StorageUrlsAreSignedAgainOnlyForLocalItemsNotUplo
         GetPlaylistController()->UpdateIntegrationFilesNow();
 
         const QString query = movie(id)->fileTransferAccount->url.query();
-        EXPECT_EQ(query.contains("X-Amz-Signature=") && query != "X-Amz-Signature=old",
-                  c.resigned)
+        EXPECT_EQ(query.contains("X-Amz-Signature=") && query != "X-Amz-Signature=old", c.resigned)
             << c.addedLocally << c.uploading << " " << query.toStdString();
     }
 }

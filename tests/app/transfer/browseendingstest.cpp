@@ -47,7 +47,6 @@ private:
     std::function<void()> shown;
 };
 
-
 using mirelo::test::LocalTestUser;
 using mirelo::test::RangeFault;
 using mirelo::test::RangeFileServer;
