@@ -710,7 +710,7 @@ TEST_F(SessionWindow, TheViewerAndTheCommentsAskThroughTheWindow) {
     QString heading;
     QString suggested;
     answerIdentity(std::nullopt, &heading, &suggested);
-    GetViewerLinks().showIdentityConfirmationBox(1);
+    viewerlinks::ShowIdentityConfirmationBox(1);
     EXPECT_EQ(heading, "Please identify yourself to comment");
 }
 
