@@ -74,9 +74,11 @@ int MireloLogingDialog::showAndUpdate(bool autoLogin) {
         raise();
         return 0;
     }
-    // Application-modal, without a loop of its own: the callers (timers at start-up, reply
-    // handlers, the sign-out) go on at once, and the replies end it by closing it.
-    setWindowModality(Qt::ApplicationModal);
+    // Without a loop of its own and not modal: the callers (timers at start-up, reply handlers,
+    // the sign-out) go on at once and the replies end it by closing it, and a reviewer without
+    // an account keeps the local files in reach while it waits (closing it signed out still
+    // asks whether to quit).
+    setWindowModality(Qt::NonModal);
     show();
     raise();
     activateWindow();

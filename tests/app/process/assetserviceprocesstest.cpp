@@ -158,6 +158,21 @@ struct LocalAssetService {
     int port = 0;
 };
 
+//! Closes the release notes when they are up (Escape), waiting until they are gone.
+void closeReleaseNotesIfShown(PlayerProcess& player) {
+    QString notes;
+    waitFor(
+        [&] {
+            notes = player.windowWithTitle("What's New");
+            return !notes.isEmpty();
+        },
+        10000);
+    if (!notes.isEmpty()) {
+        ASSERT_TRUE(PlayerProcess::pressKey(notes, "Escape"));
+        EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000));
+    }
+}
+
 } // namespace
 
 TEST_F(AssetServiceProcess, TheSignInComesUpByItselfAndALinkWaitsForIt) {
@@ -241,6 +256,9 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
         },
         60000))
         << "the sign-in window did not come up";
+    // The release notes a new user meets first are modal: read and closed before the sign-in
+    // takes any typing.
+    closeReleaseNotesIfShown(player);
     QThread::msleep(500);
 
     // "Base URL:", everything in it replaced by the local service's address; "Login" with the
@@ -302,6 +320,9 @@ TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
         },
         60000))
         << "the sign-in window did not come up";
+    // The release notes a new user meets first are modal: read and closed before the sign-in
+    // takes any typing.
+    closeReleaseNotesIfShown(player);
     QThread::msleep(500);
 
     // "Login Via:" becomes "Username and Password" (from "Base URL:", Tab, the Down arrow): the
@@ -330,13 +351,6 @@ TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
         30000))
         << service.requests().join("\n").toStdString();
     EXPECT_TRUE(player.windowWithTitle("Mirelo").isEmpty());
-    // The release notes a new user meets (modal, under the modal sign-in until now) hold the
-    // domain choice, which is not modal: read and closed first.
-    const QString notes = player.windowWithTitle("What's New");
-    if (!notes.isEmpty()) {
-        ASSERT_TRUE(PlayerProcess::pressKey(notes, "Escape"));
-        EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000));
-    }
     QThread::msleep(500);
     ASSERT_TRUE(PlayerProcess::click(domains, QPoint(200, 122)));
     ASSERT_TRUE(typeKeys(domains, "\v\n"));
