@@ -370,26 +370,28 @@ TEST_F(MovieLoadedWindow, ATextFileOpenedAsASessionIsNeverSavedOverWhicheverWayI
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
+    // Straight to each handler: the application would first look for the widget under the
+    // drop position.
     const auto drop = [&notes](QObject* target) {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(notes)});
         QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &event);
+        target->event(&event);
     };
-    const std::string why = "'" + notes.toStdString() +
-                            "': it is not a session file (illegal value)";
+    const std::string why =
+        "'" + notes.toStdString() + "': it is not a session file (illegal value)";
     const std::string loadBox = "Load Session / Could not open the session " + why;
     const struct {
         const char* road;
         std::function<void()> open;
         std::string shown;
     } roads[] = {
-        {"drop on the window", [&] { drop(window.get()); }, loadBox},
+        {"drop on the window", [&] { drop(static_cast<QObject*>(window.get())); }, loadBox},
         {"drop on the viewer", [&] { drop(viewer); }, loadBox},
         {"command line",
          [&] {
-             ASSERT_TRUE(GetCommandLineContoller()->SetCommandLineArgs(
-                 {"prog", notes.toStdString()}));
+             ASSERT_TRUE(
+                 GetCommandLineContoller()->SetCommandLineArgs({"prog", notes.toStdString()}));
              GetCommandLineContoller()->RunCommandLineArgs();
              waitFor([&boxes] { return !boxes.shown.empty(); }, 5000);
          },
