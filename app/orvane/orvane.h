@@ -6,6 +6,7 @@
 
 #include "app/orvane/orvanerecords.h"
 
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,39 @@ public:
     void setupUserId(bool showSuccess);
     void setupUserIdResponse(QString& reply, void* blindData);
 
+    //! The version's status; a status given by id only is named from `cache`, a named one is
+    //! added to it. Reads no member.
+    OrvaneStatus getMovieStatus(QJsonObject& version, std::vector<OrvaneStatus>& cache);
+    void addUserSelectedComponent(std::string& versionId, std::string& componentId);
+    std::string getUserSelectedComponent(std::string& versionId);
+    //! Index into the version's components of the one to play.
+    int getCurrentSelectedComponentForMovie(OrvaneMovie& movie);
+
+    // Browsing: each sends one query, shows "Updating..." on the browser; its reply fills the
+    // member list, records the next page's offset and refreshes the browser. A reply of a page
+    // kind queried again since is dropped.
+    void setupProjectList(bool activeOnly, QString& search);
+    void setUpProjectListResponse(QString& reply, void* blindData);
+    //! `which` 0: open lists only.
+    void setupLists(QString& projectId, QString& search, int which);
+    void setupListsResponse(QString& reply, void* blindData);
+    //! `which` 0: current and always-open sessions only.
+    void setupReviewList(QString& projectId, QString& search, int which);
+    void setupReviewListResponse(QString& reply, void* blindData);
+    //! `sortChoice` 0 status name, 1 asset name, else date (newest first).
+    void setupMoviesForProject(QString& projectId, QString& search, bool byName, int sortChoice);
+    void setupMoviesForProjectResponse(QString& reply, void* blindData);
+    void setupMoviesForList(QString& listId, QString& search, bool byName, int sortChoice);
+    void setupMoviesForListResponse(QString& reply, void* blindData);
+    void setupMoviesForReview(QString& reviewId);
+    void setupMoviesForReviewResponse(QString& reply, void* blindData);
+    //! Appends the search, order and page clauses. Reads no member.
+    void setupPaginationAndSearch(QString& expression, QString& search, bool versionQuery,
+                                  bool byName, int sortChoice);
+    //! The first stored version / project with the id, else an empty one.
+    OrvaneMovie& getMovie(QString& id);
+    OrvaneProject& getProject(QString& id);
+
     //! `image` fitted, centred, into width x height over black (transparent or opaque).
     QImage ScaleImage(QImage& image, int width, int height, bool transparent);
 
@@ -52,7 +86,19 @@ public:
     QMap<std::string, std::string> userSelectedComponents;
     //! Storage-location id to its label.
     std::map<QString, QString> locationLabels;
+
+private:
+    //! Reads the version rows of a reply into `movies`.
+    void readVersion(QJsonObject& version, std::vector<OrvaneStatus>& statuses,
+                     double reviewSortOrder);
+    //! The number of the latest query of each page kind (projects, lists, reviews, versions).
+    quintptr pageQueries[4] = {0, 0, 0, 0};
+    void* sendPageQuery(int kind, QString& expression, void (Orvane::*handler)(QString&, void*));
+    bool isLatest(int kind, void* blindData) const;
 };
+
+//! Records the offset of the next page from a result's "metadata".
+void setPaginationOffset(QJsonObject& metadata);
 
 //! The tracking-service client, created on first use.
 Orvane* OrvaneInstance();

@@ -2,9 +2,34 @@
 
 #include "app/dialogs/standinwindow.h"
 
+OrvaneBrowserDialog* OrvaneBrowserDialog::instance = nullptr;
+
 OrvaneBrowserDialog::OrvaneBrowserDialog(QWidget* parent)
     : QDialog(parent) {
     setObjectName("OrvaneBrowserDialog");
     setWindowTitle(tr("Orvane Browser"));
     SetUpStandInWindow(this, tr("Orvane's projects, shots and versions will be browsed here."));
+    instance = this;
+}
+
+OrvaneBrowserDialog::~OrvaneBrowserDialog() {
+    if (this == instance) {
+        instance = nullptr;
+    }
+}
+
+void OrvaneBrowserDialog::ResetPages() {
+    currentPage = 0;
+    pageOffsets.clear();
+    pageOffsets[0] = 0;
+}
+
+void OrvaneBrowserDialog::resetView() {
+    currentView = 8;
+    ResetPages();
+}
+
+OrvaneBrowserDialog& TheOrvaneBrowserWindow() {
+    Q_ASSERT(OrvaneBrowserDialog::instance);
+    return *OrvaneBrowserDialog::instance;
 }

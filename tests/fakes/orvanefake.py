@@ -225,13 +225,45 @@ def holds(row, condition):
     return any(v > condition[2] for v in found)
 
 
+VERSION_COMPONENTS = ("components.name, components.size, components.metadata.key, "
+                      "components.metadata.value, components.component_locations.resource_identifier, "
+                      "components.component_locations.location.label")
+REVIEW_OBJECT = "review_session_objects.asset_version."
+# The selections the client makes, as exact text (blanks included): an expression must start
+# with one of them.
+SELECTIONS = [
+    "select id from User where username is ",
+    "select id, full_name, thumbnail_id, status, project_schema._version_workflow.statuses.name from Project",
+    "select id, name, is_open from AssetVersionList where project_id is ",
+    "select id, name, end_date, start_date, availability from ReviewSession where project_id is ",
+    "select id, status.name, thumbnail_id, link, date, user.first_name, notes.parent_type, "
+    "user.last_name, notes.id, notes.in_reply_to_id, " + VERSION_COMPONENTS +
+    " from AssetVersion where project_id is ",
+    "select id, status.name, thumbnail_id, link, date, user.first_name, user.last_name, notes.id, "
+    "notes.in_reply_to_id, notes.parent_type, notes.in_reply_to_id, " + VERSION_COMPONENTS +
+    " from AssetVersion where lists.id is ",
+    "    select " + ",    ".join(
+        ["review_session_objects.sort_order"] +
+        [REVIEW_OBJECT + a for a in (
+            "id", "status.name", "thumbnail_id", "link", "date", "user.first_name",
+            "user.last_name", "notes.id", "notes.in_reply_to_id", "notes.parent_type",
+            "notes.in_reply_to_id", "components.name", "components.size",
+            "components.metadata.key", "components.metadata.value",
+            "components.component_locations.resource_identifier",
+            "components.component_locations.location.label")]) +
+    "    from ReviewSession where id is ",
+]
+
+
 def run_query(expression):
+    if not any(expression.startswith(selection) for selection in SELECTIONS):
+        raise Refused("not a selection of the client: %r" % expression[:80])
     query = Parser(expression).query()
     rows = [row for row in world.get("entities", {}).get(query["entity"], [])
             if holds(row, query["where"])]
     if query["order"]:
         attr, descending = query["order"]
-        rows.sort(key=lambda row: (values_at(row, attr) or [""])[0], reverse=descending)
+        rows.sort(key=lambda row: as_text((values_at(row, attr) or [""])[0]), reverse=descending)
     offset, limit = query["offset"], query["limit"]
     page = rows[offset:] if limit is None else rows[offset:offset + limit]
     following = offset + len(page) if limit is not None and offset + len(page) < len(rows) else 0
