@@ -60,6 +60,14 @@ public:
     void setupMoviesForListResponse(QString& reply, void* blindData);
     void setupMoviesForReview(QString& reviewId);
     void setupMoviesForReviewResponse(QString& reply, void* blindData);
+    //! Asks for the notes with the ids (ids that are no ids left out; none left sends nothing),
+    //! for the version with `versionId` (may be empty).
+    void setupVersionNotes(std::vector<QString>& noteIds, QString& versionId);
+    void setupVersionNotes(std::vector<QString>& noteIds);
+    void setupVersionNotesResponse(QString& reply, void* blindData);
+    //! Sets the author's id and, from a stored note or reply by that user, its name and
+    //! thumbnail.
+    void setUpNoteAuthor(QString& userId, OrvaneNoteUser& author);
     //! Appends the search, order and page clauses. Reads no member.
     void setupPaginationAndSearch(QString& expression, QString& search, bool versionQuery,
                                   bool byName, int sortChoice);

@@ -233,6 +233,10 @@ REVIEW_OBJECT = "review_session_objects.asset_version."
 # with one of them.
 SELECTIONS = [
     "select id from User where username is ",
+    "select id, author.id, author.thumbnail_id, author.first_name, author.last_name, content, "
+    "date,  note_components.component_id, replies.note_components.component_id, replies.id, "
+    "replies.content, replies.date, replies.author.id, replies.author.thumbnail_id, "
+    "replies.author.first_name, replies.author.last_name from Note where id is ",
     "select id, full_name, thumbnail_id, status, project_schema._version_workflow.statuses.name from Project",
     "select id, name, is_open from AssetVersionList where project_id is ",
     "select id, name, end_date, start_date, availability from ReviewSession where project_id is ",

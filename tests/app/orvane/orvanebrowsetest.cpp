@@ -448,3 +448,72 @@ TEST(OrvaneReplyFields, NamesAndUsers) {
     EXPECT_EQ(1, cache.size());
     ResetOrvaneForTests();
 }
+
+TEST_F(OrvaneBrowse, NotesComeNewestFirstWithTheirAuthorsInOneRequest) {
+    const auto note = [](const QString& id, const QString& time, const QJsonObject& author,
+                         const QJsonArray& replies) {
+        return QJsonObject{{"id", id},
+                           {"content", "line one<br>line two"},
+                           {"date", QJsonObject{{"value", "2024-03-05T" + time + ":00+0000"}}},
+                           {"author", author},
+                           {"replies", replies},
+                           {"note_components", QJsonArray{QJsonObject{{"component_id", "C-" + id}}}}};
+    };
+    const QJsonObject ann{{"id", "U-1"}, {"thumbnail_id", "T-ann"}, {"first_name", "Ann"},
+                          {"last_name", "Lee"}};
+    const QJsonObject annById{{"id", "U-1"}};
+    const QJsonObject bob{{"id", "U-2"}, {"first_name", "Bob"}};
+    start({{"AssetVersion", QJsonArray{version("V-1", "anim", "P-1", "L-1", "Approved",
+                                               "2024-03-01T09:00:00+0000")}},
+           {"Note",
+            QJsonArray{
+                note("N-1", "10:00", ann,
+                     {QJsonObject{{"id", "R-1"}, {"content", "a<br>b"}, {"author", annById}},
+                      QJsonObject{{"id", "R-2"}, {"content", "second"}, {"author", bob}}}),
+                note("N-2", "12:00", annById, {}),
+                note("N-3", "11:00", bob, {}),
+                note("N-4", "13:00", ann, {})}}});
+    QString none;
+    QString list = "L-1";
+    client->setupMoviesForList(list, none, true, 2);
+    ASSERT_TRUE(answered(1));
+    std::vector<QString> ids{"N-1", "N-2", "N 9", "N-3"};
+    QString versionId = "V-1";
+    client->setupVersionNotes(ids, versionId);
+    ASSERT_TRUE(answered(2));
+    EXPECT_EQ(QStringLiteral("select id, author.id, author.thumbnail_id, author.first_name, "
+                             "author.last_name, content, date,  note_components.component_id, "
+                             "replies.note_components.component_id, replies.id, replies.content, "
+                             "replies.date, replies.author.id, replies.author.thumbnail_id, "
+                             "replies.author.first_name, replies.author.last_name from Note where "
+                             "id is N-1 or id is N-2 or id is N-3"),
+              fake->expressions().last())
+        << "one request; the id with a blank left out";
+    ASSERT_EQ(3, client->notes.size());
+    QStringList order;
+    for (const OrvaneNote& n : client->notes) {
+        order << n.id;
+    }
+    EXPECT_EQ((QStringList{"N-2", "N-3", "N-1"}), order);
+    const OrvaneNote& first = client->notes[2];
+    EXPECT_EQ("line one\nline two", first.content.toStdString());
+    EXPECT_EQ("Ann Lee", first.author.name.toStdString());
+    ASSERT_EQ(2, first.replies.size());
+    EXPECT_EQ("a<br>b", first.replies[0].content.toStdString()) << "replies keep their text";
+    EXPECT_EQ("T-ann", first.replies[0].author.thumbnailId.toStdString()) << "the note's author";
+    EXPECT_EQ("Bob", first.replies[1].author.name.toStdString());
+    EXPECT_EQ(std::vector<QString>{"C-N-1"}, first.componentIds);
+    EXPECT_EQ("Ann Lee", client->notes[0].author.name.toStdString())
+        << "a later note by id only takes the earlier note's author";
+    EXPECT_EQ(-1, first.previewNoteId);
+    const OrvaneMovie& movie = client->getMovie(versionId);
+    EXPECT_TRUE(movie.notesLoaded);
+    ASSERT_EQ(3, movie.notes.size());
+    EXPECT_EQ("N-2", movie.notes[0].id.toStdString());
+
+    std::vector<QString> bad{"N\"1"};
+    const int sent = fake->requests("POST /api").size();
+    client->setupVersionNotes(bad);
+    spin(200);
+    EXPECT_EQ(sent, fake->requests("POST /api").size());
+}
