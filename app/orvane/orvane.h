@@ -68,6 +68,24 @@ public:
     //! Sets the author's id and, from a stored note or reply by that user, its name and
     //! thumbnail.
     void setUpNoteAuthor(QString& userId, OrvaneNoteUser& author);
+    // Adding to the playlist. The list and review adds query every version at once and add
+    // the ones the playlist does not hold; `fromUser` false is the playlist's refresh, which
+    // brings back no removed version and removes what left the list or review.
+    void setupMoviesAndAddToKorvalaForList(QString& listId, bool fromUser);
+    void setupMoviesAndAddToKorvalaForListResponse(QString& reply, void* blindData);
+    void setupMoviesAndAddToKorvalaForReview(QString& reviewId, bool fromUser);
+    void setupMoviesAndAddToKorvalaForReviewResponse(QString& reply, void* blindData);
+    //! Adds one version with the component at `componentIndex` (-1: the version's own choice).
+    void addMovieToKorvala(OrvaneMovie& movie, int componentIndex);
+    //! Adds the hosted component's link; keeps no hold on `request`.
+    void addMovieToKorvalaImpl(OrvaneAddMovie* request);
+    void checkComponentTaskResponse(QString& reply, void* blindData);
+    //! Resolves a hosted item's link again.
+    void refreshURLPlayList(QString& url, QString& versionId);
+    //! "SERVER/component/get?id=RESOURCE"; the credentials are added only where it is fetched
+    //! (`OrvaneAuthorisedUrl`).
+    QString hostedLink(const QString& resourceId) const;
+
     //! Appends the search, order and page clauses. Reads no member.
     void setupPaginationAndSearch(QString& expression, QString& search, bool versionQuery,
                                   bool byName, int sortChoice);

@@ -28,13 +28,6 @@ QJsonObject firstResult(const QString& reply) {
     return document.isArray() ? document.array().at(0).toObject() : QJsonObject();
 }
 
-void refreshBrowser() {
-    if (OrvaneBrowserDialog* window = browser()) {
-        window->updateUserInterface();
-        window->showMessage(QString(), false);
-    }
-}
-
 void takePageOffsets(QJsonObject& result) {
     if (result.contains("metadata")) {
         QJsonObject metadata = result.value("metadata").toObject();
@@ -160,9 +153,7 @@ void* Orvane::sendPageQuery(int kind, QString& expression,
     task->SetCallback(handler);
     task->blindData = number;
     task->Start(0);
-    if (OrvaneBrowserDialog* window = browser()) {
-        window->showMessage(TranslationStrings::GetIntegrationsUpdateString(), false);
-    }
+    showOrvaneBrowserUpdating();
     return number;
 }
 
@@ -254,7 +245,7 @@ void Orvane::setUpProjectListResponse(QString& reply, void* blindData) {
         projects.push_back(project);
     }
     std::sort(projects.begin(), projects.end(), SortProjectNameOrder);
-    refreshBrowser();
+    refreshOrvaneBrowser();
 }
 
 void Orvane::setupLists(QString& projectId, QString& search, int which) {
@@ -283,7 +274,7 @@ void Orvane::setupListsResponse(QString& reply, void* blindData) {
         listItems.push_back({row.value("id").toString(), row.value("name").toString(),
                              row.value("is_open").toBool(false)});
     }
-    refreshBrowser();
+    refreshOrvaneBrowser();
 }
 
 void Orvane::setupReviewList(QString& projectId, QString& search, int which) {
@@ -325,7 +316,7 @@ void Orvane::setupReviewListResponse(QString& reply, void* blindData) {
         }
         reviewItems.push_back(item);
     }
-    refreshBrowser();
+    refreshOrvaneBrowser();
 }
 
 namespace {
@@ -443,7 +434,7 @@ void Orvane::setupMoviesForProjectResponse(QString& reply, void* blindData) {
         QJsonObject row = value.toObject();
         readVersion(row, statuses, 0.0);
     }
-    refreshBrowser();
+    refreshOrvaneBrowser();
 }
 
 void Orvane::setupMoviesForListResponse(QString& reply, void* blindData) {
@@ -466,7 +457,7 @@ void Orvane::setupMoviesForReviewResponse(QString& reply, void* blindData) {
         }
     }
     std::sort(movies.begin(), movies.end(), OrvaneReviewSortOrder);
-    refreshBrowser();
+    refreshOrvaneBrowser();
 }
 
 OrvaneMovie& Orvane::getMovie(QString& id) {

@@ -1,6 +1,7 @@
 #include "app/orvane/orvanebrowserdialog.h"
 
 #include "app/dialogs/standinwindow.h"
+#include "app/dialogs/translationstrings.h"
 
 OrvaneBrowserDialog* OrvaneBrowserDialog::instance = nullptr;
 
@@ -32,4 +33,17 @@ void OrvaneBrowserDialog::resetView() {
 OrvaneBrowserDialog& TheOrvaneBrowserWindow() {
     Q_ASSERT(OrvaneBrowserDialog::instance);
     return *OrvaneBrowserDialog::instance;
+}
+
+void showOrvaneBrowserUpdating() {
+    if (OrvaneBrowserDialog* window = OrvaneBrowserDialog::instance) {
+        window->showMessage(TranslationStrings::GetIntegrationsUpdateString(), false);
+    }
+}
+
+void refreshOrvaneBrowser() {
+    if (OrvaneBrowserDialog* window = OrvaneBrowserDialog::instance) {
+        window->updateUserInterface();
+        window->showMessage(QString(), false);
+    }
 }

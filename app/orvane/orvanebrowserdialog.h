@@ -44,3 +44,8 @@ public:
 
 //! The browser window; it must exist.
 OrvaneBrowserDialog& TheOrvaneBrowserWindow();
+
+//! "Updating..." on the browser's status line, while a query is out (when the window exists).
+void showOrvaneBrowserUpdating();
+//! The page rebuilt and the status line cleared, after a reply.
+void refreshOrvaneBrowser();

@@ -73,3 +73,10 @@ QString getWebBaseResourceIdFromObject(QJsonObject& version);
 //! With custom components: the first named one that lives outside the service's storage.
 QString getLocalFileComponentIdFromObject(QJsonObject& version,
                                           std::map<QString, QString>& locationLabels);
+
+class QUrl;
+//! The address as it is fetched: a component address of the configured service ("orvaneUrl",
+//! same scheme, host and port) gets the user name and API key as query values; any other
+//! address is returned unchanged. Items, session files, logs and peers keep the address
+//! without them.
+QUrl OrvaneAuthorisedUrl(const QUrl& url);

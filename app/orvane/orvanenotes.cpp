@@ -51,10 +51,7 @@ void Orvane::setupVersionNotes(std::vector<QString>& noteIds, QString& versionId
         task->blindData = stringToBlindData(versionId);
     }
     task->Start(0);
-    if (OrvaneBrowserDialog::instance) {
-        OrvaneBrowserDialog::instance->showMessage(TranslationStrings::GetIntegrationsUpdateString(),
-                                                   false);
-    }
+    showOrvaneBrowserUpdating();
 }
 
 void Orvane::setUpNoteAuthor(QString& userId, OrvaneNoteUser& author) {
@@ -135,8 +132,5 @@ void Orvane::setupVersionNotesResponse(QString& reply, void* blindData) {
         notes.push_back(note);
         std::sort(notes.begin(), notes.end(), SortNoteOrder);
     }
-    if (OrvaneBrowserDialog* window = OrvaneBrowserDialog::instance) {
-        window->updateUserInterface();
-        window->showMessage(QString(), false);
-    }
+    refreshOrvaneBrowser();
 }

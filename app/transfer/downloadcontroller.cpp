@@ -1,4 +1,5 @@
 #include "app/transfer/downloadcontroller.h"
+#include "app/orvane/orvanehelper.h"
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
@@ -206,7 +207,7 @@ void DownloadController::addDownloadTask(unsigned int movieId) {
         }
         // The GUI thread may change the item's account from here on; the transfer keeps what
         // it was started with.
-        url = account->url;
+        url = OrvaneAuthorisedUrl(account->url);
         if (!account->sessionUserName.isEmpty()) {
             url.setUserName(account->sessionUserName);
             url.setPassword(account->sessionPassword);

@@ -34,6 +34,7 @@ Commands on stdin, one a line:
       the next N (default 1; 0 for ever) matching requests are answered with STATUS and an
       error object, with 200 and an empty body, not at all while the connection is held
       (stall), or the connection is closed unanswered (drop)
+  entities JSON                  the world's entities from now on
 Each request (method, path, query, headers, body, status, reply) goes to the transcript as one
 JSON line; replies of the raw routes by their length.
 """
@@ -72,8 +73,8 @@ def log(entry):
 
 # ---- the expression interpreter ----
 
-TOKEN = re.compile(r'\s*(?:(?P<str>"(?:[^"\\]|\\.)*")|(?P<num>-?\d+(?:\.\d+)?)|'
-                   r'(?P<word>[A-Za-z_][A-Za-z0-9_.\-]*)|(?P<op><=|>=|!=|[(),<>=]))')
+TOKEN = re.compile(r'\s*(?:(?P<str>"(?:[^"\\]|\\.)*")|(?P<num>-\d+(?:\.\d+)?)|'
+                   r'(?P<word>[A-Za-z0-9_][A-Za-z0-9_.\-]*)|(?P<op><=|>=|!=|[(),<>=]))')
 
 
 def tokens(text):
@@ -233,6 +234,7 @@ REVIEW_OBJECT = "review_session_objects.asset_version."
 # with one of them.
 SELECTIONS = [
     "select id from User where username is ",
+    "select id from Component where id is ",
     "select id, author.id, author.thumbnail_id, author.first_name, author.last_name, content, "
     "date,  note_components.component_id, replies.note_components.component_id, replies.id, "
     "replies.content, replies.date, replies.author.id, replies.author.thumbnail_id, "
@@ -451,6 +453,9 @@ class Handler(BaseHTTPRequestHandler):
 
 def command(line):
     words = line.split()
+    if words and words[0] == "entities":
+        with lock:
+            world["entities"] = json.loads(line[len("entities"):])
     if words and words[0] == "fault" and len(words) >= 4:
         fault = {"method": words[1], "path": words[2], "kind": words[3], "count": 1,
                  "seconds": 120}
