@@ -129,8 +129,9 @@ void setPaginationOffset(QJsonObject& metadata);
 //! The tracking-service client, created on first use.
 Orvane* OrvaneInstance();
 
-//! Puts the desktop connector's reader into the core's `orvaneAppDirs` slot; makes no client.
-//! Called before the preferences are first loaded.
+//! Puts the desktop connector's reader into the core's `orvaneAppDirs` slot (it makes no
+//! client) and the list, review and link refresh into the playlist's slots. Called before the
+//! preferences are first loaded.
 void InstallOrvaneHooks();
 
 //! Test only: drops the instance.
