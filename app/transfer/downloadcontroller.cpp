@@ -1,4 +1,5 @@
 #include "app/transfer/downloadcontroller.h"
+#include "app/orvane/orvanehelper.h"
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
@@ -197,7 +198,7 @@ void DownloadController::addDownloadTask(unsigned int movieId) {
         // The GUI thread may change the item's account from here on; the transfer keeps what
         // it was started with. The login never rides in the URL, which Qt writes whole into its
         // error texts: the server's challenge is answered with it (onAuthenticationRequired).
-        url = account->url;
+        url = OrvaneAuthorisedUrl(account->url);
         DownloadLogin login;
         login.user = account->sessionUserName.isEmpty() ? url.userName(QUrl::FullyDecoded)
                                                          : account->sessionUserName;
