@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
 //! The Flow service client.
 class Shotgun {
 public:
+    //! The site's JSON endpoint: the site address followed by "/api3/json".
+    QString apiUrl;
     //! Non-empty while signed in.
     std::string sessionToken;
 
