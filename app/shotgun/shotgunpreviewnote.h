@@ -8,7 +8,10 @@
 struct ShotgunUser {
     int id = -1;
     QString name;
-    QString type;
+    bool isGroup = false;
+    //! Chosen in the user picker / for a new note.
+    bool selected = false;
+    bool selectedForNewNote = false;
 };
 
 //! A Flow version record; the note exports leave it at its defaults.

@@ -12,6 +12,7 @@ The world (JSON) the test writes:
   "statuses": {"code": "Display name"}          the Version "sg_status_list" display values
   "fieldTypes": {"<project id or ''>": {"field": "data type"}}  schema reads per project
   "entities": {"HumanUser": [{...}], "Group": [...], ...}  what reads page through
+  "expiredTokens": ["..."]                      tokens the site answers as expired (error 102)
 
 Every request is checked: "POST /api3/json", "Content-Type: application/json", no cookie, a
 raw body equal to its compact, key-sorted re-encoding, a known "method_name", parameters of
@@ -58,6 +59,14 @@ QUERIES = [
 
 class Refused(Exception):
     pass
+
+
+class Answer(Exception):
+    """The site's own error answer (not a fault of the client)."""
+
+    def __init__(self, payload):
+        super().__init__()
+        self.payload = payload
 
 
 def log(entry):
@@ -109,6 +118,8 @@ def form_matches(form, value):
 def check_token(params):
     if len(params) != 2 or not isinstance(params[0], dict) or list(params[0]) != ["session_token"]:
         raise Refused("credentials object must hold exactly session_token")
+    if params[0]["session_token"] in world.get("expiredTokens", []):
+        raise Answer(error(102, "session expired"))
     if params[0]["session_token"] not in tokens:
         raise Refused("session token not issued")
     if not isinstance(params[1], dict):
@@ -262,6 +273,8 @@ class Handler(BaseHTTPRequestHandler):
                 raise Refused("unknown method " + str(method))
             entry["rpc"] = method
             reply = METHODS[method](body["params"])
+        except Answer as answer:
+            reply = answer.payload
         except Refused as refused:
             entry["error"] = str(refused)
             self.answer(400, {"exception": True, "message": str(refused)}, entry)
