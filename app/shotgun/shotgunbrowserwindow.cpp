@@ -14,8 +14,23 @@ ShotgunBrowserWindow::ShotgunBrowserWindow(QWidget* parent)
     SetUpStandInWindow(this, tr("Flow's projects, playlists and versions will be browsed here."));
 }
 
+namespace {
+//! The menu entries that follow the sign-in (the Flow logout) are brought up to date.
+void updateMenus() {
+    if (MainWindow* window = getMainWindow()) {
+        window->UpdateMenuItems();
+    }
+}
+} // namespace
+
 void ShotgunBrowserWindow::LoginSuccess(bool success) {
     calls << (success ? QStringLiteral("LoginSuccess true") : QStringLiteral("LoginSuccess false"));
+    updateMenus();
+}
+
+void ShotgunBrowserWindow::Reset() {
+    calls << QStringLiteral("Reset");
+    updateMenus();
 }
 
 void ShotgunBrowserWindow::versionFailed(int major, int minor) {

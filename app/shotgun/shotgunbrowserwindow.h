@@ -27,14 +27,14 @@ public:
 
     //! Refreshes the list, the sign-in panel and the version view.
     void updateUserInterface() { calls << QStringLiteral("updateUserInterface"); }
-    //! The outcome of a sign-in.
+    //! The outcome of a sign-in; the main window's menu entries follow it.
     void LoginSuccess(bool success);
     //! The site is older than major.minor.
     void versionFailed(int major, int minor);
     //! The Flow panels' status line: red for an error.
     void showMessage(const QString& text, bool isError);
     //! Back to the signed-out start.
-    void Reset() { calls << QStringLiteral("Reset"); }
+    void Reset();
 
     ShotgunLogin shotgunLogin;
     QStringList calls;
