@@ -553,7 +553,7 @@ void ResetShotgunForTests() {
     Shotgun::allShotgunUsers.clear();
 }
 
-ShotGunAttachment::ShotGunAttachment() {
-    static int counter = 0;
-    number = ++counter;
-}
+std::int64_t shotGunAttachmentCounter = 0;
+
+ShotGunAttachment::ShotGunAttachment()
+    : serial(shotGunAttachmentCounter++) {}
