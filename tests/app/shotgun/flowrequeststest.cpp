@@ -6,15 +6,24 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
 #include "app/core/startup.h"
+#include "app/dialogs/usernamepassworddialog.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotguntask.h"
 #include "app/shotgun/shotguntaskbase.h"
 
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -70,6 +79,42 @@ Task* started(ReplyCatcher& catcher, const std::function<void(Task&)>& fill) {
     task->Start(0);
     return task;
 }
+
+//! tinyproxy on a free port of 127.0.0.1 that asks for a user name and password.
+class TinyProxy {
+public:
+    TinyProxy() {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+        probe.close();
+        const std::string config = (dir / "tinyproxy.conf").string();
+        std::ofstream(config) << "Port " << port << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
+                              << "Allow 127.0.0.1\nBasicAuth proxyuser proxypass\n";
+        process.start("/usr/bin/tinyproxy", {"-d", "-c", QString::fromStdString(config)});
+        process.waitForStarted();
+        waitFor(
+            [this] {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+                return socket.waitForConnected(100);
+            },
+            5000);
+    }
+    ~TinyProxy() {
+        process.terminate();
+        if (!process.waitForFinished(3000)) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    TinyProxy(const TinyProxy&) = delete;
+    TinyProxy& operator=(const TinyProxy&) = delete;
+
+    mirelo::test::TempDir dir;
+    QProcess process;
+    int port = 0;
+};
 
 } // namespace
 
@@ -407,4 +452,46 @@ TEST_F(FlowRequests, TheFakeRefusesAReadOfNoKnownQuery) {
     EXPECT_TRUE(refused.contains("session token not issued")) << refused.toStdString();
     // Those two were meant to be refused.
     site.reset();
+}
+
+TEST_F(FlowRequests, TheProxyPromptIsAskedAndWhatIsConfirmedIsStored) {
+    if (!QFile::exists("/usr/bin/tinyproxy")) {
+        MIRELO_SKIP_MISSING() << "tinyproxy is not installed";
+    }
+    startSite();
+    // The network layer goes round a proxy for a loopback address: the site is named by a
+    // host name that resolves to the loopback.
+    ShotgunInstance()->apiUrl = QStringLiteral("https://vexa.localhost:%1/api3/json").arg(site->port);
+    TinyProxy proxy;
+    ApplicationState* state = GetApplicationState();
+    state->useProxy = true;
+    state->proxyServer = "127.0.0.1";
+    state->proxyPort = proxy.port;
+    MainWindow::SetupProxyServerSupport();
+    QStringList prompts;
+    UsernamePasswordDialog::answerForTests = [&prompts](UsernamePasswordDialog& dialog) {
+        prompts << dialog.messageLabel()->text();
+        return false;
+    };
+    // Cancelled: nothing stored, the request ends with nothing.
+    started<ShotgunLoginTask>(catcher, [](auto&) {});
+    ASSERT_TRUE(replies(1));
+    EXPECT_EQ(QStringList{"127.0.0.1"}, prompts);
+    EXPECT_EQ("", catcher.replies[0].toStdString());
+    EXPECT_TRUE(state->proxyUsername.empty());
+
+    // Confirmed: stored, and the site answers through the proxy.
+    UsernamePasswordDialog::answerForTests = [](UsernamePasswordDialog& dialog) {
+        dialog.userEdit()->setText("proxyuser");
+        dialog.passwordEdit()->setText("proxypass");
+        return true;
+    };
+    started<ShotgunLoginTask>(catcher, [](auto&) {});
+    ASSERT_TRUE(replies(2));
+    EXPECT_TRUE(catcher.replies[1].contains("version")) << catcher.replies[1].toStdString();
+    EXPECT_EQ("proxyuser", state->proxyUsername);
+    UsernamePasswordDialog::answerForTests = nullptr;
+    state->useProxy = false;
+    MainWindow::SetupProxyServerSupport();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 }
