@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include <cstdint>
 #include <memory>
 
 std::vector<ShotgunUser> Shotgun::allShotgunUsers;
@@ -47,10 +48,13 @@ bool plainHttp(const QString& url) {
     return QUrl(url, QUrl::TolerantMode).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
 }
 
-//! Takes a heap int of blind data, freeing it.
+//! A sign-in's number carried as the blind data itself: nothing to free, also for a request
+//! that never comes back.
+void* numberAsBlindData(int number) {
+    return reinterpret_cast<void*>(static_cast<std::intptr_t>(number));
+}
 int takeNumber(void* blindData) {
-    std::unique_ptr<int> number(static_cast<int*>(blindData));
-    return number ? *number : -1;
+    return static_cast<int>(reinterpret_cast<std::intptr_t>(blindData));
 }
 
 //! The current page and the page count of a read reply; both 1 without "paging_info".
@@ -145,7 +149,7 @@ void Shotgun::Login(QString& scriptName, QString& key, QString& site) {
         return;
     }
     auto* task = new ShotgunLoginTask();
-    task->blindData = new int(signInNumber);
+    task->blindData = numberAsBlindData(signInNumber);
     task->SetCallback(this, &Shotgun::LoginResponse);
     task->Start(0);
 }
@@ -164,7 +168,7 @@ void Shotgun::Login(QString& user, QString& userPassword, QString& site, QString
         return;
     }
     auto* task = new ShotgunLoginTask();
-    task->blindData = new int(signInNumber);
+    task->blindData = numberAsBlindData(signInNumber);
     task->SetCallback(this, &Shotgun::LoginResponse);
     task->Start(0);
 }
@@ -205,7 +209,7 @@ void Shotgun::RequestionSessionTokenFromServer() {
         task->authToken = twoFactorCode;
         request = task;
     }
-    request->blindData = new int(signInNumber);
+    request->blindData = numberAsBlindData(signInNumber);
     request->SetCallback(this, &Shotgun::RequestionSessionTokenFromServerResponse);
     request->Start(0);
 }
@@ -294,7 +298,7 @@ void Shotgun::SetSessionIdFromDesktopAppLogin(std::string& token, std::string& l
 
 void Shotgun::SetupHostId() {
     auto* task = new ShotgunLoginTask();
-    task->blindData = new int(signInNumber);
+    task->blindData = numberAsBlindData(signInNumber);
     task->SetCallback(this, &Shotgun::SetupHostIdResponse);
     task->Start(0);
 }
@@ -443,7 +447,7 @@ void Shotgun::SetupUserList(int page) {
     task->currentPage = page;
     task->entitiesPerPage = 200;
     task->sessionToken = sessionToken;
-    task->blindData = new int(signInNumber);
+    task->blindData = numberAsBlindData(signInNumber);
     task->SetCallback(this, &Shotgun::SetupUserListResponse);
     task->Start(0);
 }
@@ -498,7 +502,7 @@ void Shotgun::SetupGroupUserList(int page) {
     task->currentPage = page;
     task->entitiesPerPage = 200;
     task->sessionToken = sessionToken;
-    task->blindData = new int(signInNumber);
+    task->blindData = numberAsBlindData(signInNumber);
     task->SetCallback(this, &Shotgun::SetupGroupUserListResponse);
     task->Start(0);
 }
@@ -549,6 +553,8 @@ Shotgun* ShotgunInstance() {
 }
 
 void ResetShotgunForTests() {
+    // Replies in flight would reach the client that goes: they go first.
+    ResetShotgunTaskControllerForTests();
     instanceShotgun().reset();
     Shotgun::allShotgunUsers.clear();
 }

@@ -126,5 +126,6 @@ private:
 //! The Flow client, created on first use.
 Shotgun* ShotgunInstance();
 
-//! Test only: drops the instance, so the next ShotgunInstance() makes a new one.
+//! Test only: drops the instance and the requests in flight, so the next ShotgunInstance()
+//! makes a new one.
 void ResetShotgunForTests();

@@ -74,9 +74,17 @@ ShotgunTaskController::ShotgunTaskController(QObject* parent)
 ShotgunTaskController::~ShotgunTaskController() {
     // At the program's exit the manager outlives the application object: it is left to the
     // system then.
-    if (QCoreApplication::instance()) {
-        delete networkManager;
+    if (!QCoreApplication::instance()) {
+        return;
     }
+    // Requests still in flight go with the manager, unanswered.
+    disconnect(networkManager, nullptr, this, nullptr);
+    for (QNetworkReply* reply : networkManager->findChildren<QNetworkReply*>()) {
+        if (!reply->property("answered").toBool()) {
+            delete reply->request().originatingObject();
+        }
+    }
+    delete networkManager;
 }
 
 ShotgunTaskController* ShotgunTaskController::Get() {
@@ -112,6 +120,7 @@ void ShotgunTaskController::addTask(ShotgunTaskBase* task) {
 void ShotgunTaskController::onFinished(QNetworkReply* reply) {
     auto* task = qobject_cast<ShotgunTaskBase*>(reply->request().originatingObject());
     QString text = QString::fromUtf8(reply->readAll());
+    reply->setProperty("answered", true);
     reply->deleteLater();
     if (!task) {
         return;
