@@ -313,7 +313,9 @@ void Shotgun::SetupHostIdResponse(QString& reply, void* blindData) {
 
 void Shotgun::LogoutOut() {
     RelinquishOwnershipOfFiles();
+    projects.clear();
     versions.clear();
+    playlists.clear();
     sequences.clear();
     customSearchFields.clear();
     for (QString* value : {&hostId, &apiUrl, &uploadFileUrl, &publishThumbnailUrl, &scriptKey,

@@ -48,7 +48,9 @@ public:
     std::vector<ShotgunTaskBase*> batchTasks;
     bool batchFailed = false;
     std::vector<ShotgunVersion> publishVersions;
+    std::vector<ShotgunProject> projects;
     std::vector<ShotgunVersion> versions;
+    std::vector<ShotgunPlayList> playlists;
     std::vector<ShotgunSequence> sequences;
     std::vector<ShotgunShot> shots;
     std::vector<ShotgunSchema> customSearchFields;

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/standinwindow.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/shotgun/shotgun.h"
 
 namespace {
 ShotgunBrowserWindow* testWindow = nullptr;
@@ -25,6 +26,10 @@ void updateMenus() {
 
 void ShotgunBrowserWindow::LoginSuccess(bool success) {
     calls << (success ? QStringLiteral("LoginSuccess true") : QStringLiteral("LoginSuccess false"));
+    if (success) {
+        // The site's status names, which every Flow list shows.
+        ShotgunInstance()->SetupStatusList();
+    }
     updateMenus();
 }
 

@@ -27,7 +27,8 @@ public:
 
     //! Refreshes the list, the sign-in panel and the version view.
     void updateUserInterface() { calls << QStringLiteral("updateUserInterface"); }
-    //! The outcome of a sign-in; the main window's menu entries follow it.
+    //! The outcome of a sign-in: after a success the site's status names are read; the main
+    //! window's menu entries follow it.
     void LoginSuccess(bool success);
     //! The site is older than major.minor.
     void versionFailed(int major, int minor);

@@ -46,6 +46,7 @@ TEST(FlowPeer, APasswordSignInWithACodeThenTheHostIdSwitchAndTheLogout) {
     }
     FlowFakeSite site(
         QJsonObject{{"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
+                    {"statuses", QJsonObject{{"rev", "Pending Review"}}},
                     {"users", QJsonArray{QJsonObject{{"login", "ann"}, {"password", "PW-SECRET-1"},
                                                      {"code", "123456"}}}},
                     {"entities", QJsonObject{{"HumanUser", humans},
@@ -64,12 +65,14 @@ TEST(FlowPeer, APasswordSignInWithACodeThenTheHostIdSwitchAndTheLogout) {
     EXPECT_EQ("ok", peer.command("code 123456"));
     ASSERT_GE(peer.shows(
                   [](const QJsonObject& s) {
-                      return s.value("signedIn").toBool() && 4 == s.value("users").toArray().size();
+                      return s.value("signedIn").toBool() && 4 == s.value("users").toArray().size() &&
+                             !s.value("statuses").toObject().isEmpty();
                   },
                   20000, "signed in with the people and the group"),
               0);
     const QJsonObject signedIn = peer.state();
     EXPECT_TRUE(signedIn.value("browser").toArray().contains("LoginSuccess true"));
+    EXPECT_EQ("Pending Review", signedIn.value("statuses").toObject().value("rev").toString());
     EXPECT_EQ(16, signedIn.value("hostId").toString().size()) << "made from the site's address";
 
     EXPECT_EQ("ok", peer.command("trigger actionRandomise_Flow_Host_Id"));

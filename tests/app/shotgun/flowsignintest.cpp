@@ -141,6 +141,8 @@ TEST_F(FlowClientSignIn, ByScriptKeyReadsThePeopleAndGroupsAfterTheToken) {
     for (const QJsonObject& entry : site->entries()) {
         order << entry.value("rpc").toString();
     }
+    // The browser window reads the status names beside the people.
+    EXPECT_EQ(1, order.removeAll("schema_field_read"));
     EXPECT_EQ((QStringList{"info", "get_session_token", "read", "read"}), order);
     const QJsonObject token = site->calls("get_session_token").at(0);
     EXPECT_EQ(QStringList({"script_key", "script_name"}),
