@@ -5,6 +5,10 @@
 #   ./mirelo.sh test --sanitize [ctest args]
 #                                 run every test built with AddressSanitizer, LeakSanitizer and
 #                                 UndefinedBehaviorSanitizer, in build-sanitize/
+#   ./mirelo.sh fuzz [seconds] [target ...]
+#                                 build the fuzz targets with clang and libFuzzer in build-fuzz/
+#                                 and run each (or those named) for the given time (default
+#                                 60 s); see scripts/fuzz-campaign.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$(pwd)
@@ -16,7 +20,11 @@ if [ "$mode" = test ] && [ "${1:-}" = --sanitize ]; then
   shift
 fi
 
-bash "$ROOT/scripts/install-deps.sh"
+if [ "$mode" = fuzz ]; then
+  bash "$ROOT/scripts/install-deps.sh" fuzz
+else
+  bash "$ROOT/scripts/install-deps.sh"
+fi
 
 export CCACHE_BASEDIR="$ROOT"
 if [ -z "${CCACHE_DIR:-}" ]; then
@@ -49,11 +57,28 @@ if [ -n "$sanitize" ]; then
   # worst, memory reachable only from one of them is reported as a leak).
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:new_delete_type_mismatch=0:intercept_tls_get_addr=0}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$ROOT/scripts/sanitize/lsan.supp:print_suppressions=0}
-  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+  # Undefined behaviour inside third-party header code compiled into ours is suppressed by
+  # name too (scripts/sanitize/ubsan.supp).
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:suppressions=$ROOT/scripts/sanitize/ubsan.supp:print_suppressions=0}
+fi
+if [ "$mode" = fuzz ]; then
+  fuzz_seconds=${1:-60}
+  shift || true
+  # The whole tree compiled with clang for libFuzzer and the sanitizers (root CMakeLists.txt),
+  # at the optimisation the sanitizer runs use; only the fuzz targets and what they link are
+  # built.
+  BUILD=${MIRELO_FUZZ_BUILD_DIR:-$ROOT/build-fuzz}
+  export CC=clang CXX=clang++
+  sanitize_args=(-DMIRELO_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 fi
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DPython_EXECUTABLE=/usr/bin/python3 "${sanitize_args[@]}" \
   ${MIRELO_CMAKE_ARGS:-}
+if [ "$mode" = fuzz ]; then
+  cmake --build "$BUILD" -j "$JOBS" --target mirelo_fuzzers
+  exec bash "$ROOT/scripts/fuzz-campaign.sh" "$BUILD" "$fuzz_seconds" "$@"
+fi
 cmake --build "$BUILD" -j "$JOBS"
 
 # Start a virtual display when there is none: the GL and window tests and a headless run need one.
@@ -98,7 +123,7 @@ case "$mode" in
       --timeout 900 "$@"
     ;;
   *)
-    echo "usage: $0 run [file ...] | test [--sanitize] [ctest args]" >&2
+    echo "usage: $0 run [file ...] | test [--sanitize] [ctest args] | fuzz [seconds] [target ...]" >&2
     exit 2
     ;;
 esac

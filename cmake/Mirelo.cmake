@@ -190,18 +190,42 @@ function(vl_add_test name)
                    ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
 endfunction()
 
-# vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file ...])
-# With MIRELO_FUZZ and clang a libFuzzer program; otherwise a plain program that runs the
+# vl_add_fuzzer(<name> SOURCES ... LIBS ... [SEEDS file-or-folder ...])
+# With MIRELO_FUZZ a libFuzzer program (the whole tree is then built with the fuzzer's coverage
+# and the sanitizers, see the root CMakeLists.txt); otherwise a plain program that runs the
 # target over the seed files, over mutations of them and over random inputs, so every fuzz
-# target also runs as a quick test.
+# target also runs as a quick test. A seed folder gives every file in it; the first folder
+# given is where a campaign keeps the reproducers it finds, so the plain runs replay them.
 function(vl_add_fuzzer name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;SEEDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    if(MIRELO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-        target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-        target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    set(seeds)
+    set(findings)
+    foreach(seed IN LISTS ARG_SEEDS)
+        if(IS_DIRECTORY "${seed}")
+            file(GLOB files CONFIGURE_DEPENDS "${seed}/*")
+            list(SORT files)
+            list(APPEND seeds ${files})
+            if(NOT findings)
+                set(findings "${seed}")
+            endif()
+        else()
+            list(APPEND seeds "${seed}")
+        endif()
+    endforeach()
+    if(MIRELO_FUZZ)
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        # What the campaign runner (./mirelo.sh fuzz) needs of the target: the program, the
+        # folder for its findings and its seeds, one a line.
+        list(JOIN seeds "\n" seed_lines)
+        file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/fuzz-targets/${name}.txt"
+            CONTENT "$<TARGET_FILE:${name}>\n${findings}\n${seed_lines}\n")
+        if(NOT TARGET mirelo_fuzzers)
+            add_custom_target(mirelo_fuzzers)
+        endif()
+        add_dependencies(mirelo_fuzzers ${name})
     else()
         # Test code as the test programs are: the target's own file without optimisation, the
         # code it feeds keeping the build's flags in its libraries.
@@ -211,7 +235,7 @@ function(vl_add_fuzzer name)
             add_library(mirelo_fuzz_main STATIC "${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzMain.cpp")
         endif()
         target_link_libraries(${name} PRIVATE mirelo_fuzz_main)
-        add_test(NAME fuzz.${name} COMMAND ${name} ${ARG_SEEDS})
+        add_test(NAME fuzz.${name} COMMAND ${name} ${seeds})
     endif()
 endfunction()
 

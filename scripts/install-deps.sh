@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the player and the tests need.
+# Installs every Debian package the build, the player and the tests need; with the argument
+# "fuzz" also what a fuzz campaign needs (./mirelo.sh fuzz).
 # Idempotent: when all packages are present it returns without touching apt.
 set -euo pipefail
 
@@ -23,11 +24,19 @@ PACKAGES=(
   # tools the tests use
   ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri
   python3-botocore python3-websockets nodejs
+  # the asset-service process test: the web sign-in page opens through xdg-open
+  xdg-utils
   # the session tests: "vexa.localhost" resolves to the loopback addresses, and an HTTP proxy
   libnss-myhostname tinyproxy
-  unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev
   openssl vsftpd openssh-server
 )
+
+# A fuzz campaign: clang with libFuzzer and the sanitizers' run-time libraries, and the
+# symbolizer that names the lines of a report (and that the sanitizers' suppressions match by).
+if [ "${1:-}" = fuzz ]; then
+  PACKAGES+=(clang libclang-rt-14-dev llvm)
+fi
 
 # Debian's npm comes apart from nodejs; a nodejs that carries its own npm needs none.
 if ! command -v npm >/dev/null 2>&1; then PACKAGES+=(npm); fi

@@ -63,7 +63,7 @@ DisplayStoreEntryNote* newNoteByUser() {
     auto* note = new DisplayStoreEntryNote;
     Mirelo* mirelo = MireloInstance();
     note->authorUserId = mirelo->userId;
-    note->authorPictureUrl = QString::fromStdString(mirelo->userPictureUrl);
+    note->authorPictureUrl = QString::fromStdString(mirelo->userPhotoUrl);
     return note;
 }
 
@@ -146,7 +146,7 @@ void CommentActions::rebuildList() {
     splitter->setSizes(
         {std::max(0, splitter->height() - splitter->handleWidth() - paneHeight), paneHeight});
     form.internal->setVisible(!commentowners::ShareOpen() ||
-                              (form.internalInSharesWhenSignedIn && mirelo->signedIn));
+                              (form.internalInSharesWhenSignedIn && mirelo->LoggedIn()));
 
     QString versionId;
     PlaylistController* playlist = GetPlaylistController();

@@ -197,7 +197,7 @@ void FrameNotesCell::setEnableForActiveMovie(DisplayStoreEntryNote* n) {
     const bool temporary = IsLocalAssetId(item.assetId.toStdString());
     const bool ownComment = n->authorUserId == mirelo->userId;
     const bool canEdit =
-        temporary ? mayWrite : mayWrite && !mirelo->sessionToken.empty() && ownComment;
+        temporary ? mayWrite : mayWrite && !mirelo->authToken.empty() && ownComment;
     ui->frameNumber->setEnabled(canEdit);
     ui->pushButton_reply->setVisible(mayWrite);
     ui->pushButton_editNote->setVisible(canEdit);

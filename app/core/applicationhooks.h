@@ -51,6 +51,7 @@ struct ApplicationHooks {
     // the switch that applies the A media's colour settings to B.
     MIRELO_HOOK(compareMode, int());
     MIRELO_HOOK(compareApplyAColourToB, bool());
+    //! `mode` -1: none stored yet.
     MIRELO_HOOK(setCompareOptions, void(bool enabled, bool applyAColourToB, int mode));
 
     // Colour controller: the profiles to store (without "Default" and the built-in ones), each

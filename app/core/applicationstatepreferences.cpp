@@ -360,7 +360,8 @@ void ApplicationState::ReadPreferences(QSettings* store, bool global) {
     postNumGhostFrames = std::clamp(postNumGhostFrames, 0, MaxGhostFrames);
 
     if (hooks.compareMode && hooks.compareApplyAColourToB && hooks.setCompareOptions) {
-        const int mode = store->value("compareMode", hooks.compareMode()).toInt();
+        // -1 when no mode is stored yet: the compare controller's mode for a new user.
+        const int mode = store->value("compareMode", -1).toInt();
         const bool apply =
             store->value("compareApplyAColourToB", hooks.compareApplyAColourToB()).toBool();
         hooks.setCompareOptions(false, apply, mode);

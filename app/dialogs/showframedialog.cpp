@@ -19,7 +19,7 @@ bool isWebAddress(const QString& text) {
 }
 
 QPixmap placeholder() {
-    QSvgRenderer svg(QString(ShowFrameDialog::placeholderPath()));
+    QSvgRenderer svg{QString(ShowFrameDialog::placeholderPath())};
     QPixmap out(96, 96);
     out.fill(Qt::transparent);
     QPainter painter(&out);

@@ -10,7 +10,7 @@ namespace {
 
 //! The program's logo drawn for the screen's pixel ratio.
 QPixmap logoPixmap(qreal ratio) {
-    QSvgRenderer svg(QString(SplashScreen::logoPath()));
+    QSvgRenderer svg{QString(SplashScreen::logoPath())};
     const QSize size = svg.defaultSize();
     QPixmap out(size * ratio);
     out.setDevicePixelRatio(ratio);

@@ -186,7 +186,6 @@ MainWindow::MainWindow(QWidget* parent)
     // The control strip and the timeline strip.
     setupControlStrip();
     setupTimelineStrip();
-    installMenuAndTimelineLinks();
     trace("strips");
 
     // Escape leaves full screen.

@@ -151,7 +151,7 @@ void MainWindow::SetupPreferredMireloBrowserUI() {
     const bool windowShown = mireloBrowserDialog->isVisible();
     mireloBrowserDialog->close();
     Mirelo* service = MireloInstance();
-    sidebar->SetMireloBrowserVisible(service->signedIn || !service->shareToken.empty());
+    sidebar->SetMireloBrowserVisible(service->LoggedIn() || !service->shareAuthToken.empty());
     if (windowShown) {
         ShowSidebar(true);
         sidebar->SetSidebarView(0);
@@ -457,13 +457,13 @@ void MainWindow::UpdateBannerText() {
     const CurrentItem item = currentItem();
     Mirelo* service = MireloInstance();
     const QString shareType = QString::fromStdString(service->sharedObjectType);
-    const bool shareId = !service->sharedObjectId.empty();
+    const bool shareId = !service->shareId.empty();
     if (!item.valid) {
         type->hide();
         name->hide();
         if (service->InShareSession() && shareId && "collections" == shareType) {
             const QStringList parts =
-                service->currentCollections[0].path.split('/', Qt::SkipEmptyParts);
+                service->currentCollectionPath[0].split('/', Qt::SkipEmptyParts);
             if (!parts.isEmpty()) {
                 show(tr("Collection Share"), parts.last());
             }
@@ -472,7 +472,7 @@ void MainWindow::UpdateBannerText() {
     }
     type->show();
     name->show();
-    if ((service->LoggedIn() || !service->shareToken.empty()) && item.mirelo) {
+    if ((service->LoggedIn() || !service->shareAuthToken.empty()) && item.mirelo) {
         type->hide();
         name->hide();
         QString kind;
@@ -594,7 +594,7 @@ void MainWindow::on_pushButton_viewInMirelo_clicked() {
 
 void MainWindow::on_pushButton_visitShare_clicked() {
     Mirelo* service = MireloInstance();
-    if (service->sharedObjectId.empty()) {
+    if (service->shareId.empty()) {
         on_actionOpen_mirelo_sharelink_triggered();
         return;
     }
@@ -629,8 +629,8 @@ void MainWindow::on_toolButton_upload_clicked() {
         return;
     }
     if (service->LoggedIn()) {
-        mireloBulkUploaderDialog->show(service->currentCollections[1].id,
-                                       service->currentCollections[1].path);
+        mireloBulkUploaderDialog->show(service->currentCollectionId[1],
+                                       service->currentCollectionPath[1]);
         mireloBulkUploaderDialog->raise();
         return;
     }
@@ -652,7 +652,7 @@ void MainWindow::on_actionMireloPreferences_triggered() {
 
 void MainWindow::OpenMireloBrowser() {
     Mirelo* service = MireloInstance();
-    if (service->applicationId.empty() || (!service->LoggedIn() && service->shareToken.empty())) {
+    if (service->appId.empty() || (!service->LoggedIn() && service->shareAuthToken.empty())) {
         mireloLogingDialog->showAndUpdate(false);
         return;
     }
@@ -667,7 +667,7 @@ void MainWindow::OpenMireloBrowser() {
 
 void MainWindow::OpenMireloPreferences() {
     OpenDialog(mireloPreferencesDialog);
-    mireloPreferencesDialog->updateUINow();
+    emit mireloPreferencesDialog->updateUINow();
 }
 
 void MainWindow::on_actionOpen_mirelo_sharelink_triggered() {
@@ -683,7 +683,7 @@ void MainWindow::on_actionHide_Show_Mirelo_Collections_triggered() {
 }
 
 void MainWindow::on_actionMireloLogout_triggered() {
-    if (!MireloInstance()->applicationId.empty()) {
+    if (!MireloInstance()->appId.empty()) {
         LogoutMirelo();
     }
 }
@@ -691,7 +691,7 @@ void MainWindow::on_actionMireloLogout_triggered() {
 void MainWindow::LogoutMirelo() {
     MireloInstance()->LogOut();
     if (mireloPreferencesDialog->isVisible()) {
-        mireloPreferencesDialog->updateUINow();
+        emit mireloPreferencesDialog->updateUINow();
     }
     mireloBrowserDialog->close();
     mireloPublishNotesDialog->close();

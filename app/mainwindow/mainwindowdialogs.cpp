@@ -68,7 +68,7 @@ void MainWindow::CreateDialogs() {
     };
     playListDialog = made(new PlayListDialog);
     scriptDialog = made(GetScriptDialog());
-    colourGlueDialog = made(new ColourGlueDialog);
+    colourGlueDialog = made(new ColourGlueDialog(this));
     loginDialog = made(new LoginDialog);
     busyDialog = made(new BusyDialog(this));
     buddyListDialog = made(new BuddyListDialog);
@@ -98,7 +98,7 @@ void MainWindow::CreateDialogs() {
     connect(findChild<QAction*>("actionLog_Viewer"), &QAction::triggered, this,
             [this] { GetPreferencesDialog()->ShowFileLogViewer(); });
     video360Dialog = made(new Video360Dialog);
-    compareDialog = made(new CompareDialog);
+    compareDialog = made(new CompareDialog(this));
     shotgunBrowserWindow = made(new ShotgunBrowserWindow);
     shotgunOwnershipChangeDialog = made(new ShotgunOwnershipChangeDialog);
     shotgunPublishDialog = made(new ShotgunPublishDialog);

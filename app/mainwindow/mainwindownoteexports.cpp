@@ -102,7 +102,7 @@ void MainWindow::on_actionExport_triggered() {
     if (!startNoteExport("Mirelo", false, {})) {
         return;
     }
-    if (MireloInstance()->applicationId.empty()) {
+    if (MireloInstance()->appId.empty()) {
         mainwindowexports::showOnce(tr("Exporting To Mirelo"),
                                     tr("You are currently not logged into Mirelo"));
         return;

@@ -37,7 +37,7 @@ bool commentsWindowPreferred() {
 // share token.
 bool assetBrowserWanted() {
     const Mirelo* service = MireloInstance();
-    return service->signedIn || !service->shareToken.empty();
+    return service->LoggedIn() || !service->shareAuthToken.empty();
 }
 
 } // namespace

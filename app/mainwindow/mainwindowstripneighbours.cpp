@@ -28,7 +28,7 @@ const char* const shareBarSyncStyle =
 void MainWindow::UpdateShareButton() {
     Mirelo* mirelo = MireloInstance();
     Reviziz* review = GetReviziz();
-    const bool shareHeld = !mirelo->sharedObjectId.empty();
+    const bool shareHeld = !mirelo->shareId.empty();
     ui->pushButton_shareLink->setVisible(shareHeld);
     if (shareHeld) {
         ui->pushButton_visitShare->setText(tr("Leave Share"));
@@ -37,8 +37,8 @@ void MainWindow::UpdateShareButton() {
         ui->pushButton_visitShare->setText(tr("Open Share"));
         ui->pushButton_visitShare->setToolTip(tr("Open a share using a Share Link"));
     }
-    const bool signedIn = !mirelo->sessionToken.empty();
-    const bool inShare = !mirelo->shareToken.empty() || (signedIn && shareHeld);
+    const bool signedIn = !mirelo->authToken.empty();
+    const bool inShare = !mirelo->shareAuthToken.empty() || (signedIn && shareHeld);
     if (signedIn || inShare) {
         ui->pushButton_sync->setVisible(review->connected);
         ui->pushButton_participants->setVisible(review->connected);
@@ -97,9 +97,9 @@ void MainWindow::UpdateUserButton() {
     Mirelo* mirelo = MireloInstance();
     ApplicationState* state = GetApplicationState();
     QString name;
-    if (!mirelo->sessionToken.empty()) {
+    if (!mirelo->authToken.empty()) {
         ui->pushButton_mireloPreferences->show();
-        QString photoUrl = QString::fromStdString(mirelo->userPictureUrl);
+        QString photoUrl = QString::fromStdString(mirelo->userPhotoUrl);
         if (!photoUrl.isEmpty()) {
             const QImage photo =
                 TheThumbnailCache()->getThumbnailFromCache(true, photoUrl, nullptr, 0, false);
@@ -130,7 +130,7 @@ void MainWindow::UpdateUserButton() {
             return;
         }
     } else {
-        if (mirelo->shareToken.empty() || state->mireloShareURLUser.empty()) {
+        if (mirelo->shareAuthToken.empty() || state->mireloShareURLUser.empty()) {
             return;
         }
         name = QString::fromStdString(state->mireloShareURLUser);

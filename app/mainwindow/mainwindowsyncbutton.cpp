@@ -179,7 +179,7 @@ void MainWindow::ShowIdentityConfirmationBox(int reason) {
 
 void MainWindow::on_pushButton_shareLink_clicked() {
     Mirelo* mirelo = MireloInstance();
-    const MireloShare& share = mirelo->getShare(QString::fromStdString(mirelo->sharedObjectId));
+    const MireloShare& share = mirelo->getShare(QString::fromStdString(mirelo->shareId));
     QGuiApplication::clipboard()->setText(!share.url.isEmpty() ? share.url : mirelo->shareLinkText);
     QString title = tr("Share Link Copied");
     QString text = tr("The share link has been copied to the clipboard.");
@@ -187,7 +187,7 @@ void MainWindow::on_pushButton_shareLink_clicked() {
 }
 
 void MainWindow::on_pushButton_participants_clicked() {
-    if (MireloInstance()->sharedObjectId.empty()) {
+    if (MireloInstance()->shareId.empty()) {
         QString title = tr("Unable To Show Participants");
         QString text = tr("You must be in a share to see the share participants.");
         MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
@@ -200,7 +200,7 @@ void MainWindow::on_pushButton_participants_clicked() {
 
 void MainWindow::on_actionMy_Shares_triggered() {
     Mirelo* mirelo = MireloInstance();
-    if (mirelo->sessionToken.empty() && mirelo->shareToken.empty()) {
+    if (mirelo->authToken.empty() && mirelo->shareAuthToken.empty()) {
         return;
     }
     ShowSidebar(true);
@@ -215,7 +215,7 @@ void MainWindow::UpdateUserButtonStatic() {
 
 void MainWindow::on_pushButton_userIcon_clicked() {
     Mirelo* mirelo = MireloInstance();
-    if (mirelo->sessionToken.empty()) {
+    if (mirelo->authToken.empty()) {
         return;
     }
     QDesktopServices::openUrl(QUrl(mirelo->GetUrl("/user/profile/general"), QUrl::TolerantMode));
@@ -246,7 +246,7 @@ void MainWindow::on_pushButton_notifications_clicked() {
     mireloNotificationsDialog->show();
     mireloNotificationsDialog->raise();
     Mirelo* mirelo = MireloInstance();
-    if (!mirelo->sessionToken.empty()) {
+    if (!mirelo->authToken.empty()) {
         mirelo->setNotificationsAsRead();
     }
     if (!QMetaObject::invokeMethod(mireloNotificationsDialog, "updateUINow")) {

@@ -528,6 +528,11 @@ void MainWindow::on_action360_Video_triggered() {
 }
 
 void MainWindow::on_actionCompare_triggered() {
+    // The compare button and its menu entry open the window, and close it while it is shown.
+    if (QDialog* shown = viewingDialog("CompareDialog"); shown && shown->isVisible()) {
+        shown->close();
+        return;
+    }
     openDialog("CompareDialog");
 }
 

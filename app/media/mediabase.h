@@ -109,6 +109,9 @@ public:
     //! 0, 0, height, width.
     virtual std::array<int, 4> Media_GetRect() = 0;
     virtual std::vector<vl::timeline::VideoData> Media_GetVideo(bool value) = 0;
+    //! The frame at the play head was read and gave no picture: the file ends early or its data
+    //! cannot be decoded. False while the frame is still on its way.
+    virtual bool Media_CurrentFrameUnreadable() { return false; }
     virtual void Media_SetInPoint() = 0;
     virtual void Media_SetOutPoint() = 0;
     virtual void Media_SetInOutPoint(int in, int out) = 0;

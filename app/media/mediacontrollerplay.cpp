@@ -397,10 +397,22 @@ void MediaController::SubmitMireloNoteIfEditInProgress() {
     if (medianeighbours::MainWindowClosing()) {
         return;
     }
-    if (medianeighbours::CommentEditInProgress(medianeighbours::CommentView::NotesWindow)) {
-        medianeighbours::SubmitNotesWindowEdit();
-    } else if (medianeighbours::CommentEditInProgress(medianeighbours::CommentView::Sidebar)) {
-        medianeighbours::SubmitSidebarEdit();
+    // A new comment with nothing typed is only the box that drawing on a frame opened: posting
+    // it would move the frame's drawings into a comment of nothing, hidden from the viewer until
+    // that comment is picked. The box is closed instead and the drawings stay on their frame.
+    using medianeighbours::CommentView;
+    if (medianeighbours::CommentEditInProgress(CommentView::NotesWindow)) {
+        if (medianeighbours::BlankNewComment(CommentView::NotesWindow)) {
+            medianeighbours::CloseCommentBox(CommentView::NotesWindow);
+        } else {
+            medianeighbours::SubmitNotesWindowEdit();
+        }
+    } else if (medianeighbours::CommentEditInProgress(CommentView::Sidebar)) {
+        if (medianeighbours::BlankNewComment(CommentView::Sidebar)) {
+            medianeighbours::CloseCommentBox(CommentView::Sidebar);
+        } else {
+            medianeighbours::SubmitSidebarEdit();
+        }
     }
     // The submitted comment carries its drawings; the item's own drawings, markers and notes
     // are left as they are.
@@ -420,10 +432,8 @@ void MediaController::UpdateNotesWindowAndSidebarForSpeedChange(float) {
     QTimer::singleShot(500, Qt::PreciseTimer, _timerContext.get(), [this] {
         speedChangeRefreshPending = false;
         if (medianeighbours::SidebarVisible() && 5 == medianeighbours::SidebarView() &&
-            GetMediaControllerHooks().sidebarAnnotationsFilter &&
-            2 == GetMediaControllerHooks().sidebarAnnotationsFilter() &&
-            GetMediaControllerHooks().updateDisplayStoreInspector) {
-            GetMediaControllerHooks().updateDisplayStoreInspector();
+            2 == medianeighbours::SidebarAnnotationsFilter()) {
+            medianeighbours::UpdateSidebarAnnotationTable();
         }
     });
 }

@@ -41,6 +41,15 @@ int SidebarView();
 bool SidebarNotesVisible();
 void UpdateSidebar();
 void SubmitSidebarEdit();
+//! The filter of the side panel's annotation table (view 5): 2 shows the current frame's; 0
+//! without the panel.
+int SidebarAnnotationsFilter();
+//! Rebuilds the side panel's annotation table
+//! (`Sidebar::UpdateUserInterfaceDisplayStoreInspector`).
+void UpdateSidebarAnnotationTable();
+
+// The video output device, while its controller exists: the player it shows (null detaches).
+void SetOutputDevicePlayer(const std::shared_ptr<vl::timeline::Player>& player);
 
 // The two comment views alike. A view that does not exist answers no edit and 0 selected, and
 // does nothing.
@@ -55,6 +64,11 @@ void ClearCommentSelection(CommentView view);
 void SetCommentRangeMode(CommentView view, int mode);
 //! Refreshes the timecode style and highlight of the view's cells.
 void UpdateCommentCells(CommentView view);
+//! The view is writing a new comment with nothing typed yet: only the box that drawing on a
+//! frame opened.
+bool BlankNewComment(CommentView view);
+//! Closes the view's comment box without posting what it holds.
+void CloseCommentBox(CommentView view);
 //! Abandons the view's edits and empties its list of comments.
 void ResetCommentView(CommentView view);
 

@@ -11,6 +11,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -269,6 +270,21 @@ std::vector<vl::timeline::VideoData> MediaVlr::Media_GetVideo(bool) {
         return {};
     }
     return player->currentVideo();
+}
+
+bool MediaVlr::Media_CurrentFrameUnreadable() {
+    if (!player) {
+        return false;
+    }
+    // The player hands over a frame of the play head once its read has ended; a layer without
+    // its picture then is one the reader could not give.
+    const std::vector<vl::timeline::VideoData> video = player->currentVideo();
+    if (video.empty() || video.front().time != player->currentTime()) {
+        return false;
+    }
+    const auto& layers = video.front().layers;
+    return std::any_of(layers.begin(), layers.end(),
+                       [](const vl::timeline::VideoLayer& layer) { return !layer.image; });
 }
 
 std::vector<std::string> MediaVlr::Media_GetLayerNames() {

@@ -14,6 +14,7 @@
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/transfer/multipartuploader.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -67,8 +68,28 @@ MireloAgentUploader* MireloAgentUploader::Get() {
 
 Mirelo::Mirelo() {
     sessionUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    currentCollections[0].path = "/";
-    currentCollections[1].path = "/";
+    // The cloud upload queue reports every job to the client; publishing's jobs are its own.
+    MultipartUploader* uploader = GetMultipartUploader().get();
+    connect(uploader, &MultipartUploader::uploadStarted, this, &Mirelo::uploadStarted,
+            Qt::DirectConnection);
+    connect(uploader, &MultipartUploader::uploadProgress, this, &Mirelo::uploadProgress,
+            Qt::DirectConnection);
+    connect(uploader, &MultipartUploader::uploadFinished, this, &Mirelo::uploadFinished,
+            Qt::DirectConnection);
+    connect(uploader, &MultipartUploader::uploadFailed, this, &Mirelo::uploadFailed,
+            Qt::DirectConnection);
+    connect(uploader, &MultipartUploader::uploadCancelled, this, &Mirelo::uploadCancelled,
+            Qt::DirectConnection);
+    connect(uploader, &MultipartUploader::s3UploadIdReady, this, &Mirelo::s3uploadIdReady,
+            Qt::DirectConnection);
+    connect(uploader, &MultipartUploader::b2CancelNeeded, this, &Mirelo::b2CancelNeeded,
+            Qt::DirectConnection);
+    connect(uploader, &MultipartUploader::b2FinishNeeded, this, &Mirelo::b2FinishNeeded,
+            Qt::DirectConnection);
+    connect(uploader, &MultipartUploader::b2PartUploadUrlNeeded, this,
+            &Mirelo::b2PartUploadUrlNeeded, Qt::DirectConnection);
+    connect(uploader, &MultipartUploader::b2StartNeeded, this, &Mirelo::b2StartNeeded,
+            Qt::DirectConnection);
 
     ServiceHooks& services = GetServiceHooks();
     services.tryAutoLogin = [] { MireloInstance()->tryAutoLogin(); };
@@ -199,7 +220,12 @@ void Mirelo::setupCollectionList(const QString& collectionId, const QString& nam
 }
 
 void Mirelo::ResetActiveCollections(int browser) {
-    standInCalls.push_back(QStringLiteral("ResetActiveCollections(%1)").arg(browser));
+    if (browser < 0 || browser > 1) {
+        return;
+    }
+    currentCollectionPath[browser] = "/";
+    currentCollectionId[browser].clear();
+    currentCollectionName[browser].clear();
 }
 
 void Mirelo::getNotifications() {
@@ -221,6 +247,19 @@ void Mirelo::setupPlaylistResponseShare(QString&, void* blindData, int status,
     standInCalls.push_back(QStringLiteral("setupPlaylistResponseShare(%1,%2)")
                                .arg(context.object().value("playlistId").toString())
                                .arg(status));
+}
+
+void Mirelo::openShareLink(QString& url, QString& password, bool magicLink) {
+    standInCalls.push_back(QStringLiteral("openShareLink(%1,%2,%3)")
+                               .arg(url, password.isEmpty() ? "" : "password",
+                                    magicLink ? "magic" : "plain"));
+}
+
+void Mirelo::ShareLogin(QString& url, QString& hash, QString& objectType, QString& objectId,
+                        QString& password) {
+    standInCalls.push_back(
+        QStringLiteral("ShareLogin(%1,%2,%3,%4)").arg(url, hash, objectType, objectId));
+    shareLoginPassword = password;
 }
 
 void Mirelo::publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote*) {
@@ -289,7 +328,7 @@ MireloAsset& emptyAsset() {
 } // namespace
 
 MireloAsset& Mirelo::getAssetForAssetId(QString& assetId) {
-    for (MireloAsset& asset : assets) {
+    for (MireloAsset& asset : assetList) {
         if (asset.id == assetId) {
             return asset;
         }
@@ -298,7 +337,7 @@ MireloAsset& Mirelo::getAssetForAssetId(QString& assetId) {
 }
 
 MireloAsset& Mirelo::getAssetForPlaylistVersion(QString& itemId) {
-    for (MireloAsset& asset : assets) {
+    for (MireloAsset& asset : assetList) {
         if (!itemId.isEmpty() && asset.playlistItemId == itemId) {
             return asset;
         }
@@ -333,8 +372,51 @@ int GetDefaultFileToAddFromAsset(MireloAsset&, int) {
 }
 
 bool Mirelo::hasUserRole(const QString& role) const {
-    return std::find(userRoles.begin(), userRoles.end(), role) != userRoles.end();
+    return userRoles.contains(role);
 }
+
+// Signed out, nothing of the service is shown and the user's own notes are theirs to write.
+bool Mirelo::canWriteSegments() const {
+    if (InShareSession()) {
+        return shareAllowComments;
+    }
+    return !LoggedIn() || hasUserRole("can_write_segments");
+}
+
+bool Mirelo::canCreateSegments() const {
+    if (InShareSession()) {
+        return shareAllowComments;
+    }
+    return !LoggedIn() || hasUserRole("can_create_segments");
+}
+
+bool Mirelo::canViewVersions() const {
+    return InShareSession() ? shareAllowViewVersions : hasUserRole("web_can_view_versions");
+}
+
+// The upload queue's reports. Publishing (still to build) starts the client's own jobs and
+// answers them here; until then the client starts none, and every job reported belongs to
+// another sender, which answers it itself.
+
+void Mirelo::uploadStarted(const QString&, const QString&, void*) {}
+
+void Mirelo::uploadProgress(qint64, qint64, void*) {}
+
+void Mirelo::uploadFinished(void*) {}
+
+void Mirelo::uploadFailed(const QString&, void*) {}
+
+void Mirelo::uploadCancelled(void*) {}
+
+void Mirelo::s3uploadIdReady(const QString&, qint64, void*) {}
+
+void Mirelo::b2CancelNeeded(const QString&, void*) {}
+
+void Mirelo::b2FinishNeeded(const QString&, const QStringList&, void*) {}
+
+void Mirelo::b2PartUploadUrlNeeded(int, const QString&, void*) {}
+
+void Mirelo::b2StartNeeded(const QString&, qint64, bool, void*) {}
 
 bool Mirelo::showApprovalForShare() const {
     if ("collections" == sharedObjectType || !shareReplyUrlEmpty) {

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -85,6 +86,25 @@ struct MireloPostLoginTask {
     int kind = 0;
     QString assetId;
     int movieIndex = -1;
+};
+
+//! A collection node of a browser's tree; the root has an empty id and title.
+class MireloCollection {
+public:
+    QString title;
+    //! The browser's path when the node was listed, followed by the title.
+    QString path;
+    QString id;
+    //! Sub-collections in title order.
+    std::vector<MireloCollection> children;
+};
+
+//! A storage that receives note frames.
+struct MireloPosterStorage {
+    QString name;
+    QString id;
+    QString method;
+    bool isDefault = false;
 };
 
 //! An asset the client has loaded, as the review sync names it.
@@ -167,19 +187,26 @@ public:
 //! list, notifications and browsing record their calls (`standInCalls`, `sessionCalls`) and
 //! answer from what tests put in the fields named beside them.
 class Mirelo : public QObject {
+    Q_OBJECT
 public:
     Mirelo();
     ~Mirelo() override;
 
-    //! A share is open: a share sign-in token is held, or a signed-in user opened a share.
+    //! A share view: a share sign-in token is held, or a signed-in user opened a share.
     bool InShareSession() const {
-        return !shareAuthToken.empty() || shareOpened || (!authToken.empty() && !shareId.empty());
+        return !shareAuthToken.empty() || (!authToken.empty() && !shareId.empty());
     }
-    //! Comments and versions: the stand-in flags below until the roles and the share's
-    //! permissions are read from the service.
-    bool canWriteSegments() const { return writeSegments; }
-    bool canCreateSegments() const { return createSegments; }
-    bool canViewVersions() const { return viewVersions; }
+    //! Signed in: a session token is held.
+    bool LoggedIn() const { return !authToken.empty(); }
+    //! A share opened from a link is viewed without signing in.
+    bool ViewingShareWithoutSignIn() const { return !shareAuthToken.empty() && !LoggedIn(); }
+    //! A signed-in user is visiting a share.
+    bool VisitingShareSignedIn() const { return LoggedIn() && InShareSession(); }
+    //! In a share view the share's permissions answer, else the signed-in user's roles;
+    //! signed out, comments are the user's own to write, and versions are not shown.
+    bool canWriteSegments() const;
+    bool canCreateSegments() const;
+    bool canViewVersions() const;
 
     // --- The service's addresses and the common error path ---
     //! The service's API address for a path: the session's base address (a share link's) or the
@@ -280,7 +307,13 @@ public:
     void downloadFallbackProxy(int movieIndex);
     void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
                                     MireloReplyHeaders& headers);
+    //! Opens a share link (the password is recorded only as whether one was given).
+    void openShareLink(QString& url, QString& password, bool magicLink);
+    void ShareLogin(QString& url, QString& hash, QString& objectType, QString& objectId,
+                    QString& password);
     std::vector<QString> standInCalls;
+    //! The password the last share sign-in was given, kept apart from the record.
+    QString shareLoginPassword;
 
     // --- Clock and timers, replaced by tests ---
     //! Seconds since the epoch.
@@ -322,7 +355,7 @@ public:
     int offlineMediaChoice = 0;
     bool syncAllowed = true;
     bool shareAllowSync = true;
-    bool shareAllowComments = true;
+    bool shareAllowComments = false;
     bool shareAllowViewVersions = false;
     bool shareShowExistingComments = false;
     bool shareAllowApprovingComments = false;
@@ -330,12 +363,17 @@ public:
     bool shareOpenStarted = false;
     QString clientIpAddress;
     //! The roles of the signed-in user ("can_write_approval_request", ...).
-    std::vector<QString> userRoles;
+    QSet<QString> userRoles;
     bool hasUserRole(const QString& role) const;
     //! The "X-Request-Id" of the last 15 requests sent, oldest first.
     QStringList usedRequestIds;
 
-    // --- Loaded data ---
+    // --- Loaded data and browsing state (browser 0 the asset browser, 1 the collection
+    // picker) ---
+    MireloCollection collectionTrees[2];
+    QString currentCollectionName[2];
+    QString currentCollectionPath[2] = {"/", "/"};
+    QString currentCollectionId[2];
     MireloAsset addedAsset;
     std::vector<MireloAsset> assetList;
     int assetListPage = 0;
@@ -350,6 +388,7 @@ public:
     std::vector<MireloNotification> notifications;
     std::map<QString, MireloUser> notificationUsers;
     std::map<QString, MagicLinkShareToken> magicLinkTokens;
+    std::vector<MireloPosterStorage> posterStorages;
     std::vector<MireloPreviewNote> previewNotes;
     //! The tracks of the asset version last read; empty until versions are read.
     std::vector<SubtitleTranscription> subtitles;
@@ -357,27 +396,6 @@ public:
     MireloSocketClient* playlistSocketClient = nullptr;
     QThreadPool publishPool;
 
-    // --- Names the callers use until they follow the client's own names ---
-    std::string& sessionToken = authToken;
-    std::string& shareToken = shareAuthToken;
-    std::string& applicationId = appId;
-    std::string& sharedObjectId = shareId;
-    std::string& userPictureUrl = userPhotoUrl;
-    QString& clusterName = syncCluster;
-    std::vector<MireloAsset>& assets = assetList;
-    bool& shareAllowsComments = shareAllowComments;
-    //! Set by tests and by the main window's stand-in paths for a signed-in user.
-    bool signedIn = false;
-    bool shareOpened = false;
-    bool writeSegments = true;
-    bool createSegments = true;
-    bool viewVersions = false;
-    //! Signed in: a sign-in token is held.
-    bool LoggedIn() const { return signedIn || !authToken.empty(); }
-    //! A share opened from a link is viewed without signing in.
-    bool ViewingShareWithoutSignIn() const { return !shareAuthToken.empty() && !signedIn; }
-    //! A signed-in user is visiting a share.
-    bool VisitingShareSignedIn() const { return signedIn && InShareSession(); }
     std::vector<std::string> sessionCalls;
 
     // --- Comments (stand-in) ---
@@ -428,11 +446,6 @@ public:
     std::vector<int> shareRequests;
 
     // --- Approvals and the share bar (stand-in) ---
-    struct CollectionSlot {
-        QString path = "/";
-        QString id;
-    };
-    CollectionSlot currentCollections[2];
     bool showApprovalForShare() const;
     bool shareReplyUrlEmpty = false;
     std::vector<QString> shareUserEmails;
@@ -450,6 +463,19 @@ public:
     int getNumberUnReadNotifications() const;
     void setNotificationsAsRead();
     int notificationsMarkedRead = 0;
+
+public slots:
+    // The cloud upload queue's signals; publishing answers its own jobs here.
+    void uploadStarted(const QString& filePath, const QString& method, void* userData);
+    void uploadProgress(qint64 bytesSent, qint64 bytesTotal, void* userData);
+    void uploadFinished(void* userData);
+    void uploadFailed(const QString& errorMessage, void* userData);
+    void uploadCancelled(void* userData);
+    void s3uploadIdReady(const QString& uploadId, qint64 fileSize, void* userData);
+    void b2CancelNeeded(const QString& uploadFileId, void* userData);
+    void b2FinishNeeded(const QString& uploadFileId, const QStringList& sha1List, void* userData);
+    void b2PartUploadUrlNeeded(int partNumber, const QString& uploadFileId, void* userData);
+    void b2StartNeeded(const QString& filePath, qint64 fileSize, bool multi, void* userData);
 
 private:
     void prepareSignIn();

@@ -404,7 +404,6 @@ void Mirelo::Reset() {
     userRoles.clear();
     userPhotoUrl.clear();
     systemDomainId.clear();
-    shareOpened = false;
     notificationsReadTime = now();
     if (MainWindow* window = getMainWindow()) {
         if (window->mireloPreferencesDialog) {
@@ -422,12 +421,15 @@ void Mirelo::Reset() {
     }
     ResetActiveCollections(0);
     ResetActiveCollections(1);
+    collectionTrees[0] = MireloCollection();
+    collectionTrees[1] = MireloCollection();
     shares.clear();
     storages.clear();
     assetList.clear();
     postLoginTasks.clear();
     notificationUsers.clear();
     notifications.clear();
+    posterStorages.clear();
     assetListPage = 0;
     assetListPages = 0;
     shareOpenStarted = false;
@@ -440,7 +442,6 @@ void Mirelo::Reset() {
 
 void Mirelo::LogOut() {
     sessionCalls.push_back("LogOut");
-    signedIn = false;
     appId.clear();
     authToken.clear();
     Reset();

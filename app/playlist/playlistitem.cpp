@@ -48,7 +48,7 @@ void PlayListItem::updateUserInterface() {
                             !movie->transferStatusText.isEmpty();
 
     const bool publishing = IsPublishingAssetId(movie->mireloAssetId);
-    const bool signedIn = MireloInstance()->signedIn;
+    const bool signedIn = MireloInstance()->LoggedIn();
     if ((movie->mireloAssetId.empty() || publishing) && signedIn) {
         ui->pushButton_upload->setVisible(!showStatus && hooks.assetServiceHasUserRole &&
                                           hooks.assetServiceHasUserRole("web_can_upload"));

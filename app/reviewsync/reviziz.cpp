@@ -54,19 +54,19 @@ void Reviziz::ConnectToServer(VexaConnectSession& session, bool joinSync) {
 
     Mirelo* mirelo = MireloInstance();
     QString userId;
-    if (!mirelo->sessionToken.empty()) {
+    if (!mirelo->authToken.empty()) {
         userId = mirelo->userId;
     } else {
         userId = "guest_" + QString::fromStdString(GetApplicationState()->mireloShareURLUser);
     }
     std::string url = connectSession.protocol + "://" + connectSession.serverAddress +
-                      "?sys=" + queryValue(mirelo->clusterName) +
+                      "?sys=" + queryValue(mirelo->syncCluster) +
                       "&system_domain_id=" + queryValue(mirelo->systemDomainId) +
                       "&user_id=" + queryValue(userId);
     // The token travels in the handshake, never in the URL, and only over an encrypted socket.
     std::string token;
     if ("wss" == connectSession.protocol) {
-        token = !mirelo->sessionToken.empty() ? mirelo->sessionToken : mirelo->shareToken;
+        token = !mirelo->authToken.empty() ? mirelo->authToken : mirelo->shareAuthToken;
     }
     GetVexaController()->SessionConnectToServer(url, token,
                                                 VexaController::SocketClient::ReviewSync);
@@ -234,7 +234,9 @@ bool Reviziz::CheckAndShowJoinSync() {
 
 void Reviziz::onSetMode(const QJsonObject& message) {
     const QJsonValue stamp = message.value("timestamp");
-    if (stamp.isDouble() && std::floor(stamp.toDouble()) == stamp.toDouble()) {
+    // A whole number outside int64 counts as none.
+    if (stamp.isDouble() && std::floor(stamp.toDouble()) == stamp.toDouble() &&
+        stamp.toDouble() >= -0x1p63 && stamp.toDouble() < 0x1p63) {
         const auto value = static_cast<int64_t>(stamp.toDouble());
         if (-1 != value) {
             commandTimeStamp = value;

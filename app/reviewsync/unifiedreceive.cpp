@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace reviewsync {
@@ -241,9 +242,15 @@ void Reviziz::OnDataCallback(char* text) {
     }
     const QJsonValue stamp = message.value("timestamp");
     if (stamp.isDouble() && std::floor(stamp.toDouble()) == stamp.toDouble()) {
+        // A whole number outside int64 is no sequence number the server counts: the message
+        // is dropped.
+        if (!(stamp.toDouble() >= -0x1p63 && stamp.toDouble() < 0x1p63)) {
+            return;
+        }
         const auto value = static_cast<int64_t>(stamp.toDouble());
         if (-1 != value) {
-            if (value - commandTimeStamp != 1) {
+            if (commandTimeStamp == std::numeric_limits<int64_t>::max() ||
+                value != commandTimeStamp + 1) {
                 qDebug("Missing Messages");
             }
             commandTimeStamp = value;

@@ -423,7 +423,7 @@ bool VexaController::LoadSessionFromText(const QByteArray& bytes) {
     }
 
     const bool flowSignedIn = ShotgunInstance()->HasSession();
-    const bool assetSignedIn = MireloInstance()->signedIn;
+    const bool assetSignedIn = MireloInstance()->LoggedIn();
     if (!inSession) {
         const QString allFiles = TranslationStrings::GetAllFilesString();
         playlist->Lock();

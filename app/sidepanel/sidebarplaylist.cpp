@@ -383,7 +383,7 @@ void Sidebar::PublishFilesToMirelo() {
         askToLeave();
         return;
     }
-    if (!mirelo->signedIn) {
+    if (!mirelo->LoggedIn()) {
         message(title, tr("To upload files to Mirelo you must first be logged into Mirelo."));
         return;
     }

@@ -11,7 +11,6 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/transfer/curlpool.h"
 #include "app/transfer/dashdownload.h"
 #include "app/transfer/hlsdownload.h"
@@ -94,16 +93,6 @@ DownloadController::DownloadController(QObject* parent)
 
     proxyPrompt = askProxyCredentials;
 
-    PlaylistHooks& playlist = GetPlaylistHooks();
-    playlist.addDownloadTask = [](unsigned int id) {
-        GetDownloadController()->addDownloadTask(id);
-    };
-    playlist.abortDownloadTask = [](unsigned int id) {
-        GetDownloadController()->abortDownloadTask(id);
-    };
-    playlist.resolveFlowRedirectUrl = [](const QUrl& url, int versionId) {
-        GetDownloadController()->addShotgunResolveRedirectURLTask(url.toString(), versionId);
-    };
     ApplicationHooks& application = GetApplicationHooks();
     application.readCachedFiles = [](const QJsonObject& map, bool clearFirst) {
         GetDownloadController()->saveSessionRead(map, clearFirst);

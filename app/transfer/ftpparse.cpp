@@ -1,5 +1,6 @@
 #include "app/transfer/ftpparse.h"
 
+#include <climits>
 #include <ctime>
 
 namespace {
@@ -51,7 +52,8 @@ long guessedDate(long now, long month, long day) {
     return 0;
 }
 
-// A decimal number of the whole field; false when it is empty or holds a non-digit.
+// A decimal number of the whole field; false when it is empty, holds a non-digit or does not
+// fit a long.
 bool number(const char* text, int length, long& value) {
     if (length <= 0) {
         return false;
@@ -61,10 +63,29 @@ bool number(const char* text, int length, long& value) {
         if (text[i] < '0' || text[i] > '9') {
             return false;
         }
-        result = result * 10 + (text[i] - '0');
+        const int digit = text[i] - '0';
+        if (result > (LONG_MAX - digit) / 10) {
+            return false;
+        }
+        result = result * 10 + digit;
     }
     value = result;
     return true;
+}
+
+// The dates and times a server can mean: a field outside them makes the line no entry, as a
+// non-digit does, and keeps the seconds within a long. A day up to 31 in a shorter month moves
+// on into the next.
+bool validDay(long day) {
+    return day >= 1 && day <= 31;
+}
+
+bool validYear(long year) {
+    return year >= 1 && year <= 9999;
+}
+
+bool validTime(long hour, long minute) {
+    return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59;
 }
 
 int month(const char* text, int length) {
@@ -199,7 +220,8 @@ bool unixLine(ftpparse_file* out, char* line, int length, long now) {
         return false;
     }
     long day = 0;
-    if (!nextField(line, length, pos, field) || !number(line + field.start, field.length, day)) {
+    if (!nextField(line, length, pos, field) || !number(line + field.start, field.length, day) ||
+        !validDay(day)) {
         return false;
     }
     if (!nextField(line, length, pos, field) || field.length < 4) {
@@ -212,7 +234,8 @@ bool unixLine(ftpparse_file* out, char* line, int length, long now) {
     if (colon > 0) {
         long hour = 0;
         long minute = 0;
-        if (!number(when, colon, hour) || !number(when + colon + 1, 2, minute)) {
+        if (!number(when, colon, hour) || !number(when + colon + 1, 2, minute) ||
+            !validTime(hour, minute)) {
             return false;
         }
         const long date = guessedDate(now, monthIndex, day);
@@ -220,7 +243,7 @@ bool unixLine(ftpparse_file* out, char* line, int length, long now) {
         out->time = date + hour * 3600 + minute * 60;
     } else {
         long year = 0;
-        if (!number(when, field.length, year)) {
+        if (!number(when, field.length, year) || !validYear(year)) {
             return false;
         }
         out->timeType = 3;
@@ -323,7 +346,8 @@ bool vmsLine(ftpparse_file* out, char* line, int length) {
     while (pos < length && line[pos] != ':' && line[pos] != ' ') {
         ++pos;
     }
-    if (!number(line + minuteStart, pos - minuteStart, minute)) {
+    if (!number(line + minuteStart, pos - minuteStart, minute) || !validDay(day) ||
+        !validYear(year) || !validTime(hour, minute)) {
         return false;
     }
     out->timeType = 2;
@@ -363,7 +387,10 @@ bool dosLine(ftpparse_file* out, char* line, int length) {
     while (pos < length && line[pos] != 'A' && line[pos] != 'P') {
         ++pos;
     }
-    if (pos >= length || !number(line + minuteStart, pos - minuteStart, minute)) {
+    // A twelve-hour clock.
+    if (pos >= length || !number(line + minuteStart, pos - minuteStart, minute) ||
+        monthNumber < 1 || monthNumber > 12 || !validDay(day) || !validYear(year) || hour > 12 ||
+        !validTime(hour, minute)) {
         return false;
     }
     if (hour == 12) {

@@ -18,7 +18,8 @@ struct ftpparse_file {
 //! Parses one listing line in the EPLF, Unix, VMS/MultiNet or MS-DOS form; 1 when it describes
 //! an entry. `now` is the present time in seconds since 1970, from which the year of a Unix
 //! line that shows a time instead of a year is guessed (afresh for every call). Size and date
-//! fields that hold anything but digits make the line no entry.
+//! fields that hold anything but digits, numbers too large for a long and dates or times out of
+//! range (a day past 31, a year past 9999, an hour past 23) make the line no entry.
 int ftpparse(ftpparse_file* out, char* line, int length, long now);
 //! The same, with the present time read from the clock.
 int ftpparse(ftpparse_file* out, char* line, int length);

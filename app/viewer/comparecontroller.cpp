@@ -35,7 +35,9 @@ void CompareController::SetCompareOptions(bool enabled, bool applyAColour,
     applyAColourToB->setIfChanged(applyAColour);
     const bool optionsChanged = compareOptions->setIfChanged(options);
     if (enabled) {
-        if ((optionsChanged || enabledChanged) && compareMovieId != noItem && !compareMedia) {
+        // A B chosen while the mode was A is loaded now, in place of the one that was open.
+        if ((optionsChanged || enabledChanged) && compareMovieId != noItem &&
+            (!compareMedia || loadedMovieId != compareMovieId)) {
             LoadMedia(static_cast<unsigned int>(compareMovieId));
         }
     } else if (enabledChanged) {
@@ -120,6 +122,7 @@ void CompareController::LoadMedia(unsigned int id) {
             continue;
         }
         if (compareMedia->Media_Open(args)) {
+            loadedMovieId = static_cast<int32_t>(id);
             CommonMediaSetup();
             break;
         }
@@ -146,6 +149,7 @@ void CompareController::UnloadMedia() {
     compareMedia->Media_Close();
     delete compareMedia;
     compareMedia = nullptr;
+    loadedMovieId = noItem;
     viewerlinks::ViewUpdated(true);
 }
 
@@ -163,8 +167,15 @@ CompareController* GetCompareController() {
             CompareController* compare = GetCompareController();
             vl::timeline::CompareOptions options = compare->compareOptions->get();
             const int count = static_cast<int>(vl::timeline::getCompareModeEnums().size());
-            options.mode = mode >= 0 && mode < count ? static_cast<vl::timeline::CompareMode>(mode)
-                                                     : vl::timeline::CompareMode::A;
+            if (-1 == mode) {
+                // A new user compares in Wipe, the compare window's first mode: switching
+                // compare on shows A and B at once.
+                options.mode = vl::timeline::CompareMode::Wipe;
+            } else {
+                options.mode = mode >= 0 && mode < count
+                                   ? static_cast<vl::timeline::CompareMode>(mode)
+                                   : vl::timeline::CompareMode::A;
+            }
             compare->SetCompareOptions(enabled, applyAColour, options);
         };
     }

@@ -53,6 +53,9 @@ public:
     int32_t compareMovieId = -1;
     //! The open back end of B, owned; null while B is not loaded.
     MediaBase* compareMedia = nullptr;
+    //! The item `compareMedia` plays; -1 while B is not loaded. A B chosen while nothing loads
+    //! it (mode A) differs from it until the next mode change loads the choice.
+    int32_t loadedMovieId = -1;
     std::shared_ptr<vl::observer::Value<bool>> applyAColourToB;
     std::shared_ptr<vl::observer::Value<bool>> compareEnabled;
     std::shared_ptr<vl::observer::Value<vl::timeline::CompareOptions>> compareOptions;

@@ -134,6 +134,7 @@ void GLWidget::Unlock() {
 void GLWidget::InitializeForNewMedia() {
     colourProfileSourceId = -1;
     frameShown = false;
+    mediaErrorLogged = false;
 }
 
 float GLWidget::GetDeviceScale() const {

@@ -147,6 +147,8 @@ public:
     float viewTop = 0.0F;
     float viewBottom = 1.0F;
     bool frameShown = false;
+    //! The current item's "Media error shown" line is in the engine log.
+    bool mediaErrorLogged = false;
     //! The controls drawn over the viewer in full screen: made the first time the window goes
     //! full screen (MakeFullScreenControls), null until then.
     FullScreenControls* fullScreenControls = nullptr;

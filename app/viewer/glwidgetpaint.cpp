@@ -316,6 +316,23 @@ void GLWidget::paintGL() {
             }
         }
         painter.endNativePainting();
+        if (back->Media_CurrentFrameUnreadable()) {
+            // A frame the reader could not give shows the media's error, as a file that cannot
+            // be read at all does on the start panel, not the last picture or black alone.
+            const QRect area(0, 0, width(), height());
+            painter.fillRect(area, Qt::black);
+            QFont font = painter.font();
+            font.setPointSize(24);
+            painter.setFont(font);
+            painter.setPen(Qt::white);
+            // Qt uploads its glyphs with the default row alignment, which the renderer changes.
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            painter.drawText(area, Qt::AlignCenter, tr("Invalid File"));
+            if (!mediaErrorLogged) {
+                mediaErrorLogged = true;
+                engineLogAtOnce("Media error shown at frame " + std::to_string(frameIndex));
+            }
+        }
 
         if (playing && !state->enableDrawingsWhilstPlaying) {
             RenderTracingLayer(painter, false, tracingOpacity);

@@ -196,7 +196,7 @@ bool ViewController::DrawingsEnabled() {
     if (!mirelo->canWriteSegments() || !mirelo->canCreateSegments()) {
         return false;
     }
-    if (mirelo->InShareSession() && !mirelo->shareAllowsComments) {
+    if (mirelo->InShareSession() && !mirelo->shareAllowComments) {
         return false;
     }
     return !GetCompareController()->InCompareMode();
@@ -228,7 +228,7 @@ void ViewController::UpdateMireloForNoteAndAnnotations(DisplayStoreEntryNote* no
     }
     if (note->authorUserName.isEmpty()) {
         Mirelo* mirelo = MireloInstance();
-        if (mirelo->signedIn) {
+        if (mirelo->LoggedIn()) {
             note->authorUserName = mirelo->userFullName;
         } else if (mirelo->InShareSession()) {
             note->authorUserName =
@@ -271,7 +271,7 @@ void ViewController::UpdateMireloForNoteAndAnnotationsCommon(DisplayStoreEntryNo
     }
     Mirelo* mirelo = MireloInstance();
     if (note->authorUserName.isEmpty()) {
-        if (mirelo->signedIn) {
+        if (mirelo->LoggedIn()) {
             note->authorUserName = mirelo->userFullName;
         } else if (mirelo->InShareSession()) {
             note->authorUserName =

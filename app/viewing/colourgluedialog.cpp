@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -299,6 +300,13 @@ void ColourGlueDialog::updateSliders() {
     for (const auto& slider : sliders) {
         slider.first->blockSignals(false);
     }
+}
+
+void ColourGlueDialog::showEvent(QShowEvent* event) {
+    // Refreshes by name reach only dialogs that are shown: what changed while it was hidden
+    // (a movie loaded) is read now.
+    updateUI();
+    QDialog::showEvent(event);
 }
 
 // Channel view.

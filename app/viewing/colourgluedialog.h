@@ -120,6 +120,8 @@ public slots:
     void onDefaultPresetMenu(QAction* action);
 
 protected:
+    //! Opening the dialog shows the current item's settings as they are now.
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

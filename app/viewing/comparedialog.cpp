@@ -56,6 +56,9 @@ CompareDialog::CompareDialog(QWidget* parent)
     ui->comboBox_mode->addItem(tr("Wipe"));
     ui->comboBox_mode->addItem(tr("Overlay"));
     ui->comboBox_mode->addItem(tr("Side by Side"));
+    // The engine's mode is shown from the start: a mode without an entry (A at first) shows
+    // none, not the first entry.
+    ui->comboBox_mode->setCurrentIndex(-1);
     ui->comboBox_aMedia->setItemDelegate(new CompareComboBoxDelegate(ui->comboBox_aMedia));
     ui->comboBox_bMedia->setItemDelegate(new CompareComboBoxDelegate(ui->comboBox_bMedia));
     updateUI();
@@ -357,6 +360,10 @@ void CompareDialog::showEvent(QShowEvent* event) {
 }
 
 void CompareDialog::keyPressEvent(QKeyEvent* event) {
+    if (Qt::Key_Escape == event->key() && Qt::NoModifier == event->modifiers()) {
+        close();
+        return;
+    }
     if (MainWindow* window = getMainWindow()) {
         window->keyPressEvent(event);
     }

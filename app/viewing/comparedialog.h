@@ -44,7 +44,7 @@ signals:
     void updateUINow();
 
 protected:
-    //! Keys go to the main window: its hot keys work here, and Escape does not close the dialog.
+    //! Escape closes the dialog; other keys go to the main window, so its hot keys work here.
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     //! Opening the dialog shows the playlist as it is now.

@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include <istream>
+#include <limits>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace vl {
 namespace math {
@@ -84,9 +86,30 @@ void readVector2(const std::string& text, Vector2<T>& value) {
     value.y = extract<T>(pieces[1]);
 }
 
+//! Element `index` as a component. An integer component takes a number whose whole part lies
+//! within its type (a float is truncated toward zero); any other number fails with the JSON
+//! library's out-of-range error, as converting it would be undefined.
 template <typename T>
 T component(const nlohmann::json& json, size_t index) {
-    return json.at(index).get<T>();
+    const nlohmann::json& value = json.at(index);
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        bool within = true;
+        if (value.is_number_float()) {
+            const double number = value.get<double>();
+            within = number > static_cast<double>(std::numeric_limits<T>::min()) - 1.0 &&
+                     number < static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+        } else if (value.is_number_unsigned()) {
+            within = std::in_range<T>(value.get<uint64_t>());
+        } else if (value.is_number_integer()) {
+            within = std::in_range<T>(value.get<int64_t>());
+        }
+        if (!within) {
+            throw nlohmann::json::out_of_range::create(
+                406, "number " + value.dump() + " is outside the range of an integer component",
+                &value);
+        }
+    }
+    return value.get<T>();
 }
 
 template <typename T>

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <exception>
 #include <list>
 #include <map>
 #include <mutex>
@@ -51,6 +52,9 @@ struct Read::Private {
     std::thread videoThread;
     std::atomic<bool> videoRunning = false;
     std::atomic<size_t> videoSeekCount = 0;
+    //! A frame of the video's range gave no picture (the file ends early, or its data cannot be
+    //! decoded): logged for the first such frame only.
+    bool videoFailureLogged = false;
 
     //! Requests whose image is still being filled on the decoder's copy thread: answered in
     //! order as their pixels arrive, so decoding goes on for the requests queued behind them.
@@ -59,6 +63,8 @@ struct Read::Private {
         std::string key;
         io::VideoData data;
         std::shared_future<bool> ready;
+        //! Why the frame could not be read: the request is answered with it.
+        std::exception_ptr error;
     };
     std::list<Finishing> videoFinishing;
     //! Frames decoded on the way back to a target, by their cache key, kept until they are
@@ -356,16 +362,37 @@ void Read::_videoThread() {
                     }
                     ++p.videoSeekCount;
                 }
-                while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&
-                       p.videoReader->process(p.videoCurrentTime)) {
+                Private::Finishing finishing;
+                try {
+                    while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&
+                           p.videoReader->process(p.videoCurrentTime)) {
+                    }
+                } catch (const std::exception&) {
+                    // A frame of a damaged file that no seek reaches: its request gets the
+                    // error, and the reader goes on with the next one.
+                    finishing.error = std::current_exception();
                 }
                 data.time = videoRequest->time;
                 data.layer = 0;
-                Private::Finishing finishing;
                 if (!p.videoReader->isBufferEmpty()) {
                     const auto pending = p.videoReader->popPending();
                     data.image = pending.image;
                     finishing.ready = pending.ready;
+                } else if (!p.videoFailureLogged && p.info.videoTime.contains(videoRequest->time)) {
+                    p.videoFailureLogged = true;
+                    if (auto logSystem = _logSystem.lock()) {
+                        logSystem->print(
+                            string::Format("vl::io::ffmpeg::Read ({0}: {1})")
+                                .arg(std::string(__FILE__))
+                                .arg(__LINE__),
+                            string::Format("{0}: Cannot decode frame {1}")
+                                .arg(_path.get())
+                                .arg(static_cast<int64_t>(
+                                    (videoRequest->time - p.info.videoTime.start_time())
+                                        .rescaled_to(frameRate)
+                                        .value())),
+                            log::Type::Error);
+                    }
                 }
                 finishing.request = videoRequest;
                 finishing.key = key;
@@ -387,6 +414,11 @@ void Read::_finishVideo(bool wait) {
     const size_t inFlight = 3;
     while (!finishing.empty()) {
         auto& front = finishing.front();
+        if (front.error) {
+            front.request->promise.set_exception(front.error);
+            finishing.pop_front();
+            continue;
+        }
         if (front.ready.valid()) {
             if (!wait && finishing.size() <= inFlight &&
                 front.ready.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {

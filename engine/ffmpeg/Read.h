@@ -29,6 +29,8 @@ public:
                                         const std::weak_ptr<log::System>&);
 
     std::future<io::Info> getInfo() override;
+    //! The frame for the time; the future holds the error "<file>: Cannot read frame <n>"
+    //! where a damaged file has no frame the decoder can reach there.
     std::future<io::VideoData> readVideo(const opentime::RationalTime&,
                                          const io::Options& = io::Options()) override;
     std::future<io::AudioData> readAudio(const opentime::TimeRange&,

@@ -534,6 +534,9 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
         const int d = decodePackets(
             _stream.input->context, _stream.index, _stream.contexts[_stream.index].get(), _eof,
             _stream.packet, [this, target] { return _decode(target); }, _drainAt);
+        if (_backoff > maxBackoff) {
+            break;
+        }
         if (d != AVERROR_EOF) {
             if (1 == d) {
                 _runDone();
@@ -548,8 +551,16 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
             return false;
         }
         // The seek landed where no key frame followed before the end.
-        _seekBack();
+        if (!_seekBack()) {
+            break;
+        }
     }
+    // The seeks further back found no frame: the frame is unreadable, and the next seek or
+    // frame shown may search again.
+    _backoff = 0;
+    throw std::runtime_error(string::Format("{0}: Cannot read frame {1}")
+                                 .arg(_fileName)
+                                 .arg(static_cast<int64_t>(std::floor(currentTime.value()))));
 }
 
 void ReadVideo::_runDone() {
@@ -559,13 +570,17 @@ void ReadVideo::_runDone() {
     }
 }
 
-void ReadVideo::_seekBack() {
-    // A second back, then twice as far each time.
+bool ReadVideo::_seekBack() {
+    // A second back, then twice as far each time, up to some twelve days: where the seeks
+    // found nothing by then (a damaged file whose frames never decode), seeking there again
+    // would find nothing for ever.
+    if (++_backoff > maxBackoff) {
+        return false;
+    }
     const AVRational timeBase = _stream.input->context->streams[_stream.index]->time_base;
-    const int64_t back =
-        av_rescale_q(int64_t(1) << std::min(_backoff, 20), AVRational{1, 1}, timeBase);
-    ++_backoff;
+    const int64_t back = av_rescale_q(int64_t(1) << (_backoff - 1), AVRational{1, 1}, timeBase);
     _seekIndex(_seekTarget - back);
+    return true;
 }
 
 bool ReadVideo::_finish(int64_t target) {
@@ -579,11 +594,28 @@ bool ReadVideo::_finish(int64_t target) {
         av_frame_unref(_prev);
         return true;
     }
-    if (_last.image && _lastIndex <= target) {
+    // A file cut short is no stream that ends early: its missing frames give no picture.
+    if (_last.image && _lastIndex <= target && !_cutShort()) {
         _buffer.push_back(_last);
         return true;
     }
     return false;
+}
+
+bool ReadVideo::_cutShort() {
+    if (-1 == _cutShortKnown) {
+        _cutShortKnown = 0;
+        AVFormatContext* context = _stream.input->context;
+        const AVStream* stream = context->streams[_stream.index];
+        const int entries = avformat_index_get_entries_count(stream);
+        const int64_t size = context->pb ? avio_size(context->pb) : -1;
+        if (entries > 0 && size > 0) {
+            const AVIndexEntry* last =
+                avformat_index_get_entry(const_cast<AVStream*>(stream), entries - 1);
+            _cutShortKnown = last && last->pos + last->size > size ? 1 : 0;
+        }
+    }
+    return 1 == _cutShortKnown;
 }
 
 int ReadVideo::_place(int64_t target, AVFrame* frame, int64_t index) {
@@ -625,11 +657,11 @@ int ReadVideo::_place(int64_t target, AVFrame* frame, int64_t index) {
         return 1;
     }
     // The seek landed after the target (the key frame before it was not found, or frames
-    // shown before the key frame need the one before): start further back.
+    // shown before the key frame need the one before): start further back, unless the seeks
+    // are spent.
     av_frame_unref(_next);
     _hasNext = false;
-    _seekBack();
-    return 2;
+    return _seekBack() ? 2 : 3;
 }
 
 void ReadVideo::_output(AVFrame* frame, int64_t index) {
@@ -716,6 +748,9 @@ int ReadVideo::_decode(int64_t target) {
         }
         if (2 == p) {
             return AVERROR(EAGAIN);
+        }
+        if (3 == p) {
+            return AVERROR_INVALIDDATA;
         }
     }
 }

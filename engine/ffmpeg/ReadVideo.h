@@ -62,6 +62,10 @@ public:
     //! stream as many as the decoder's threads decode at once, so the target is ready after
     //! one frame's decoding time; else 0, for a run from the key frame a second before it.
     int64_t getBackwardsRun() const;
+    //! Decodes towards the frame current at the time; false when nothing more decodes (an
+    //! error, the end of the stream). Where the frame is behind the seek and no seek back
+    //! finds one (a damaged file), throws "<file>: Cannot read frame <n>" after a bounded
+    //! number of seeks; the reader can go on with another time.
     bool process(const opentime::RationalTime& currentTime);
     bool isBufferEmpty() const;
 
@@ -91,13 +95,17 @@ private:
     int64_t _getIndex(const opentime::RationalTime&) const;
     int64_t _getFrameIndex(const AVFrame*);
     void _seekIndex(int64_t);
-    void _seekBack();
+    //! Seeks further back from the seek target; false when the seeks back are spent.
+    bool _seekBack();
     //! A run's target is buffered: notes whether the decoder was drained for it.
     void _runDone();
     int _place(int64_t target, AVFrame*, int64_t index);
     void _output(AVFrame*, int64_t index);
     void _skipped(AVFrame*, int64_t index, int64_t nextIndex, int64_t target);
     bool _finish(int64_t target);
+    //! The file ends before the stream's last indexed frame: the frames the index places after
+    //! the end are not there.
+    bool _cutShort();
     int _decode(int64_t target);
     Pending _convert(AVFrame*);
     bool _copy(const AVFrame*, const std::shared_ptr<image::Image>&);
@@ -146,11 +154,13 @@ private:
     bool _hasNext = false;
     Pending _last; //!< the last image handed out, held for later times
     int64_t _lastIndex = 0;
+    int _cutShortKnown = -1; //!< `_cutShort()` once found out: 0 or 1, -1 before
     int64_t _lastFrameIndex = -1;
     bool _fromStart = true; //!< decoding began at the start of the file: nothing lies earlier
     bool _keySeen = false;  //!< a key frame was decoded since the last seek
     int64_t _seekTarget = 0;
-    int _backoff = 0;
+    int _backoff = 0;                     //!< seeks back since the last seek
+    static constexpr int maxBackoff = 21; //!< the last goes 2^20 s back
     int _dropped = 0;
 
     opentime::RationalTime _skippedSpan = time::invalidTime;

@@ -6,11 +6,13 @@
 #include <rapidjson/filereadstream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <string_view>
 
 namespace opentimelineio {
 
@@ -234,6 +236,33 @@ bool decode_dictionary(AnyDictionary&& dict, any* out, ErrorStatus& error_status
     return true;
 }
 
+//! Whether the digits of a number too far from 1 for a double ("123e400", "0.001e-400") stand
+//! for one larger than 1, by where its first significant digit lies.
+bool beyondOne(std::string_view digits) {
+    size_t const e = digits.find_first_of("eE");
+    std::string_view const mantissa = digits.substr(0, e);
+    int64_t exponent = 0;
+    if (e != std::string_view::npos) {
+        std::string_view text = digits.substr(e + 1);
+        if (!text.empty() && '+' == text.front()) {
+            text.remove_prefix(1);
+        }
+        if (std::from_chars(text.data(), text.data() + text.size(), exponent).ec != std::errc()) {
+            return !text.empty() && text.front() != '-';
+        }
+    }
+    size_t const dot = mantissa.find('.');
+    std::string_view const whole = mantissa.substr(0, dot);
+    size_t const firstDigit = whole.find_first_not_of('0');
+    if (firstDigit != std::string_view::npos) {
+        return static_cast<int64_t>(whole.size() - firstDigit) + exponent > 0;
+    }
+    std::string_view const fraction =
+        dot == std::string_view::npos ? std::string_view() : mantissa.substr(dot + 1);
+    size_t const zeros = std::min(fraction.find_first_not_of('0'), fraction.size());
+    return exponent - static_cast<int64_t>(zeros) > 0;
+}
+
 class Handler {
 public:
     explicit Handler(ErrorStatus& error_status)
@@ -251,7 +280,46 @@ public:
         return _store(any(u));
     }
     bool Double(double d) { return _store(any(d)); }
-    bool RawNumber(char const*, rapidjson::SizeType, bool) { return false; }
+    //! Numbers arrive as their text and are read here as the JSON library reads them: an
+    //! integer within int64 or uint64 as that integer, NaN and infinities by name, anything
+    //! else as the nearest double. The library's own full-precision conversion normalises a
+    //! zero significand with clz(0), which is undefined ("0e80", RapidJSON 1.1.0).
+    bool RawNumber(char const* text, rapidjson::SizeType length, bool) {
+        std::string_view const number(text, length);
+        char const* const end = text + length;
+        bool const minus = !number.empty() && '-' == number.front();
+        std::string_view const magnitude = minus ? number.substr(1) : number;
+        if ("NaN" == magnitude) {
+            return _store(any(std::numeric_limits<double>::quiet_NaN()));
+        }
+        if ("Inf" == magnitude || "Infinity" == magnitude) {
+            double const infinity = std::numeric_limits<double>::infinity();
+            return _store(any(minus ? -infinity : infinity));
+        }
+        if (number.find_first_of(".eE") == std::string_view::npos) {
+            int64_t i = 0;
+            auto const r = std::from_chars(text, end, i);
+            if (std::errc() == r.ec && end == r.ptr) {
+                return Int64(i);
+            }
+            uint64_t u = 0;
+            auto const ru = std::from_chars(text, end, u);
+            if (!minus && std::errc() == ru.ec && end == ru.ptr) {
+                return Uint64(u);
+            }
+        }
+        double d = 0.0;
+        auto const r = std::from_chars(text, end, d);
+        if (std::errc::result_out_of_range == r.ec && end == r.ptr) {
+            double const value =
+                beyondOne(magnitude) ? std::numeric_limits<double>::infinity() : 0.0;
+            return _store(any(minus ? -value : value));
+        }
+        if (std::errc() != r.ec || end != r.ptr) {
+            return false;
+        }
+        return _store(any(d));
+    }
     bool String(char const* s, rapidjson::SizeType length, bool) {
         return _store(any(std::string(s, length)));
     }
@@ -325,7 +393,7 @@ bool parse(Stream& stream, std::string const& what, std::string const& text, any
     Handler handler(status);
     rapidjson::Reader reader;
     constexpr unsigned flags = rapidjson::kParseNanAndInfFlag | rapidjson::kParseIterativeFlag |
-                               rapidjson::kParseFullPrecisionFlag;
+                               rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::ParseResult const result = reader.Parse<flags>(stream, handler);
     if (handler.failed() || is_error(status)) {
         if (error_status) {

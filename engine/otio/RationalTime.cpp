@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -40,10 +41,12 @@ constexpr std::array<double, 12> smpteTimecodeRates = {
 
 constexpr std::array<double, 4> dropFrameRates = {29.97, 30000.0 / 1001.0, 59.94, 60000.0 / 1001.0};
 
-// The largest frame count written as a time code and the largest time written as a time
-// string: whole frames and microseconds stay exact in doubles below them.
+// The largest frame count written as a time code and the largest time read or written as a
+// time string (2^32 s, some 1.19 million hours): whole frames stay exact in doubles below the
+// first, and below the second a double holds seconds to half a microsecond, so a time string
+// reads back to the same time within a microsecond.
 constexpr int64_t maxTimecodeFrames = 1000000000000000;
-constexpr double maxTimeStringSeconds = 9e9;
+constexpr double maxTimeStringSeconds = 4294967296.0;
 
 // A value a rounding error away from a whole number counts as that number, so that a frame
 // computed through a rescale (2.9999999999999996) lands on the frame it means.
@@ -231,12 +234,13 @@ std::string RationalTime::to_time_string() const {
         return std::string();
     }
     const bool negative = seconds < 0;
-    // Microseconds are cut, not rounded: 3297.9166666 s is written as 57.916666 seconds. A
-    // fraction a rounding error below a whole microsecond still counts as that microsecond.
+    // To the nearest microsecond. Cut instead, a time of many hours, which a double holds to
+    // less than a microsecond, could be written a microsecond early and read back as another
+    // time ("23.63" written as "23.629999" at 33348 hours). The fraction of the seconds is
+    // exact; only its scaling to microseconds rounds.
     const double magnitude = std::fabs(seconds);
     int64_t wholeSeconds = static_cast<int64_t>(std::floor(magnitude));
-    const double microseconds = (magnitude - std::floor(magnitude)) * 1e6;
-    int64_t fraction = static_cast<int64_t>(std::floor(microseconds + 1e-3));
+    int64_t fraction = std::llround((magnitude - std::floor(magnitude)) * 1e6);
     if (fraction >= 1000000) {
         ++wholeSeconds;
         fraction -= 1000000;

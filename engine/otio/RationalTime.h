@@ -122,9 +122,10 @@ public:
         return to_nearest_timecode(_rate, IsDropFrameRate::InferFromRate, error_status);
     }
 
-    //! The time in seconds as "HH:MM:SS.micro", the microseconds cut (not rounded) and the
-    //! trailing zeros of the fraction dropped (at least one digit kept) and "-" before a negative
-    //! time; empty for an invalid time.
+    //! The time in seconds as "HH:MM:SS.micro", to the nearest microsecond, the trailing zeros
+    //! of the fraction dropped (at least one digit kept) and "-" before a negative time; empty
+    //! for an invalid time. `from_time_string` reads it back to the same time within a
+    //! microsecond.
     std::string to_time_string() const;
 
     //! Reads a time code ("HH:MM:SS:FF"; a ";" anywhere marks drop-frame counting) at `rate`.

@@ -12,6 +12,7 @@
 #include "engine/gl/Mesh.h"
 #include "engine/gl/OffscreenBuffer.h"
 #include "engine/gl/Shader.h"
+#include "engine/gl/Texture.h"
 
 #include "engine/core/Context.h"
 #include "engine/core/FontSystem.h"
@@ -230,9 +231,13 @@ in vec2 fTexture;
 out vec4 fColor;
 
 uniform sampler2D textureSampler;
+uniform int opaque;
 
 void main() {
     fColor = texture(textureSampler, fTexture);
+    if (1 == opaque) {
+        fColor.a = 1.0;
+    }
 }
 )";
 
@@ -249,6 +254,9 @@ struct ContainerWidget::Private {
     std::shared_ptr<ContainerWindow> window;
     std::shared_ptr<gl::Shader> shader;
     std::shared_ptr<gl::OffscreenBuffer> buffer;
+    //! Whether the buffer was cleared with an opaque colour, so that the toolkit owns every
+    //! pixel of it.
+    bool opaque = false;
     std::shared_ptr<gl::VBO> vbo;
     std::shared_ptr<gl::VAO> vao;
     bool inputEnabled = true;
@@ -466,6 +474,7 @@ void ContainerWidget::paintGL() {
                                                    : image::Color4f(0.F, 0.F, 0.F, 0.F);
                 renderOptions.colorBuffer = image::PixelType::RGBA_U8;
                 renderOptions.textureCacheByteCount = 268435456;
+                p.opaque = renderOptions.clearColor.a >= 1.F;
                 p.render->begin(size, renderOptions);
                 const ui::DrawEvent event(p.style, p.iconLibrary, p.render, p.fontSystem);
                 p.render->setClipRectEnabled(true);
@@ -482,7 +491,15 @@ void ContainerWidget::paintGL() {
     glClearColor(0.F, 0.F, 0.F, 0.F);
     glClear(GL_COLOR_BUFFER_BIT);
     if (p.buffer && p.shader) {
+        // The buffer is copied, not blended: the renderer leaves its own blend state behind,
+        // and blending would weight the colours by the buffer's alpha once more. The renderer
+        // blends alpha like colour, so glyph and shape edges keep a partial alpha even over an
+        // opaque fill; Qt takes this widget's pixels as premultiplied by their alpha, and a
+        // colour above its alpha comes out dark or garbled. So an opaque buffer is presented
+        // as opaque.
+        const gl::SetAndRestore blend(GL_BLEND, false);
         p.shader->bind();
+        p.shader->setUniform("opaque", p.opaque ? 1 : 0);
         p.shader->setUniform("transform.mvp",
                              math::orthographic(0.F, static_cast<float>(size.w), 0.F,
                                                 static_cast<float>(size.h), -1.F, 1.F));

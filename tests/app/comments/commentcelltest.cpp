@@ -85,8 +85,9 @@ TEST_F(CommentCellTest, ButtonsFollowRightsAuthorAndAsset) {
         bool reply, edit, drawingsEnabled;
     };
     const std::vector<Case> cases = {
-        {"local item, rights", "", false, "", true, true, true, true},
-        {"local item, no rights", "", false, "", false, false, false, true},
+        {"local item, signed out", "", false, "", false, true, true, true},
+        {"local item, rights", "", true, "", true, true, true, true},
+        {"local item, no rights", "", true, "", false, false, false, true},
         {"item being published", "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_9", false, "", true, true, true,
          true},
         {"real asset, own comment", "asset-1", true, "user-7", true, true, true, true},
@@ -96,10 +97,12 @@ TEST_F(CommentCellTest, ButtonsFollowRightsAuthorAndAsset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         movie->mireloAssetId = c.assetId;
-        mirelo->sessionToken = c.signedIn ? "token" : "";
+        mirelo->authToken = c.signedIn ? "token" : "";
         mirelo->userId = c.userId;
-        mirelo->writeSegments = c.rights;
-        mirelo->createSegments = c.rights;
+        mirelo->userRoles.clear();
+        if (c.rights) {
+            mirelo->userRoles = {"can_write_segments", "can_create_segments"};
+        }
         FrameNotesCell cell(nullptr, note);
         EXPECT_EQ(c.reply, cell.ui->pushButton_reply->isVisibleTo(&cell));
         EXPECT_EQ(c.edit, cell.ui->pushButton_editNote->isVisibleTo(&cell));
@@ -108,7 +111,7 @@ TEST_F(CommentCellTest, ButtonsFollowRightsAuthorAndAsset) {
     }
     // In an open share only the user's own comment shows its drawings.
     movie->mireloAssetId = "asset-1";
-    mirelo->shareToken = "share";
+    mirelo->shareAuthToken = "share";
     mirelo->userId = "user-8";
     FrameNotesCell other(nullptr, note);
     EXPECT_FALSE(other.ui->pushButton_toggledrawings->isEnabled());

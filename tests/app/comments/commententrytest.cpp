@@ -67,19 +67,27 @@ TEST_F(CommentEntryTest, EntryBoxKeysSubmitBreakOrCancel) {
 TEST_F(CommentEntryTest, WithoutRightsNothingIsTyped) {
     NotesWindow* window = windowWithItem();
     NoteTextEdit* box = window->ui->textEdit_addFrameComment;
-    MireloInstance()->createSegments = false;
+    // Signed in without the right to create comments.
+    Mirelo* mirelo = MireloInstance();
+    mirelo->authToken = "token";
+    mirelo->userRoles = {"can_write_segments"};
     QTest::keyClicks(box, "nothing");
     EXPECT_TRUE(box->toPlainText().isEmpty());
     EXPECT_EQ(0, window->editMode);
     box->UpdateToolTipAndPlaceholderText();
     EXPECT_EQ("", box->placeholderText());
-    MireloInstance()->shareToken = "share";
+    // A share that does not allow comments, then one that does.
+    mirelo->shareAuthToken = "share";
     box->UpdateToolTipAndPlaceholderText();
     EXPECT_EQ("New comments are disabled...", box->placeholderText());
-    MireloInstance()->createSegments = true;
+    mirelo->shareAllowComments = true;
     box->UpdateToolTipAndPlaceholderText();
     EXPECT_EQ("Add comment here...", box->placeholderText());
     EXPECT_EQ("Add comment here...", box->toolTip());
+    mirelo->authToken.clear();
+    mirelo->shareAuthToken.clear();
+    mirelo->shareAllowComments = false;
+    mirelo->userRoles.clear();
 }
 
 TEST_F(CommentEntryTest, SidePanelBoxesCancelOnReleaseAndInlineBoxesGoToTheirOwner) {

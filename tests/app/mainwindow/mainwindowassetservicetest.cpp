@@ -67,12 +67,12 @@ using assetservicetest::tempAsset;
 TEST_F(AssetService, BannerNamesTheKindOfTheCurrentItem) {
     Mirelo* service = MireloInstance();
     EXPECT_EQ("", banner()) << "no item, no share";
-    service->shareToken = "share-token";
-    service->sharedObjectId = "c1";
+    service->shareAuthToken = "share-token";
+    service->shareId = "c1";
     service->sharedObjectType = "collections";
-    service->currentCollections[0].path = "/Film/Reels/";
+    service->currentCollectionPath[0] = "/Film/Reels/";
     EXPECT_EQ("Collection Share: Reels", banner()) << "the collection's folder without an item";
-    service->currentCollections[0].path = "/";
+    service->currentCollectionPath[0] = "/";
     EXPECT_EQ("", banner());
 
     makeCurrent();
@@ -94,15 +94,15 @@ TEST_F(AssetService, BannerNamesTheKindOfTheCurrentItem) {
         item->mireloAssetId = c.assetId;
         item->mireloType = c.assetType;
         service->sharedObjectType = c.shareType;
-        service->sharedObjectId = *c.shareType ? "share-1" : "";
+        service->shareId = *c.shareType ? "share-1" : "";
         EXPECT_EQ(c.expected, banner()) << c.assetId << " " << c.shareType;
     }
     // Signed out and without a share token, a service asset reads as a local file.
-    service->shareToken.clear();
+    service->shareAuthToken.clear();
     item->mireloAssetId = "asset-1";
     EXPECT_EQ("Local File: shot_010", banner());
-    service->signedIn = true;
-    service->sharedObjectId.clear();
+    service->authToken = "token";
+    service->shareId.clear();
     item->mireloType = "SUBCLIP";
     EXPECT_EQ("Subclip: shot_010", banner());
 }
@@ -117,8 +117,8 @@ TEST_F(AssetService, ApprovalControlsShowForServiceAssetsAsTheShareAllows) {
     asset();
     EXPECT_TRUE(window->ShowMireloApproval()) << "outside a share";
 
-    service->shareToken = "share-token";
-    service->sharedObjectId = "s1";
+    service->shareAuthToken = "share-token";
+    service->shareId = "s1";
     service->sharedObjectType = "assets";
     EXPECT_FALSE(window->ShowMireloApproval()) << "before the share's reply";
     service->shareReplyUrlEmpty = true;
@@ -171,7 +171,7 @@ TEST_F(AssetService, ApprovalMenuFollowsTheStatus) {
     for (const Case& c : cases) {
         MireloInstance()->userRoles.clear();
         if (c.canRequest) {
-            MireloInstance()->userRoles.push_back("can_write_approval_request");
+            MireloInstance()->userRoles.insert("can_write_approval_request");
         }
         item->mireloApprovalStatus = {c.known, c.status};
         window->UpdateMireloApproval();

@@ -185,7 +185,7 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
             EXPECT_FALSE(dialog->windowTitle().isEmpty());
             EXPECT_FALSE(dialog->isVisible());
             const std::string name = dialogOrder[i];
-            if ("BusyDialog" == name) {
+            if ("BusyDialog" == name || "ColourGlueDialog" == name || "CompareDialog" == name) {
                 EXPECT_EQ(&window, dialog->parentWidget());
             } else if (name.rfind("FileTransfer", 0) == 0 &&
                        "FileTransferAccountSelectionDialog" != name) {

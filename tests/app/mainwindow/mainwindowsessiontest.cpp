@@ -465,11 +465,11 @@ TEST_F(SessionWindow, ShareBarFollowsTheAccountAndTheReviewSync) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Mirelo* mirelo = MireloInstance();
-        mirelo->sessionToken = c.signedIn ? "token" : "";
-        mirelo->shareToken = c.shareToken ? "share-token" : "";
-        mirelo->sharedObjectId = c.shareId ? "share-1" : "";
+        mirelo->authToken = c.signedIn ? "token" : "";
+        mirelo->shareAuthToken = c.shareToken ? "share-token" : "";
+        mirelo->shareId = c.shareId ? "share-1" : "";
         mirelo->userRoles =
-            c.role ? std::vector<QString>{"can_read_notifications"} : std::vector<QString>{};
+            c.role ? QSet<QString>{"can_read_notifications"} : QSet<QString>{};
         GetReviziz()->connected = c.connected;
         GetReviziz()->inSync = c.inSync;
         window->UpdateShareButton();
@@ -502,7 +502,7 @@ TEST_F(SessionWindow, ShareBarFollowsTheAccountAndTheReviewSync) {
 TEST_F(SessionWindow, ShareLinkParticipantsAndMyShares) {
     window->show();
     Mirelo* mirelo = MireloInstance();
-    mirelo->sharedObjectId = "share-1";
+    mirelo->shareId = "share-1";
     mirelo->shareLinkText = "https://app.mirelo.io/s/opened";
     // The form's button reaches the handler.
     ui()->pushButton_shareLink->click();
@@ -516,17 +516,17 @@ TEST_F(SessionWindow, ShareLinkParticipantsAndMyShares) {
     EXPECT_EQ(boxes->shown, (std::vector<std::string>{copied, copied}));
 
     boxes->shown.clear();
-    mirelo->sharedObjectId.clear();
+    mirelo->shareId.clear();
     window->on_pushButton_participants_clicked();
     EXPECT_EQ(boxes->shown, std::vector<std::string>{"Unable To Show Participants / You must be "
                                                      "in a share to see the share participants."});
-    mirelo->sharedObjectId = "share-1";
+    mirelo->shareId = "share-1";
     window->on_pushButton_participants_clicked();
     EXPECT_TRUE(window->buddyListDialog->isVisible());
 
     window->on_actionMy_Shares_triggered();
     EXPECT_FALSE(window->IsSidebarVisible());
-    mirelo->shareToken = "share-token";
+    mirelo->shareAuthToken = "share-token";
     window->on_actionMy_Shares_triggered();
     EXPECT_TRUE(window->IsSidebarVisible());
 }
@@ -577,7 +577,7 @@ TEST_F(SessionWindow, InitialsAndTheUserPicture) {
     window->show();
     window->UpdateUserButton();
     EXPECT_FALSE(ui()->pushButton_userIcon->isVisible());
-    MireloInstance()->shareToken = "share-token";
+    MireloInstance()->shareAuthToken = "share-token";
     GetApplicationState()->mireloShareURLUser = "anna maria";
     window->UpdateUserButton();
     EXPECT_TRUE(ui()->pushButton_userIcon->isVisible());
@@ -590,7 +590,7 @@ TEST_F(SessionWindow, InitialsAndTheUserPicture) {
 
     // Signed in: the preferences button shows, the full name gives the initials, and the
     // picture opens the profile page.
-    MireloInstance()->sessionToken = "token";
+    MireloInstance()->authToken = "token";
     MireloInstance()->userFullName = "Bo Lind";
     window->UpdateUserButton();
     EXPECT_TRUE(ui()->pushButton_mireloPreferences->isVisible());
@@ -632,7 +632,7 @@ TEST_F(SessionWindow, NotificationBadge) {
     window->on_pushButton_notifications_clicked();
     EXPECT_TRUE(window->mireloNotificationsDialog->isVisible());
     EXPECT_EQ(MireloInstance()->notificationsMarkedRead, 0);
-    MireloInstance()->sessionToken = "token";
+    MireloInstance()->authToken = "token";
     window->on_pushButton_notifications_clicked();
     EXPECT_EQ(MireloInstance()->notificationsMarkedRead, 1);
 }
@@ -710,7 +710,7 @@ TEST_F(SessionWindow, TheViewerAndTheCommentsAskThroughTheWindow) {
     QString heading;
     QString suggested;
     answerIdentity(std::nullopt, &heading, &suggested);
-    GetViewerLinks().showIdentityConfirmationBox(1);
+    viewerlinks::ShowIdentityConfirmationBox(1);
     EXPECT_EQ(heading, "Please identify yourself to comment");
 }
 
@@ -723,7 +723,7 @@ TEST_F(SessionWindow, SyncButtonAsksWhoTheGuestIsAndJoinsOnReconnection) {
     review->connected = true;
     review->connectSession.protocol = "ws";
     review->connectSession.serverAddress = "127.0.0.1:9/sync/sessions/r1";
-    MireloInstance()->shareToken = "share-token";
+    MireloInstance()->shareAuthToken = "share-token";
     MireloInstance()->identityConfirmationRequired = true;
     QString heading;
     QString suggested;

@@ -163,7 +163,7 @@ TEST_F(MainWindowSidePanel, TheAssetBrowserMovesWhereThePreferenceSaysAndStaysOp
     QWidget* browser = assetBrowserWindow();
     ASSERT_NE(browser, nullptr);
     Sidebar* sidebar = window->ui->sidebar;
-    MireloInstance()->signedIn = true;
+    MireloInstance()->authToken = "token";
 
     // The window preferred: the playlist command opens it; the panel's browser goes there.
     GetApplicationState()->preferredMireloBrowserUI = 1;

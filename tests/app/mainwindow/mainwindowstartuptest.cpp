@@ -408,7 +408,7 @@ TEST_F(MainWindowStartUp, AssetBrowserMovesBetweenItsWindowAndTheSidePanel) {
     // Whether the side panel shows the browser depends on the window being on screen.
     window.QMainWindow::show();
     Sidebar* sidebar = window.ui->sidebar;
-    MireloInstance()->signedIn = true;
+    MireloInstance()->authToken = "token";
 
     // Shown in the side panel, then the window is preferred: the window takes it over.
     window.ShowSidebar(true);
@@ -429,7 +429,7 @@ TEST_F(MainWindowStartUp, AssetBrowserMovesBetweenItsWindowAndTheSidePanel) {
     EXPECT_EQ(0, sidebar->GetSidebarView());
 
     // Signed out, the side panel has no browser to show.
-    MireloInstance()->signedIn = false;
+    MireloInstance()->authToken.clear();
     window.SetupPreferredMireloBrowserUI();
     EXPECT_FALSE(sidebar->IsMireloBrowserVisible());
 }

@@ -10,6 +10,7 @@
 #include "app/media/movie.h"
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/transfer/multipartuploader.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -458,6 +459,13 @@ TEST_F(MireloClient, ResetKeepsTheSessionAndLogOutDropsRunningReplies) {
     client->shares.push_back({});
     client->domainChoicePending = true;
     client->sessionBaseUrl = "https://share.example";
+    client->posterStorages.push_back({"Frames", "P1", "GCS", true});
+    for (int browser : {0, 1}) {
+        client->collectionTrees[browser].children.push_back({"Reels", "/Reels", "C1", {}});
+        client->currentCollectionName[browser] = "Reels";
+        client->currentCollectionPath[browser] = "/Reels/";
+        client->currentCollectionId[browser] = "C1";
+    }
     client->Reset();
     // Survivors.
     EXPECT_EQ("APP-1", client->appId);
@@ -477,6 +485,13 @@ TEST_F(MireloClient, ResetKeepsTheSessionAndLogOutDropsRunningReplies) {
     EXPECT_TRUE(client->sessionBaseUrl.empty());
     EXPECT_FALSE(client->domainChoicePending);
     EXPECT_EQ(clockNow, client->notificationsReadTime);
+    EXPECT_TRUE(client->posterStorages.empty());
+    for (int browser : {0, 1}) {
+        EXPECT_TRUE(client->collectionTrees[browser].children.empty()) << browser;
+        EXPECT_EQ("", client->currentCollectionName[browser]) << browser;
+        EXPECT_EQ("/", client->currentCollectionPath[browser]) << browser;
+        EXPECT_EQ("", client->currentCollectionId[browser]) << browser;
+    }
 
     // A reply still running when the user signs out reaches no handler.
     signInDirectly();
@@ -633,6 +648,82 @@ TEST_F(MireloClient, UnsafeIdsSendNothing) {
     EXPECT_FALSE(Mirelo::IsSafePathId(""));
     EXPECT_FALSE(Mirelo::IsSafePathId(QString(129, 'a')));
     EXPECT_FALSE(Mirelo::IsSafePathId("a/b"));
+}
+
+TEST_F(MireloClient, RoleChecksAnswerFromTheShareInAShareViewElseFromTheRoles) {
+    Mirelo* mirelo = MireloInstance();
+    EXPECT_EQ("/", mirelo->currentCollectionPath[0]);
+    EXPECT_EQ("/", mirelo->currentCollectionPath[1]);
+    EXPECT_FALSE(mirelo->shareAllowComments);
+    struct Case {
+        const char* name;
+        const char* authToken;
+        const char* shareAuthToken;
+        const char* shareId;
+        QSet<QString> roles;
+        bool allowComments, allowVersions;
+        bool write, create, versions;
+    };
+    const QSet<QString> all{"can_write_segments", "can_create_segments", "web_can_view_versions"};
+    const std::vector<Case> cases = {
+        // Signed out, comments are the user's own; versions need the service.
+        {"signed out", "", "", "", {}, false, false, true, true, false},
+        {"signed in with every role", "T", "", "", all, false, false, true, true, true},
+        {"signed in with no role", "T", "", "", {}, false, false, false, false, false},
+        {"signed in, write only", "T", "", "", {"can_write_segments"}, false, false, true, false,
+         false},
+        {"role names are exact", "T", "", "", {"Can_Write_Segments"}, false, false, false, false,
+         false},
+        {"a share id without a session token is no share view", "", "", "S", {}, false, false,
+         true, true, false},
+        {"share link refusing comments despite the roles", "", "ST", "", all, false, false, false,
+         false, false},
+        {"share link allowing both", "", "ST", "", {}, true, true, true, true, true},
+        {"signed-in visit to a share", "T", "", "S", all, false, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mirelo->authToken = c.authToken;
+        mirelo->shareAuthToken = c.shareAuthToken;
+        mirelo->shareId = c.shareId;
+        mirelo->userRoles = c.roles;
+        mirelo->shareAllowComments = c.allowComments;
+        mirelo->shareAllowViewVersions = c.allowVersions;
+        EXPECT_EQ(c.write, mirelo->canWriteSegments());
+        EXPECT_EQ(c.create, mirelo->canCreateSegments());
+        EXPECT_EQ(c.versions, mirelo->canViewVersions());
+    }
+}
+
+TEST_F(MireloClient, TheUploadQueueReportsToTheClient) {
+    Mirelo* mirelo = MireloInstance();
+    MultipartUploader* uploader = GetMultipartUploader().get();
+    // Each signal reaches the client's slot of the same name: disconnecting finds the link.
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::uploadStarted, mirelo,
+                                    &Mirelo::uploadStarted));
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::uploadProgress, mirelo,
+                                    &Mirelo::uploadProgress));
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::uploadFinished, mirelo,
+                                    &Mirelo::uploadFinished));
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::uploadFailed, mirelo,
+                                    &Mirelo::uploadFailed));
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::uploadCancelled, mirelo,
+                                    &Mirelo::uploadCancelled));
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::s3UploadIdReady, mirelo,
+                                    &Mirelo::s3uploadIdReady));
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::b2CancelNeeded, mirelo,
+                                    &Mirelo::b2CancelNeeded));
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::b2FinishNeeded, mirelo,
+                                    &Mirelo::b2FinishNeeded));
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::b2PartUploadUrlNeeded, mirelo,
+                                    &Mirelo::b2PartUploadUrlNeeded));
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::b2StartNeeded, mirelo,
+                                    &Mirelo::b2StartNeeded));
+    // A client made again is connected again.
+    ResetMireloForTests();
+    mirelo = MireloInstance();
+    EXPECT_TRUE(QObject::disconnect(uploader, &MultipartUploader::uploadFinished, mirelo,
+                                    &Mirelo::uploadFinished));
 }
 
 TEST_F(MireloClient, GetUrlDropsOneTrailingSlashOfTheSessionOrConfiguredBase) {

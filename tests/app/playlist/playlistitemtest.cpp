@@ -105,7 +105,7 @@ TEST_F(PlayListItemTest, TransfersShowTheirProgressOrTheirMessage) {
 }
 
 TEST_F(PlayListItemTest, TheUploadButtonNeedsASignedInUserWithTheRight) {
-    bool& signedIn = MireloInstance()->signedIn;
+    std::string& sessionToken = MireloInstance()->authToken;
     PlaylistViewHooks& hooks = GetPlaylistViewHooks();
     hooks.assetServiceHasUserRole = [](const QString& role) { return role == "web_can_upload"; };
     std::vector<unsigned int> queued;
@@ -118,7 +118,7 @@ TEST_F(PlayListItemTest, TheUploadButtonNeedsASignedInUserWithTheRight) {
     QPushButton* upload = child<QPushButton>(row, "pushButton_upload");
     EXPECT_TRUE(upload->isHidden());
 
-    signedIn = true;
+    sessionToken = "token";
     row.updateUserInterface();
     ASSERT_FALSE(upload->isHidden());
     upload->click();

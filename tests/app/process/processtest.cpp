@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -270,6 +271,71 @@ TEST_F(Process, ADamagedMovieOnTheCommandLineFailsToLoadAndTheProgramKeepsRunnin
     ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
     EXPECT_FALSE(readEngineLog().contains("Mirelo Player: First frame shown"));
     EXPECT_FALSE(PlayerProcess::screenshot(window, outputPath("damaged_movie.png")).isNull());
+    expectSigIntEndsWithMinusOne(player);
+}
+
+TEST_F(Process, ATruncatedMovieShowsItsErrorAtTheFramesItLacks) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    // The first 30000 bytes of a 10 s movie whose header comes first: it opens, as 10 s, but
+    // nearly none of its frames are there.
+    mirelo::test::TempDir dir;
+    const QString whole = QString::fromStdString((dir / "whole.mov").string());
+    const QString movie = QString::fromStdString((dir / "truncated.mov").string());
+    ASSERT_EQ(0, std::system(QString("ffmpeg -v error -nostdin -y -f lavfi -i "
+                                     "testsrc2=size=640x360:rate=24:duration=10 -c:v libx264 "
+                                     "-preset veryfast -pix_fmt yuv420p -g 24 -movflags +faststart "
+                                     "'%1'")
+                                 .arg(whole)
+                                 .toUtf8()
+                                 .constData()));
+    {
+        QFile in(whole);
+        QFile out(movie);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(in.read(30000));
+    }
+    PlayerProcess player({movie});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "truncated_notes.png"));
+    if (!waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
+                 30000)) {
+        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
+    }
+    // Played, it reaches the frames that are not in the file: the viewer shows the media's
+    // error there, on black, as it does for a file it cannot read at all.
+    ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
+    const auto errorShown = [](const QImage& shot) {
+        // The viewer (the upper part of the window) is black but for the error's white letters.
+        int white = 0;
+        int black = 0;
+        for (int y = shot.height() / 8; y < shot.height() * 3 / 5; ++y) {
+            for (int x = shot.width() / 4; x < shot.width() * 3 / 4; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                white += c.red() > 200 && c.green() > 200 && c.blue() > 200 ? 1 : 0;
+                black += c.red() < 20 && c.green() < 20 && c.blue() < 20 ? 1 : 0;
+            }
+        }
+        const int area = (shot.height() * 3 / 5 - shot.height() / 8) * (shot.width() / 2);
+        return white > 50 && black > area * 3 / 4;
+    };
+    QImage shot;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            shot = PlayerProcess::screenshot(window, outputPath("truncated_movie.png"));
+            return !shot.isNull() && errorShown(shot);
+        },
+        20000))
+        << "no error on the viewer";
+    ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
+    // The engine log names the first frame the reader could not give.
+    const QString log = readEngineLog();
+    EXPECT_TRUE(log.contains(QRegularExpression("truncated.mov: Cannot decode frame \\d+")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Mirelo Player: Media error shown at frame ")) << log.toStdString();
+    ASSERT_EQ(QProcess::Running, player.process().state()) << "the program ended";
     expectSigIntEndsWithMinusOne(player);
 }
 

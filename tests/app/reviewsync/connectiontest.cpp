@@ -37,10 +37,10 @@ TEST_F(ReviewConnection, TheUrlNamesTheClusterDomainAndUserAndTheTokenGoesOnlyIn
     };
     for (const Case& c : cases) {
         Mirelo* mirelo = MireloInstance();
-        mirelo->clusterName = "eu 1";
+        mirelo->syncCluster = "eu 1";
         mirelo->systemDomainId = "d9";
-        mirelo->sessionToken = c.sessionToken;
-        mirelo->shareToken = c.shareToken;
+        mirelo->authToken = c.sessionToken;
+        mirelo->shareAuthToken = c.shareToken;
         mirelo->userId = c.userId;
         GetApplicationState()->mireloShareURLUser = c.guestName.toStdString();
         VexaConnectSession session = record(c.protocol);
@@ -51,7 +51,7 @@ TEST_F(ReviewConnection, TheUrlNamesTheClusterDomainAndUserAndTheTokenGoesOnlyIn
     }
 
     // A guest name with the query's own characters comes back unchanged; the port is not used.
-    MireloInstance()->sessionToken.clear();
+    MireloInstance()->authToken.clear();
     GetApplicationState()->mireloShareURLUser = "bob smith+1&a=b";
     std::vector<std::string> urls;
     for (int port : {443, 8443}) {

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <limits>
+
 using ReviewMessages = ReviewSyncTest;
 
 namespace {
@@ -107,6 +109,31 @@ TEST_F(ReviewMessages, TheDispatcherAppliesOthersChangesAndOnlyConfirmsItsOwn) {
     }
     EXPECT_EQ(clock, review->lastReceiveTime);
     review->OnDataCallback(nullptr);
+}
+
+TEST_F(ReviewMessages, TimestampsOutsideInt64DropTheMessage) {
+    follow();
+    Movie* movie = item("/a.mov", "A", "A1");
+    review->commandTimeStamp = 9;
+    // Whole numbers no 64-bit counter holds: the message is dropped, atoms and counter alike.
+    for (const char* stamp : {"3.7e36", "-3.7e36", "9223372036854775808", "1e400"}) {
+        receive(std::string(R"({"command":"SYNC","timestamp":)") + stamp +
+                R"(,"data":[{"atom":"flop","value":true,"last_set_timestamp":0}]})");
+        EXPECT_FALSE(movie->flopped) << stamp;
+        EXPECT_EQ(9, review->commandTimeStamp) << stamp;
+    }
+    // The ends of int64 are timestamps; a gap from the largest is no overflow.
+    receive(R"({"command":"SYNC","timestamp":-9223372036854775808,"data":[]})");
+    EXPECT_EQ(std::numeric_limits<int64_t>::min(), review->commandTimeStamp);
+    review->commandTimeStamp = std::numeric_limits<int64_t>::max();
+    receive(R"({"command":"SYNC","timestamp":5,"data":[{"atom":"flop","value":true}]})");
+    EXPECT_TRUE(movie->flopped);
+    EXPECT_EQ(5, review->commandTimeStamp);
+    // A mode message with such a timestamp keeps its mode but not the timestamp.
+    receive(
+        R"({"command":"SET_MODE","timestamp":3.7e36,"data":{"mode":"ONLINE","client_id":"c1","user_id":"u-1"}})");
+    EXPECT_EQ(5, review->commandTimeStamp);
+    EXPECT_EQ("ONLINE", review->GetUser("c1").mode);
 }
 
 TEST_F(ReviewMessages, ModeMessagesNameParticipantsAndServerErrorsStopFollowing) {

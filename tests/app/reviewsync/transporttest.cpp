@@ -108,7 +108,7 @@ TEST_F(ReviewTransport, AJoinedClientIsEchoedAndTheTokenTravelsOnlyOverTls) {
     ASSERT_TRUE(certificates.valid());
     qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
     CheckForAndInstallSelfSignedCerts();
-    MireloInstance()->sessionToken = "secret-token";
+    MireloInstance()->authToken = "secret-token";
     MireloInstance()->userId = "u-alice";
     for (const char* protocol : {"ws", "wss"}) {
         FakeReviewServer server(std::string("wss") == protocol ? &certificates : nullptr);
@@ -156,7 +156,7 @@ TEST_F(ReviewTransport, AFullSessionLeavesTheJoinerConnectedAndNotFollowing) {
 TEST_F(ReviewTransport, AnEchoLostInADropBlocksItsAtomOnlyUntilTheClientConnectsAgain) {
     FakeReviewServer server;
     ASSERT_NE(0, server.port);
-    MireloInstance()->sessionToken = "t";
+    MireloInstance()->authToken = "t";
     MireloInstance()->userId = "u-alice";
     RawPeer bob(server, "guest_bob");
     bob.send(R"({"command":"SET_MODE","data":{"mode":"SYNC"}})");

@@ -18,7 +18,7 @@ protected:
         media->frame = 10;
         Mirelo* mirelo = MireloInstance();
         mirelo->userId = "user-1";
-        mirelo->userPictureUrl = "https://127.0.0.1/user-1.png";
+        mirelo->userPhotoUrl = "https://127.0.0.1/user-1.png";
         // Deferred rebuilds are kept here instead of waiting for a timer.
         panel->startDeferredNotesRefresh = [this](int ms, std::function<void()> refresh) {
             deferredDelays.push_back(ms);

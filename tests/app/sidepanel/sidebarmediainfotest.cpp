@@ -183,7 +183,7 @@ TEST_F(SidebarInspector, TheVersionMenuListsActiveVersionsLastFirstThenAll) {
 TEST_F(SidebarInspector, ThumbnailCompletionsInOneSecondRefreshOnceNowAndOnceLater) {
     Sidebar::thumbnailClock = [] { return int64_t{100}; };
     MireloBrowserWidget* browser = panel->GetMireloBrowserWidget();
-    MireloInstance()->signedIn = true;
+    MireloInstance()->authToken = "token";
     panel->SetSidebarView(0);
     for (int i = 0; i < 10; ++i) {
         panel->throttleAssetThumbnails();

@@ -284,7 +284,7 @@ TEST_F(SidebarPlaylist, PublishingTellsWhyNothingCanBeUploaded) {
     selectRows({0});
     Mirelo* mirelo = MireloInstance();
 
-    mirelo->shareToken = "share";
+    mirelo->shareAuthToken = "share";
     answers = {false};
     panel->PublishFilesToMirelo();
     ASSERT_EQ(asked.size(), 1);
@@ -292,13 +292,13 @@ TEST_F(SidebarPlaylist, PublishingTellsWhyNothingCanBeUploaded) {
                         "logged into Mirelo. Do you want to leave this share and log into "
                         "Mirelo?");
 
-    mirelo->shareToken.clear();
+    mirelo->shareAuthToken.clear();
     panel->PublishFilesToMirelo();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], "Unable to upload files to Mirelo. / To upload files to Mirelo you must "
                         "first be logged into Mirelo.");
 
-    mirelo->signedIn = true;
+    mirelo->authToken = "token";
     panel->PublishFilesToMirelo();
     ASSERT_EQ(shown.size(), 2);
     EXPECT_EQ(shown[1], "Add files to Mirelo / The selected files could not be added to Mirelo");

@@ -371,7 +371,8 @@ TEST_F(FullScreenControlsTest, TheVersionsMenuListsPromotedAndActiveVersions) {
     ASSERT_EQ(2U, controls->versionsMenu.entries.size());
     EXPECT_EQ(QString("v2").leftJustified(20, ' '), controls->versionsMenu.entries[1]->text);
     EXPECT_EQ("v1 Promoted to v2", controls->versionsMenu.entries[0]->text);
-    MireloInstance()->viewVersions = true;
+    MireloInstance()->authToken = "token";
+    MireloInstance()->userRoles = {"web_can_view_versions"};
     paint();
     EXPECT_EQ(QColor(Qt::white), controls->versionsButton->textColour);
     EXPECT_EQ("v2", controls->versionsButton->text);

@@ -140,6 +140,23 @@ TEST_F(FtpTest, ListingLines) {
         {"+i77.12,m600,r,s280,clip.mov", 0, "", 0, 0, 0, 0, 0},
         {"-rw-r--r--   1 owner group   10x4 Mar  5  2019 bad.mov", 0, "", 0, 0, 0, 0, 0},
         {"01-02-2x  12:30AM  2048 bad.mov", 0, "", 0, 0, 0, 0, 0},
+        // A day past its month moves on; numbers past a long and dates no server means give no
+        // entry, as a non-digit does.
+        {"-rw-r--r-- 1 o g 10 Apr 31 2019 carry.mov", 1, "carry.mov", 0, 1, 10, 3, utc(2019, 5, 1)},
+        {"-rw-r--r-- 1 o g 99999999999999999999 Mar  5  2019 big.mov", 0, "", 0, 0, 0, 0, 0},
+        {"-rw-r--r-- 1 o g 10 Mar 99999999999999999999 2019 day.mov", 0, "", 0, 0, 0, 0, 0},
+        {"-rw-r--r-- 1 o g 10 Mar 32 2019 day.mov", 0, "", 0, 0, 0, 0, 0},
+        {"-rw-r--r-- 1 o g 10 Mar  0 2019 day.mov", 0, "", 0, 0, 0, 0, 0},
+        {"-rw-r--r-- 1 o g 10 Mar  5 922337203685477580 year.mov", 0, "", 0, 0, 0, 0, 0},
+        {"-rw-r--r-- 1 o g 10 Mar  5 10000 year.mov", 0, "", 0, 0, 0, 0, 0},
+        {"-rw-r--r-- 1 o g 10 Mar  5 24:00 hour.mov", 0, "", 0, 0, 0, 0, 0},
+        {"SUB.DIR;1  1/3  5-MAR-99999999999999 10:15:30  [GROUP,OWNER]", 0, "", 0, 0, 0, 0, 0},
+        {"SUB.DIR;1  1/3  40-MAR-2019 10:15:30  [GROUP,OWNER]", 0, "", 0, 0, 0, 0, 0},
+        {"SUB.DIR;1  1/3  5-MAR-2019 9999999999999999:15:30  [GROUP,OWNER]", 0, "", 0, 0, 0, 0, 0},
+        {"13-02-99  12:30AM  2048 month.mov", 0, "", 0, 0, 0, 0, 0},
+        {"922337203685477580-02-99  12:30AM  2048 month.mov", 0, "", 0, 0, 0, 0, 0},
+        {"01-02-99  13:30PM  2048 hour.mov", 0, "", 0, 0, 0, 0, 0},
+        {"01-02-99  12:30AM  99999999999999999999 size.mov", 0, "", 0, 0, 0, 0, 0},
         {"total 14", 0, "", 0, 0, 0, 0, 0},
         {"x", 0, "", 0, 0, 0, 0, 0},
         {"", 0, "", 0, 0, 0, 0, 0},
@@ -159,6 +176,12 @@ TEST_F(FtpTest, ListingLines) {
         EXPECT_EQ(p.file.time, c.time);
     }
     EXPECT_EQ(parse("+i77.12,m600,r,s280,\tclip.mov", now).id, "77.12");
+    // An EPLF fact out of range is passed over, as one that holds no number.
+    const Parsed eplf = parse("+s99999999999999999999,m99999999999999999999,r,\tbig.mov", now);
+    EXPECT_EQ(eplf.found, 1);
+    EXPECT_EQ(eplf.name, "big.mov");
+    EXPECT_EQ(eplf.file.sizeType, 0);
+    EXPECT_EQ(eplf.file.timeType, 0);
 }
 
 TEST_F(FtpTest, TheYearIsGuessedForEachListing) {

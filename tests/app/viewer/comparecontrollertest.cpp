@@ -196,6 +196,36 @@ TEST_F(CompareControllerTest, SetCompareOptionsNotifiesChangesAndOpensOrClosesB)
     EXPECT_EQ(3, optionsCalls);
 }
 
+TEST_F(CompareControllerTest, ABChosenWhileTheModeIsAIsTheBTheNextModeShows) {
+    const unsigned int a = addItem("a.mov");
+    const unsigned int b = addItem("b.mov");
+    compare->SetCompareOptions(false, false, mode(CompareMode::A));
+    compare->SetCurrentMovieIndex(a);
+    compare->SetCompareOptions(true, false, mode(CompareMode::A));
+    ASSERT_NE(nullptr, compare->compareMedia);
+    EXPECT_EQ(static_cast<int32_t>(a), compare->loadedMovieId);
+    take();
+
+    // Chosen in mode A: nothing opens yet, the back end still plays the first choice.
+    compare->SetCurrentMovieIndex(b);
+    EXPECT_TRUE(take().empty());
+    // The next mode loads the choice in its place; a further mode keeps it.
+    compare->SetCompareOptions(true, false, mode(CompareMode::Wipe));
+    EXPECT_THAT(take(), ElementsAre("engine close",
+                                    "engine open " + path("b.mov") + " item " + std::to_string(b) +
+                                        " frame 0 rate 24",
+                                    "engine cache 0 0"));
+    EXPECT_EQ(static_cast<int32_t>(b), compare->loadedMovieId);
+    compare->SetCompareOptions(true, false, mode(CompareMode::Overlay));
+    EXPECT_TRUE(take().empty());
+    compare->UnloadMedia();
+    EXPECT_EQ(-1, compare->loadedMovieId);
+
+    // Preferences without a stored mode give a new user Wipe.
+    GetApplicationHooks().setCompareOptions(false, false, -1);
+    EXPECT_EQ(CompareMode::Wipe, compare->compareOptions->get().mode);
+}
+
 TEST_F(CompareControllerTest, ChoosingBOpensItOnlyInCompareMode) {
     const unsigned int a = addItem("a.mov");
     const unsigned int b = addItem("b.mov");

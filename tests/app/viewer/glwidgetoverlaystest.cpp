@@ -48,7 +48,7 @@ TEST(WaterMark, IsDueForServiceItemsAsTheServiceAsks) {
     EXPECT_FALSE(GLWidget::WaterMarkDue(""));
     EXPECT_FALSE(GLWidget::WaterMarkDue("MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_1"));
     mark.proxiesOnly = false;
-    mirelo->shareToken = "token";
+    mirelo->shareAuthToken = "token";
     EXPECT_TRUE(GLWidget::WaterMarkDue("asset-1")) << "in a share the show flag decides";
     mark.show = false;
     EXPECT_FALSE(GLWidget::WaterMarkDue("asset-1"));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -24,6 +25,7 @@ class Compare : public ViewingTest {
 protected:
     void TearDown() override {
         dialog.reset();
+        ResetMireloForTests();
         ViewingTest::TearDown();
     }
 
@@ -89,20 +91,20 @@ TEST_F(Compare, TheBListFollowsTheShareAssetAndVersionRules) {
     emit dialog->updateUINow();
     EXPECT_EQ(std::vector<unsigned int>{local->id}, bIds());
 
-    // A share open without the version role: enabled and empty.
+    // A share open that does not let its guests see versions: enabled and empty.
     ResetPlaylistControllerForTests();
     Movie* v1 = version("shot_v1", "ver-1", true);
     Movie* v2 = version("shot_v2", "ver-2");
     Movie* v3 = version("shot_v3", "ver-3");
     item("local");
-    MireloInstance()->shareToken = "token";
+    MireloInstance()->shareAuthToken = "token";
     emit dialog->updateUINow();
     EXPECT_TRUE(bList()->isEnabled());
     EXPECT_TRUE(bIds().empty());
 
-    // With the role: the other versions, by name in descending order; the local file is no
-    // version of the asset.
-    MireloInstance()->viewVersions = true;
+    // A share that does: the other versions, by name in descending order; the local file is
+    // no version of the asset.
+    MireloInstance()->shareAllowViewVersions = true;
     emit dialog->updateUINow();
     EXPECT_EQ((std::vector<unsigned int>{v3->id, v2->id}), bIds());
     (void)v1;
@@ -185,7 +187,9 @@ TEST_F(Compare, EnableSwitches360OffAndSendsTheOtherBFirst) {
     Movie* a = version("shot_v1", "ver-1", true);
     Movie* b = version("shot_v2", "ver-2");
     b->filePath = "/media/shot_v2.mov";
-    MireloInstance()->viewVersions = true;
+    // Signed in with the role that shows versions.
+    MireloInstance()->authToken = "token";
+    MireloInstance()->userRoles = {"web_can_view_versions"};
     GetCompareController()->SetCompareOptions(false, false,
                                               GetCompareController()->compareOptions->get());
     GetCompareController()->compareMovieId = static_cast<int>(a->id);
@@ -211,13 +215,31 @@ TEST_F(Compare, EnableSwitches360OffAndSendsTheOtherBFirst) {
     EXPECT_EQ("compareActive false", sent().back());
 }
 
-TEST_F(Compare, EscapeDoesNotCloseTheDialog) {
+TEST_F(Compare, EscapeAndTheCloseButtonCloseTheDialog) {
     open();
     dialog->show();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(dialog.get(), &press);
     QApplication::processEvents();
-    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isVisible());
+    dialog->show();
+    auto* buttons = child<QDialogButtonBox>("buttonBox_close");
+    ASSERT_TRUE(buttons);
+    buttons->button(QDialogButtonBox::Close)->click();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(Compare, TheModeListShowsTheEnginesModeFromTheStart) {
+    item("a", true);
+    CompareController* compare = GetCompareController();
+    vl::timeline::CompareOptions options = compare->compareOptions->get();
+    options.mode = CompareMode::A;
+    compare->SetCompareOptions(false, false, options);
+    open();
+    EXPECT_EQ(-1, child<QComboBox>("comboBox_mode")->currentIndex()) << "A has no entry";
+    options.mode = CompareMode::Horizontal;
+    compare->SetCompareOptions(false, false, options);
+    EXPECT_EQ("Side by Side", child<QComboBox>("comboBox_mode")->currentText());
 }
 
 TEST_F(Compare, ASessionRequestDownloadsOnlyAWebAddress) {

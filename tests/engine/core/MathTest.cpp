@@ -219,6 +219,34 @@ TEST(MathJSON, ReadsByTable) {
     expectJSONError<IntRange>(json::parse("[1, {}]"), 302);
 }
 
+TEST(MathJSON, RefusesIntegerComponentsOutsideTheirType) {
+    using nlohmann::json;
+    // The edges of int, a float's whole part included.
+    EXPECT_EQ(json::parse("[[-2147483648, 0], [2147483647, 0]]").get<Box2i>(),
+              Box2i(Vector2i(-2147483648, 0), Vector2i(2147483647, 0)));
+    EXPECT_EQ(json::parse("[-2147483648.9, 2147483647.9]").get<Vector2i>(),
+              Vector2i(-2147483648, 2147483647));
+    EXPECT_EQ(json::parse("[0, 18446744073709551615]").get<Range<size_t>>(),
+              Range<size_t>(0, 18446744073709551615U));
+    // A box of outside data whose corner does not fit fails with a message naming the number.
+    try {
+        json::parse("[[0, 0], [7.8e19, 1]]").get<Box2i>();
+        ADD_FAILURE() << "read";
+    } catch (const json::out_of_range& e) {
+        EXPECT_EQ(e.id, 406);
+        EXPECT_NE(std::string(e.what()).find("number 7.8e+19 is outside"), std::string::npos)
+            << e.what();
+    }
+    for (const char* text :
+         {"[[0, 0], [2147483648, 1]]", "[[0, 0], [1, -2147483649]]", "[[0, 0], [1, 2147483648.0]]",
+          "[[-1e300, 0], [1, 1]]", "[[0, 0], [1, 18446744073709551615]]"}) {
+        expectJSONError<Box2i>(json::parse(text), 406);
+    }
+    expectJSONError<Range<size_t>>(json::parse("[-1, 2]"), 406);
+    expectJSONError<Range<size_t>>(json::parse("[-1.0, 2]"), 406);
+    expectJSONError<Size2i>(json::parse("[1e10, 2]"), 406);
+}
+
 TEST(MathJSON, KeepsComponentsReadBeforeAnError) {
     Vector2i vector(7, 7);
     EXPECT_THROW(nlohmann::json::parse("[1, \"a\"]").get_to(vector), nlohmann::json::type_error);

@@ -1,4 +1,5 @@
 #include "engine/ffmpeg/Read.h"
+#include "engine/ffmpeg/ReadVideo.h"
 
 #include "engine/core/Context.h"
 #include "engine/core/Error.h"
@@ -10,6 +11,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <future>
 
 using namespace mirelo::test;
@@ -583,4 +585,92 @@ TEST(FFmpegRead, ReadsFromMemory) {
 TEST(FFmpegRead, BadOptionValuesThrowFromCreate) {
     EXPECT_THROW(openReader("x.mov", {{"FFmpeg/AudioBufferSize", "2"}}), vl::error::ParseError);
     EXPECT_THROW(openReader("x.mov", {{"FFmpeg/AudioDataType", "12"}}), vl::error::ParseError);
+}
+
+TEST(FFmpegRead, AFrameNoSeekReachesIsUnreadableAndTheReaderGoesOn) {
+    // A damaged MP4 (a fuzzing find) whose frames from its middle on never decode: seeking
+    // back further and further from there found nothing, and the decoder once sought for ever.
+    const auto bytes = readBytes(MIRELO_FUZZ_SEEDS_DIR "/ffmpeg/damaged-seek.mp4");
+    ASSERT_FALSE(bytes.empty());
+    const std::vector<vl::file::MemoryRead> memory = {
+        vl::file::MemoryRead(bytes.data(), bytes.size())};
+    auto read = vl::ffmpeg::Read::create(vl::file::Path("damaged.mp4"), memory,
+                                         {{"FFmpeg/ThreadCount", "1"}}, nullptr, {});
+    const auto info = get(read->getInfo());
+    ASSERT_EQ(1U, info.video.size());
+    const auto start = info.videoTime.start_time();
+    const auto middle =
+        start + RationalTime(std::floor(info.videoTime.duration().value() / 2), start.rate());
+    auto future = read->readVideo(middle);
+    ASSERT_EQ(std::future_status::ready, future.wait_for(std::chrono::seconds(60)));
+    try {
+        future.get();
+        ADD_FAILURE() << "the frame was read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string("damaged.mp4: Cannot read frame ") +
+                      std::to_string(static_cast<int64_t>(middle.value())),
+                  e.what());
+    }
+    // The next request is served: the first frame is there.
+    const auto first = get(read->readVideo(start));
+    EXPECT_EQ(start, first.time);
+    EXPECT_TRUE(first.image);
+
+    // The decoder alone, as the fuzz target drives it: the frame throws, a seek to the start
+    // decodes again.
+    vl::ffmpeg::Options options;
+    options.threadCount = 1;
+    vl::ffmpeg::ReadVideo video("damaged.mp4", memory, options);
+    video.start();
+    video.seek(middle);
+    EXPECT_THROW(video.process(middle), std::runtime_error);
+    video.seek(start);
+    while (video.isBufferEmpty() && video.process(start)) {
+    }
+    EXPECT_TRUE(video.popBuffer());
+}
+
+TEST(FFmpegRead, AFileCutShortGivesNoPictureForTheFramesItLacksAndLogsTheFirst) {
+    auto context = vl::system::Context::create();
+    auto log = vl::log::System::create(context);
+    TempDir dir;
+    // Every frame decodes on its own, and the index comes before the frames.
+    const std::string whole = (dir / "whole.mov").string();
+    ASSERT_TRUE(
+        makeMedia(greyFrames(64, 48, 48) + " -c:v mjpeg -q:v 2 -movflags +faststart " + whole));
+    std::vector<uint8_t> bytes = readBytes(whole);
+    const std::string cut = (dir / "cut.mov").string();
+    {
+        std::ofstream out(cut, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size() / 2));
+    }
+    auto read = vl::ffmpeg::Read::create(vl::file::Path(cut), {}, nullptr, log);
+    const auto info = get(read->getInfo());
+    ASSERT_EQ(48, static_cast<int>(info.videoTime.duration().value())) << "opens at full length";
+    // The JPEG frames hold full-range luma.
+    const std::vector<int> frames = readAll(read, info, true);
+    // The frames that are there decode as themselves; after them nothing stands in for the
+    // missing ones (a stream that only ends early keeps its last frame instead).
+    int present = 0;
+    while (present < 48 && frames[present] == present) {
+        ++present;
+    }
+    ASSERT_GT(present, 5) << ::testing::PrintToString(frames);
+    ASSERT_LT(present, 40);
+    for (int i : {present, present + 1, 47}) {
+        EXPECT_FALSE(get(read->readVideo(RationalTime(i, 24))).image) << i;
+    }
+    log->tick();
+    std::vector<std::string> errors;
+    for (const auto& item : log->observeLog()->get()) {
+        if (vl::log::Type::Error == item.type &&
+            item.message.find("Cannot decode frame") != std::string::npos) {
+            errors.push_back(item.message);
+        }
+    }
+    ASSERT_EQ(1U, errors.size()) << "the first failing frame only";
+    EXPECT_NE(std::string::npos,
+              errors[0].find(cut + ": Cannot decode frame " + std::to_string(present)))
+        << errors[0];
 }

@@ -218,6 +218,31 @@ TEST(SerializableObject, KeepsIntegersNumbersAndSpecialValuesOfMetadata) {
     EXPECT_NE(written.find("-Infinity"), std::string::npos);
 }
 
+TEST(SerializableObject, ReadsNumbersWithZeroSignificandsAndLongDigitsExactly) {
+    // The full-precision number parse of the JSON library takes paths of its own for a zero
+    // significand with an exponent and for more digits than a double holds.
+    ErrorStatus status;
+    auto timeline = readObject<otio::Timeline>(
+        R"({"OTIO_SCHEMA": "Timeline.1", "name": "n", "metadata": {"a": 0e80, "b": -0e80,
+            "c": 0.000e-400, "d": 0e0, "e": 1e-320, "f": 1.7976931348623157e308,
+            "g": 123456789012345678901234567890e-20, "h": 0.1000000000000000055511151231257827},
+            "tracks": {"OTIO_SCHEMA": "Stack.1", "name": "tracks", "children": []}})",
+        &status);
+    ASSERT_TRUE(timeline) << status.full_description;
+    auto const& metadata = timeline->metadata();
+    auto number = [&metadata](char const* key) { return std::any_cast<double>(metadata.at(key)); };
+    EXPECT_EQ(number("a"), 0.0);
+    EXPECT_FALSE(std::signbit(number("a")));
+    EXPECT_EQ(number("b"), 0.0);
+    EXPECT_TRUE(std::signbit(number("b")));
+    EXPECT_EQ(number("c"), 0.0);
+    EXPECT_EQ(number("d"), 0.0);
+    EXPECT_EQ(number("e"), 1e-320);
+    EXPECT_EQ(number("f"), 1.7976931348623157e308);
+    EXPECT_EQ(number("g"), 1234567890.1234567890123456789);
+    EXPECT_EQ(number("h"), 0.1);
+}
+
 TEST(SerializableObject, WritesEveryKindOfMetadataValueLosslessly) {
     SerializableObject::Retainer<otio::Timeline> timeline(new otio::Timeline("values"));
     AnyDictionary nested{{"list", AnyVector{int64_t(1), std::string("two"), 3.5, std::any()}}};

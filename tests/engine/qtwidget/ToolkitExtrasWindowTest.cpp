@@ -276,7 +276,8 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     const QImage toolkit = container->grabFramebuffer();
     const QImage video = viewport->grabFramebuffer();
     QDir().mkpath(MIRELO_TEST_OUTPUT);
-    window.grab().save(QString(MIRELO_TEST_OUTPUT) + "/toolkit_extras.png");
+    const QImage shot = window.grab().toImage();
+    shot.save(QString(MIRELO_TEST_OUTPUT) + "/toolkit_extras.png");
 
     // The movie's red at the viewport's centre.
     const QColor centreColor = video.pixelColor(video.width() / 2, video.height() / 2);
@@ -296,6 +297,40 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
         toolkit.pixelColor(items[2]->getGeometry().max.x - 3,
                            (items[2]->getGeometry().min.y + items[2]->getGeometry().max.y) / 2);
     EXPECT_FALSE(near(unchecked, style->getColorRole(ui::ColorRole::Checked)));
+    // Text over a lighter fill: the push button's face, the checked list button and the
+    // bellows header, as the window shows them (Qt composites the container's pixels with
+    // its alpha). Every pixel inside the fill (clear of the focus outline) is the fill, the
+    // text colour or a blend of the two, so no channel falls below both.
+    const QPoint at = container->mapTo(&window, QPoint(0, 0));
+    const auto bellowsHeaders = findAll<ui::ListButton>(toolkitBellows);
+    ASSERT_FALSE(bellowsHeaders.empty());
+    const image::Color4f text = style->getColorRole(ui::ColorRole::Text);
+    for (const auto& [name, box] :
+         std::vector<std::pair<std::string, math::Box2<int>>>{
+             {"push button", push->getGeometry().grow(-4)},
+             {"checked list button", items[1]->getGeometry().grow(-1)},
+             {"bellows header", bellowsHeaders.front()->getGeometry().grow(-1)}}) {
+        const QColor face = shot.pixelColor(at.x() + box.max.x, at.y() + box.max.y);
+        const float floor[] = {std::min(static_cast<float>(face.redF()), text.r),
+                               std::min(static_cast<float>(face.greenF()), text.g),
+                               std::min(static_cast<float>(face.blueF()), text.b)};
+        int darker = 0;
+        QColor first;
+        for (int y = box.min.y; y <= box.max.y; ++y) {
+            for (int x = box.min.x; x <= box.max.x; ++x) {
+                const QColor c = shot.pixelColor(at.x() + x, at.y() + y);
+                if (c.redF() < floor[0] - .02F || c.greenF() < floor[1] - .02F ||
+                    c.blueF() < floor[2] - .02F) {
+                    if (0 == darker) {
+                        first = c;
+                    }
+                    ++darker;
+                }
+            }
+        }
+        EXPECT_EQ(0, darker) << name << " on " << face.name().toStdString() << ", first "
+                             << first.name().toStdString();
+    }
 
     // Typing in the fields: the main keyboard's Return commits the line edit.
     QTest::mouseClick(fieldsContainer, Qt::LeftButton, Qt::NoModifier,

@@ -105,7 +105,7 @@ struct Peer {
                 movie->addMireloVersion(version);
             }
         }
-        MireloInstance()->assets = {{"ASSET-1", "P-1"}, {"ASSET-2", "P-2"}};
+        MireloInstance()->assetList = {{"ASSET-1", "P-1"}, {"ASSET-2", "P-2"}};
         return GetMediaController()->currentMedia != nullptr;
     }
 
@@ -444,9 +444,11 @@ int main(int argc, char* argv[]) {
         if ("--user" == arguments[i] && i + 2 < arguments.size()) {
             mirelo->userId = arguments[i + 1];
             mirelo->userDisplayName = arguments[i + 2];
-            mirelo->sessionToken = "token-" + arguments[i + 1].toStdString();
-            // The account's role lets it see versions: the compare dialog lists the others.
-            mirelo->viewVersions = true;
+            mirelo->authToken = "token-" + arguments[i + 1].toStdString();
+            // The account's roles let it comment and draw, and see versions: the compare
+            // dialog lists the others.
+            mirelo->userRoles = {"can_write_segments", "can_create_segments",
+                                 "web_can_view_versions"};
             i += 2;
             return true;
         }

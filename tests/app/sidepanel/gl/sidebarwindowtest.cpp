@@ -168,7 +168,7 @@ TEST_F(SidebarWindow, LocalFilesAreAddedRenamedAndDeletedFromThePanel) {
     screenshot("sidebar-deleted.png");
 
     // Every other view with a tab, as a signed-in user sees them.
-    MireloInstance()->signedIn = true;
+    MireloInstance()->authToken = "token";
     panel()->UpdateUserInterface();
     const std::pair<int, const char*> views[] = {{0, "sidebar-assets.png"},
                                                  {2, "sidebar-comments.png"},

@@ -16,7 +16,7 @@ const std::string pattern = "--pattern fill:topleft=0,0,0,1:topright=1,0.2,0,0.8
                             "bottomleft=0,1,0.5,0.3:bottomright=1,1,1,0 37x21 4";
 
 std::shared_ptr<io::IPlugin> makePlugin(const LogCapture& capture) {
-    return tiff::Plugin::create(nullptr, capture.log);
+    return vl::tiff::Plugin::create(nullptr, capture.log);
 }
 
 void put(std::string& s, uint32_t v, int bytes) {
@@ -73,23 +73,23 @@ std::string greyTIFF(uint32_t w, uint32_t h, const std::string& pixels, uint32_t
 
 TEST(TIFF, MemorySeeksStayInsideTheBlock) {
     const uint8_t bytes[10] = {};
-    tiff::MemoryCursor cursor;
+    vl::tiff::MemoryCursor cursor;
     cursor.p = cursor.start = bytes;
     cursor.end = bytes + sizeof(bytes);
-    EXPECT_EQ(4U, tiff::tiffMemorySeek(&cursor, 4, SEEK_SET));
-    EXPECT_EQ(static_cast<toff_t>(-1), tiff::tiffMemorySeek(&cursor, 11, SEEK_SET));
+    EXPECT_EQ(4U, vl::tiff::tiffMemorySeek(&cursor, 4, SEEK_SET));
+    EXPECT_EQ(static_cast<toff_t>(-1), vl::tiff::tiffMemorySeek(&cursor, 11, SEEK_SET));
     EXPECT_EQ(static_cast<toff_t>(-1),
-              tiff::tiffMemorySeek(&cursor, static_cast<toff_t>(-5), SEEK_CUR));
+              vl::tiff::tiffMemorySeek(&cursor, static_cast<toff_t>(-5), SEEK_CUR));
     EXPECT_EQ(bytes + 4, cursor.p);
-    EXPECT_EQ(1U, tiff::tiffMemorySeek(&cursor, static_cast<toff_t>(-3), SEEK_CUR));
-    EXPECT_EQ(7U, tiff::tiffMemorySeek(&cursor, static_cast<toff_t>(-3), SEEK_END));
-    EXPECT_EQ(10U, tiff::tiffMemorySeek(&cursor, 0, SEEK_END));
-    EXPECT_EQ(static_cast<toff_t>(-1), tiff::tiffMemorySeek(&cursor, 1, SEEK_END));
-    EXPECT_EQ(static_cast<toff_t>(-1), tiff::tiffMemorySeek(&cursor, 0, 7));
+    EXPECT_EQ(1U, vl::tiff::tiffMemorySeek(&cursor, static_cast<toff_t>(-3), SEEK_CUR));
+    EXPECT_EQ(7U, vl::tiff::tiffMemorySeek(&cursor, static_cast<toff_t>(-3), SEEK_END));
+    EXPECT_EQ(10U, vl::tiff::tiffMemorySeek(&cursor, 0, SEEK_END));
+    EXPECT_EQ(static_cast<toff_t>(-1), vl::tiff::tiffMemorySeek(&cursor, 1, SEEK_END));
+    EXPECT_EQ(static_cast<toff_t>(-1), vl::tiff::tiffMemorySeek(&cursor, 0, 7));
     EXPECT_EQ(bytes + 10, cursor.p);
     uint8_t out[2] = {};
-    EXPECT_EQ(0, tiff::tiffMemoryRead(&cursor, out, 2));
-    EXPECT_EQ(10U, tiff::tiffMemorySize(&cursor));
+    EXPECT_EQ(0, vl::tiff::tiffMemoryRead(&cursor, out, 2));
+    EXPECT_EQ(10U, vl::tiff::tiffMemorySize(&cursor));
 }
 
 TEST(TIFF, ReadsTheSamePixelsAsOIIOFromDiskAndMemory) {
