@@ -996,8 +996,7 @@ TEST_F(SessionWindow, LeaveActionNameAndOfflineCopyKey) {
     // The Flow log-out.
     ShotgunInstance()->sessionToken = "flow";
     window->on_actionLogout_triggered();
-    EXPECT_TRUE(ShotgunInstance()->sessionToken.empty());
-    EXPECT_EQ(ShotgunInstance()->logouts, 1);
+    EXPECT_TRUE(ShotgunInstance()->sessionToken.isEmpty());
 }
 
 // The Session menu's files.

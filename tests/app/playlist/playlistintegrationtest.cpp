@@ -63,7 +63,7 @@ protected:
 
     static void signInToFlow(const std::string& hostId) {
         ShotgunInstance()->sessionToken = "token";
-        ShotgunInstance()->hostId = hostId;
+        ShotgunInstance()->hostId = QString::fromStdString(hostId);
     }
 
     //! An item whose account points at the URL.
