@@ -1,6 +1,7 @@
 #include "app/annotations/annotationhooks.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
 #include "app/core/hook.h"
 #include "app/core/mixpanelcontroller.h"
 #include "app/core/servicehooks.h"
@@ -8,8 +9,11 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/mainwindow/program.h"
 #include "app/media/mediacontrollerhooks.h"
+#include "app/mirelo/mirelo.h"
+#include "app/orvane/orvanebrowserdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
+#include "app/dialogs/translationstrings.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -134,6 +138,35 @@ std::map<std::string, Probe> probes() {
               return std::any_of(shown.begin(), shown.end(), [](const OnScreenMessage& message) {
                   return message.text == "Wiring probe";
               });
+          }}},
+        {"MediaControllerHooks",
+         {"assetServiceLoad",
+          [] {
+              // The asset's live updates are asked of a service that answers nowhere.
+              GetApplicationState()->mireloBaseUrl = "https://127.0.0.1:9";
+              GetMediaControllerHooks().assetServiceLoad(0, "wiring-probe", "");
+              const bool subscribed = MireloInstance()->assetSocketClient != nullptr;
+              MireloInstance()->resetAssetChangesInMireloSocket();
+              return subscribed;
+          }}},
+        {"PlaylistHooks",
+         {"orvaneUpdateList",
+          [] {
+              GetApplicationState()->orvaneUrl = "https://127.0.0.1:9";
+              OrvaneBrowserDialog* browser = OrvaneBrowserDialog::instance;
+              const qsizetype before = browser ? browser->messages.size() : 0;
+              GetPlaylistHooks().orvaneUpdateList("wiring-probe");
+              return browser && browser->messages.size() > before &&
+                     browser->messages.last() == TranslationStrings::GetIntegrationsUpdateString();
+          }}},
+        {"PlaylistViewHooks",
+         {"assetServiceHasUserRole",
+          [] {
+              MireloInstance()->userRoles.insert("wiring_probe");
+              const bool answered =
+                  GetPlaylistViewHooks().assetServiceHasUserRole("wiring_probe");
+              MireloInstance()->userRoles.remove("wiring_probe");
+              return answered;
           }}},
     };
 }

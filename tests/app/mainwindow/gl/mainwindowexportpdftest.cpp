@@ -345,7 +345,10 @@ TEST(BannerOfAddedMedia, AMovieOpenedWithAddMediaReadsLocalFileAndItsName) {
         ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
         settle(200);
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top != &window && top->isVisible() && qobject_cast<QDialog*>(top)) {
+            // The asset-service sign-in a new user meets stays: closing it signed out asks
+            // whether to quit.
+            if (top != &window && top->isVisible() && qobject_cast<QDialog*>(top) &&
+                top->objectName() != "MireloLogingDialog") {
                 top->close();
             }
         }
