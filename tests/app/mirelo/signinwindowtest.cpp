@@ -449,6 +449,7 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
     // OK passes the text as typed.
     QStringList headings;
     QLineEdit::EchoMode echo = QLineEdit::Normal;
+    QImage shot;
     auto answer = [&](const QString& text) {
         steps->when([] { return nullptr != qobject_cast<TextEntryDialog*>(
                                     QApplication::activeModalWidget()); },
@@ -459,6 +460,9 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
                         auto* edit = entry->findChild<QLineEdit*>("lineEdit_Text");
                         echo = edit->echoMode();
                         edit->setText(text);
+                        if (1 == headings.size()) {
+                            shot = mirelotest::windowShot(entry, "asset_service_share_password.png");
+                        }
                         QTest::mouseClick(entry->findChild<QPushButton*>("pushButton_OK"),
                                           Qt::LeftButton);
                     });
@@ -477,6 +481,7 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
                            "Open Mirelo Share URL / Password Required"}),
               headings);
     EXPECT_EQ(QLineEdit::Password, echo);
+    EXPECT_FALSE(shot.isNull());
 
     // Cancelled while signed in: the session is reset and the shares view shows.
     client->authToken = "TOKEN";
