@@ -165,8 +165,8 @@ void Mirelo::openShortShareLink(QString link, QString& password) {
     wait.exec();
     const bool failed = QNetworkReply::NoError != reply->error() &&
                         !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
-    const QUrl target =
-        reply->url().resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    const QUrl target = reply->url().resolved(
+        reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
     reply->deleteLater();
     if (failed) {
         reportInvalidShare();
@@ -234,22 +234,20 @@ void Mirelo::ShareLoginResponse(QString& replyText, void* blindData, int status,
         }
         return;
     }
-    standInCalls.push_back(QStringLiteral("ShareLoginResponse(%1,%2,%3)")
-                               .arg(attempt.value("objectType").toString(),
-                                    attempt.value("objectId").toString())
-                               .arg(status));
+    standInCalls.push_back(
+        QStringLiteral("ShareLoginResponse(%1,%2,%3)")
+            .arg(attempt.value("objectType").toString(), attempt.value("objectId").toString())
+            .arg(status));
 }
 
-void Mirelo::validateMagicLinkResponse(QString&, void* blindData, int status,
-                                       MireloReplyHeaders&) {
+void Mirelo::validateMagicLinkResponse(QString&, void* blindData, int status, MireloReplyHeaders&) {
     MireloBlindText context(blindData);
     standInCalls.push_back(QStringLiteral("validateMagicLinkResponse(%1,%2)")
                                .arg(context.object().value("shareId").toString())
                                .arg(status));
 }
 
-void Mirelo::shareLinkSystemResponse(QString&, void* blindData, int status,
-                                     MireloReplyHeaders&) {
+void Mirelo::shareLinkSystemResponse(QString&, void* blindData, int status, MireloReplyHeaders&) {
     MireloBlindText context(blindData);
     standInCalls.push_back(QStringLiteral("shareLinkSystemResponse(%1,%2)")
                                .arg(context.object().value("shareId").toString())
