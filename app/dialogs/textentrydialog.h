@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QString>
 
 class QLabel;
-class QLineEdit;
 
-//! A one-line text entry: a heading, a label and a line edit with OK and Cancel. It counts as
-//! cancelled unless its OK button closed it.
+//! A one-line text entry of fixed size in the dark style: a heading ("label_Title"), a label
+//! ("label_Desc") and a line edit ("lineEdit_Text") with "pushButton_Cancel" and "pushButton_OK"
+//! (the standard buttons of its button box). It counts as cancelled unless its OK button closed
+//! it, so closing the window cancels.
 class TextEntryDialog : public QDialog {
     Q_OBJECT
 
@@ -17,6 +19,7 @@ public:
     void setHeading(const QString& text);
     void setLabel(const QString& text);
     void setPlaceholder(const QString& text);
+    void setEchoMode(QLineEdit::EchoMode mode);
     //! The line edit's text.
     void setText(const QString& text);
     QString text() const;

@@ -307,13 +307,24 @@ public:
     void downloadFallbackProxy(int movieIndex);
     void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
                                     MireloReplyHeaders& headers);
-    //! Opens a share link (the password is recorded only as whether one was given).
+    std::vector<QString> standInCalls;
+
+    // --- Share links (`mirelosharelinks.cpp`) ---
+    //! Opens a share link by its form: a portfolio in the web browser, a magic link (its
+    //! cached token or a validation), a short "/u/" link through its redirect, else the
+    //! link's own "object_id", "hash" and "object_type".
     void openShareLink(QString& url, QString& password, bool magicLink);
+    //! Signs in to a share; the password goes only in the request body.
     void ShareLogin(QString& url, QString& hash, QString& objectType, QString& objectId,
                     QString& password);
-    std::vector<QString> standInCalls;
-    //! The password the last share sign-in was given, kept apart from the record.
-    QString shareLoginPassword;
+    //! A reply asking for the share's password asks the user again through the sign-in
+    //! window; the share view itself is still to build (recorded in `standInCalls`).
+    void ShareLoginResponse(QString& replyText, void* blindData, int status,
+                            MireloReplyHeaders& headers);
+    void validateMagicLinkResponse(QString& replyText, void* blindData, int status,
+                                   MireloReplyHeaders& headers);
+    void shareLinkSystemResponse(QString& replyText, void* blindData, int status,
+                                 MireloReplyHeaders& headers);
 
     // --- Clock and timers, replaced by tests ---
     //! Seconds since the epoch.
@@ -479,6 +490,8 @@ public slots:
 
 private:
     void prepareSignIn();
+    void openMagicLink(QString link);
+    void openShortShareLink(QString link, QString& password);
     void queue(const QString& path, int method, MireloReplyHandler handler,
                void* blindData = nullptr, const QString& body = QString(),
                const QString& tempToken = QString());

@@ -201,9 +201,7 @@ void MireloLogingDialog::openShareLinkForPassword(QString shareUrl, QString hash
     entry.setWindowTitle(QString());
     entry.setHeading(tr("Open Mirelo Share URL"));
     entry.setLabel(tr("Password Required"));
-    if (auto* edit = entry.findChild<QLineEdit*>()) {
-        edit->setEchoMode(QLineEdit::Password);
-    }
+    entry.setEchoMode(QLineEdit::Password);
     entry.exec();
     Mirelo* service = MireloInstance();
     if (entry.wasCancelled()) {

@@ -17,6 +17,9 @@ The world (JSON) the test gives:
   "files": {"name": "/local/path"}           served at "/files/<name>" (signed links)
   "webAccount": EMAIL                        who signs in on the web sign-in page (the first
                                              account when absent)
+  "shares": [{"id", "hash", "object_type", "object_id", "token" (the share token issued),
+      "password"? (asked for when present), "emails"? (who may validate a magic link)}]
+  "shortLinks": {"CODE": "ADDRESS"}          "/u/CODE/" redirects (302) to ADDRESS
   "roles", "settings", "collections", "assets", ...: kept for the browsing routes.
 
 Every request is checked against the client's rules: method and path of a known route, the
@@ -257,6 +260,71 @@ def route(method, path, query, headers, body):
         if check_headers(headers, "session") is None:
             return 401, {"detail": "Invalid token."}
         return 200, {"id": match.group(2), "object_id": match.group(1)}
+    if method == "POST" and path == "/API/assets/v1/shares/auth/login/":
+        if query:
+            raise Refused("no query expected")
+        signed_in = headers.get("Auth-Token") is not None
+        account = check_headers(headers, "session" if signed_in else "none")
+        sent = json.loads(body or "null") if body else None
+        if not isinstance(sent, dict):
+            raise Refused("the body is not a JSON object")
+        keys = ["hash"] + (["password"] if "password" in sent else []) + (
+            ["app_id", "token"] if signed_in else [])
+        keys_in_order(body, sorted(keys))
+        if "password" in sent and not sent["password"]:
+            raise Refused("an empty password is not sent")
+        if signed_in and (account is None or sent["token"] != headers.get("Auth-Token")
+                          or sent["app_id"] != account.get("app_id")):
+            raise Refused("app_id and token must be the signed-in session's")
+        share = next((x for x in world.get("shares", []) if x.get("hash") == sent["hash"]), None)
+        if share is None:
+            return 404, {"errors": ["Share not found"]}
+        if share.get("password") is not None:
+            if "password" not in sent:
+                return 401, {"errors": ["Authentication required"]}
+            if sent["password"] != share["password"]:
+                return 401, {"errors": ["Invalid password"]}
+        return 200, {"token": share.get("token", ""), "id": share.get("id", ""),
+                     "object_type": share.get("object_type", ""),
+                     "object_id": share.get("object_id", "")}
+    match = re.fullmatch(r"/API/assets/v1/shares/([A-Za-z0-9_-]{1,128})/magic_link/validate/", path)
+    if method == "POST" and match:
+        if query:
+            raise Refused("no query expected")
+        check_headers(headers, "none")
+        sent = keys_in_order(body, ["email", "hash"])
+        share = next((x for x in world.get("shares", []) if x.get("id") == match.group(1)), None)
+        if share is None or share.get("hash") != sent["hash"] or \
+                sent["email"] not in share.get("emails", []):
+            return 404, {"errors": ["Invalid magic link"]}
+        return 200, {"detail": "A new magic link was sent"}
+    if method == "GET" and path == "/API/settings/v1/system/current/":
+        if query:
+            raise Refused("no query expected")
+        if headers.get("Share-Auth-Token") is not None:
+            # A share's own token: it alone, never with the session's.
+            if any(headers.get(h) is not None for h in ("Auth-Token", "Temp-Auth-Token")):
+                raise Refused("a share token goes alone")
+            if headers.get("Content-Type") != "application/json" or \
+                    not REQUEST_ID.match(headers.get("X-Request-Id", "")):
+                raise Refused("the client's headers are missing")
+            tokens = [x.get("token") for x in world.get("shares", [])]
+            if headers.get("Share-Auth-Token") not in tokens:
+                return 401, {"detail": "Invalid token."}
+        elif check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, world.get("settings", {})
+    match = re.fullmatch(r"/u/([A-Za-z0-9_-]+)/", path)
+    if method == "GET" and match:
+        # A short link, fetched as a plain web request: none of the client's headers.
+        if query:
+            raise Refused("no query expected")
+        if any(headers.get(h) is not None for h in TOKEN_HEADERS + ("App-ID", "X-Request-Id")):
+            raise Refused("a short link is fetched without the client's headers")
+        target = world.get("shortLinks", {}).get(match.group(1))
+        if target is None:
+            return 404, {"detail": "Not found."}
+        return 302, "", {"Location": target}
     match = re.fullmatch(r"/files/([^/]+)", path)
     if method == "GET" and match:
         if any(headers.get(h) is not None for h in TOKEN_HEADERS + ("App-ID",)):
@@ -292,11 +360,14 @@ class Handler(BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length") or 0)
         body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
         headers = {k: v for k, v in self.headers.items()}
+        extra = {}
         entry = {"kind": "http", "method": self.command, "path": split.path,
                  "query": split.query, "headers": headers, "body": body}
         fault = take_fault(self.command, split.path)
         try:
-            status, reply = route(self.command, split.path, split.query, self.headers, body)
+            answer = route(self.command, split.path, split.query, self.headers, body)
+            status, reply = answer[0], answer[1]
+            extra = answer[2] if len(answer) > 2 else {}
         except Refused as refused:
             status, reply = 400, {"errors": [str(refused)]}
             entry["error"] = str(refused)
@@ -319,6 +390,8 @@ class Handler(BaseHTTPRequestHandler):
         log(entry)
         self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream" if isinstance(reply, bytes) else "application/json")
+        for name, value in extra.items():
+            self.send_header(name, value)
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)

@@ -4,6 +4,7 @@
 #include "browsercatcher.h"
 #include "mirelofakeservice.h"
 
+#include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
 #include "app/mirelo/mirelo.h"
@@ -788,4 +789,198 @@ TEST_F(MireloClient, ASignedLinkIsFetchedWithoutTheSessionsHeaders) {
     ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
     EXPECT_EQ("setupPlaylistResponseShare(,200)", client->standInCalls[0]);
     EXPECT_EQ("<11 bytes>", fake->requests("GET /files/proxy.mp4").value(0).value("reply").toString());
+}
+
+TEST_F(MireloClient, ShareLinksByTheirForm) {
+    QJsonObject world{
+        {"shares",
+         QJsonArray{QJsonObject{{"id", "S1"}, {"hash", "H1"}, {"object_type", "assets"},
+                                {"object_id", "A1"}, {"token", "SHARE-T1"}},
+                    QJsonObject{{"id", "S2"}, {"hash", "H2"}, {"object_type", "playlists"},
+                                {"object_id", "P2"}, {"token", "SHARE-T2"},
+                                {"password", " p w "}},
+                    QJsonObject{{"id", "S3"}, {"hash", "H3"}, {"object_type", "assets"},
+                                {"object_id", "A3"}, {"token", "SHARE-T3"},
+                                {"emails", QJsonArray{"a+b@x.com"}}}}},
+        // The short links redirect to the service's own forms.
+        {"shortLinks",
+         QJsonObject{{"abc", "/s/?object_id=A1&hash=H1&object_type=assets"},
+                     {"port", "https://portfolio.example/p/?object_type=portfolios"}}}};
+    start(world);
+    const QString here = fake->baseUrl();
+    BrowserCatcher browser;
+    QStringList boxes;
+    auto& showMessage = GetApplicationHooks().showMessage;
+    const auto shownBefore = showMessage.get();
+    std::shared_ptr<void> restore(nullptr, [&](void*) { showMessage = shownBefore; });
+    showMessage = [&](const QString& title, const QString& text) {
+        boxes << title + " | " + text;
+    };
+    GetApplicationState()->mireloEnableLogging = true;
+    QFile::remove(logFile());
+
+    struct Case {
+        QString link;
+        QString request; // "METHOD PATH" expected last at the fake; empty: none
+        QString body;
+        QString recorded; // the share view's stand-in record; empty: none
+    };
+    const QString login = "POST /API/assets/v1/shares/auth/login/";
+    const QString magic = here + "/review/magic_link/share/S3/auth?hash=H3&email=a%2Bb%40x.com";
+    const Case cases[] = {
+        {here + "/s/?object_id=A1&hash=H1&object_type=assets", login, R"({"hash":"H1"})",
+         "ShareLoginResponse(assets,A1,200)"},
+        {here + "/u/abc", login, R"({"hash":"H1"})", "ShareLoginResponse(assets,A1,200)"},
+        {"https://portfolio.example/x?object_type=portfolios", "", "", ""},
+        {here + "/u/port", "", "", ""},
+        {here + "/s/?object_id=A1&object_type=assets", "", "", ""},
+        {here + "/u/nope", "", "", ""},
+        // A wrong hash reaches the service, whose refusal the share view will show.
+        {here + "/s/?object_id=A1&hash=H9&object_type=assets", login, R"({"hash":"H9"})",
+         "ShareLoginResponse(assets,A1,404)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        const int requests = fake->entries().size();
+        const int opened = browser.opened.size();
+        client->standInCalls.clear();
+        client->sessionBaseUrl.clear();
+        boxes.clear();
+        QString link = c.link;
+        QString password;
+        client->openShareLink(link, password, false);
+        if (c.request.isEmpty()) {
+            QCoreApplication::processEvents();
+            const bool portfolio = c.link.contains("port");
+            EXPECT_EQ(portfolio ? opened + 1 : opened, browser.opened.size());
+            EXPECT_EQ(portfolio ? QStringList{}
+                                : QStringList{"Error logging into Mirelo | Invalid share URL"},
+                      boxes);
+            const int shortLink = c.link.contains("/u/") ? 1 : 0;
+            EXPECT_EQ(requests + shortLink, fake->entries().size());
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+        EXPECT_EQ(c.recorded, client->standInCalls.back());
+        const QJsonObject sent = fake->requests(c.request).last();
+        EXPECT_EQ(c.body, sent.value("body").toString());
+        EXPECT_EQ(here.toStdString(), client->sessionBaseUrl);
+    }
+    EXPECT_EQ(QUrl("https://portfolio.example/p/?object_type=portfolios"), browser.opened.last());
+
+    // A share's password goes as typed in the body only: not in the log, not in the record.
+    auto shareLogin = [&](QString password) {
+        client->standInCalls.clear();
+        QString url = here + "/s/", hash = "H2", type = "playlists", id = "P2";
+        const int before = fake->requests(login).size();
+        client->ShareLogin(url, hash, type, id, password);
+        EXPECT_TRUE(waitFor([&] { return fake->requests(login).size() > before; }));
+        waitFor([&] { return !client->standInCalls.empty(); }, 1000);
+        return fake->requests(login).last();
+    };
+    QJsonObject sent = shareLogin(" p w ");
+    EXPECT_EQ(R"({"hash":"H2","password":" p w "})", sent.value("body").toString());
+    EXPECT_EQ("ShareLoginResponse(playlists,P2,200)", client->standInCalls.back());
+    EXPECT_FALSE(logText().contains(" p w "));
+    EXPECT_FALSE(logText().contains("H2"));
+    // Without a password the service asks for one; the share view records nothing.
+    sent = shareLogin("");
+    EXPECT_EQ(R"({"hash":"H2"})", sent.value("body").toString());
+    EXPECT_EQ(401, sent.value("status").toInt());
+    EXPECT_TRUE(client->standInCalls.empty());
+
+    // Signed in: the session joins the share, but only at the service signed in to. The same
+    // fake under another host name is another service.
+    signInDirectly();
+    client->sessionBaseUrl.clear();
+    sent = shareLogin(" p w ");
+    EXPECT_EQ(R"({"app_id":"APP-1","hash":"H2","password":" p w ","token":"TOKEN-ANN"})",
+              sent.value("body").toString());
+    EXPECT_EQ("TOKEN-ANN", sent.value("headers").toObject().value("Auth-Token").toString());
+    GetApplicationState()->mireloBaseUrl = "http://localhost:" + std::to_string(fake->port);
+    sent = shareLogin(" p w ");
+    EXPECT_EQ(R"({"hash":"H2","password":" p w "})", sent.value("body").toString());
+    EXPECT_FALSE(sent.value("headers").toObject().contains("Auth-Token"));
+    EXPECT_FALSE(sent.value("body").toString().contains("TOKEN-ANN"));
+    GetApplicationState()->mireloBaseUrl = here.toStdString();
+    client->authToken.clear();
+    client->appId.clear();
+}
+
+TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
+    start({{"shares", QJsonArray{QJsonObject{{"id", "S3"}, {"hash", "H3"},
+                                             {"object_type", "assets"}, {"object_id", "A3"},
+                                             {"token", "SHARE-T3"},
+                                             {"emails", QJsonArray{"a+b@x.com"}}}}},
+           {"settings", QJsonObject{{"name", "Studio"}}}});
+    const QString here = fake->baseUrl();
+    QStringList boxes;
+    auto& showMessage = GetApplicationHooks().showMessage;
+    const auto shownBefore = showMessage.get();
+    std::shared_ptr<void> restore(nullptr, [&](void*) { showMessage = shownBefore; });
+    showMessage = [&](const QString& title, const QString& text) {
+        boxes << title + " | " + text;
+    };
+    const QString link = here + "/review/magic_link/share/S3/auth?hash=H3&email=a%2Bb%40x.com";
+    const QString validate = "POST /API/assets/v1/shares/S3/magic_link/validate/";
+    // As pasted, and wrapped in a search engine's redirect page.
+    const QString wrapped = "https://www.google.com/url?q=" + link + "&sa=D&ust=1";
+    int sentSoFar = 0;
+    for (const QString& pasted : {link, wrapped}) {
+        SCOPED_TRACE(pasted.toStdString());
+        client->standInCalls.clear();
+        client->identityConfirmationRequired = false;
+        QString url = pasted, password;
+        client->openShareLink(url, password, true);
+        EXPECT_TRUE(client->identityConfirmationRequired);
+        ASSERT_TRUE(waitRequests(validate, ++sentSoFar));
+        EXPECT_EQ(R"({"email":"a+b@x.com","hash":"H3"})",
+                  fake->requests(validate).last().value("body").toString());
+        ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+        EXPECT_EQ("validateMagicLinkResponse(S3,200)", client->standInCalls.back());
+        EXPECT_EQ(here.toStdString(), client->sessionBaseUrl);
+    }
+
+    // Signed in: the session ends first.
+    signInDirectly();
+    client->sessionCalls.clear();
+    QString url = link, password;
+    client->openShareLink(url, password, true);
+    EXPECT_EQ("LogOut", client->sessionCalls.front());
+    EXPECT_TRUE(client->authToken.empty());
+    ASSERT_TRUE(waitRequests(validate, ++sentSoFar));
+
+    // A cached token that has not expired is used as the share's; an expired one is dropped.
+    MagicLinkShareToken cached;
+    cached.shareId = "S3";
+    cached.type = "assets";
+    cached.objectId = "A3";
+    cached.token = QJsonObject{{"token", "SHARE-T3"}, {"app_id", "APP-S"},
+                               {"user_id", "U-S"}, {"system_domain_id", "D-S"},
+                               {"roles", QJsonArray{"can_read_assets"}}};
+    cached.expiresAt = clockNow - 1;
+    client->magicLinkTokens["S3"] = cached;
+    client->standInCalls.clear();
+    url = link;
+    client->openShareLink(url, password, true);
+    ASSERT_TRUE(waitRequests(validate, ++sentSoFar));
+    EXPECT_EQ(0U, client->magicLinkTokens.count("S3"));
+    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+
+    cached.expiresAt = clockNow + 600;
+    client->magicLinkTokens["S3"] = cached;
+    client->standInCalls.clear();
+    url = link;
+    client->openShareLink(url, password, true);
+    ASSERT_TRUE(waitRequests("GET /API/settings/v1/system/current/", 1));
+    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+    EXPECT_EQ("shareLinkSystemResponse(S3,200)", client->standInCalls.back());
+    const QJsonObject headers =
+        fake->requests("GET /API/settings/v1/system/current/").last().value("headers").toObject();
+    EXPECT_EQ("SHARE-T3", headers.value("Share-Auth-Token").toString());
+    EXPECT_EQ("APP-S", headers.value("App-ID").toString());
+    EXPECT_EQ("U-S", client->userId);
+    EXPECT_TRUE(client->userRoles.contains("can_read_assets"));
+    EXPECT_EQ(sentSoFar, fake->requests(validate).size());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }

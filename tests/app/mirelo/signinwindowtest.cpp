@@ -367,6 +367,12 @@ TEST_F(SignInWindow, ClosingAsksToQuitOnlyWhileNothingIsUnderWay) {
 }
 
 TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
+    fake = std::make_unique<FakeMireloService>(QJsonObject{
+        {"shares", QJsonArray{QJsonObject{{"id", "S1"}, {"hash", "H"}, {"object_type", "assets"},
+                                          {"object_id", "A1"}, {"token", "SHARE-T"},
+                                          {"emails", QJsonArray{"a+b@x.com"}}}}}});
+    ASSERT_NE(0, fake->port);
+    const QString here = fake->baseUrl();
     ApplicationState* state = GetApplicationState();
     // Cancelled or empty: nothing changes, the window stays.
     for (const bool ok : {false, true}) {
@@ -390,7 +396,7 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
     steps->when([&] { return login->isVisible(); },
                 [&] {
                     steps->answerPrompt(
-                        " https://h.example/s/?object_id=A1&hash=H&object_type=assets ", true);
+                        " " + here + "/s/?object_id=A1&hash=H&object_type=assets ", true);
                     QTest::mouseClick(field<QPushButton>("pushButton_OpenShare"), Qt::LeftButton);
                 });
     login->showAndUpdate(false);
@@ -398,9 +404,10 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
     EXPECT_FALSE(login->isVisible());
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(client->identityConfirmationRequired);
-    ASSERT_EQ(1U, client->standInCalls.size());
-    EXPECT_EQ("openShareLink(https://h.example/s/?object_id=A1&hash=H&object_type=assets,,plain)",
-              client->standInCalls[0]);
+    // The link, trimmed, signs in to the share.
+    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+    EXPECT_EQ("ShareLoginResponse(assets,A1,200)", client->standInCalls[0]);
+    EXPECT_EQ(QStringList{R"({"hash":"H"})"}, bodies("POST /API/assets/v1/shares/auth/login/"));
 
     // Magic links: the e-mail is decoded and kept when it can go into a header; compare goes off.
     struct Case {
@@ -415,24 +422,66 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
         compare->SetCompareOptions(true, false, options);
         ASSERT_TRUE(compare->InCompareMode());
         client->identityConfirmationRequired = true;
-        const QString link =
-            "https://h.example/review/magic_link/share/S1/auth?hash=H&email=" + c.email;
+        const QString link = here + "/review/magic_link/share/S1/auth?hash=H&email=" + c.email;
         steps->answerPrompt(link, true);
+        client->standInCalls.clear();
         login->openShareLink();
         EXPECT_EQ(c.stored, state->mireloShareURLUser) << c.email.toStdString();
-        EXPECT_FALSE(client->identityConfirmationRequired);
-        EXPECT_EQ("openShareLink(" + link + ",,magic)", client->standInCalls.back());
+        // The client asks who the visitor is again once the link is validated.
+        EXPECT_TRUE(client->identityConfirmationRequired);
+        ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+        EXPECT_EQ(c.stored.empty() ? "validateMagicLinkResponse(S1,404)"
+                                   : "validateMagicLinkResponse(S1,200)",
+                  client->standInCalls.back());
         EXPECT_FALSE(compare->InCompareMode());
     }
 }
 
 TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
-    // OK: the password goes to the share sign-in as typed.
-    steps->answerPrompt(" p w ", true);
-    login->openShareLinkForPassword("https://h/s", "H", "assets", "A1");
-    ASSERT_EQ(1U, client->standInCalls.size());
-    EXPECT_EQ("ShareLogin(https://h/s,H,assets,A1)", client->standInCalls[0]);
-    EXPECT_EQ(" p w ", client->shareLoginPassword);
+    fake = std::make_unique<FakeMireloService>(QJsonObject{
+        {"shares", QJsonArray{QJsonObject{{"id", "S1"}, {"hash", "H"}, {"object_type", "assets"},
+                                          {"object_id", "A1"}, {"token", "SHARE-T"},
+                                          {"password", " p w "}}}}});
+    ASSERT_NE(0, fake->port);
+    const QString link = fake->baseUrl() + "/s/?object_id=A1&hash=H&object_type=assets";
+    const QString route = "POST /API/assets/v1/shares/auth/login/";
+    // The service asks for the password: the prompt, in password echo; a wrong one asks again;
+    // OK passes the text as typed.
+    QStringList headings;
+    QLineEdit::EchoMode echo = QLineEdit::Normal;
+    QImage shot;
+    auto answer = [&](const QString& text) {
+        steps->when([] { return nullptr != qobject_cast<TextEntryDialog*>(
+                                    QApplication::activeModalWidget()); },
+                    [&, text] {
+                        auto* entry = qobject_cast<TextEntryDialog*>(QApplication::activeModalWidget());
+                        headings << entry->findChild<QLabel*>("label_Title")->text() + " / " +
+                                        entry->findChild<QLabel*>("label_Desc")->text();
+                        auto* edit = entry->findChild<QLineEdit*>("lineEdit_Text");
+                        echo = edit->echoMode();
+                        edit->setText(text);
+                        if (1 == headings.size()) {
+                            shot = mirelotest::windowShot(entry, "asset_service_share_password.png");
+                        }
+                        QTest::mouseClick(entry->findChild<QPushButton*>("pushButton_OK"),
+                                          Qt::LeftButton);
+                    });
+    };
+    answer("pw");
+    QString url = link, none;
+    client->openShareLink(url, none, false);
+    ASSERT_TRUE(waitFor([&] { return fake->requests(route).size() >= 2; }));
+    answer(" p w ");
+    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+    EXPECT_EQ("ShareLoginResponse(assets,A1,200)", client->standInCalls.back());
+    EXPECT_EQ((QStringList{R"({"hash":"H"})", R"({"hash":"H","password":"pw"})",
+                           R"({"hash":"H","password":" p w "})"}),
+              bodies(route));
+    EXPECT_EQ((QStringList{"Open Mirelo Share URL / Password Required",
+                           "Open Mirelo Share URL / Password Required"}),
+              headings);
+    EXPECT_EQ(QLineEdit::Password, echo);
+    EXPECT_FALSE(shot.isNull());
 
     // Cancelled while signed in: the session is reset and the shares view shows.
     client->authToken = "TOKEN";
