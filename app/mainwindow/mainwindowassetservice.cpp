@@ -69,14 +69,14 @@ void MainWindow::UpdateSubtitleButton() {
     subtitlesActionGroup = new QActionGroup(this);
     subtitlesActionGroup->setExclusive(true);
     for (const SubtitleTranscription& track : tracks) {
-        const QString name = TranscribeLanguageName(track.languageCode);
-        const QString text = SubtitleTranscription::Transcription == track.kind
+        const QString name = TranscribeLanguageName(track.language);
+        const QString text = SubtitleTranscription::Transcription == track.subtitleType
                                  ? QStringLiteral("Transcription") + " - " + name
                                  : name;
         QAction* action = subtitlesActionGroup->addAction(text);
         action->setCheckable(true);
-        action->setData(track.id);
-        action->setChecked(track.id == current);
+        action->setData(track.subtitleId);
+        action->setChecked(track.subtitleId == current);
     }
     QAction* off = subtitlesActionGroup->addAction(QStringLiteral("Subtitles Off"));
     off->setData(QString());
@@ -109,8 +109,8 @@ void MainWindow::SetupSubtitles(QString const& trackId) {
     QMenu* menu = ui->toolButton_subtitles->menu();
     if (!trackId.isEmpty()) {
         for (const SubtitleTranscription& track : MireloInstance()->subtitles) {
-            if (track.id == trackId) {
-                movie->ParseSubtitleString(track.text, trackId, false);
+            if (track.subtitleId == trackId) {
+                movie->ParseSubtitleString(track.vttText, trackId, false);
                 break;
             }
         }

@@ -119,8 +119,11 @@ Mirelo::Mirelo() {
     };
     application.shareTokens = [] { return &MireloInstance()->magicLinkTokens; };
     MediaControllerHooks& media = GetMediaControllerHooks();
-    media.assetServiceLoad = [](unsigned int, const std::string& assetId, const std::string&) {
+    media.assetServiceLoad = [](unsigned int, const std::string& assetId,
+                                const std::string& versionId) {
         Mirelo* mirelo = MireloInstance();
+        mirelo->getSubtitlesTranscriptionsForAssetVersion(QString::fromStdString(assetId),
+                                                          QString::fromStdString(versionId), 1);
         mirelo->subscribeToAssetChangesInMirelo(QString::fromStdString(assetId));
         // Last: the watermark shows the moment the item became current.
         mirelo->setupWaterMarkString();

@@ -150,12 +150,12 @@ struct MireloAsset {
 //! One subtitle, closed-caption or transcription track of an asset version.
 struct SubtitleTranscription {
     enum Kind { Subtitle = 0, ClosedCaptions = 1, Transcription = 2 };
-    int kind = Subtitle;
-    QString id;
-    //! ISO 639-1, two letters.
-    QString languageCode;
-    //! The cues as text.
-    QString text;
+    int subtitleType = Subtitle;
+    QString subtitleId;
+    //! The service's language code, as `TRANSCRIBE_LANGUAGES` names it.
+    QString language;
+    //! The WebVTT document as received.
+    QString vttText;
 };
 
 //! One comment prepared for the asset service: what the note exports fill and the publish
@@ -379,6 +379,26 @@ public:
     void collectionResolveFetch(void* context);
     void collectionResolveResponse(QString& replyText, void* blindData, int status,
                                    MireloReplyHeaders& headers);
+
+    // --- Subtitles and transcriptions of the current item's version (mirelosubtitles.cpp) ---
+    //! Page 1 empties `subtitles` and lists the transcriptions too; each track's text follows.
+    void getSubtitlesTranscriptionsForAssetVersion(const QString& assetId,
+                                                   const QString& versionId, int page);
+    void getTranscriptionsForAssetVersionResponse(QString& replyText, void* blindData,
+                                                  int status, MireloReplyHeaders& headers);
+    void getSubtitlesForAssetVersionResponse(QString& replyText, void* blindData, int status,
+                                             MireloReplyHeaders& headers);
+    //! Type 2 a transcription (by id), 1 closed captions, else subtitles (by language).
+    void getLanguageTranscriptionOrSubtitleTextForAssetVersion(const QString& assetId,
+                                                               const QString& versionId,
+                                                               const QString& id,
+                                                               const QString& language,
+                                                               int type);
+    void getLanguageTranscriptionOrSubtitleTextForAssetVersionResponse(
+        QString& replyText, void* blindData, int status, MireloReplyHeaders& headers);
+    //! The asset and version whose tracks `subtitles` holds.
+    QString subtitlesAssetId;
+    QString subtitlesVersionId;
 
     // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
     void getNotifications();

@@ -339,7 +339,7 @@ void FullScreenControls::BuildMireloSubtitlesMenu() {
     const QChar separator(31);
     QString key = QString::number(media->currentMovieId) + separator + current;
     for (const SubtitleTranscription& track : tracks) {
-        key += separator + track.languageCode;
+        key += separator + track.language;
     }
     if (key == subtitlesMenuKey) {
         return;
@@ -347,13 +347,13 @@ void FullScreenControls::BuildMireloSubtitlesMenu() {
     subtitlesMenuKey = key;
     deleteEntries(subtitlesMenu.entries);
     for (const SubtitleTranscription& track : tracks) {
-        const QString name = TranscribeLanguageName(track.languageCode);
-        const QString text = SubtitleTranscription::Transcription == track.kind
+        const QString name = TranscribeLanguageName(track.language);
+        const QString text = SubtitleTranscription::Transcription == track.subtitleType
                                  ? tr("Transcription") + " - " + name
                                  : name;
-        FullScreenControlButton* entry = textEntry(text, track.id);
+        FullScreenControlButton* entry = textEntry(text, track.subtitleId);
         entry->pixmap = checkIcon;
-        entry->iconVisible = track.id == current;
+        entry->iconVisible = track.subtitleId == current;
         subtitlesMenu.entries.insert(subtitlesMenu.entries.begin(), entry);
     }
     FullScreenControlButton* off = textEntry(tr("Subtitles Off"), QString());

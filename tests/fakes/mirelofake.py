@@ -20,6 +20,9 @@ The world (JSON) the test gives:
   "settings": {...}                          the system settings, answered as they stand
   "collections": [{"id", "title", "is_root"?, "parent"? (id), "status"? ("ACTIVE")}, ...]
                                              listed, their contents and ancestors walked
+  "tracks": {"ASSET/VERSION": {"transcriptions": [{"id", "language", "text"}],
+             "subtitles": [{"id", "language", "closed_captions"?, "text"}]}}
+                                             a version's tracks, their texts as WebVTT
   "assets": [{"id", "title", "collections"? [ids], "is_root"?, ...}, ...]
                                              searched page by page, answered as they stand
                                              less "collections"
@@ -212,6 +215,8 @@ def route(method, path, query, headers, body):
         return 200, world.get("settings", {})
     if method == "GET" and path.startswith("/API/assets/v1/collections/"):
         return collections_route(path, query, headers)
+    if method == "GET" and ("/transcriptions/" in path or "/subtitles/" in path or "/segments/vtt/" in path):
+        return tracks_route(path, query, headers)
     if method == "POST" and path == "/API/search/v1/search/":
         return search_route(query, headers, body)
     if method == "PUT" and path == "/API/auth/v1/auth/token/":
@@ -327,6 +332,53 @@ def collections_route(path, query, headers):
     rows = [listed(c) for c in everything if c.get("parent") == cid]
     pages = [rows[i:i + 99] for i in range(0, len(rows), 99)] or [[]]
     return 200, page_of(pages, int(match.group(1)))
+
+
+ID = r"[A-Za-z0-9_-]{1,128}"
+
+
+def tracks_route(path, query, headers):
+    """A version's transcription list, its subtitle list (pages of 100) and the three text
+    forms."""
+    if check_headers(headers, "session") is None:
+        return 401, {"detail": "Invalid token."}
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/versions/(%s)/transcriptions/properties/" % (ID, ID), path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        tracks = world.get("tracks", {}).get(match.group(1) + "/" + match.group(2), {})
+        return 200, {"objects": [{"id": t["id"], "language": t["language"]}
+                                 for t in tracks.get("transcriptions", [])]}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/versions/(%s)/subtitles/" % (ID, ID), path)
+    if match:
+        page = re.fullmatch(r"per_page=100&page=([1-9][0-9]*)", query)
+        if not page:
+            raise Refused("subtitle list query must be per_page=100&page=N")
+        tracks = world.get("tracks", {}).get(match.group(1) + "/" + match.group(2), {})
+        rows = [{k: v for k, v in t.items() if k != "text"} for t in tracks.get("subtitles", [])]
+        return 200, page_of([rows[i:i + 100] for i in range(0, len(rows), 100)] or [[]],
+                            int(page.group(1)))
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/versions/(%s)/subtitles/(%s)/(cc/)?webvtt/" % (ID, ID, ID), path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        tracks = world.get("tracks", {}).get(match.group(1) + "/" + match.group(2), {})
+        captions = match.group(4) is not None
+        for t in tracks.get("subtitles", []):
+            if t["language"] == match.group(3) and bool(t.get("closed_captions")) == captions:
+                return 200, t["text"]
+        return 404, {"detail": "Not found."}
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/segments/vtt/" % ID, path)
+    if match:
+        sent = re.fullmatch(r"segment_type=TRANSCRIPTION&version_id=(%s)&transcription_id=(%s)&words_per_line=15" % (ID, ID), query)
+        if not sent:
+            raise Refused("transcription text query %r" % query)
+        tracks = world.get("tracks", {}).get(match.group(1) + "/" + sent.group(1), {})
+        for t in tracks.get("transcriptions", []):
+            if t["id"] == sent.group(2):
+                return 200, t["text"]
+        return 404, {"detail": "Not found."}
+    raise Refused("no such track route: %s" % path)
 
 
 SEARCH_KEYS = ["query", "doc_types", "filter", "facets_filters", "search_fields",

@@ -12,9 +12,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 using mirelotest::account;
@@ -498,4 +500,95 @@ TEST_F(MireloBrowsing, TheFileToLoad) {
     EXPECT_FALSE(IsFileTypeSupported("Video"));
     EXPECT_TRUE(HasAllowedExtension("x.MOV"));
     EXPECT_FALSE(HasAllowedExtension("noext"));
+}
+
+TEST_F(MireloBrowsing, SubtitlesAndTranscriptionsOfTheCurrentVersion) {
+    const auto vtt = [](const QString& cue) {
+        return "WEBVTT\n\n00:00:00.000 --> 00:00:01.000\n" + cue + "\n";
+    };
+    QJsonArray many;
+    for (int i = 0; i < 250; ++i) {
+        many.append(QJsonObject{{"id", QString("S%1").arg(i)},
+                                {"language", QString("l%1").arg(i)},
+                                {"text", vtt(QString::number(i))}});
+    }
+    start({{"tracks",
+            QJsonObject{
+                {"A1/V1",
+                 QJsonObject{{"transcriptions",
+                              QJsonArray{QJsonObject{{"id", "T1"}, {"language", "en"}, {"text", vtt("t1")}},
+                                         QJsonObject{{"id", "T2"}, {"language", "fr"}, {"text", vtt("t2")}}}},
+                             {"subtitles",
+                              QJsonArray{QJsonObject{{"id", "S1"}, {"language", "en"}, {"text", vtt("s1")}},
+                                         QJsonObject{{"id", "S2"}, {"language", "de"}, {"text", vtt("s2")}},
+                                         QJsonObject{{"id", "S3"}, {"language", "en"},
+                                                     {"closed_captions", true}, {"text", vtt("cc")}}}}}},
+                {"A2/V2", QJsonObject{{"subtitles", many}}}}}});
+
+    // Five texts in the three forms; a 404 on one leaves the other four, with no message.
+    fake->command("fault GET /subtitles/de/webvtt/ 404");
+    client->getSubtitlesTranscriptionsForAssetVersion("A1", "V1", 1);
+    ASSERT_TRUE(waitFor([&] { return fake->requests("GET /API/").size() >= 7; }));
+    ASSERT_TRUE(waitFor([&] { return client->subtitles.size() == 4; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(4U, client->subtitles.size());
+    EXPECT_EQ(2, fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/").size());
+    EXPECT_EQ("segment_type=TRANSCRIPTION&version_id=V1&transcription_id=T1&words_per_line=15",
+              fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/")[0]
+                  .value("query").toString());
+    EXPECT_EQ(1, fake->requests("GET /API/files/v1/assets/A1/versions/V1/subtitles/en/cc/webvtt/").size());
+    std::map<QString, SubtitleTranscription> byId;
+    for (const SubtitleTranscription& track : client->subtitles) {
+        byId[track.subtitleId] = track;
+    }
+    ASSERT_EQ(4U, byId.size());
+    EXPECT_EQ(SubtitleTranscription::Transcription, byId["T2"].subtitleType);
+    EXPECT_EQ("fr", byId["T2"].language);
+    EXPECT_EQ(vtt("t2"), byId["T2"].vttText);
+    EXPECT_EQ(SubtitleTranscription::ClosedCaptions, byId["S3"].subtitleType);
+    EXPECT_EQ(vtt("cc"), byId["S3"].vttText);
+    EXPECT_EQ(SubtitleTranscription::Subtitle, byId["S1"].subtitleType);
+    EXPECT_EQ(0U, byId.count("S2"));
+
+    // 250 tracks in three pages; the list is emptied only before the first.
+    client->getSubtitlesTranscriptionsForAssetVersion("A2", "V2", 1);
+    ASSERT_TRUE(waitFor([&] { return client->subtitles.size() == 250; }, 30000))
+        << client->subtitles.size();
+    QStringList pages;
+    for (const QJsonObject& sent : fake->requests("GET /API/files/v1/assets/A2/versions/V2/subtitles/")) {
+        if (!sent.value("query").toString().isEmpty()) {
+            pages << sent.value("query").toString();
+        }
+    }
+    EXPECT_EQ(QStringList({"per_page=100&page=1", "per_page=100&page=2", "per_page=100&page=3"}),
+              pages);
+
+    // A text of the previous item that answers after the next item's list is dropped.
+    fake->command("fault GET /A1/segments/vtt/ 200 keep delay=400 count=0");
+    client->getSubtitlesTranscriptionsForAssetVersion("A1", "V1", 1);
+    ASSERT_TRUE(waitFor([&] {
+        return fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/").size() >= 3;
+    }));
+    client->getSubtitlesTranscriptionsForAssetVersion("A2", "V2", 1);
+    ASSERT_TRUE(waitFor([&] { return client->subtitles.size() == 250; }, 30000));
+    ASSERT_TRUE(waitFor([&] {
+        const auto sent = fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/");
+        return sent.size() >= 4 && sent.last().contains("status");
+    }));
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    for (const SubtitleTranscription& track : client->subtitles) {
+        EXPECT_NE(SubtitleTranscription::Transcription, track.subtitleType) << track.subtitleId.toStdString();
+    }
+    EXPECT_EQ(250U, client->subtitles.size());
+
+    // An unsafe id sends nothing.
+    const int before = fake->requests("GET /API/").size();
+    client->getSubtitlesTranscriptionsForAssetVersion("../A1", "V1", 1);
+    client->getLanguageTranscriptionOrSubtitleTextForAssetVersion("A1", "V1", "S1", "e/n", 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(before, fake->requests("GET /API/").size());
+    EXPECT_TRUE(client->subtitles.empty());
 }
