@@ -229,15 +229,15 @@ void MainWindow::UpdateMireloVersionsMenu() {
     QString label;
     for (auto entry = item.versions.rbegin(); entry != item.versions.rend(); ++entry) {
         if ("DELETED" == entry->status) {
-            group->addAction(entry->label + " " + tr("Deleted"));
+            group->addAction(entry->name + " " + tr("Deleted"));
         } else if ("PROMOTED" == entry->status) {
-            group->addAction(entry->label + " " + tr("Promoted") + tr(" to ") +
-                             entry->promotedLabel);
+            group->addAction(entry->name + " " + tr("Promoted") + tr(" to ") +
+                             entry->promotedTo);
         } else {
-            group->addAction(entry->label)->setData(entry->id);
+            group->addAction(entry->name)->setData(entry->id);
         }
         if (entry->id == current && label.isEmpty()) {
-            label = entry->label;
+            label = entry->name;
         }
     }
     if (versionsActionGroup) {
@@ -276,7 +276,7 @@ void MainWindow::verionsActionGroup_triggered(QAction* action) {
         if (entry->id != chosen) {
             continue;
         }
-        ui->toolButton_versions->setText(entry->label);
+        ui->toolButton_versions->setText(entry->name);
         QString assetId = QString::fromStdString(item.assetId);
         MireloInstance()->addAssetTokorvala(assetId, chosen, -1, false,
                                             GetMediaController()->GetCurrentFrame());

@@ -80,6 +80,24 @@ void refreshCollectionTree(int browser, MireloCollection* node) {
     }
 }
 
+//! The children in `mireloCollectionSorter`'s order, each title lower-cased once.
+void sortCollections(std::vector<MireloCollection>& children, bool ascending) {
+    std::vector<std::pair<QString, size_t>> keys;
+    keys.reserve(children.size());
+    for (size_t i = 0; i < children.size(); ++i) {
+        keys.emplace_back(children[i].title.toLower(), i);
+    }
+    std::sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
+        return ascending ? a.first < b.first : b.first < a.first;
+    });
+    std::vector<MireloCollection> sorted;
+    sorted.reserve(children.size());
+    for (const auto& key : keys) {
+        sorted.push_back(std::move(children[key.second]));
+    }
+    children = std::move(sorted);
+}
+
 } // namespace
 
 bool mireloCollectionSorter(const MireloCollection& a, const MireloCollection& b) {
@@ -167,7 +185,7 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
             return !received.contains(child.id);
         });
     }
-    std::sort(node->children.begin(), node->children.end(), mireloCollectionSorter);
+    sortCollections(node->children, collectionSortAscending);
     refreshCollectionTree(browser, node);
 }
 

@@ -307,16 +307,16 @@ void FullScreenControls::BuildMireloVersionsMenu() {
         QString text;
         QString value;
         if ("DELETED" == version->status) {
-            text = version->label + " " + tr("Deleted");
+            text = version->name + " " + tr("Deleted");
         } else if ("PROMOTED" == version->status) {
-            text = version->label + " " + tr("Promoted") + tr(" to ") + version->promotedLabel;
+            text = version->name + " " + tr("Promoted") + tr(" to ") + version->promotedTo;
         } else {
-            text = version->label.leftJustified(20, ' ');
+            text = version->name.leftJustified(20, ' ');
             value = version->id;
         }
         versionsMenu.entries.insert(versionsMenu.entries.begin(), textEntry(text, value));
         if (version->id == current && versionLabel.isEmpty()) {
-            versionLabel = version->label;
+            versionLabel = version->name;
         }
     }
     if (versionLabel.isEmpty()) {

@@ -407,7 +407,15 @@ TEST_F(MireloClient, WebSignInAcceptedReadsTheUserThenRunsThePostLogin) {
     EXPECT_EQ("APP-1", client->appId);
     EXPECT_EQ("U-ann", client->userId);
     EXPECT_EQ("D-1", client->systemDomainId);
-    EXPECT_EQ(1, fake->requests("GET /API/users/v1/users/current/").size());
+    // The web sign-in's own user read comes before the steps after the sign-in (which read
+    // the user again).
+    QStringList order;
+    for (const QJsonObject& entry : fake->entries()) {
+        order << entry.value("method").toString() + " " + entry.value("path").toString();
+    }
+    const auto user = order.indexOf("GET /API/users/v1/users/current/");
+    ASSERT_NE(-1, user);
+    EXPECT_LT(user, order.indexOf("GET /API/files/v1/storages/"));
 }
 
 TEST_F(MireloClient, RenewalOnlyPastHalfAnHourAndAgainAfterAFailure) {
