@@ -1,17 +1,10 @@
-#include "app/annotations/displaystore.h"
 #include "app/core/commandlinecontoller.h"
 #include "app/core/messagereceiver.h"
 #include "app/core/platform.h"
 #include "app/core/singleapplication.h"
-#include "app/core/startup.h"
 #include "app/core/surfaceformat.h"
 #include "app/mainwindow/mainwindow.h"
-#include "app/media/mediavlr.h"
-#include "app/media/vlrcontroller.h"
-#include "app/viewer/comparecontroller.h"
-#include "app/viewer/ociocontroller.h"
-#include "app/viewer/viewcontroller.h"
-#include "app/viewing/saveframecontroller.h"
+#include "app/mainwindow/program.h"
 
 #include <engine/core/Context.h>
 #include <engine/device/Init.h>
@@ -95,45 +88,12 @@ int main(int argc, char* argv[]) {
     if (!GetCommandLineContoller()->SetCommandLineArgs(args)) {
         GetCommandLineContoller()->DisplayHelp();
     }
-    // Qt's TLS back ends are plugins that need the Qt application object, so the trusted
-    // certificates are read after it; after the instance lock and the command line too, so
-    // that a start that hands its files to the running instance, or prints the help, ends
-    // without a read in flight.
-    StartCertificateLoad(true);
-
-    GetVlrController()->SetContext(context);
-    // The command line's first movie starts opening on the engine's reader threads while the
-    // window is built; its open from the command line takes that reader.
-    MediaVlr::ReadAhead(GetCommandLineContoller()->FirstFileToOpen());
-    setColourStyle();
-    // The colour and compare controllers install their preference hooks when they are made,
-    // which must happen before the preferences are read.
-    GetOcioController();
-    GetCompareController();
-    // The annotation store and the frame-saving service answer the core's notes export from
-    // the start.
-    GetDisplayStore();
-    GetSaveFrameController();
-    auto geometry = std::make_unique<QByteArray>();
-    auto state = std::make_unique<QByteArray>();
-    LoadLanguageAndMainWindowGeo(*app, *geometry, *state);
-
-    auto window = std::make_unique<MainWindow>();
-    window->restoreGeometry(*geometry);
-    window->restoreState(*state, 0);
-    ShowCrashMessageIfNewDump();
-    window->show();
+    auto program = std::make_unique<Program>(*app, context);
     const int result = QApplication::exec();
-    const bool restart = restartRequested == window->restartCode;
+    const bool restart = restartRequested == program->window().restartCode;
 
-    // The window goes while the engine holder still exists: whatever its destructor logs
-    // stays in this run's engine log, which a new holder would truncate.
-    window.reset();
-    // The viewer goes while the application and the hook tables it unhooks from still exist.
-    ViewController::instance.reset();
-    VlrController::instance.reset();
-    geometry.reset();
-    state.reset();
+    // The window, the viewer and the engine holder, in that order.
+    program.reset();
     args.clear();
     // The preferences are saved and the instance lock is free before a new run starts.
     single.reset();

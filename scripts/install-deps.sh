@@ -24,6 +24,8 @@ PACKAGES=(
   # tools the tests use
   ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri
   python3-botocore python3-websockets nodejs
+  # the asset-service process test: the web sign-in page opens through xdg-open
+  xdg-utils
   # the session tests: "vexa.localhost" resolves to the loopback addresses, and an HTTP proxy
   libnss-myhostname tinyproxy
   unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev

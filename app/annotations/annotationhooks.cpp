@@ -112,9 +112,8 @@ void Update360Dialog() {
 }
 
 void UpdateDisplayStoreInspector() {
-    AnnotationHooks* hooks = GetAnnotationHooks();
-    if (hooks->updateDisplayStoreInspector) {
-        hooks->updateDisplayStoreInspector();
+    if (medianeighbours::SidebarVisible() && 5 == medianeighbours::SidebarView()) {
+        medianeighbours::UpdateSidebarAnnotationTable();
     }
 }
 

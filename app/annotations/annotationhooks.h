@@ -9,15 +9,9 @@
 #include <functional>
 #include <string>
 
-//! What the annotation store asks of the side panel, which is not built yet, and where points
-//! and pen widths go while there is no viewer (a program without a window, and tests of the
-//! store alone). The side panel installs its hook when it lands; left empty it does nothing.
+//! Where points and pen widths go while there is no viewer (a program without a window, and
+//! tests of the store alone).
 struct AnnotationHooks {
-    MIRELO_HOOK_TABLE(AnnotationHooks);
-
-    //! Rebuilds the side panel's annotation table when it is shown.
-    MIRELO_HOOK(updateDisplayStoreInspector, void());
-
     //! Where the image lies in the drawing target, in pixels, while no viewer maps points.
     QRectF movieRect = QRectF(0.0, 0.0, 1920.0, 1080.0);
     //! The drawing target's size in pixels, while no viewer gives pen widths.
@@ -27,7 +21,7 @@ struct AnnotationHooks {
 //! The annotation hooks, made on first use.
 AnnotationHooks* GetAnnotationHooks();
 
-//! Test only: puts every hook back to empty.
+//! Test only: puts the defaults back.
 void ResetAnnotationHooksForTests();
 
 //! The calls of the annotations into the viewer, the compare and media controllers, the main
@@ -46,6 +40,7 @@ QImage SaveCurrentFrameForNoteThumbnail(unsigned int movieId, int frame);
 bool InCompareMode();
 int CurrentFrame();
 void Update360Dialog();
+//! Rebuilds the side panel's annotation table when the panel shows it.
 void UpdateDisplayStoreInspector();
 void RefreshNotesViews();
 void RefreshMainWindow();

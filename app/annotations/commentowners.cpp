@@ -129,9 +129,7 @@ bool IdentityToConfirm() {
 }
 
 void AskForIdentity(int purpose) {
-    if (auto& ask = GetViewerLinks().showIdentityConfirmationBox) {
-        ask(purpose);
-    }
+    viewerlinks::ShowIdentityConfirmationBox(purpose);
 }
 
 bool AskYesNo(const QString& title, const QString& text) {

@@ -307,10 +307,12 @@ void CommandLineContoller::LoadFile(std::string& path, bool makeActive) {
     const QString suffix = dot >= 0 ? p.mid(dot + 1).toLower() : QString();
     auto& hooks = GetServiceHooks();
     if ("mvs" == suffix) {
-        if (hooks.loadSession) {
-            hooks.loadSession(path);
+        // A file that does not load is named with its reason in the one box of paths that
+        // opened nothing; it never becomes the file the next Save writes to.
+        QString why = QObject::tr("session files cannot be opened");
+        if (!hooks.loadSession || !hooks.loadSession(path, why)) {
+            _unopenedPaths.push_back(::quoted(path) + ": " + why.toStdString());
         }
-        GetApplicationState()->SetLastUsedSessionFilePath(path);
         return;
     }
     const std::string first =

@@ -85,7 +85,9 @@ struct ServiceHooks {
     MIRELO_HOOK(sendUserData, void()); //!< the local user's data, status included
 
     // Sync session files.
-    MIRELO_HOOK(loadSession, void(const std::string& path));
+    //! Opens a session file the user named; only one that loaded becomes the last used one.
+    //! False, with the reason in `why`, when it did not load.
+    MIRELO_HOOK(loadSession, bool(const std::string& path, QString& why));
 
     // Script console.
     MIRELO_HOOK(runScriptFile, void(const QString& path));

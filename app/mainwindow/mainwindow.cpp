@@ -15,6 +15,7 @@
 #include "app/mainwindow/windowexcludefromscreencapturefilter.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/orvane/orvane.h"
 #include "app/orvane/orvanedialog.h"
 #include "app/output/outputdevicecontroller.h"
 #include "app/playlist/playlistcombobox.h"
@@ -174,6 +175,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     // The preferences, only now that the form and every dialog exist: loading builds the
     // shortcut lists from the menus and restores the dialogs' geometries.
+    InstallOrvaneHooks();
     GetApplicationState()->LoadPreferences();
     trace("preferences");
     SetupProxyServerSupport();
@@ -186,7 +188,6 @@ MainWindow::MainWindow(QWidget* parent)
     // The control strip and the timeline strip.
     setupControlStrip();
     setupTimelineStrip();
-    installMenuAndTimelineLinks();
     trace("strips");
 
     // Escape leaves full screen.

@@ -403,9 +403,6 @@ public:
     void setupControlStrip();
     //! Makes the engine timeline strip: hidden, showing the first track only, in the fixed page.
     void setupTimelineStrip();
-    //! Installs the application controller's menu hooks and the links that rebuild the menus,
-    //! hand new players to the timeline strip and refresh it.
-    void installMenuAndTimelineLinks();
     //! The media controller's refreshes of the strip and the menus ("allMenus", "layersMenu",
     //! "timeline", "timelineWidgetVisibility", "subtitleButton", "bannerText", "mireloApproval")
     //! and of the shown dialogs ("timecodeDialog", "frameRateDialog", ...); false for any other

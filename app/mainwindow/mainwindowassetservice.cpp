@@ -667,7 +667,7 @@ void MainWindow::OpenMireloBrowser() {
 
 void MainWindow::OpenMireloPreferences() {
     OpenDialog(mireloPreferencesDialog);
-    mireloPreferencesDialog->updateUINow();
+    emit mireloPreferencesDialog->updateUINow();
 }
 
 void MainWindow::on_actionOpen_mirelo_sharelink_triggered() {
@@ -691,7 +691,7 @@ void MainWindow::on_actionMireloLogout_triggered() {
 void MainWindow::LogoutMirelo() {
     MireloInstance()->LogOut();
     if (mireloPreferencesDialog->isVisible()) {
-        mireloPreferencesDialog->updateUINow();
+        emit mireloPreferencesDialog->updateUINow();
     }
     mireloBrowserDialog->close();
     mireloPublishNotesDialog->close();

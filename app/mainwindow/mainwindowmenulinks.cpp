@@ -1,43 +1,16 @@
-// The links through which the application controller's menus reach the media, playlist,
-// colour, session and script layers, and through which the controllers rebuild those menus,
-// hand new players to the timeline strip and refresh it.
+// The refreshes by name through which the controllers rebuild the application controller's
+// menus, refresh the timeline strip and the shown dialogs.
 #include "app/mainwindow/mainwindow.h"
 
 #include "app/core/applicationcontroller.h"
-#include "app/core/applicationhooks.h"
 #include "app/core/hook.h"
-#include "app/media/mediacontroller.h"
-#include "app/media/mediacontrollerhooks.h"
-#include "app/media/movie.h"
-#include "app/playlist/playlistcontroller.h"
-#include "app/session/vexa.h"
-#include "app/viewer/ociocontroller.h"
-
-#include <engine/qtwidget/TimelineWidget.h>
 
 #include <QApplication>
 
 #include <cstring>
-#include <mutex>
 #include <string>
 
 namespace {
-
-//! Runs `change` on the item under the playlist's lock when the item exists.
-template <typename Change>
-void withMovie(unsigned int id, Change change) {
-    PlaylistController* playlist = GetPlaylistController();
-    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-    if (playlist->MovieIndexIsValid(id)) {
-        change(*playlist->GetMovie(id));
-    }
-}
-
-//! The stored profile of that name ignoring case; null when there is none.
-OCIOProfile* storedProfile(const QString& name) {
-    OCIOProfile* profile = GetOcioController()->GetOcioProfile(name);
-    return profile && !profile->name.isEmpty() ? profile : nullptr;
-}
 
 //! The dialogs the media controller refreshes by name, with the member that refreshes each.
 struct DialogRefresh {
@@ -105,69 +78,4 @@ bool MainWindow::refreshStripAndMenus(const char* what) {
         return refreshShownDialog(what);
     }
     return true;
-}
-
-void MainWindow::installMenuAndTimelineLinks() {
-    ApplicationHooks& hooks = GetApplicationHooks();
-    if (!hooks.menuBar) {
-        hooks.menuBar = []() -> QMenuBar* {
-            MainWindow* window = getMainWindow();
-            return window ? window->menuBar() : nullptr;
-        };
-    }
-    hooks.mediaLayers = [] { return GetMediaController()->GetLayers(); };
-    hooks.activeLayer = [] { return GetMediaController()->GetActiveLayer(); };
-    hooks.showLayer = [](int layer) { GetMediaController()->SetLayer(layer); };
-    hooks.setMovieLayer = [](unsigned int id, int layer) {
-        withMovie(id, [layer](Movie& movie) { movie.layer = layer; });
-    };
-    hooks.movieColourProfile = [](unsigned int id) {
-        std::string name;
-        withMovie(id, [&name](Movie& movie) { name = movie.colour.ocioProfile; });
-        return name;
-    };
-    hooks.setMovieColourProfile = [](unsigned int id, const std::string& profile) {
-        withMovie(id, [&profile](Movie& movie) { movie.colour.ocioProfile = profile; });
-    };
-    hooks.sendLayer = [](unsigned int id, int layer) { GetVexa()->SendLayer(id, layer); };
-    hooks.colourSpaces = [](bool output) {
-        OcioController* colour = GetOcioController();
-        return output ? colour->GetOutputColourSpaces(true) : colour->GetInputColourSpaces(true);
-    };
-    hooks.activeColourSpace = [](bool output) {
-        OcioController* colour = GetOcioController();
-        return output ? colour->GetActiveOutputColourSpace(true)
-                      : colour->GetActiveInputColourSpace(true);
-    };
-    hooks.selectColourSpace = [](bool output, int index) {
-        OcioController* colour = GetOcioController();
-        if (output) {
-            colour->SetOutput(index);
-        } else {
-            colour->SetInput(index);
-        }
-    };
-    hooks.colourProfileNames = [] {
-        std::vector<std::string> names;
-        for (const OCIOProfile& profile : GetOcioController()->profiles) {
-            names.push_back(profile.name.toStdString());
-        }
-        return names;
-    };
-    hooks.findColourProfile = [](const QString& name) {
-        OCIOProfile* profile = storedProfile(name);
-        return profile ? profile->name.toStdString() : std::string();
-    };
-    hooks.loadColourProfile = [](const std::string& name) {
-        if (OCIOProfile* profile = storedProfile(QString::fromStdString(name))) {
-            GetOcioController()->LoadProfile(*profile, std::string());
-        }
-    };
-    hooks.storeProfileColourSpace = [](const std::string& name, bool output,
-                                       const std::string& space) {
-        if (OCIOProfile* profile = storedProfile(QString::fromStdString(name))) {
-            (output ? profile->view : profile->colourSpace) = QString::fromStdString(space);
-        }
-    };
-    hooks.refreshWindow = [](const char* what) { RefreshForMedia(what); };
 }

@@ -376,10 +376,10 @@ std::vector<ShotgunPreviewNote> MainWindow::GatherShotgunNotes(bool& hostError) 
             for (const int frame : store->GetAnnotatedFramesOnMovie(source->id, false, false)) {
                 for (const QString& path : savedImagesOfFrame(*source, frame)) {
                     ShotGunAttachment attachment;
-                    attachment.filePath = path;
-                    attachment.imagePath = path;
+                    attachment.url = path;
+                    attachment.imageUrl = path;
                     attachment.frame = frameOf(frame);
-                    attachment.local = true;
+                    attachment.uploadPending = true;
                     note.attachments.push_back(attachment);
                 }
             }

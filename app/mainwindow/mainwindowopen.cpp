@@ -21,6 +21,7 @@
 #include "app/scripting/jscriptcontroller.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mainwindow.h"
@@ -524,11 +525,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
                 break;
             }
             case DropKind::Session:
-                if (auto& load = GetServiceHooks().loadSession) {
-                    load(path.toStdString());
-                }
-                GetApplicationState()->SetLastUsedSessionFilePath(path.toStdString());
-                added = true;
+                added |= GetVexaController()->OpenSessionFile(path.toStdString());
                 break;
         }
     }

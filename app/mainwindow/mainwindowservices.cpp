@@ -224,10 +224,6 @@ void MainWindow::InstallWindowHooks() {
     core.mainWindowState = [this] { return saveState(0); };
     core.dialog = [this](const QString& name) { return dialogByGeometryName(name); };
     core.rebuildRecentSessionFilesMenu = [this] { RebuildRecentSessionFilesMenu(); };
-    // Drawing and commenting in a share ask the guest who they are first.
-    GetViewerLinks().showIdentityConfirmationBox = [this](int reason) {
-        ShowIdentityConfirmationBox(reason);
-    };
 
     // The back ends the compare controller opens.
     GetCompareController()->SetBackEndFactory([](CompareController::BackEnd kind) -> MediaBase* {
@@ -270,7 +266,6 @@ void MainWindow::RemoveWindowHooks() {
     core.mainWindowState = nullptr;
     core.dialog = nullptr;
     core.rebuildRecentSessionFilesMenu = nullptr;
-    GetViewerLinks().showIdentityConfirmationBox = nullptr;
     GetServiceHooks().printHtmlToPdf = nullptr;
     GetServiceHooks().shutDownWithoutConformation = nullptr;
     GetServiceHooks().mainWindowFullScreen = nullptr;

@@ -18,8 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonParseError>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -159,36 +157,6 @@ void showSessionSaveResult(bool saved, const QString& path) {
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
 
-//! Why a session file did not load: it cannot be read, is empty or is no session text.
-QString sessionFileProblem(QString path) {
-    QFile file(GetApplicationController()->CheckAndResolveSymLinks(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return file.errorString();
-    }
-    const QByteArray bytes = file.readAll();
-    if (bytes.isEmpty()) {
-        return QObject::tr("the file is empty");
-    }
-    QJsonParseError error;
-    QJsonDocument::fromJson(bytes, &error);
-    return QObject::tr("it is not a session file (%1)").arg(error.errorString());
-}
-
-//! Loads a session file. Only a file that loaded becomes the last used one and a recent
-//! entry, so a later Save never writes over a file that was not a session; a failure says why.
-bool openSessionFile(const QString& path) {
-    const std::string file = path.toStdString();
-    if (GetVexaController()->LoadSession(file)) {
-        GetApplicationState()->SetLastUsedSessionFilePath(file);
-        return true;
-    }
-    QString title = QObject::tr("Load Session");
-    QString text = QObject::tr("Could not open the session '%1': %2")
-                       .arg(QDir::toNativeSeparators(path), sessionFileProblem(path));
-    MessageBoxes::SingleButtonMessageBox(title, text, false);
-    return false;
-}
-
 } // namespace
 
 void MainWindow::on_actionSave_Session_triggered() {
@@ -230,7 +198,7 @@ void MainWindow::on_actionOpen_session_triggered() {
         QString("*.%1;;*.*").arg(sessionFileExtension), nullptr, GetFileDialogOptions());
     bool opened = false;
     for (const QString& file : files) {
-        opened |= openSessionFile(file);
+        opened |= GetVexaController()->OpenSessionFile(file.toStdString());
     }
     if (opened) {
         openLocalFileBrowser();
@@ -244,7 +212,7 @@ void MainWindow::loadRecentSessionFile(bool) {
     }
     std::string path = action->data().toString().toStdString();
     if (QFile::exists(QString::fromStdString(path))) {
-        if (openSessionFile(QString::fromStdString(path))) {
+        if (GetVexaController()->OpenSessionFile(path)) {
             openLocalFileBrowser();
         }
         return;

@@ -1,12 +1,15 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/mediavlr.h"
 
+#include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
 #include "app/media/mediabase.h"
+#include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediacontrollertimeline.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/session/vexa.h"
 
 #include <cmath>
 #include <cstdio>
@@ -160,12 +163,32 @@ void installServiceHooks() {
     };
 }
 
+//! The application controller's layer menu: the current media's layers, showing one, an item's
+//! layer (under the playlist's lock) and telling the session's participants; and the window
+//! refreshes it asks for by name.
+void installMenuHooks() {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    hooks.mediaLayers = [] { return GetMediaController()->GetLayers(); };
+    hooks.activeLayer = [] { return GetMediaController()->GetActiveLayer(); };
+    hooks.showLayer = [](int layer) { GetMediaController()->SetLayer(layer); };
+    hooks.setMovieLayer = [](unsigned int id, int layer) {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (playlist->MovieIndexIsValid(id)) {
+            playlist->GetMovie(id)->layer = layer;
+        }
+    };
+    hooks.sendLayer = [](unsigned int id, int layer) { GetVexa()->SendLayer(id, layer); };
+    hooks.refreshWindow = [](const char* what) { RefreshForMedia(what); };
+}
+
 } // namespace
 
 MediaController* GetMediaController() {
     if (!MediaController::instance) {
         MediaController::instance = std::make_unique<MediaController>();
         installServiceHooks();
+        installMenuHooks();
     }
     return MediaController::instance.get();
 }

@@ -19,21 +19,12 @@ namespace vl::timeline {
 class Player;
 }
 
-//! The calls the media controller makes into neighbours that are not built yet: the side panel's
-//! annotations view, the video output device and the asset-service client. Each installs its part
-//! when it lands; a hook left empty does nothing and answers an empty value. The viewer, the main
-//! window, its comment views, the colour and compare controllers are called directly
-//! (`medianeighbours`).
+//! The calls the media controller makes into a neighbour that is not built yet: the asset-service
+//! client. It installs its part when it lands; a hook left empty does nothing and answers an
+//! empty value. The viewer, the main window, the side panel, its comment views, the video output
+//! device, the colour and compare controllers are called directly (`medianeighbours`).
 struct MediaControllerHooks {
     MIRELO_HOOK_TABLE(MediaControllerHooks);
-
-    // The side panel's annotations view (view 5) with its filter (2 = the annotations of the
-    // current frame).
-    MIRELO_HOOK(sidebarAnnotationsFilter, int());
-    MIRELO_HOOK(updateDisplayStoreInspector, void());
-
-    // Engine players of the timeline widget and the video output device; null detaches.
-    MIRELO_HOOK(setOutputDevicePlayer, void(const std::shared_ptr<vl::timeline::Player>& player));
 
     // Asset service: what a load of one of its items asks for (subtitles, comments, change
     // subscription, approval, then the watermark text), the change unsubscription, and the

@@ -110,8 +110,8 @@ void setVetoRender(bool veto) {
 }
 
 void setPlayers(const std::shared_ptr<vl::timeline::Player>& player, bool output, bool timeline) {
-    if (output && GetMediaControllerHooks().setOutputDevicePlayer) {
-        GetMediaControllerHooks().setOutputDevicePlayer(player);
+    if (output) {
+        medianeighbours::SetOutputDevicePlayer(player);
     }
     if (timeline) {
         medianeighbours::SetTimelinePlayer(player);
@@ -629,9 +629,8 @@ void MediaController::UpdateNotesWindowAndSidebarForLoad() {
     }
     if (medianeighbours::SidebarNotesVisible()) {
         medianeighbours::UpdateSidebar();
-    } else if (5 == medianeighbours::SidebarView() &&
-               GetMediaControllerHooks().updateDisplayStoreInspector) {
-        GetMediaControllerHooks().updateDisplayStoreInspector();
+    } else if (5 == medianeighbours::SidebarView()) {
+        medianeighbours::UpdateSidebarAnnotationTable();
     }
 }
 
@@ -643,9 +642,8 @@ void MediaController::UpdateNotesWindowAndSidebarForUnload(int flags) {
         UpdateNotesWindowAndSidebarForLoad();
         return;
     }
-    if (medianeighbours::SidebarVisible() && 5 == medianeighbours::SidebarView() &&
-        GetMediaControllerHooks().updateDisplayStoreInspector) {
-        GetMediaControllerHooks().updateDisplayStoreInspector();
+    if (medianeighbours::SidebarVisible() && 5 == medianeighbours::SidebarView()) {
+        medianeighbours::UpdateSidebarAnnotationTable();
     }
 }
 

@@ -432,10 +432,8 @@ void MediaController::UpdateNotesWindowAndSidebarForSpeedChange(float) {
     QTimer::singleShot(500, Qt::PreciseTimer, _timerContext.get(), [this] {
         speedChangeRefreshPending = false;
         if (medianeighbours::SidebarVisible() && 5 == medianeighbours::SidebarView() &&
-            GetMediaControllerHooks().sidebarAnnotationsFilter &&
-            2 == GetMediaControllerHooks().sidebarAnnotationsFilter() &&
-            GetMediaControllerHooks().updateDisplayStoreInspector) {
-            GetMediaControllerHooks().updateDisplayStoreInspector();
+            2 == medianeighbours::SidebarAnnotationsFilter()) {
+            medianeighbours::UpdateSidebarAnnotationTable();
         }
     });
 }

@@ -2,9 +2,11 @@
 
 #include "app/annotations/noteswindow.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/output/outputdevicecontroller.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/viewcontroller.h"
 
+#include <engine/device/OutputDevice.h>
 #include <engine/qtwidget/TimelineWidget.h>
 
 namespace medianeighbours {
@@ -12,8 +14,7 @@ namespace medianeighbours {
 namespace {
 
 Sidebar* sidebar() {
-    MainWindow* window = getMainWindow();
-    return window ? window->getSidebar() : nullptr;
+    return Sidebar::current();
 }
 
 NotesWindow* notesWindow() {
@@ -121,6 +122,23 @@ bool SidebarNotesVisible() {
 void UpdateSidebar() {
     if (Sidebar* panel = sidebar()) {
         panel->UpdateUserInterface();
+    }
+}
+
+int SidebarAnnotationsFilter() {
+    const Sidebar* panel = sidebar();
+    return panel ? panel->annotationTableFilter : 0;
+}
+
+void UpdateSidebarAnnotationTable() {
+    if (Sidebar* panel = sidebar()) {
+        panel->UpdateUserInterfaceDisplayStoreInspector();
+    }
+}
+
+void SetOutputDevicePlayer(const std::shared_ptr<vl::timeline::Player>& player) {
+    if (OutputDeviceController::instance) {
+        OutputDeviceController::instance->GetOutputDevice()->setPlayer(player);
     }
 }
 

@@ -41,6 +41,15 @@ int SidebarView();
 bool SidebarNotesVisible();
 void UpdateSidebar();
 void SubmitSidebarEdit();
+//! The filter of the side panel's annotation table (view 5): 2 shows the current frame's; 0
+//! without the panel.
+int SidebarAnnotationsFilter();
+//! Rebuilds the side panel's annotation table
+//! (`Sidebar::UpdateUserInterfaceDisplayStoreInspector`).
+void UpdateSidebarAnnotationTable();
+
+// The video output device, while its controller exists: the player it shows (null detaches).
+void SetOutputDevicePlayer(const std::shared_ptr<vl::timeline::Player>& player);
 
 // The two comment views alike. A view that does not exist answers no edit and 0 selected, and
 // does nothing.

@@ -229,6 +229,19 @@ void Mirelo::setupPlaylistResponseShare(QString&, void* blindData, int status,
                                .arg(status));
 }
 
+void Mirelo::openShareLink(QString& url, QString& password, bool magicLink) {
+    standInCalls.push_back(QStringLiteral("openShareLink(%1,%2,%3)")
+                               .arg(url, password.isEmpty() ? "" : "password",
+                                    magicLink ? "magic" : "plain"));
+}
+
+void Mirelo::ShareLogin(QString& url, QString& hash, QString& objectType, QString& objectId,
+                        QString& password) {
+    standInCalls.push_back(
+        QStringLiteral("ShareLogin(%1,%2,%3,%4)").arg(url, hash, objectType, objectId));
+    shareLoginPassword = password;
+}
+
 void Mirelo::publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote*) {
     published.push_back(preview);
 }

@@ -406,7 +406,13 @@ public:
     void downloadFallbackProxy(int movieIndex);
     void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
                                     MireloReplyHeaders& headers);
+    //! Opens a share link (the password is recorded only as whether one was given).
+    void openShareLink(QString& url, QString& password, bool magicLink);
+    void ShareLogin(QString& url, QString& hash, QString& objectType, QString& objectId,
+                    QString& password);
     std::vector<QString> standInCalls;
+    //! The password the last share sign-in was given, kept apart from the record.
+    QString shareLoginPassword;
 
     // --- Clock and timers, replaced by tests ---
     //! Seconds since the epoch.

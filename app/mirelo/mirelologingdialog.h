@@ -4,33 +4,57 @@
 #include <QDialog>
 #include <QString>
 
-#include <string>
-#include <vector>
+class BusyDialog;
+class MireloPreferencesDialog;
+class QCloseEvent;
+class QShowEvent;
 
-//! The asset-service sign-in dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Mirelo
-//! Login".
+namespace Ui {
+class MireloLogingDialog;
+}
+
+//! The asset-service sign-in window: web or password sign-in, the service's base address, the
+//! asset-service preferences (the gear) and a share link opened without signing in. It stores
+//! what is typed and starts the client's sign-in; the client's replies write into its status
+//! line, hide its busy indicator and close it. The main window keeps one, without parent.
 class MireloLogingDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit MireloLogingDialog(QWidget* parent = nullptr);
+    ~MireloLogingDialog() override;
 
-    //! Shows the sign-in; `shareOnly` asks only for a share. Recorded until the dialog is built.
-    void showAndUpdate(bool shareOnly = false) {
-        calls.push_back(shareOnly ? "showAndUpdate(true)" : "showAndUpdate(false)");
-        show();
-        raise();
-    }
-    //! Asks for a share address and opens it; recorded until the dialog is built.
-    void openShareLink() { calls.push_back("openShareLink"); }
-    //! Closes the busy indicator of a running sign-in; recorded until the dialog is built.
-    void hideBusyDialog() { calls.push_back("hideBusyDialog"); }
-    //! Shows a text in the dialog's status line; recorded until the dialog is built.
-    void ShowStatusMessage(const QString& text, const QColor& colour) {
-        static_cast<void>(colour);
-        calls.push_back("ShowStatusMessage");
-        statusMessages.push_back(text);
-    }
-    std::vector<std::string> calls;
-    std::vector<QString> statusMessages;
+    //! Fills the fields from the settings and shows the window application-modal; while it is
+    //! shown, only refreshes it. Returns at once (0). `autoLogin`: the next show signs in by
+    //! itself when the user name, the password and the base address are all stored.
+    int showAndUpdate(bool autoLogin = false);
+    //! A coloured line in the status label; the window is raised.
+    void ShowStatusMessage(const QString& text, const QColor& colour);
+    //! The busy indicator: this window's own while it is shown, else the main window's.
+    void showBusyDialog(const QString& text, bool runModal);
+    void hideBusyDialog();
+    //! Asks for a share link and opens it.
+    void openShareLink();
+    //! Asks for a share's password and signs in to the share again with it.
+    void openShareLinkForPassword(QString shareUrl, QString hash, QString objectType,
+                                  QString objectId);
+
+    BusyDialog* busyDialog = nullptr;
+    MireloPreferencesDialog* preferencesDialog = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void on_pushButtonLogin_clicked();
+    void on_pushButtonCancel_clicked();
+    void on_comboBox_activated(int index);
+    void on_pushButton_Settings_clicked();
+    void on_pushButton_OpenShare_clicked();
+
+private:
+    Ui::MireloLogingDialog* ui = nullptr;
+    bool autoLoginOnShow = false;
+    bool closingForShare = false;
 };

@@ -2,15 +2,47 @@
 
 #include <QDialog>
 
-//! The asset-service preferences dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled
-//! "Mirelo Preferences".
+#include <string>
+#include <vector>
+
+class QCloseEvent;
+
+namespace Ui {
+class MireloPreferencesDialog;
+}
+
+//! The asset-service preferences: the sign-in values, the file an asset loads, the preferred
+//! gateway storage for original files (with its mount point), the search page and scope, the
+//! uploader, where the browser lives, the download folder, logging, automatic deletion and the
+//! file types. "Save" writes them and the settings file. The main window keeps one, the
+//! sign-in window another; both are shown, raised, then `updateUINow` is emitted.
 class MireloPreferencesDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit MireloPreferencesDialog(QWidget* parent = nullptr);
+    ~MireloPreferencesDialog() override;
 
-    //! Refreshes the dialog from the settings; counted until the dialog is built.
-    void updateUINow() { ++refreshes; }
-    int refreshes = 0;
+    //! The storage id behind each entry of the gateway list; the last ("Not Set") is empty.
+    std::vector<std::string> storageIds;
+
+signals:
+    //! Asks the dialog to refresh.
+    void updateUINow();
+
+public slots:
+    //! Refills every control from the settings and the storage list.
+    void updateUI();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void on_comboBox_PreferredNSG_currentIndexChanged(int index);
+    void on_pushButton_MountPoint_clicked();
+    void on_pushButton_changeDownloadLocation_clicked();
+    void on_pushButton_clicked();
+
+private:
+    Ui::MireloPreferencesDialog* ui = nullptr;
 };

@@ -89,7 +89,7 @@ void Mirelo::setupStorageComplete() {
             window->mireloBulkUploaderDialog->setDefaultStorage();
         }
         if (window->mireloPreferencesDialog && window->mireloPreferencesDialog->isVisible()) {
-            window->mireloPreferencesDialog->updateUINow();
+            emit window->mireloPreferencesDialog->updateUINow();
         }
         if (window->mireloBrowserDialog && window->mireloBrowserDialog->isVisible()) {
             window->mireloBrowserDialog->UpdateUserInterface();

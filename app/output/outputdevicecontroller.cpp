@@ -2,7 +2,6 @@
 
 #include "app/core/applicationstate.h"
 #include "app/media/mediacontroller.h"
-#include "app/media/mediacontrollerhooks.h"
 #include "app/media/vlrcontroller.h"
 
 #include <engine/device/OutputDevice.h>
@@ -23,15 +22,6 @@ OutputDeviceController::OutputDeviceController()
     : outputDevice(vl::bmd::OutputDevice::create(GetVlrController()->GetContext()))
     , devicesModel(vl::bmd::DevicesModel::create(GetVlrController()->GetContext()))
     , timer(std::make_unique<QTimer>()) {
-    // The slot may outlive the controller (the tables are released after it at exit): it holds
-    // the device weakly and is never cleared.
-    GetMediaControllerHooks().setOutputDevicePlayer =
-        [weak = std::weak_ptr<vl::bmd::OutputDevice>(outputDevice)](
-            const std::shared_ptr<vl::timeline::Player>& player) {
-            if (auto device = weak.lock()) {
-                device->setPlayer(player);
-            }
-        };
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer.get(), &QTimer::timeout, [this] { Tick(); });
     timer->start(5);

@@ -12,7 +12,6 @@
 #include "app/media/movie.h"
 #include "app/orvane/orvanemetadata.h"
 #include "app/playlist/playlistcontrollerprivate.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/scripting/scriptdialog.h"
 #include "app/session/vexa.h"
@@ -79,7 +78,6 @@ void prepareHostedMedia(PlaylistController::AddMovieArgs& args, const std::strin
 int PlaylistController::AddMovie(AddMovieArgs& args) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     ApplicationState* state = GetApplicationState();
-    PlaylistHooks& hooks = GetPlaylistHooks();
 
     QString resolved = QString::fromStdString(args.filePath);
     resolved = GetApplicationController()->CheckAndResolveSymLinks(resolved);
@@ -236,7 +234,7 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
         movie->SetOrUpdateFileTransferAccount(
             state->CopyFileTransferAccount(args.fileTransferAccount));
         if (movie->filePath.empty()) {
-            callHook(hooks.addDownloadTask, id);
+            playlistneighbours::addDownloadTask(id);
         }
     }
     if (!args.groupName.empty()) {

@@ -183,25 +183,20 @@ int PlaylistController::authenticate(unsigned int movieId,
 
 int PlaylistController::AuthenticateDownloadTransfer(unsigned int movieId,
                                                      std::shared_ptr<FileTransferAccount> account) {
-    return authenticate(
-        movieId, std::move(account),
-        callHook(GetPlaylistHooks().downloadAuthPrompt, static_cast<TransferAuthPrompt*>(nullptr)));
+    return authenticate(movieId, std::move(account), playlistneighbours::downloadAuthPrompt());
 }
 
 int PlaylistController::AuthenticateUploadTransfer(unsigned int movieId,
                                                    std::shared_ptr<FileTransferAccount> account) {
-    return authenticate(
-        movieId, std::move(account),
-        callHook(GetPlaylistHooks().uploadAuthPrompt, static_cast<TransferAuthPrompt*>(nullptr)));
+    return authenticate(movieId, std::move(account), playlistneighbours::uploadAuthPrompt());
 }
 
 int PlaylistController::AuthenticateRemoveBrowser() {
-    std::shared_ptr<FileTransferAccount> account =
-        callHook(GetPlaylistHooks().browsedAccount, std::shared_ptr<FileTransferAccount>());
+    std::shared_ptr<FileTransferAccount> account = playlistneighbours::browsedAccount();
     if (account && applyStoredCredentials(account)) {
         return 1;
     }
-    callHook(GetPlaylistHooks().showBrowseAuthPrompt);
+    playlistneighbours::showBrowseAuthPrompt();
     return 2;
 }
 
@@ -213,7 +208,7 @@ void PlaylistController::RelocateMovie(Movie& movie, std::string& url) {
     movie.SetUrlInFileTransferAccount(parsed);
     if (movie.filePath.empty() && parsed.isValid() &&
         (parsed.scheme() == "http" || parsed.scheme() == "https") && !movie.downloading) {
-        callHook(GetPlaylistHooks().addDownloadTask, movie.id);
+        playlistneighbours::addDownloadTask(movie.id);
     }
     Vexa* vexa = GetVexa();
     if (movie.fileTransferAccount && movie.fileTransferAccount->encryptFileOnSave) {

@@ -2,7 +2,6 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistcontrollerprivate.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
 
 #include <algorithm>
@@ -148,7 +147,7 @@ void PlaylistController::SetActiveGroup(QString& name) {
         activeGroup = name;
     }
     playlistneighbours::clearPlaylistPanelSearch();
-    callHook(GetPlaylistHooks().clearSidebarSearch);
+    playlistneighbours::clearSidebarSearch();
 }
 
 QString PlaylistController::GetActiveGroup() {

@@ -8,6 +8,7 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/session/vexa.h"
 #include "app/shotgun/shotgun.h"
 
@@ -129,7 +130,10 @@ int PlaylistController::UpdateIntegrationFilesNow() {
             movie->ShotgunHostIdMatchLoggedInShotgun() && movie->shotgunOwnerId == clientId &&
             -1 != movie->shotgunVersionId && web) {
             if (url.path().startsWith(attachmentPath)) {
-                request(requests, hooks.resolveFlowRedirectUrl, url, movie->shotgunVersionId);
+                if (playlistneighbours::resolveFlowRedirectUrl(url.toString(),
+                                                               movie->shotgunVersionId)) {
+                    ++requests;
+                }
             } else {
                 request(requests, hooks.flowUpdateMovieUrl, movie->shotgunVersionId,
                         flowMovieFields());
@@ -156,8 +160,9 @@ int PlaylistController::UpdateIntegrationFilesNow() {
                                              ? movie->fileTransferAccount->kind()
                                              : TransferAccountKind::None;
         if ((TransferAccountKind::AliCloud == kind || TransferAccountKind::S3 == kind) &&
-            movie->addedLocally && !movie->uploading && web && hooks.storageUrlForVexa) {
-            const QUrl signedUrl = hooks.storageUrlForVexa(movie->fileTransferAccount);
+            movie->addedLocally && !movie->uploading && web) {
+            const QUrl signedUrl =
+                playlistneighbours::storageUrlForVexa(movie->fileTransferAccount);
             if (signedUrl.isValid() && !signedUrl.isEmpty()) {
                 std::string newUrl = signedUrl.toString().toStdString();
                 RelocateMovie(*movie, newUrl);
@@ -214,14 +219,13 @@ void PlaylistController::RelocateOrvaneMovie(std::string& assetVersionId, std::s
     if (assetVersionId.empty()) {
         return;
     }
-    PlaylistHooks& hooks = GetPlaylistHooks();
     for (const unsigned int id : std::vector<unsigned int>(playlist)) {
         Movie* movie = findMovie(id);
         if (!movie || movie->orvaneAssetVersionId != assetVersionId) {
             continue;
         }
         if (movie->filePath.empty() && isWebUrl(accountUrl(*movie)) && !movie->downloading) {
-            callHook(hooks.addDownloadTask, movie->id);
+            playlistneighbours::addDownloadTask(movie->id);
         }
         // The resolved URL goes to the session in a copy; the item's own account keeps the
         // URL it resolves from.
@@ -237,7 +241,6 @@ void PlaylistController::RelocateShotgunMovie(int versionId, std::string& url) {
     if (-1 == versionId) {
         return;
     }
-    PlaylistHooks& hooks = GetPlaylistHooks();
     const bool logging = GetApplicationState()->shotgunEnableLogging;
     const std::string version = std::to_string(versionId);
     for (const unsigned int id : std::vector<unsigned int>(playlist)) {
@@ -262,7 +265,7 @@ void PlaylistController::RelocateShotgunMovie(int versionId, std::string& url) {
             flowLogLine("Not adding for download as have local path for " + version + " " +
                         movie->name + " " + movie->filePath);
         } else if (isWebUrl(newUrl) && !movie->downloading) {
-            callHook(hooks.addDownloadTask, movie->id);
+            playlistneighbours::addDownloadTask(movie->id);
         } else if (logging) {
             // Signed URLs carry their credentials in the query: only the loggable form is
             // written.

@@ -91,9 +91,9 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
     Movie* movie = GetMovie(id);
     const std::string profile = movie->colour.ocioProfile;
     if (movie->downloading) {
-        callHook(hooks.abortDownloadTask, id);
+        playlistneighbours::abortDownloadTask(id);
     } else if (movie->uploading) {
-        callHook(hooks.abortUploadTask, id);
+        playlistneighbours::abortUploadTask(id);
     }
     removedMovies.push_back(new Movie(*movie));
     RemoveMovieFromAllGroups(id);

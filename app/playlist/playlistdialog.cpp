@@ -117,7 +117,7 @@ PlayListDialog::PlayListDialog(QWidget* parent)
     table->setFocus();
     connect(table, &QTableWidget::cellDoubleClicked, this, &PlayListDialog::tableItemClicked);
 
-    configureSidebarTable(tableOf(GetPlaylistViewHooks().sidebarPlaylistTable));
+    configureSidebarTable(playlistneighbours::sidebarPlaylistTable());
     GetPlaylistController()->AddGroup(TranslationStrings::GetAllFilesString());
     ui->pushButton_FileTransfers->hide();
 
@@ -224,8 +224,7 @@ void PlayListDialog::setThumbnail(QTableWidget* table, int row, Movie& movie, QI
 }
 
 void PlayListDialog::updateSidebarPlaylistTable() {
-    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-    PlaylistTable* table = tableOf(hooks.sidebarPlaylistTable);
+    PlaylistTable* table = playlistneighbours::sidebarPlaylistTable();
     if (!table) {
         return;
     }
@@ -233,7 +232,7 @@ void PlayListDialog::updateSidebarPlaylistTable() {
     table->setUpdatesEnabled(false);
     playlist->Lock();
     const std::vector<unsigned int> list =
-        shownItems(hooks.sidebarPlaylistSearch ? hooks.sidebarPlaylistSearch() : QString(), true);
+        shownItems(playlistneighbours::sidebarPlaylistSearch(), true);
     sidebarPlaylistIds = list;
     table->setRowCount(static_cast<int>(list.size()));
     table->setColumnWidth(1, table->width() - table->columnWidth(0) - 20);
@@ -341,12 +340,12 @@ void PlayListDialog::updatePlaylistContents() {
         }
         PlaylistViewHooks& hooks = GetPlaylistViewHooks();
         updatePlaylistTableContents(ui->playlistTableWidget);
-        updatePlaylistTableContents(tableOf(hooks.sidebarPlaylistTable));
+        updatePlaylistTableContents(playlistneighbours::sidebarPlaylistTable());
         if (called(hooks.mireloBrowserPlaylistVisible)) {
             updatePlaylistTableContents(tableOf(hooks.mireloBrowserPlaylistTable));
         }
-        if (called(hooks.sidebarMireloPlaylistVisible)) {
-            updatePlaylistTableContents(tableOf(hooks.sidebarMireloPlaylistTable));
+        if (playlistneighbours::sidebarMireloPlaylistVisible()) {
+            updatePlaylistTableContents(playlistneighbours::sidebarMireloPlaylistTable());
         }
         playlistneighbours::refreshCompareDialog();
     });
@@ -365,15 +364,15 @@ void PlayListDialog::updateUI() {
         const QSignalBlocker blocker(ui->playlistSplitter);
         ui->playlistSplitter->restoreState(splitterState);
     }
-    if (called(hooks.sidebarPlaylistVisible)) {
-        call(hooks.rebuildSidebarGroupCombo);
+    if (playlistneighbours::sidebarPlaylistVisible()) {
+        playlistneighbours::rebuildSidebarGroupCombo();
         updateSidebarPlaylistTable();
     }
     if (called(hooks.mireloBrowserPlaylistVisible)) {
         call(hooks.updateMireloBrowserPlaylist);
     }
     if (playlistneighbours::sidebarMireloBrowserVisible()) {
-        call(hooks.updateSidebarMireloPlaylist);
+        playlistneighbours::updateSidebarMireloPlaylist();
     }
 }
 
@@ -415,14 +414,14 @@ void PlayListDialog::updateLoadingProgress(unsigned int id) {
     if (isVisible()) {
         tables.push_back(ui->playlistTableWidget);
     }
-    if (called(hooks.sidebarPlaylistVisible)) {
-        tables.push_back(tableOf(hooks.sidebarPlaylistTable));
+    if (playlistneighbours::sidebarPlaylistVisible()) {
+        tables.push_back(playlistneighbours::sidebarPlaylistTable());
     }
     if (called(hooks.mireloBrowserPlaylistVisible)) {
         tables.push_back(tableOf(hooks.mireloBrowserPlaylistTable));
     }
-    if (called(hooks.sidebarMireloPlaylistVisible)) {
-        tables.push_back(tableOf(hooks.sidebarMireloPlaylistTable));
+    if (playlistneighbours::sidebarMireloPlaylistVisible()) {
+        tables.push_back(playlistneighbours::sidebarMireloPlaylistTable());
     }
     for (PlaylistTable* table : tables) {
         if (!table) {
@@ -444,7 +443,7 @@ void PlayListDialog::tableItemClicked(int row, int column) {
     }
     const QObject* source = sender();
     const std::vector<unsigned int>* ids = nullptr;
-    if (source && source == tableOf(GetPlaylistViewHooks().sidebarPlaylistTable)) {
+    if (source && source == playlistneighbours::sidebarPlaylistTable()) {
         ids = &sidebarPlaylistIds;
     } else if (source && source == ui->playlistTableWidget) {
         ids = &playlistIds;
@@ -472,7 +471,7 @@ bool PlayListDialog::isMovieInActiveSequenceFile(unsigned int id) {
 
 void PlayListDialog::clearSelection() {
     ui->playlistTableWidget->clearSelection();
-    if (PlaylistTable* table = tableOf(GetPlaylistViewHooks().sidebarPlaylistTable)) {
+    if (PlaylistTable* table = playlistneighbours::sidebarPlaylistTable()) {
         table->clearSelection();
     }
 }

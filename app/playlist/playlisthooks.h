@@ -27,37 +27,25 @@ public:
                                bool fill) = 0;
 };
 
-//! The calls of the playlist controller into neighbours that are not built yet (the members of
-//! dialogs and panels that do not exist yet, the transfers, the asset service, Flow, the
-//! tracking service, the credential prompts). Every neighbour that exists is called directly.
+//! The calls of the playlist controller into neighbours that are not built yet (the asset
+//! service with its browser and bulk uploader, Flow, the tracking service). Every neighbour that
+//! exists (the side panel, the transfers and their credential prompts among them) is called
+//! directly (playlistneighbours.h).
 //! The neighbour installs its part when it lands; a hook left empty does nothing and answers
 //! with an empty value.
 struct PlaylistHooks {
     MIRELO_HOOK_TABLE(PlaylistHooks);
 
-    // Members of the main window, side panel, browser and dialogs not built yet.
-    MIRELO_HOOK(clearSidebarSearch, void());  //!< Sidebar::ClearSearch
+    // Members of the browser not built yet.
     MIRELO_HOOK(updateMireloBrowser, void()); //!< MireloBrowserDialog::UpdateUserInterface
-
-    // Transfers.
-    MIRELO_HOOK(addDownloadTask, void(unsigned int id));
-    MIRELO_HOOK(abortDownloadTask, void(unsigned int id));
-    MIRELO_HOOK(abortUploadTask, void(unsigned int id));
-    MIRELO_HOOK(downloadAuthPrompt, TransferAuthPrompt*());
-    MIRELO_HOOK(uploadAuthPrompt, TransferAuthPrompt*());
-    //! The account the remote file browser shows, and its prompt (refilled and shown).
-    MIRELO_HOOK(browsedAccount, std::shared_ptr<FileTransferAccount>());
-    MIRELO_HOOK(showBrowseAuthPrompt, void());
 
     // Asset service.
     MIRELO_HOOK(checkAndRefreshAuthToken, void()); //!< Mirelo::checkAndRefreshAuthToken
     //! MireloBulkUploaderDialog::removeFileUpload, and its refresh when it is shown.
     MIRELO_HOOK(removeBulkUpload, void(unsigned int id));
 
-    // Integration refresh: the service clients and the transfer engine's resolvers, each of
-    // which answers later through the relocation and deleted-item checks.
-    //! DownloadController::addShotgunResolveRedirectURLTask
-    MIRELO_HOOK(resolveFlowRedirectUrl, void(const QUrl& url, int versionId));
+    // Integration refresh: the service clients, each of which answers later through the
+    // relocation and deleted-item checks.
     //! Shotgun::GetShotgunUploadLoadedMovieField
     MIRELO_HOOK(flowUploadedMovieFields, std::vector<std::string>());
     //! Shotgun::UpdateMovieURL
@@ -74,9 +62,6 @@ struct PlaylistHooks {
     MIRELO_HOOK(orvaneUpdateList, void(const std::string& listId));
     //! Orvane::setupMoviesAndAddToKorvalaForReview(reviewId, false)
     MIRELO_HOOK(orvaneUpdateReview, void(const std::string& reviewId));
-    //! FileTransferAccount::getUrlForVexa of an S3 or Alibaba Cloud OSS account: a freshly
-    //! signed URL, or an invalid one when the account has no bucket or no key id.
-    MIRELO_HOOK(storageUrlForVexa, QUrl(const std::shared_ptr<FileTransferAccount>& account));
 };
 
 //! The hooks, created on first use.

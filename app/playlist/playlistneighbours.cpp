@@ -10,6 +10,13 @@
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/transfer/downloadcontroller.h"
+#include "app/transfer/filetransferbrowseauthdialog.h"
+#include "app/transfer/filetransferdownloadauthdialog.h"
+#include "app/transfer/filetransferuploadauthdialog.h"
+#include "app/transfer/transferaccountkinds.h"
+#include "app/transfer/transferbrowsercontroller.h"
+#include "app/transfer/uploadcontroller.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/comparedialog.h"
@@ -22,8 +29,7 @@ namespace playlistneighbours {
 namespace {
 
 Sidebar* sidebar() {
-    MainWindow* window = getMainWindow();
-    return window ? window->getSidebar() : nullptr;
+    return Sidebar::current();
 }
 
 //! A dialog of the main window, or null while there is no window or no such dialog.
@@ -121,6 +127,61 @@ void refreshSidebar() {
     }
 }
 
+PlaylistTable* sidebarPlaylistTable() {
+    Sidebar* panel = sidebar();
+    return panel ? panel->GetPlaylistTable() : nullptr;
+}
+
+bool sidebarPlaylistVisible() {
+    const Sidebar* panel = sidebar();
+    return panel && panel->IsPlayListVisible();
+}
+
+QString sidebarPlaylistSearch() {
+    Sidebar* panel = sidebar();
+    return panel ? panel->PlaylistSearchString() : QString();
+}
+
+void clearSidebarSearch() {
+    if (Sidebar* panel = sidebar()) {
+        panel->ClearSearch();
+    }
+}
+
+void rebuildSidebarGroupCombo() {
+    if (Sidebar* panel = sidebar()) {
+        panel->RebuildPlaylistGroupCombo();
+    }
+}
+
+bool sidebarMireloPlaylistVisible() {
+    Sidebar* panel = sidebar();
+    return panel && panel->IsPlayListVisibleMirelo();
+}
+
+PlaylistTable* sidebarMireloPlaylistTable() {
+    Sidebar* panel = sidebar();
+    return panel ? panel->GetPlaylistTableMirelo() : nullptr;
+}
+
+void updateSidebarMireloPlaylist() {
+    if (Sidebar* panel = sidebar()) {
+        panel->UpdatePlaylistTableMirelo();
+    }
+}
+
+void showSidebarContextMenu(QMouseEvent* event) {
+    if (Sidebar* panel = sidebar()) {
+        panel->ShowContextMenu(event);
+    }
+}
+
+void showSidebarMireloContextMenu(QMouseEvent* event) {
+    if (Sidebar* panel = sidebar()) {
+        panel->ShowMireloBrowserContextMenu(event);
+    }
+}
+
 void refreshNotesWindow() {
     // A comments window not made yet has nothing to refresh: it fills itself when it is shown.
     if (notesWindowExists()) {
@@ -171,6 +232,58 @@ void compareDialogLoadingProgress() {
     if (compare && compare->isVisible()) {
         compare->updateLoadingProgress();
     }
+}
+
+void addDownloadTask(unsigned int id) {
+    if (DownloadController::instance) {
+        DownloadController::instance->addDownloadTask(id);
+    }
+}
+
+void abortDownloadTask(unsigned int id) {
+    if (DownloadController::instance) {
+        DownloadController::instance->abortDownloadTask(id);
+    }
+}
+
+void abortUploadTask(unsigned int id) {
+    if (UploadController::instance) {
+        UploadController::instance->abortUploadTask(id);
+    }
+}
+
+bool resolveFlowRedirectUrl(const QString& url, int versionId) {
+    if (!DownloadController::instance) {
+        return false;
+    }
+    DownloadController::instance->addShotgunResolveRedirectURLTask(url, versionId);
+    return true;
+}
+
+TransferAuthPrompt* downloadAuthPrompt() {
+    return FileTransferDownloadAuthDialog::current();
+}
+
+TransferAuthPrompt* uploadAuthPrompt() {
+    return FileTransferUploadAuthDialog::current();
+}
+
+std::shared_ptr<FileTransferAccount> browsedAccount() {
+    return FileTransferBrowseAuthDialog::current() && TransferBrowserController::instance
+               ? TransferBrowserController::instance->account
+               : nullptr;
+}
+
+void showBrowseAuthPrompt() {
+    if (FileTransferBrowseAuthDialog* prompt = FileTransferBrowseAuthDialog::current()) {
+        prompt->updateDetails();
+        prompt->show();
+        prompt->raise();
+    }
+}
+
+QUrl storageUrlForVexa(const std::shared_ptr<FileTransferAccount>& account) {
+    return SignedStorageUrl(account);
 }
 
 void viewUpdated(bool force) {

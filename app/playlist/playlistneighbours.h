@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
+class FileTransferAccount;
+class PlaylistTable;
 class QDropEvent;
 class QKeyEvent;
+class QMouseEvent;
+class TransferAuthPrompt;
 
 namespace vl::image {
 class Image;
@@ -38,6 +43,18 @@ void clearPlaylistPanelSearch();
 bool sidebarNotesVisible();
 bool sidebarMireloBrowserVisible();
 void refreshSidebar(); //!< Sidebar::UpdateUserInterface
+// The side panel's playlist views: its table and search, the group combo, the asset-service
+// table and the context menus of both (no table, not visible, an empty search without a panel).
+PlaylistTable* sidebarPlaylistTable();                 //!< Sidebar::GetPlaylistTable
+bool sidebarPlaylistVisible();                         //!< Sidebar::IsPlayListVisible
+QString sidebarPlaylistSearch();                       //!< Sidebar::PlaylistSearchString
+void clearSidebarSearch();                             //!< Sidebar::ClearSearch
+void rebuildSidebarGroupCombo();                       //!< Sidebar::RebuildPlaylistGroupCombo
+bool sidebarMireloPlaylistVisible();                   //!< Sidebar::IsPlayListVisibleMirelo
+PlaylistTable* sidebarMireloPlaylistTable();           //!< Sidebar::GetPlaylistTableMirelo
+void updateSidebarMireloPlaylist();                    //!< Sidebar::UpdatePlaylistTableMirelo
+void showSidebarContextMenu(QMouseEvent* event);       //!< Sidebar::ShowContextMenu
+void showSidebarMireloContextMenu(QMouseEvent* event); //!< Sidebar::ShowMireloBrowserContextMenu
 void refreshNotesWindow();
 bool notesWindowVisible();
 void refreshFlowBrowser();
@@ -49,6 +66,24 @@ bool flowOwnershipDialogVisible();
 void refreshCompareDialog();
 //! Redraws the download progress in the compare dialog's item lists while it is shown.
 void compareDialogLoadingProgress();
+
+// The transfers: the download and upload controllers, the credential prompts of refused
+// transfers and the remote file browser's. Each call does nothing (and answers null) while its
+// controller or prompt does not exist; none makes one.
+void addDownloadTask(unsigned int id);   //!< DownloadController::addDownloadTask
+void abortDownloadTask(unsigned int id); //!< DownloadController::abortDownloadTask
+void abortUploadTask(unsigned int id);   //!< UploadController::abortUploadTask
+//! DownloadController::addShotgunResolveRedirectURLTask; false when there is no controller to
+//! ask.
+bool resolveFlowRedirectUrl(const QString& url, int versionId);
+TransferAuthPrompt* downloadAuthPrompt();
+TransferAuthPrompt* uploadAuthPrompt();
+//! The account the remote file browser shows, and its prompt (refilled and shown).
+std::shared_ptr<FileTransferAccount> browsedAccount();
+void showBrowseAuthPrompt();
+//! A freshly signed URL of an S3 or Alibaba Cloud OSS account for the sync session; an invalid
+//! one for another kind, or when the account has no bucket or no key id.
+QUrl storageUrlForVexa(const std::shared_ptr<FileTransferAccount>& account);
 
 // The viewer, when there is one: its redraw (ViewController::ViewUpdated), and the current
 // item's current frame rendered offscreen (null without a viewer or a frame).

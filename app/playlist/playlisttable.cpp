@@ -52,16 +52,12 @@ std::vector<unsigned int> PlaylistTable::SelectedMovies() {
 
 void PlaylistTable::mousePressEvent(QMouseEvent* event) {
     if (Qt::RightButton == event->button()) {
-        PlaylistViewHooks& hooks = GetPlaylistViewHooks();
         if (sidebarTable) {
-            if (hooks.showSidebarContextMenu) {
-                hooks.showSidebarContextMenu(event);
-            }
+            playlistneighbours::showSidebarContextMenu(event);
         } else if (mireloBrowserTable) {
-            const auto& menu = GetApplicationState()->preferredMireloBrowserUI != 0
-                                   ? hooks.showMireloBrowserContextMenu
-                                   : hooks.showSidebarMireloContextMenu;
-            if (menu) {
+            if (GetApplicationState()->preferredMireloBrowserUI == 0) {
+                playlistneighbours::showSidebarMireloContextMenu(event);
+            } else if (const auto& menu = GetPlaylistViewHooks().showMireloBrowserContextMenu) {
                 menu(event);
             }
         }

@@ -11,25 +11,13 @@ class PlaylistTable;
 class QMouseEvent;
 
 //! The calls of the playlist views (the panel, its rows and tables, the combo box) into members
-//! of neighbours that are not built yet: the side panel's playlist views, the asset-service
-//! browser and client, the bulk uploader, the compare dialog's progress and the Flow ownership
-//! dialog. The windows that exist are called directly (playlistneighbours.h). The neighbour
+//! of neighbours that are not built yet: the asset-service browser and client, the bulk uploader
+//! and the Flow ownership dialog. The windows that exist, the side panel's playlist views among
+//! them, are called directly (playlistneighbours.h). The neighbour
 //! installs its part when it lands; a hook left empty does nothing and answers with an empty
 //! value (no table, not visible, no role).
 struct PlaylistViewHooks {
     MIRELO_HOOK_TABLE(PlaylistViewHooks);
-
-    // Side panel.
-    MIRELO_HOOK(sidebarPlaylistTable, PlaylistTable*()); //!< Sidebar::GetPlaylistTable
-    MIRELO_HOOK(sidebarPlaylistVisible, bool());         //!< Sidebar::IsPlayListVisible
-    MIRELO_HOOK(sidebarPlaylistSearch, QString());       //!< Sidebar::PlaylistSearchString
-    MIRELO_HOOK(rebuildSidebarGroupCombo, void());       //!< Sidebar::RebuildPlaylistGroupCombo
-    MIRELO_HOOK(sidebarMireloPlaylistVisible, bool());   //!< Sidebar::IsPlayListVisibleMirelo
-    MIRELO_HOOK(sidebarMireloPlaylistTable, PlaylistTable*()); //!< Sidebar::GetPlaylistTableMirelo
-    MIRELO_HOOK(updateSidebarMireloPlaylist, void()); //!< Sidebar::UpdatePlaylistTableMirelo
-    MIRELO_HOOK(showSidebarContextMenu, void(QMouseEvent* event)); //!< Sidebar::ShowContextMenu
-    //! Sidebar::ShowMireloBrowserContextMenu
-    MIRELO_HOOK(showSidebarMireloContextMenu, void(QMouseEvent* event));
 
     // Asset-service browser dialog and client.
     MIRELO_HOOK(mireloBrowserPlaylistVisible, bool());         //!< IsPlayListVisible

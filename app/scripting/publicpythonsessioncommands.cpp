@@ -84,8 +84,7 @@ std::string PublicPythonSessionCommands::GetSyncSessionKey() {
 }
 
 void PublicPythonSessionCommands::Load(std::string path) {
-    GetVexaController()->LoadSession(path);
-    GetApplicationState()->SetLastUsedSessionFilePath(path);
+    GetVexaController()->OpenSessionFile(path);
 }
 
 void PublicPythonSessionCommands::Save(std::string path) {

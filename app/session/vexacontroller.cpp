@@ -38,7 +38,9 @@
 
 VexaController::VexaController() {
     ServiceHooks& hooks = GetServiceHooks();
-    hooks.loadSession = [this](const std::string& path) { LoadSession(path); };
+    hooks.loadSession = [this](const std::string& path, QString& why) {
+        return OpenSessionFile(path, why);
+    };
     hooks.sessionMinimumProtocolError = [this] { SessionMinimumProtocolError(); };
 }
 

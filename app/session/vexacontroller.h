@@ -52,6 +52,13 @@ public:
     //! Opens a session file (links resolved); true when it had content and loaded. The folder
     //! of the path given joins the folders searched for missing media.
     bool LoadSession(const std::string& path);
+    //! Opens a session file the user named, by any road (menu, recent list, drop, command
+    //! line, script). Only a file that loaded becomes the last used one and a recent entry, so
+    //! a later Save never writes over a file that was not a session; otherwise `why` says
+    //! what is wrong with the file and nothing else changes.
+    bool OpenSessionFile(const std::string& path, QString& why);
+    //! The same, telling the user why in a box: "Could not open the session '<file>': <why>".
+    bool OpenSessionFile(const std::string& path);
     //! Adds the document's groups and items to the playlist (in a session, through the
     //! session), skipping items it holds already; false, changing nothing, for a text that is
     //! not JSON.

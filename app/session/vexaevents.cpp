@@ -13,6 +13,7 @@
 #include "app/output/outputdevicecontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/session/sessionpassworddialog.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
@@ -68,7 +69,7 @@ void uploadItem(Vexa* vexa, Movie* movie, bool current) {
             vexa->SendFileTransferAccount(movie->id, account);
         } else if (webUrl(url)) {
             if (url.path().startsWith("/file_serve/attachment/")) {
-                hooks.resolveFlowRedirectUrl(url, movie->shotgunVersionId);
+                playlistneighbours::resolveFlowRedirectUrl(url.toString(), movie->shotgunVersionId);
             } else {
                 vexa->SendFileTransferAccount(movie->id, account);
             }

@@ -176,7 +176,7 @@ bool Vexa::receiveAddSyncObject(const JSONParseResult& m) {
             request.mireloAssetId.empty()) {
             SendFileTransferAccount(id, account);
             if (movie->filePath.empty()) {
-                callHook(GetPlaylistHooks().addDownloadTask, id);
+                playlistneighbours::addDownloadTask(id);
             }
         }
     }

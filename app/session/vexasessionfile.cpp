@@ -31,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -391,6 +392,47 @@ bool VexaController::LoadSession(const std::string& path) {
     state->AddLocationDirectory(folder);
     state->sessionDigest = md5Hex(bytes);
     return true;
+}
+
+namespace {
+
+//! Why a session file did not load: it cannot be read, is empty or is no session text.
+QString sessionFileProblem(QString path) {
+    QFile file(GetApplicationController()->CheckAndResolveSymLinks(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return file.errorString();
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        return QObject::tr("the file is empty");
+    }
+    QJsonParseError error;
+    QJsonDocument::fromJson(bytes, &error);
+    return QObject::tr("it is not a session file (%1)").arg(error.errorString());
+}
+
+} // namespace
+
+bool VexaController::OpenSessionFile(const std::string& path, QString& why) {
+    why.clear();
+    if (LoadSession(path)) {
+        GetApplicationState()->SetLastUsedSessionFilePath(path);
+        return true;
+    }
+    why = sessionFileProblem(QString::fromStdString(path));
+    return false;
+}
+
+bool VexaController::OpenSessionFile(const std::string& path) {
+    QString why;
+    if (OpenSessionFile(path, why)) {
+        return true;
+    }
+    QString title = QObject::tr("Load Session");
+    QString text = QObject::tr("Could not open the session '%1': %2")
+                       .arg(QDir::toNativeSeparators(QString::fromStdString(path)), why);
+    MessageBoxes::SingleButtonMessageBox(title, text, false);
+    return false;
 }
 
 bool VexaController::LoadSessionFromText(const QByteArray& bytes) {

@@ -1,6 +1,5 @@
 #include "app/sidepanel/sidebar.h"
 
-#include "app/annotations/annotationhooks.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/annotations/framenotescell.h"
 #include "app/core/applicationcontroller.h"
@@ -8,14 +7,11 @@
 #include "app/dialogs/flowlayout.h"
 #include "app/dialogs/mediainformationdialog.h"
 #include "app/mainwindow/mainwindow.h"
-#include "app/media/mediacontrollerhooks.h"
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserwidget.h"
 #include "app/playlist/playlistdialog.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlisttable.h"
-#include "app/playlist/playlistviewhooks.h"
 
 #include "ui_sidebar.h"
 
@@ -45,8 +41,8 @@ enum View {
     AudioView
 };
 
-// The panel whose hooks are installed: the last one made (the main window's in the program).
-Sidebar* hooksOwner = nullptr;
+// The panel its neighbours call: the last one made (the main window's in the program).
+Sidebar* currentPanel = nullptr;
 
 bool shareOpen() {
     return MireloInstance()->InShareSession();
@@ -184,11 +180,13 @@ Sidebar::Sidebar(QWidget* parent)
     ui->tabWidgets->setTabVisible(AnnotationsView, false);
     ui->comboBoxGroups->hide();
 
-    installHooks();
+    currentPanel = this;
 }
 
 Sidebar::~Sidebar() {
-    removeHooks();
+    if (currentPanel == this) {
+        currentPanel = nullptr;
+    }
     FreePopupMenu();
     FreeSearchStyleMenu();
     delete annotationTableMenu;
@@ -202,53 +200,8 @@ Sidebar::~Sidebar() {
     delete ui;
 }
 
-// What the media controller's annotations refresh, the annotation store and the playlist ask of
-// the panel.
-void Sidebar::installHooks() {
-    hooksOwner = this;
-    MediaControllerHooks& media = GetMediaControllerHooks();
-    media.sidebarAnnotationsFilter = [this] { return annotationTableFilter; };
-    media.updateDisplayStoreInspector = [this] { UpdateUserInterfaceDisplayStoreInspector(); };
-    GetAnnotationHooks()->updateDisplayStoreInspector = [this] {
-        if (isVisible() && AnnotationsView == GetSidebarView()) {
-            UpdateUserInterfaceDisplayStoreInspector();
-        }
-    };
-    GetPlaylistHooks().clearSidebarSearch = [this] { ClearSearch(); };
-    PlaylistViewHooks& playlist = GetPlaylistViewHooks();
-    playlist.sidebarPlaylistTable = [this] { return GetPlaylistTable(); };
-    playlist.sidebarPlaylistVisible = [this] { return IsPlayListVisible(); };
-    playlist.sidebarPlaylistSearch = [this] { return PlaylistSearchString(); };
-    playlist.rebuildSidebarGroupCombo = [this] { RebuildPlaylistGroupCombo(); };
-    playlist.sidebarMireloPlaylistVisible = [this] { return IsPlayListVisibleMirelo(); };
-    playlist.sidebarMireloPlaylistTable = [this] { return GetPlaylistTableMirelo(); };
-    playlist.updateSidebarMireloPlaylist = [this] { UpdatePlaylistTableMirelo(); };
-    playlist.showSidebarContextMenu = [this](QMouseEvent* event) { ShowContextMenu(event); };
-    playlist.showSidebarMireloContextMenu = [this](QMouseEvent* event) {
-        ShowMireloBrowserContextMenu(event);
-    };
-}
-
-void Sidebar::removeHooks() {
-    if (hooksOwner != this) {
-        return;
-    }
-    hooksOwner = nullptr;
-    MediaControllerHooks& media = GetMediaControllerHooks();
-    media.sidebarAnnotationsFilter = nullptr;
-    media.updateDisplayStoreInspector = nullptr;
-    GetAnnotationHooks()->updateDisplayStoreInspector = nullptr;
-    GetPlaylistHooks().clearSidebarSearch = nullptr;
-    PlaylistViewHooks& playlist = GetPlaylistViewHooks();
-    playlist.sidebarPlaylistTable = nullptr;
-    playlist.sidebarPlaylistVisible = nullptr;
-    playlist.sidebarPlaylistSearch = nullptr;
-    playlist.rebuildSidebarGroupCombo = nullptr;
-    playlist.sidebarMireloPlaylistVisible = nullptr;
-    playlist.sidebarMireloPlaylistTable = nullptr;
-    playlist.updateSidebarMireloPlaylist = nullptr;
-    playlist.showSidebarContextMenu = nullptr;
-    playlist.showSidebarMireloContextMenu = nullptr;
+Sidebar* Sidebar::current() {
+    return currentPanel;
 }
 
 // Views and tabs

@@ -40,6 +40,10 @@ public:
     explicit Sidebar(QWidget* parent = nullptr);
     ~Sidebar() override;
 
+    //! The side panel the playlist, media and annotation code call directly: the last one made
+    //! (the main window's in the program); null while there is none.
+    static Sidebar* current();
+
     // Views and tabs (sidebar.cpp).
     int GetSidebarView() const;
     void SetSidebarView(int view);
@@ -240,8 +244,6 @@ protected:
 private:
     bool updatingTabs = false;
 
-    void installHooks();
-    void removeHooks();
     void copyInspectorRows(bool namesAndValues);
     void runAssetThumbnailRefresh();
     void runShareThumbnailRefresh();

@@ -1,4 +1,5 @@
 #include "app/transfer/curldownload.h"
+#include "app/orvane/orvanehelper.h"
 
 #include "app/core/filetransferaccount.h"
 #include "app/mainwindow/mainwindow.h"
@@ -151,7 +152,9 @@ void CurlDownload::run() {
     // Everything the transfer needs is taken now: the GUI thread may change the account.
     account->encrypter.Reset();
     _encrypter = account->encrypter;
-    url = account->url;
+    // A tracking-service component is fetched with the user's credentials, which the item
+    // itself never holds.
+    url = OrvaneAuthorisedUrl(account->url);
     login.user = account->sessionUserName;
     login.password = account->sessionPassword;
     if (const auto* ftp = dynamic_cast<const FTPFileTransferAccount*>(account.get())) {

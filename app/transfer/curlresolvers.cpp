@@ -1,4 +1,5 @@
 #include "app/transfer/curlresolvers.h"
+#include "app/orvane/orvanehelper.h"
 
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
@@ -108,7 +109,8 @@ void CurlOrvaneResolveRedirectURL::run() {
     if (!curl) {
         return;
     }
-    const QByteArray url = _url.toUtf8();
+    const QByteArray url =
+        OrvaneAuthorisedUrl(QUrl(_url, QUrl::TolerantMode)).toString(QUrl::FullyEncoded).toUtf8();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     const QString target = redirectTarget(curl, log);
     curl_easy_cleanup(curl);

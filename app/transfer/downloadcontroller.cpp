@@ -1,4 +1,5 @@
 #include "app/transfer/downloadcontroller.h"
+#include "app/orvane/orvanehelper.h"
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
@@ -11,7 +12,6 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/transfer/curlpool.h"
 #include "app/transfer/dashdownload.h"
 #include "app/transfer/hlsdownload.h"
@@ -94,16 +94,6 @@ DownloadController::DownloadController(QObject* parent)
 
     proxyPrompt = askProxyCredentials;
 
-    PlaylistHooks& playlist = GetPlaylistHooks();
-    playlist.addDownloadTask = [](unsigned int id) {
-        GetDownloadController()->addDownloadTask(id);
-    };
-    playlist.abortDownloadTask = [](unsigned int id) {
-        GetDownloadController()->abortDownloadTask(id);
-    };
-    playlist.resolveFlowRedirectUrl = [](const QUrl& url, int versionId) {
-        GetDownloadController()->addShotgunResolveRedirectURLTask(url.toString(), versionId);
-    };
     ApplicationHooks& application = GetApplicationHooks();
     application.readCachedFiles = [](const QJsonObject& map, bool clearFirst) {
         GetDownloadController()->saveSessionRead(map, clearFirst);
@@ -208,7 +198,7 @@ void DownloadController::addDownloadTask(unsigned int movieId) {
         // The GUI thread may change the item's account from here on; the transfer keeps what
         // it was started with. The login never rides in the URL, which Qt writes whole into its
         // error texts: the server's challenge is answered with it (onAuthenticationRequired).
-        url = account->url;
+        url = OrvaneAuthorisedUrl(account->url);
         DownloadLogin login;
         login.user = account->sessionUserName.isEmpty() ? url.userName(QUrl::FullyDecoded)
                                                          : account->sessionUserName;

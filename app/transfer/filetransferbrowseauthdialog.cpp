@@ -5,21 +5,26 @@
 
 #include <QLineEdit>
 
+namespace {
+
+FileTransferBrowseAuthDialog* currentBrowsePrompt = nullptr;
+
+} // namespace
+
 FileTransferBrowseAuthDialog::FileTransferBrowseAuthDialog(QWidget* parent)
     : FileTransferAuthForm("FileTransferBrowseAuthDialog", tr("Authentication Required"), parent) {
     QMetaObject::connectSlotsByName(this);
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.browsedAccount = [] { return GetTransferBrowserController()->account; };
-    hooks.showBrowseAuthPrompt = [this] {
-        updateDetails();
-        show();
-        raise();
-    };
+    currentBrowsePrompt = this;
 }
 
 FileTransferBrowseAuthDialog::~FileTransferBrowseAuthDialog() {
-    GetPlaylistHooks().browsedAccount = nullptr;
-    GetPlaylistHooks().showBrowseAuthPrompt = nullptr;
+    if (currentBrowsePrompt == this) {
+        currentBrowsePrompt = nullptr;
+    }
+}
+
+FileTransferBrowseAuthDialog* FileTransferBrowseAuthDialog::current() {
+    return currentBrowsePrompt;
 }
 
 void FileTransferBrowseAuthDialog::updateDetails() {

@@ -11,6 +11,10 @@ public:
     explicit FileTransferBrowseAuthDialog(QWidget* parent = nullptr);
     ~FileTransferBrowseAuthDialog() override;
 
+    //! The prompt a refused listing shows: the last one made (the main window's in the
+    //! program); null while there is none.
+    static FileTransferBrowseAuthDialog* current();
+
     //! Fills the server and the user name from the browse controller's account.
     void updateDetails();
 

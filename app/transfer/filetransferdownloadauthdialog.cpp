@@ -1,19 +1,30 @@
 #include "app/transfer/filetransferdownloadauthdialog.h"
 
+#include "app/transfer/downloadcontroller.h"
 #include "app/transfer/transferendings.h"
+
+namespace {
+
+FileTransferDownloadAuthDialog* currentPrompt = nullptr;
+
+} // namespace
 
 FileTransferDownloadAuthDialog::FileTransferDownloadAuthDialog(QWidget* parent)
     : FileTransferTransferAuthDialog("FileTransferDownloadAuthDialog",
                                      tr("This download requires authentication"), parent) {
     restartTransfer = [](unsigned int movieId) {
-        callHook(GetPlaylistHooks().addDownloadTask, movieId);
+        GetDownloadController()->addDownloadTask(movieId);
     };
     endTransfer = endTransferOfItem;
-    GetPlaylistHooks().downloadAuthPrompt = [this] {
-        return static_cast<TransferAuthPrompt*>(this);
-    };
+    currentPrompt = this;
 }
 
 FileTransferDownloadAuthDialog::~FileTransferDownloadAuthDialog() {
-    GetPlaylistHooks().downloadAuthPrompt = nullptr;
+    if (currentPrompt == this) {
+        currentPrompt = nullptr;
+    }
+}
+
+FileTransferDownloadAuthDialog* FileTransferDownloadAuthDialog::current() {
+    return currentPrompt;
 }

@@ -9,4 +9,8 @@ class FileTransferDownloadAuthDialog : public FileTransferTransferAuthDialog {
 public:
     explicit FileTransferDownloadAuthDialog(QWidget* parent = nullptr);
     ~FileTransferDownloadAuthDialog() override;
+
+    //! The prompt the playlist hands refused transfers to: the last one made (the main
+    //! window's in the program); null while there is none.
+    static FileTransferDownloadAuthDialog* current();
 };

@@ -2,6 +2,12 @@
 
 #include "app/transfer/uploadcontroller.h"
 
+namespace {
+
+FileTransferUploadAuthDialog* currentUploadPrompt = nullptr;
+
+} // namespace
+
 FileTransferUploadAuthDialog::FileTransferUploadAuthDialog(QWidget* parent)
     : FileTransferTransferAuthDialog("FileTransferUploadAuthDialog",
                                      tr("This upload requires authentication"), parent) {
@@ -9,9 +15,15 @@ FileTransferUploadAuthDialog::FileTransferUploadAuthDialog(QWidget* parent)
     endTransfer = [](unsigned int movieId, const QString& status, bool error) {
         GetUploadController()->endTransfer(movieId, status, error);
     };
-    GetPlaylistHooks().uploadAuthPrompt = [this] { return static_cast<TransferAuthPrompt*>(this); };
+    currentUploadPrompt = this;
 }
 
 FileTransferUploadAuthDialog::~FileTransferUploadAuthDialog() {
-    GetPlaylistHooks().uploadAuthPrompt = nullptr;
+    if (currentUploadPrompt == this) {
+        currentUploadPrompt = nullptr;
+    }
+}
+
+FileTransferUploadAuthDialog* FileTransferUploadAuthDialog::current() {
+    return currentUploadPrompt;
 }

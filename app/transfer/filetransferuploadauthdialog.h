@@ -9,4 +9,8 @@ class FileTransferUploadAuthDialog : public FileTransferTransferAuthDialog {
 public:
     explicit FileTransferUploadAuthDialog(QWidget* parent = nullptr);
     ~FileTransferUploadAuthDialog() override;
+
+    //! The prompt the playlist hands refused transfers to: the last one made (the main
+    //! window's in the program); null while there is none.
+    static FileTransferUploadAuthDialog* current();
 };

@@ -118,6 +118,9 @@ protected:
         _active = 0;
     }
 
+    //! Disconnects, aborts (when still running) and deletes one reply later.
+    void releaseReply(QNetworkReply* reply);
+
     unsigned int _movieId;
     QUrl _url;
     QNetworkAccessManager* _manager;
@@ -139,7 +142,5 @@ protected:
     int _peakInFlight = 0;
 
 private:
-    void releaseReply(QNetworkReply* reply);
-
     bool _backpressureLogged = false;
 };

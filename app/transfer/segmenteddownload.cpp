@@ -80,12 +80,16 @@ void SegmentedDownload::fetchManifest(const QUrl& url, int depth) {
                                    "application/x-mpegurl, text/plain, */*");
     _applyHeaders(request);
     QNetworkReply* reply = sendGet(request, _config.allowHttp2);
+    _manifestReply = reply;
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, url, depth] { _onManifestReply(reply, url, depth); });
 }
 
 void SegmentedDownload::_onManifestReply(QNetworkReply* reply, const QUrl& requestedUrl,
                                          int depth) {
+    if (_manifestReply == reply) {
+        _manifestReply = nullptr;
+    }
     if (_finished) {
         reply->deleteLater();
         return;
@@ -351,10 +355,19 @@ qint64 SegmentedDownload::estimatedTotal() const {
 }
 
 void SegmentedDownload::markReplies(int code) {
+    if (_manifestReply) {
+        _manifestReply->setProperty("manualAbort", code);
+    }
     markAll(_segments, code);
 }
 
 void SegmentedDownload::abortReplies() {
+    // A manifest still being fetched goes with the segments: left alone it would run on and,
+    // with its engine gone, stay among the manager's replies until the manager ends.
+    if (QNetworkReply* reply = _manifestReply) {
+        _manifestReply = nullptr;
+        releaseReply(reply);
+    }
     releaseReplies(_segments);
 }
 

@@ -114,6 +114,7 @@ private:
     Config _config;
     QByteArray _contentDisposition;
     std::vector<Segment> _segments;
+    QNetworkReply* _manifestReply = nullptr; //!< the manifest request in flight, if any
     qint64 _completedBytes = 0;
     qint64 _knownLengthSum = 0;
     int _knownLengthCount = 0;

@@ -1,7 +1,6 @@
 #include "app/transfer/transferaccountkinds.h"
 
 #include "app/core/applicationhooks.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/transfer/alicloudfiletransferaccount.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/s3filetransferaccount.h"
@@ -30,14 +29,14 @@ void InstallTransferAccountKinds() {
                 return nullptr;
         }
     };
-    GetPlaylistHooks().storageUrlForVexa = [](const std::shared_ptr<FileTransferAccount>& account) {
-        if (auto* s3 = dynamic_cast<S3FileTransferAccount*>(account.get())) {
-            return s3->bucket.isEmpty() || s3->keyId.isEmpty() ? QUrl() : QUrl(s3->getUrlForVexa());
-        }
-        if (auto* oss = dynamic_cast<AliCloudFileTransferAccount*>(account.get())) {
-            return oss->bucket.isEmpty() || oss->keyId.isEmpty() ? QUrl()
-                                                                 : QUrl(oss->getUrlForVexa());
-        }
-        return QUrl();
-    };
+}
+
+QUrl SignedStorageUrl(const std::shared_ptr<FileTransferAccount>& account) {
+    if (auto* s3 = dynamic_cast<S3FileTransferAccount*>(account.get())) {
+        return s3->bucket.isEmpty() || s3->keyId.isEmpty() ? QUrl() : QUrl(s3->getUrlForVexa());
+    }
+    if (auto* oss = dynamic_cast<AliCloudFileTransferAccount*>(account.get())) {
+        return oss->bucket.isEmpty() || oss->keyId.isEmpty() ? QUrl() : QUrl(oss->getUrlForVexa());
+    }
+    return QUrl();
 }

@@ -1,7 +1,17 @@
 #pragma once
 
+#include <QUrl>
+
+#include <memory>
+
+class FileTransferAccount;
+
 //! Makes the S3, FTP and OSS account kinds known to the application core (the factory behind
-//! reading and copying accounts) and to the playlist (the signed links of S3 and OSS items).
-//! Called by the transfer windows' construction, which comes before the preferences are read;
-//! calling it again changes nothing.
+//! reading and copying accounts). Called by the transfer windows' construction, which comes
+//! before the preferences are read; calling it again changes nothing.
 void InstallTransferAccountKinds();
+
+//! A freshly signed URL of an S3 or Alibaba Cloud OSS account (`getUrlForVexa`), for the
+//! playlist's items in a sync session; an invalid one for another kind, or when the account has
+//! no bucket or no key id.
+QUrl SignedStorageUrl(const std::shared_ptr<FileTransferAccount>& account);

@@ -8,7 +8,6 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/session/vexa.h"
 #include "app/transfer/curlupload.h"
 #include "app/transfer/downloadengine.h"
@@ -60,9 +59,6 @@ UploadController::UploadController(QObject* parent)
     uploadPool.setMaxThreadCount(4);
     hashPool.setMaxThreadCount(4);
     proxyPrompt = askProxyCredentials;
-    GetPlaylistHooks().abortUploadTask = [](unsigned int id) {
-        GetUploadController()->abortUploadTask(id);
-    };
 }
 
 UploadController::~UploadController() {

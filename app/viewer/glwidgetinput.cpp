@@ -295,10 +295,10 @@ void GLWidget::dropUrls(QDropEvent* event) {
                 addMedia(item.path);
                 break;
             case Kind::Session:
-                GetVexaController()->LoadSession(item.path.toStdString());
-                state->SetLastUsedSessionFilePath(item.path.toStdString());
-                makeActive = false;
-                opened = true;
+                if (GetVexaController()->OpenSessionFile(item.path.toStdString())) {
+                    makeActive = false;
+                    opened = true;
+                }
                 break;
         }
     }

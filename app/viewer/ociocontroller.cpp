@@ -2,6 +2,8 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
 #include "app/viewer/viewerlinks.h"
 
 #include <OpenColorIO/OpenColorIO.h>
@@ -291,23 +293,105 @@ vl::timeline::LUTOptions OcioController::GetLUTOptions() const {
     return out;
 }
 
+namespace {
+
+//! The stored colour profile of that name ignoring case; null when there is none.
+OCIOProfile* storedColourProfile(const QString& name) {
+    OCIOProfile* profile = GetOcioController()->GetOcioProfile(name);
+    return profile && !profile->name.isEmpty() ? profile : nullptr;
+}
+
+//! Runs `change` on the playlist item under the playlist's lock when the item exists.
+template <typename Change>
+void withColourItem(unsigned int id, Change change) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    if (playlist->MovieIndexIsValid(id)) {
+        change(*playlist->GetMovie(id));
+    }
+}
+
+//! The core's calls into the colour controller: the stored profiles, and the application
+//! controller's colour menus (colour spaces, profiles, an item's profile).
+void installColourHooks() {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    hooks.colourProfiles = [] { return GetOcioController()->ProfilesToStore(); };
+    hooks.addColourProfile = [](const QJsonObject& json) {
+        OCIOProfile profile;
+        profile.jsonRead(json);
+        GetOcioController()->AddProfile(profile);
+    };
+    hooks.movieColourProfile = [](unsigned int id) {
+        std::string name;
+        withColourItem(id, [&name](Movie& movie) { name = movie.colour.ocioProfile; });
+        return name;
+    };
+    hooks.setMovieColourProfile = [](unsigned int id, const std::string& profile) {
+        withColourItem(id, [&profile](Movie& movie) { movie.colour.ocioProfile = profile; });
+    };
+    hooks.colourSpaces = [](bool output) {
+        OcioController* colour = GetOcioController();
+        return output ? colour->GetOutputColourSpaces(true) : colour->GetInputColourSpaces(true);
+    };
+    hooks.activeColourSpace = [](bool output) {
+        OcioController* colour = GetOcioController();
+        return output ? colour->GetActiveOutputColourSpace(true)
+                      : colour->GetActiveInputColourSpace(true);
+    };
+    hooks.selectColourSpace = [](bool output, int index) {
+        OcioController* colour = GetOcioController();
+        if (output) {
+            colour->SetOutput(index);
+        } else {
+            colour->SetInput(index);
+        }
+    };
+    hooks.colourProfileNames = [] {
+        std::vector<std::string> names;
+        for (const OCIOProfile& profile : GetOcioController()->profiles) {
+            names.push_back(profile.name.toStdString());
+        }
+        return names;
+    };
+    hooks.findColourProfile = [](const QString& name) {
+        OCIOProfile* profile = storedColourProfile(name);
+        return profile ? profile->name.toStdString() : std::string();
+    };
+    hooks.loadColourProfile = [](const std::string& name) {
+        if (OCIOProfile* profile = storedColourProfile(QString::fromStdString(name))) {
+            GetOcioController()->LoadProfile(*profile, std::string());
+        }
+    };
+    hooks.storeProfileColourSpace = [](const std::string& name, bool output,
+                                       const std::string& space) {
+        if (OCIOProfile* profile = storedColourProfile(QString::fromStdString(name))) {
+            (output ? profile->view : profile->colourSpace) = QString::fromStdString(space);
+        }
+    };
+}
+
+} // namespace
+
 OcioController* GetOcioController() {
     if (!OcioController::instance) {
         OcioController::instance = std::make_shared<OcioController>();
-        auto& hooks = GetApplicationHooks();
-        hooks.colourProfiles = [] { return GetOcioController()->ProfilesToStore(); };
-        hooks.addColourProfile = [](const QJsonObject& json) {
-            OCIOProfile profile;
-            profile.jsonRead(json);
-            GetOcioController()->AddProfile(profile);
-        };
+        installColourHooks();
     }
     return OcioController::instance.get();
 }
 
 void ResetOcioControllerForTests() {
     OcioController::instance.reset();
-    auto& hooks = GetApplicationHooks();
+    ApplicationHooks& hooks = GetApplicationHooks();
     hooks.colourProfiles = nullptr;
     hooks.addColourProfile = nullptr;
+    hooks.movieColourProfile = nullptr;
+    hooks.setMovieColourProfile = nullptr;
+    hooks.colourSpaces = nullptr;
+    hooks.activeColourSpace = nullptr;
+    hooks.selectColourSpace = nullptr;
+    hooks.colourProfileNames = nullptr;
+    hooks.findColourProfile = nullptr;
+    hooks.loadColourProfile = nullptr;
+    hooks.storeProfileColourSpace = nullptr;
 }

@@ -99,9 +99,7 @@ bool ViewController::annotationGatesAllow(bool press) {
     Mirelo* mirelo = MireloInstance();
     if (mirelo->InShareSession() && mirelo->identityConfirmationRequired && DrawingsEnabled()) {
         if (press) {
-            if (auto& call = GetViewerLinks().showIdentityConfirmationBox) {
-                call(0);
-            }
+            viewerlinks::ShowIdentityConfirmationBox(0);
         }
         return false;
     }

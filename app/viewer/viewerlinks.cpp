@@ -104,6 +104,12 @@ void StepAnnotatedFrame(int step) {
     }
 }
 
+void ShowIdentityConfirmationBox(int wording) {
+    if (MainWindow* window = getMainWindow()) {
+        window->ShowIdentityConfirmationBox(wording);
+    }
+}
+
 void UpdateCompareDialog() {
     MainWindow* window = getMainWindow();
     if (window && window->compareDialog) {

@@ -11,17 +11,13 @@
 class ColourMeterDialog;
 class DisplayStoreEntryNote;
 
-//! The calls of the viewer into neighbours that are not built yet (main-window members, the
-//! bulk uploader, the asset browser's local files). Each installs its call
-//! when it lands; a call left empty does nothing. The calls into neighbours that exist are the
-//! functions of `viewerlinks` below: each does nothing while its window does not exist.
+//! The calls of the viewer into neighbours that are not built yet (the bulk uploader, the asset
+//! browser's local files). Each installs its call when it lands; a call left empty does
+//! nothing. The calls into neighbours that exist are the functions of `viewerlinks` below: each
+//! does nothing while its window does not exist.
 struct ViewerLinks {
     MIRELO_HOOK_TABLE(ViewerLinks);
 
-    // Viewer input, drawing and frame saves: the main window, the compare dialog and the bulk
-    // uploader install these; unset, nothing happens.
-    //! `MainWindow::ShowIdentityConfirmationBox(wording)`, 0 for annotating.
-    MIRELO_HOOK(showIdentityConfirmationBox, void(int wording));
     //! True when the bulk uploader takes the file as a manifest; it is then shown, raised and
     //! loads it (`MireloBulkUploaderDialog::isValidManifestFile`, `manifestLoad`).
     MIRELO_HOOK(openBulkUploadManifest, bool(const QString& path));
@@ -53,6 +49,9 @@ void SetHiddenTextEditFocus();
 void ClearHiddenTextEditFocus();
 //! `MainWindow::UpdateDrawingToolIcon` and `updateUINow` after the tool changed.
 void UpdateDrawingTool();
+//! `MainWindow::ShowIdentityConfirmationBox(wording)`: a guest of a share says who they are
+//! before drawing (0) or commenting.
+void ShowIdentityConfirmationBox(int wording);
 //! The main window's previous (-1) and next (1) annotated-frame actions.
 void StepAnnotatedFrame(int step);
 //! `CompareDialog::updateUINow`.

@@ -15,6 +15,8 @@ The world (JSON) the test gives:
   "storagePages": [[storage, ...], ...]      one list per page of the storage list
   "customActionPages": [[action, ...], ...]   one list per page of the custom actions
   "files": {"name": "/local/path"}           served at "/files/<name>" (signed links)
+  "webAccount": EMAIL                        who signs in on the web sign-in page (the first
+                                             account when absent)
   "roles": [role, ...]                       the current user's roles (an account's own "roles"
                                              first); an account's "photo" goes with the user
   "settings": {...}                          the system settings, answered as they stand
@@ -64,6 +66,7 @@ transcript = None
 lock = threading.RLock()
 sessions = {}  # token -> account
 web_accept = []  # accounts whose web sign-in the next poll accepts
+web_pages = {}  # sign-in id -> the account that signed in on its page
 faults = []
 subscribers = {}  # (realm, object) -> set of sockets
 loop = None
@@ -185,10 +188,26 @@ def route(method, path, query, headers, body):
             raise Refused("no query expected")
         check_headers(headers, "none")
         with lock:
-            account = web_accept.pop(0) if web_accept else None
+            account = web_pages.pop(match.group(1), None)
+            if account is None and web_accept:
+                account = web_accept.pop(0)
         if account is None:
             return 404, {"detail": "Not found."}
         return 200, {"app_id": account.get("app_id", ""), "token": issue(account)}
+    match = re.fullmatch(r"/authenticate/([A-Za-z0-9_-]{1,128})/([^/]*)", path)
+    if method == "GET" and match:
+        # The web sign-in page, as the user's browser opens it: the user signs in there and
+        # the next poll for that id answers with the session.
+        if any(headers.get(h) is not None for h in TOKEN_HEADERS + ("App-ID",)):
+            raise Refused("the browser sends none of the client's headers")
+        accounts = world.get("accounts", [])
+        account = account_by_email(world["webAccount"]) if "webAccount" in world else (
+            accounts[0] if accounts else None)
+        if account is None:
+            return 404, "no account"
+        with lock:
+            web_pages[match.group(1)] = account
+        return 200, "<html><body>Signed in to Mirelo.</body></html>"
     if method == "GET" and path == "/API/users/v1/users/current/":
         if query:
             raise Refused("no query expected")

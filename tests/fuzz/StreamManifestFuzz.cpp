@@ -1,26 +1,121 @@
 // Stream manifests from outside: any bytes through the DASH and the HLS readers, as a first
-// manifest and as a variant. None of them may crash, hang or build an unbounded segment list;
-// nothing is fetched because the delegate opens no output file.
+// manifest and as a variant. None of them may crash, hang or build an unbounded segment list,
+// and every download that starts ends exactly once. Nothing goes to the network: the engines'
+// manager answers every request in the process with the input itself (so a master playlist's
+// variant is the same bytes again), and the delegate opens no output file, so no segment is
+// ever asked for. The replies finish through posted events, which the target delivers itself:
+// each input runs the same way whatever ran before it.
 #include "app/transfer/dashdownload.h"
 #include "app/transfer/hlsdownload.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
+
+//! A finished GET of 200 with a fixed body, finishing on the next delivery of posted events.
+class ServedReply : public QNetworkReply {
+public:
+    ServedReply(const QNetworkRequest& request, QByteArray body, QObject* parent)
+        : QNetworkReply(parent)
+        , _body(std::move(body)) {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isFinished()) {
+                    return;
+                }
+                setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+                setHeader(QNetworkRequest::ContentLengthHeader, _body.size());
+                setFinished(true);
+                emit metaDataChanged();
+                emit readyRead();
+                emit finished();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void abort() override {
+        if (isFinished()) {
+            return;
+        }
+        setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+        setFinished(true);
+        emit errorOccurred(OperationCanceledError);
+        emit finished();
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override {
+        return _body.size() - _at + QNetworkReply::bytesAvailable();
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min<qint64>(maxSize, _body.size() - _at);
+        if (n <= 0) {
+            return isFinished() ? -1 : 0;
+        }
+        std::memcpy(data, _body.constData() + _at, static_cast<size_t>(n));
+        _at += n;
+        return n;
+    }
+
+private:
+    QByteArray _body;
+    qint64 _at = 0;
+};
+
+//! Answers every request with `body`; no request leaves the process.
+class ServingManager : public QNetworkAccessManager {
+public:
+    QByteArray body;
+    int requests = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation, const QNetworkRequest& request,
+                                 QIODevice*) override {
+        ++requests;
+        return new ServedReply(request, body, this);
+    }
+};
 
 class NoFileDelegate : public MultipartDownloadDelegate {
 public:
     QFile* mpOpenOutputFile(unsigned int, const QByteArray&) override { return nullptr; }
     qint64 mpWriteOrdered(unsigned int, QFile*, const char*, qint64) override { return -1; }
     void mpProgress(unsigned int, qint64, qint64) override {}
-    void mpFinished(unsigned int, QFile*) override {}
-    void mpFailed(unsigned int, QFile*, int, bool, const QString&) override {}
+    void mpFinished(unsigned int, QFile*) override { ++ends; }
+    void mpFailed(unsigned int, QFile*, int, bool, const QString&) override { ++ends; }
     bool mpAbortRequested(unsigned int) override { return false; }
+
+    int ends = 0;
 };
+
+//! Starts `engine` and delivers posted events until it has ended; a download that does not end
+//! once its requests have all been answered, or that ends twice, is a fault.
+void runToEnd(SegmentedDownload& engine, ServingManager& manager, NoFileDelegate& delegate) {
+    engine.start();
+    // Each round answers the requests of the round before; a manifest leads to at most one
+    // more (the variant of a master playlist).
+    for (int round = 0; round < 8 && delegate.ends == 0; ++round) {
+        QCoreApplication::sendPostedEvents();
+    }
+    if (delegate.ends != 1 || manager.requests > 2) {
+        std::abort();
+    }
+}
 
 } // namespace
 
@@ -31,20 +126,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!QCoreApplication::instance()) {
         new QCoreApplication(argc, argv);
     }
-    static QNetworkAccessManager manager;
-    NoFileDelegate delegate;
     const QByteArray body(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const QUrl url(QStringLiteral("https://streams.test/a/b/manifest"));
     SegmentedDownload::Config config;
     config.preferredContentType = QStringLiteral("video");
     config.allowLiveSnapshot = size % 2 == 0;
+    ServingManager manager;
+    manager.body = body;
     {
+        NoFileDelegate delegate;
         DashDownload dash(1, url, &manager, &delegate, config);
-        dash.onManifestBody(body, url, 0);
+        runToEnd(dash, manager, delegate);
     }
-    for (int depth = 0; depth < 2; ++depth) {
+    {
+        NoFileDelegate delegate;
+        manager.requests = 0;
         HlsDownload hls(1, url, &manager, &delegate, config);
-        hls.onManifestBody(body, url, depth);
+        runToEnd(hls, manager, delegate);
     }
+    {
+        // The bytes as a variant, whatever a master playlist would have chosen.
+        NoFileDelegate delegate;
+        HlsDownload hls(1, url, &manager, &delegate, config);
+        hls.onManifestBody(body, url, 1);
+        if (delegate.ends != 1) {
+            std::abort();
+        }
+    }
+    // The replies the engines let go of are deleted here, not at the end of the run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -56,11 +56,11 @@ const char* missingText();
 
 } // namespace mirelo::test
 
-//! In place of MIRELO_SKIP_MISSING() where a test cannot run because the machine lacks something it
+//! In place of GTEST_SKIP() where a test cannot run because the machine lacks something it
 //! needs (a display, OpenGL, a program or a library): the test is skipped with the text streamed
 //! into it, or fails with that text when every test must run (mirelo::test::requireAll()).
 //! Skips that are not about the machine (a build variant, the user's privileges) stay
-//! MIRELO_SKIP_MISSING().
+//! GTEST_SKIP().
 #define MIRELO_SKIP_MISSING()                                                                      \
     return GTEST_MESSAGE_AT_(__FILE__, __LINE__, ::mirelo::test::missingText(),                    \
                              ::mirelo::test::missingResult())

@@ -303,9 +303,13 @@ TEST_F(Drawing, EditedTextShowsItsCloseBoxAndCaretInItsOwnColour) {
     text->r = 200;
     text->g = 101;
     text->b = 0;
-    text->fontSize = 40;
+    // Letters whose strokes are several pixels wide, and the caret after them: the count of
+    // pixels wholly inside the letters does not hang on which font the machine gives for the
+    // family (two sans fonts of 11 pixels gave 16 and 2 such pixels), nor on the caret.
+    text->fontSize = 120;
     QString words = "Ink";
     text->SetNote(words);
+    text->cursorIndex = static_cast<int>(words.size());
     text->anchor = {1.0F, 0.3F, 0.3F};
     store()->AddDisplayEntry(text, false);
     viewer()->activeEntryId = "text";
@@ -323,8 +327,8 @@ TEST_F(Drawing, EditedTextShowsItsCloseBoxAndCaretInItsOwnColour) {
             caret += c == QColor(200, 101, 0) ? 1 : 0;
         }
     }
-    EXPECT_GT(scaled, 10) << "the letters in the output brightness";
-    EXPECT_GT(caret, 10) << "the caret in the annotation's own colour";
+    EXPECT_GT(scaled, 100) << "the letters in the output brightness";
+    EXPECT_GT(caret, 100) << "the caret in the annotation's own colour";
     // The close box sits at the top left corner of the text box, at half opacity.
     float x = text->anchor.x;
     float y = text->anchor.y;

@@ -165,8 +165,10 @@ TEST_F(CommandLine, RunsClearFirstThenTheRestInOrder) {
         calls.push_back("add " + std::filesystem::path(path).filename().string() +
                         (active ? " active" : "") + " " + std::to_string(digits));
     };
-    hooks.loadSession = [&](const std::string& path) {
+    hooks.loadSession = [&](const std::string& path, QString&) {
         calls.push_back("session " + std::filesystem::path(path).filename().string());
+        GetApplicationState()->SetLastUsedSessionFilePath(path);
+        return true;
     };
     hooks.addFolder = [&](const std::string&, std::string& name, bool& active, int depth) {
         calls.push_back("folder " + name + (active ? " active" : "") + " " + std::to_string(depth));

@@ -519,12 +519,13 @@ TEST_F(MainWindowClose, OtherWindowsCloseInTheirOrderAndTheReviewSyncEnds) {
             QWidget* shown = nullptr;
             for (QWidget* top : QApplication::topLevelWidgets()) {
                 // The window's own dialog, not a namesake inside another one (the account
-                // panels of the preferences have colour pickers of their own).
-                bool insidePreferences = false;
+                // panels of the preferences have colour pickers of their own, the asset-service
+                // sign-in its own asset-service preferences).
+                bool insideAnother = false;
                 for (QWidget* up = top->parentWidget(); up; up = up->parentWidget()) {
-                    insidePreferences |= up->objectName() == "PreferencesDialog";
+                    insideAnother |= up != &window;
                 }
-                if (top != &window && !insidePreferences && top->objectName() == *it) {
+                if (top != &window && !insideAnother && top->objectName() == *it) {
                     shown = top;
                     break;
                 }

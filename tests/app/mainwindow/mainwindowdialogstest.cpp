@@ -387,8 +387,8 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
             EXPECT_TRUE(look.closable) << "no button closes it";
         }
     }
-    EXPECT_EQ("Mirelo Login", opened["MireloLogingDialog"].title);
-    EXPECT_EQ("Request Log", opened["MireloMessageViewerDialog"].title);
+    EXPECT_EQ("Mirelo", opened["MireloLogingDialog"].title);
+    EXPECT_EQ("Mirelo Log Viewer", opened["MireloMessageViewerDialog"].title);
 }
 
 } // namespace

@@ -17,7 +17,10 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -41,7 +44,7 @@ protected:
     }
     void TearDown() override {
         KVFileDialog::answerForTests = nullptr;
-        GetApplicationHooks().orvaneAppDirs = nullptr;
+        QFile::remove(QDir::homePath() + "/.local/share/orvane-connect/config.json");
         GetMediaController()->currentMovieId = MovieIndex_Invalid;
         MainWindowCommandTest::TearDown();
         ResetSaveFrameControllerForTests();
@@ -177,9 +180,16 @@ TEST_F(Exports, ConnectorPublishNeedsCredentialsAndHandsThemOverAsData) {
     EXPECT_TRUE(QDir(savedFolder()).entryList(QDir::Files).isEmpty()) << "no frame saved";
 
     const QString key = "k\"ey\\with\nline";
-    GetApplicationHooks().orvaneAppDirs = [&] {
-        return QStringList{key, "https://studio.example/", "o'brien"};
-    };
+    // The desktop connector's file with one account.
+    QDir().mkpath(QDir::homePath() + "/.local/share/orvane-connect");
+    QFile connector(QDir::homePath() + "/.local/share/orvane-connect/config.json");
+    ASSERT_TRUE(connector.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    connector.write(QJsonDocument(QJsonObject{{"accounts", QJsonArray{QJsonObject{
+                                                   {"api_key", key},
+                                                   {"server_url", "https://studio.example/"},
+                                                   {"api_user", "o'brien"}}}}})
+                        .toJson());
+    connector.close();
     window->on_actionPublish_current_file_via_orvane_Connect_triggered();
     EXPECT_EQ(key, window->lastPublishArguments["apiKey"].toString());
     EXPECT_EQ("https://studio.example/", window->lastPublishArguments["orvaneUrl"].toString());

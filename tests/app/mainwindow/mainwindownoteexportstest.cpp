@@ -290,8 +290,8 @@ TEST_F(NoteExports, FlowSequencesExportTheirMembersNotesNumberedAlongTheSequence
             std::vector<int> frames;
             for (const ShotGunAttachment& attachment : notes[i].attachments) {
                 frames.push_back(attachment.frame);
-                EXPECT_EQ(image, attachment.filePath);
-                EXPECT_TRUE(attachment.local);
+                EXPECT_EQ(image, attachment.url);
+                EXPECT_TRUE(attachment.uploadPending);
             }
             EXPECT_EQ(expected.attachmentFrames, frames);
         }

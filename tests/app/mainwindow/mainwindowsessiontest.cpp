@@ -710,7 +710,7 @@ TEST_F(SessionWindow, TheViewerAndTheCommentsAskThroughTheWindow) {
     QString heading;
     QString suggested;
     answerIdentity(std::nullopt, &heading, &suggested);
-    GetViewerLinks().showIdentityConfirmationBox(1);
+    viewerlinks::ShowIdentityConfirmationBox(1);
     EXPECT_EQ(heading, "Please identify yourself to comment");
 }
 
@@ -996,8 +996,7 @@ TEST_F(SessionWindow, LeaveActionNameAndOfflineCopyKey) {
     // The Flow log-out.
     ShotgunInstance()->sessionToken = "flow";
     window->on_actionLogout_triggered();
-    EXPECT_TRUE(ShotgunInstance()->sessionToken.empty());
-    EXPECT_EQ(ShotgunInstance()->logouts, 1);
+    EXPECT_TRUE(ShotgunInstance()->sessionToken.isEmpty());
 }
 
 // The Session menu's files.

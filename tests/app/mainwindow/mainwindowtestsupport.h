@@ -6,8 +6,10 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/mixpanelcontroller.h"
+#include "app/core/servicehooks.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/mediacontrollerhooks.h"
+#include "app/mirelo/mirelo.h"
 #include "app/output/outputdevicecontroller.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
@@ -56,6 +58,10 @@ protected:
     void SetUp() override {
         resetSingletons();
         keepTheWindowOffTheNetwork();
+        // The start-up's stored sign-in finds no key store on this platform and ends at the
+        // sign-in window, modal; a case that meets it starts it itself.
+        MireloInstance();
+        GetServiceHooks().tryAutoLogin = [] {};
     }
     void TearDown() override { resetSingletons(); }
 };

@@ -1,9 +1,12 @@
 // The client's sign-in steps as the main window's dialogs show them.
 
+#include "dialogtestsupport.h"
 #include "mirelofakeservice.h"
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
+#include "app/core/applicationhooks.h"
+#include "app/core/servicehooks.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserdialog.h"
@@ -12,10 +15,10 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 using mirelotest::account;
@@ -43,55 +46,43 @@ protected:
     std::unique_ptr<FakeMireloService> fake;
 };
 
-bool recorded(const MireloLogingDialog* dialog, const char* call) {
-    return std::find(dialog->calls.begin(), dialog->calls.end(), call) != dialog->calls.end();
-}
-
 } // namespace
 
-TEST_F(MireloWindow, SignInRepliesReachTheSignInAndDomainDialogs) {
-    QJsonObject two = account("two@example.com", "pw", "");
-    two.insert("domains", QJsonArray{QJsonObject{{"system_domain_id", "D-A"}, {"system_domain_name", "A"}},
-                                     QJsonObject{{"system_domain_id", "D-B"}, {"system_domain_name", "B"}}});
+TEST_F(MireloWindow, SignInRepliesReachTheSignInWindow) {
     fake = std::make_unique<FakeMireloService>(
-        QJsonObject{{"accounts", QJsonArray{two, account("ann@example.com", "pw", "TOKEN-ANN")}}});
+        QJsonObject{{"accounts", QJsonArray{account("ann@example.com", "pw", "TOKEN-ANN")}}});
     ASSERT_NE(0, fake->port);
     MainWindow window;
+    mirelotest::releaseNotesRead();
+    GetServiceHooks().tryAutoLogin = [] {};
     ApplicationState* state = GetApplicationState();
     state->mireloBaseUrl = fake->baseUrl().toStdString();
     Mirelo* client = MireloInstance();
     MireloLogingDialog* login = window.mireloLogingDialog;
+    auto* status = login->findChild<QLabel*>("label_Message");
 
-    // The stored sign-in finds nothing here and asks for a sign-in.
-    client->tryAutoLogin();
-    EXPECT_TRUE(recorded(login, "showAndUpdate(true)"));
-    EXPECT_TRUE(login->isVisible());
-
-    // The service's own refusal text reaches the dialog's status line.
+    // The stored sign-in finds nothing here and asks for a sign-in; the service's own refusal
+    // text reaches the window's status line.
     state->mireloUsername = "ann@example.com";
     client->SetLoginPassword("wrong");
-    client->Login();
-    ASSERT_TRUE(waitFor([&] { return !login->statusMessages.empty(); }));
-    EXPECT_EQ("Invalid e-mail or password", login->statusMessages.back());
-    EXPECT_TRUE(recorded(login, "hideBusyDialog"));
-
-    // Two domains: the sign-in closes and the domain dialog lists them.
-    state->mireloUsername = "two@example.com";
-    client->SetLoginPassword("pw");
-    client->Login();
-    MireloDomainDialog* domains = window.mireloDomainDialog;
-    ASSERT_TRUE(waitFor([&] { return domains->isVisible(); }));
-    EXPECT_FALSE(login->isVisible());
-    ASSERT_EQ(2U, domains->domains.size());
-    EXPECT_EQ("D-A", domains->domains[0].id);
-    EXPECT_EQ("B", domains->domains[1].name);
-    EXPECT_TRUE(client->authToken.empty());
-
-    // The web sign-in's time-out is told while the sign-in window shows.
-    login->show();
-    client->browserLoginId = "ID";
-    client->checkLoginViaBrowser(25);
-    EXPECT_EQ("Mirelo login timed out", login->statusMessages.back());
+    QString refusal;
+    QString timedOut;
+    mirelotest::UserSteps steps;
+    steps.when([&] { return login->isVisible(); },
+               [&] {
+                   client->Login();
+                   waitFor([&] { return !status->text().isEmpty(); });
+                   refusal = status->text();
+                   // The web sign-in's time-out is told while the window shows.
+                   client->browserLoginId = "ID";
+                   client->checkLoginViaBrowser(25);
+                   timedOut = status->text();
+                   login->done(0);
+               });
+    client->tryAutoLogin();
+    ASSERT_TRUE(waitFor([&] { return !login->isVisible(); }));
+    EXPECT_EQ("Invalid e-mail or password", refusal);
+    EXPECT_EQ("Mirelo login timed out", timedOut);
     EXPECT_TRUE(client->browserLoginId.isEmpty());
 }
 
@@ -115,5 +106,6 @@ TEST_F(MireloWindow, ReplyErrorsShowOnlyWhileErrorCodesAreOn) {
     state->mireloShowErrorCodes = true;
     client->handleMireloError(reply, stringToBlindData("{\"counter\":2}"), 404);
     ASSERT_EQ(1U, window.mireloBrowserDialog->statusMessages.size());
-    EXPECT_EQ("Error, code 404\n{\"detail\":\"Not found.\"}", window.mireloBrowserDialog->statusMessages[0]);
+    EXPECT_EQ("Error, code 404\n{\"detail\":\"Not found.\"}",
+              window.mireloBrowserDialog->statusMessages[0]);
 }

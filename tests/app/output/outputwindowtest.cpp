@@ -179,7 +179,7 @@ TEST_F(OutputWindow, WithoutADeviceTheDeviceChoicesAreEmptyAndDisabled) {
 TEST_F(OutputWindow, TheFakeDeviceEnabledFromTheDialogShowsThePlayingMovie) {
     const QString movie = blueMovie();
     if (movie.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
     }
     makeContext(true);
     MainWindow window;
@@ -250,7 +250,7 @@ TEST_F(OutputWindow, AddMediaPlusAudioPlaysTheItemWithThatSound) {
     const QString movie = blueMovie();
     const QString tone = toneWav();
     if (movie.isEmpty() || tone.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the media";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the media";
     }
     makeContext(false);
     MainWindow window;
@@ -318,7 +318,7 @@ TEST_F(OutputWindow, TheAudioDialogsShowTheirControls) {
     const QString movie = blueMovie();
     const QString tone = toneWav();
     if (movie.isEmpty() || tone.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the media";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the media";
     }
     makeContext(false);
     MainWindow window;

@@ -2,6 +2,7 @@
 
 #include "app/core/filetransferaccount.h"
 #include "app/core/servicehooks.h"
+#include "app/transfer/downloadcontroller.h"
 #include "app/dialogs/changeframeratedialog.h"
 #include "app/orvane/orvanemetadata.h"
 
@@ -175,9 +176,9 @@ TEST_F(PlaylistAdd, NewItemsTakeWhatTheCurrentItemAppliesToAll) {
 }
 
 TEST_F(PlaylistAdd, AUrlWithAnAccountStartsItsDownload) {
-    std::vector<unsigned int> downloads;
-    GetPlaylistHooks().addDownloadTask = [&downloads](unsigned int id) { downloads.push_back(id); };
-    PlaylistController::AddMovieArgs args("https://cdn.example.com/media/plate.mov?sig=1");
+    // The download controller records the items it is asked for; the address refuses at once.
+    const std::vector<unsigned int>& downloads = GetDownloadController()->requested;
+    PlaylistController::AddMovieArgs args("https://127.0.0.1:9/media/plate.mov?sig=1");
     QUrl url(QString::fromStdString(args.filePath));
     args.fileTransferAccount = GetApplicationState()->GetFileTransferAccountForUrl(url);
     const int id = GetPlaylistController()->AddMovie(args);

@@ -4,6 +4,8 @@
 #include "app/media/mediacontroller.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
+#include "app/transfer/downloadcontroller.h"
+#include "app/transfer/filetransferdownloadauthdialog.h"
 #include "tests/app/media/pdffixtures.h"
 #include "tests/app/session/vexasentrecorder.h"
 
@@ -226,24 +228,6 @@ TEST_F(PlaylistThumbnails, WaitWhileALoadAwaitsItsFirstFrameAndShowOneItMadeMean
     EXPECT_TRUE(playlist->GetThumbnailTasks().empty());
 }
 
-class FakePrompt : public TransferAuthPrompt {
-public:
-    bool isVisible() const override { return visible; }
-    void show() override { visible = true; }
-    bool compareAccountToDisplayedAccont(std::shared_ptr<FileTransferAccount> account) override {
-        return !listed.empty() && listed.front().second->url.host() == account->url.host();
-    }
-    void updateDetails(unsigned int id, std::shared_ptr<FileTransferAccount> account,
-                       bool fill) override {
-        if (fill) {
-            listed.clear();
-        }
-        listed.emplace_back(id, account);
-    }
-    bool visible = false;
-    std::vector<std::pair<unsigned int, std::shared_ptr<FileTransferAccount>>> listed;
-};
-
 std::shared_ptr<FileTransferAccount> account(const QString& url) {
     auto out = std::make_shared<FileTransferAccount>();
     out->url = QUrl(url);
@@ -252,8 +236,8 @@ std::shared_ptr<FileTransferAccount> account(const QString& url) {
 
 TEST_F(PlaylistBackground, TriesTypedCredentialsOnceThenAsks) {
     PlaylistController* playlist = GetPlaylistController();
-    FakePrompt prompt;
-    GetPlaylistHooks().downloadAuthPrompt = [&prompt] { return &prompt; };
+    // The main window's prompt of refused downloads, which the playlist finds while it lives.
+    FileTransferDownloadAuthDialog prompt;
     playlist->AddPasswordAndUserNameToTempStore({"ann", "pw"}, QUrl("https://files.example.com"));
 
     auto refused = account("https://files.example.com/a.mov");
@@ -263,13 +247,17 @@ TEST_F(PlaylistBackground, TriesTypedCredentialsOnceThenAsks) {
     // The credentials stay out of the URL, which is sent to peers and logged.
     EXPECT_TRUE(refused->url.userName().isEmpty());
     EXPECT_TRUE(refused->url.password().isEmpty());
-    EXPECT_FALSE(prompt.visible);
+    EXPECT_FALSE(prompt.isVisible());
 
     EXPECT_EQ(2, playlist->AuthenticateDownloadTransfer(1, refused));
-    EXPECT_TRUE(prompt.visible);
-    ASSERT_EQ(1u, prompt.listed.size());
-    EXPECT_EQ(2, playlist->AuthenticateDownloadTransfer(2, account("http://files.example.com/b")));
-    EXPECT_EQ(2u, prompt.listed.size());
+    EXPECT_TRUE(prompt.isVisible());
+    ASSERT_EQ(1u, prompt.accountsToAuthenticate.size());
+    // Another refused item of the same server (scheme, host and port), the typed pair tried:
+    // it waits in the same prompt.
+    auto second = account("https://files.example.com/b");
+    second->authenticationAttempts = 1;
+    EXPECT_EQ(2, playlist->AuthenticateDownloadTransfer(2, second));
+    EXPECT_EQ(2u, prompt.accountsToAuthenticate.size());
     // Another host while the prompt shows this one: failed.
     auto elsewhere = account("https://other.example.com/c.mov");
     elsewhere->authenticationAttempts = 1;
@@ -308,8 +296,8 @@ TEST_F(PlaylistBackground, KeepsCredentialsPerSchemeHostPortAndUser) {
 
 TEST_F(PlaylistBackground, RelocatesAnItemAndStartsOnlyWebDownloads) {
     VexaSentRecorder sent;
-    std::vector<unsigned int> downloads;
-    GetPlaylistHooks().addDownloadTask = [&downloads](unsigned int id) { downloads.push_back(id); };
+    // The download controller records every item it is asked to download.
+    const std::vector<unsigned int>& downloads = GetDownloadController()->requested;
     PlaylistController* playlist = GetPlaylistController();
     Movie* item = movie(add("/nowhere/a.mov"));
     std::string ftp = "ftp://files.example.com/a.mov";
@@ -319,14 +307,16 @@ TEST_F(PlaylistBackground, RelocatesAnItemAndStartsOnlyWebDownloads) {
     ASSERT_TRUE(item->fileTransferAccount);
 
     GetVexa()->inSession = true;
-    std::string https = "https://files.example.com/a.mov?sig=1";
+    // An address that refuses at once: the download the controller starts ends there.
+    std::string https = "https://127.0.0.1:9/a.mov?sig=1";
     item->downloading = true;
     playlist->RelocateMovie(*item, https);
     EXPECT_TRUE(downloads.empty());
     item->downloading = false;
     playlist->RelocateMovie(*item, https);
     EXPECT_EQ((Ids{item->id}), downloads);
-    EXPECT_EQ((std::vector<std::string>{"SetFileTransferAccountRelocate",
+    // The download's start tells the session's participants the user's status.
+    EXPECT_EQ((std::vector<std::string>{"SetFileTransferAccountRelocate", "SvrSetUserData",
                                         "SetFileTransferAccountRelocate"}),
               sent.commands());
 

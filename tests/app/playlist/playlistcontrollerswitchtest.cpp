@@ -133,7 +133,6 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
     }
     std::vector<std::string> calls;
     PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.abortDownloadTask = [&calls](unsigned int) { calls.push_back("abort"); };
     hooks.removeBulkUpload = [&calls](unsigned int) { calls.push_back("upload"); };
     for (const unsigned int id : {a, b}) {
         auto* note = new DisplayStoreEntryNote;
@@ -143,7 +142,7 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
         ASSERT_TRUE(GetDisplayStore()->AddNote(note));
     }
     playlist->RemoveMovie(b, false);
-    EXPECT_EQ((std::vector<std::string>{"abort", "upload"}), calls);
+    EXPECT_EQ((std::vector<std::string>{"upload"}), calls);
     EXPECT_TRUE(GetDisplayStore()->GetNotes(b).empty());
     EXPECT_EQ(1u, GetDisplayStore()->GetNotes(a).size());
     EXPECT_TRUE(playlist->GetGroup(group)->movieIds.empty());

@@ -188,7 +188,10 @@ TEST_F(PlaylistModel, ListsEachFlowPlaylistOnce) {
 
     ShotgunSequence sequence;
     sequence.id = 31;
-    sequence.shots = {ShotgunShot{5, "shot5"}};
+    ShotgunShot shot;
+    shot.id = 5;
+    shot.name = "shot5";
+    sequence.shots = {shot};
     playlist->GetMovie(ids[1])->shotgunSequence = sequence;
     EXPECT_EQ(31, playlist->GetShotgunSequenceForShotId(5)->id);
     EXPECT_TRUE(playlist->ShotgunShotInPlaylist(-1, 5));

@@ -6,6 +6,7 @@
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
 #include "app/playlist/sidebarplaylistitem.h"
+#include "app/sidepanel/sidebar.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -150,9 +151,8 @@ TEST_F(PlayListDialogTest, TheSelectionFollowsItsItemsAcrossARebuild) {
 }
 
 TEST_F(PlayListDialogTest, TheSidePanelTableLeavesAssetServiceItemsOut) {
-    PlaylistTable sidebar;
-    sidebar.setColumnCount(2);
-    GetPlaylistViewHooks().sidebarPlaylistTable = [&sidebar] { return &sidebar; };
+    Sidebar sidePanel;
+    PlaylistTable& sidebar = *sidePanel.GetPlaylistTable();
     PlayListDialog panel;
     const Ids ids = addThree();
     movie(static_cast<int>(ids[1]))->mireloAssetId = "asset-1";

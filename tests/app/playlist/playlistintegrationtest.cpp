@@ -3,6 +3,8 @@
 #include "app/core/filetransferaccount.h"
 #include "app/core/servicehooks.h"
 #include "app/mirelo/mirelo.h"
+#include "app/transfer/downloadcontroller.h"
+#include "app/transfer/s3filetransferaccount.h"
 #include "tests/app/session/vexasentrecorder.h"
 
 #include <QUrl>
@@ -13,12 +15,6 @@
 
 namespace {
 
-//! A storage account of the S3 kind, without the transfer folder's implementation.
-class S3Account : public FileTransferAccount {
-public:
-    TransferAccountKind kind() const override { return TransferAccountKind::S3; }
-};
-
 //! Records what the refresh asks of each service.
 class IntegrationRefreshTest : public PlaylistTest {
 protected:
@@ -28,10 +24,6 @@ protected:
         // an add can do; made first, the test's own answer below holds for the whole case.
         MireloInstance();
         PlaylistHooks& hooks = GetPlaylistHooks();
-        hooks.resolveFlowRedirectUrl = [this](const QUrl& url, int versionId) {
-            calls.push_back("redirect " + url.path().toStdString() + " " +
-                            std::to_string(versionId));
-        };
         hooks.flowUploadedMovieFields = [] {
             return std::vector<std::string>{"sg_uploaded_movie"};
         };
@@ -59,10 +51,6 @@ protected:
         hooks.orvaneUpdateReview = [this](const std::string& id) {
             calls.push_back("review " + id);
         };
-        hooks.storageUrlForVexa = [](const std::shared_ptr<FileTransferAccount>&) {
-            return QUrl("https://bucket.example.com/file.mov?X-Amz-Signature=new");
-        };
-        hooks.addDownloadTask = [this](unsigned int id) { downloads.push_back(id); };
         GetServiceHooks().assetServiceSignedIn = [this] { return assetSignedIn; };
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
             messages << title << text;
@@ -75,7 +63,7 @@ protected:
 
     static void signInToFlow(const std::string& hostId) {
         ShotgunInstance()->sessionToken = "token";
-        ShotgunInstance()->hostId = hostId;
+        ShotgunInstance()->hostId = QString::fromStdString(hostId);
     }
 
     //! An item whose account points at the URL.
@@ -91,7 +79,6 @@ protected:
     }
 
     std::vector<std::string> calls;
-    std::vector<unsigned int> downloads;
     QStringList messages;
     bool assetSignedIn = true;
 };
@@ -133,7 +120,8 @@ TEST_F(IntegrationRefreshTest, FlowStepTakesOnlyThisPlayersItemsOfTheSignedInSit
     GetPlaylistController()->UpdateIntegrationFilesNow();
 
     EXPECT_TRUE(called("flowUrl 11 sg_a sg_b"));
-    EXPECT_TRUE(called("redirect /file_serve/attachment/9 12"));
+    // An attachment's address is resolved by the download controller, not asked of Flow.
+    EXPECT_FALSE(called("flowUrl 12 sg_a sg_b"));
     EXPECT_FALSE(called("flowUrl 13 sg_a sg_b"));
     EXPECT_FALSE(called("flowUrl 14 sg_a sg_b"));
     EXPECT_TRUE(called("flowPlaylist 1 7"));
@@ -167,31 +155,39 @@ TEST_F(IntegrationRefreshTest, StorageUrlsAreSignedAgainOnlyForLocalItemsNotUplo
          {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
         ResetPlaylistControllerForTests();
         const int id = add("/nowhere/stored.mov", "stored");
-        auto account = std::make_shared<S3Account>();
-        account->url = QUrl("https://bucket.example.com/file.mov?X-Amz-Signature=old");
+        auto account = std::make_shared<S3FileTransferAccount>();
+        account->url = QUrl("https://bucket.s3.example.com/file.mov?X-Amz-Signature=old");
+        account->bucket = "bucket";
+        account->keyId = "AKIDEXAMPLE";
+        account->secretKey = "secret";
+        account->region = "us-east-1";
         movie(id)->fileTransferAccount = account;
         movie(id)->addedLocally = c.addedLocally;
         movie(id)->uploading = c.uploading;
 
         GetPlaylistController()->UpdateIntegrationFilesNow();
 
-        EXPECT_EQ(movie(id)->fileTransferAccount->url.query() == "X-Amz-Signature=new", c.resigned)
-            << c.addedLocally << c.uploading;
+        const QString query = movie(id)->fileTransferAccount->url.query();
+        EXPECT_EQ(query.contains("X-Amz-Signature=") && query != "X-Amz-Signature=old", c.resigned)
+            << c.addedLocally << c.uploading << " " << query.toStdString();
     }
 }
 
 TEST_F(IntegrationRefreshTest, FlowRelocationOfALocalItemQueuesNoDownloadAndLogsWhy) {
-    const int local = addWithUrl("local", "https://flow.example.com/files/old.mov");
+    // The download controller records the items it is asked for; the addresses refuse at once,
+    // so the download it starts ends without reaching out.
+    const std::vector<unsigned int>& downloads = GetDownloadController()->requested;
+    const int local = addWithUrl("local", "https://127.0.0.1:9/files/old.mov");
     movie(local)->filePath = "/media/local.mov";
     movie(local)->shotgunVersionId = 21;
-    const int remote = addWithUrl("remote", "https://flow.example.com/file_serve/attachment/3");
+    const int remote = addWithUrl("remote", "https://127.0.0.1:9/file_serve/attachment/3");
     movie(remote)->shotgunVersionId = 22;
-    std::string newUrl = "https://cdn.example.com/new.mov?signature=secret";
+    std::string newUrl = "https://localhost:9/new.mov?signature=secret";
 
     GetPlaylistController()->RelocateShotgunMovie(21, newUrl);
     GetPlaylistController()->RelocateShotgunMovie(22, newUrl);
 
-    EXPECT_EQ(movie(local)->fileTransferAccount->url.host().toStdString(), "cdn.example.com");
+    EXPECT_EQ(movie(local)->fileTransferAccount->url.host().toStdString(), "localhost");
     EXPECT_EQ(movie(remote)->fileTransferAccount->url.path().toStdString(),
               "/file_serve/attachment/3");
     EXPECT_EQ(downloads, std::vector<unsigned int>{static_cast<unsigned int>(remote)});
@@ -204,6 +200,7 @@ TEST_F(IntegrationRefreshTest, FlowRelocationOfALocalItemQueuesNoDownloadAndLogs
 }
 
 TEST_F(IntegrationRefreshTest, AnInvalidFlowUrlIsLoggedWithoutItsQuery) {
+    const std::vector<unsigned int>& downloads = GetDownloadController()->requested;
     GetApplicationState()->shotgunEnableLogging = true;
     const int id = addWithUrl("remote", "https://flow.example.com/files/old.mov");
     movie(id)->shotgunVersionId = 31;
@@ -238,16 +235,17 @@ TEST_F(IntegrationRefreshTest, AssetServiceAnswersRelocateEveryItemOfTheAsset) {
 
 TEST_F(IntegrationRefreshTest, TrackingServiceRelocationKeepsTheItemsOwnAccount) {
     VexaSentRecorder sent;
-    const int id = addWithUrl("version", "https://orvane.example.com/component/1");
+    const std::vector<unsigned int>& downloads = GetDownloadController()->requested;
+    const int id = addWithUrl("version", "https://127.0.0.1:9/component/1");
     movie(id)->orvaneAssetVersionId = "av-7";
     GetVexa()->inSession = true;
     std::string versionId = "av-7";
-    std::string resolved = "https://cdn.example.com/resolved.mov";
+    std::string resolved = "https://localhost:9/resolved.mov";
 
     GetPlaylistController()->RelocateOrvaneMovie(versionId, resolved);
 
     EXPECT_EQ(downloads, std::vector<unsigned int>{static_cast<unsigned int>(id)});
-    EXPECT_EQ(movie(id)->fileTransferAccount->url.host().toStdString(), "orvane.example.com");
+    EXPECT_EQ(movie(id)->fileTransferAccount->url.host().toStdString(), "127.0.0.1");
     EXPECT_EQ(movie(id)->sourceFilePath, resolved);
     ASSERT_FALSE(sent.commands().empty());
     EXPECT_EQ(sent.commands().back(), "SetFileTransferAccountRelocate");

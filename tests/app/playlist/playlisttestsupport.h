@@ -18,6 +18,8 @@
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
 #include "app/shotgun/shotgun.h"
+#include "app/transfer/downloadcontroller.h"
+#include "app/transfer/uploadcontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "tests/app/support/apptestsupport.h"
@@ -67,6 +69,9 @@ protected:
     }
 
     static void resetAll() {
+        // The transfers go first: a download they started reads the playlist's items.
+        DownloadController::instance.reset();
+        UploadController::instance.reset();
         ResetPlaylistControllerForTests();
         ResetPlaylistHooksForTests();
         ResetMediaControllerForTests();

@@ -4,6 +4,7 @@
 #include "app/playlist/playlistcomboboxdelegate.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
+#include "app/sidepanel/sidebar.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -58,10 +59,9 @@ protected:
 };
 
 TEST_F(PlaylistViewScreenshotTest, ThePlaylistTablesRenderThreeItems) {
-    PlaylistTable sidebar;
-    sidebar.setColumnCount(2);
+    Sidebar sidePanel;
+    PlaylistTable& sidebar = *sidePanel.GetPlaylistTable();
     sidebar.resize(420, 300);
-    GetPlaylistViewHooks().sidebarPlaylistTable = [&sidebar] { return &sidebar; };
     PlayListDialog panel;
     panel.resize(870, 400);
     addThreeItems();

@@ -109,7 +109,7 @@ void expectSigIntEndsWithMinusOne(PlayerProcess& player) {
 QStringList windowsBesidesSignIn(const PlayerProcess& player) {
     QStringList out;
     for (const QString& id : player.windowIds()) {
-        if (PlayerProcess::windowTitle(id) != "Mirelo Login") {
+        if (PlayerProcess::windowTitle(id) != "Mirelo") {
             out << id;
         }
     }

@@ -168,7 +168,7 @@ MIRELO_SUITE_LOADS_WEB(FlowSignIn);
 TEST_F(FlowSignIn, TheSiteSecureSessionCookieIsHandedOnOnceAtTheLanding) {
     auto form = flowForm(true);
     signIn(form.get(), "127.0.0.1", "_session_id=abc; Secure; Path=/");
-    EXPECT_EQ(std::vector<std::string>{"abc"}, ShotgunInstance()->browserSessionIds);
+    EXPECT_EQ("abc", form->sessionId());
     EXPECT_FALSE(form->isVisible()) << "the landing closes the window";
     EXPECT_TRUE(form->watchForSessionCookie);
 }
@@ -190,7 +190,7 @@ TEST_F(FlowSignIn, OtherHostsNamesAndUnwatchedFormsHandNothingOn) {
         SCOPED_TRACE(c.name);
         auto form = flowForm(c.watch);
         signIn(form.get(), c.host, c.cookie);
-        EXPECT_TRUE(ShotgunInstance()->browserSessionIds.empty());
+        EXPECT_TRUE(ShotgunInstance()->sessionToken.isEmpty());
         EXPECT_TRUE(form->sessionId().empty());
         EXPECT_TRUE(form->isVisible());
     }

@@ -1,6 +1,8 @@
 #include "tests/app/sidepanel/sidebartestsupport.h"
 
 #include "app/core/applicationcontroller.h"
+#include "app/media/medianeighbours.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/sidepanel/fixedtabwidget.h"
 
 #include <QFontMetrics>
@@ -193,11 +195,13 @@ TEST_F(SidebarTest, TheFormIsAsTheViewsNeedIt) {
     EXPECT_EQ(copy[0]->text(), "Copy values only");
     EXPECT_EQ(copy[1]->text(), "Copy name and values");
     EXPECT_EQ(panel->annotationTableMenu->title(), "DisplayStore Context Menu");
-    // The hooks of the panel are in place while it lives.
-    EXPECT_EQ(GetPlaylistViewHooks().sidebarPlaylistTable(), panel->GetPlaylistTable());
-    EXPECT_TRUE(static_cast<bool>(GetMediaControllerHooks().sidebarAnnotationsFilter));
-    EXPECT_TRUE(static_cast<bool>(GetAnnotationHooks()->updateDisplayStoreInspector));
+    // The playlist, media and annotation code reach the panel while it lives.
+    EXPECT_EQ(Sidebar::current(), panel.get());
+    EXPECT_EQ(playlistneighbours::sidebarPlaylistTable(), panel->GetPlaylistTable());
+    panel->annotationTableFilter = 2;
+    EXPECT_EQ(2, medianeighbours::SidebarAnnotationsFilter());
     panel.reset();
-    EXPECT_FALSE(static_cast<bool>(GetPlaylistViewHooks().sidebarPlaylistTable));
-    EXPECT_FALSE(static_cast<bool>(GetMediaControllerHooks().sidebarAnnotationsFilter));
+    EXPECT_EQ(nullptr, Sidebar::current());
+    EXPECT_EQ(nullptr, playlistneighbours::sidebarPlaylistTable());
+    EXPECT_EQ(0, medianeighbours::SidebarAnnotationsFilter());
 }

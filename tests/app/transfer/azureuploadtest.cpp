@@ -1,5 +1,6 @@
 #include "app/transfer/azureblockuploader.h"
 #include "tests/app/transfer/localfake.h"
+#include "tests/support/TestSupport.h"
 
 #include <QHostAddress>
 #include <QJsonArray>
@@ -194,7 +195,7 @@ struct Azurite {
 TEST_F(AzureFixture, AgainstTheEmulatorTheBlobEqualsTheFile) {
     Azurite azurite;
     if (azurite.endpoint.isEmpty())
-        GTEST_SKIP() << "the Azure blob emulator is not installed (npm ci in tests/)";
+        MIRELO_SKIP_MISSING() << "the Azure blob emulator is not installed (npm ci in tests/)";
     const QUrl sas(QString::fromUtf8(azurite.client("sas")));
     ASSERT_TRUE(sas.isValid() && sas.hasQuery()) << sas.toString().toStdString();
     const QByteArray data = patterned(3 * AzureBlockUploader::kMiB - 77);

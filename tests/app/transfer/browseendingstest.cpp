@@ -8,6 +8,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/transfer/alicloudfiletransferaccount.h"
+#include "app/transfer/filetransferbrowseauthdialog.h"
 #include "app/transfer/filetransferbrowserdialog.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/s3filetransferaccount.h"
@@ -19,6 +20,7 @@
 #include "tests/fakes/rangefileserver.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QTcpServer>
@@ -26,6 +28,24 @@
 #include <QTemporaryDir>
 
 namespace {
+
+//! Calls `shown` each time the prompt is shown, as it is shown.
+class PromptShows : public QObject {
+public:
+    PromptShows(QWidget& prompt, std::function<void()> shown)
+        : shown(std::move(shown)) {
+        prompt.installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            shown();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> shown;
+};
 
 using mirelo::test::LocalTestUser;
 using mirelo::test::RangeFault;
@@ -289,12 +309,11 @@ TEST_F(BrowseEndingsTest, FtpListingsCloseTheBusyDialogAndOnlyTheNewestCounts) {
     // A refused login: the busy dialog is gone before the browse credentials are asked for.
     bool busyAtPrompt = true;
     int prompts = 0;
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.browsedAccount = [] { return GetTransferBrowserController()->account; };
-    hooks.showBrowseAuthPrompt = [&] {
+    FileTransferBrowseAuthDialog prompt;
+    PromptShows shows(prompt, [&] {
         ++prompts;
         busyAtPrompt = busy();
-    };
+    });
     auto refused = browsedFtpFolder(server.port(), "one");
     refused->password = "not the password";
     controller->account = refused;

@@ -333,8 +333,8 @@ TEST_F(CurlDownloadTest, ResolversRelocateAndOpenSessions) {
     DownloadController* controller = GetDownloadController();
     Movie* movie = remoteItem("shot.mov", server.url("/old.mov"));
     movie->orvaneAssetVersionId = "v1";
-    std::vector<unsigned int> relocated;
-    GetPlaylistHooks().addDownloadTask = [&relocated](unsigned int id) { relocated.push_back(id); };
+    // The relocated item is downloaded again: the controller records the request.
+    const std::vector<unsigned int>& relocated = controller->requested;
     controller->addOrvaneResolveRedirectURLTask(server.url("/component/1"), "v1");
     ASSERT_TRUE(waitFor([&] { return !relocated.empty(); }));
     QTest::qWait(200);

@@ -2,6 +2,7 @@
 // media record's defaults.
 #include "app/core/filehash.h"
 #include "app/core/filelog.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/multipartlog.h"
 #include "tests/app/transfer/downloadfixture.h"
@@ -301,9 +302,9 @@ TEST_F(DownloadControllerTest, TheControllerAnswersThePlaylistAndCacheHooks) {
     GetApplicationHooks().readCachedFiles(QJsonObject(), true);
     EXPECT_TRUE(controller->cachedMireloVersions.empty());
     Movie* movie = remoteItem("shot.mov", server.url("/media/shot.mov"));
-    GetPlaylistHooks().addDownloadTask(movie->id);
+    playlistneighbours::addDownloadTask(movie->id);
     EXPECT_EQ(1, movie->transferState);
-    GetPlaylistHooks().abortDownloadTask(movie->id);
+    playlistneighbours::abortDownloadTask(movie->id);
     waitForEnd(movie);
     EXPECT_EQ(5, movie->transferState);
 }

@@ -460,6 +460,42 @@ TEST_F(StreamDownloadTest, AMissingSegmentFailsAfterItsRetriesAndAMissingManifes
     EXPECT_EQ(1, requestsFor(plain, "/s/none.mpd"));
 }
 
+TEST_F(StreamDownloadTest, AnEndWhileTheManifestIsFetchedTearsItsRequestDown) {
+    writeText(media + "/p.m3u8", "#EXTM3U\n#EXTINF:1,\ns.ts\n#EXT-X-ENDLIST\n");
+    serveMedia();
+    plain.setPlan([](const mirelo::test::HttpRequest&, int) {
+        RangeFault fault;
+        fault.delayMs = 20000;
+        return fault;
+    });
+    const auto running = [this] {
+        int n = 0;
+        for (const QNetworkReply* reply : manager.findChildren<QNetworkReply*>()) {
+            n += reply->isFinished() ? 0 : 1;
+        }
+        return n;
+    };
+    // Aborted by the user, and deleted (as the controller does with a replaced engine).
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "deleted" : "aborted");
+        const int before = requestsFor(plain, "/s/p.m3u8");
+        auto hls = engine<HlsDownload>(plain.url("/s/p.m3u8"));
+        hls->start();
+        ASSERT_TRUE(waitFor([&] { return requestsFor(plain, "/s/p.m3u8") > before; }));
+        ASSERT_EQ(1, running());
+        if (destroy) {
+            hls.reset();
+        } else {
+            hls->abort(DownloadAbortUser);
+            EXPECT_TRUE(delegate->failed);
+            EXPECT_EQ(DownloadAbortUser, delegate->code);
+        }
+        EXPECT_EQ(0, running());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(manager.findChildren<QNetworkReply*>().isEmpty());
+    }
+}
+
 // --- Streams written by ffmpeg ------------------------------------------------------------
 
 TEST_F(StreamDownloadTest, DashWrittenByFfmpegDecodesToTheSourceFrames) {

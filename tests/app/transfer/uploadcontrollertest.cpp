@@ -5,6 +5,7 @@
 #include "app/playlist/playlisthooks.h"
 #include "app/transfer/alicloudfiletransferaccount.h"
 #include "app/transfer/curlframe.h"
+#include "app/transfer/filetransferbrowseauthdialog.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/s3filetransferaccount.h"
 #include "app/transfer/filetransferuploadauthdialog.h"
@@ -492,14 +493,11 @@ TEST_F(RemoteListingTest, AWrongPasswordTriesTheRememberedOneOnceThenAsks) {
     where.setPort(server.port());
     GetPlaylistController()->AddPasswordAndUserNameToTempStore(
         {LocalTestUser::name, "remembered but wrong"}, where);
-    int prompts = 0;
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.browsedAccount = [] { return GetTransferBrowserController()->account; };
-    hooks.showBrowseAuthPrompt = [&prompts] { ++prompts; };
+    FileTransferBrowseAuthDialog prompt;
     TransferBrowserController* controller = GetTransferBrowserController();
     controller->account = account;
     controller->update();
-    ASSERT_TRUE(waitFor([&prompts] { return prompts == 1; }, 30000));
+    ASSERT_TRUE(waitFor([&prompt] { return prompt.isVisible(); }, 30000));
     EXPECT_EQ("", controller->statusString);
     EXPECT_TRUE(controller->files.empty());
     EXPECT_EQ(2, transferLog().count("PASS ****")) << transferLog().toStdString();

@@ -1,24 +1,21 @@
 #include "app/annotations/annotationhooks.h"
-#include "app/annotations/displaystore.h"
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/hook.h"
 #include "app/core/mixpanelcontroller.h"
 #include "app/core/servicehooks.h"
-#include "app/core/startup.h"
 #include "app/core/surfaceformat.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/mainwindow/program.h"
 #include "app/media/mediacontrollerhooks.h"
-#include "app/media/mediapdf.h"
-#include "app/media/movieexport.h"
-#include "app/media/vlrcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
-#include "app/viewer/comparecontroller.h"
+#include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
-#include "app/viewing/saveframecontroller.h"
+
+#include "tests/support/TestSupport.h"
 
 #include <engine/core/Context.h>
 #include <engine/device/Init.h>
@@ -30,9 +27,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSurfaceFormat>
 #include <QTextStream>
+
+#include <algorithm>
+#include <functional>
 
 #include <map>
 #include <memory>
@@ -96,6 +97,47 @@ void touchEveryTable() {
     GetViewerLinks();
 }
 
+//! The hook tables some of whose slots the program connected.
+std::set<std::string> connectedTables() {
+    std::set<std::string> tables;
+    for (const HookSlotState& slot : ListHookSlots()) {
+        if (slot.connected) {
+            tables.insert(slot.name.substr(0, slot.name.find('.')));
+        }
+    }
+    return tables;
+}
+
+//! One call per connected table through one of its slots, and whether its owner saw it: the
+//! slot reaches the program's own object, not some other that happens to answer.
+struct Probe {
+    const char* slot;
+    std::function<bool()> calledAndSeen;
+};
+
+std::map<std::string, Probe> probes() {
+    return {
+        {"ApplicationHooks",
+         {"addColourProfile",
+          [] {
+              QJsonObject profile;
+              profile["name"] = "Wiring probe";
+              GetApplicationHooks().addColourProfile(profile);
+              const OCIOProfile* added = GetOcioController()->GetOcioProfile("Wiring probe");
+              return added && added->name == "Wiring probe";
+          }}},
+        {"ServiceHooks",
+         {"showOnScreenMessage",
+          [] {
+              GetServiceHooks().showOnScreenMessage("Wiring probe", 0);
+              const auto& shown = GetViewController()->GetRenderTarget()->onScreenMessages;
+              return std::any_of(shown.begin(), shown.end(), [](const OnScreenMessage& message) {
+                  return message.text == "Wiring probe";
+              });
+          }}},
+    };
+}
+
 void processEventsFor(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
@@ -106,11 +148,11 @@ void processEventsFor(int milliseconds) {
 
 } // namespace
 
-// The start of app/main.cpp, from the engine context to the shown main window (its
-// controllers and dialogs are made by their own construction), kept off the network.
-TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesList) {
+// The program as app/main.cpp builds it (its construction, `Program`, from the engine context to
+// the shown main window), kept off the network.
+TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesListAndEachTableReachesItsOwner) {
     if (QGuiApplication::platformName() == "offscreen") {
-        GTEST_SKIP() << "No display to open the window on";
+        MIRELO_SKIP_MISSING() << "No display to open the window on";
     }
     auto context = vl::system::Context::create();
     vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
@@ -121,19 +163,7 @@ TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesList) {
     GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
     GetApplicationController()->updateCheckUrl = QUrl("https://127.0.0.1:9/version.xml");
 
-    GetVlrController()->SetContext(context);
-    setColourStyle();
-    GetOcioController();
-    GetCompareController();
-    GetDisplayStore();
-    GetSaveFrameController();
-    QByteArray geometry;
-    QByteArray state;
-    LoadLanguageAndMainWindowGeo(*qApp, geometry, state);
-    auto window = std::make_unique<MainWindow>();
-    window->restoreGeometry(geometry);
-    window->restoreState(state, 0);
-    window->show();
+    auto program = std::make_unique<Program>(*qApp, context);
     processEventsFor(1500);
     touchEveryTable();
 
@@ -168,7 +198,17 @@ TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesList) {
         << differences.str() << "\nThe table as the program stands:\n\n"
         << table.str();
 
-    window.reset();
-    ViewController::instance.reset();
-    ResetVlrControllerForTests();
+    const std::map<std::string, Probe> calls = probes();
+    for (const std::string& tableName : connectedTables()) {
+        const auto probe = calls.find(tableName);
+        if (probe == calls.end()) {
+            ADD_FAILURE() << "No call through " << tableName
+                          << " is probed: name one of its connected slots in probes()";
+            continue;
+        }
+        EXPECT_TRUE(probe->second.calledAndSeen())
+            << tableName << "." << probe->second.slot << " did not reach its owner";
+    }
+
+    program.reset();
 }

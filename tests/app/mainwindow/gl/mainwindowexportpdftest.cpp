@@ -327,7 +327,7 @@ TEST_F(ShowAllComments, ShowAllDrawsTheShownCommentsAndKeepsTheUsersOwnDrawings)
 
 TEST(BannerOfAddedMedia, AMovieOpenedWithAddMediaReadsLocalFileAndItsName) {
     if (QGuiApplication::platformName() == "offscreen") {
-        GTEST_SKIP() << "No display to open the window on";
+        MIRELO_SKIP_MISSING() << "No display to open the window on";
     }
     const QString movie = movieloaded::quartersMovie();
     if (movie.isEmpty()) {

@@ -7,6 +7,9 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/annotations/noteswindow.h"
+#include "app/core/applicationstate.h"
+#include "app/core/commandlinecontoller.h"
+#include "app/scripting/scriptdialog.h"
 #include "app/playlist/group.h"
 #include "app/sidepanel/sidebar.h"
 
@@ -16,13 +19,18 @@
 #include "tests/app/session/boxrecorder.h"
 
 #include <QDateTime>
+#include <QDropEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
 
+#include <functional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 namespace mainwindowsessionfilestest {
 
@@ -338,6 +346,80 @@ TEST_F(MovieLoadedWindow, SaveSessionPostsOnlyACommentWithTextWithItsDrawing) {
     }
     texts.sort();
     EXPECT_EQ(texts, QStringList({"Softer here", "Warmer there"}));
+    KVFileDialog::answerForTests = nullptr;
+}
+
+// Each road that opens a session file by its name, met with a text file: the user is told why
+// it did not open, the file becomes neither the last used one nor a recent entry, and the next
+// Save asks for a name instead of writing session text over the notes.
+TEST_F(MovieLoadedWindow, ATextFileOpenedAsASessionIsNeverSavedOverWhicheverWayItCame) {
+    BoxRecorder boxes;
+    QStringList asked;
+    KVFileDialog::answerForTests = [&asked](const QString& caption, const QString&) {
+        asked << caption;
+        return QStringList();
+    };
+    const QString notes = QDir(QDir::homePath()).filePath("shot notes.mvs");
+    const QByteArray text = "Shot 12: grade warmer.\nShot 14: trim the tail.\n";
+    const auto readNotes = [&notes] {
+        QFile file(notes);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+    };
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    // Straight to each handler: the application would first look for the widget under the
+    // drop position.
+    const auto drop = [&notes](QObject* target) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(notes)});
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        target->event(&event);
+    };
+    const std::string why =
+        "'" + notes.toStdString() + "': it is not a session file (illegal value)";
+    const std::string loadBox = "Load Session / Could not open the session " + why;
+    const struct {
+        const char* road;
+        std::function<void()> open;
+        std::string shown;
+    } roads[] = {
+        {"drop on the window", [&] { drop(static_cast<QObject*>(window.get())); }, loadBox},
+        {"drop on the viewer", [&] { drop(viewer); }, loadBox},
+        {"command line",
+         [&] {
+             ASSERT_TRUE(
+                 GetCommandLineContoller()->SetCommandLineArgs({"prog", notes.toStdString()}));
+             GetCommandLineContoller()->RunCommandLineArgs();
+             waitFor([&boxes] { return !boxes.shown.empty(); }, 5000);
+         },
+         "Files Not Opened / These files given to the program could not be opened:\n\n" + why},
+        {"Python Load",
+         [&] { window->scriptDialog->execScript("korvalaSession.Load('" + notes + "')"); },
+         loadBox},
+    };
+    const std::vector<unsigned int> items = GetPlaylistController()->GetPlaylistOrder();
+    ApplicationState* state = GetApplicationState();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        boxes.shown.clear();
+        asked.clear();
+        road.open();
+        EXPECT_EQ(boxes.shown, std::vector<std::string>{road.shown});
+        EXPECT_EQ(state->lastUsedSessionFilePath, "");
+        EXPECT_TRUE(state->GetRecentSessionFiles().empty());
+        EXPECT_EQ(GetPlaylistController()->GetPlaylistOrder(), items);
+
+        boxes.shown.clear();
+        window->on_actionSave_Session_triggered();
+        EXPECT_EQ(asked, QStringList{"Save Session"});
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+        EXPECT_EQ(readNotes(), text);
+    }
+    viewer->RenderFrame();
+    screenshot("session-text-file-refused.png");
     KVFileDialog::answerForTests = nullptr;
 }
 

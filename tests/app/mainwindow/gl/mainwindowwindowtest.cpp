@@ -190,7 +190,7 @@ std::vector<std::string> placeholderTexts(QWidget& window) {
 TEST_F(MainWindowOnScreen, NoWidgetOnScreenShowsAFormPlaceholderText) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
     }
     MainWindow window;
     window.resize(1440, 900);
@@ -215,7 +215,7 @@ TEST_F(MainWindowOnScreen, TheViewersColourPickerCursorIsThePipetteWithItsTipAsH
 TEST_F(MainWindowOnScreen, InAFullHdWindowTheBannerShowsTheShareBarWhole) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
     }
     MainWindow window;
     window.setGeometry(0, 0, 1920, 1050);
@@ -271,7 +271,7 @@ TEST_F(MainWindowOnScreen, OpenedOnAMovieTheViewerShowsItsFrame) {
 TEST_F(MainWindowOnScreen, TheColourMeterIsRefreshedByTheViewerOnlyWhileItIsShown) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
     }
     MainWindow window;
     window.resize(1280, 800);
@@ -354,7 +354,7 @@ void dragOnViewer(GLWidget* viewer, const std::vector<QPointF>& points) {
 TEST_F(MainWindowOnScreen, DeleteAndZoomResetRemoveTheSelectedAnnotationUndoably) {
     const QString movie = quartersMovie();
     if (movie.isEmpty()) {
-        GTEST_SKIP() << "ffmpeg could not make the movie";
+        MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
     }
     MainWindow window;
     window.resize(1280, 800);

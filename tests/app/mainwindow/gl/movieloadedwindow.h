@@ -67,11 +67,11 @@ class MovieLoadedWindow : public mainwindowtest::WindowTest {
 protected:
     void SetUp() override {
         if (QGuiApplication::platformName() == "offscreen") {
-            GTEST_SKIP() << "No display to open the window on";
+            MIRELO_SKIP_MISSING() << "No display to open the window on";
         }
         movie = makeMovie();
         if (movie.isEmpty()) {
-            GTEST_SKIP() << "ffmpeg could not make the movie";
+            MIRELO_SKIP_MISSING() << "ffmpeg could not make the movie";
         }
         QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
         WindowTest::SetUp();

@@ -363,7 +363,7 @@ TEST(Cineon, UnreadableFramesGiveEmptyFrames) {
 
 TEST(Cineon, ReadsEveryRGBBitDepthWrittenByImageMagick) {
     if (!std::filesystem::exists("/usr/bin/convert")) {
-        GTEST_SKIP() << "ImageMagick is not installed";
+        MIRELO_SKIP_MISSING() << "ImageMagick is not installed";
     }
     // An odd width pads the rows of 8-bit samples, and leaves those of 16-bit words unpadded.
     const int w = 37;

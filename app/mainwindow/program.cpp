@@ -1,0 +1,55 @@
+#include "app/mainwindow/program.h"
+
+#include "app/annotations/displaystore.h"
+#include "app/core/commandlinecontoller.h"
+#include "app/core/startup.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/media/mediavlr.h"
+#include "app/media/vlrcontroller.h"
+#include "app/viewer/comparecontroller.h"
+#include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
+#include "app/viewing/saveframecontroller.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& context) {
+    // Qt's TLS back ends are plugins that need the Qt application object, so the trusted
+    // certificates are read after it; after the instance lock and the command line too, so
+    // that a start that hands its files to the running instance, or prints the help, ends
+    // without a read in flight.
+    StartCertificateLoad(true);
+
+    GetVlrController()->SetContext(context);
+    // The command line's first movie starts opening on the engine's reader threads while the
+    // window is built; its open from the command line takes that reader.
+    MediaVlr::ReadAhead(GetCommandLineContoller()->FirstFileToOpen());
+    setColourStyle();
+    // The colour and compare controllers install their preference hooks when they are made,
+    // which must happen before the preferences are read.
+    GetOcioController();
+    GetCompareController();
+    // The annotation store and the frame-saving service answer the core's notes export from
+    // the start.
+    GetDisplayStore();
+    GetSaveFrameController();
+    QByteArray geometry;
+    QByteArray state;
+    LoadLanguageAndMainWindowGeo(app, geometry, state);
+
+    mainWindow = std::make_unique<MainWindow>();
+    mainWindow->restoreGeometry(geometry);
+    mainWindow->restoreState(state, 0);
+    ShowCrashMessageIfNewDump();
+    mainWindow->show();
+}
+
+Program::~Program() {
+    // The window goes while the engine holder still exists: whatever its destructor logs
+    // stays in this run's engine log, which a new holder would truncate.
+    mainWindow.reset();
+    // The viewer goes while the application and the hook tables it unhooks from still exist.
+    ViewController::instance.reset();
+    VlrController::instance.reset();
+}

@@ -1,0 +1,497 @@
+// The sign-in window and the domain choice, used as a user does against the local service.
+
+#include "browsercatcher.h"
+#include "dialogtestsupport.h"
+#include "mirelofakeservice.h"
+
+#include "tests/app/mainwindow/mainwindowtestsupport.h"
+
+#include "app/core/applicationhooks.h"
+#include "app/core/servicehooks.h"
+#include "app/core/applicationstate.h"
+#include "app/dialogs/busydialog.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelodomaindialog.h"
+#include "app/mirelo/mirelologingdialog.h"
+#include "app/mirelo/mirelopreferencesdialog.h"
+#include "app/sidepanel/sidebar.h"
+#include "app/viewer/comparecontroller.h"
+
+#include <QComboBox>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using mirelotest::account;
+using mirelotest::choose;
+using mirelotest::FakeMireloService;
+using mirelotest::type;
+using mirelotest::UserSteps;
+using mirelotest::waitFor;
+
+namespace {
+
+class SignInWindow : public mainwindowtest::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ResetMireloForTests();
+        ResetMireloTaskControllerForTests();
+        window = std::make_unique<MainWindow>();
+        mirelotest::releaseNotesRead();
+        login = window->mireloLogingDialog;
+        client = MireloInstance();
+        // The start-up's stored sign-in is started by the tests themselves.
+        GetServiceHooks().tryAutoLogin = [] {};
+        ApplicationHooks& hooks = GetApplicationHooks();
+        hooks.showMessage = [this](const QString& title, const QString& text) {
+            boxes << title + " | " + text;
+        };
+        hooks.askQuestion = [this](const QString& title, const QString& text, const QString&,
+                                   const QString&) {
+            boxes << title + " | " + text;
+            return quit;
+        };
+    }
+    void TearDown() override {
+        steps.reset();
+        if (fake) {
+            EXPECT_EQ("", fake->deviations().toStdString());
+        }
+        window.reset();
+        ResetMireloForTests();
+        ResetMireloTaskControllerForTests();
+        fake.reset();
+        WindowTest::TearDown();
+    }
+    template <typename T>
+    T* field(const char* name) {
+        return login->findChild<T*>(name);
+    }
+    QString status() { return field<QLabel>("label_Message")->text(); }
+    //! Until the sign-in window is gone again (its steps have run).
+    void untilClosed() {
+        EXPECT_TRUE(waitFor([&] { return !login->isVisible(); }));
+    }
+    //! The requests' bodies at the fake, for one "METHOD PATH".
+    QStringList bodies(const QString& route) {
+        QStringList out;
+        for (const QJsonObject& entry : fake->requests(route)) {
+            out << entry.value("body").toString();
+        }
+        return out;
+    }
+
+    std::unique_ptr<FakeMireloService> fake;
+    std::unique_ptr<MainWindow> window;
+    MireloLogingDialog* login = nullptr;
+    Mirelo* client = nullptr;
+    std::unique_ptr<UserSteps> steps = std::make_unique<UserSteps>();
+    QStringList boxes;
+    bool quit = false;
+};
+
+QJsonObject twoDomains() {
+    QJsonObject two = account("two@example.com", " pw ", "");
+    two.insert("domains", QJsonArray{QJsonObject{{"system_domain_id", "D-A"},
+                                                 {"system_domain_name", "Alpha"},
+                                                 {"token", "TEMP-A"}},
+                                     QJsonObject{{"system_domain_id", "D-B"},
+                                                 {"system_domain_name", "Beta"},
+                                                 {"token", "TEMP-B"}}});
+    two.insert("token", "TOKEN-TWO");
+    return two;
+}
+
+} // namespace
+
+TEST_F(SignInWindow, TheBaseAddressIsStoredCleanAndTheRowsFollowTheMethod) {
+    ApplicationState* state = GetApplicationState();
+    BrowserCatcher browser;
+    struct Case {
+        QString typed;
+        std::string stored;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"https://u:p@h:8443/x?q#f/", "https://h:8443", false},
+          Case{"  http://127.0.0.1:9/  ", "http://127.0.0.1:9", false}, Case{"h.com", "", true}}) {
+        boxes.clear();
+        browser.opened.clear();
+        state->mireloLoginStyle = 0;
+        state->mireloUsername.clear();
+        client->SetLoginPassword("");
+        bool hidden = false;
+        QString shownStatus;
+        steps->when([&] { return login->isVisible(); },
+                    [&] {
+                        hidden = !field<QLineEdit>("lineEditUsername")->isVisible() &&
+                                 !field<QLineEdit>("lineEditPassword")->isVisible() &&
+                                 !field<QLabel>("label_Username")->isVisible();
+                        type(field<QLineEdit>("lineEdit_baseUrl"), c.typed);
+                        QTest::mouseClick(field<QPushButton>("pushButtonLogin"), Qt::LeftButton);
+                        shownStatus = status();
+                        login->done(0);
+                    });
+        login->showAndUpdate(false);
+        untilClosed();
+        EXPECT_TRUE(hidden) << c.typed.toStdString();
+        EXPECT_EQ(c.stored, state->mireloBaseUrl) << c.typed.toStdString();
+        if (c.refused) {
+            EXPECT_EQ(QStringList{"Protocol Error | Please use a fully qualified URL including "
+                                  "either the HTTPS or HTTP protocol."},
+                      boxes);
+            EXPECT_TRUE(browser.opened.isEmpty());
+        } else {
+            // Web sign-in with nothing stored: the browser opens the service's page.
+            EXPECT_TRUE(boxes.isEmpty());
+            ASSERT_EQ(1, browser.opened.size()) << c.typed.toStdString();
+            EXPECT_TRUE(browser.opened[0].toString().startsWith(QString::fromStdString(c.stored) +
+                                                                "/authenticate/"));
+            EXPECT_EQ("Please login to mirelo via the web browser", shownStatus);
+        }
+        client->browserLoginId.clear();
+    }
+}
+
+TEST_F(SignInWindow, SwitchingTheMethodReloadsTheStoredValues) {
+    ApplicationState* state = GetApplicationState();
+    state->mireloUsername = "ann@example.com";
+    state->mireloBaseUrl = "http://127.0.0.1:9";
+    client->SetLoginPassword("secret");
+    QString user;
+    QString base;
+    bool rowsShown = false;
+    std::string storedUser = "unset";
+    steps->when([&] { return login->isVisible(); },
+                [&] {
+                    type(field<QLineEdit>("lineEdit_baseUrl"), "http://typed.example");
+                    type(field<QLineEdit>("lineEditUsername"), "typed@example.com");
+                    choose(field<QComboBox>("comboBox"), 1);
+                    user = field<QLineEdit>("lineEditUsername")->text();
+                    base = field<QLineEdit>("lineEdit_baseUrl")->text();
+                    rowsShown = field<QLineEdit>("lineEditPassword")->isVisible();
+                    // A user name of blanks passes the emptiness test and is stored empty.
+                    type(field<QLineEdit>("lineEditUsername"), "   ");
+                    field<QPushButton>("pushButtonLogin")->click();
+                    storedUser = state->mireloUsername;
+                    login->done(0);
+                });
+    steps->dismissWhenShown(login->busyDialog);
+    login->showAndUpdate(false);
+    untilClosed();
+    EXPECT_EQ(1, state->mireloLoginStyle);
+    EXPECT_EQ("ann@example.com", user);
+    EXPECT_EQ("http://127.0.0.1:9", base);
+    EXPECT_TRUE(rowsShown);
+    EXPECT_EQ("", storedUser);
+}
+
+TEST_F(SignInWindow, AnArmedShowSignsInOnlyWithAllThreeValues) {
+    fake = std::make_unique<FakeMireloService>(
+        QJsonObject{{"accounts", QJsonArray{account("ann@example.com", "pw", "TOKEN-ANN")}}});
+    ASSERT_NE(0, fake->port);
+    ApplicationState* state = GetApplicationState();
+    state->mireloLoginStyle = 1;
+    struct Case {
+        std::string user, password, base;
+    };
+    const std::string url = fake->baseUrl().toStdString();
+    for (const Case& c : {Case{"", "pw", url}, Case{"ann@example.com", "", url},
+                          Case{"ann@example.com", "pw", ""}}) {
+        state->mireloUsername = c.user;
+        client->SetLoginPassword(c.password);
+        state->mireloBaseUrl = c.base;
+        steps->dismissWhenShown(login);
+        login->showAndUpdate(true);
+        untilClosed();
+        waitFor([] { return false; }, 200);
+    }
+    EXPECT_TRUE(fake->requests("POST").isEmpty());
+    // With all three the start-up sign-in sends exactly one request and lands signed in.
+    state->mireloUsername = "ann@example.com";
+    client->SetLoginPassword("pw");
+    state->mireloBaseUrl = url;
+    client->tryAutoLogin();
+    ASSERT_TRUE(waitFor([&] { return !client->authToken.empty() && !login->isVisible(); }));
+    EXPECT_EQ("TOKEN-ANN", client->authToken);
+    EXPECT_EQ(1, fake->requests("POST").size());
+}
+
+TEST_F(SignInWindow, APasswordSignInWithTwoDomainsEndsInTheChosenOne) {
+    QJsonArray page;
+    page.append(QJsonObject{
+        {"id", "S-NSG"}, {"name", "Gateway"}, {"method", "FILE"}, {"purpose", "FILES"}});
+    QJsonArray pages;
+    pages.append(page);
+    QJsonObject world;
+    world.insert("accounts", QJsonArray{twoDomains()});
+    world.insert("storagePages", pages);
+    fake = std::make_unique<FakeMireloService>(world);
+    ASSERT_NE(0, fake->port);
+    ApplicationState* state = GetApplicationState();
+    MireloDomainDialog* domains = window->mireloDomainDialog;
+    QStringList names;
+    QString busyText;
+    steps->when([&] { return login->isVisible(); },
+                [&] {
+                    // The method first: switching it reloads the fields from the settings.
+                    choose(field<QComboBox>("comboBox"), 1);
+                    type(field<QLineEdit>("lineEdit_baseUrl"), fake->baseUrl());
+                    type(field<QLineEdit>("lineEditUsername"), "two@example.com");
+                    type(field<QLineEdit>("lineEditPassword"), " pw ");
+                    QTest::mouseClick(field<QPushButton>("pushButtonLogin"), Qt::LeftButton);
+                });
+    steps->when([&] { return login->busyDialog->isVisible(); },
+                [&] { busyText = login->busyDialog->text(); });
+    steps->when([&] { return domains->isVisible(); },
+                [&] {
+                    auto* combo = domains->findChild<QComboBox*>("comboBox_Domains");
+                    for (int i = 0; i < combo->count(); ++i) {
+                        names << combo->itemText(i);
+                    }
+                    mirelotest::windowShot(domains, "asset_service_domain_choice.png");
+                    choose(combo, 1);
+                    QTest::mouseClick(domains->findChild<QPushButton*>("pushButton_Login"),
+                                      Qt::LeftButton);
+                });
+    login->showAndUpdate(false);
+    untilClosed();
+    ASSERT_TRUE(waitFor([&] { return !client->authToken.empty(); }));
+    EXPECT_EQ("Connecting to Mirelo", busyText);
+    EXPECT_EQ((QStringList{"Alpha", "Beta"}), names);
+    EXPECT_FALSE(domains->isVisible());
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_EQ("TOKEN-TWO", client->authToken);
+    EXPECT_EQ("D-B", client->systemDomainId);
+    // The password went out as typed, blanks and all, and is stored only encoded.
+    ASSERT_EQ(1, bodies("POST /API/auth/v1/auth/simple/login/").size());
+    EXPECT_EQ(" pw ",
+              QJsonDocument::fromJson(bodies("POST /API/auth/v1/auth/simple/login/")[0].toUtf8())
+                  .object()
+                  .value("password")
+                  .toString());
+    EXPECT_EQ(" pw ", client->GetLoginPassword());
+    EXPECT_EQ(std::string::npos, state->mireloAppCredentials.find("pw"));
+    const QList<QJsonObject> chosen = fake->requests("POST /API/auth/v1/auth/multidomain/login/");
+    ASSERT_EQ(1, chosen.size());
+    EXPECT_EQ("TEMP-B", chosen[0].value("headers").toObject().value("Temp-Auth-Token").toString());
+    EXPECT_EQ("{\"email\":\"two@example.com\",\"system_domain_id\":\"D-B\"}",
+              chosen[0].value("body").toString());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+
+    // The preferences show the account's storages once the storage list is in.
+    ASSERT_TRUE(waitFor([&] { return !client->storages.empty(); }));
+    window->OpenMireloPreferences();
+    auto* storages =
+        window->mireloPreferencesDialog->findChild<QComboBox*>("comboBox_PreferredNSG");
+    ASSERT_EQ(2, storages->count());
+    EXPECT_EQ("Gateway", storages->itemText(0));
+    EXPECT_EQ("Not Set", storages->itemText(1));
+    window->mireloPreferencesDialog->close();
+}
+
+TEST_F(SignInWindow, AWebSignInEndsWhenTheBrowserHasBeenToThePage) {
+    fake = std::make_unique<FakeMireloService>(
+        QJsonObject{{"accounts", QJsonArray{account("ann@example.com", "pw", "TOKEN-ANN")}}});
+    ASSERT_NE(0, fake->port);
+    BrowserCatcher browser;
+    QString shownStatus;
+    steps->when([&] { return login->isVisible(); },
+                [&] {
+                    type(field<QLineEdit>("lineEdit_baseUrl"), fake->baseUrl());
+                    QTest::mouseClick(field<QPushButton>("pushButtonLogin"), Qt::LeftButton);
+                    shownStatus = status();
+                    mirelotest::windowShot(login, "asset_service_sign_in_web.png");
+                });
+    // The user's browser opens the page the client asked for.
+    QNetworkAccessManager network;
+    steps->when([&] { return !browser.opened.isEmpty(); },
+                [&] { network.get(QNetworkRequest(browser.opened[0])); });
+    login->showAndUpdate(false);
+    untilClosed();
+    EXPECT_EQ("Please login to mirelo via the web browser", shownStatus);
+    EXPECT_EQ("TOKEN-ANN", client->authToken);
+    EXPECT_EQ(1, fake->requests("GET /authenticate/").size());
+    ASSERT_TRUE(
+        waitFor([&] { return !fake->requests("GET /API/users/v1/users/current/").isEmpty(); }));
+}
+
+TEST_F(SignInWindow, ClosingAsksToQuitOnlyWhileNothingIsUnderWay) {
+    // Signed out: the quit question; "No" keeps the window.
+    quit = false;
+    bool stayed = false;
+    steps->when([&] { return login->isVisible(); },
+                [&] {
+                    QTest::mouseClick(field<QPushButton>("pushButtonCancel"), Qt::LeftButton);
+                    stayed = login->isVisible();
+                    login->done(0);
+                });
+    login->showAndUpdate(false);
+    untilClosed();
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(QStringList{"Mirelo Player | A connection to an mirelo domain is required for "
+                          "Mirelo Player to run. Are you sure you want to quit?"},
+              boxes);
+
+    // A domain choice waiting, or the main window closing: no question.
+    for (int condition = 0; condition < 2; ++condition) {
+        boxes.clear();
+        client->domainChoicePending = 0 == condition;
+        window->closing = 1 == condition;
+        bool closed = false;
+        steps->when([&] { return login->isVisible(); },
+                    [&] {
+                        login->close();
+                        closed = !login->isVisible();
+                        login->done(0);
+                    });
+        login->showAndUpdate(false);
+        untilClosed();
+        EXPECT_TRUE(closed) << condition;
+        EXPECT_TRUE(boxes.isEmpty()) << condition;
+    }
+    client->domainChoicePending = false;
+    window->closing = false;
+}
+
+TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
+    ApplicationState* state = GetApplicationState();
+    // Cancelled or empty: nothing changes, the window stays.
+    for (const bool ok : {false, true}) {
+        QString heading;
+        steps->when([&] { return login->isVisible(); },
+                    [&] {
+                        steps->answerPrompt(ok ? "   " : "https://h/x", ok, &heading);
+                        QTest::mouseClick(field<QPushButton>("pushButton_OpenShare"),
+                                          Qt::LeftButton);
+                        EXPECT_TRUE(login->isVisible());
+                        login->done(0);
+                    });
+        login->showAndUpdate(false);
+        untilClosed();
+        EXPECT_EQ("Open Mirelo Share", heading);
+        EXPECT_TRUE(client->standInCalls.empty());
+        EXPECT_EQ("Guest", state->mireloShareURLUser);
+    }
+
+    // A plain link: the guest must say who they are; the window closes without a question.
+    steps->when([&] { return login->isVisible(); },
+                [&] {
+                    steps->answerPrompt(
+                        " https://h.example/s/?object_id=A1&hash=H&object_type=assets ", true);
+                    QTest::mouseClick(field<QPushButton>("pushButton_OpenShare"), Qt::LeftButton);
+                });
+    login->showAndUpdate(false);
+    untilClosed();
+    EXPECT_FALSE(login->isVisible());
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_TRUE(client->identityConfirmationRequired);
+    ASSERT_EQ(1U, client->standInCalls.size());
+    EXPECT_EQ("openShareLink(https://h.example/s/?object_id=A1&hash=H&object_type=assets,,plain)",
+              client->standInCalls[0]);
+
+    // Magic links: the e-mail is decoded and kept when it can go into a header; compare goes off.
+    struct Case {
+        QString email;
+        std::string stored;
+    };
+    for (const Case& c :
+         {Case{"a%2Bb%40x.com", "a+b@x.com"}, Case{"a%40x.com%0D%0AX-Evil:1", ""}}) {
+        CompareController* compare = GetCompareController();
+        vl::timeline::CompareOptions options = compare->compareOptions->get();
+        options.mode = static_cast<decltype(options.mode)>(1);
+        compare->SetCompareOptions(true, false, options);
+        ASSERT_TRUE(compare->InCompareMode());
+        client->identityConfirmationRequired = true;
+        const QString link =
+            "https://h.example/review/magic_link/share/S1/auth?hash=H&email=" + c.email;
+        steps->answerPrompt(link, true);
+        login->openShareLink();
+        EXPECT_EQ(c.stored, state->mireloShareURLUser) << c.email.toStdString();
+        EXPECT_FALSE(client->identityConfirmationRequired);
+        EXPECT_EQ("openShareLink(" + link + ",,magic)", client->standInCalls.back());
+        EXPECT_FALSE(compare->InCompareMode());
+    }
+}
+
+TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
+    // OK: the password goes to the share sign-in as typed.
+    steps->answerPrompt(" p w ", true);
+    login->openShareLinkForPassword("https://h/s", "H", "assets", "A1");
+    ASSERT_EQ(1U, client->standInCalls.size());
+    EXPECT_EQ("ShareLogin(https://h/s,H,assets,A1)", client->standInCalls[0]);
+    EXPECT_EQ(" p w ", client->shareLoginPassword);
+
+    // Cancelled while signed in: the session is reset and the shares view shows.
+    client->authToken = "TOKEN";
+    client->appId = "APP";
+    client->sessionCalls.clear();
+    steps->answerPrompt("", false);
+    login->openShareLinkForPassword("https://h/s", "H", "assets", "A1");
+    EXPECT_EQ((std::vector<std::string>{"Reset", "PostLogin"}), client->sessionCalls);
+    EXPECT_EQ(3, window->getSidebar()->GetSidebarView());
+
+    // Cancelled signed out: signed out, and the sign-in window comes up.
+    client->authToken.clear();
+    client->sessionCalls.clear();
+    int shown = 0;
+    steps->answerPrompt("", false);
+    steps->dismissWhenShown(login, &shown);
+    login->openShareLinkForPassword("https://h/s", "H", "assets", "A1");
+    EXPECT_EQ("LogOut", client->sessionCalls.front());
+    EXPECT_TRUE(waitFor([&] { return 1 == shown; }, 5000));
+}
+
+TEST_F(SignInWindow, LeavingTheDomainChoiceBringsTheSignInBack) {
+    MireloDomainDialog* domains = window->mireloDomainDialog;
+    domains->domains = {{"D-A", "Alpha", "TA"}, {"D-B", "Beta", "TB"}};
+    client->domainChoicePending = true;
+    int shown = 0;
+    steps->dismissWhenShown(login, &shown);
+    domains->show();
+    EXPECT_TRUE(domains->reopenLoginOnClose);
+    domains->close();
+    ASSERT_TRUE(waitFor([&] { return 1 == shown; }, 5000));
+    EXPECT_EQ("Reset", client->sessionCalls.back());
+    EXPECT_FALSE(client->domainChoicePending);
+
+    // While the program closes, nothing comes back.
+    client->sessionCalls.clear();
+    window->closing = true;
+    domains->show();
+    domains->close();
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(client->sessionCalls.empty());
+    EXPECT_EQ(1, shown);
+    window->closing = false;
+}
+
+TEST_F(SignInWindow, Screenshot) {
+    ApplicationState* state = GetApplicationState();
+    state->mireloLoginStyle = 1;
+    state->mireloUsername = "ann@example.com";
+    client->SetLoginPassword("secret");
+    QImage shot;
+    steps->when([&] { return login->isVisible(); },
+                [&] {
+                    login->ShowStatusMessage("Invalid e-mail or password", Qt::red);
+                    shot = mirelotest::windowShot(login, "asset_service_sign_in.png");
+                    login->done(0);
+                });
+    login->showAndUpdate(false);
+    untilClosed();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_EQ(QSize(515, 474), login->size());
+}

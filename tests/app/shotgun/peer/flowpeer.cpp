@@ -1,0 +1,145 @@
+// The player as a new user starts it, steered one command a line on stdin, to reach the Flow
+// client the way the sign-in panel will: each command answers one line starting with ">> ".
+//
+//   flow_peer [--at LEFT]
+//
+//   signin SITE USER PASSWORD  what the sign-in panel's Login does: stores the site, the login and
+//                              the password in the settings, sets the endpoints, signs in
+//   code CODE                  types the code into the open two-factor prompt and confirms it
+//   trigger ACTION             the window's action of that object name, as its menu entry
+//   box PATH                   a PNG of the open message box, then closes it; answers
+//                              "TITLE | TEXT"
+//   state                      the client's state as one JSON object
+//   shot PATH | quit           (every peer's)
+#include "app/core/applicationstate.h"
+#include "app/core/startup.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/dialogs/tobrikmessagebox.h"
+#include "app/mainwindow/mainwindow.h"
+#include "app/shotgun/shotgun.h"
+#include "app/shotgun/shotgun2fadialog.h"
+#include "app/shotgun/shotgunbrowserwindow.h"
+#include "tests/app/support/peerprogram.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTimer>
+
+#include <optional>
+
+using mirelo::peer::PeerProgram;
+
+namespace {
+
+template <typename T>
+T* openTopLevel() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* found = qobject_cast<T*>(widget); found && found->isVisible()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+QJsonArray toArray(const QStringList& list) {
+    return QJsonArray::fromStringList(list);
+}
+
+struct FlowPeer {
+    MainWindow* window = nullptr;
+
+    std::optional<QByteArray> run(const QList<QByteArray>& words) {
+        const QByteArray verb = words.value(0);
+        if ("signin" == verb && words.size() == 4) {
+            QString site = QString::fromUtf8(words[1]);
+            QString user = QString::fromUtf8(words[2]);
+            QString password = QString::fromUtf8(words[3]);
+            ApplicationState* state = GetApplicationState();
+            state->shotgunUrl = site.toStdString();
+            state->shotgunUsername = user.toStdString();
+            state->shotgunApikey = password.toStdString();
+            Shotgun* client = ShotgunInstance();
+            client->apiUrl = site + "/api3/json";
+            client->uploadFileUrl = site + "/upload/upload_file";
+            client->publishThumbnailUrl = site + "/upload/publish_thumbnail";
+            QString code;
+            client->Login(user, password, site, code);
+            return QByteArray("ok");
+        }
+        if ("code" == verb && words.size() == 2) {
+            auto* prompt = openTopLevel<Shotgun2FADialog>();
+            if (!prompt) {
+                return QByteArray("no prompt");
+            }
+            prompt->code = QString::fromUtf8(words[1]);
+            prompt->accept();
+            return QByteArray("ok");
+        }
+        if ("trigger" == verb && words.size() == 2) {
+            auto* action = window->findChild<QAction*>(QString::fromUtf8(words[1]));
+            if (!action) {
+                return QByteArray("no action");
+            }
+            // A message box it shows waits for "box", outside this command.
+            QTimer::singleShot(0, action, &QAction::trigger);
+            return QByteArray("ok");
+        }
+        if ("box" == verb && words.size() == 2) {
+            auto* box = openTopLevel<TobrikMessageBox>();
+            if (!box) {
+                return QByteArray("no box");
+            }
+            box->grab().save(QString::fromUtf8(words[1]));
+            QStringList texts;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label != box->titleLabel() && !label->text().isEmpty()) {
+                    texts << label->text();
+                }
+            }
+            const QString line = box->titleLabel()->text() + " | " + texts.join(" ");
+            box->accept();
+            return line.toUtf8();
+        }
+        if ("state" == verb) {
+            Shotgun* client = ShotgunInstance();
+            ShotgunBrowserWindow* browser = TheShotgunBrowserWindow();
+            QJsonArray users;
+            for (const ShotgunUser& user : Shotgun::allShotgunUsers) {
+                users.append(QJsonObject{{"id", user.id}, {"name", user.name}, {"group", user.isGroup}});
+            }
+            QJsonObject statuses;
+            for (const auto& [code, name] : client->statusDisplayValues) {
+                statuses.insert(QString::fromStdString(code), QString::fromStdString(name));
+            }
+            const QJsonObject state{
+                {"signedIn", client->HasSession()},
+                {"hostId", client->hostId},
+                {"users", users},
+                {"statuses", statuses},
+                {"browser", browser ? toArray(browser->calls) : QJsonArray()},
+                {"loginPanel", browser ? toArray(browser->shotgunLogin.calls) : QJsonArray()},
+                {"prompt", openTopLevel<Shotgun2FADialog>() != nullptr},
+                {"randomiseHostId", GetApplicationState()->randomiseFlowHostId}};
+            return QJsonDocument(state).toJson(QJsonDocument::Compact);
+        }
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    PeerProgram program(argc, argv);
+    program.readArguments();
+    FlowPeer peer;
+    // The trusted certificates (the test's authority through "CA_BUNDLE"), as the program reads
+    // them.
+    peer.window = program.openWindow([] { StartCertificateLoad(true); });
+    // The message boxes come up as a user sees them ("box" takes their picture and closes them).
+    MessageBoxes::InstallHooks();
+    return program.run([&peer](const QList<QByteArray>& words) { return peer.run(words); });
+}
