@@ -248,11 +248,11 @@ QActionGroup* CommentActions::rebuildVersionsMenu() {
         const QString current = QString::fromStdString(movie->mireloVersionId);
         for (auto it = movie->mireloVersions.rbegin(); it != movie->mireloVersions.rend(); ++it) {
             if ("ACTIVE" == it->status) {
-                QAction* action = group->addAction(it->label);
-                action->setData(it->label);
+                QAction* action = group->addAction(it->name);
+                action->setData(it->name);
             }
             if (label.isEmpty() && it->id == current) {
-                label = it->label;
+                label = it->name;
             }
         }
     }

@@ -69,14 +69,14 @@ void MainWindow::UpdateSubtitleButton() {
     subtitlesActionGroup = new QActionGroup(this);
     subtitlesActionGroup->setExclusive(true);
     for (const SubtitleTranscription& track : tracks) {
-        const QString name = TranscribeLanguageName(track.languageCode);
-        const QString text = SubtitleTranscription::Transcription == track.kind
+        const QString name = TranscribeLanguageName(track.language);
+        const QString text = SubtitleTranscription::Transcription == track.subtitleType
                                  ? QStringLiteral("Transcription") + " - " + name
                                  : name;
         QAction* action = subtitlesActionGroup->addAction(text);
         action->setCheckable(true);
-        action->setData(track.id);
-        action->setChecked(track.id == current);
+        action->setData(track.subtitleId);
+        action->setChecked(track.subtitleId == current);
     }
     QAction* off = subtitlesActionGroup->addAction(QStringLiteral("Subtitles Off"));
     off->setData(QString());
@@ -109,8 +109,8 @@ void MainWindow::SetupSubtitles(QString const& trackId) {
     QMenu* menu = ui->toolButton_subtitles->menu();
     if (!trackId.isEmpty()) {
         for (const SubtitleTranscription& track : MireloInstance()->subtitles) {
-            if (track.id == trackId) {
-                movie->ParseSubtitleString(track.text, trackId, false);
+            if (track.subtitleId == trackId) {
+                movie->ParseSubtitleString(track.vttText, trackId, false);
                 break;
             }
         }
@@ -229,15 +229,15 @@ void MainWindow::UpdateMireloVersionsMenu() {
     QString label;
     for (auto entry = item.versions.rbegin(); entry != item.versions.rend(); ++entry) {
         if ("DELETED" == entry->status) {
-            group->addAction(entry->label + " " + tr("Deleted"));
+            group->addAction(entry->name + " " + tr("Deleted"));
         } else if ("PROMOTED" == entry->status) {
-            group->addAction(entry->label + " " + tr("Promoted") + tr(" to ") +
-                             entry->promotedLabel);
+            group->addAction(entry->name + " " + tr("Promoted") + tr(" to ") +
+                             entry->promotedTo);
         } else {
-            group->addAction(entry->label)->setData(entry->id);
+            group->addAction(entry->name)->setData(entry->id);
         }
         if (entry->id == current && label.isEmpty()) {
-            label = entry->label;
+            label = entry->name;
         }
     }
     if (versionsActionGroup) {
@@ -276,7 +276,7 @@ void MainWindow::verionsActionGroup_triggered(QAction* action) {
         if (entry->id != chosen) {
             continue;
         }
-        ui->toolButton_versions->setText(entry->label);
+        ui->toolButton_versions->setText(entry->name);
         QString assetId = QString::fromStdString(item.assetId);
         MireloInstance()->addAssetTokorvala(assetId, chosen, -1, false,
                                             GetMediaController()->GetCurrentFrame());

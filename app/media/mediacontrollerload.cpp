@@ -568,7 +568,10 @@ void MediaController::UnloadMedia(int flags) {
     } else {
         currentMovieId = MovieIndex_Invalid;
     }
-    MireloInstance()->subtitles.clear();
+    Mirelo* mirelo = MireloInstance();
+    mirelo->subtitles.clear();
+    mirelo->subtitlesAssetId.clear();
+    mirelo->subtitlesVersionId.clear();
     RefreshForMedia("subtitleButton");
     ViewController* viewer = medianeighbours::Viewer();
     if (viewer) {

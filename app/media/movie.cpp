@@ -233,7 +233,7 @@ bool Movie::ShotgunSequenceIsDownloading() {
 std::string Movie::getVersionIdForVersionString(std::string label) {
     const QString text = QString::fromStdString(label);
     for (const auto& version : mireloVersions) {
-        if (version.label == text) {
+        if (version.name == text) {
             return version.id.toStdString();
         }
     }
@@ -244,7 +244,7 @@ std::string Movie::getVersionStringForVersionId(std::string versionId) {
     const QString text = QString::fromStdString(versionId);
     for (auto i = mireloVersions.rbegin(); i != mireloVersions.rend(); ++i) {
         if (i->id == text) {
-            return i->label.toStdString();
+            return i->name.toStdString();
         }
     }
     return std::string();
@@ -257,7 +257,7 @@ std::string Movie::getLatestMireloVersion() {
 void Movie::addMireloVersion(MireloVersion& version) {
     for (auto& existing : mireloVersions) {
         if (existing.id == version.id && existing.status != "DELETED") {
-            existing.promotedLabel = version.label;
+            existing.promotedTo = version.name;
             existing.status = "PROMOTED";
         }
     }

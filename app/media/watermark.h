@@ -17,6 +17,9 @@ struct WaterMark {
     //! "top", "bottom", anything else is the centre.
     std::string position = "center";
     std::string extraText;
+    //! The asset service's first line holds the date and time, and the client's address.
+    bool includeDateTime = false;
+    bool includeIpAddress = false;
     std::string title;
     std::string hostName;
     std::string dateText;

@@ -119,8 +119,14 @@ Mirelo::Mirelo() {
     };
     application.shareTokens = [] { return &MireloInstance()->magicLinkTokens; };
     MediaControllerHooks& media = GetMediaControllerHooks();
-    media.assetServiceLoad = [](unsigned int, const std::string& assetId, const std::string&) {
-        MireloInstance()->subscribeToAssetChangesInMirelo(QString::fromStdString(assetId));
+    media.assetServiceLoad = [](unsigned int, const std::string& assetId,
+                                const std::string& versionId) {
+        Mirelo* mirelo = MireloInstance();
+        mirelo->getSubtitlesTranscriptionsForAssetVersion(QString::fromStdString(assetId),
+                                                          QString::fromStdString(versionId), 1);
+        mirelo->subscribeToAssetChangesInMirelo(QString::fromStdString(assetId));
+        // Last: the watermark shows the moment the item became current.
+        mirelo->setupWaterMarkString();
     };
     media.assetServiceUnsubscribe = [] { MireloInstance()->unSubscribeToAssetChangesInMirelo(); };
 }
@@ -202,32 +208,6 @@ void Mirelo::queue(const QString& path, int method, MireloReplyHandler handler, 
 
 // Stand-ins for the parts still to build: each call is recorded.
 
-void Mirelo::setupCurrentUser() {
-    standInCalls.push_back("setupCurrentUser");
-}
-
-void Mirelo::setupCurrentSystem() {
-    standInCalls.push_back("setupCurrentSystem");
-}
-
-void Mirelo::setupAssetList(const QString& collectionId, int page) {
-    standInCalls.push_back(QStringLiteral("setupAssetList(%1,%2)").arg(collectionId).arg(page));
-}
-
-void Mirelo::setupCollectionList(const QString& collectionId, const QString& name, int browser) {
-    standInCalls.push_back(
-        QStringLiteral("setupCollectionList(%1,%2,%3)").arg(collectionId, name).arg(browser));
-}
-
-void Mirelo::ResetActiveCollections(int browser) {
-    if (browser < 0 || browser > 1) {
-        return;
-    }
-    currentCollectionPath[browser] = "/";
-    currentCollectionId[browser].clear();
-    currentCollectionName[browser].clear();
-}
-
 void Mirelo::getNotifications() {
     standInCalls.push_back("getNotifications");
     notificationsReadTime = now();
@@ -304,34 +284,6 @@ void ResetMireloForTests() {
     mireloInstance() = nullptr;
 }
 
-namespace {
-
-MireloAsset& emptyAsset() {
-    static MireloAsset empty;
-    empty = MireloAsset();
-    return empty;
-}
-
-} // namespace
-
-MireloAsset& Mirelo::getAssetForAssetId(QString& assetId) {
-    for (MireloAsset& asset : assetList) {
-        if (asset.id == assetId) {
-            return asset;
-        }
-    }
-    return emptyAsset();
-}
-
-MireloAsset& Mirelo::getAssetForPlaylistVersion(QString& itemId) {
-    for (MireloAsset& asset : assetList) {
-        if (!itemId.isEmpty() && asset.playlistItemId == itemId) {
-            return asset;
-        }
-    }
-    return emptyAsset();
-}
-
 void Mirelo::addAssetTokorvala(QString& assetId, QString& versionId, int fileIndex, bool,
                                int frame) {
     assetRequests.push_back({assetId, versionId, fileIndex, frame});
@@ -354,9 +306,6 @@ void Mirelo::addAssetTokorvala(QString& assetId, QString& versionId, int fileInd
     }
 }
 
-int GetDefaultFileToAddFromAsset(MireloAsset&, int) {
-    return 0;
-}
 
 bool Mirelo::hasUserRole(const QString& role) const {
     return userRoles.contains(role);

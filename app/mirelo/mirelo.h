@@ -107,22 +107,55 @@ struct MireloPosterStorage {
     bool isDefault = false;
 };
 
-//! An asset the client has loaded, as the review sync names it.
-struct MireloAsset {
+//! An original (kind 0) or a proxy (kind 1) of an asset, on one storage.
+struct MireloFile {
+    int kind = 0;
     QString id;
+    QString name;
+    QString originalName;
+    QString directoryPath;
+    QString storageId;
+    //! Only "CLOSED" files are loaded.
+    QString status;
+    QString fileSetId;
+    QString startTimeCode;
+    int width = 0;
+    int height = 0;
+    float frameRate = 0.0F;
+};
+
+//! An asset or a collection as the service lists it, and an asset the client has loaded.
+struct MireloAsset {
+    QString title;
+    QString id;
+    QString keyframeUrl;
+    //! "assets" or "collections".
+    QString objectType;
+    //! The collection the asset was added from.
+    QString collectionId;
     //! The asset's entry in the playlist it was opened from; empty when none.
     QString playlistItemId;
+    //! The version ids the playlist entry names; may hold "latest".
+    QStringList playlistVersionIds;
+    std::vector<MireloFile> files;
+    //! The version to load, by default the newest.
+    QString versionId;
+    //! "SUBCLIP" marks a sub-clip.
+    QString type;
+    qint32 timeStartMilliseconds = 0;
+    qint32 timeEndMilliseconds = 0;
+    QString korvalaGroupName;
 };
 
 //! One subtitle, closed-caption or transcription track of an asset version.
 struct SubtitleTranscription {
     enum Kind { Subtitle = 0, ClosedCaptions = 1, Transcription = 2 };
-    int kind = Subtitle;
-    QString id;
-    //! ISO 639-1, two letters.
-    QString languageCode;
-    //! The cues as text.
-    QString text;
+    int subtitleType = Subtitle;
+    QString subtitleId;
+    //! The service's language code, as `TRANSCRIBE_LANGUAGES` names it.
+    QString language;
+    //! The WebVTT document as received.
+    QString vttText;
 };
 
 //! One comment prepared for the asset service: what the note exports fill and the publish
@@ -296,12 +329,78 @@ public:
     void setupAddCollectionToKorvalaActionResponse(QString& replyText, void* blindData,
                                                    int status, MireloReplyHeaders& headers);
 
-    // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
+    // --- The user, roles and system settings (mireloaccount.cpp) ---
     void setupCurrentUser();
+    void setupCurrentUserResponse(QString& replyText, void* blindData, int status,
+                                  MireloReplyHeaders& headers);
+    void setupCurrentUserRoles();
+    void setupCurrentUserRolesResponse(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
     void setupCurrentSystem();
-    void setupAssetList(const QString& collectionId, int page);
+    void setupCurrentSystemResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    //! The watermark's first line: the date and time now and/or the client's address.
+    void setupWaterMarkString();
+
+    // --- Collections, listings and searches (mirelocollections.cpp) ---
+    //! Lists the root collections (empty id) or the collection's sub-collections, and makes
+    //! the collection the browser's current one.
     void setupCollectionList(const QString& collectionId, const QString& name, int browser);
+    void setupCollectionListResponse(QString& replyText, void* blindData, int status,
+                                     MireloReplyHeaders& headers);
+    void setupCollectionAncestors(const QString& collectionId, const QString& name, int browser);
+    void setupCollectionAncestorsResponse(QString& replyText, void* blindData, int status,
+                                          MireloReplyHeaders& headers);
+    //! One page of the root listing (empty id) or of browser 0's current collection.
+    void setupAssetList(const QString& collectionId, int page);
+    void setupAssetListResponse(QString& replyText, void* blindData, int status,
+                                MireloReplyHeaders& headers);
+    void searchRootAssets(int page);
+    //! Scope 1 searches browser 0's current collection when there is one, else everywhere.
+    void searchAssets(const QString& text, int scope, int page);
+    //! Search bodies, members in the service's order.
+    QString getJsonStringForAllSearch(const QString& query) const;
+    QString getJsonStringForCollectionSearch(const QString& query,
+                                             const QString& collectionId) const;
+    QString getJsonStringForRootSearch() const;
+    //! The node of the browser's tree with the id (the root for an empty id); null when none.
+    MireloCollection* getCollection(const QString& collectionId, int browser);
+    MireloCollection* getCollectionRecurse(MireloCollection& node, const QString& collectionId);
+    QString getCollectionName(const QString& collectionId, int browser);
+    static bool collectionExistsInCollectionList(const std::vector<MireloCollection>& list,
+                                                 const QString& collectionId);
     void ResetActiveCollections(int browser);
+    //! Resolves a path of collection titles ("A/B/C") to the last one's id; `done` gets the
+    //! id and an empty text, or an empty id and the error. A path without titles answers at
+    //! once with both empty.
+    void resolveCollectionPath(const QString& path,
+                               std::function<void(const QString& collectionId,
+                                                  const QString& errorText)> done);
+    void collectionResolveFetch(void* context);
+    void collectionResolveResponse(QString& replyText, void* blindData, int status,
+                                   MireloReplyHeaders& headers);
+
+    // --- Subtitles and transcriptions of the current item's version (mirelosubtitles.cpp) ---
+    //! Page 1 empties `subtitles` and lists the transcriptions too; each track's text follows.
+    void getSubtitlesTranscriptionsForAssetVersion(const QString& assetId,
+                                                   const QString& versionId, int page);
+    void getTranscriptionsForAssetVersionResponse(QString& replyText, void* blindData,
+                                                  int status, MireloReplyHeaders& headers);
+    void getSubtitlesForAssetVersionResponse(QString& replyText, void* blindData, int status,
+                                             MireloReplyHeaders& headers);
+    //! Type 2 a transcription (by id), 1 closed captions, else subtitles (by language).
+    void getLanguageTranscriptionOrSubtitleTextForAssetVersion(const QString& assetId,
+                                                               const QString& versionId,
+                                                               const QString& id,
+                                                               const QString& language,
+                                                               int type);
+    void getLanguageTranscriptionOrSubtitleTextForAssetVersionResponse(
+        QString& replyText, void* blindData, int status, MireloReplyHeaders& headers);
+    //! The asset and version whose tracks `subtitles` holds.
+    QString subtitlesAssetId;
+    QString subtitlesVersionId;
+
+    // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
     void getNotifications();
     void setupAllUsersAndNotifications(int page);
     void downloadFallbackProxy(int movieIndex);
@@ -497,8 +596,29 @@ private:
                const QString& tempToken = QString());
 };
 
-//! The index of the file to load for an asset; the first until browsing is built.
+//! Reads an asset's originals (with the role "web_can_download_original"; one per file set)
+//! and proxies into its files; originals take the first non-zero proxy frame rate.
+void setupFiles(MireloAsset& asset, const QJsonObject& json);
+//! The proxies alone.
+void setupProxyFiles(MireloAsset& asset, const QJsonObject& json);
+//! The asset's "formats" entry with the id; empty when none.
+QJsonObject getFormatObject(const QJsonObject& json, const QString& formatId);
+bool fileSetInFileList(const std::vector<MireloFile>& files, const QString& fileSetId);
+//! The first closed file of the kind on a cloud storage; -1 when none.
+int GetFileIndexForCloud(const MireloAsset& asset, int kind);
+//! The first closed original on the preferred gateway storage; -1 when none.
+int GetFileIndexForPreferredNSG(const MireloAsset& asset, int kind);
+//! The index of the file to load for an asset (`versionType` 0 originals first, else proxies
+//! first); -1 when none can be loaded.
 int GetDefaultFileToAddFromAsset(MireloAsset& asset, int versionType);
+//! "audio", "video", "image", "pdf"; any other type only while "mireloShowAllTypes" is on.
+bool IsFileTypeSupported(const QString& mediaType);
+//! The name's extension is one the player opens.
+bool HasAllowedExtension(const QString& name);
+//! Redraws the browser in use.
+void UpdateMireloUI();
+//! Collections in title order, letter case ignored.
+bool mireloCollectionSorter(const MireloCollection& a, const MireloCollection& b);
 
 //! The asset-service client, created on first use.
 Mirelo* MireloInstance();

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class MireloCollection;
+
 //! The asset browser window. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Mirelo Browser".
 class MireloBrowserDialog : public QDialog {
     Q_OBJECT
@@ -23,6 +25,11 @@ public:
     //! texts kept.
     void UpdateUserInterface() { ++refreshes; }
     void ClearCollectionTree() { ++treeClears; }
+    void UpdateCollectionTree(MireloCollection* node) {
+        static_cast<void>(node);
+        ++treeUpdates;
+    }
+    void UpdateSearchAndPathMirelo() { ++pathUpdates; }
     void ShowStatusMessage(const QString& text, const QColor& colour, int seconds) {
         static_cast<void>(colour);
         static_cast<void>(seconds);
@@ -30,5 +37,7 @@ public:
     }
     int refreshes = 0;
     int treeClears = 0;
+    int treeUpdates = 0;
+    int pathUpdates = 0;
     std::vector<QString> statusMessages;
 };

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class MireloCollection;
+
 //! The destination-collection picker. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Choose
 //! Collection".
 class MireloCollectionBrowser : public QDialog {
@@ -9,4 +11,10 @@ class MireloCollectionBrowser : public QDialog {
 
 public:
     explicit MireloCollectionBrowser(QWidget* parent = nullptr);
+    //! Until the picker is built: its tree's refreshes are counted.
+    void UpdateCollectionTree(MireloCollection* node) {
+        static_cast<void>(node);
+        ++treeUpdates;
+    }
+    int treeUpdates = 0;
 };

@@ -404,6 +404,11 @@ void Mirelo::Reset() {
     userRoles.clear();
     userPhotoUrl.clear();
     systemDomainId.clear();
+    userDisplayName.clear();
+    clientIpAddress.clear();
+    waterMark = WaterMark();
+    syncAllowed = true;
+    showExistingComments = false;
     notificationsReadTime = now();
     if (MainWindow* window = getMainWindow()) {
         if (window->mireloPreferencesDialog) {

@@ -307,16 +307,16 @@ void FullScreenControls::BuildMireloVersionsMenu() {
         QString text;
         QString value;
         if ("DELETED" == version->status) {
-            text = version->label + " " + tr("Deleted");
+            text = version->name + " " + tr("Deleted");
         } else if ("PROMOTED" == version->status) {
-            text = version->label + " " + tr("Promoted") + tr(" to ") + version->promotedLabel;
+            text = version->name + " " + tr("Promoted") + tr(" to ") + version->promotedTo;
         } else {
-            text = version->label.leftJustified(20, ' ');
+            text = version->name.leftJustified(20, ' ');
             value = version->id;
         }
         versionsMenu.entries.insert(versionsMenu.entries.begin(), textEntry(text, value));
         if (version->id == current && versionLabel.isEmpty()) {
-            versionLabel = version->label;
+            versionLabel = version->name;
         }
     }
     if (versionLabel.isEmpty()) {
@@ -339,7 +339,7 @@ void FullScreenControls::BuildMireloSubtitlesMenu() {
     const QChar separator(31);
     QString key = QString::number(media->currentMovieId) + separator + current;
     for (const SubtitleTranscription& track : tracks) {
-        key += separator + track.languageCode;
+        key += separator + track.language;
     }
     if (key == subtitlesMenuKey) {
         return;
@@ -347,13 +347,13 @@ void FullScreenControls::BuildMireloSubtitlesMenu() {
     subtitlesMenuKey = key;
     deleteEntries(subtitlesMenu.entries);
     for (const SubtitleTranscription& track : tracks) {
-        const QString name = TranscribeLanguageName(track.languageCode);
-        const QString text = SubtitleTranscription::Transcription == track.kind
+        const QString name = TranscribeLanguageName(track.language);
+        const QString text = SubtitleTranscription::Transcription == track.subtitleType
                                  ? tr("Transcription") + " - " + name
                                  : name;
-        FullScreenControlButton* entry = textEntry(text, track.id);
+        FullScreenControlButton* entry = textEntry(text, track.subtitleId);
         entry->pixmap = checkIcon;
-        entry->iconVisible = track.id == current;
+        entry->iconVisible = track.subtitleId == current;
         subtitlesMenu.entries.insert(subtitlesMenu.entries.begin(), entry);
     }
     FullScreenControlButton* off = textEntry(tr("Subtitles Off"), QString());

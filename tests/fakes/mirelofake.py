@@ -20,7 +20,17 @@ The world (JSON) the test gives:
   "shares": [{"id", "hash", "object_type", "object_id", "token" (the share token issued),
       "password"? (asked for when present), "emails"? (who may validate a magic link)}]
   "shortLinks": {"CODE": "ADDRESS"}          "/u/CODE/" redirects (302) to ADDRESS
-  "roles", "settings", "collections", "assets", ...: kept for the browsing routes.
+  "roles": [role, ...]                       the current user's roles (an account's own "roles"
+                                             first); an account's "photo" goes with the user
+  "settings": {...}                          the system settings, answered as they stand
+  "collections": [{"id", "title", "is_root"?, "parent"? (id), "status"? ("ACTIVE")}, ...]
+                                             listed, their contents and ancestors walked
+  "tracks": {"ASSET/VERSION": {"transcriptions": [{"id", "language", "text"}],
+             "subtitles": [{"id", "language", "closed_captions"?, "text"}]}}
+                                             a version's tracks, their texts as WebVTT
+  "assets": [{"id", "title", "collections"? [ids], "is_root"?, ...}, ...]
+                                             searched page by page, answered as they stand
+                                             less "collections"
 
 Every request is checked against the client's rules: method and path of a known route, the
 exact query, the headers of its sign-in state (Content-Type "application/json", an "App-ID"
@@ -32,6 +42,7 @@ transcript carries "error"; the test fails when any entry does.
 Commands on stdin, one a line:
   accept-web EMAIL                    the web sign-in's next poll answers 200 for that account
   fault METHOD PATH-REGEX STATUS [delay=MS] [drop] [keep] [count=N]
+                                      (the regex is searched in PATH, or PATH?QUERY)
                                       the next N (default 1; 0 for ever) matching requests are
                                       answered with STATUS after MS (with the route's own body
                                       when "keep"), or dropped unanswered
@@ -209,7 +220,27 @@ def route(method, path, query, headers, body):
         return 200, {"id": account.get("id", ""), "email": account.get("email", ""),
                      "first_name": account.get("first_name", ""),
                      "last_name": account.get("last_name", ""),
-                     "system_domain_id": account.get("system_domain_id", "")}
+                     "system_domain_id": account.get("system_domain_id", ""),
+                     **({"photo": account["photo"]} if "photo" in account else {})}
+    if method == "GET" and path == "/API/users/v1/users/current/roles/":
+        if query:
+            raise Refused("no query expected")
+        account = check_headers(headers, "session")
+        if account is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, {"objects": account.get("roles", world.get("roles", []))}
+    if method == "GET" and path == "/API/settings/v1/system/current/":
+        if query:
+            raise Refused("no query expected")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, world.get("settings", {})
+    if method == "GET" and path.startswith("/API/assets/v1/collections/"):
+        return collections_route(path, query, headers)
+    if method == "GET" and ("/transcriptions/" in path or "/subtitles/" in path or "/segments/vtt/" in path):
+        return tracks_route(path, query, headers)
+    if method == "POST" and path == "/API/search/v1/search/":
+        return search_route(query, headers, body)
     if method == "PUT" and path == "/API/auth/v1/auth/token/":
         if query:
             raise Refused("no query expected")
@@ -337,10 +368,176 @@ def route(method, path, query, headers, body):
     raise Refused("no such route: %s %s" % (method, path))
 
 
-def take_fault(method, path):
+def collection_by_id(cid):
+    for c in world.get("collections", []):
+        if c.get("id") == cid:
+            return c
+    return None
+
+
+def listed(c):
+    return {k: v for k, v in c.items() if k not in ("parent", "status")}
+
+
+def collections_route(path, query, headers):
+    """The browser's listings (one page of 999999), the ancestors, and the path walk's
+    listings (pages of 99)."""
+    if check_headers(headers, "session") is None:
+        return 401, {"detail": "Invalid token."}
+    everything = world.get("collections", [])
+    active = [c for c in everything if c.get("status", "ACTIVE") == "ACTIVE"]
+    if path == "/API/assets/v1/collections/":
+        if query == "is_root=true&per_page=999999&status=ACTIVE":
+            return 200, page_of([[listed(c) for c in active if c.get("is_root")]], 1)
+        match = re.fullmatch(r"per_page=99&page=([1-9][0-9]*)", query)
+        if not match:
+            raise Refused("collections query %r" % query)
+        rows = [listed(c) for c in everything]
+        pages = [rows[i:i + 99] for i in range(0, len(rows), 99)] or [[]]
+        return 200, page_of(pages, int(match.group(1)))
+    match = re.fullmatch(r"/API/assets/v1/collections/([A-Za-z0-9_-]{1,128})/(contents|ancestors)/", path)
+    if not match:
+        raise Refused("no such collections route: %s" % path)
+    cid, what = match.group(1), match.group(2)
+    if collection_by_id(cid) is None:
+        return 404, {"detail": "Not found."}
+    if what == "ancestors":
+        if query:
+            raise Refused("no query expected")
+        chain = []
+        parent = collection_by_id(cid).get("parent")
+        while parent:
+            node = collection_by_id(parent)
+            chain.insert(0, listed(node))
+            parent = node.get("parent")
+        return 200, {"objects": chain}
+    if query == "object_types=collections&per_page=999999&status=ACTIVE":
+        return 200, page_of([[listed(c) for c in active if c.get("parent") == cid]], 1)
+    match = re.fullmatch(r"type=collections&per_page=99&page=([1-9][0-9]*)", query)
+    if not match:
+        raise Refused("contents query %r" % query)
+    rows = [listed(c) for c in everything if c.get("parent") == cid]
+    pages = [rows[i:i + 99] for i in range(0, len(rows), 99)] or [[]]
+    return 200, page_of(pages, int(match.group(1)))
+
+
+ID = r"[A-Za-z0-9_-]{1,128}"
+
+
+def tracks_route(path, query, headers):
+    """A version's transcription list, its subtitle list (pages of 100) and the three text
+    forms."""
+    if check_headers(headers, "session") is None:
+        return 401, {"detail": "Invalid token."}
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/versions/(%s)/transcriptions/properties/" % (ID, ID), path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        tracks = world.get("tracks", {}).get(match.group(1) + "/" + match.group(2), {})
+        return 200, {"objects": [{"id": t["id"], "language": t["language"]}
+                                 for t in tracks.get("transcriptions", [])]}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/versions/(%s)/subtitles/" % (ID, ID), path)
+    if match:
+        page = re.fullmatch(r"per_page=100&page=([1-9][0-9]*)", query)
+        if not page:
+            raise Refused("subtitle list query must be per_page=100&page=N")
+        tracks = world.get("tracks", {}).get(match.group(1) + "/" + match.group(2), {})
+        rows = [{k: v for k, v in t.items() if k != "text"} for t in tracks.get("subtitles", [])]
+        return 200, page_of([rows[i:i + 100] for i in range(0, len(rows), 100)] or [[]],
+                            int(page.group(1)))
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/versions/(%s)/subtitles/(%s)/(cc/)?webvtt/" % (ID, ID, ID), path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        tracks = world.get("tracks", {}).get(match.group(1) + "/" + match.group(2), {})
+        captions = match.group(4) is not None
+        for t in tracks.get("subtitles", []):
+            if t["language"] == match.group(3) and bool(t.get("closed_captions")) == captions:
+                return 200, t["text"]
+        return 404, {"detail": "Not found."}
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/segments/vtt/" % ID, path)
+    if match:
+        sent = re.fullmatch(r"segment_type=TRANSCRIPTION&version_id=(%s)&transcription_id=(%s)&words_per_line=15" % (ID, ID), query)
+        if not sent:
+            raise Refused("transcription text query %r" % query)
+        tracks = world.get("tracks", {}).get(match.group(1) + "/" + sent.group(1), {})
+        for t in tracks.get("transcriptions", []):
+            if t["id"] == sent.group(2):
+                return 200, t["text"]
+        return 404, {"detail": "Not found."}
+    raise Refused("no such track route: %s" % path)
+
+
+SEARCH_KEYS = ["query", "doc_types", "filter", "facets_filters", "search_fields",
+               "include_fields", "facets", "sort"]
+INCLUDE_HEAD = ["object_type", "id", "title", "object_type"]
+INCLUDE_TAIL = ["type", "time_end_milliseconds", "time_start_milliseconds"]
+INCLUDE_MIDDLE = {
+    "all": ["media_type", "keyframes", "versions", "proxies", "files"],
+    "collection": ["versions", "media_type", "keyframes", "proxies", "files"],
+    "root": ["media_type", "keyframes", "proxies", "versions", "files"],
+}
+ROOT_FILTERS = [{"operator": "OR", "terms": [{"name": "is_root", "value": "true"},
+                                             {"name": "is_root", "missing": True}]}]
+
+
+def search_route(query, headers, body):
+    match = re.fullmatch(r"per_page=([1-9][0-9]*)&page=([1-9][0-9]*)", query)
+    if not match:
+        raise Refused("search query must be per_page=N&page=M")
+    if check_headers(headers, "session") is None:
+        return 401, {"detail": "Invalid token."}
+    sent = keys_in_order(body, SEARCH_KEYS)
+    if sent["doc_types"] != ["assets", "collections"] or sent["facets_filters"] != [] or \
+            sent["facets"] != [] or \
+            sent["search_fields"] != ["title", "description", "segment_text", "file_names", "metadata"]:
+        raise Refused("fixed search members differ: %r" % sent)
+    if len(sent["sort"]) != 1 or list(sent["sort"][0].keys()) != ["name", "order"] or \
+            sent["sort"][0]["name"] != "title" or sent["sort"][0]["order"] not in ("asc", "desc"):
+        raise Refused("sort %r" % sent["sort"])
+    filt = sent["filter"]
+    terms = filt.get("terms", [])
+    if filt.get("operator") != "AND" or not terms or terms[0] != {"name": "status", "value": "ACTIVE"} \
+            or any(list(t.keys())[0] != "name" for t in terms):
+        raise Refused("filter %r" % filt)
+    if list(filt.keys()) == ["operator", "terms", "filters"]:
+        kind = "root"
+        if filt["filters"] != ROOT_FILTERS or len(terms) != 1 or sent["query"] != "":
+            raise Refused("root filter %r" % filt)
+    elif list(filt.keys()) == ["operator", "terms"]:
+        kind = "collection" if len(terms) > 1 else "all"
+        if kind == "collection":
+            if terms[1].get("name") != "in_collections" or list(terms[1].keys()) != ["name", "value"] or \
+                    terms[2:] not in ([], [{"name": "media_type", "value_in": ["audio", "video", "image", "pdf"]}]):
+                raise Refused("collection terms %r" % terms)
+    else:
+        raise Refused("filter keys %r" % list(filt.keys()))
+    if sent["include_fields"] != INCLUDE_HEAD + INCLUDE_MIDDLE[kind] + INCLUDE_TAIL:
+        raise Refused("include_fields of a %s search %r" % (kind, sent["include_fields"]))
+    text = sent["query"]
+    if text and not text.endswith("*"):
+        raise Refused("a search text ends in *")
+    text = text[:-1].lower() if text else ""
+    rows = []
+    for asset in world.get("assets", []):
+        if kind == "root" and asset.get("is_root") is False:
+            continue
+        if kind == "collection" and terms[1]["value"] not in asset.get("collections", []):
+            continue
+        if text and text not in asset.get("title", "").lower():
+            continue
+        rows.append({k: v for k, v in asset.items() if k not in ("collections", "is_root")})
+    rows.sort(key=lambda a: a.get("title", ""), reverse=sent["sort"][0]["order"] == "desc")
+    per = int(match.group(1))
+    pages = [rows[i:i + per] for i in range(0, len(rows), per)] or [[]]
+    return 200, page_of(pages, int(match.group(2)))
+
+
+def take_fault(method, path, query=""):
+    target = path + "?" + query if query else path
     with lock:
         for fault in faults:
-            if fault["method"] in (method, "*") and re.search(fault["path"], path):
+            if fault["method"] in (method, "*") and re.search(fault["path"], target):
                 if fault["count"] > 0:
                     fault["count"] -= 1
                     if fault["count"] == 0:
@@ -363,7 +560,7 @@ class Handler(BaseHTTPRequestHandler):
         extra = {}
         entry = {"kind": "http", "method": self.command, "path": split.path,
                  "query": split.query, "headers": headers, "body": body}
-        fault = take_fault(self.command, split.path)
+        fault = take_fault(self.command, split.path, split.query)
         try:
             answer = route(self.command, split.path, split.query, self.headers, body)
             status, reply = answer[0], answer[1]

@@ -102,9 +102,9 @@ TEST_F(MovieRecord, VersionsArePromotedAndLookedUp) {
     movie.addMireloVersion(promoted);
     ASSERT_EQ(4U, movie.mireloVersions.size());
     EXPECT_EQ("DELETED", movie.mireloVersions[1].status);
-    EXPECT_TRUE(movie.mireloVersions[1].promotedLabel.isEmpty());
+    EXPECT_TRUE(movie.mireloVersions[1].promotedTo.isEmpty());
     EXPECT_EQ("PROMOTED", movie.mireloVersions[2].status);
-    EXPECT_EQ("v4", movie.mireloVersions[2].promotedLabel);
+    EXPECT_EQ("v4", movie.mireloVersions[2].promotedTo);
     EXPECT_EQ("v4", movie.getVersionStringForVersionId("id2"));
     EXPECT_EQ("id2", movie.getVersionIdForVersionString("v2"));
     EXPECT_EQ("", movie.getVersionIdForVersionString("v9"));

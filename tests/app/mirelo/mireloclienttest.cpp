@@ -358,9 +358,8 @@ TEST_F(MireloClient, PasswordSignInByItsReplies) {
     ASSERT_TRUE(waitRequests("GET /API/files/v1/storages/", 1));
     ASSERT_TRUE(waitRequests("GET /API/assets/v1/custom_actions/", custom + 1));
     EXPECT_EQ("per_page=99&page=1", fake->requests("GET /API/files/v1/storages/").last().value("query").toString());
-    ASSERT_GE(client->standInCalls.size(), 2U);
-    EXPECT_EQ("setupCurrentUser", client->standInCalls[0]);
-    EXPECT_EQ("setupCurrentSystem", client->standInCalls[1]);
+    ASSERT_TRUE(waitRequests("GET /API/users/v1/users/current/roles/", 1));
+    ASSERT_TRUE(waitRequests("GET /API/settings/v1/system/current/", 1));
 
     // A refusal leaves the session as the preparation left it.
     signIn("plain@example.com", "wrong");
@@ -409,7 +408,15 @@ TEST_F(MireloClient, WebSignInAcceptedReadsTheUserThenRunsThePostLogin) {
     EXPECT_EQ("APP-1", client->appId);
     EXPECT_EQ("U-ann", client->userId);
     EXPECT_EQ("D-1", client->systemDomainId);
-    EXPECT_EQ(1, fake->requests("GET /API/users/v1/users/current/").size());
+    // The web sign-in's own user read comes before the steps after the sign-in (which read
+    // the user again).
+    QStringList order;
+    for (const QJsonObject& entry : fake->entries()) {
+        order << entry.value("method").toString() + " " + entry.value("path").toString();
+    }
+    const auto user = order.indexOf("GET /API/users/v1/users/current/");
+    ASSERT_NE(-1, user);
+    EXPECT_LT(user, order.indexOf("GET /API/files/v1/storages/"));
 }
 
 TEST_F(MireloClient, RenewalOnlyPastHalfAnHourAndAgainAfterAFailure) {
@@ -530,16 +537,16 @@ TEST_F(MireloClient, StoragesMergePagesSortAndComplete) {
     ASSERT_EQ(1U, client->assetRequests.size()); // the kind-0 task ran, the kind-2 one went
     EXPECT_EQ("ASSET-1", client->assetRequests[0].assetId);
     EXPECT_EQ(-1, client->assetRequests[0].fileIndex);
-    EXPECT_EQ(std::vector<QString>({"setupAssetList(,1)", "setupCollectionList(,,0)",
-                                    "setupCollectionList(,,1)"}),
-              client->standInCalls);
+    // The first listings: the root search and the root collections of both browsers.
+    ASSERT_TRUE(waitRequests("POST /API/search/v1/search/", 1));
+    ASSERT_TRUE(waitRequests("GET /API/assets/v1/collections/", 2));
+    EXPECT_EQ("per_page=100&page=1",
+              fake->requests("POST /API/search/v1/search/")[0].value("query").toString());
 
     // A failing second page still completes, with what the first gave, unsorted.
     fake->command("fault GET /storages/ 500");
-    client->standInCalls.clear();
     client->setupStorageListAndRunPostLoginTasks(2);
-    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
-    EXPECT_EQ("setupAssetList(,1)", client->standInCalls[0]);
+    ASSERT_TRUE(waitRequests("POST /API/search/v1/search/", 2));
 
     // Placeholders at their sorted place.
     client->storages.clear();

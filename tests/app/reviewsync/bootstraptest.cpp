@@ -27,7 +27,7 @@ QJsonObject atomNamed(const QJsonObject& message, const QString& name) {
 
 TEST_F(ReviewBootstrap, TheAnswerCarriesTheWholeStateInItsOrder) {
     follow();
-    MireloInstance()->assetList = {{"A", "P-A"}};
+    MireloInstance()->assetList = {{.id = "A", .playlistItemId = "P-A"}};
     Movie* movie = item("/a.mov", "A", "A1");
     review->commandTimeStamp = 41;
 

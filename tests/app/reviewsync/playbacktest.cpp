@@ -119,7 +119,7 @@ TEST_F(ReviewPlayback, AReceivedTimeIsHeldInTheRangeOrWaitsOnTheItem) {
 TEST_F(ReviewPlayback, AnotherItemOrVersionIsLoadedOnlyWhenTheClientKnowsItsAsset) {
     follow();
     Mirelo* mirelo = MireloInstance();
-    mirelo->assetList = {{"A", "P-A"}, {"B", "P-B"}};
+    mirelo->assetList = {{.id = "A", .playlistItemId = "P-A"}, {.id = "B", .playlistItemId = "P-B"}};
     Movie* movie = item("/a.mov", "A", "A1");
     media->frame = 30;
 

@@ -393,12 +393,12 @@ TEST_F(FullScreenControlsTest, TheSubtitlesMenuNamesItsLanguagesAndIsBuiltOnce) 
     load(100);
     GetPlaylistController()->GetMovie(item)->subtitleTrackId = "s1";
     SubtitleTranscription english;
-    english.id = "s1";
-    english.languageCode = "en";
+    english.subtitleId = "s1";
+    english.language = "en";
     SubtitleTranscription french;
-    french.kind = SubtitleTranscription::Transcription;
-    french.id = "s2";
-    french.languageCode = "fr";
+    french.subtitleType = SubtitleTranscription::Transcription;
+    french.subtitleId = "s2";
+    french.language = "fr";
     MireloInstance()->subtitles = {english, french};
     paint();
     ASSERT_TRUE(press(centre(controls->subtitlesButton)));

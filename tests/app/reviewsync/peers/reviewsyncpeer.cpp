@@ -105,7 +105,7 @@ struct Peer {
                 movie->addMireloVersion(version);
             }
         }
-        MireloInstance()->assetList = {{"ASSET-1", "P-1"}, {"ASSET-2", "P-2"}};
+        MireloInstance()->assetList = {{.id = "ASSET-1", .playlistItemId = "P-1"}, {.id = "ASSET-2", .playlistItemId = "P-2"}};
         return GetMediaController()->currentMedia != nullptr;
     }
 
