@@ -45,8 +45,8 @@ void BM_CollectionListingMerge(benchmark::State& state) {
     MireloReplyHeaders headers;
     const auto merge = [&] {
         QString reply = listing();
-        mirelo->setupCollectionListResponse(reply, stringToBlindData(R"({"targetWidget":0})"),
-                                            200, headers);
+        mirelo->setupCollectionListResponse(reply, stringToBlindData(R"({"targetWidget":0})"), 200,
+                                            headers);
     };
     merge(); // the node holds them all before the timed merges
     for (auto _ : state) {

@@ -231,8 +231,7 @@ void MainWindow::UpdateMireloVersionsMenu() {
         if ("DELETED" == entry->status) {
             group->addAction(entry->name + " " + tr("Deleted"));
         } else if ("PROMOTED" == entry->status) {
-            group->addAction(entry->name + " " + tr("Promoted") + tr(" to ") +
-                             entry->promotedTo);
+            group->addAction(entry->name + " " + tr("Promoted") + tr(" to ") + entry->promotedTo);
         } else {
             group->addAction(entry->name)->setData(entry->id);
         }

@@ -173,7 +173,8 @@ QString Mirelo::GetUrl(QString path) const {
 void Mirelo::handleMireloError(QString& replyText, void* blindData, int status) {
     ApplicationState* state = GetApplicationState();
     if (state->mireloShowErrorCodes) {
-        QString message = QCoreApplication::translate("Mirelo", "Error, code ") + QString::number(status) + "\n" + replyText;
+        QString message = QCoreApplication::translate("Mirelo", "Error, code ") +
+                          QString::number(status) + "\n" + replyText;
         MainWindow* window = getMainWindow();
         if (0 != state->preferredMireloBrowserUI) {
             if (window && window->mireloBrowserDialog) {
@@ -305,7 +306,6 @@ void Mirelo::addAssetTokorvala(QString& assetId, QString& versionId, int fileInd
         media->SetPlayState(0.0, frame);
     }
 }
-
 
 bool Mirelo::hasUserRole(const QString& role) const {
     return userRoles.contains(role);

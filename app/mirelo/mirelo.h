@@ -255,7 +255,8 @@ public:
 
     // --- Sign-in and session ---
     void Login();
-    void LoginResponse(QString& replyText, void* blindData, int status, MireloReplyHeaders& headers);
+    void LoginResponse(QString& replyText, void* blindData, int status,
+                       MireloReplyHeaders& headers);
     void DomainLogin(QString& token, QString& domainId);
     void LoginViaBrowser();
     void checkLoginViaBrowser(int attempt);
@@ -326,8 +327,8 @@ public:
     void setupAddCollectionToKorvalaAction();
     void setupAddAssetToKorvalaActionResponse(QString& replyText, void* blindData, int status,
                                               MireloReplyHeaders& headers);
-    void setupAddCollectionToKorvalaActionResponse(QString& replyText, void* blindData,
-                                                   int status, MireloReplyHeaders& headers);
+    void setupAddCollectionToKorvalaActionResponse(QString& replyText, void* blindData, int status,
+                                                   MireloReplyHeaders& headers);
 
     // --- The user, roles and system settings (mireloaccount.cpp) ---
     void setupCurrentUser();
@@ -373,29 +374,29 @@ public:
     //! Resolves a path of collection titles ("A/B/C") to the last one's id; `done` gets the
     //! id and an empty text, or an empty id and the error. A path without titles answers at
     //! once with both empty.
-    void resolveCollectionPath(const QString& path,
-                               std::function<void(const QString& collectionId,
-                                                  const QString& errorText)> done);
+    void resolveCollectionPath(
+        const QString& path,
+        std::function<void(const QString& collectionId, const QString& errorText)> done);
     void collectionResolveFetch(void* context);
     void collectionResolveResponse(QString& replyText, void* blindData, int status,
                                    MireloReplyHeaders& headers);
 
     // --- Subtitles and transcriptions of the current item's version (mirelosubtitles.cpp) ---
     //! Page 1 empties `subtitles` and lists the transcriptions too; each track's text follows.
-    void getSubtitlesTranscriptionsForAssetVersion(const QString& assetId,
-                                                   const QString& versionId, int page);
-    void getTranscriptionsForAssetVersionResponse(QString& replyText, void* blindData,
-                                                  int status, MireloReplyHeaders& headers);
+    void getSubtitlesTranscriptionsForAssetVersion(const QString& assetId, const QString& versionId,
+                                                   int page);
+    void getTranscriptionsForAssetVersionResponse(QString& replyText, void* blindData, int status,
+                                                  MireloReplyHeaders& headers);
     void getSubtitlesForAssetVersionResponse(QString& replyText, void* blindData, int status,
                                              MireloReplyHeaders& headers);
     //! Type 2 a transcription (by id), 1 closed captions, else subtitles (by language).
     void getLanguageTranscriptionOrSubtitleTextForAssetVersion(const QString& assetId,
                                                                const QString& versionId,
                                                                const QString& id,
-                                                               const QString& language,
-                                                               int type);
-    void getLanguageTranscriptionOrSubtitleTextForAssetVersionResponse(
-        QString& replyText, void* blindData, int status, MireloReplyHeaders& headers);
+                                                               const QString& language, int type);
+    void getLanguageTranscriptionOrSubtitleTextForAssetVersionResponse(QString& replyText,
+                                                                       void* blindData, int status,
+                                                                       MireloReplyHeaders& headers);
     //! The asset and version whose tracks `subtitles` holds.
     QString subtitlesAssetId;
     QString subtitlesVersionId;

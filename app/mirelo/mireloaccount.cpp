@@ -60,9 +60,8 @@ void Mirelo::setupCurrentUserResponse(QString& replyText, void* blindData, int s
             }
         }
     }
-    GetMixPanelController()->setUserProperties(
-        QJsonObject{{"$name", userDisplayName},
-                    {"$email", QString::fromStdString(state->mireloUsername)}});
+    GetMixPanelController()->setUserProperties(QJsonObject{
+        {"$name", userDisplayName}, {"$email", QString::fromStdString(state->mireloUsername)}});
     setupCurrentUserRoles();
 }
 

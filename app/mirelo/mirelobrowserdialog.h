@@ -8,7 +8,8 @@
 
 class MireloCollection;
 
-//! The asset browser window. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Mirelo Browser".
+//! The asset browser window. Until its subsystem is built: a stand-in dialog (its one line and a
+//! Close button) titled "Mirelo Browser".
 class MireloBrowserDialog : public QDialog {
     Q_OBJECT
 

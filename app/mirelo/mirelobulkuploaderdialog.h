@@ -5,8 +5,8 @@
 
 #include <vector>
 
-//! The asset service's bulk uploader. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Bulk
-//! Uploader".
+//! The asset service's bulk uploader. Until its subsystem is built: a stand-in dialog (its one line
+//! and a Close button) titled "Bulk Uploader".
 class MireloBulkUploaderDialog : public QDialog {
     Q_OBJECT
 

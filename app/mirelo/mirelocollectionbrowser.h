@@ -4,8 +4,8 @@
 
 class MireloCollection;
 
-//! The destination-collection picker. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Choose
-//! Collection".
+//! The destination-collection picker. Until its subsystem is built: a stand-in dialog (its one line
+//! and a Close button) titled "Choose Collection".
 class MireloCollectionBrowser : public QDialog {
     Q_OBJECT
 

@@ -29,7 +29,8 @@ char* indentedBlindData(const QJsonObject& context) {
 
 //! A text as a JSON string value, quotes and backslashes escaped.
 QString jsonString(const QString& text) {
-    QString array = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+    QString array =
+        QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
     return array.mid(1, array.size() - 2);
 }
 
@@ -181,9 +182,8 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
                 node->children.push_back(std::move(entry));
             }
         }
-        std::erase_if(node->children, [&](const MireloCollection& child) {
-            return !received.contains(child.id);
-        });
+        std::erase_if(node->children,
+                      [&](const MireloCollection& child) { return !received.contains(child.id); });
     }
     sortCollections(node->children, collectionSortAscending);
     refreshCollectionTree(browser, node);
@@ -364,9 +364,8 @@ QString Mirelo::getCollectionName(const QString& collectionId, int browser) {
 
 bool Mirelo::collectionExistsInCollectionList(const std::vector<MireloCollection>& list,
                                               const QString& collectionId) {
-    return std::any_of(list.begin(), list.end(), [&](const MireloCollection& entry) {
-        return entry.id == collectionId;
-    });
+    return std::any_of(list.begin(), list.end(),
+                       [&](const MireloCollection& entry) { return entry.id == collectionId; });
 }
 
 void Mirelo::ResetActiveCollections(int browser) {
@@ -476,8 +475,8 @@ void Mirelo::collectionResolveFetch(void* context) {
                       QStringLiteral("collection id under %1 is not usable").arg(soFar));
         return;
     }
-    queue("/API/assets/v1/collections/" + id + "/contents/?type=collections&per_page=99&page=" +
-              page,
+    queue("/API/assets/v1/collections/" + id +
+              "/contents/?type=collections&per_page=99&page=" + page,
           1, &Mirelo::collectionResolveResponse, context);
 }
 
@@ -499,7 +498,8 @@ void Mirelo::collectionResolveResponse(QString& replyText, void* blindData, int 
     QJsonArray matches = walk.value("matches").toArray();
     const QString segment = segments.at(index).toString();
     if (status > 399) {
-        finishResolve(resolveId, QString(), QStringLiteral("HTTP %1 listing collections").arg(status));
+        finishResolve(resolveId, QString(),
+                      QStringLiteral("HTTP %1 listing collections").arg(status));
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
@@ -528,9 +528,9 @@ void Mirelo::collectionResolveResponse(QString& replyText, void* blindData, int 
     }
     const QString parentLabel = resolvedSoFar.isEmpty() ? QString("/") : resolvedSoFar;
     if (matches.isEmpty()) {
-        finishResolve(resolveId, QString(),
-                      QStringLiteral("collection segment '%1' not found under %2")
-                          .arg(segment, parentLabel));
+        finishResolve(
+            resolveId, QString(),
+            QStringLiteral("collection segment '%1' not found under %2").arg(segment, parentLabel));
         return;
     }
     if (matches.size() > 1) {

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-//! The asset-service publish dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Publish
-//! Notes To Mirelo".
+//! The asset-service publish dialog. Until its subsystem is built: a stand-in dialog (its one line
+//! and a Close button) titled "Publish Notes To Mirelo".
 class MireloPublishNotesDialog : public QDialog {
     Q_OBJECT
 

@@ -57,8 +57,7 @@ bool parseObject(const QString& replyText, QJsonObject& object) {
 
 //! 32 letters and digits drawn from the system's secure generator.
 QString secureRandomString() {
-    static const char letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString result;
     for (int i = 0; i < 32; ++i) {
         result.append(QLatin1Char(letters[QRandomGenerator::system()->bounded(62)]));
@@ -109,8 +108,8 @@ void Mirelo::DomainLogin(QString& token, QString& domainId) {
     QJsonObject body;
     body.insert("email", QString::fromStdString(GetApplicationState()->mireloUsername));
     body.insert("system_domain_id", domainId);
-    queue("/API/auth/v1/auth/multidomain/login/", 0, &Mirelo::LoginResponse, nullptr,
-          compact(body), token);
+    queue("/API/auth/v1/auth/multidomain/login/", 0, &Mirelo::LoginResponse, nullptr, compact(body),
+          token);
 }
 
 void Mirelo::LoginResponse(QString& replyText, void* blindData, int status, MireloReplyHeaders&) {
@@ -136,10 +135,10 @@ void Mirelo::LoginResponse(QString& replyText, void* blindData, int status, Mire
             if (!element.contains("system_domain_name") || !element.contains("system_domain_id")) {
                 continue;
             }
-            domains.push_back({element.value("system_domain_id").toString(),
-                               element.value("system_domain_name").toString(),
-                               element.contains("token") ? element.value("token").toString()
-                                                         : topToken});
+            domains.push_back(
+                {element.value("system_domain_id").toString(),
+                 element.value("system_domain_name").toString(),
+                 element.contains("token") ? element.value("token").toString() : topToken});
         }
         if (1 == domains.size()) {
             domainChoiceToken = domains[0].token;
@@ -237,7 +236,8 @@ void Mirelo::checkLoginViaBrowserResponse(QString& replyText, void* blindData, i
         if (MireloLogingDialog* dialog = loginDialog()) {
             dialog->close();
         }
-        queue("/API/users/v1/users/current/", 1, &Mirelo::setupSystemDomainForWebLoggedInUserResponse);
+        queue("/API/users/v1/users/current/", 1,
+              &Mirelo::setupSystemDomainForWebLoggedInUserResponse);
         return;
     }
     later(3000, [this, counter] { checkLoginViaBrowser(counter + 1); });

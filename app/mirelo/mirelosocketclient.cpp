@@ -51,9 +51,9 @@ void MireloSocketClient::subscribeToChangesInMirelo(const QString& id, const QSt
     url.setPath("/ws/" + realm + "/");
     QUrlQuery query;
     if (!client->authToken.empty()) {
-        url.setHost(QUrl(QString::fromStdString(GetApplicationState()->mireloBaseUrl),
-                         QUrl::TolerantMode)
-                        .host(QUrl::FullyDecoded));
+        url.setHost(
+            QUrl(QString::fromStdString(GetApplicationState()->mireloBaseUrl), QUrl::TolerantMode)
+                .host(QUrl::FullyDecoded));
         query.addQueryItem("token", QString::fromStdString(client->authToken));
     } else if (!client->shareAuthToken.empty()) {
         url.setHost(QUrl(QString::fromStdString(client->sessionBaseUrl), QUrl::TolerantMode)
@@ -82,7 +82,8 @@ void MireloSocketClient::sendAction(const char* action) {
     QJsonObject message; // written with its keys sorted: "action", then "id"
     message.insert("action", QLatin1String(action));
     message.insert("id", objectId);
-    socket->sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    socket->sendTextMessage(
+        QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 }
 
 void MireloSocketClient::unSubscribeToChangesInMirelo() {
@@ -346,8 +347,8 @@ void Mirelo::processWebsocketAssetMessage(const QString& text) {
         if (!held) {
             return;
         }
-        const QString status = "create" == operation ? QStringLiteral("ACTIVE")
-                                                     : data.value("status").toString();
+        const QString status =
+            "create" == operation ? QStringLiteral("ACTIVE") : data.value("status").toString();
         if ("DELETED" == status) {
             removeNote(held);
         } else if ("ACTIVE" == status) {
@@ -396,7 +397,8 @@ void Mirelo::processWebsocketAssetMessage(const QString& text) {
         const double start = (data.value("time_start_milliseconds").toDouble() - offset) / 1000.0;
         const double end = (data.value("time_end_milliseconds").toDouble() - offset) / 1000.0;
         note->frameNumber = static_cast<int>(start * fps + 0.5);
-        note->frameDuration = end > start ? static_cast<int>(end * fps + 0.5 - note->frameNumber) : 0;
+        note->frameDuration =
+            end > start ? static_cast<int>(end * fps + 0.5 - note->frameNumber) : 0;
     }
     note->movieId = movieId;
     note->assetId = message.value("object_id").toString();
@@ -454,7 +456,8 @@ void Mirelo::processWebsocketPlaylistMessage(const QString& text) {
         {
             PlaylistController* playlist = GetPlaylistController();
             std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-            assetId = QString::fromStdString(playlist->GetMovie(media->currentMovieId)->mireloAssetId);
+            assetId =
+                QString::fromStdString(playlist->GetMovie(media->currentMovieId)->mireloAssetId);
         }
         // Only an asset item that left the shared playlist is unloaded; local items stay.
         if (!assetId.isEmpty()) {
@@ -480,5 +483,6 @@ void Mirelo::processWebsocketPlaylistMessage(const QString& text) {
     context.insert("playlistId", playlistId);
     queue("/API/assets/v1/playlists/" + playlist + "/shares/" + share + "/", 1,
           &Mirelo::setupPlaylistResponseShare,
-          stringToBlindData(QString::fromUtf8(QJsonDocument(context).toJson(QJsonDocument::Indented))));
+          stringToBlindData(
+              QString::fromUtf8(QJsonDocument(context).toJson(QJsonDocument::Indented))));
 }

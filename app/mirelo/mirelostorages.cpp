@@ -130,7 +130,8 @@ void Mirelo::addMireloStorage(const QString& storageId, const QString& method, i
         return;
     }
     const QString suffix = method.isEmpty() ? QString() : " " + method;
-    const QString name = (1 == kind ? QStringLiteral("Proxy") : QStringLiteral("Original")) + suffix;
+    const QString name =
+        (1 == kind ? QStringLiteral("Proxy") : QStringLiteral("Original")) + suffix;
     if (MireloStorage* known = getStorage(storageId)) {
         if (!suffix.isEmpty() && known->name.isEmpty()) {
             known->name = name;

@@ -98,8 +98,8 @@ QString MaskForRequestLog(const QString& body) {
     if (zero >= 0) {
         text.truncate(zero);
     }
-    static const QRegularExpression secret(
-        QStringLiteral(R"x(("(?:[^"\\]*(?:token|Token)|password|hash)"\s*:\s*)"(?:[^"\\]|\\.)*")x"));
+    static const QRegularExpression secret(QStringLiteral(
+        R"x(("(?:[^"\\]*(?:token|Token)|password|hash)"\s*:\s*)"(?:[^"\\]|\\.)*")x"));
     text.replace(secret, QStringLiteral("\\1\"********\""));
     static const QRegularExpression signedLink(
         QStringLiteral(R"x(("https?://[^"?\\]*)\?(?:[^"\\]|\\.)*")x"));
@@ -221,15 +221,16 @@ void MireloTaskController::dispatchTask(MireloTask* task, int method) {
     request.setUrl(target);
     if (!task->rawRequest) {
         Mirelo* client = MireloInstance();
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json"));
         if (!client->appId.empty()) {
             request.setRawHeader("App-ID", QByteArray::fromStdString(client->appId));
         }
         // The session's tokens go only to the configured service, never to another host such
         // as a share link's.
-        const bool toService = sameOrigin(
-            target, QUrl(QString::fromStdString(GetApplicationState()->mireloBaseUrl),
-                         QUrl::TolerantMode));
+        const bool toService =
+            sameOrigin(target, QUrl(QString::fromStdString(GetApplicationState()->mireloBaseUrl),
+                                    QUrl::TolerantMode));
         if (!client->shareAuthToken.empty()) {
             request.setRawHeader("Share-Auth-Token",
                                  QByteArray::fromStdString(client->shareAuthToken));
@@ -253,24 +254,24 @@ void MireloTaskController::dispatchTask(MireloTask* task, int method) {
     }
     request.setOriginatingObject(task);
     switch (method) {
-    case 0:
-        networkManager->post(request, task->jsonBody.toUtf8());
-        break;
-    case 1:
-        networkManager->get(request);
-        break;
-    case 2:
-        networkManager->sendCustomRequest(request, QByteArrayLiteral("PATCH"),
-                                          task->jsonBody.toUtf8());
-        break;
-    case 3:
-        networkManager->put(request, task->jsonBody.toUtf8());
-        break;
-    case 4:
-        networkManager->deleteResource(request);
-        break;
-    default:
-        break; // an unknown method sends nothing and is never answered
+        case 0:
+            networkManager->post(request, task->jsonBody.toUtf8());
+            break;
+        case 1:
+            networkManager->get(request);
+            break;
+        case 2:
+            networkManager->sendCustomRequest(request, QByteArrayLiteral("PATCH"),
+                                              task->jsonBody.toUtf8());
+            break;
+        case 3:
+            networkManager->put(request, task->jsonBody.toUtf8());
+            break;
+        case 4:
+            networkManager->deleteResource(request);
+            break;
+        default:
+            break; // an unknown method sends nothing and is never answered
     }
 }
 
@@ -321,9 +322,10 @@ void MireloTaskController::NetworkReply(QNetworkReply* reply) {
         PlaylistController* playlist = GetPlaylistController();
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         Movie* movie = playlist->GetMovie(movieId.toUInt());
-        movie->transferStatusText = QNetworkReply::NoError != reply->error()
-                                        ? QCoreApplication::translate("Mirelo", "Upload Error")
-                                        : QCoreApplication::translate("Mirelo", "Finalising upload");
+        movie->transferStatusText =
+            QNetworkReply::NoError != reply->error()
+                ? QCoreApplication::translate("Mirelo", "Upload Error")
+                : QCoreApplication::translate("Mirelo", "Finalising upload");
     }
     MireloReplyHeaders headers = reply->rawHeaderPairs();
     reply->deleteLater();
@@ -350,11 +352,10 @@ void MireloTaskController::onUploadProgress(qint64 bytesReceived, qint64 bytesTo
         }
         movie->transferState = 2;
         // A total of 0 bytes shows 0 %.
-        movie->transferProgress =
-            bytesTotal > 0
-                ? static_cast<int>(static_cast<float>(bytesReceived) / static_cast<float>(bytesTotal) *
-                                   100.0F)
-                : 0;
+        movie->transferProgress = bytesTotal > 0
+                                      ? static_cast<int>(static_cast<float>(bytesReceived) /
+                                                         static_cast<float>(bytesTotal) * 100.0F)
+                                      : 0;
         if (!movie->transferStatusText.isEmpty()) {
             movie->transferStatusText.clear();
         }

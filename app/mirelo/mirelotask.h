@@ -28,8 +28,8 @@ using MireloReplyHeaders = QList<std::pair<QByteArray, QByteArray>>;
 //! The reply handlers: reply text, blind data, HTTP status, reply headers.
 using MireloReplyHandler = void (Mirelo::*)(QString& replyText, void* blindData, int status,
                                             MireloReplyHeaders& replyHeaders);
-using MireloAgentUploadHandler = void (MireloAgentUploader::*)(QString& replyText,
-                                                               void* blindData, int status,
+using MireloAgentUploadHandler = void (MireloAgentUploader::*)(QString& replyText, void* blindData,
+                                                               int status,
                                                                MireloReplyHeaders& replyHeaders);
 
 //! A zero-filled block of the C heap holding the text's UTF-8 bytes and two zero bytes more;
@@ -71,9 +71,7 @@ public:
     ~MireloTask() override;
 
     void SetCallback(MireloReplyHandler handler) { mireloHandler = handler; }
-    void SetAgentUploadCallback(MireloAgentUploadHandler handler) {
-        agentUploadHandler = handler;
-    }
+    void SetAgentUploadCallback(MireloAgentUploadHandler handler) { agentUploadHandler = handler; }
     //! Queues the request: 0 POST, 1 GET, 2 PATCH, 3 PUT, 4 DELETE.
     void Start(int method);
     void RunCallback(QString& replyText, int status, MireloReplyHeaders& replyHeaders);

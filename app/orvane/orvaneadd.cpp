@@ -37,16 +37,24 @@ const char* const kListQuery =
     "components.component_locations.location.label from AssetVersion where lists.id is %1";
 
 QString reviewQuery() {
-    const QStringList attributes{
-        "sort_order", "asset_version.id", "asset_version.status.name",
-        "asset_version.thumbnail_id", "asset_version.link", "asset_version.date",
-        "asset_version.user.first_name", "asset_version.user.last_name",
-        "asset_version.notes.id", "asset_version.notes.in_reply_to_id",
-        "asset_version.notes.parent_type", "asset_version.notes.in_reply_to_id",
-        "asset_version.components.name", "asset_version.components.size",
-        "asset_version.components.metadata.key", "asset_version.components.metadata.value",
-        "asset_version.components.component_locations.resource_identifier",
-        "asset_version.components.component_locations.location.label"};
+    const QStringList attributes{"sort_order",
+                                 "asset_version.id",
+                                 "asset_version.status.name",
+                                 "asset_version.thumbnail_id",
+                                 "asset_version.link",
+                                 "asset_version.date",
+                                 "asset_version.user.first_name",
+                                 "asset_version.user.last_name",
+                                 "asset_version.notes.id",
+                                 "asset_version.notes.in_reply_to_id",
+                                 "asset_version.notes.parent_type",
+                                 "asset_version.notes.in_reply_to_id",
+                                 "asset_version.components.name",
+                                 "asset_version.components.size",
+                                 "asset_version.components.metadata.key",
+                                 "asset_version.components.metadata.value",
+                                 "asset_version.components.component_locations.resource_identifier",
+                                 "asset_version.components.component_locations.location.label"};
     QStringList selected;
     for (const QString& attribute : attributes) {
         selected << QStringLiteral("review_session_objects.") + attribute;
@@ -84,7 +92,8 @@ QString Orvane::hostedLink(const QString& resourceId) const {
     QUrl url(serverUrl);
     url.setPath(QStringLiteral("/component/get"));
     QUrlQuery query;
-    query.addQueryItem(QStringLiteral("id"), QString::fromLatin1(QUrl::toPercentEncoding(resourceId)));
+    query.addQueryItem(QStringLiteral("id"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(resourceId)));
     url.setQuery(query);
     url.setFragment(QString());
     return url.toString(QUrl::FullyEncoded);
@@ -95,7 +104,8 @@ void Orvane::setupMoviesAndAddToKorvalaForList(QString& listId, bool fromUser) {
         return;
     }
     orvaneadd::send(QString::fromLatin1(orvaneadd::kListQuery).arg(listId),
-         &Orvane::setupMoviesAndAddToKorvalaForListResponse, new orvaneadd::AddRequest{fromUser, listId});
+                    &Orvane::setupMoviesAndAddToKorvalaForListResponse,
+                    new orvaneadd::AddRequest{fromUser, listId});
     showOrvaneBrowserUpdating();
 }
 
@@ -103,8 +113,9 @@ void Orvane::setupMoviesAndAddToKorvalaForReview(QString& reviewId, bool fromUse
     if (!isOrvaneId(reviewId)) {
         return;
     }
-    orvaneadd::send(orvaneadd::reviewQuery().arg(reviewId), &Orvane::setupMoviesAndAddToKorvalaForReviewResponse,
-         new orvaneadd::AddRequest{fromUser, reviewId});
+    orvaneadd::send(orvaneadd::reviewQuery().arg(reviewId),
+                    &Orvane::setupMoviesAndAddToKorvalaForReviewResponse,
+                    new orvaneadd::AddRequest{fromUser, reviewId});
     showOrvaneBrowserUpdating();
 }
 
@@ -136,7 +147,8 @@ bool wanted(const QString& id, bool fromUser) {
 } // namespace
 
 void Orvane::setupMoviesAndAddToKorvalaForListResponse(QString& reply, void* blindData) {
-    const std::unique_ptr<orvaneadd::AddRequest> request(static_cast<orvaneadd::AddRequest*>(blindData));
+    const std::unique_ptr<orvaneadd::AddRequest> request(
+        static_cast<orvaneadd::AddRequest*>(blindData));
     const bool fromUser = request ? request->fromUser : true;
     const QString listId = request ? request->id : QString();
     QJsonArray rows;
@@ -163,7 +175,8 @@ void Orvane::setupMoviesAndAddToKorvalaForListResponse(QString& reply, void* bli
 }
 
 void Orvane::setupMoviesAndAddToKorvalaForReviewResponse(QString& reply, void* blindData) {
-    const std::unique_ptr<orvaneadd::AddRequest> request(static_cast<orvaneadd::AddRequest*>(blindData));
+    const std::unique_ptr<orvaneadd::AddRequest> request(
+        static_cast<orvaneadd::AddRequest*>(blindData));
     const bool fromUser = request ? request->fromUser : true;
     const QString reviewId = request ? request->id : QString();
     QJsonArray rows;
@@ -205,7 +218,8 @@ void Orvane::addMovieToKorvala(OrvaneMovie& movie, int componentIndex) {
     std::string reviewId = movie.reviewSessionId.toStdString();
     std::string listId = movie.listId.toStdString();
     const bool makeActive = GetApplicationState()->makeNewMediaActive;
-    const bool own = componentIndex < 0 || componentIndex >= static_cast<int>(movie.components.size());
+    const bool own =
+        componentIndex < 0 || componentIndex >= static_cast<int>(movie.components.size());
     std::string localId;
     QString resource;
     OrvaneMetaData metaData;
@@ -227,7 +241,8 @@ void Orvane::addMovieToKorvala(OrvaneMovie& movie, int componentIndex) {
     QString path = QString::fromStdString(PlaylistController::CheckForFileSequenceInPath(sequence));
     path = controller->CheckAndResolveHomeDirectory(path);
     PlaylistController* playlist = GetPlaylistController();
-    if (QFileInfo(path).isFile() || resource.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
+    if (QFileInfo(path).isFile() ||
+        resource.startsWith(QLatin1String("http"), Qt::CaseInsensitive)) {
         std::string file = path.toStdString();
         std::string extra;
         playlist->AddMovieForOrvane(file, name, versionId, reviewId, listId, extra, makeActive,
@@ -243,16 +258,21 @@ void Orvane::addMovieToKorvala(OrvaneMovie& movie, int componentIndex) {
     if (QUuid::fromString(resource).isNull()) {
         return;
     }
-    auto* request = new OrvaneAddMovie{name,       versionId, reviewId,
-                                       listId,     {},        makeActive,
+    auto* request = new OrvaneAddMovie{name,
+                                       versionId,
+                                       reviewId,
+                                       listId,
+                                       {},
+                                       makeActive,
                                        movie.webResourceId.toStdString(),
-                                       resource.toStdString(), metaData};
+                                       resource.toStdString(),
+                                       metaData};
     if (3 == kind) {
         // The original file may be out of the service's reach: its component is looked up
         // first, and the review encoding stands in when it is not found.
         const QString id = QUuid::fromString(resource).toString(QUuid::WithoutBraces);
         orvaneadd::send(QStringLiteral("select id from Component where id is %1").arg(id),
-             &Orvane::checkComponentTaskResponse, request);
+                        &Orvane::checkComponentTaskResponse, request);
         return;
     }
     addMovieToKorvalaImpl(request);
@@ -261,10 +281,9 @@ void Orvane::addMovieToKorvala(OrvaneMovie& movie, int componentIndex) {
 
 void Orvane::addMovieToKorvalaImpl(OrvaneAddMovie* request) {
     std::string link = hostedLink(QString::fromStdString(request->componentId)).toStdString();
-    GetPlaylistController()->AddMovieForOrvane(link, request->name, request->versionId,
-                                               request->reviewSessionId, request->listId,
-                                               request->extra, request->makeActive,
-                                               request->metaData);
+    GetPlaylistController()->AddMovieForOrvane(
+        link, request->name, request->versionId, request->reviewSessionId, request->listId,
+        request->extra, request->makeActive, request->metaData);
 }
 
 void Orvane::checkComponentTaskResponse(QString& reply, void* blindData) {

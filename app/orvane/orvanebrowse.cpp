@@ -97,49 +97,50 @@ int Orvane::getCurrentSelectedComponentForMovie(OrvaneMovie& movie) {
     }
     ApplicationState* state = GetApplicationState();
     switch (state->orvaneComponentType) {
-    case 2:
-        for (const QString& part : QString::fromStdString(state->orvaneComponentNames).split(',')) {
-            const std::string name = part.trimmed().toStdString();
+        case 2:
+            for (const QString& part :
+                 QString::fromStdString(state->orvaneComponentNames).split(',')) {
+                const std::string name = part.trimmed().toStdString();
+                for (size_t i = 0; i < components.size(); ++i) {
+                    if (components[i].name == name) {
+                        return static_cast<int>(i);
+                    }
+                }
+            }
+            return 0;
+        case 3:
             for (size_t i = 0; i < components.size(); ++i) {
-                if (components[i].name == name) {
+                if (3 == components[i].kind) {
                     return static_cast<int>(i);
                 }
             }
-        }
-        return 0;
-    case 3:
-        for (size_t i = 0; i < components.size(); ++i) {
-            if (3 == components[i].kind) {
-                return static_cast<int>(i);
-            }
-        }
-        return 0;
-    case 1: {
-        const char* endings[] = {"mp4", "mp4-1080", "mp4-2160", "image", "image-high"};
-        int found[5] = {-1, -1, -1, -1, -1};
-        for (size_t i = 0; i < components.size(); ++i) {
-            if (1 != components[i].kind) {
-                continue;
-            }
-            const QString name = QString::fromStdString(components[i].name);
-            for (int e = 0; e < 5; ++e) {
-                if (name.endsWith(QLatin1String(endings[e]))) {
-                    found[e] = static_cast<int>(i);
-                    break;
+            return 0;
+        case 1: {
+            const char* endings[] = {"mp4", "mp4-1080", "mp4-2160", "image", "image-high"};
+            int found[5] = {-1, -1, -1, -1, -1};
+            for (size_t i = 0; i < components.size(); ++i) {
+                if (1 != components[i].kind) {
+                    continue;
+                }
+                const QString name = QString::fromStdString(components[i].name);
+                for (int e = 0; e < 5; ++e) {
+                    if (name.endsWith(QLatin1String(endings[e]))) {
+                        found[e] = static_cast<int>(i);
+                        break;
+                    }
                 }
             }
-        }
-        if (state->orvaneHighResHostedMedia) {
-            for (int e : {2, 1, 4}) {
-                if (found[e] >= 0) {
-                    return found[e];
+            if (state->orvaneHighResHostedMedia) {
+                for (int e : {2, 1, 4}) {
+                    if (found[e] >= 0) {
+                        return found[e];
+                    }
                 }
             }
+            return found[0] >= 0 ? found[0] : found[3] >= 0 ? found[3] : 0;
         }
-        return found[0] >= 0 ? found[0] : found[3] >= 0 ? found[3] : 0;
-    }
-    default:
-        return 0;
+        default:
+            return 0;
     }
 }
 
@@ -182,9 +183,9 @@ void Orvane::setupPaginationAndSearch(QString& expression, QString& search, bool
 }
 
 void Orvane::setupProjectList(bool activeOnly, QString& search) {
-    QString expression = QStringLiteral(
-        "select id, full_name, thumbnail_id, status, "
-        "project_schema._version_workflow.statuses.name from Project");
+    QString expression =
+        QStringLiteral("select id, full_name, thumbnail_id, status, "
+                       "project_schema._version_workflow.statuses.name from Project");
     const QString literal = orvaneQuotedLiteral(search);
     const QString searchClause =
         QStringLiteral("(name like \"%%%1%%\" or full_name like \"%%%2%%\")").arg(literal, literal);
@@ -222,7 +223,8 @@ void Orvane::setUpProjectListResponse(QString& reply, void* blindData) {
         project.id = row.value("id").toString();
         project.fullName = row.value("full_name").toString();
         project.active = row.value("status").toString() == QLatin1String("active");
-        const auto schema = schemas.find(row.value("project_schema").toObject().value("id").toString());
+        const auto schema =
+            schemas.find(row.value("project_schema").toObject().value("id").toString());
         if (schema != schemas.end()) {
             for (const QJsonValue& entry : statusesOf(schema->second)) {
                 const QJsonObject status = entry.toObject();
@@ -234,8 +236,10 @@ void Orvane::setUpProjectListResponse(QString& reply, void* blindData) {
                     for (const auto& [schemaId, other] : schemas) {
                         for (const QJsonValue& named : statusesOf(other)) {
                             const QJsonObject candidate = named.toObject();
-                            if (candidate.value("id").toString() == id && candidate.contains("name")) {
-                                project.statuses.push_back({id, candidate.value("name").toString()});
+                            if (candidate.value("id").toString() == id &&
+                                candidate.contains("name")) {
+                                project.statuses.push_back(
+                                    {id, candidate.value("name").toString()});
                             }
                         }
                     }
@@ -281,17 +285,16 @@ void Orvane::setupReviewList(QString& projectId, QString& search, int which) {
     if (!isOrvaneId(projectId)) {
         return;
     }
-    QString expression = QStringLiteral(
-                             "select id, name, end_date, start_date, availability from "
-                             "ReviewSession where project_id is %1")
+    QString expression = QStringLiteral("select id, name, end_date, start_date, availability from "
+                                        "ReviewSession where project_id is %1")
                              .arg(projectId);
     if (0 == which) {
         const QString now = QDateTime::fromSecsSinceEpoch(orvaneClock()(), Qt::UTC)
                                 .toString(QStringLiteral("yyyy-MM-ddThh:mm:ss"));
-        expression += QStringLiteral(
-                          " and ((start_date < \"%1\" and end_date > \"%1\") or availability is "
-                          "always_open)")
-                          .arg(now);
+        expression +=
+            QStringLiteral(" and ((start_date < \"%1\" and end_date > \"%1\") or availability is "
+                           "always_open)")
+                .arg(now);
     }
     setupPaginationAndSearch(expression, search, false, true, 0);
     sendPageQuery(ReviewsPage, expression, &Orvane::setupReviewListResponse);
@@ -415,8 +418,9 @@ void Orvane::readVersion(QJsonObject& object, std::vector<OrvaneStatus>& statuse
     getAllComponentsFromObject(object, movie.components, locationLabels);
     movie.notesLoaded = false;
     movie.reviewSortOrder = reviewSortOrder;
-    const bool playable = GetApplicationState()->orvaneShowAllVersions ? !movie.components.empty()
-                                                                       : !movie.resourceId.isEmpty();
+    const bool playable = GetApplicationState()->orvaneShowAllVersions
+                              ? !movie.components.empty()
+                              : !movie.resourceId.isEmpty();
     if (!movie.name.isEmpty() && !movie.id.isEmpty() && playable) {
         movies.push_back(std::move(movie));
     }

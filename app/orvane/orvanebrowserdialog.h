@@ -6,8 +6,8 @@
 
 #include <map>
 
-//! The tracking-service browser. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Orvane
-//! Browser" with the state and members the client uses.
+//! The tracking-service browser. Until its subsystem is built: a stand-in dialog (its one line and
+//! a Close button) titled "Orvane Browser" with the state and members the client uses.
 class OrvaneBrowserDialog : public QDialog {
     Q_OBJECT
 

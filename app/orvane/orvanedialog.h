@@ -5,8 +5,8 @@
 
 #include <string>
 
-//! The tracking-service settings dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled
-//! "Orvane Settings" with the members the main window calls.
+//! The tracking-service settings dialog. Until its subsystem is built: a stand-in dialog (its one
+//! line and a Close button) titled "Orvane Settings" with the members the main window calls.
 class OrvaneDialog : public QDialog {
     Q_OBJECT
 

@@ -159,7 +159,8 @@ namespace {
 QString linkName(const QJsonObject& row, const char* type) {
     for (const QJsonValue& link : row.value("_link").toArray()) {
         if (link.toObject().value("type").toString() == QLatin1String(type)) {
-            return link.toObject().value(QLatin1String(std::strcmp(type, "Project") ? "name" : "id"))
+            return link.toObject()
+                .value(QLatin1String(std::strcmp(type, "Project") ? "name" : "id"))
                 .toString();
         }
     }
@@ -235,7 +236,7 @@ bool componentNameIsValid(std::string& name) {
 std::string getPrettyComponentName(std::string& name) {
     const QString text = QString::fromStdString(name);
     for (const auto& [prefix, shown] : {std::pair{"orvanereview-mp4", "Web review mp4"},
-                                       std::pair{"orvanereview-image", "Web review image"}}) {
+                                        std::pair{"orvanereview-image", "Web review image"}}) {
         if (text.startsWith(QLatin1String(prefix))) {
             const QStringList parts = text.split('-');
             return parts.size() == 3 ? std::string(shown) + " (" + parts[2].toStdString() + ")"
@@ -279,7 +280,8 @@ void getAllComponentsFromObject(QJsonObject& version, std::vector<OrvaneComponen
         component.id = object.value("id").toString().toStdString();
         if (hasLocations(object)) {
             const QJsonObject first = firstLocation(object);
-            component.resourceIdentifier = first.value("resource_identifier").toString().toStdString();
+            component.resourceIdentifier =
+                first.value("resource_identifier").toString().toStdString();
             const QJsonObject location = first.value("location").toObject();
             if (location.contains("id")) {
                 const auto label = locationLabels.find(location.value("id").toString());
@@ -330,7 +332,8 @@ QString getResourceIdFromObject(QJsonObject& version, OrvaneMetaData& metaData) 
         getMetaDataFromComponent(component, rate);
         const auto sources = [&](QString& into, OrvaneMetaData& intoRate) {
             for (const QJsonValue& meta : component.value("metadata").toArray()) {
-                if (meta.toObject().value("key").toString() == QLatin1String("source_component_id")) {
+                if (meta.toObject().value("key").toString() ==
+                    QLatin1String("source_component_id")) {
                     into = meta.toObject().value("value").toString();
                     intoRate = rate;
                 }
@@ -352,10 +355,12 @@ QString getResourceIdFromObject(QJsonObject& version, OrvaneMetaData& metaData) 
             }
             sources(imageSource, imageSourceRate);
         }
-        if (name.endsWith("mp4") || ((name.endsWith("mp4-1080") || name.endsWith("mp4-2160")) && highRes)) {
+        if (name.endsWith("mp4") ||
+            ((name.endsWith("mp4-1080") || name.endsWith("mp4-2160")) && highRes)) {
             if (hasLocations(component)) {
-                (name.endsWith("mp4") ? mp4 : name.endsWith("mp4-1080") ? mp4hd : mp4uhd) =
-                    resourceOf(component);
+                (name.endsWith("mp4")        ? mp4
+                 : name.endsWith("mp4-1080") ? mp4hd
+                                             : mp4uhd) = resourceOf(component);
                 mp4Rate = rate;
             }
             sources(mp4Source, mp4SourceRate);

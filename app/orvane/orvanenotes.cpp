@@ -73,16 +73,19 @@ void Orvane::setUpNoteAuthor(QString& userId, OrvaneNoteUser& author) {
 }
 
 void Orvane::setupVersionNotesResponse(QString& reply, void* blindData) {
-    const QString versionId = blindData ? QString::fromUtf8(static_cast<char*>(blindData)) : QString();
+    const QString versionId =
+        blindData ? QString::fromUtf8(static_cast<char*>(blindData)) : QString();
     std::free(blindData);
     const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8());
-    const QJsonArray rows =
-        document.isArray() ? document.array().at(0).toObject().value("data").toArray() : QJsonArray();
+    const QJsonArray rows = document.isArray()
+                                ? document.array().at(0).toObject().value("data").toArray()
+                                : QJsonArray();
     for (const QJsonValue& value : rows) {
         QJsonObject row = value.toObject();
         OrvaneNote note;
         note.id = row.value("id").toString();
-        note.content = row.value("content").toString().replace(QStringLiteral("<br>"), QStringLiteral("\n"));
+        note.content =
+            row.value("content").toString().replace(QStringLiteral("<br>"), QStringLiteral("\n"));
         if (row.contains("author")) {
             QJsonObject author = row.value("author").toObject();
             note.author.thumbnailId = author.value("thumbnail_id").toString();

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-//! The tracking-service publish dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled
-//! "Publish Notes To Orvane".
+//! The tracking-service publish dialog. Until its subsystem is built: a stand-in dialog (its one
+//! line and a Close button) titled "Publish Notes To Orvane".
 class OrvanePublishDialog : public QDialog {
     Q_OBJECT
 

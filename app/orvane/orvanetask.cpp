@@ -114,12 +114,12 @@ QNetworkReply* OrvaneTaskController::send(OrvaneTask* task, QNetworkRequest& req
     // A transfer that stalls ends after this long without data, so its handler still runs.
     request.setTransferTimeout(transferTimeoutMs);
     switch (method) {
-    case 0:
-        return networkManager->post(request, task->query.toUtf8());
-    case 1:
-        return networkManager->get(request);
-    default:
-        return networkManager->put(request, task->uploadDevice);
+        case 0:
+            return networkManager->post(request, task->query.toUtf8());
+        case 1:
+            return networkManager->get(request);
+        default:
+            return networkManager->put(request, task->uploadDevice);
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-//! The sequence dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Sequence" with the
-//! members the main window calls.
+//! The sequence dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close
+//! button) titled "Sequence" with the members the main window calls.
 class SequenceDialog : public QDialog {
     Q_OBJECT
 

@@ -159,9 +159,9 @@ double targetTimeBound(bool sameItem) {
     if (!(frames > 0.0) || !(rate > 0.0) || !std::isfinite(frames / rate)) {
         return unknown;
     }
-    const double start =
-        -1 != movie->mireloSubClipStartMilliSeconds ? movie->mireloSubClipStartMilliSeconds / 1000.0
-                                                     : 0.0;
+    const double start = -1 != movie->mireloSubClipStartMilliSeconds
+                             ? movie->mireloSubClipStartMilliSeconds / 1000.0
+                             : 0.0;
     return std::min(unknown, start + frames / rate);
 }
 

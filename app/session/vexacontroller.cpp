@@ -310,8 +310,8 @@ bool VexaController::sessionSocketEnded(QAbstractSocket::SocketError error,
         text = tr("A connection with our sync servers could not be established.");
     } else {
         title = tr("Network Error");
-        text = tr("A network error has occurred, Code:") + QString::number(static_cast<int>(error)) +
-               "\n" + errorText;
+        text = tr("A network error has occurred, Code:") +
+               QString::number(static_cast<int>(error)) + "\n" + errorText;
     }
     if (joined) {
         // Out of the session before the box is up: the window works as outside a session.

@@ -505,8 +505,9 @@ void Vexa::applyPlayState(bool play, double position, double speed, int syncObje
     if (play || syncObjectId == activeSyncObject || -1 == syncObjectId) {
         playlist->Lock();
         Movie* active = playlist->GetMoviePtr(static_cast<unsigned int>(activeSyncObject));
-        const bool activeLoaded = -1 == activeSyncObject ||
-                                  media->currentMovieId == static_cast<unsigned int>(activeSyncObject);
+        const bool activeLoaded =
+            -1 == activeSyncObject ||
+            media->currentMovieId == static_cast<unsigned int>(activeSyncObject);
         if (activeLoaded && 0.0 != media->GetTargetFramesPerSecond()) {
             int frame = 0;
             if (active && active->audioOnly) {
@@ -554,8 +555,9 @@ bool Vexa::receiveCompare(const JSONParseResult& m) {
     }
     // A B item this playlist does not hold is ignored; the rest of the state applies.
     const bool knownB =
-        -1 == bItem || (bItem >= 0 && bItem <= std::numeric_limits<int>::max() &&
-                        GetPlaylistController()->MovieIndexIsValid(static_cast<unsigned int>(bItem)));
+        -1 == bItem ||
+        (bItem >= 0 && bItem <= std::numeric_limits<int>::max() &&
+         GetPlaylistController()->MovieIndexIsValid(static_cast<unsigned int>(bItem)));
     if (!knownB) {
         MainWindow::vlrLogMessage(std::string("Session message \"Compare\": its B item is not in "
                                               "the playlist and is ignored"));

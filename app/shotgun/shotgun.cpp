@@ -45,7 +45,9 @@ void browserMessage(const QString& text, bool isError) {
 
 //! No password, key or token may go over plain "http".
 bool plainHttp(const QString& url) {
-    return QUrl(url, QUrl::TolerantMode).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+    return QUrl(url, QUrl::TolerantMode)
+               .scheme()
+               .compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
 }
 
 //! A sign-in's number carried as the blind data itself: nothing to free, also for a request
@@ -103,8 +105,7 @@ QString Shotgun::DerivedHostId(const QString& site) {
     const QUrl url(site.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     const int port = url.port(scheme == QLatin1String("http") ? 80 : 443);
-    const QString origin =
-        QStringLiteral("%1://%2:%3").arg(scheme, url.host().toLower()).arg(port);
+    const QString origin = QStringLiteral("%1://%2:%3").arg(scheme, url.host().toLower()).arg(port);
     return QString::fromLatin1(
         QCryptographicHash::hash(origin.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
@@ -414,7 +415,8 @@ void Shotgun::SetupSchemaForProjectResponse(QString& reply, void* blindData) {
                                  .toObject()
                                  .value("value");
     if (value.isString()) {
-        customSearchFields.push_back({blind->schema.projectId, blind->schema.fieldName, value.toString()});
+        customSearchFields.push_back(
+            {blind->schema.projectId, blind->schema.fieldName, value.toString()});
     }
     if (pendingSchemaRequests > 0 && 0 == --pendingSchemaRequests) {
         browserMessage(QString(), false);
@@ -474,7 +476,8 @@ void Shotgun::SetupUserListResponse(QString& reply, void* blindData) {
     pagesOf(results, page, count);
     for (const QJsonValue& element : results.value("entities").toArray()) {
         const QJsonObject person = element.toObject();
-        if (!person.contains("id") || !person.contains("name") || !person.contains("sg_status_list")) {
+        if (!person.contains("id") || !person.contains("name") ||
+            !person.contains("sg_status_list")) {
             continue;
         }
         const QString name = person.value("name").toString();

@@ -11,7 +11,8 @@ class ShotgunLogin {
 public:
     void reset() { calls << QStringLiteral("reset"); }
     void showMessage(const QString& text, bool isError) {
-        calls << (isError ? QStringLiteral("showMessage! ") : QStringLiteral("showMessage ")) + text;
+        calls << (isError ? QStringLiteral("showMessage! ") : QStringLiteral("showMessage ")) +
+                     text;
     }
     QStringList calls;
 };

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-//! The Flow file-ownership dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "File
-//! Ownership".
+//! The Flow file-ownership dialog. Until its subsystem is built: a stand-in dialog (its one line
+//! and a Close button) titled "File Ownership".
 class ShotgunOwnershipChangeDialog : public QDialog {
     Q_OBJECT
 

@@ -2,8 +2,8 @@
 
 #include <QDialog>
 
-//! The Flow preferences dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Flow
-//! Preferences".
+//! The Flow preferences dialog. Until its subsystem is built: a stand-in dialog (its one line and a
+//! Close button) titled "Flow Preferences".
 class ShotgunPreferencesDialog : public QDialog {
     Q_OBJECT
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-//! The Flow publish dialog. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Publish Notes To
-//! Flow".
+//! The Flow publish dialog. Until its subsystem is built: a stand-in dialog (its one line and a
+//! Close button) titled "Publish Notes To Flow".
 class ShotgunPublishDialog : public QDialog {
     Q_OBJECT
 

@@ -8,39 +8,49 @@
 #include <utility>
 
 ShotgunEntity::ShotgunEntity(QString entityType, int entityId, QString entityName)
-    : type(std::move(entityType)), id(entityId), name(std::move(entityName)), isSet(true) {}
+    : type(std::move(entityType))
+    , id(entityId)
+    , name(std::move(entityName))
+    , isSet(true) {}
 
 QJsonObject ShotgunEntity::getJSONObject() const {
     return QJsonObject{{"id", id}, {"type", type}};
 }
 
 ShotgunField::ShotgunField(QString name, QString value)
-    : textValue(std::move(value)), fieldName(std::move(name)), valueKind(1) {}
+    : textValue(std::move(value))
+    , fieldName(std::move(name))
+    , valueKind(1) {}
 
 ShotgunField::ShotgunField(QString name, ShotgunEntity& value)
-    : entityValue(value), fieldName(std::move(name)), valueKind(3) {}
+    : entityValue(value)
+    , fieldName(std::move(name))
+    , valueKind(3) {}
 
 ShotgunField::ShotgunField(QString name, std::vector<ShotgunEntity>& value)
-    : entityListValue(value), fieldName(std::move(name)), valueKind(4) {}
+    : entityListValue(value)
+    , fieldName(std::move(name))
+    , valueKind(4) {}
 
 QJsonObject ShotgunField::getJSONObject() const {
     QJsonValue value;
     switch (valueKind) {
-    case 3:
-        value = entityValue.getJSONObject();
-        break;
-    case 4:
-        value = JSONUtilities::VectorToJSONArray(entityListValue);
-        break;
-    default:
-        value = textValue;
-        break;
+        case 3:
+            value = entityValue.getJSONObject();
+            break;
+        case 4:
+            value = JSONUtilities::VectorToJSONArray(entityListValue);
+            break;
+        default:
+            value = textValue;
+            break;
     }
     return QJsonObject{{"field_name", fieldName}, {"value", value}};
 }
 
 ShotgunConditionGroup::ShotgunConditionGroup(QString op, std::vector<ShotgunCondition> list)
-    : logicalOperator(std::move(op)), conditions(std::move(list)) {}
+    : logicalOperator(std::move(op))
+    , conditions(std::move(list)) {}
 
 QJsonObject ShotgunConditionGroup::getJSONObject() const {
     QJsonArray list;
@@ -51,64 +61,77 @@ QJsonObject ShotgunConditionGroup::getJSONObject() const {
 }
 
 ShotgunCondition::ShotgunCondition(QString conditionPath, QString conditionRelation, bool value)
-    : path(std::move(conditionPath)), relation(std::move(conditionRelation)), valueType(2),
-      boolValue(value) {}
+    : path(std::move(conditionPath))
+    , relation(std::move(conditionRelation))
+    , valueType(2)
+    , boolValue(value) {}
 
 ShotgunCondition::ShotgunCondition(QString conditionPath, QString conditionRelation, int value)
-    : path(std::move(conditionPath)), relation(std::move(conditionRelation)), valueType(0),
-      intValue(value) {}
+    : path(std::move(conditionPath))
+    , relation(std::move(conditionRelation))
+    , valueType(0)
+    , intValue(value) {}
 
 ShotgunCondition::ShotgunCondition(QString conditionPath, QString conditionRelation, QString value)
-    : path(std::move(conditionPath)), relation(std::move(conditionRelation)), valueType(1),
-      textValue(std::move(value)) {}
+    : path(std::move(conditionPath))
+    , relation(std::move(conditionRelation))
+    , valueType(1)
+    , textValue(std::move(value)) {}
 
 ShotgunCondition::ShotgunCondition(QString conditionPath, QString conditionRelation,
                                    ShotgunEntity& value)
-    : path(std::move(conditionPath)), relation(std::move(conditionRelation)), valueType(3),
-      entityValue(value) {}
+    : path(std::move(conditionPath))
+    , relation(std::move(conditionRelation))
+    , valueType(3)
+    , entityValue(value) {}
 
 ShotgunCondition::ShotgunCondition(QString conditionPath, QString conditionRelation,
                                    const char* value)
-    : path(std::move(conditionPath)), relation(std::move(conditionRelation)),
-      valueType(value ? 1 : 5), textValue(value ? QString::fromUtf8(value) : QString()) {}
+    : path(std::move(conditionPath))
+    , relation(std::move(conditionRelation))
+    , valueType(value ? 1 : 5)
+    , textValue(value ? QString::fromUtf8(value) : QString()) {}
 
 ShotgunCondition::ShotgunCondition(ShotgunConditionGroup& nested)
-    : valueType(6), group(nested) {}
+    : valueType(6)
+    , group(nested) {}
 
 QJsonObject ShotgunCondition::getJSONObject() const {
     QJsonValue value;
     switch (valueType) {
-    case 0:
-        value = intValue;
-        break;
-    case 1:
-        value = textValue;
-        break;
-    case 2:
-        value = boolValue;
-        break;
-    case 3:
-        value = entityValue.getJSONObject();
-        break;
-    case 6:
-        return group.getJSONObject();
-    default:
-        value = QJsonValue(QJsonValue::Null);
-        break;
+        case 0:
+            value = intValue;
+            break;
+        case 1:
+            value = textValue;
+            break;
+        case 2:
+            value = boolValue;
+            break;
+        case 3:
+            value = entityValue.getJSONObject();
+            break;
+        case 6:
+            return group.getJSONObject();
+        default:
+            value = QJsonValue(QJsonValue::Null);
+            break;
     }
     return QJsonObject{{"path", path}, {"relation", relation}, {"values", QJsonArray{value}}};
 }
 
 ShotgunFieldNameSorter::ShotgunFieldNameSorter(QString name, bool isAscending)
-    : fieldName(std::move(name)), ascending(isAscending) {}
+    : fieldName(std::move(name))
+    , ascending(isAscending) {}
 
 QJsonArray ShotgunFieldNameSorter::getJSONObject() const {
-    return QJsonArray{QJsonObject{{"direction", ascending ? "asc" : "desc"},
-                                  {"field_name", fieldName}}};
+    return QJsonArray{
+        QJsonObject{{"direction", ascending ? "asc" : "desc"}, {"field_name", fieldName}}};
 }
 
 ShotgunPaging::ShotgunPaging(int page, int perPage)
-    : currentPage(page), entitiesPerPage(perPage) {}
+    : currentPage(page)
+    , entitiesPerPage(perPage) {}
 
 QJsonObject ShotgunPaging::getJSONObject() const {
     return QJsonObject{{"current_page", currentPage}, {"entities_per_page", entitiesPerPage}};
@@ -180,8 +203,9 @@ void RequestionSessionToken::Start(int) {
 }
 
 void ShotgunDeleteRequest::Start(int) {
-    post(this, "delete",
-         QJsonArray{credentials(sessionToken), QJsonObject{{"id", entityId}, {"type", entityType}}});
+    post(
+        this, "delete",
+        QJsonArray{credentials(sessionToken), QJsonObject{{"id", entityId}, {"type", entityType}}});
 }
 
 void ShotgunUpdateRequest::Start(int) {

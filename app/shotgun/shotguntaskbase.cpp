@@ -109,9 +109,9 @@ void ShotgunTaskController::addTask(ShotgunTaskBase* task) {
         writeFlowLog(QStringLiteral("Sending task: ") + QString::number(task->taskNumber));
         writeFlowLog(QStringLiteral("Sending to: ") + urlForLog(task->endpointUrl));
         const QString& body = task->requestBody;
-        const bool credentials =
-            body.contains(QLatin1String("user_password")) ||
-            (body.contains(QLatin1String("script_key")) && body.contains(QLatin1String("script_name")));
+        const bool credentials = body.contains(QLatin1String("user_password")) ||
+                                 (body.contains(QLatin1String("script_key")) &&
+                                  body.contains(QLatin1String("script_name")));
         writeFlowLog(credentials ? QStringLiteral("<Redacted>") : MaskForFlowLog(body));
     }
     networkManager->post(request, task->requestBody.toUtf8());

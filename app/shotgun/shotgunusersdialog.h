@@ -2,7 +2,8 @@
 
 #include <QDialog>
 
-//! The Flow users list. Until its subsystem is built: a stand-in dialog (its one line and a Close button) titled "Flow Users".
+//! The Flow users list. Until its subsystem is built: a stand-in dialog (its one line and a Close
+//! button) titled "Flow Users".
 class ShotgunUsersDialog : public QDialog {
     Q_OBJECT
 

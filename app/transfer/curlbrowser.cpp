@@ -66,8 +66,8 @@ void CurlBrowser::run() {
         curlframe::setAccountOptions(curl, folderUrl, login, _logging, &CurlBrowser::debugOut, this,
                                      &_host, [this](const QString& line) {
                                          if (_logging) {
-                                             FileLog::Get()->LogToNamedFile(
-                                                 "filetransfers.txt", loggableText(line));
+                                             FileLog::Get()->LogToNamedFile("filetransfers.txt",
+                                                                            loggableText(line));
                                          }
                                      });
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 1L);

@@ -201,9 +201,9 @@ void DownloadController::addDownloadTask(unsigned int movieId) {
         url = OrvaneAuthorisedUrl(account->url);
         DownloadLogin login;
         login.user = account->sessionUserName.isEmpty() ? url.userName(QUrl::FullyDecoded)
-                                                         : account->sessionUserName;
+                                                        : account->sessionUserName;
         login.password = account->sessionUserName.isEmpty() ? url.password(QUrl::FullyDecoded)
-                                                             : account->sessionPassword;
+                                                            : account->sessionPassword;
         url = url.adjusted(QUrl::RemoveUserInfo);
         login.server = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
         if (login.user.isEmpty() && login.password.isEmpty()) {
@@ -465,12 +465,11 @@ void DownloadController::onAuthenticationRequired(QNetworkReply* reply, QAuthent
     const auto found = id.isValid() ? logins.find(id.toUInt()) : logins.end();
     const auto sameServer = [](const QUrl& a, const QUrl& b) {
         const QString scheme = a.scheme().toLower();
-        const int port = scheme == QLatin1String("https") ? 443
+        const int port = scheme == QLatin1String("https")  ? 443
                          : scheme == QLatin1String("http") ? 80
                                                            : -1;
         return scheme == b.scheme().toLower() &&
-               a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-               a.port(port) == b.port(port);
+               a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(port) == b.port(port);
     };
     if (found != logins.end() && !reply->property("loginOffered").toBool() &&
         sameServer(reply->url(), found->second.server)) {

@@ -222,7 +222,8 @@ void SaveFrameController::DisplaySaveFameSuccess(bool single) {
 
 void SaveFrameController::DisplaySaveFrameFailure(const SavedFrameFailure& failure) {
     QString title = tr("Error Saving Frame");
-    QString text = tr("The frame could not be saved as %1:\n\n%2").arg(failure.file, failure.reason);
+    QString text =
+        tr("The frame could not be saved as %1:\n\n%2").arg(failure.file, failure.reason);
     MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
 }
 

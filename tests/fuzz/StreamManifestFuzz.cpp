@@ -84,8 +84,7 @@ public:
     int requests = 0;
 
 protected:
-    QNetworkReply* createRequest(Operation, const QNetworkRequest& request,
-                                 QIODevice*) override {
+    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override {
         ++requests;
         return new ServedReply(request, body, this);
     }

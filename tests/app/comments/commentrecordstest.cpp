@@ -120,9 +120,10 @@ TEST_F(CommentRecordsTest, RecordsAreReadByVersionAgainstTheProxyOrImageSize) {
             EXPECT_EQ(nullptr, entry);
             // A skipped record is named in the program's log, not through Qt's messages.
             if (c.movie == none->id) {
-                EXPECT_TRUE(logs.engineHas(
-                    QString("A version-1 drawing record on item %1 was skipped").arg(c.movie)
-                        .toStdString()));
+                EXPECT_TRUE(
+                    logs.engineHas(QString("A version-1 drawing record on item %1 was skipped")
+                                       .arg(c.movie)
+                                       .toStdString()));
             }
             EXPECT_TRUE(logs.qtMessages().empty()) << logs.qtMessages().front().toStdString();
             continue;

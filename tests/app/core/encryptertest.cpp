@@ -301,8 +301,8 @@ TEST(Encrypter, EveryNewFileHasAWholeRandomNonce) {
         const auto path = dir / ("stored" + std::to_string(i));
         writeFile(path, stored.back());
         const std::string command = "openssl enc -d -aes-256-ctr -K " + hex(keyText) + " -iv " +
-                                    ivs[i] + "0000000000000000 -in '" + path.string() +
-                                    "' -out '" + (dir / "plain").string() + "'";
+                                    ivs[i] + "0000000000000000 -in '" + path.string() + "' -out '" +
+                                    (dir / "plain").string() + "'";
         ASSERT_EQ(0, mirelo::test::run(command));
         EXPECT_EQ(plain, readFile(dir / "plain"));
 

@@ -184,11 +184,12 @@ TEST_F(Exports, ConnectorPublishNeedsCredentialsAndHandsThemOverAsData) {
     QDir().mkpath(QDir::homePath() + "/.local/share/orvane-connect");
     QFile connector(QDir::homePath() + "/.local/share/orvane-connect/config.json");
     ASSERT_TRUE(connector.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    connector.write(QJsonDocument(QJsonObject{{"accounts", QJsonArray{QJsonObject{
-                                                   {"api_key", key},
-                                                   {"server_url", "https://studio.example/"},
-                                                   {"api_user", "o'brien"}}}}})
-                        .toJson());
+    connector.write(
+        QJsonDocument(QJsonObject{{"accounts",
+                                   QJsonArray{QJsonObject{{"api_key", key},
+                                                          {"server_url", "https://studio.example/"},
+                                                          {"api_user", "o'brien"}}}}})
+            .toJson());
     connector.close();
     window->on_actionPublish_current_file_via_orvane_Connect_triggered();
     EXPECT_EQ(key, window->lastPublishArguments["apiKey"].toString());

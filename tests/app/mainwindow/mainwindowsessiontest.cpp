@@ -468,8 +468,7 @@ TEST_F(SessionWindow, ShareBarFollowsTheAccountAndTheReviewSync) {
         mirelo->authToken = c.signedIn ? "token" : "";
         mirelo->shareAuthToken = c.shareToken ? "share-token" : "";
         mirelo->shareId = c.shareId ? "share-1" : "";
-        mirelo->userRoles =
-            c.role ? QSet<QString>{"can_read_notifications"} : QSet<QString>{};
+        mirelo->userRoles = c.role ? QSet<QString>{"can_read_notifications"} : QSet<QString>{};
         GetReviziz()->connected = c.connected;
         GetReviziz()->inSync = c.inSync;
         window->UpdateShareButton();

@@ -107,8 +107,11 @@ protected:
         if (!data.contains("version_id")) {
             data.insert("version_id", "V1");
         }
-        QJsonObject message{{"object_type", "assets"}, {"object_id", "A1"},
-                            {"operation", operation}, {"realm", "segments"}, {"data", data}};
+        QJsonObject message{{"object_type", "assets"},
+                            {"object_id", "A1"},
+                            {"operation", operation},
+                            {"realm", "segments"},
+                            {"data", data}};
         if (!requestId.isEmpty()) {
             message.insert("request_id", requestId);
         }
@@ -146,13 +149,17 @@ TEST_F(MireloLiveUpdates, CommentsAndTheirDrawingsFollowTheService) {
     EXPECT_EQ("{\"action\":\"SUBSCRIBE\",\"id\":\"A1\"}",
               fake->entries("frame").value(0).value("text").toString());
 
-    const QJsonObject drawing{{"version", 2},
-                              {"primitives", QJsonArray{line("LINE", 0.1), line("SPIRAL", 0.2),
-                                                        line("ARROW", 0.3)}}};
+    const QJsonObject drawing{
+        {"version", 2},
+        {"primitives", QJsonArray{line("LINE", 0.1), line("SPIRAL", 0.2), line("ARROW", 0.3)}}};
     send(segment("create", "C1",
-                 {{"segment_text", "first"}, {"segment_color", "#00FF00"}, {"user_id", "U-ann"},
-                  {"time_start_milliseconds", 1000}, {"time_end_milliseconds", 2000},
-                  {"date_created", "2026-01-02T03:04:05Z"}, {"drawing", drawing},
+                 {{"segment_text", "first"},
+                  {"segment_color", "#00FF00"},
+                  {"user_id", "U-ann"},
+                  {"time_start_milliseconds", 1000},
+                  {"time_end_milliseconds", 2000},
+                  {"date_created", "2026-01-02T03:04:05Z"},
+                  {"drawing", drawing},
                   {"user_info", QJsonObject{{"first_name", "Ann"}, {"last_name", "Lee"}}}}));
     DisplayStore* store = GetDisplayStore();
     QString c1 = "C1";
@@ -170,7 +177,8 @@ TEST_F(MireloLiveUpdates, CommentsAndTheirDrawingsFollowTheService) {
 
     // An update replaces the text and the drawings.
     send(segment("update", "C1",
-                 {{"status", "ACTIVE"}, {"segment_text", "second"},
+                 {{"status", "ACTIVE"},
+                  {"segment_text", "second"},
                   {"drawing", QJsonObject{{"version", 2},
                                           {"primitives", QJsonArray{line("ELLIPSE", 0.4)}}}}}));
     ASSERT_TRUE(waitFor([&] { return "second" == note->text; }));
@@ -205,7 +213,8 @@ TEST_F(MireloLiveUpdates, FramesOnASubClipAndADocumentAndApprovals) {
     clip->mireloType = "SUBCLIP";
     clip->mireloSubClipStartMilliSeconds = 2000;
     subscribe("A1");
-    send(segment("create", "S1", {{"time_start_milliseconds", 3000}, {"time_end_milliseconds", 3000}}));
+    send(segment("create", "S1",
+                 {{"time_start_milliseconds", 3000}, {"time_end_milliseconds", 3000}}));
     QString s1 = "S1";
     ASSERT_TRUE(waitFor([&] { return GetDisplayStore()->GetMireloNote(s1); }));
     EXPECT_EQ(24, GetDisplayStore()->GetMireloNote(s1)->frameNumber); // 1 s into the item
@@ -218,8 +227,11 @@ TEST_F(MireloLiveUpdates, FramesOnASubClipAndADocumentAndApprovals) {
     EXPECT_EQ(3, GetDisplayStore()->GetMireloNote(p1)->frameNumber);
     EXPECT_EQ(pdf->id, GetDisplayStore()->GetMireloNote(p1)->movieId);
 
-    QJsonObject approval{{"object_type", "assets"}, {"object_id", "A1"}, {"operation", "update"},
-                         {"realm", "approval_status"}, {"data", QJsonObject{{"status", "APPROVED"}}}};
+    QJsonObject approval{{"object_type", "assets"},
+                         {"object_id", "A1"},
+                         {"operation", "update"},
+                         {"realm", "approval_status"},
+                         {"data", QJsonObject{{"status", "APPROVED"}}}};
     send(approval);
     ASSERT_TRUE(waitFor([&] { return pdf->mireloApprovalStatus.first; }));
     EXPECT_EQ("APPROVED", pdf->mireloApprovalStatus.second);

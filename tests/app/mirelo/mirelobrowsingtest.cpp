@@ -48,8 +48,8 @@ protected:
         ResetMireloTaskControllerForTests();
         fake.reset();
     }
-    void start(QJsonObject world, QJsonObject who = account("ann@example.com", "pass-1",
-                                                           "TOKEN-ANN")) {
+    void start(QJsonObject world,
+               QJsonObject who = account("ann@example.com", "pass-1", "TOKEN-ANN")) {
         world.insert("accounts", QJsonArray{who});
         fake = std::make_unique<FakeMireloService>(world);
         ASSERT_NE(0, fake->port);
@@ -148,18 +148,17 @@ TEST_F(MireloBrowsing, UserRepliesFillTheUserAndStartTheRoles) {
 }
 
 TEST_F(MireloBrowsing, SystemSettingsFillTheWatermark) {
-    start({{"settings", QJsonObject{{"allow_sync", false},
-                                    {"client_ip", "10.1.2.3"},
-                                    {"default_share_options",
-                                     QJsonObject{{"show_existing_comments", true}}},
-                                    {"watermark_options",
-                                     QJsonObject{{"show_watermark", true},
-                                                 {"text_opacity", 1.0},
-                                                 {"shadow_opacity", 0.5},
-                                                 {"show_in_context", "proxies"},
-                                                 {"custom_text", "Line 1\nLine 2"},
-                                                 {"include_date_time", false},
-                                                 {"text_appearance", "top"}}}}}});
+    start({{"settings",
+            QJsonObject{{"allow_sync", false},
+                        {"client_ip", "10.1.2.3"},
+                        {"default_share_options", QJsonObject{{"show_existing_comments", true}}},
+                        {"watermark_options", QJsonObject{{"show_watermark", true},
+                                                          {"text_opacity", 1.0},
+                                                          {"shadow_opacity", 0.5},
+                                                          {"show_in_context", "proxies"},
+                                                          {"custom_text", "Line 1\nLine 2"},
+                                                          {"include_date_time", false},
+                                                          {"text_appearance", "top"}}}}}});
     client->setupCurrentSystem();
     ASSERT_TRUE(waitFor([&] { return !client->clientIpAddress.isEmpty(); }));
     const WaterMark& mark = client->waterMark;
@@ -212,19 +211,21 @@ TEST_F(MireloBrowsing, SystemSettingsFillTheWatermark) {
 }
 
 TEST_F(MireloBrowsing, SearchBodiesKeepTheServicesMemberOrder) {
-    const QString head = R"({"query":"c\"a\\t*","doc_types":["assets","collections"],)"
-                         R"("filter":{"operator":"AND","terms":[{"name":"status","value":"ACTIVE"})";
+    const QString head =
+        R"({"query":"c\"a\\t*","doc_types":["assets","collections"],)"
+        R"("filter":{"operator":"AND","terms":[{"name":"status","value":"ACTIVE"})";
     const QString fields =
         R"("facets_filters":[],"search_fields":["title","description","segment_text",)"
         R"("file_names","metadata"],"include_fields":["object_type","id","title","object_type",)";
     const QString tail = R"("type","time_end_milliseconds","time_start_milliseconds"],)"
                          R"("facets":[],"sort":[{"name":"title","order":"asc"}]})";
-    EXPECT_EQ(head + "]}," + fields +
-                  R"("media_type","keyframes","versions","proxies","files",)" + tail,
+    EXPECT_EQ(head + "]}," + fields + R"("media_type","keyframes","versions","proxies","files",)" +
+                  tail,
               client->getJsonStringForAllSearch("c\"a\\t*"));
     state->mireloShowAllTypes = false;
-    EXPECT_EQ(head + R"(,{"name":"in_collections","value":"C-1"},)"
-                     R"({"name":"media_type","value_in":["audio","video","image","pdf"]}]},)" +
+    EXPECT_EQ(head +
+                  R"(,{"name":"in_collections","value":"C-1"},)"
+                  R"({"name":"media_type","value_in":["audio","video","image","pdf"]}]},)" +
                   fields + R"("versions","media_type","keyframes","proxies","files",)" + tail,
               client->getJsonStringForCollectionSearch("c\"a\\t*", "C-1"));
     client->assetSortAscending = false;
@@ -240,13 +241,14 @@ TEST_F(MireloBrowsing, SearchBodiesKeepTheServicesMemberOrder) {
 TEST_F(MireloBrowsing, ListingsAndSearchesAtTheService) {
     QJsonObject who = account("ann@example.com", "pass-1", "TOKEN-ANN");
     who.insert("roles", QJsonArray{"web_can_download_original"});
-    const QJsonArray proxies{QJsonObject{{"id", "P1"},
-                                         {"name", "a.mp4"},
-                                         {"storage_id", "S-P"},
-                                         {"storage_method", "GCS"},
-                                         {"status", "CLOSED"},
-                                         {"frame_rate", "25"},
-                                         {"resolution", QJsonObject{{"width", 640}, {"height", 360}}}}};
+    const QJsonArray proxies{
+        QJsonObject{{"id", "P1"},
+                    {"name", "a.mp4"},
+                    {"storage_id", "S-P"},
+                    {"storage_method", "GCS"},
+                    {"status", "CLOSED"},
+                    {"frame_rate", "25"},
+                    {"resolution", QJsonObject{{"width", 640}, {"height", 360}}}}};
     const QJsonArray keyframes{QJsonObject{{"type", "KEYFRAME"}, {"url", "http://k/1.png"}},
                                QJsonObject{{"type", "THUMB"}, {"url", "http://k/t.png"}},
                                QJsonObject{{"type", "KEYFRAME"}, {"url", "http://k/2.png"}}};
@@ -255,21 +257,21 @@ TEST_F(MireloBrowsing, ListingsAndSearchesAtTheService) {
                        collection("C-a2", "alpha2"), collection("C-N", "A child", "C-A"),
                        collection("C-M", "Deeper", "C-N")}},
            {"assets",
-            QJsonArray{QJsonObject{{"id", "A1"},
-                                   {"title", "Shot"},
-                                   {"object_type", "assets"},
-                                   {"media_type", "video"},
-                                   {"keyframes", keyframes},
-                                   {"versions", QJsonArray{QJsonObject{{"id", "V1"}},
-                                                           QJsonObject{{"id", "V3"}}}},
-                                   {"proxies", proxies},
-                                   {"collections", QJsonArray{"C-A"}}},
-                       QJsonObject{{"id", "A2"}, {"title", ""}, {"media_type", "video"},
-                                   {"proxies", proxies}},
-                       QJsonObject{{"id", "A3"}, {"title", "Doc"}, {"media_type", "text"},
-                                   {"proxies", proxies}},
-                       QJsonObject{{"id", "C-b"}, {"title", "beta"},
-                                   {"object_type", "collections"}}}}},
+            QJsonArray{
+                QJsonObject{
+                    {"id", "A1"},
+                    {"title", "Shot"},
+                    {"object_type", "assets"},
+                    {"media_type", "video"},
+                    {"keyframes", keyframes},
+                    {"versions", QJsonArray{QJsonObject{{"id", "V1"}}, QJsonObject{{"id", "V3"}}}},
+                    {"proxies", proxies},
+                    {"collections", QJsonArray{"C-A"}}},
+                QJsonObject{
+                    {"id", "A2"}, {"title", ""}, {"media_type", "video"}, {"proxies", proxies}},
+                QJsonObject{
+                    {"id", "A3"}, {"title", "Doc"}, {"media_type", "text"}, {"proxies", proxies}},
+                QJsonObject{{"id", "C-b"}, {"title", "beta"}, {"object_type", "collections"}}}}},
           who);
     client->setupCurrentUser();
     ASSERT_TRUE(waitFor([&] { return !client->userRoles.isEmpty(); }));
@@ -338,9 +340,13 @@ TEST_F(MireloBrowsing, ListingsAndSearchesAtTheService) {
     client->searchAssets("do", 0, 1);
     ASSERT_TRUE(waitFor([&] { return client->assetList.size() == 1; }));
     EXPECT_EQ("A3", client->assetList[0].id);
-    EXPECT_EQ("do*", QJsonDocument::fromJson(fake->requests("POST /API/search/v1/search/")
-                                                 .last().value("body").toString().toUtf8())
-                         .object().value("query").toString());
+    EXPECT_EQ(
+        "do*",
+        QJsonDocument::fromJson(
+            fake->requests("POST /API/search/v1/search/").last().value("body").toString().toUtf8())
+            .object()
+            .value("query")
+            .toString());
 
     // Scope 1 in the current collection; with none, everywhere from "/".
     client->currentCollectionId[0] = "C-A";
@@ -387,7 +393,9 @@ TEST_F(MireloBrowsing, CollectionPathsResolveLevelByLevel) {
               pages);
     EXPECT_EQ("type=collections&per_page=99&page=1",
               fake->requests("GET /API/assets/v1/collections/C-A/contents/")
-                  .last().value("query").toString());
+                  .last()
+                  .value("query")
+                  .toString());
     EXPECT_EQ(std::make_pair(QString("C-B"), QString()), resolve("A/B"));
 
     // No segments: answered at once.
@@ -417,13 +425,14 @@ TEST_F(MireloBrowsing, CollectionPathsResolveLevelByLevel) {
     EXPECT_EQ(3, fake->requests("GET /API/assets/v1/collections/C-Q/contents/").size());
     EXPECT_EQ("type=collections&per_page=99&page=3",
               fake->requests("GET /API/assets/v1/collections/C-Q/contents/")
-                  .last().value("query").toString());
+                  .last()
+                  .value("query")
+                  .toString());
     // "a" is its own collection, not "A".
     EXPECT_EQ(std::make_pair(QString("C-a"), QString()), resolve("a"));
 
     fake->command("fault GET /C-Q/contents/.*page=2$ 404");
-    EXPECT_EQ(std::make_pair(QString(), QString("HTTP 404 listing collections")),
-              resolve("A/Q/B"));
+    EXPECT_EQ(std::make_pair(QString(), QString("HTTP 404 listing collections")), resolve("A/Q/B"));
 }
 
 TEST_F(MireloBrowsing, TheFileToLoad) {
@@ -432,17 +441,29 @@ TEST_F(MireloBrowsing, TheFileToLoad) {
     client->userRoles = {"web_can_download_original", "can_read_storages"};
     const auto entry = [](const char* id, const char* name, const char* storage,
                           const char* fileSet = "", const char* status = "CLOSED") {
-        return QJsonObject{{"id", id}, {"name", name}, {"original_name", name},
-                           {"storage_id", storage}, {"file_set_id", fileSet},
-                           {"status", status}, {"storage_method", "GCS"}};
+        return QJsonObject{{"id", id},
+                           {"name", name},
+                           {"original_name", name},
+                           {"storage_id", storage},
+                           {"file_set_id", fileSet},
+                           {"status", status},
+                           {"storage_method", "GCS"}};
     };
     QJsonObject json{
-        {"files", QJsonArray{entry("O-G", "a.MOV", "S-G", "set1"), entry("O-C", "b.mov", "S-C", "set2"),
-                             entry("O-dup", "c.mov", "S-C", "set2"), entry("O-txt", "d.txt", "S-C"),
-                             entry("O-none", "noext", "S-C")}},
-        {"proxies", QJsonArray{QJsonObject{{"id", "P0"}, {"storage_id", "S-C"}, {"status", "OPEN"}, {"frame_rate", "0"}},
-                               QJsonObject{{"id", "P1"}, {"storage_id", "S-C"}, {"status", "CLOSED"}, {"frame_rate", ""}},
-                               QJsonObject{{"id", "P2"}, {"storage_id", "S-C"}, {"status", "CLOSED"}, {"frame_rate", "25"}}}}};
+        {"files",
+         QJsonArray{entry("O-G", "a.MOV", "S-G", "set1"), entry("O-C", "b.mov", "S-C", "set2"),
+                    entry("O-dup", "c.mov", "S-C", "set2"), entry("O-txt", "d.txt", "S-C"),
+                    entry("O-none", "noext", "S-C")}},
+        {"proxies",
+         QJsonArray{
+             QJsonObject{
+                 {"id", "P0"}, {"storage_id", "S-C"}, {"status", "OPEN"}, {"frame_rate", "0"}},
+             QJsonObject{
+                 {"id", "P1"}, {"storage_id", "S-C"}, {"status", "CLOSED"}, {"frame_rate", ""}},
+             QJsonObject{{"id", "P2"},
+                         {"storage_id", "S-C"},
+                         {"status", "CLOSED"},
+                         {"frame_rate", "25"}}}}};
     MireloAsset asset;
     asset.id = "A1";
     setupFiles(asset, json);
@@ -459,11 +480,11 @@ TEST_F(MireloBrowsing, TheFileToLoad) {
         const char* picked;
         int expected;
     } cases[] = {
-        {1, "", "", 3},       // proxies first: the first closed cloud proxy
-        {0, "", "", 1},       // originals first: the cloud original
-        {0, "S-G", "", 0},    // the preferred gateway's original
-        {1, "S-G", "", 3},    // the cloud proxy wins over the gateway
-        {1, "", "S-G", 0},    // the user's storage first
+        {1, "", "", 3},    // proxies first: the first closed cloud proxy
+        {0, "", "", 1},    // originals first: the cloud original
+        {0, "S-G", "", 0}, // the preferred gateway's original
+        {1, "S-G", "", 3}, // the cloud proxy wins over the gateway
+        {1, "", "S-G", 0}, // the user's storage first
         {1, "", "S-UNKNOWN", 3},
     };
     for (const auto& c : cases) {
@@ -512,18 +533,22 @@ TEST_F(MireloBrowsing, SubtitlesAndTranscriptionsOfTheCurrentVersion) {
                                 {"language", QString("l%1").arg(i)},
                                 {"text", vtt(QString::number(i))}});
     }
-    start({{"tracks",
-            QJsonObject{
-                {"A1/V1",
-                 QJsonObject{{"transcriptions",
-                              QJsonArray{QJsonObject{{"id", "T1"}, {"language", "en"}, {"text", vtt("t1")}},
-                                         QJsonObject{{"id", "T2"}, {"language", "fr"}, {"text", vtt("t2")}}}},
-                             {"subtitles",
-                              QJsonArray{QJsonObject{{"id", "S1"}, {"language", "en"}, {"text", vtt("s1")}},
-                                         QJsonObject{{"id", "S2"}, {"language", "de"}, {"text", vtt("s2")}},
-                                         QJsonObject{{"id", "S3"}, {"language", "en"},
-                                                     {"closed_captions", true}, {"text", vtt("cc")}}}}}},
-                {"A2/V2", QJsonObject{{"subtitles", many}}}}}});
+    start(
+        {{"tracks",
+          QJsonObject{
+              {"A1/V1",
+               QJsonObject{
+                   {"transcriptions",
+                    QJsonArray{QJsonObject{{"id", "T1"}, {"language", "en"}, {"text", vtt("t1")}},
+                               QJsonObject{{"id", "T2"}, {"language", "fr"}, {"text", vtt("t2")}}}},
+                   {"subtitles",
+                    QJsonArray{QJsonObject{{"id", "S1"}, {"language", "en"}, {"text", vtt("s1")}},
+                               QJsonObject{{"id", "S2"}, {"language", "de"}, {"text", vtt("s2")}},
+                               QJsonObject{{"id", "S3"},
+                                           {"language", "en"},
+                                           {"closed_captions", true},
+                                           {"text", vtt("cc")}}}}}},
+              {"A2/V2", QJsonObject{{"subtitles", many}}}}}});
 
     // Five texts in the three forms; a 404 on one leaves the other four, with no message.
     fake->command("fault GET /subtitles/de/webvtt/ 404");
@@ -533,10 +558,12 @@ TEST_F(MireloBrowsing, SubtitlesAndTranscriptionsOfTheCurrentVersion) {
     QCoreApplication::processEvents();
     EXPECT_EQ(4U, client->subtitles.size());
     EXPECT_EQ(2, fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/").size());
-    EXPECT_EQ("segment_type=TRANSCRIPTION&version_id=V1&transcription_id=T1&words_per_line=15",
-              fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/")[0]
-                  .value("query").toString());
-    EXPECT_EQ(1, fake->requests("GET /API/files/v1/assets/A1/versions/V1/subtitles/en/cc/webvtt/").size());
+    EXPECT_EQ(
+        "segment_type=TRANSCRIPTION&version_id=V1&transcription_id=T1&words_per_line=15",
+        fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/")[0].value("query").toString());
+    EXPECT_EQ(
+        1,
+        fake->requests("GET /API/files/v1/assets/A1/versions/V1/subtitles/en/cc/webvtt/").size());
     std::map<QString, SubtitleTranscription> byId;
     for (const SubtitleTranscription& track : client->subtitles) {
         byId[track.subtitleId] = track;
@@ -555,7 +582,8 @@ TEST_F(MireloBrowsing, SubtitlesAndTranscriptionsOfTheCurrentVersion) {
     ASSERT_TRUE(waitFor([&] { return client->subtitles.size() == 250; }, 30000))
         << client->subtitles.size();
     QStringList pages;
-    for (const QJsonObject& sent : fake->requests("GET /API/files/v1/assets/A2/versions/V2/subtitles/")) {
+    for (const QJsonObject& sent :
+         fake->requests("GET /API/files/v1/assets/A2/versions/V2/subtitles/")) {
         if (!sent.value("query").toString().isEmpty()) {
             pages << sent.value("query").toString();
         }
@@ -566,9 +594,8 @@ TEST_F(MireloBrowsing, SubtitlesAndTranscriptionsOfTheCurrentVersion) {
     // A text of the previous item that answers after the next item's list is dropped.
     fake->command("fault GET /A1/segments/vtt/ 200 keep delay=400 count=0");
     client->getSubtitlesTranscriptionsForAssetVersion("A1", "V1", 1);
-    ASSERT_TRUE(waitFor([&] {
-        return fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/").size() >= 3;
-    }));
+    ASSERT_TRUE(waitFor(
+        [&] { return fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/").size() >= 3; }));
     client->getSubtitlesTranscriptionsForAssetVersion("A2", "V2", 1);
     ASSERT_TRUE(waitFor([&] { return client->subtitles.size() == 250; }, 30000));
     ASSERT_TRUE(waitFor([&] {
@@ -580,7 +607,8 @@ TEST_F(MireloBrowsing, SubtitlesAndTranscriptionsOfTheCurrentVersion) {
         QThread::msleep(10);
     }
     for (const SubtitleTranscription& track : client->subtitles) {
-        EXPECT_NE(SubtitleTranscription::Transcription, track.subtitleType) << track.subtitleId.toStdString();
+        EXPECT_NE(SubtitleTranscription::Transcription, track.subtitleType)
+            << track.subtitleId.toStdString();
     }
     EXPECT_EQ(250U, client->subtitles.size());
 

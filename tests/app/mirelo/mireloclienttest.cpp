@@ -122,7 +122,8 @@ TEST_F(MireloClient, QueueSendsFiftyATickInQueueOrder) {
     GetApplicationState()->mireloEnableLogging = true;
     for (int page = 1; page <= 120; ++page) {
         auto* task = new MireloTask();
-        task->url = client->GetUrl("/API/files/v1/storages/?per_page=99&page=" + QString::number(page));
+        task->url =
+            client->GetUrl("/API/files/v1/storages/?per_page=99&page=" + QString::number(page));
         task->SetCallback(&Mirelo::setupAddAssetToKorvalaActionResponse);
         task->Start(1);
     }
@@ -190,16 +191,27 @@ TEST_F(MireloClient, HeadersFollowTheSignInStateAndTokensStayWithTheService) {
         QStringList expected; // header names sent, in the table's order
     };
     const std::vector<Case> cases = {
-        {"share and temp token", "SHARE", "SESSION", "TEMP", false, false,
+        {"share and temp token",
+         "SHARE",
+         "SESSION",
+         "TEMP",
+         false,
+         false,
          {"app-id", "share-auth-token", "share-user-email", "x-request-id"}},
-        {"temp only", "", "SESSION", "TEMP", false, false, {"app-id", "temp-auth-token", "x-request-id"}},
+        {"temp only",
+         "",
+         "SESSION",
+         "TEMP",
+         false,
+         false,
+         {"app-id", "temp-auth-token", "x-request-id"}},
         {"session only", "", "SESSION", "", false, false, {"app-id", "auth-token", "x-request-id"}},
         {"raw", "", "SESSION", "TEMP", true, false, {}},
         {"session to another host", "", "SESSION", "", false, true, {"app-id", "x-request-id"}},
         {"temp to another host", "", "", "TEMP", false, true, {"app-id", "x-request-id"}},
     };
-    const QStringList watched{"app-id", "share-auth-token", "share-user-email", "temp-auth-token",
-                              "auth-token", "x-request-id"};
+    const QStringList watched{"app-id",          "share-auth-token", "share-user-email",
+                              "temp-auth-token", "auth-token",       "x-request-id"};
     for (const Case& c : cases) {
         mirelo->shareAuthToken = c.share;
         mirelo->authToken = c.session;
@@ -223,7 +235,8 @@ TEST_F(MireloClient, HeadersFollowTheSignInStateAndTokensStayWithTheService) {
         EXPECT_EQ(c.raw, !request.headers.contains("content-type")) << c.name;
         if (!c.raw) {
             EXPECT_EQ("APP-1", request.headers.value("app-id")) << c.name;
-            EXPECT_EQ(mirelo->usedRequestIds.last().toLatin1(), request.headers.value("x-request-id"))
+            EXPECT_EQ(mirelo->usedRequestIds.last().toLatin1(),
+                      request.headers.value("x-request-id"))
                 << c.name;
         }
     }
@@ -282,7 +295,8 @@ TEST_F(MireloClient, RequestLogRecordsEachStepAndMasksSecrets) {
     EXPECT_EQ("Response for task: " + taskId, texts[5]);
     EXPECT_TRUE(texts[6].contains("\"token\": \"********\"")) << texts[6].toStdString();
     EXPECT_EQ("Mirelo API rate: 3 calls/sec | peak: 3 | total: 3 | queued: 0", texts.last());
-    EXPECT_TRUE(QRegularExpression(R"(^\[\d\d\.\d\d\.\d\d \d\d:\d\d\] )").match(records[0]).hasMatch());
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\[\d\d\.\d\d\.\d\d \d\d:\d\d\] )").match(records[0]).hasMatch());
     for (const QString secret :
          {QString("RENEWED-SECRET-TOKEN"), QString("TOKEN-ANN"), QString("pass-1"), pollId}) {
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString();
@@ -300,10 +314,10 @@ TEST_F(MireloClient, RequestLogRecordsEachStepAndMasksSecrets) {
 
 TEST_F(MireloClient, PasswordSignInByItsReplies) {
     QJsonObject twoDomains = account("two@example.com", "pw", "");
-    twoDomains.insert("domains", QJsonArray{QJsonObject{{"system_domain_id", "D-A"},
-                                                        {"system_domain_name", "A"}},
-                                            QJsonObject{{"system_domain_id", "D-B"},
-                                                        {"system_domain_name", "B"}}});
+    twoDomains.insert(
+        "domains",
+        QJsonArray{QJsonObject{{"system_domain_id", "D-A"}, {"system_domain_name", "A"}},
+                   QJsonObject{{"system_domain_id", "D-B"}, {"system_domain_name", "B"}}});
     QJsonObject ownToken = account("own@example.com", "pw", "TOKEN-OWN");
     ownToken.insert("domains", QJsonArray{QJsonObject{{"system_domain_id", "D-A"},
                                                       {"system_domain_name", "A"},
@@ -338,10 +352,12 @@ TEST_F(MireloClient, PasswordSignInByItsReplies) {
         signIn(email, "pw");
         EXPECT_FALSE(client->domainChoicePending);
         ASSERT_TRUE(waitRequests("POST /API/auth/v1/auth/multidomain/login/", before + 1)) << email;
-        ASSERT_TRUE(waitFor([&] { return !client->authToken.empty(); })) << email << fake->transcriptText().toStdString();
+        ASSERT_TRUE(waitFor([&] { return !client->authToken.empty(); }))
+            << email << fake->transcriptText().toStdString();
         const QJsonObject sent = fake->requests("POST /API/auth/v1/auth/multidomain/login/").last();
-        EXPECT_EQ(std::string("own@example.com") == email ? "DOMAIN-TOKEN" : "TOP-TOKEN",
-                  sent.value("headers").toObject().value("Temp-Auth-Token").toString().toStdString());
+        EXPECT_EQ(
+            std::string("own@example.com") == email ? "DOMAIN-TOKEN" : "TOP-TOKEN",
+            sent.value("headers").toObject().value("Temp-Auth-Token").toString().toStdString());
         EXPECT_EQ("D-A", client->systemDomainId);
     }
 
@@ -357,7 +373,8 @@ TEST_F(MireloClient, PasswordSignInByItsReplies) {
     ASSERT_TRUE(runNext());
     ASSERT_TRUE(waitRequests("GET /API/files/v1/storages/", 1));
     ASSERT_TRUE(waitRequests("GET /API/assets/v1/custom_actions/", custom + 1));
-    EXPECT_EQ("per_page=99&page=1", fake->requests("GET /API/files/v1/storages/").last().value("query").toString());
+    EXPECT_EQ("per_page=99&page=1",
+              fake->requests("GET /API/files/v1/storages/").last().value("query").toString());
     ASSERT_TRUE(waitRequests("GET /API/users/v1/users/current/roles/", 1));
     ASSERT_TRUE(waitRequests("GET /API/settings/v1/system/current/", 1));
 
@@ -438,8 +455,9 @@ TEST_F(MireloClient, RenewalOnlyPastHalfAnHourAndAgainAfterAFailure) {
     ASSERT_TRUE(waitRequests("PUT /API/auth/v1/auth/token/", 2));
     ASSERT_TRUE(waitFor([&] { return client->authTokenTime == clockNow; }));
     // Notifications are asked for again after 30 s.
-    EXPECT_NE(client->standInCalls.end(),
-              std::find(client->standInCalls.begin(), client->standInCalls.end(), "getNotifications"));
+    EXPECT_NE(
+        client->standInCalls.end(),
+        std::find(client->standInCalls.begin(), client->standInCalls.end(), "getNotifications"));
 }
 
 TEST_F(MireloClient, StoredTokenSignInEndsAtTheSignInDialogOnLinux) {
@@ -515,9 +533,8 @@ TEST_F(MireloClient, ResetKeepsTheSessionAndLogOutDropsRunningReplies) {
 }
 
 TEST_F(MireloClient, StoragesMergePagesSortAndComplete) {
-    start({{"storagePages",
-            QJsonArray{storagesPage({{"S1", "b"}, {"S2", "B"}}),
-                       storagesPage({{"S1", "a renamed"}, {"S3", "Cloud"}})}}});
+    start({{"storagePages", QJsonArray{storagesPage({{"S1", "b"}, {"S2", "B"}}),
+                                       storagesPage({{"S1", "a renamed"}, {"S3", "Cloud"}})}}});
     signInDirectly();
     client->storages.push_back({"", "OLD", "placeholder", "GCS", "", "FILES", ""});
     MireloPostLoginTask add{0, "ASSET-1", -1};
@@ -591,8 +608,10 @@ TEST_F(MireloClient, MountPointsByOverrideThenStorageAndSavedWithThePreferences)
 }
 
 TEST_F(MireloClient, TheOpenInPlayerActionIsMadeOnlyWhenMissing) {
-    const QJsonObject entry{{"app_id", "APP-1"}, {"context", "ASSET"},
-                            {"title", "Open in Mirelo Player"}, {"type", "OPEN"},
+    const QJsonObject entry{{"app_id", "APP-1"},
+                            {"context", "ASSET"},
+                            {"title", "Open in Mirelo Player"},
+                            {"type", "OPEN"},
                             {"url", "duruvadezira://mirelo/addasset"}};
     QJsonObject otherTitle = entry;
     otherTitle["title"] = "Open in Player";
@@ -611,7 +630,8 @@ TEST_F(MireloClient, TheOpenInPlayerActionIsMadeOnlyWhenMissing) {
         {"another title", QJsonArray{QJsonArray{otherTitle}}, nullptr, 1, 1},
         {"only the collection entry", QJsonArray{QJsonArray{collection}}, nullptr, 1, 1},
         {"the exact entry", QJsonArray{QJsonArray{collection, entry}}, nullptr, 0, 1},
-        {"the entry on page 2", QJsonArray{QJsonArray{otherTitle}, QJsonArray{entry}}, nullptr, 0, 2},
+        {"the entry on page 2", QJsonArray{QJsonArray{otherTitle}, QJsonArray{entry}}, nullptr, 0,
+         2},
         {"a 404", QJsonArray{QJsonArray{}}, "fault GET /custom_actions/ 404", 0, 1},
     };
     for (const Case& c : cases) {
@@ -632,7 +652,8 @@ TEST_F(MireloClient, TheOpenInPlayerActionIsMadeOnlyWhenMissing) {
         const auto posts = fake->requests("POST /API/assets/v1/custom_actions/ASSET/");
         ASSERT_EQ(c.posts, posts.size()) << c.name;
         if (c.posts) {
-            EXPECT_EQ(entry, QJsonDocument::fromJson(posts[0].value("body").toString().toUtf8()).object());
+            EXPECT_EQ(entry,
+                      QJsonDocument::fromJson(posts[0].value("body").toString().toUtf8()).object());
         }
     }
 }
@@ -649,7 +670,8 @@ TEST_F(MireloClient, UnsafeIdsSendNothing) {
         R"({"operation":"update","realm":"entity","object_id":"PL-1","data":{}})");
     ASSERT_TRUE(waitRequests("GET /API/assets/v1/playlists/", 1));
     EXPECT_EQ(1, fake->entries().size());
-    EXPECT_EQ("/API/assets/v1/playlists/PL-1/shares/SHARE-1/", fake->entries()[0].value("path").toString());
+    EXPECT_EQ("/API/assets/v1/playlists/PL-1/shares/SHARE-1/",
+              fake->entries()[0].value("path").toString());
     ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
     EXPECT_EQ("setupPlaylistResponseShare(PL-1,200)", client->standInCalls.back());
     EXPECT_TRUE(Mirelo::IsSafePathId("Ab_9-x"));
@@ -678,12 +700,36 @@ TEST_F(MireloClient, RoleChecksAnswerFromTheShareInAShareViewElseFromTheRoles) {
         {"signed out", "", "", "", {}, false, false, true, true, false},
         {"signed in with every role", "T", "", "", all, false, false, true, true, true},
         {"signed in with no role", "T", "", "", {}, false, false, false, false, false},
-        {"signed in, write only", "T", "", "", {"can_write_segments"}, false, false, true, false,
+        {"signed in, write only",
+         "T",
+         "",
+         "",
+         {"can_write_segments"},
+         false,
+         false,
+         true,
+         false,
          false},
-        {"role names are exact", "T", "", "", {"Can_Write_Segments"}, false, false, false, false,
+        {"role names are exact",
+         "T",
+         "",
+         "",
+         {"Can_Write_Segments"},
+         false,
+         false,
+         false,
+         false,
          false},
-        {"a share id without a session token is no share view", "", "", "S", {}, false, false,
-         true, true, false},
+        {"a share id without a session token is no share view",
+         "",
+         "",
+         "S",
+         {},
+         false,
+         false,
+         true,
+         true,
+         false},
         {"share link refusing comments despite the roles", "", "ST", "", all, false, false, false,
          false, false},
         {"share link allowing both", "", "ST", "", {}, true, true, true, true, true},
@@ -744,7 +790,6 @@ TEST_F(MireloClient, GetUrlDropsOneTrailingSlashOfTheSessionOrConfiguredBase) {
     EXPECT_EQ("https://share.example/API/x/", mirelo->GetUrl("/API/x/"));
 }
 
-
 TEST_F(MireloClient, RawUploadsReportProgressAndStopWhenTheirItemIsStopped) {
     mirelo::test::HttpsTestServer storage([](const mirelo::test::HttpRequest&) {
         return mirelo::test::HttpResponse{200, "text/plain", ""};
@@ -795,20 +840,29 @@ TEST_F(MireloClient, ASignedLinkIsFetchedWithoutTheSessionsHeaders) {
     task->Start(1);
     ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
     EXPECT_EQ("setupPlaylistResponseShare(,200)", client->standInCalls[0]);
-    EXPECT_EQ("<11 bytes>", fake->requests("GET /files/proxy.mp4").value(0).value("reply").toString());
+    EXPECT_EQ("<11 bytes>",
+              fake->requests("GET /files/proxy.mp4").value(0).value("reply").toString());
 }
 
 TEST_F(MireloClient, ShareLinksByTheirForm) {
     QJsonObject world{
-        {"shares",
-         QJsonArray{QJsonObject{{"id", "S1"}, {"hash", "H1"}, {"object_type", "assets"},
-                                {"object_id", "A1"}, {"token", "SHARE-T1"}},
-                    QJsonObject{{"id", "S2"}, {"hash", "H2"}, {"object_type", "playlists"},
-                                {"object_id", "P2"}, {"token", "SHARE-T2"},
-                                {"password", " p w "}},
-                    QJsonObject{{"id", "S3"}, {"hash", "H3"}, {"object_type", "assets"},
-                                {"object_id", "A3"}, {"token", "SHARE-T3"},
-                                {"emails", QJsonArray{"a+b@x.com"}}}}},
+        {"shares", QJsonArray{QJsonObject{{"id", "S1"},
+                                          {"hash", "H1"},
+                                          {"object_type", "assets"},
+                                          {"object_id", "A1"},
+                                          {"token", "SHARE-T1"}},
+                              QJsonObject{{"id", "S2"},
+                                          {"hash", "H2"},
+                                          {"object_type", "playlists"},
+                                          {"object_id", "P2"},
+                                          {"token", "SHARE-T2"},
+                                          {"password", " p w "}},
+                              QJsonObject{{"id", "S3"},
+                                          {"hash", "H3"},
+                                          {"object_type", "assets"},
+                                          {"object_id", "A3"},
+                                          {"token", "SHARE-T3"},
+                                          {"emails", QJsonArray{"a+b@x.com"}}}}},
         // The short links redirect to the service's own forms.
         {"shortLinks",
          QJsonObject{{"abc", "/s/?object_id=A1&hash=H1&object_type=assets"},
@@ -820,9 +874,7 @@ TEST_F(MireloClient, ShareLinksByTheirForm) {
     auto& showMessage = GetApplicationHooks().showMessage;
     const auto shownBefore = showMessage.get();
     std::shared_ptr<void> restore(nullptr, [&](void*) { showMessage = shownBefore; });
-    showMessage = [&](const QString& title, const QString& text) {
-        boxes << title + " | " + text;
-    };
+    showMessage = [&](const QString& title, const QString& text) { boxes << title + " | " + text; };
     GetApplicationState()->mireloEnableLogging = true;
     QFile::remove(logFile());
 
@@ -915,8 +967,10 @@ TEST_F(MireloClient, ShareLinksByTheirForm) {
 }
 
 TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
-    start({{"shares", QJsonArray{QJsonObject{{"id", "S3"}, {"hash", "H3"},
-                                             {"object_type", "assets"}, {"object_id", "A3"},
+    start({{"shares", QJsonArray{QJsonObject{{"id", "S3"},
+                                             {"hash", "H3"},
+                                             {"object_type", "assets"},
+                                             {"object_id", "A3"},
                                              {"token", "SHARE-T3"},
                                              {"emails", QJsonArray{"a+b@x.com"}}}}},
            {"settings", QJsonObject{{"name", "Studio"}}}});
@@ -925,9 +979,7 @@ TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
     auto& showMessage = GetApplicationHooks().showMessage;
     const auto shownBefore = showMessage.get();
     std::shared_ptr<void> restore(nullptr, [&](void*) { showMessage = shownBefore; });
-    showMessage = [&](const QString& title, const QString& text) {
-        boxes << title + " | " + text;
-    };
+    showMessage = [&](const QString& title, const QString& text) { boxes << title + " | " + text; };
     const QString link = here + "/review/magic_link/share/S3/auth?hash=H3&email=a%2Bb%40x.com";
     const QString validate = "POST /API/assets/v1/shares/S3/magic_link/validate/";
     // As pasted, and wrapped in a search engine's redirect page.
@@ -962,8 +1014,10 @@ TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
     cached.shareId = "S3";
     cached.type = "assets";
     cached.objectId = "A3";
-    cached.token = QJsonObject{{"token", "SHARE-T3"}, {"app_id", "APP-S"},
-                               {"user_id", "U-S"}, {"system_domain_id", "D-S"},
+    cached.token = QJsonObject{{"token", "SHARE-T3"},
+                               {"app_id", "APP-S"},
+                               {"user_id", "U-S"},
+                               {"system_domain_id", "D-S"},
                                {"roles", QJsonArray{"can_read_assets"}}};
     cached.expiresAt = clockNow - 1;
     client->magicLinkTokens["S3"] = cached;

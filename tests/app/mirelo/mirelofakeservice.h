@@ -121,7 +121,8 @@ public:
         QString text;
         for (const QJsonObject& entry : entries(QString())) {
             if (entry.contains("error")) {
-                text += QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)) + "\n";
+                text +=
+                    QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)) + "\n";
             }
         }
         return text;
@@ -142,11 +143,10 @@ public:
 //! An account of the fake's world.
 inline QJsonObject account(const QString& email, const QString& password, const QString& token,
                            const QString& appId = "APP-1") {
-    return QJsonObject{{"email", email},       {"password", password},
-                       {"id", "U-" + email.section('@', 0, 0)},
-                       {"app_id", appId},      {"token", token},
-                       {"system_domain_id", "D-1"},
-                       {"first_name", "Ann"},  {"last_name", "Lee"}};
+    return QJsonObject{
+        {"email", email},      {"password", password}, {"id", "U-" + email.section('@', 0, 0)},
+        {"app_id", appId},     {"token", token},       {"system_domain_id", "D-1"},
+        {"first_name", "Ann"}, {"last_name", "Lee"}};
 }
 
 } // namespace mirelotest

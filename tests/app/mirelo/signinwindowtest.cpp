@@ -367,10 +367,13 @@ TEST_F(SignInWindow, ClosingAsksToQuitOnlyWhileNothingIsUnderWay) {
 }
 
 TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
-    fake = std::make_unique<FakeMireloService>(QJsonObject{
-        {"shares", QJsonArray{QJsonObject{{"id", "S1"}, {"hash", "H"}, {"object_type", "assets"},
-                                          {"object_id", "A1"}, {"token", "SHARE-T"},
-                                          {"emails", QJsonArray{"a+b@x.com"}}}}}});
+    fake = std::make_unique<FakeMireloService>(
+        QJsonObject{{"shares", QJsonArray{QJsonObject{{"id", "S1"},
+                                                      {"hash", "H"},
+                                                      {"object_type", "assets"},
+                                                      {"object_id", "A1"},
+                                                      {"token", "SHARE-T"},
+                                                      {"emails", QJsonArray{"a+b@x.com"}}}}}});
     ASSERT_NE(0, fake->port);
     const QString here = fake->baseUrl();
     ApplicationState* state = GetApplicationState();
@@ -395,8 +398,8 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
     // A plain link: the guest must say who they are; the window closes without a question.
     steps->when([&] { return login->isVisible(); },
                 [&] {
-                    steps->answerPrompt(
-                        " " + here + "/s/?object_id=A1&hash=H&object_type=assets ", true);
+                    steps->answerPrompt(" " + here + "/s/?object_id=A1&hash=H&object_type=assets ",
+                                        true);
                     QTest::mouseClick(field<QPushButton>("pushButton_OpenShare"), Qt::LeftButton);
                 });
     login->showAndUpdate(false);
@@ -438,10 +441,13 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
 }
 
 TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
-    fake = std::make_unique<FakeMireloService>(QJsonObject{
-        {"shares", QJsonArray{QJsonObject{{"id", "S1"}, {"hash", "H"}, {"object_type", "assets"},
-                                          {"object_id", "A1"}, {"token", "SHARE-T"},
-                                          {"password", " p w "}}}}});
+    fake = std::make_unique<FakeMireloService>(
+        QJsonObject{{"shares", QJsonArray{QJsonObject{{"id", "S1"},
+                                                      {"hash", "H"},
+                                                      {"object_type", "assets"},
+                                                      {"object_id", "A1"},
+                                                      {"token", "SHARE-T"},
+                                                      {"password", " p w "}}}}});
     ASSERT_NE(0, fake->port);
     const QString link = fake->baseUrl() + "/s/?object_id=A1&hash=H&object_type=assets";
     const QString route = "POST /API/assets/v1/shares/auth/login/";
@@ -451,21 +457,22 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
     QLineEdit::EchoMode echo = QLineEdit::Normal;
     QImage shot;
     auto answer = [&](const QString& text) {
-        steps->when([] { return nullptr != qobject_cast<TextEntryDialog*>(
-                                    QApplication::activeModalWidget()); },
-                    [&, text] {
-                        auto* entry = qobject_cast<TextEntryDialog*>(QApplication::activeModalWidget());
-                        headings << entry->findChild<QLabel*>("label_Title")->text() + " / " +
-                                        entry->findChild<QLabel*>("label_Desc")->text();
-                        auto* edit = entry->findChild<QLineEdit*>("lineEdit_Text");
-                        echo = edit->echoMode();
-                        edit->setText(text);
-                        if (1 == headings.size()) {
-                            shot = mirelotest::windowShot(entry, "asset_service_share_password.png");
-                        }
-                        QTest::mouseClick(entry->findChild<QPushButton*>("pushButton_OK"),
-                                          Qt::LeftButton);
-                    });
+        steps->when(
+            [] {
+                return nullptr != qobject_cast<TextEntryDialog*>(QApplication::activeModalWidget());
+            },
+            [&, text] {
+                auto* entry = qobject_cast<TextEntryDialog*>(QApplication::activeModalWidget());
+                headings << entry->findChild<QLabel*>("label_Title")->text() + " / " +
+                                entry->findChild<QLabel*>("label_Desc")->text();
+                auto* edit = entry->findChild<QLineEdit*>("lineEdit_Text");
+                echo = edit->echoMode();
+                edit->setText(text);
+                if (1 == headings.size()) {
+                    shot = mirelotest::windowShot(entry, "asset_service_share_password.png");
+                }
+                QTest::mouseClick(entry->findChild<QPushButton*>("pushButton_OK"), Qt::LeftButton);
+            });
     };
     answer("pw");
     QString url = link, none;

@@ -37,20 +37,26 @@ QJsonObject hostedVersion(int n, const QString& listId) {
     return QJsonObject{
         {"id", id},
         {"lists", QJsonArray{QJsonObject{{"id", listId}}}},
-        {"_link", QJsonArray{QJsonObject{{"type", "AssetVersion"}, {"name", QStringLiteral("v%1").arg(n)}}}},
+        {"_link",
+         QJsonArray{QJsonObject{{"type", "AssetVersion"}, {"name", QStringLiteral("v%1").arg(n)}}}},
         {"components",
-         QJsonArray{QJsonObject{{"id", "C-main-" + id},
-                                {"name", "main"},
-                                {"component_locations",
-                                 QJsonArray{QJsonObject{{"resource_identifier", uuid(100000 + n)},
-                                                        {"location", QJsonObject{{"id", "L-srv"}, {"label", "Server"}}}}}}},
-                    QJsonObject{{"id", "C-mp4-" + id},
-                                {"name", "orvanereview-mp4"},
-                                {"metadata", QJsonArray{QJsonObject{{"key", "source_component_id"}, {"value", uuid(100000 + n)}},
-                                                        QJsonObject{{"key", "frameRate"}, {"value", 24}}}},
-                                {"component_locations",
-                                 QJsonArray{QJsonObject{{"resource_identifier", uuid(n)},
-                                                        {"location", QJsonObject{{"id", "L-srv"}, {"label", "Server"}}}}}}}}}};
+         QJsonArray{
+             QJsonObject{{"id", "C-main-" + id},
+                         {"name", "main"},
+                         {"component_locations",
+                          QJsonArray{QJsonObject{
+                              {"resource_identifier", uuid(100000 + n)},
+                              {"location", QJsonObject{{"id", "L-srv"}, {"label", "Server"}}}}}}},
+             QJsonObject{
+                 {"id", "C-mp4-" + id},
+                 {"name", "orvanereview-mp4"},
+                 {"metadata", QJsonArray{QJsonObject{{"key", "source_component_id"},
+                                                     {"value", uuid(100000 + n)}},
+                                         QJsonObject{{"key", "frameRate"}, {"value", 24}}}},
+                 {"component_locations",
+                  QJsonArray{QJsonObject{
+                      {"resource_identifier", uuid(n)},
+                      {"location", QJsonObject{{"id", "L-srv"}, {"label", "Server"}}}}}}}}}};
 }
 
 class OrvaneAdd : public ::testing::Test {
@@ -84,8 +90,8 @@ protected:
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
             boxes << title << text;
         };
-        fake = std::make_unique<FakeOrvaneService>(QJsonObject{
-            {"users", QJsonArray{user("U-1", "ann", key)}}, {"entities", entities}});
+        fake = std::make_unique<FakeOrvaneService>(
+            QJsonObject{{"users", QJsonArray{user("U-1", "ann", key)}}, {"entities", entities}});
         ASSERT_NE(0, fake->port);
         ApplicationState* state = GetApplicationState();
         state->orvaneUrl = fake->baseUrl().toStdString();
@@ -100,7 +106,8 @@ protected:
         QStringList found;
         PlaylistController* playlist = GetPlaylistController();
         for (unsigned int i = 0; i < playlist->GetNumberOfMovies(); ++i) {
-            found << QString::fromStdString(playlist->GetMoviePlaylistPosition(i)->orvaneAssetVersionId);
+            found << QString::fromStdString(
+                playlist->GetMoviePlaylistPosition(i)->orvaneAssetVersionId);
         }
         return found;
     }
@@ -157,7 +164,9 @@ TEST_F(OrvaneAdd, AReviewIsAddedInItsOrderAndUpdatesFollowTheService) {
         return QJsonObject{{"sort_order", order}, {"asset_version", hostedVersion(n, "none")}};
     };
     const auto review = [](const QJsonArray& objects) {
-        return QJsonObject{{"ReviewSession", QJsonArray{QJsonObject{{"id", "RS-1"}, {"review_session_objects", objects}}}}};
+        return QJsonObject{
+            {"ReviewSession",
+             QJsonArray{QJsonObject{{"id", "RS-1"}, {"review_session_objects", objects}}}}};
     };
     start(review({object(3, 3), object(1, 1), object(2, 2)}));
     QString id = "RS-1";
@@ -167,14 +176,17 @@ TEST_F(OrvaneAdd, AReviewIsAddedInItsOrderAndUpdatesFollowTheService) {
 
     // Update mode, removing what left the review: V-2 is gone from the service.
     GetApplicationState()->orvanePlaylistUpdateMode = 1;
-    fake->command("entities " + QString::fromUtf8(QJsonDocument(review({object(1, 1), object(3, 3), object(4, 4)})).toJson(QJsonDocument::Compact)));
+    fake->command("entities " + QString::fromUtf8(QJsonDocument(review({object(1, 1), object(3, 3),
+                                                                        object(4, 4)}))
+                                                      .toJson(QJsonDocument::Compact)));
     client->setupMoviesAndAddToKorvalaForReview(id, false);
     ASSERT_TRUE(answered(2));
     EXPECT_EQ((QStringList{"V-1", "V-3", "V-4"}), items());
     EXPECT_TRUE(boxes.join("\n").contains("removed from its original orvane review"));
 
     // A version the user took out stays out in an update and comes back when the user adds.
-    GetPlaylistController()->RemoveMovie(GetPlaylistController()->GetMoviePlaylistPosition(0)->id, false);
+    GetPlaylistController()->RemoveMovie(GetPlaylistController()->GetMoviePlaylistPosition(0)->id,
+                                         false);
     client->setupMoviesAndAddToKorvalaForReview(id, false);
     ASSERT_TRUE(answered(3));
     EXPECT_EQ((QStringList{"V-3", "V-4"}), items());
@@ -189,7 +201,9 @@ TEST_F(OrvaneAdd, AReviewIsAddedInItsOrderAndUpdatesFollowTheService) {
     ASSERT_TRUE(answered(5));
     EXPECT_TRUE(items().isEmpty());
 
-    fake->command("entities " + QString::fromUtf8(QJsonDocument(review({object(1, 1)})).toJson(QJsonDocument::Compact)));
+    fake->command(
+        "entities " +
+        QString::fromUtf8(QJsonDocument(review({object(1, 1)})).toJson(QJsonDocument::Compact)));
     client->setupMoviesAndAddToKorvalaForReview(id, true);
     ASSERT_TRUE(answered(6));
     EXPECT_EQ(QStringList{"V-1"}, items()) << "the user's own add brings it back";

@@ -32,8 +32,8 @@ QJsonObject location(const QString& id, const QString& label, const QString& res
 
 QJsonObject component(const QString& id, const QString& name, const QJsonArray& locations,
                       const QJsonArray& metadata = {}) {
-    return QJsonObject{{"id", id}, {"name", name}, {"component_locations", locations},
-                       {"metadata", metadata}};
+    return QJsonObject{
+        {"id", id}, {"name", name}, {"component_locations", locations}, {"metadata", metadata}};
 }
 
 QJsonObject meta(const QString& key, const QJsonValue& value) {
@@ -57,12 +57,12 @@ QJsonObject version(const QString& id, const QString& name, const QString& proje
                              QJsonObject{{"type", "AssetVersion"}, {"name", name}}}},
         {"notes", QJsonArray{QJsonObject{{"id", "N-" + id}, {"in_reply_to_id", QJsonValue()}},
                              QJsonObject{{"id", "R-" + id}, {"in_reply_to_id", "N-" + id}}}},
-        {"components",
-         QJsonArray{component("C-main-" + id, "main", {location("L-srv", "Server", "R-main-" + id)}),
-                    component("C-mp4-" + id, "orvanereview-mp4",
-                              {location("L-srv", "Server", "R-mp4-" + id)},
-                              {meta("source_component_id", "R-main-" + id),
-                               meta("ovn_meta", "{\"frameRate\": 25}")})}}};
+        {"components", QJsonArray{component("C-main-" + id, "main",
+                                            {location("L-srv", "Server", "R-main-" + id)}),
+                                  component("C-mp4-" + id, "orvanereview-mp4",
+                                            {location("L-srv", "Server", "R-mp4-" + id)},
+                                            {meta("source_component_id", "R-main-" + id),
+                                             meta("ovn_meta", "{\"frameRate\": 25}")})}}};
 }
 
 class OrvaneBrowse : public ::testing::Test {
@@ -179,10 +179,12 @@ TEST_F(OrvaneBrowse, EachPageSendsItsExactExpression) {
         "review_session_objects.asset_version.components.component_locations.resource_identifier,"
         "    review_session_objects.asset_version.components.component_locations.location.label"
         "    from ReviewSession where id is RS-1",
-        "select id, full_name, thumbnail_id, status, project_schema._version_workflow.statuses.name "
+        "select id, full_name, thumbnail_id, status, "
+        "project_schema._version_workflow.statuses.name "
         "from Project where status is active and (name like \"%%abc%%\" or full_name like "
         "\"%%abc%%\")",
-        "select id, full_name, thumbnail_id, status, project_schema._version_workflow.statuses.name "
+        "select id, full_name, thumbnail_id, status, "
+        "project_schema._version_workflow.statuses.name "
         "from Project",
     };
     expected.sort();
@@ -215,12 +217,17 @@ TEST_F(OrvaneBrowse, ProjectsShareSchemasAndSortByCodeUnits) {
         {"id", "SC-1"},
         {"_version_workflow",
          QJsonObject{{"statuses", QJsonArray{QJsonObject{{"id", "S-2"}}, QJsonObject{}}}}}};
-    start({{"Project",
-            QJsonArray{QJsonObject{{"id", "P-b"}, {"full_name", "b"}, {"status", "active"},
-                                   {"project_schema", schema}},
-                       QJsonObject{{"id", "P-B"}, {"full_name", "B"}, {"status", "hidden"},
-                                   {"project_schema", byReference}},
-                       QJsonObject{{"id", "P-a"}, {"full_name", "a\"q\\x"}, {"status", "active"}}}}});
+    start(
+        {{"Project",
+          QJsonArray{QJsonObject{{"id", "P-b"},
+                                 {"full_name", "b"},
+                                 {"status", "active"},
+                                 {"project_schema", schema}},
+                     QJsonObject{{"id", "P-B"},
+                                 {"full_name", "B"},
+                                 {"status", "hidden"},
+                                 {"project_schema", byReference}},
+                     QJsonObject{{"id", "P-a"}, {"full_name", "a\"q\\x"}, {"status", "active"}}}}});
     QString none;
     client->setupProjectList(false, none);
     ASSERT_TRUE(answered(1));
@@ -249,21 +256,28 @@ TEST_F(OrvaneBrowse, ProjectsShareSchemasAndSortByCodeUnits) {
 
 TEST_F(OrvaneBrowse, ListsAndReviewsAtTheInjectedNow) {
     start({{"AssetVersionList",
-            QJsonArray{QJsonObject{{"id", "L-1"}, {"name", "dailies"}, {"is_open", true},
-                                   {"project_id", "P-1"}},
-                       QJsonObject{{"id", "L-2"}, {"name", "old"}, {"is_open", false},
-                                   {"project_id", "P-1"}}}},
+            QJsonArray{
+                QJsonObject{
+                    {"id", "L-1"}, {"name", "dailies"}, {"is_open", true}, {"project_id", "P-1"}},
+                QJsonObject{
+                    {"id", "L-2"}, {"name", "old"}, {"is_open", false}, {"project_id", "P-1"}}}},
            {"ReviewSession",
             QJsonArray{
-                QJsonObject{{"id", "RS-1"}, {"name", "now"}, {"project_id", "P-1"},
+                QJsonObject{{"id", "RS-1"},
+                            {"name", "now"},
+                            {"project_id", "P-1"},
                             {"availability", "scheduled"},
                             {"start_date", QJsonObject{{"value", "2024-03-05T10:00:00+0000"}}},
                             {"end_date", QJsonObject{{"value", "2024-03-05T15:30:00+0530"}}}},
-                QJsonObject{{"id", "RS-2"}, {"name", "past"}, {"project_id", "P-1"},
+                QJsonObject{{"id", "RS-2"},
+                            {"name", "past"},
+                            {"project_id", "P-1"},
                             {"availability", "scheduled"},
                             {"start_date", QJsonObject{{"value", "2024-03-01T10:00:00+0000"}}},
                             {"end_date", QJsonObject{{"value", "2024-03-05T09:59:59+0000"}}}},
-                QJsonObject{{"id", "RS-3"}, {"name", "always"}, {"project_id", "P-1"},
+                QJsonObject{{"id", "RS-3"},
+                            {"name", "always"},
+                            {"project_id", "P-1"},
                             {"availability", "always_open"},
                             {"start_date", QJsonObject{{"value", "2020-01-01T00:00:00+0000"}}},
                             {"end_date", QJsonObject{{"value", "2020-01-02T00:00:00+0000"}}}}}}});
@@ -291,8 +305,10 @@ TEST_F(OrvaneBrowse, ListsAndReviewsAtTheInjectedNow) {
 }
 
 TEST_F(OrvaneBrowse, VersionsOfAListOrAReviewAndALateReplyDropped) {
-    QJsonObject unplayable = version("V-4", "nothing", "P-1", "L-2", "Pending", "2024-03-04T09:00:00+0000");
-    unplayable["components"] = QJsonArray{component("C-x", "plate", {location("L-srv", "Server", "R-x")})};
+    QJsonObject unplayable =
+        version("V-4", "nothing", "P-1", "L-2", "Pending", "2024-03-04T09:00:00+0000");
+    unplayable["components"] =
+        QJsonArray{component("C-x", "plate", {location("L-srv", "Server", "R-x")})};
     QJsonObject byId = version("V-2", "comp", "P-1", "L-2", "Pending", "2024-03-02T09:00:00+0000");
     byId["status"] = QJsonObject{{"id", "S-Pending"}};
     start({{"AssetVersion",
@@ -303,9 +319,14 @@ TEST_F(OrvaneBrowse, VersionsOfAListOrAReviewAndALateReplyDropped) {
             QJsonArray{QJsonObject{
                 {"id", "RS-1"},
                 {"review_session_objects",
-                 QJsonArray{QJsonObject{{"sort_order", 3}, {"asset_version", version("V-1", "anim", "P-1", "L-1", "Approved", "2024-03-01T09:00:00+0000")}},
-                            QJsonObject{{"sort_order", 1}, {"asset_version", version("V-3", "light", "P-1", "L-2", "Pending", "2024-03-03T09:00:00+0000")}},
-                            QJsonObject{{"sort_order", 2}, {"asset_version", byId}}}}}}}});
+                 QJsonArray{
+                     QJsonObject{{"sort_order", 3},
+                                 {"asset_version", version("V-1", "anim", "P-1", "L-1", "Approved",
+                                                           "2024-03-01T09:00:00+0000")}},
+                     QJsonObject{{"sort_order", 1},
+                                 {"asset_version", version("V-3", "light", "P-1", "L-2", "Pending",
+                                                           "2024-03-03T09:00:00+0000")}},
+                     QJsonObject{{"sort_order", 2}, {"asset_version", byId}}}}}}}});
     QString none;
     QString first = "L-1";
     QString second = "L-2";
@@ -354,17 +375,18 @@ TEST(OrvaneComponents, ListsAndDefaultsFollowTheSettings) {
     std::map<QString, QString> labels;
     QJsonObject row{
         {"components",
-         QJsonArray{component("C-main", "main", {location("L-disk", "Studio", "R-main")}),
-                    component("C-mp4", "orvanereview-mp4", {location("L-srv", "Server", "R-mp4")},
-                              {meta("source_component_id", "R-main"), meta("frameRate", 24)}),
-                    component("C-img", "orvanereview-image", {location("L-srv", "Server", "R-img")},
-                              {meta("source_component_id", "R-main")}),
-                    component("C-uhd", "orvanereview-mp4-2160", {location("L-srv", "Server", "R-uhd")}),
-                    component("C-proxy", "proxy", {location("L-srv", "Server", "R-proxy")},
-                              {meta("ovn_meta", "{\"frameRate\": \"24\"}")}),
-                    component("C-thumb", "thumbnail", {location("L-srv", "Server", "R-thumb")}),
-                    component("C-webm", "orvanereview-webm", {location("L-srv", "Server", "R-webm")}),
-                    component("C-none", "nowhere", {})}}};
+         QJsonArray{
+             component("C-main", "main", {location("L-disk", "Studio", "R-main")}),
+             component("C-mp4", "orvanereview-mp4", {location("L-srv", "Server", "R-mp4")},
+                       {meta("source_component_id", "R-main"), meta("frameRate", 24)}),
+             component("C-img", "orvanereview-image", {location("L-srv", "Server", "R-img")},
+                       {meta("source_component_id", "R-main")}),
+             component("C-uhd", "orvanereview-mp4-2160", {location("L-srv", "Server", "R-uhd")}),
+             component("C-proxy", "proxy", {location("L-srv", "Server", "R-proxy")},
+                       {meta("ovn_meta", "{\"frameRate\": \"24\"}")}),
+             component("C-thumb", "thumbnail", {location("L-srv", "Server", "R-thumb")}),
+             component("C-webm", "orvanereview-webm", {location("L-srv", "Server", "R-webm")}),
+             component("C-none", "nowhere", {})}}};
     uploadCachedLocations(row, labels);
     EXPECT_EQ("Server", labels[QString("L-srv")].toStdString());
     std::vector<OrvaneComponent> components;
@@ -374,8 +396,7 @@ TEST(OrvaneComponents, ListsAndDefaultsFollowTheSettings) {
         shown.push_back(c.displayName + "/" + std::to_string(c.kind) + "/" + c.localComponentId);
     }
     EXPECT_EQ((std::vector<std::string>{"Web review mp4 (2160)/1/", "Web review image/1/",
-                                        "Web review mp4/1/", "Original file/3/C-main",
-                                        "proxy/2/"}),
+                                        "Web review mp4/1/", "Original file/3/C-main", "proxy/2/"}),
               shown);
     EXPECT_FLOAT_EQ(-999999.0F, components[4].metaData.frameRate) << "\"24\" in quotes stays unset";
     EXPECT_EQ("R-img", getWebBaseResourceIdFromObject(row).toStdString()) << "an image first";
@@ -428,7 +449,8 @@ TEST(OrvaneComponents, ListsAndDefaultsFollowTheSettings) {
 }
 
 TEST(OrvaneReplyFields, NamesAndUsers) {
-    QJsonObject contextOnly{{"_link", QJsonArray{QJsonObject{{"type", "TypedContext"}, {"name", "sh"}}}}};
+    QJsonObject contextOnly{
+        {"_link", QJsonArray{QJsonObject{{"type", "TypedContext"}, {"name", "sh"}}}}};
     EXPECT_EQ("", getVersionNameFromObject(contextOnly).toStdString());
     QJsonObject lastOnly{{"last_name", "Lee"}};
     EXPECT_EQ("Lee", getUserNameFromUserObject(lastOnly).toStdString());
@@ -452,27 +474,26 @@ TEST(OrvaneReplyFields, NamesAndUsers) {
 TEST_F(OrvaneBrowse, NotesComeNewestFirstWithTheirAuthorsInOneRequest) {
     const auto note = [](const QString& id, const QString& time, const QJsonObject& author,
                          const QJsonArray& replies) {
-        return QJsonObject{{"id", id},
-                           {"content", "line one<br>line two"},
-                           {"date", QJsonObject{{"value", "2024-03-05T" + time + ":00+0000"}}},
-                           {"author", author},
-                           {"replies", replies},
-                           {"note_components", QJsonArray{QJsonObject{{"component_id", "C-" + id}}}}};
+        return QJsonObject{
+            {"id", id},
+            {"content", "line one<br>line two"},
+            {"date", QJsonObject{{"value", "2024-03-05T" + time + ":00+0000"}}},
+            {"author", author},
+            {"replies", replies},
+            {"note_components", QJsonArray{QJsonObject{{"component_id", "C-" + id}}}}};
     };
-    const QJsonObject ann{{"id", "U-1"}, {"thumbnail_id", "T-ann"}, {"first_name", "Ann"},
-                          {"last_name", "Lee"}};
+    const QJsonObject ann{
+        {"id", "U-1"}, {"thumbnail_id", "T-ann"}, {"first_name", "Ann"}, {"last_name", "Lee"}};
     const QJsonObject annById{{"id", "U-1"}};
     const QJsonObject bob{{"id", "U-2"}, {"first_name", "Bob"}};
     start({{"AssetVersion", QJsonArray{version("V-1", "anim", "P-1", "L-1", "Approved",
                                                "2024-03-01T09:00:00+0000")}},
            {"Note",
-            QJsonArray{
-                note("N-1", "10:00", ann,
-                     {QJsonObject{{"id", "R-1"}, {"content", "a<br>b"}, {"author", annById}},
-                      QJsonObject{{"id", "R-2"}, {"content", "second"}, {"author", bob}}}),
-                note("N-2", "12:00", annById, {}),
-                note("N-3", "11:00", bob, {}),
-                note("N-4", "13:00", ann, {})}}});
+            QJsonArray{note("N-1", "10:00", ann,
+                            {QJsonObject{{"id", "R-1"}, {"content", "a<br>b"}, {"author", annById}},
+                             QJsonObject{{"id", "R-2"}, {"content", "second"}, {"author", bob}}}),
+                       note("N-2", "12:00", annById, {}), note("N-3", "11:00", bob, {}),
+                       note("N-4", "13:00", ann, {})}}});
     QString none;
     QString list = "L-1";
     client->setupMoviesForList(list, none, true, 2);

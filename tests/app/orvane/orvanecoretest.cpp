@@ -57,9 +57,9 @@ TEST(OrvaneRecords, SortOrdersAndDefaults) {
     projects[1].fullName = "B";
     projects[2].fullName = "a";
     std::sort(projects.begin(), projects.end(), SortProjectNameOrder);
-    EXPECT_EQ("B a b", (projects[0].fullName + " " + projects[1].fullName + " " +
-                        projects[2].fullName)
-                           .toStdString());
+    EXPECT_EQ("B a b",
+              (projects[0].fullName + " " + projects[1].fullName + " " + projects[2].fullName)
+                  .toStdString());
 
     std::vector<OrvaneMovie> movies(3);
     movies[0].reviewSortOrder = 3;

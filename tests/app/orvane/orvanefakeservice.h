@@ -47,9 +47,9 @@ public:
         const std::string worldPath = (dir / "world.json").string();
         std::ofstream(worldPath) << QJsonDocument(world).toJson().toStdString();
         transcript = QString::fromStdString((dir / "transcript.jsonl").string());
-        process.start("/usr/bin/python3", {MIRELO_TRACKING_SERVICE_FAKE, "--world",
-                                           QString::fromStdString(worldPath), "--transcript",
-                                           transcript});
+        process.start("/usr/bin/python3",
+                      {MIRELO_TRACKING_SERVICE_FAKE, "--world", QString::fromStdString(worldPath),
+                       "--transcript", transcript});
         process.waitForStarted();
         while ((0 == port || 0 == storagePort) && process.waitForReadyRead(15000)) {
             while (process.canReadLine()) {
@@ -120,7 +120,8 @@ public:
         QString text;
         for (const QJsonObject& entry : entries(QString())) {
             if (entry.contains("error")) {
-                text += QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)) + "\n";
+                text +=
+                    QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)) + "\n";
             }
         }
         return text;
@@ -135,8 +136,11 @@ public:
 
 //! A world user with its API key.
 inline QJsonObject user(const QString& id, const QString& name, const QString& key) {
-    return QJsonObject{{"id", id},         {"username", name}, {"api_key", key},
-                       {"first_name", "Ann"}, {"last_name", "Lee"}};
+    return QJsonObject{{"id", id},
+                       {"username", name},
+                       {"api_key", key},
+                       {"first_name", "Ann"},
+                       {"last_name", "Lee"}};
 }
 
 //! tinyproxy on a free port of 127.0.0.1 with the user name "proxyuser" and password

@@ -115,12 +115,14 @@ using orvanetransporttest::OrvaneTransport;
 
 TEST(OrvaneOperationLists, QueryAndBatchAreCompactArraysInOrder) {
     QString expression = "select id from User where username is \"a\\\"b\"";
-    EXPECT_EQ(R"([{"action":"query","expression":"select id from User where username is \"a\\\"b\""}])",
-              setupQueryString(expression).toStdString())
+    EXPECT_EQ(
+        R"([{"action":"query","expression":"select id from User where username is \"a\\\"b\""}])",
+        setupQueryString(expression).toStdString())
         << "the JSON writer escapes the quote once more, and nothing else";
     std::vector<QString> two{"select id from A", "select id from B"};
-    EXPECT_EQ(R"([{"action":"query","expression":"select id from A"},{"action":"query","expression":"select id from B"}])",
-              setupBatchQueryString(two).toStdString());
+    EXPECT_EQ(
+        R"([{"action":"query","expression":"select id from A"},{"action":"query","expression":"select id from B"}])",
+        setupBatchQueryString(two).toStdString());
     std::vector<QString> none;
     EXPECT_EQ("[]", setupBatchQueryString(none).toStdString());
 }
@@ -138,7 +140,8 @@ TEST_F(OrvaneTransport, UserIdGoesToApiWithTheHeadersAndEscapedName) {
     const QJsonObject headers = posts[0].value("headers").toObject();
     EXPECT_EQ("a\"b\\c", headers.value("orvane-user").toString().toStdString());
     EXPECT_EQ("KEY-2", headers.value("orvane-api-key").toString().toStdString());
-    EXPECT_EQ(QStringList{R"(select id from User where username is "a\"b\\c")"}, fake->expressions());
+    EXPECT_EQ(QStringList{R"(select id from User where username is "a\"b\\c")"},
+              fake->expressions());
     EXPECT_TRUE(boxes.isEmpty()) << "the success box comes 50 ms after the reply";
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 2000));
     EXPECT_EQ((QStringList{"Logging into orvane",
@@ -172,10 +175,8 @@ TEST_F(OrvaneTransport, TasksAreNumberedAcrossKindsAndTheLogHoldsNoSecret) {
     QPointer<OrvaneTask> get = rawGet();
     ASSERT_TRUE(waitFor([&] { return get.isNull() && client->userId == "U-1"; }));
     const QJsonObject metadata =
-        QJsonDocument::fromJson(fake->requests("GET /component/getPutMetadata")[0]
-                                    .value("reply")
-                                    .toString()
-                                    .toUtf8())
+        QJsonDocument::fromJson(
+            fake->requests("GET /component/getPutMetadata")[0].value("reply").toString().toUtf8())
             .object();
     ASSERT_FALSE(metadata.value("url").toString().isEmpty());
 
@@ -187,8 +188,7 @@ TEST_F(OrvaneTransport, TasksAreNumberedAcrossKindsAndTheLogHoldsNoSecret) {
         put->request.setRawHeader(it.key().toLocal8Bit(), it.value().toString().toLocal8Bit());
     }
     put->request.setRawHeader(
-        "Content-MD5",
-        QCryptographicHash::hash("hello", QCryptographicHash::Md5).toBase64());
+        "Content-MD5", QCryptographicHash::hash("hello", QCryptographicHash::Md5).toBase64());
     put->request.setOriginatingObject(put);
     auto* body = new QFile(QString::fromStdString((fake->dir / "frame.png").string()));
     {
@@ -216,11 +216,11 @@ TEST_F(OrvaneTransport, TasksAreNumberedAcrossKindsAndTheLogHoldsNoSecret) {
     EXPECT_TRUE(log.contains("x-storage-signature:\n")) << "header names are logged";
     EXPECT_TRUE(log.contains(metadata.value("url").toString().section('?', 0, 0) + "\n"))
         << "the storage address without its query";
-    for (const QString& secret : {QString("KEY-1"), QString("apiKey"),
-                                  signedHeaders.value("x-storage-signature").toString(),
-                                  metadata.value("url").toString(),
-                                  metadata.value("url").toString().section('?', 1),
-                                  metadata.value("componentId").toString()}) {
+    for (const QString& secret :
+         {QString("KEY-1"), QString("apiKey"),
+          signedHeaders.value("x-storage-signature").toString(), metadata.value("url").toString(),
+          metadata.value("url").toString().section('?', 1),
+          metadata.value("componentId").toString()}) {
         EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << " in\n" << log.toStdString();
     }
 }

@@ -378,12 +378,9 @@ TEST_F(OutputWindow, TheAudioDialogsShowTheirControls) {
         int value;
     };
     const Change changes[] = {
-        {"dialog volume", false, "volumeSlider", 30},
-        {"dialog pan", false, "panSlider", -60},
-        {"panel volume", true, "volumeSlider", 70},
-        {"panel pan", true, "panSlider", 25},
-        {"dialog mute", false, "muteButton", 1},
-        {"panel solo", true, "soloButton", 1},
+        {"dialog volume", false, "volumeSlider", 30}, {"dialog pan", false, "panSlider", -60},
+        {"panel volume", true, "volumeSlider", 70},   {"panel pan", true, "panSlider", 25},
+        {"dialog mute", false, "muteButton", 1},      {"panel solo", true, "soloButton", 1},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);

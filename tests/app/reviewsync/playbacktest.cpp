@@ -119,7 +119,8 @@ TEST_F(ReviewPlayback, AReceivedTimeIsHeldInTheRangeOrWaitsOnTheItem) {
 TEST_F(ReviewPlayback, AnotherItemOrVersionIsLoadedOnlyWhenTheClientKnowsItsAsset) {
     follow();
     Mirelo* mirelo = MireloInstance();
-    mirelo->assetList = {{.id = "A", .playlistItemId = "P-A"}, {.id = "B", .playlistItemId = "P-B"}};
+    mirelo->assetList = {{.id = "A", .playlistItemId = "P-A"},
+                         {.id = "B", .playlistItemId = "P-B"}};
     Movie* movie = item("/a.mov", "A", "A1");
     media->frame = 30;
 
@@ -249,8 +250,8 @@ TEST_F(ReviewPlayback, PeerValuesOutOfRangeDropTheWholeMessageLoggedOnce) {
     EXPECT_EQ(7, media->frame);
 
     // In range they apply; a time past the item's end is held to its end.
-    sync(QJsonArray{atom("playbackRate", -64.0), atom("overlayOpacity", 1.0),
-                    wipe(0.0, 1.0, 0.25)});
+    sync(
+        QJsonArray{atom("playbackRate", -64.0), atom("overlayOpacity", 1.0), wipe(0.0, 1.0, 0.25)});
     EXPECT_EQ(-64.0F, controller->playbackRate);
     EXPECT_FLOAT_EQ(1.0F, compare->compareOptions->get().overlay);
     EXPECT_FLOAT_EQ(1.0F, compare->compareOptions->get().wipeCenter.y);
@@ -285,9 +286,9 @@ TEST_F(ReviewPlayback, AGuestWithoutControlFollowsReceivedPlayStatesButNotItsOwn
     controller->TogglePlay();
     EXPECT_EQ(0, media->frame);
     EXPECT_EQ(0.0, media->speed);
-    EXPECT_EQ((std::vector<QString>{"Control disabled by the host.",
-                                    "Control disabled by the host."}),
-              refusals);
+    EXPECT_EQ(
+        (std::vector<QString>{"Control disabled by the host.", "Control disabled by the host."}),
+        refusals);
 
     // The review sync's and the session's states are shown.
     refusals.clear();

@@ -386,8 +386,7 @@ TEST_F(VexaEndToEnd, TheReplayedFrameLandsOnTheItemActiveWhenTheReplayCompletes)
     bool joined = false;
     for (const JSONParseResult& message : server.messages("to")) {
         joined = joined || "SvrSessionJoined" == message.command;
-        if (joined &&
-            ("Pause" == message.command || "SvrSetActiveSyncObject" == message.command)) {
+        if (joined && ("Pause" == message.command || "SvrSetActiveSyncObject" == message.command)) {
             replay.push_back(message.command);
         }
     }

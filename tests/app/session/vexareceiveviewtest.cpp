@@ -264,13 +264,12 @@ TEST_F(VexaReceiveView, PeerValuesOutOfRangeDropTheMessageLoggedOnceAndAreNeverS
             members = dailies->movieIds;
         }
         const TimeCodeOffset& t = film->timecodeOffset;
-        return std::make_tuple(state->renderBackgroundCheckerBoard, state->checkerBoardGridSize,
-                               state->video360Enabled, state->video360FOV,
-                               state->sessionFrameCountFirstFrame, state->ghostFrameActivated,
-                               state->preNumGhostFrames, state->postNumGhostFrames, t.hours,
-                               t.mins, t.seconds, t.frames, playlist->GetPlaylistOrder(), members,
-                               film->pendingStartSeconds, film->pendingPlaySpeed,
-                               state->effectiveGuestPermissions);
+        return std::make_tuple(
+            state->renderBackgroundCheckerBoard, state->checkerBoardGridSize,
+            state->video360Enabled, state->video360FOV, state->sessionFrameCountFirstFrame,
+            state->ghostFrameActivated, state->preNumGhostFrames, state->postNumGhostFrames,
+            t.hours, t.mins, t.seconds, t.frames, playlist->GetPlaylistOrder(), members,
+            film->pendingStartSeconds, film->pendingPlaySpeed, state->effectiveGuestPermissions);
     };
     const auto before = stored();
     const struct {

@@ -47,8 +47,8 @@ public:
         std::ofstream(key) << certificates.serverKey().toPem().toStdString();
         process.start("/usr/bin/python3",
                       {MIRELO_FLOW_FAKE, "--world", QString::fromStdString(worldPath),
-                       "--transcript", transcript, "--cert", QString::fromStdString(cert),
-                       "--key", QString::fromStdString(key)});
+                       "--transcript", transcript, "--cert", QString::fromStdString(cert), "--key",
+                       QString::fromStdString(key)});
         process.waitForStarted();
         while (0 == port && process.waitForReadyRead(15000)) {
             while (process.canReadLine()) {
@@ -96,7 +96,8 @@ public:
         QList<QJsonObject> found;
         for (const QJsonObject& entry : entries()) {
             if (entry.value("rpc").toString() == method) {
-                found.append(QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object());
+                found.append(
+                    QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object());
             }
         }
         return found;
@@ -106,7 +107,8 @@ public:
         QString text;
         for (const QJsonObject& entry : entries()) {
             if (entry.contains("error")) {
-                text += QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)) + "\n";
+                text +=
+                    QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)) + "\n";
             }
         }
         return text;

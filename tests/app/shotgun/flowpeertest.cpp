@@ -41,16 +41,18 @@ TEST(FlowPeer, APasswordSignInWithACodeThenTheHostIdSwitchAndTheLogout) {
     ASSERT_TRUE(certificates.valid());
     QJsonArray humans;
     for (int i = 0; i < 3; ++i) {
-        humans.append(QJsonObject{{"id", 10 + i}, {"name", QString("Person %1").arg(i)},
-                                  {"sg_status_list", "act"}});
+        humans.append(QJsonObject{
+            {"id", 10 + i}, {"name", QString("Person %1").arg(i)}, {"sg_status_list", "act"}});
     }
     FlowFakeSite site(
-        QJsonObject{{"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
-                    {"statuses", QJsonObject{{"rev", "Pending Review"}}},
-                    {"users", QJsonArray{QJsonObject{{"login", "ann"}, {"password", "PW-SECRET-1"},
-                                                     {"code", "123456"}}}},
-                    {"entities", QJsonObject{{"HumanUser", humans},
-                                             {"Group", QJsonArray{QJsonObject{{"id", 1}, {"code", "Lighting"}}}}}}},
+        QJsonObject{
+            {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
+            {"statuses", QJsonObject{{"rev", "Pending Review"}}},
+            {"users", QJsonArray{QJsonObject{
+                          {"login", "ann"}, {"password", "PW-SECRET-1"}, {"code", "123456"}}}},
+            {"entities",
+             QJsonObject{{"HumanUser", humans},
+                         {"Group", QJsonArray{QJsonObject{{"id", 1}, {"code", "Lighting"}}}}}}},
         certificates);
     ASSERT_NE(0, site.port);
     QProcessEnvironment environment;
@@ -65,7 +67,8 @@ TEST(FlowPeer, APasswordSignInWithACodeThenTheHostIdSwitchAndTheLogout) {
     EXPECT_EQ("ok", peer.command("code 123456"));
     ASSERT_GE(peer.shows(
                   [](const QJsonObject& s) {
-                      return s.value("signedIn").toBool() && 4 == s.value("users").toArray().size() &&
+                      return s.value("signedIn").toBool() &&
+                             4 == s.value("users").toArray().size() &&
                              !s.value("statuses").toObject().isEmpty();
                   },
                   20000, "signed in with the people and the group"),
@@ -96,5 +99,6 @@ TEST(FlowPeer, APasswordSignInWithACodeThenTheHostIdSwitchAndTheLogout) {
     // The password went to the site, over TLS, and the second attempt carried the code.
     const QList<QJsonObject> tokens = site.calls("get_session_token");
     ASSERT_EQ(2, tokens.size());
-    EXPECT_EQ("123456", tokens[1].value("params").toArray().at(0).toObject().value("auth_token").toString());
+    EXPECT_EQ("123456",
+              tokens[1].value("params").toArray().at(0).toObject().value("auth_token").toString());
 }

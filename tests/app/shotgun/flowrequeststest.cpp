@@ -59,14 +59,14 @@ QByteArray flowLog() {
 QJsonObject world() {
     QJsonArray people;
     for (int i = 0; i < 3; ++i) {
-        people.append(QJsonObject{{"id", 10 + i}, {"name", QString("Person %1").arg(i)},
-                                  {"sg_status_list", "act"}});
+        people.append(QJsonObject{
+            {"id", 10 + i}, {"name", QString("Person %1").arg(i)}, {"sg_status_list", "act"}});
     }
     return QJsonObject{
         {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
         {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
-        {"users", QJsonArray{QJsonObject{{"login", "ann"}, {"password", "PW-SECRET-1"},
-                                         {"code", "123456"}}}},
+        {"users", QJsonArray{QJsonObject{
+                      {"login", "ann"}, {"password", "PW-SECRET-1"}, {"code", "123456"}}}},
         {"entities", QJsonObject{{"HumanUser", people}}}};
 }
 
@@ -89,7 +89,8 @@ public:
         port = probe.serverPort();
         probe.close();
         const std::string config = (dir / "tinyproxy.conf").string();
-        std::ofstream(config) << "Port " << port << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
+        std::ofstream(config) << "Port " << port
+                              << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
                               << "Allow 127.0.0.1\nBasicAuth proxyuser proxypass\n";
         process.start("/usr/bin/tinyproxy", {"-d", "-c", QString::fromStdString(config)});
         process.waitForStarted();
@@ -177,10 +178,11 @@ TEST_F(FlowRequests, EveryKindWritesItsExactBody) {
     ShotgunInstance()->apiUrl.clear();
     ShotgunEntity project("Project", 3, "Pilot");
     std::vector<ShotgunEntity> none;
-    ShotgunConditionGroup either("or", {ShotgunCondition("sg_uploaded_movie.Attachment.id",
-                                                         "is_not", static_cast<const char*>(nullptr)),
-                                        ShotgunCondition("sg_path", "contains", "shot"),
-                                        ShotgunCondition("viewed", "is", false)});
+    ShotgunConditionGroup either("or",
+                                 {ShotgunCondition("sg_uploaded_movie.Attachment.id", "is_not",
+                                                   static_cast<const char*>(nullptr)),
+                                  ShotgunCondition("sg_path", "contains", "shot"),
+                                  ShotgunCondition("viewed", "is", false)});
     struct Case {
         const char* what;
         std::function<ShotgunTaskBase*()> make;
@@ -351,8 +353,9 @@ TEST_F(FlowRequests, RequestsAreNumberedAndLoggedWithoutSecrets) {
     GetApplicationState()->shotgunEnableLogging = true;
     started<ShotgunLoginTask>(catcher, [](auto&) {});
     ASSERT_TRUE(replies(1));
-    EXPECT_EQ(QJsonArray({8, 40, 0}),
-              QJsonDocument::fromJson(catcher.replies[0].toUtf8()).object().value("version").toArray());
+    EXPECT_EQ(
+        QJsonArray({8, 40, 0}),
+        QJsonDocument::fromJson(catcher.replies[0].toUtf8()).object().value("version").toArray());
     const QString session = token();
     ASSERT_FALSE(session.isEmpty());
     started<RequestionSessionToken>(catcher, [](auto& task) {
@@ -361,8 +364,10 @@ TEST_F(FlowRequests, RequestsAreNumberedAndLoggedWithoutSecrets) {
         task.authToken = "123456";
     });
     ASSERT_TRUE(replies(3));
-    const QString secondSession =
-        QJsonDocument::fromJson(catcher.replies[2].toUtf8()).object().value("session_id").toString();
+    const QString secondSession = QJsonDocument::fromJson(catcher.replies[2].toUtf8())
+                                      .object()
+                                      .value("session_id")
+                                      .toString();
     ASSERT_FALSE(secondSession.isEmpty());
     auto* read = started<ShotgunFindRequest>(catcher, [&](auto& task) {
         task.entityType = "HumanUser";
@@ -461,7 +466,8 @@ TEST_F(FlowRequests, TheProxyPromptIsAskedAndWhatIsConfirmedIsStored) {
     startSite();
     // The network layer goes round a proxy for a loopback address: the site is named by a
     // host name that resolves to the loopback.
-    ShotgunInstance()->apiUrl = QStringLiteral("https://vexa.localhost:%1/api3/json").arg(site->port);
+    ShotgunInstance()->apiUrl =
+        QStringLiteral("https://vexa.localhost:%1/api3/json").arg(site->port);
     TinyProxy proxy;
     ApplicationState* state = GetApplicationState();
     state->useProxy = true;

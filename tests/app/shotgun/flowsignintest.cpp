@@ -25,7 +25,8 @@ namespace {
 QJsonArray people(int count, const QString& status = "act") {
     QJsonArray list;
     for (int i = 0; i < count; ++i) {
-        list.append(QJsonObject{{"id", 1000 + i}, {"name", QString("Person %1").arg(i, 3, 10, QChar('0'))},
+        list.append(QJsonObject{{"id", 1000 + i},
+                                {"name", QString("Person %1").arg(i, 3, 10, QChar('0'))},
                                 {"sg_status_list", status}});
     }
     return list;
@@ -43,13 +44,14 @@ QJsonObject siteWorld(const QJsonValue& version = QJsonArray{8, 40, 0}) {
     return QJsonObject{
         {"site", site},
         {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
-        {"users", QJsonArray{QJsonObject{{"login", "ann"}, {"password", "PW-SECRET-1"},
-                                         {"code", "123456"}}}},
+        {"users", QJsonArray{QJsonObject{
+                      {"login", "ann"}, {"password", "PW-SECRET-1"}, {"code", "123456"}}}},
         {"statuses", QJsonObject{{"rev", "Pending Review"}, {"apr", "Approved"}}},
         {"fieldTypes", QJsonObject{{"12", QJsonObject{{"sg_movie", "url"}, {"sg_path", "text"}}}}},
         {"expiredTokens", QJsonArray{"EXPIRED-TOKEN"}},
-        {"entities", QJsonObject{{"HumanUser", humans},
-                                 {"Group", QJsonArray{QJsonObject{{"id", 1}, {"code", "Lighting"}}}}}}};
+        {"entities",
+         QJsonObject{{"HumanUser", humans},
+                     {"Group", QJsonArray{QJsonObject{{"id", 1}, {"code", "Lighting"}}}}}}};
 }
 
 } // namespace
@@ -107,7 +109,12 @@ protected:
         client->Login(name, k, s);
     }
     bool outcome(int ms = 15000) {
-        return waitFor([&] { return window.calls.filter(QRegularExpression("^(LoginSuccess|versionFailed)")).size() > 0; }, ms);
+        return waitFor(
+            [&] {
+                return window.calls.filter(QRegularExpression("^(LoginSuccess|versionFailed)"))
+                           .size() > 0;
+            },
+            ms);
     }
     QStringList outcomes() const {
         return window.calls.filter(QRegularExpression("^(LoginSuccess|versionFailed)"));
@@ -236,7 +243,8 @@ TEST_F(FlowClientSignIn, TheHostIdIsGivenDerivedOrRandomised) {
     EXPECT_EQ(derived[0], derived[1]);
     EXPECT_EQ(Shotgun::DerivedHostId(siteUrl), derived[0]);
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{16}$").match(derived[0]).hasMatch());
-    EXPECT_EQ(Shotgun::DerivedHostId("HTTPS://127.0.0.1:443"), Shotgun::DerivedHostId("https://127.0.0.1"));
+    EXPECT_EQ(Shotgun::DerivedHostId("HTTPS://127.0.0.1:443"),
+              Shotgun::DerivedHostId("https://127.0.0.1"));
 
     GetApplicationState()->randomiseFlowHostId = true;
     client->randomHostNumber = [] { return 77; };
@@ -255,7 +263,8 @@ TEST_F(FlowClientSignIn, PlainHttpSendsNothing) {
     signInByKey();
     signInByPassword();
     client->SetSessionIdFromBrowser("abc");
-    EXPECT_EQ((QStringList{"LoginSuccess false", "LoginSuccess false", "LoginSuccess false"}), outcomes());
+    EXPECT_EQ((QStringList{"LoginSuccess false", "LoginSuccess false", "LoginSuccess false"}),
+              outcomes());
     EXPECT_TRUE(client->sessionToken.isEmpty());
     waitFor([] { return false; }, 300);
     EXPECT_TRUE(site->entries().isEmpty());
@@ -350,7 +359,8 @@ TEST_F(FlowClientSignIn, FourHundredFiftyPeopleAndThreeGroups) {
     for (const QJsonObject& read : site->calls("read")) {
         const QJsonObject query = read.value("params").toArray().at(1).toObject();
         pages << query.value("type").toString() + " " +
-                     QString::number(query.value("paging").toObject().value("current_page").toInt());
+                     QString::number(
+                         query.value("paging").toObject().value("current_page").toInt());
     }
     EXPECT_EQ((QStringList{"HumanUser 1", "HumanUser 2", "HumanUser 3", "Group 1"}), pages);
     EXPECT_FALSE(Shotgun::allShotgunUsers[449].isGroup);

@@ -162,9 +162,8 @@ TEST_F(StalledTransfersTest, EveryDownloadRouteEndsAfterTheTimeOutWithoutASecret
 TEST_F(StalledTransfersTest, TheLoginGoesOnlyToTheAccountsServer) {
     // The playlist's server asks for the login; its segment lies on another server, which asks
     // too and never gets it.
-    mirelo::test::HttpsTestServer other([](const mirelo::test::HttpRequest& request) {
-        return challengeThenStall(request);
-    });
+    mirelo::test::HttpsTestServer other(
+        [](const mirelo::test::HttpRequest& request) { return challengeThenStall(request); });
     ASSERT_TRUE(other.listening());
     const QByteArray playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" +
                                 other.url("/elsewhere/seg0.ts").toUtf8() + "\n#EXT-X-ENDLIST\n";

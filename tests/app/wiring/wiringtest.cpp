@@ -163,8 +163,7 @@ std::map<std::string, Probe> probes() {
          {"assetServiceHasUserRole",
           [] {
               MireloInstance()->userRoles.insert("wiring_probe");
-              const bool answered =
-                  GetPlaylistViewHooks().assetServiceHasUserRole("wiring_probe");
+              const bool answered = GetPlaylistViewHooks().assetServiceHasUserRole("wiring_probe");
               MireloInstance()->userRoles.remove("wiring_probe");
               return answered;
           }}},

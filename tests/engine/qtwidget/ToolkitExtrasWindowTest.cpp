@@ -305,8 +305,7 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     const auto bellowsHeaders = findAll<ui::ListButton>(toolkitBellows);
     ASSERT_FALSE(bellowsHeaders.empty());
     const image::Color4f text = style->getColorRole(ui::ColorRole::Text);
-    for (const auto& [name, box] :
-         std::vector<std::pair<std::string, math::Box2<int>>>{
+    for (const auto& [name, box] : std::vector<std::pair<std::string, math::Box2<int>>>{
              {"push button", push->getGeometry().grow(-4)},
              {"checked list button", items[1]->getGeometry().grow(-1)},
              {"bellows header", bellowsHeaders.front()->getGeometry().grow(-1)}}) {

@@ -105,7 +105,8 @@ struct Peer {
                 movie->addMireloVersion(version);
             }
         }
-        MireloInstance()->assetList = {{.id = "ASSET-1", .playlistItemId = "P-1"}, {.id = "ASSET-2", .playlistItemId = "P-2"}};
+        MireloInstance()->assetList = {{.id = "ASSET-1", .playlistItemId = "P-1"},
+                                       {.id = "ASSET-2", .playlistItemId = "P-2"}};
         return GetMediaController()->currentMedia != nullptr;
     }
 

@@ -185,9 +185,9 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
                          "its second item"),
               0);
     ASSERT_EQ("ok", host.command("seek 0.3"));
-    ASSERT_GE(host.shows([](const QJsonObject& s) { return s.value("frame").toInt() > 0; },
-                         "the seek"),
-              0);
+    ASSERT_GE(
+        host.shows([](const QJsonObject& s) { return s.value("frame").toInt() > 0; }, "the seek"),
+        0);
     ASSERT_EQ("ok", host.command("trigger actionGuests_can_control"));
     ASSERT_GE(host.shows([](const QJsonObject& s) { return !s.value("guestsCanControl").toBool(); },
                          "guests without control"),
@@ -255,12 +255,13 @@ TEST(SessionPlayers, TheSecondJoinsWithTheFirstsKeyAndFollowsIt) {
 
     // The host's frame rate for the item reaches the guest.
     ASSERT_EQ("ok", host.command("framerate 12"));
-    ASSERT_GE(host.shows([](const QJsonObject& s) { return 12.0 == s.value("itemSpeed").toDouble(); },
-                         "its new frame rate"),
-              0);
-    const qint64 rateFollowed = guest.shows(
-        [](const QJsonObject& s) { return 12.0 == s.value("itemSpeed").toDouble(); },
-        "the host's frame rate");
+    ASSERT_GE(
+        host.shows([](const QJsonObject& s) { return 12.0 == s.value("itemSpeed").toDouble(); },
+                   "its new frame rate"),
+        0);
+    const qint64 rateFollowed =
+        guest.shows([](const QJsonObject& s) { return 12.0 == s.value("itemSpeed").toDouble(); },
+                    "the host's frame rate");
     EXPECT_GE(rateFollowed, 0);
     EXPECT_LE(rateFollowed, followGoalMs);
 
@@ -390,8 +391,9 @@ TEST(SessionPlayers, ADroppedServerIsToldAtOnceAndItemsSwitchAfterIt) {
     players.server.command("drop");
     const auto dropped = [](const QJsonObject& s) {
         return !s.value("inSession").toBool() && !s.value("keyShown").toBool() &&
-               field(s, "boxes").contains("Connection Dropped | The connection between you and "
-                                          "the server has droppped.");
+               field(s, "boxes")
+                   .contains("Connection Dropped | The connection between you and "
+                             "the server has droppped.");
     };
     EXPECT_GE(host.shows(dropped, "the dropped connection"), 0);
     const qint64 hostTold = clock.elapsed();

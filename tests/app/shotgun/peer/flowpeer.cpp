@@ -109,7 +109,8 @@ struct FlowPeer {
             ShotgunBrowserWindow* browser = TheShotgunBrowserWindow();
             QJsonArray users;
             for (const ShotgunUser& user : Shotgun::allShotgunUsers) {
-                users.append(QJsonObject{{"id", user.id}, {"name", user.name}, {"group", user.isGroup}});
+                users.append(
+                    QJsonObject{{"id", user.id}, {"name", user.name}, {"group", user.isGroup}});
             }
             QJsonObject statuses;
             for (const auto& [code, name] : client->statusDisplayValues) {

@@ -386,19 +386,19 @@ TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
 }
 
 TEST(EXRRead, ChunkBuffersAreCountedAsOpenExrSizesThem) {
-    const auto header = [](int w, int h, Imf::Compression compression,
-                           const std::vector<std::tuple<const char*, Imf::PixelType, int>>& channels,
-                           int tile) {
-        Imf::Header out(w, h);
-        out.compression() = compression;
-        for (const auto& [name, type, sampling] : channels) {
-            out.channels().insert(name, Imf::Channel(type, sampling, sampling));
-        }
-        if (tile > 0) {
-            out.setTileDescription(Imf::TileDescription(tile, tile));
-        }
-        return out;
-    };
+    const auto header =
+        [](int w, int h, Imf::Compression compression,
+           const std::vector<std::tuple<const char*, Imf::PixelType, int>>& channels, int tile) {
+            Imf::Header out(w, h);
+            out.compression() = compression;
+            for (const auto& [name, type, sampling] : channels) {
+                out.channels().insert(name, Imf::Channel(type, sampling, sampling));
+            }
+            if (tile > 0) {
+                out.setTileDescription(Imf::TileDescription(tile, tile));
+            }
+            return out;
+        };
     const uint64_t wide = 16777216;
     const struct {
         const char* name;
@@ -417,9 +417,10 @@ TEST(EXRRead, ChunkBuffersAreCountedAsOpenExrSizesThem) {
                 {{"BY", Imf::HALF, 2}, {"RY", Imf::HALF, 2}, {"Y", Imf::HALF, 1}}, 0),
          32 * (wide * 2 + wide / 2 * 4)},
         {"UHD, DWAB",
-         header(4096, 2160, Imf::DWAB_COMPRESSION,
-                {{"A", Imf::HALF, 1}, {"B", Imf::HALF, 1}, {"G", Imf::HALF, 1}, {"R", Imf::HALF, 1}},
-                0),
+         header(
+             4096, 2160, Imf::DWAB_COMPRESSION,
+             {{"A", Imf::HALF, 1}, {"B", Imf::HALF, 1}, {"G", Imf::HALF, 1}, {"R", Imf::HALF, 1}},
+             0),
          256 * 4096 * 8},
         {"tiles of 32768 x 32768",
          header(64, 64, Imf::ZIP_COMPRESSION, {{"R", Imf::FLOAT, 1}, {"Z", Imf::UINT, 1}}, 32768),
@@ -596,4 +597,3 @@ TEST(EXRRead, ReadsDeepFilesFlattened) {
     std::ofstream(fileName, std::ios::binary) << makeDeepFile(makeDeepPicture());
     EXPECT_TRUE(readFrame(fileName).image);
 }
-
