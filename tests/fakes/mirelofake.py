@@ -229,7 +229,9 @@ def route(method, path, query, headers, body):
         if account is None:
             return 401, {"detail": "Invalid token."}
         return 200, {"objects": account.get("roles", world.get("roles", []))}
-    if method == "GET" and path == "/API/settings/v1/system/current/":
+    if method == "GET" and path == "/API/settings/v1/system/current/" and \
+            headers.get("Share-Auth-Token") is None:
+        # A signed-in user's read; a share's read is answered below.
         if query:
             raise Refused("no query expected")
         if check_headers(headers, "session") is None:
