@@ -292,8 +292,10 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
     const int storages = requests.indexOf("GET /API/files/v1/storages/");
     EXPECT_LE(0, visit) << requests.join("\n").toStdString();
     EXPECT_LT(visit, user);
+    // The two steps after the sign-in leave together, each on a connection of its own, so they
+    // may arrive in either order (the queue's own order is checked by the client's tests).
     EXPECT_LT(user, actions);
-    EXPECT_LT(actions, storages);
+    EXPECT_LT(user, storages);
     EXPECT_TRUE(requests.at(user - 1).startsWith("GET /API/auth/v1/apps/external/auth/"));
     QThread::msleep(1000);
     PlayerProcess::screenshot(player.mainWindowId(),
