@@ -210,6 +210,9 @@ void MireloTaskController::dispatchNext() {
 }
 
 void MireloTaskController::dispatchTask(MireloTask* task, int method) {
+    // A task in flight belongs to the manager that sends it, so a manager replaced at sign-out
+    // or ended with the controller takes its unanswered tasks with it.
+    task->setParent(networkManager);
     ++callsThisSecond;
     ++totalCalls;
     if (requestLogOn()) {

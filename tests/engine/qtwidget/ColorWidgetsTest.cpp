@@ -29,14 +29,8 @@ namespace {
 
 //! Answers the next colour dialog: moves its red slider to the end, then OK or Cancel.
 void answerColorDialog(bool ok, bool changeRed, bool& seen) {
-    QTimer::singleShot(0, [ok, changeRed, &seen] {
-        auto poll = std::make_shared<std::function<void()>>();
-        *poll = [ok, changeRed, &seen, poll] {
-            auto dialog = qobject_cast<qtwidget::ColorDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                QTimer::singleShot(10, *poll);
-                return;
-            }
+    mirelo::test::qtwidget::answerModalWhenUp<qtwidget::ColorDialog>(
+        [ok, changeRed, &seen](qtwidget::ColorDialog* dialog) {
             seen = true;
             EXPECT_EQ("Color Picker", dialog->windowTitle());
             if (changeRed) {
@@ -44,9 +38,7 @@ void answerColorDialog(bool ok, bool changeRed, bool& seen) {
             }
             auto box = dialog->findChild<QDialogButtonBox*>();
             box->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
-        };
-        (*poll)();
-    });
+        });
 }
 
 } // namespace

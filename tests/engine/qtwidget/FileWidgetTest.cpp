@@ -42,26 +42,17 @@ struct SeenDialog {
 //! Arranges for the next modal file dialog to be answered: "pick" selects that file and
 //! accepts, an empty text cancels. Polls until the dialog is up.
 void answerNextDialog(SeenDialog& seen, const QString& pick) {
-    QTimer::singleShot(0, [&seen, pick] {
-        auto pollFn = std::make_shared<std::function<void()>>();
-        *pollFn = [&seen, pick, pollFn] {
-            auto dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                QTimer::singleShot(10, *pollFn);
-                return;
-            }
-            seen.found = true;
-            seen.filters = dialog->nameFilters();
-            seen.directory = dialog->directory().absolutePath();
-            seen.title = dialog->windowTitle();
-            if (pick.isEmpty()) {
-                dialog->reject();
-            } else {
-                dialog->selectFile(pick);
-                static_cast<QDialog*>(dialog)->accept();
-            }
-        };
-        (*pollFn)();
+    mirelo::test::qtwidget::answerModalWhenUp<QFileDialog>([&seen, pick](QFileDialog* dialog) {
+        seen.found = true;
+        seen.filters = dialog->nameFilters();
+        seen.directory = dialog->directory().absolutePath();
+        seen.title = dialog->windowTitle();
+        if (pick.isEmpty()) {
+            dialog->reject();
+        } else {
+            dialog->selectFile(pick);
+            static_cast<QDialog*>(dialog)->accept();
+        }
     });
 }
 

@@ -5,6 +5,9 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -35,6 +38,19 @@ inline QApplication* offscreenApp() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     return app();
+}
+
+//! Calls `answer` with the next modal window of type T once it is up, looking every 10 ms from
+//! the event loop (the modal window's own loop, once it runs).
+template <typename T>
+void answerModalWhenUp(std::function<void(T*)> answer) {
+    QTimer::singleShot(0, [answer = std::move(answer)] {
+        if (T* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            answer(window);
+        } else {
+            QTimer::singleShot(10, [answer] { answerModalWhenUp<T>(answer); });
+        }
+    });
 }
 
 //! The log items since the log system's last tick.
