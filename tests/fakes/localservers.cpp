@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace mirelo::test {
 
@@ -192,6 +193,30 @@ SshdServer::~SshdServer() {
             _process.kill();
             _process.waitForFinished(3000);
         }
+    }
+}
+
+TinyProxy::TinyProxy() {
+    port = freePort();
+    const std::string config = (dir / "tinyproxy.conf").string();
+    std::ofstream(config) << "Port " << port << "\nListen 127.0.0.1\nTimeout 30\n"
+                          << "MaxClients 10\nAllow 127.0.0.1\nBasicAuth proxyuser proxypass\n";
+    process.start("/usr/bin/tinyproxy", {"-d", "-c", QString::fromStdString(config)});
+    process.waitForStarted();
+    waitUntil(
+        [this] {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+            return socket.waitForConnected(100);
+        },
+        5000);
+}
+
+TinyProxy::~TinyProxy() {
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
     }
 }
 

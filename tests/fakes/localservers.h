@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/fakes/httpstestserver.h"
+#include "tests/support/TestSupport.h"
 
 #include <QProcess>
 #include <QString>
@@ -76,6 +77,20 @@ private:
     quint16 _port = 0;
     bool _running = false;
     QString _error;
+};
+
+//! tinyproxy on a free port of 127.0.0.1 with the user name "proxyuser" and password
+//! "proxypass"; the constructor waits (up to 5 s) until it accepts connections.
+class TinyProxy {
+public:
+    TinyProxy();
+    ~TinyProxy();
+    TinyProxy(const TinyProxy&) = delete;
+    TinyProxy& operator=(const TinyProxy&) = delete;
+
+    TempDir dir;
+    QProcess process;
+    int port = 0;
 };
 
 } // namespace mirelo::test

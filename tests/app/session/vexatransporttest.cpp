@@ -7,6 +7,7 @@
 #include "app/session/logindialog.h"
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 #include "tests/app/session/vexasessiontestsupport.h"
+#include "tests/fakes/localservers.h"
 
 #include <QAction>
 #include <QAuthenticator>
@@ -38,39 +39,7 @@ int keepAliveTimers() {
     return count;
 }
 
-//! tinyproxy on a free port of 127.0.0.1 with a user name and password.
-class TinyProxy {
-public:
-    TinyProxy() {
-        port = closedPort();
-        const QString config = QString::fromStdString((dir / "tinyproxy.conf").string());
-        std::ofstream(config.toStdString())
-            << "Port " << port << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
-            << "Allow 127.0.0.1\nBasicAuth proxyuser proxypass\n";
-        process.start("/usr/bin/tinyproxy", {"-d", "-c", config});
-        process.waitForStarted();
-        mirelo::test::waitUntil(
-            [this] {
-                QTcpSocket probe;
-                probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-                return probe.waitForConnected(100);
-            },
-            5000);
-    }
-    ~TinyProxy() {
-        process.terminate();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    TinyProxy(const TinyProxy&) = delete;
-    TinyProxy& operator=(const TinyProxy&) = delete;
-
-    mirelo::test::TempDir dir;
-    QProcess process;
-    int port = 0;
-};
+using mirelo::test::TinyProxy;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotguntask.h"
 #include "app/shotgun/shotguntaskbase.h"
+#include "tests/fakes/localservers.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -80,42 +81,7 @@ Task* started(ReplyCatcher& catcher, const std::function<void(Task&)>& fill) {
     return task;
 }
 
-//! tinyproxy on a free port of 127.0.0.1 that asks for a user name and password.
-class TinyProxy {
-public:
-    TinyProxy() {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-        probe.close();
-        const std::string config = (dir / "tinyproxy.conf").string();
-        std::ofstream(config) << "Port " << port
-                              << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 10\n"
-                              << "Allow 127.0.0.1\nBasicAuth proxyuser proxypass\n";
-        process.start("/usr/bin/tinyproxy", {"-d", "-c", QString::fromStdString(config)});
-        process.waitForStarted();
-        waitFor(
-            [this] {
-                QTcpSocket socket;
-                socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
-                return socket.waitForConnected(100);
-            },
-            5000);
-    }
-    ~TinyProxy() {
-        process.terminate();
-        if (!process.waitForFinished(3000)) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-    TinyProxy(const TinyProxy&) = delete;
-    TinyProxy& operator=(const TinyProxy&) = delete;
-
-    mirelo::test::TempDir dir;
-    QProcess process;
-    int port = 0;
-};
+using mirelo::test::TinyProxy;
 
 } // namespace
 

@@ -1,0 +1,105 @@
+#include "tests/fakes/pythonfake.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <fstream>
+#include <string>
+
+namespace mirelo::test {
+
+PythonFake::~PythonFake() {
+    process.closeWriteChannel();
+    process.kill();
+    process.waitForFinished(3000);
+}
+
+QStringList PythonFake::certificateArguments(const TestCertificates& certificates) const {
+    const std::string cert = (dir / "server.pem").string();
+    const std::string key = (dir / "server.key").string();
+    std::ofstream(cert) << certificates.serverCertificate().toPem().toStdString();
+    std::ofstream(key) << certificates.serverKey().toPem().toStdString();
+    return {"--cert", QString::fromStdString(cert), "--key", QString::fromStdString(key)};
+}
+
+std::vector<int> PythonFake::start(const QString& script, const QJsonObject& world,
+                                   const QStringList& arguments, const QList<QByteArray>& names) {
+    const std::string worldPath = (dir / "world.json").string();
+    std::ofstream(worldPath) << QJsonDocument(world).toJson().toStdString();
+    transcript = QString::fromStdString((dir / "transcript.jsonl").string());
+    process.start("/usr/bin/python3",
+                  QStringList{script, "--world", QString::fromStdString(worldPath), "--transcript",
+                              transcript} +
+                      arguments);
+    process.waitForStarted();
+    std::vector<int> ports(static_cast<size_t>(names.size()), 0);
+    const auto missing = [&ports] {
+        for (const int port : ports) {
+            if (0 == port) {
+                return true;
+            }
+        }
+        return false;
+    };
+    while (missing() && process.waitForReadyRead(15000)) {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (line.startsWith(names[i] + " ")) {
+                    ports[static_cast<size_t>(i)] = line.mid(names[i].size() + 1).toInt();
+                }
+            }
+        }
+    }
+    return ports;
+}
+
+void PythonFake::commandRecorded(const QString& line) {
+    const qsizetype before = entries("command").size();
+    process.write(line.toUtf8() + "\n");
+    process.waitForBytesWritten(1000);
+    waitUntil([&] { return entries("command").size() > before; }, 5000);
+}
+
+QList<QJsonObject> PythonFake::entries(const QString& kind) const {
+    QList<QJsonObject> found;
+    QFile file(transcript);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return found;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (!entry.isEmpty() && (kind.isEmpty() || entry.value("kind").toString() == kind)) {
+            found.append(entry);
+        }
+    }
+    return found;
+}
+
+QList<QJsonObject> PythonFake::requests(const QString& start) const {
+    QList<QJsonObject> found;
+    for (const QJsonObject& entry : entries("http")) {
+        if ((entry.value("method").toString() + " " + entry.value("path").toString())
+                .startsWith(start)) {
+            found.append(entry);
+        }
+    }
+    return found;
+}
+
+QString PythonFake::deviations() const {
+    QString text;
+    for (const QJsonObject& entry : entries(QString())) {
+        if (entry.contains("error")) {
+            text += QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)) + "\n";
+        }
+    }
+    return text;
+}
+
+QByteArray PythonFake::transcriptText() const {
+    QFile file(transcript);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace mirelo::test
