@@ -110,6 +110,12 @@ QString MaskForRequestLog(const QString& body) {
 MireloTask::MireloTask() = default;
 
 MireloTask::~MireloTask() {
+    // The client's blind data are texts made by stringToBlindData, which the reply handler
+    // frees; a task whose handler never ran (no reply, or a manager replaced at sign-out)
+    // frees it here.
+    if (!callbackRan && mireloHandler && blindData) {
+        std::free(blindData);
+    }
     if (uploadDevice) {
         uploadDevice->close();
         delete uploadDevice;
@@ -130,6 +136,7 @@ void MireloTask::RunCallback(QString& replyText, int status, MireloReplyHeaders&
         return;
     }
     if (mireloHandler) {
+        callbackRan = true;
         (MireloInstance()->*mireloHandler)(replyText, blindData, status, replyHeaders);
     } else if (agentUploadHandler) {
         (MireloAgentUploader::Get()->*agentUploadHandler)(replyText, blindData, status,

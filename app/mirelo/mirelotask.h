@@ -83,6 +83,8 @@ public:
     QIODevice* uploadDevice = nullptr;
     //! No header of any kind is added (signed storage URLs).
     bool rawRequest = false;
+    //! Set once the reply handler has run, which then owns the blind data.
+    bool callbackRan = false;
     QString url;
     QString jsonBody;
     QString tempAuthToken;
