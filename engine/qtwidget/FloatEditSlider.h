@@ -47,9 +47,6 @@ Q_SIGNALS:
     void valueChanged(float);
 
 private:
-    void _layoutUpdate();
-    void _widgetUpdate();
-
     struct Private;
     std::unique_ptr<Private> _p;
 };

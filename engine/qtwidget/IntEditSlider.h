@@ -46,9 +46,6 @@ Q_SIGNALS:
     void valueChanged(int);
 
 private:
-    void _layoutUpdate();
-    void _widgetUpdate();
-
     struct Private;
     std::unique_ptr<Private> _p;
 };

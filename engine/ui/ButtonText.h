@@ -14,7 +14,8 @@ namespace ui {
 
 //! The measured text of a button: font, metrics and size, fetched in the size pass only when
 //! the display scale, the text or the font role changed, and the glyphs, fetched by the first
-//! draw that needs them and dropped when the button is clipped.
+//! draw that needs them and dropped when the button is clipped. Also the style sizes every
+//! button with a text uses, fetched with the text's sizes.
 struct ButtonText {
     bool sizeInit = true;
     bool textInit = true;
@@ -22,14 +23,31 @@ struct ButtonText {
     image::FontMetrics fontMetrics;
     math::Size2i size;
     std::vector<std::shared_ptr<image::Glyph>> glyphs;
+    int marginInside = 0;
+    int spacing = 0;
+    int border = 0;
 
-    //! Whether the style sizes are to be fetched in this pass.
-    bool needSizes(bool scaleChanged) const { return scaleChanged || sizeInit; }
+    //! What the last size pass fetched.
+    struct Pass {
+        //! The style sizes: a button fetches its own sizes then too.
+        bool sizes = false;
+        //! The text was to be measured.
+        bool measure = false;
+    };
+    Pass pass;
 
-    //! Measures the text when needed and clears both flags.
+    //! Fetches the style sizes and measures the text when needed and clears both flags.
     void update(bool scaleChanged, const std::string& text, FontRole role, float displayScale,
                 const SizeHintEvent& event) {
-        if ((scaleChanged || textInit || sizeInit) && event.style && event.fontSystem) {
+        Pass& out = pass;
+        out.sizes = (scaleChanged || sizeInit) && event.style;
+        out.measure = scaleChanged || textInit || sizeInit;
+        if (out.sizes) {
+            marginInside = event.style->getSizeRole(SizeRole::MarginInside, displayScale);
+            spacing = event.style->getSizeRole(SizeRole::SpacingSmall, displayScale);
+            border = event.style->getSizeRole(SizeRole::Border, displayScale);
+        }
+        if (out.measure && event.style && event.fontSystem) {
             fontInfo = event.style->getFontRole(role, displayScale);
             fontMetrics = event.fontSystem->getMetrics(fontInfo);
             size = event.fontSystem->getSize(text, fontInfo, 0);

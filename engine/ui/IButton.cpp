@@ -1,6 +1,10 @@
 #include "engine/ui/IButton.h"
 
+#include "engine/ui/ButtonText.h"
+#include "engine/ui/DrawUtil.h"
 #include "engine/ui/IconLibrary.h"
+
+#include "engine/timeline/IRender.h"
 
 #include "engine/core/Context.h"
 #include "engine/core/Image.h"
@@ -21,6 +25,8 @@ struct IButton::Private {
     bool repeatClick = false;
     bool repeatClickInit = false;
     system::Context::Clock::time_point repeatClickTimer;
+    bool scaleChanged = false;
+    ButtonText text;
 };
 
 void IButton::_init(const std::string& objectName, const std::shared_ptr<system::Context>& context,
@@ -40,6 +46,7 @@ void IButton::setText(const std::string& value) {
         return;
     }
     _text = value;
+    _p->text.textInit = true;
     _setSizeUpdate();
 }
 
@@ -48,6 +55,7 @@ void IButton::setFontRole(FontRole value) {
         return;
     }
     _fontRole = value;
+    _p->text.textInit = true;
     _setSizeUpdate();
 }
 
@@ -164,8 +172,10 @@ void IButton::tickEvent(bool parentsVisible, bool parentsEnabled, const TickEven
 }
 
 void IButton::sizeHintEvent(const SizeHintEvent& event) {
+    const float displayScale = _displayScale;
     IWidget::sizeHintEvent(event);
     auto& p = *_p;
+    p.scaleChanged = displayScale != _displayScale;
     if (_displayScale != p.iconScale) {
         p.iconScale = _displayScale;
         p.iconInit = true;
@@ -224,6 +234,21 @@ void IButton::mouseReleaseEvent(MouseClickEvent& event) {
     }
 }
 
+void IButton::clipEvent(const math::Box2<int>& clipRect, bool clipped) {
+    IWidget::clipEvent(clipRect, clipped);
+    if (clipped) {
+        _p->text.glyphs.clear();
+    }
+}
+
+void IButton::keyPressEvent(KeyEvent& event) {
+    buttonKeyPress(*this, event, [this] { _click(); });
+}
+
+void IButton::keyReleaseEvent(KeyEvent& event) {
+    event.accept = true;
+}
+
 void IButton::_releaseMouse() {
     const bool inside = _mouse.inside;
     IWidget::_releaseMouse();
@@ -247,6 +272,79 @@ void IButton::_click() {
 
 bool IButton::_isPressedInside() const {
     return _mouse.press && _geometry.contains(_mouse.pos);
+}
+
+ButtonText& IButton::_sizeHintText(const SizeHintEvent& event) {
+    auto& p = *_p;
+    p.text.update(p.scaleChanged, _text, _fontRole, _displayScale, event);
+    return p.text;
+}
+
+ButtonText& IButton::_buttonText() const {
+    return _p->text;
+}
+
+math::Size2i IButton::_getTextIconSize(bool squareText) const {
+    const ButtonText& t = _p->text;
+    int w = 0;
+    int h = 0;
+    if (!_text.empty()) {
+        w = t.size.w + t.marginInside * 2;
+        h = t.fontMetrics.lineHeight;
+        if (squareText && _icon.empty()) {
+            w = std::max(w, h);
+        }
+    }
+    if (_iconImage) {
+        w += _iconImage->getWidth();
+        if (!_text.empty()) {
+            w += t.spacing;
+        }
+        h = std::max(h, _iconImage->getHeight());
+    }
+    return math::Size2i(w, h);
+}
+
+image::Color4f IButton::_getTextColor(const DrawEvent& event) const {
+    return event.style->getColorRole(isEnabled() ? ColorRole::Text : ColorRole::TextDisabled);
+}
+
+void IButton::_drawKeyFocus(const math::Box2<int>& g, const DrawEvent& event) const {
+    if (hasKeyFocus()) {
+        event.render->drawMesh(border(g, _p->text.border * 2), math::Vector2i(),
+                               event.style->getColorRole(ColorRole::KeyFocus));
+    }
+}
+
+void IButton::_drawFace(const math::Box2<int>& g, const DrawEvent& event, bool fill) const {
+    const ColorRole role = _checked ? _checkedRole : _buttonRole;
+    if (fill && role != ColorRole::None) {
+        event.render->drawRect(g, event.style->getColorRole(role));
+    }
+    if (_isPressedInside()) {
+        event.render->drawRect(g, event.style->getColorRole(ColorRole::Pressed));
+    } else if (_mouse.inside) {
+        event.render->drawRect(g, event.style->getColorRole(ColorRole::Hover));
+    }
+}
+
+int IButton::_drawIcon(const std::shared_ptr<image::Image>& image, int x, int y,
+                       const image::Color4f& color, const DrawEvent& event) const {
+    const int iw = image->getWidth();
+    const int ih = image->getHeight();
+    event.render->drawImage(image, math::Box2<int>(x, y - ih / 2, iw, ih), color,
+                            timeline::ImageOptions());
+    return iw;
+}
+
+void IButton::_drawText(int x, int y, const image::Color4f& color, const DrawEvent& event) const {
+    if (_text.empty()) {
+        return;
+    }
+    ButtonText& t = _p->text;
+    t.fetchGlyphs(_text, event);
+    event.render->drawText(t.glyphs, math::Vector2i(x, y - t.size.h / 2 + t.fontMetrics.ascender),
+                           color);
 }
 
 bool buttonKeyPress(IWidget& widget, KeyEvent& event, const std::function<void()>& enter) {

@@ -11,9 +11,13 @@ class Image;
 
 namespace ui {
 
+struct ButtonText;
+
 //! The state every button shares: text and font, an icon and a checked icon loaded from the
 //! icon library at the display scale, the fill roles, the checked state and the callbacks.
-//! Derived buttons measure and draw their face from it and call _click() from their keys.
+//! Derived buttons measure their text with _sizeHintText() and draw their face with the
+//! helpers below. Enter clicks a button, Escape gives up its key focus; the clipped button
+//! drops its glyphs.
 //!
 //! A click calls the clicked callback first; a checkable button then toggles and calls the
 //! checked callback with the new state. The setters call no callback.
@@ -58,6 +62,9 @@ public:
     void mouseLeaveEvent() override;
     void mousePressEvent(MouseClickEvent&) override;
     void mouseReleaseEvent(MouseClickEvent&) override;
+    void clipEvent(const math::Box2<int>&, bool) override;
+    void keyPressEvent(KeyEvent&) override;
+    void keyReleaseEvent(KeyEvent&) override;
 
 protected:
     void _releaseMouse() override;
@@ -67,6 +74,26 @@ protected:
 
     //! Whether a button is held on the widget with the cursor inside its geometry.
     bool _isPressedInside() const;
+
+    //! The text and the style sizes measured in the size pass, after IButton::sizeHintEvent().
+    ButtonText& _sizeHintText(const SizeHintEvent&);
+    ButtonText& _buttonText() const;
+
+    //! The width and height of the text with the inside margin at both sides and the icon
+    //! before it; a text without an icon name is at least as wide as high when asked.
+    math::Size2i _getTextIconSize(bool squareText) const;
+
+    image::Color4f _getTextColor(const DrawEvent&) const;
+    //! The key-focus outline, twice the border wide, while the button has key focus.
+    void _drawKeyFocus(const math::Box2<int>&, const DrawEvent&) const;
+    //! The fill role (the checked role while checked) when asked, and the pressed or hover
+    //! highlight.
+    void _drawFace(const math::Box2<int>&, const DrawEvent&, bool fill) const;
+    //! The image with its left edge at x, centred on y; returns its width.
+    int _drawIcon(const std::shared_ptr<image::Image>&, int x, int y, const image::Color4f&,
+                  const DrawEvent&) const;
+    //! The text from x, centred on y.
+    void _drawText(int x, int y, const image::Color4f&, const DrawEvent&) const;
 
     std::string _text;
     FontRole _fontRole = FontRole::Label;

@@ -12,11 +12,7 @@ namespace ui {
 
 struct ListButton::Private {
     SizeRole labelMarginRole = SizeRole::MarginInside;
-    int marginInside = 0;
     int labelMargin = 0;
-    int spacing = 0;
-    int border = 0;
-    ButtonText text;
 };
 
 void ListButton::_init(const std::shared_ptr<system::Context>& context,
@@ -51,40 +47,17 @@ void ListButton::setLabelMarginRole(SizeRole value) {
         return;
     }
     _p->labelMarginRole = value;
-    _p->text.sizeInit = true;
+    _buttonText().sizeInit = true;
     _setSizeUpdate();
 }
 
-void ListButton::setText(const std::string& value) {
-    const bool changed = value != _text;
-    IButton::setText(value);
-    if (changed) {
-        _p->text.textInit = true;
-        _setSizeUpdate();
-    }
-}
-
-void ListButton::setFontRole(FontRole value) {
-    const bool changed = value != _fontRole;
-    IButton::setFontRole(value);
-    if (changed) {
-        _p->text.textInit = true;
-        _setSizeUpdate();
-    }
-}
-
 void ListButton::sizeHintEvent(const SizeHintEvent& event) {
-    const float displayScale = _displayScale;
     IButton::sizeHintEvent(event);
     auto& p = *_p;
-    const bool scaleChanged = displayScale != _displayScale;
-    if (p.text.needSizes(scaleChanged) && event.style) {
-        p.marginInside = event.style->getSizeRole(SizeRole::MarginInside, _displayScale);
+    const ButtonText& t = _sizeHintText(event);
+    if (t.pass.sizes) {
         p.labelMargin = event.style->getSizeRole(p.labelMarginRole, _displayScale);
-        p.spacing = event.style->getSizeRole(SizeRole::SpacingSmall, _displayScale);
-        p.border = event.style->getSizeRole(SizeRole::Border, _displayScale);
     }
-    p.text.update(scaleChanged, _text, _fontRole, _displayScale, event);
 
     bool haveIcon = false;
     math::Size2i icon;
@@ -98,66 +71,36 @@ void ListButton::sizeHintEvent(const SizeHintEvent& event) {
     int w = 0;
     int h = 0;
     if (!_text.empty()) {
-        w = p.text.size.w + p.labelMargin * 2;
-        h = p.text.fontMetrics.lineHeight + p.marginInside * 2;
+        w = t.size.w + p.labelMargin * 2;
+        h = t.fontMetrics.lineHeight + t.marginInside * 2;
         if (haveIcon) {
-            w += p.spacing;
+            w += t.spacing;
         }
     }
     w += icon.w;
     h = std::max(h, icon.h);
-    _sizeHint = math::Size2i(w + p.border * 4, h + p.border * 4);
-}
-
-void ListButton::clipEvent(const math::Box2<int>& clipRect, bool clipped) {
-    IButton::clipEvent(clipRect, clipped);
-    if (clipped) {
-        _p->text.glyphs.clear();
-    }
+    _sizeHint = math::Size2i(w + t.border * 4, h + t.border * 4);
 }
 
 void ListButton::drawEvent(const math::Box2<int>& drawRect, const DrawEvent& event) {
     IButton::drawEvent(drawRect, event);
-    auto& p = *_p;
     if (!event.render || !event.style) {
         return;
     }
+    const ButtonText& t = _buttonText();
     const math::Box2<int>& g = _geometry;
-    const int b = p.border;
-    const ColorRole fill = _checked ? _checkedRole : _buttonRole;
-    if (fill != ColorRole::None) {
-        event.render->drawRect(g, event.style->getColorRole(fill));
-    }
-    if (_isPressedInside()) {
-        event.render->drawRect(g, event.style->getColorRole(ColorRole::Pressed));
-    } else if (_mouse.inside) {
-        event.render->drawRect(g, event.style->getColorRole(ColorRole::Hover));
-    }
-    if (hasKeyFocus()) {
-        event.render->drawMesh(border(g, b * 2), math::Vector2i(),
-                               event.style->getColorRole(ColorRole::KeyFocus));
-    }
+    _drawFace(g, event, true);
+    _drawKeyFocus(g, event);
 
-    const math::Box2<int> g2 = g.grow(-b * 2);
+    const math::Box2<int> g2 = g.grow(-t.border * 2);
     int x = g2.min.x;
-    const int c = (g2.max.y - g2.min.y + 1) / 2;
-    const image::Color4f color =
-        event.style->getColorRole(isEnabled() ? ColorRole::Text : ColorRole::TextDisabled);
+    const int y = g2.min.y + (g2.max.y - g2.min.y + 1) / 2;
+    const image::Color4f color = _getTextColor(event);
     const auto& image = _checked && _checkedIconImage ? _checkedIconImage : _iconImage;
     if (image) {
-        const int iw = image->getWidth();
-        const int ih = image->getHeight();
-        event.render->drawImage(image, math::Box2<int>(x, g2.min.y + c - ih / 2, iw, ih), color,
-                                timeline::ImageOptions());
-        x += iw + p.spacing;
+        x += _drawIcon(image, x, y, color, event) + t.spacing;
     }
-    if (!_text.empty()) {
-        p.text.fetchGlyphs(_text, event);
-        event.render->drawText(p.text.glyphs,
-                               math::Vector2i(x + p.labelMargin, g2.min.y + c - p.text.size.h / 2 +
-                                                                     p.text.fontMetrics.ascender),
-                               color);
-    }
+    _drawText(x + _p->labelMargin, y, color, event);
 }
 
 void ListButton::keyPressEvent(KeyEvent& event) {
@@ -168,10 +111,6 @@ void ListButton::keyPressEvent(KeyEvent& event) {
         }
         _click();
     });
-}
-
-void ListButton::keyReleaseEvent(KeyEvent& event) {
-    event.accept = true;
 }
 
 } // namespace ui

@@ -25,14 +25,9 @@ public:
 
     void setLabelMarginRole(SizeRole);
 
-    void setText(const std::string&) override;
-    void setFontRole(FontRole) override;
-
     void sizeHintEvent(const SizeHintEvent&) override;
-    void clipEvent(const math::Box2<int>&, bool) override;
     void drawEvent(const math::Box2<int>&, const DrawEvent&) override;
     void keyPressEvent(KeyEvent&) override;
-    void keyReleaseEvent(KeyEvent&) override;
 
 private:
     struct Private;

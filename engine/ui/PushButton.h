@@ -23,14 +23,8 @@ public:
                                               const std::shared_ptr<system::Context>&,
                                               const std::shared_ptr<IWidget>& parent = nullptr);
 
-    void setText(const std::string&) override;
-    void setFontRole(FontRole) override;
-
     void sizeHintEvent(const SizeHintEvent&) override;
-    void clipEvent(const math::Box2<int>&, bool) override;
     void drawEvent(const math::Box2<int>&, const DrawEvent&) override;
-    void keyPressEvent(KeyEvent&) override;
-    void keyReleaseEvent(KeyEvent&) override;
 
 private:
     struct Private;
