@@ -558,9 +558,15 @@ TEST_F(MireloBrowsing, SubtitlesAndTranscriptionsOfTheCurrentVersion) {
     QCoreApplication::processEvents();
     EXPECT_EQ(4U, client->subtitles.size());
     EXPECT_EQ(2, fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/").size());
-    EXPECT_EQ(
-        "segment_type=TRANSCRIPTION&version_id=V1&transcription_id=T1&words_per_line=15",
-        fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/")[0].value("query").toString());
+    // The texts are asked for together, so they reach the service in any order.
+    QStringList vttQueries;
+    for (const QJsonObject& request :
+         fake->requests("GET /API/assets/v1/assets/A1/segments/vtt/")) {
+        vttQueries << request.value("query").toString();
+    }
+    EXPECT_TRUE(vttQueries.contains(
+        "segment_type=TRANSCRIPTION&version_id=V1&transcription_id=T1&words_per_line=15"))
+        << vttQueries.join("\n").toStdString();
     EXPECT_EQ(
         1,
         fake->requests("GET /API/files/v1/assets/A1/versions/V1/subtitles/en/cc/webvtt/").size());

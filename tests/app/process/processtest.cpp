@@ -321,6 +321,12 @@ TEST_F(Process, ATruncatedMovieShowsItsErrorAtTheFramesItLacks) {
         const int area = (shot.height() * 3 / 5 - shot.height() / 8) * (shot.width() / 2);
         return white > 50 && black > area * 3 / 4;
     };
+    // Once the reader has met the frames the file lacks, the viewer, paused there, shows the
+    // error (on a loaded machine playback can outrun the reader and keep the last picture up
+    // while it plays).
+    EXPECT_TRUE(waitFor([] { return readEngineLog().contains("Cannot decode frame"); }, 30000));
+    QThread::msleep(1000);
+    ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
     QImage shot;
     EXPECT_TRUE(waitFor(
         [&] {
@@ -329,7 +335,6 @@ TEST_F(Process, ATruncatedMovieShowsItsErrorAtTheFramesItLacks) {
         },
         20000))
         << "no error on the viewer";
-    ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
     // The engine log names the first frame the reader could not give.
     const QString log = readEngineLog();
     EXPECT_TRUE(log.contains(QRegularExpression("truncated.mov: Cannot decode frame \\d+")))
