@@ -188,8 +188,13 @@ protected:
         controller->account = std::move(account);
         const int before = busyShows->shows;
         controller->update();
-        EXPECT_TRUE(
-            mirelo::test::waitUntil([this, before] { return busyShows->shows > before; }, 5000));
+        // A refused connection can end the listing before the dialog's show has come round;
+        // then it must not come up at all.
+        EXPECT_TRUE(mirelo::test::waitUntil(
+            [this, before, controller] {
+                return busyShows->shows > before || controller->statusString != "Updating...";
+            },
+            5000));
         return controller;
     }
     static bool ended(TransferBrowserController* controller) {
