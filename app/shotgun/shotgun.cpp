@@ -59,6 +59,23 @@ int takeNumber(void* blindData) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(blindData));
 }
 
+//! One page of the site's people or groups, 200 a page, sorted by the first field, for the
+//! running sign-in.
+void readSitePage(Shotgun* client, int signIn, const char* entityType, std::vector<QString> fields,
+                  int page, ShotgunReplyHandler handler) {
+    auto* task = new ShotgunFindRequest();
+    task->entityType = entityType;
+    task->sorter = ShotgunFieldNameSorter(fields.front(), true);
+    task->returnFields = std::move(fields);
+    task->filters = ShotgunConditionGroup("and", {});
+    task->currentPage = page;
+    task->entitiesPerPage = 200;
+    task->sessionToken = client->sessionToken;
+    task->blindData = numberAsBlindData(signIn);
+    task->SetCallback(client, handler);
+    task->Start(0);
+}
+
 //! The current page and the page count of a read reply; both 1 without "paging_info".
 void pagesOf(const QJsonObject& results, int& page, int& count) {
     page = 1;
@@ -443,17 +460,8 @@ void Shotgun::SetupUserList(int page) {
     if (1 == page) {
         allShotgunUsers.clear();
     }
-    auto* task = new ShotgunFindRequest();
-    task->entityType = "HumanUser";
-    task->returnFields = {"name", "sg_status_list"};
-    task->sorter = ShotgunFieldNameSorter("name", true);
-    task->filters = ShotgunConditionGroup("and", {});
-    task->currentPage = page;
-    task->entitiesPerPage = 200;
-    task->sessionToken = sessionToken;
-    task->blindData = numberAsBlindData(signInNumber);
-    task->SetCallback(this, &Shotgun::SetupUserListResponse);
-    task->Start(0);
+    readSitePage(this, signInNumber, "HumanUser", {"name", "sg_status_list"}, page,
+                 &Shotgun::SetupUserListResponse);
 }
 
 void Shotgun::SetupUserListResponse(QString& reply, void* blindData) {
@@ -499,17 +507,7 @@ void Shotgun::SetupUserListResponse(QString& reply, void* blindData) {
 }
 
 void Shotgun::SetupGroupUserList(int page) {
-    auto* task = new ShotgunFindRequest();
-    task->entityType = "Group";
-    task->returnFields = {"code"};
-    task->sorter = ShotgunFieldNameSorter("code", true);
-    task->filters = ShotgunConditionGroup("and", {});
-    task->currentPage = page;
-    task->entitiesPerPage = 200;
-    task->sessionToken = sessionToken;
-    task->blindData = numberAsBlindData(signInNumber);
-    task->SetCallback(this, &Shotgun::SetupGroupUserListResponse);
-    task->Start(0);
+    readSitePage(this, signInNumber, "Group", {"code"}, page, &Shotgun::SetupGroupUserListResponse);
 }
 
 void Shotgun::SetupGroupUserListResponse(QString& reply, void* blindData) {
