@@ -1,4 +1,5 @@
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mireloagentuploader.h"
 
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationhooks.h"
@@ -55,15 +56,6 @@ int Mirelo::getNumberUnReadNotifications() const {
 
 void Mirelo::setNotificationsAsRead() {
     ++notificationsMarkedRead;
-}
-
-MireloAgentUploader* MireloAgentUploader::instance = nullptr;
-
-MireloAgentUploader* MireloAgentUploader::Get() {
-    if (!instance) {
-        instance = new MireloAgentUploader();
-    }
-    return instance;
 }
 
 Mirelo::Mirelo() {
@@ -218,6 +210,11 @@ void Mirelo::setupAllUsersAndNotifications(int page) {
     standInCalls.push_back(QStringLiteral("setupAllUsersAndNotifications(%1)").arg(page));
 }
 
+void Mirelo::setupNotesForAgentUpload(unsigned int movieIndex, QString& assetId) {
+    standInCalls.push_back(
+        QStringLiteral("setupNotesForAgentUpload(%1, %2)").arg(movieIndex).arg(assetId));
+}
+
 void Mirelo::downloadFallbackProxy(int movieIndex) {
     standInCalls.push_back(QStringLiteral("downloadFallbackProxy(%1)").arg(movieIndex));
 }
@@ -329,30 +326,6 @@ bool Mirelo::canCreateSegments() const {
 bool Mirelo::canViewVersions() const {
     return InShareSession() ? shareAllowViewVersions : hasUserRole("web_can_view_versions");
 }
-
-// The upload queue's reports. Publishing (still to build) starts the client's own jobs and
-// answers them here; until then the client starts none, and every job reported belongs to
-// another sender, which answers it itself.
-
-void Mirelo::uploadStarted(const QString&, const QString&, void*) {}
-
-void Mirelo::uploadProgress(qint64, qint64, void*) {}
-
-void Mirelo::uploadFinished(void*) {}
-
-void Mirelo::uploadFailed(const QString&, void*) {}
-
-void Mirelo::uploadCancelled(void*) {}
-
-void Mirelo::s3uploadIdReady(const QString&, qint64, void*) {}
-
-void Mirelo::b2CancelNeeded(const QString&, void*) {}
-
-void Mirelo::b2FinishNeeded(const QString&, const QStringList&, void*) {}
-
-void Mirelo::b2PartUploadUrlNeeded(int, const QString&, void*) {}
-
-void Mirelo::b2StartNeeded(const QString&, qint64, bool, void*) {}
 
 bool Mirelo::showApprovalForShare() const {
     if ("collections" == sharedObjectType || !shareReplyUrlEmpty) {

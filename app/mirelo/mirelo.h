@@ -2,6 +2,7 @@
 
 #include "app/core/magiclinksharetoken.h"
 #include "app/media/watermark.h"
+#include "app/mirelo/mirelopublish.h"
 #include "app/mirelo/mirelotask.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,14 +206,6 @@ struct MireloNotification {
     QString contextType;
     //! "title", else "asset_title".
     QString title;
-};
-
-//! The service's desktop-agent uploader. Until publishing is built: made on first use, it
-//! holds nothing and no reply reaches it.
-class MireloAgentUploader {
-public:
-    static MireloAgentUploader* instance;
-    static MireloAgentUploader* Get();
 };
 
 //! The asset-service client, one per process (`MireloInstance`). Every request goes through the
@@ -405,6 +399,8 @@ public:
     void getNotifications();
     void setupAllUsersAndNotifications(int page);
     void downloadFallbackProxy(int movieIndex);
+    //! After an agent upload: reads the new asset for the item's ids and notes.
+    void setupNotesForAgentUpload(unsigned int movieIndex, QString& assetId);
     void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
                                     MireloReplyHeaders& headers);
     std::vector<QString> standInCalls;
@@ -425,6 +421,72 @@ public:
                                    MireloReplyHeaders& headers);
     void shareLinkSystemResponse(QString& replyText, void* blindData, int status,
                                  MireloReplyHeaders& headers);
+
+    // --- Publishing a local file as a new asset (mirelopublish.cpp) and an image sequence's
+    // frames into it (mireloframesequencepublish.cpp) ---
+    //! Starts the publish and returns at once; the item's transfer fields show its progress.
+    void publishFile(unsigned int movieId, const QString& title, const QString& localFilePath,
+                     const QString& baseDirectory, const QString& collectionId,
+                     const QString& storageId, bool deleteLocalFileWhenDone,
+                     std::shared_ptr<PublishFrameSequenceTask> frameSequenceTask = {});
+    void publishFilePostMd5(const QString& filePath, const QString& checksum, quint64 context);
+    void publishFileResponse(QString& replyText, void* blindData, int status,
+                             MireloReplyHeaders& headers);
+    void publishIndexCollectionResponse(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders& headers);
+    void publishFileCreateFormatResponse(QString& replyText, void* blindData, int status,
+                                         MireloReplyHeaders& headers);
+    void publishFileCreateFileSetResponse(QString& replyText, void* blindData, int status,
+                                          MireloReplyHeaders& headers);
+    void publishFileRegisterPublishedFileResponse(QString& replyText, void* blindData, int status,
+                                                  MireloReplyHeaders& headers);
+    //! Where every upload leg ends: 200 or 201 closes the file record.
+    void publishFilePutFileResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void publishFinaliseFilePutFileResponse(QString& replyText, void* blindData, int status,
+                                            MireloReplyHeaders& headers);
+    void publishFileFinaliseKeyFrameTaskResponse(QString& replyText, void* blindData, int status,
+                                                 MireloReplyHeaders& headers);
+    void publishedFileDownloadUrlResponse(QString& replyText, void* blindData, int status,
+                                          MireloReplyHeaders& headers);
+    //! Ends a file publish with the text on its item.
+    void publishFileError(const QString& text, PublishFileTask* task);
+    //! Ends a publish of either kind (or none) with the text on the item.
+    void publishError(const QString& text, PublishTaskBase* task, unsigned int movieId);
+    //! The resumable session of a publish's storage is open (tag 0) or could not be opened.
+    void uploadFileToMireloComplete(const QString& sessionUrl, void* jobContext, int tag);
+    void uploadFileToMireloError(void* jobContext, int tag);
+    void s3MultiPartCompletionUrlTaskResponse(QString& replyText, void* blindData, int status,
+                                              MireloReplyHeaders& headers);
+    void s3MultiPartUrlTaskResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void b2StartNeededMultPartTaskResponse(QString& replyText, void* blindData, int status,
+                                           MireloReplyHeaders& headers);
+    void b2StartNeededSinglePartTaskResponse(QString& replyText, void* blindData, int status,
+                                             MireloReplyHeaders& headers);
+    void b2PartUploadUrlNeededResponse(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    void b2FinishNeededResponse(QString& replyText, void* blindData, int status,
+                                MireloReplyHeaders& headers);
+    void publishFrameSequenceToAsset(std::shared_ptr<PublishFrameSequenceTask> task);
+    //! The stage's item and task, while the item exists and the stage has not failed.
+    bool decodePublishBlindData(unsigned int& movieId,
+                                std::shared_ptr<PublishFrameSequenceTask>& task, quint64 context);
+    void registerPublishedFile(const QString& path, const QString& checksum, quint64 context);
+    //! A frame is at the gateway (`copied`), or its copy left no file of its size there.
+    void finaliseFileCopy(const QString& path, quint64 context, bool copied = true);
+    void createFormatResponse(QString& replyText, void* blindData, int status,
+                              MireloReplyHeaders& headers);
+    void createFileSetResponse(QString& replyText, void* blindData, int status,
+                               MireloReplyHeaders& headers);
+    void registerPublishedFileResponse(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    void getDownloadUrlResponse(QString& replyText, void* blindData, int status,
+                                MireloReplyHeaders& headers);
+    //! The running file publishes and sequence stages by number.
+    std::map<quint64, std::unique_ptr<PublishFileTask>> fileTasks;
+    std::map<quint64, std::unique_ptr<PublishSequenceContext>> sequenceContexts;
+    quint64 nextPublishId = 1;
 
     // --- Clock and timers, replaced by tests ---
     //! Seconds since the epoch.
@@ -595,6 +657,19 @@ private:
     void queue(const QString& path, int method, MireloReplyHandler handler,
                void* blindData = nullptr, const QString& body = QString(),
                const QString& tempToken = QString());
+    // Publishing's own steps.
+    PublishFileTask* publishTaskFromBlind(void* blindData, QJsonObject* context = nullptr);
+    PublishFileTask* publishTaskForJob(void* job);
+    void dropPublishTask(PublishFileTask* task);
+    void startPublishUpload(PublishFileTask* task, const QString& uploadUrl);
+    void sendRawPublishPut(PublishFileTask* task, const QString& url, const QString& method,
+                           bool resumableStart);
+    void cancelPublishUpload(PublishFileTask* task);
+    void switchItemToPublishedAsset(unsigned int movieId, const QString& signedUrl,
+                                    const QString& assetId, const QString& fileId,
+                                    const QString& storageId, const QString& versionId,
+                                    bool alternateAccount);
+    void endSequenceStage(quint64 context);
 };
 
 //! Reads an asset's originals (with the role "web_can_download_original"; one per file set)

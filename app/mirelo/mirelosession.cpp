@@ -9,6 +9,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mireloagentuploader.h"
 #include "app/mirelo/mirelodomaindialog.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelonotificationsdialog.h"

@@ -32,6 +32,18 @@ The world (JSON) the test gives:
                                              searched page by page, answered as they stand
                                              less "collections"
 
+Publishing (the asset, its formats, file sets and files, the upload, the signed link):
+  "storageDir": FOLDER                       where uploads to the fake's own storage route land
+  "uploadUrls": {"STORAGE_ID": URL}          the "upload_url" a file on that storage gets; the
+                                             fake's own "/storage/FILE_ID" when absent
+  "s3": {"complete_url", "parts": [{"number", "url"}]}
+                                             the multipart URL replies
+  "b2": {"upload_file_id", "upload_url", "authorization_token"}
+                                             the B2 start, part URL and single-request replies
+  The signed link of a file ("?generate_signed_url=true") is "/files/FILE_ID", which serves
+  the bytes uploaded to the storage route. Ids the fake makes: "asset-N", "format-N",
+  "version-N", "fileset-N", "file-N".
+
 Every request is checked against the client's rules: method and path of a known route, the
 exact query, the headers of its sign-in state (Content-Type "application/json", an "App-ID"
 equal to the account's, exactly the one token header the route needs and no other, an
@@ -71,6 +83,9 @@ sessions = {}  # token -> account
 web_accept = []  # accounts whose web sign-in the next poll accepts
 web_pages = {}  # sign-in id -> the account that signed in on its page
 faults = []
+published = {"assets": {}, "formats": {}, "file_sets": {}, "files": {}}
+counter = [0]
+current_raw = threading.local()
 subscribers = {}  # (realm, object) -> set of sockets
 loop = None
 
@@ -237,6 +252,11 @@ def route(method, path, query, headers, body):
         if check_headers(headers, "session") is None:
             return 401, {"detail": "Invalid token."}
         return 200, world.get("settings", {})
+    if path.startswith("/API/files/v1/assets/") or path == "/API/assets/v1/assets/" or (
+            method == "POST" and re.fullmatch(r"/API/assets/v1/collections/[^/]*/contents/", path)):
+        return publish_route(method, path, query, headers, body)
+    if path.startswith("/storage/"):
+        return storage_route(method, path, query, headers)
     if method == "GET" and path.startswith("/API/assets/v1/collections/"):
         return collections_route(path, query, headers)
     if method == "GET" and ("/transcriptions/" in path or "/subtitles/" in path or "/segments/vtt/" in path):
@@ -362,12 +382,191 @@ def route(method, path, query, headers, body):
     if method == "GET" and match:
         if any(headers.get(h) is not None for h in TOKEN_HEADERS + ("App-ID",)):
             raise Refused("a signed link is fetched without the session's headers")
-        local = world.get("files", {}).get(match.group(1))
+        with lock:
+            local = world.get("files", {}).get(match.group(1))
         if not local or not os.path.exists(local):
             return 404, "no such file"
         with open(local, "rb") as f:
             return 200, f.read()
     raise Refused("no such route: %s %s" % (method, path))
+
+
+def new_id(kind):
+    with lock:
+        counter[0] += 1
+        return "%s-%d" % (kind, counter[0])
+
+
+MD5 = re.compile(r"^[0-9a-f]{32}$")
+
+
+def sorted_keys(body, keys):
+    """The client serialises its publish bodies with sorted members."""
+    return keys_in_order(body, sorted(keys))
+
+
+def raw_headers_only(headers):
+    for name in TOKEN_HEADERS + ("App-ID", "X-Request-Id"):
+        if headers.get(name) is not None:
+            raise Refused("a storage request carries no %s" % name)
+
+
+def publish_route(method, path, query, headers, body):
+    if check_headers(headers, "session") is None:
+        return 401, {"detail": "Invalid token."}
+    if method == "POST" and path == "/API/assets/v1/assets/":
+        if query == "apply_default_acls=true":
+            sent = sorted_keys(body, ["title", "type", "collection_id"])
+            if not sent["collection_id"]:
+                raise Refused("an empty collection goes without collection_id")
+        elif query == "apply_default_acls=true&apply_collection_acls=true":
+            sent = sorted_keys(body, ["title", "type"])
+        else:
+            raise Refused("asset query %r" % query)
+        if sent["type"] != "ASSET":
+            raise Refused("type must be ASSET")
+        aid = new_id("asset")
+        with lock:
+            published["assets"][aid] = sent
+        return 201, {"id": aid, "title": sent["title"]}
+    match = re.fullmatch(r"/API/assets/v1/collections/([^/]*)/contents/", path)
+    if match:
+        if query != "index_immediately=true":
+            raise Refused("contents query %r" % query)
+        sent = sorted_keys(body, ["object_id", "object_type"])
+        if sent["object_type"] != "assets" or sent["object_id"] not in published["assets"]:
+            raise Refused("indexing %r" % sent)
+        return 200, {}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/(formats|file_sets|files)" % ID, path)
+    if match and method == "POST":
+        if query:
+            raise Refused("no query expected")
+        aid, what = match.group(1), match.group(2)
+        if aid not in published["assets"]:
+            return 404, {"detail": "Not found."}
+        if what == "formats":
+            sent = sorted_keys(body, ["name", "metadata"])
+            media = {"ORIGINAL": "video/mp4", "FRAMES": "image/*"}.get(sent["name"])
+            if media is None or sent["metadata"] != [{"internet_media_type": media}]:
+                raise Refused("format %r" % sent)
+            fid, vid = new_id("format"), new_id("version")
+            with lock:
+                published["formats"][fid] = dict(sent, asset=aid, version=vid)
+            return 201, {"id": fid, "version_id": vid}
+        if what == "file_sets":
+            sent = sorted_keys(body, ["format_id", "component_ids", "base_dir", "name", "storage_id"])
+            fmt = published["formats"].get(sent["format_id"])
+            if fmt is None or fmt["asset"] != aid or sent["component_ids"] != []:
+                raise Refused("file set %r" % sent)
+            sid = new_id("fileset")
+            with lock:
+                published["file_sets"][sid] = dict(sent, asset=aid)
+            return 201, {"id": sid}
+        sent = json.loads(body or "null")
+        frame = isinstance(sent, dict) and "status" in sent
+        keys = ["checksum", "directory_path", "asset_id", "file_set_id", "format_id", "name",
+                "original_name", "size", "storage_id", "type"] + (["status"] if frame else [])
+        sent = sorted_keys(body, keys)
+        fs = published["file_sets"].get(sent["file_set_id"])
+        if fs is None or fs["asset"] != aid or sent["asset_id"] != aid or \
+                fs["format_id"] != sent["format_id"] or sent["type"] != "FILE" or \
+                not MD5.match(sent["checksum"]) or not isinstance(sent["size"], int) or \
+                sent["name"] != sent["original_name"] or (frame and sent["status"] != "CLOSED"):
+            raise Refused("file %r" % sent)
+        fid = new_id("file")
+        with lock:
+            published["files"][fid] = dict(sent, asset=aid, status="CLOSED" if frame else "OPEN")
+        if frame:
+            return 201, {"id": fid}
+        url = world.get("uploadUrls", {}).get(sent["storage_id"]) or (base_url() + "/storage/" + fid)
+        return 201, {"id": fid, "upload_url": url}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/files/(%s)(/.*)" % (ID, ID), path)
+    if not match:
+        raise Refused("no such publish route: %s %s" % (method, path))
+    aid, fid, rest = match.groups()
+    record = published["files"].get(fid)
+    if record is None or record["asset"] != aid:
+        return 404, {"detail": "Not found."}
+    if method == "PATCH" and rest == "/" and not query:
+        sent = sorted_keys(body, ["progress_processed", "status"])
+        if sent != {"progress_processed": "100", "status": "CLOSED"}:
+            raise Refused("closing %r" % sent)
+        with lock:
+            record["status"] = "CLOSED"
+        return 200, {"id": fid, "status": "CLOSED"}
+    if method == "POST" and rest == "/keyframes/" and not query:
+        sent = sorted_keys(body, ["use_storage_transcode_ignore_pattern", "priority"])
+        if sent != {"use_storage_transcode_ignore_pattern": "true", "priority": "5"}:
+            raise Refused("keyframes %r" % sent)
+        if record["status"] != "CLOSED":
+            raise Refused("keyframes of a file still open")
+        return 201, {"id": new_id("job")}
+    if method == "GET" and rest == "/" and query == "generate_signed_url=true":
+        if body:
+            raise Refused("no body expected")
+        return 200, {"url": base_url() + "/files/" + fid}
+    if method == "GET" and rest == "/" and query == "generate_signed_post_url=true":
+        b2 = world.get("b2", {})
+        return 200, {"upload_url": b2.get("upload_url", ""),
+                     "upload_credentials": {"authorizationToken": b2.get("authorization_token", "")}}
+    if method == "GET" and rest == "/multipart_url/":
+        if not re.fullmatch(r"max_part_number=40&&upload_id=[^&]+", query):
+            raise Refused("completion URL query %r" % query)
+        return 200, {"complete_url": world.get("s3", {}).get("complete_url", "")}
+    if method == "GET" and rest == "/multipart_url/part":
+        if not re.fullmatch(r"parts_num=40&per_page=99999&upload_id=[^&]+", query):
+            raise Refused("part URL query %r" % query)
+        return 200, {"objects": world.get("s3", {}).get("parts", [])}
+    if method == "POST" and rest == "/multipart/b2/start/" and not query:
+        b2 = world.get("b2", {})
+        sent = json.loads(body or "null")
+        if sent == {}:
+            return 200, {"upload_file_id": b2.get("upload_file_id", "")}
+        sent = sorted_keys(body, ["upload_file_id"])
+        if sent["upload_file_id"] != b2.get("upload_file_id"):
+            raise Refused("part URL for %r" % sent)
+        return 200, {"upload_url": b2.get("upload_url", ""),
+                     "authorization_token": b2.get("authorization_token", "")}
+    if method == "POST" and rest == "/multipart/b2/finish/" and not query:
+        sent = sorted_keys(body, ["upload_file_id", "sha1_list"])
+        if sent["upload_file_id"] != world.get("b2", {}).get("upload_file_id") or \
+                not all(re.fullmatch(r"[0-9a-f]{40}", x) for x in sent["sha1_list"]):
+            raise Refused("finish %r" % sent)
+        return 200, {}
+    raise Refused("no such publish route: %s %s?%s" % (method, path, query))
+
+
+def storage_route(method, path, query, headers):
+    """The fake's own storage behind "upload_url": one PUT of the whole file, or a resumable
+    session (POST with "x-goog-resumable: start", then one PUT of the whole file to it)."""
+    raw_headers_only(headers)
+    match = re.fullmatch(r"/storage/(%s)" % ID, path)
+    if not match or match.group(1) not in published["files"]:
+        return 404, "no such upload"
+    fid = match.group(1)
+    if method == "POST":
+        if headers.get("x-goog-resumable") != "start" or query:
+            raise Refused("a session opens with x-goog-resumable: start")
+        return 201, "", {"Location": base_url() + "/storage/" + fid + "?session=" + fid}
+    if method != "PUT" or query not in ("", "session=" + fid):
+        raise Refused("storage %s ?%s" % (method, query))
+    folder = world.get("storageDir")
+    if not folder:
+        raise Refused("the world names no storageDir")
+    target = os.path.join(folder, fid)
+    with open(target, "wb") as f:
+        f.write(current_raw.data)
+    with lock:
+        world.setdefault("files", {})[fid] = target
+    return 200, ""
+
+
+def base_url():
+    return "%s://127.0.0.1:%d" % (scheme[0], port[0])
+
+
+scheme = ["http"]
+port = [0]
 
 
 def collection_by_id(cid):
@@ -557,11 +756,14 @@ class Handler(BaseHTTPRequestHandler):
     def handle_any(self):
         split = urlsplit(self.path)
         length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
+        raw = self.rfile.read(length) if length else b""
+        current_raw.data = raw
+        body = raw.decode("utf-8", "replace")
         headers = {k: v for k, v in self.headers.items()}
         extra = {}
         entry = {"kind": "http", "method": self.command, "path": split.path,
-                 "query": split.query, "headers": headers, "body": body}
+                 "query": split.query, "headers": headers,
+                 "body": body if not split.path.startswith("/storage/") else "<%d bytes>" % len(raw)}
         fault = take_fault(self.command, split.path, split.query)
         try:
             answer = route(self.command, split.path, split.query, self.headers, body)
@@ -705,6 +907,8 @@ async def main():
     if args.https and context:
         server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    port[0] = server.server_address[1]
+    scheme[0] = "https" if args.https and context else "http"
     print("PORT %d" % server.server_address[1], flush=True)
     if context:
         import websockets as ws
