@@ -639,8 +639,9 @@ void Mirelo::uploadCancelled(void* userData) {
     }
 }
 
-void Mirelo::cancelPublishUpload(PublishFileTask*) {
-    // The queue ends the job with uploadCancelled, which ends the publish.
+void Mirelo::cancelPublishUpload(PublishFileTask* task) {
+    // The publish ends here; the queue's own end of the job then finds no publish.
+    publishFileError(tr("Error uploading file"), task);
     GetMultipartUploader()->cancel();
 }
 

@@ -53,11 +53,12 @@ transcript carries "error"; the test fails when any entry does.
 
 Commands on stdin, one a line:
   accept-web EMAIL                    the web sign-in's next poll answers 200 for that account
-  fault METHOD PATH-REGEX STATUS [delay=MS] [drop] [keep] [count=N]
+  fault METHOD PATH-REGEX STATUS [delay=MS] [drop] [keep] [count=N] [skip=N]
                                       (the regex is searched in PATH, or PATH?QUERY)
                                       the next N (default 1; 0 for ever) matching requests are
                                       answered with STATUS after MS (with the route's own body
-                                      when "keep"), or dropped unanswered
+                                      when "keep"), or dropped unanswered; the first N
+                                      matching requests of "skip" pass untouched
   send REALM OBJECT TEXT              sends TEXT as a frame to the sockets subscribed to OBJECT
   close REALM OBJECT                  closes those sockets
 Each request (method, path, query, headers, body, status), handshake and frame goes to the
@@ -739,6 +740,9 @@ def take_fault(method, path, query=""):
     with lock:
         for fault in faults:
             if fault["method"] in (method, "*") and re.search(fault["path"], target):
+                if fault["skip"] > 0:
+                    fault["skip"] -= 1
+                    return None
                 if fault["count"] > 0:
                     fault["count"] -= 1
                     if fault["count"] == 0:
@@ -851,7 +855,7 @@ async def command(line):
     elif parts[0] == "fault" and len(parts) >= 4:
         words = line.split()
         fault = {"method": words[1], "path": words[2], "status": int(words[3]), "delay": 0,
-                 "drop": False, "keep": False, "count": 1}
+                 "drop": False, "keep": False, "count": 1, "skip": 0}
         for word in words[4:]:
             if word == "drop":
                 fault["drop"] = True
@@ -861,6 +865,8 @@ async def command(line):
                 fault["delay"] = int(word[6:])
             elif word.startswith("count="):
                 fault["count"] = int(word[6:])
+            elif word.startswith("skip="):
+                fault["skip"] = int(word[5:])
         with lock:
             faults.append(fault)
     elif parts[0] in ("send", "close") and len(parts) >= 3:
