@@ -10,6 +10,7 @@
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/transfer/multipartuploader.h"
+#include "tests/app/transfer/localfake.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -390,8 +392,12 @@ TEST_F(Publish, TheUploadQueueReportsDriveTheItemAndTheServiceSteps) {
     emit uploader->b2PartUploadUrlNeeded(3, "B2-FILE", job);
     emit uploader->b2FinishNeeded("B2-FILE", {QString(40, 'a'), QString(40, 'b')}, job);
     emit uploader->s3UploadIdReady("UP 1/2", 10, job);
-    ASSERT_TRUE(
-        waitFor([&] { return 2 == fake->requests("GET " + files + "/multipart_url/").size(); }));
+    ASSERT_TRUE(waitFor([&] {
+        return 2 == fake->requests("GET " + files + "/multipart_url/").size() &&
+               2 == fake->requests("POST " + files + "/multipart/b2/start/").size() &&
+               1 == fake->requests("POST " + files + "/multipart/b2/finish/").size() &&
+               4 == fake->requests("GET " + files + "/").size();
+    }));
     const QList<QJsonObject> starts = fake->requests("POST " + files + "/multipart/b2/start/");
     ASSERT_EQ(2, starts.size());
     EXPECT_EQ(QJsonObject(), bodyOf(starts[0]));
@@ -605,4 +611,60 @@ TEST_F(Publish, ASequenceStageEndsOnTheFirstFault) {
         }
         EXPECT_TRUE(client->sequenceContexts.empty());
     }
+}
+
+TEST_F(Publish, TheUploadQueueCarriesEveryMethodToItsStorage) {
+    // Google Cloud Storage's resumable session without the queue, and through it in parts;
+    // S3 through the queue's presigned PUT.
+    transfertest::LocalFake resumable("gcsfake.py", {"{}"});
+    transfertest::LocalFake parts("gcsfake.py", {"{}"});
+    transfertest::LocalFake s3("s3fake.py", {"serve", "{}"});
+    ASSERT_FALSE(resumable.endpoint.isEmpty());
+    ASSERT_FALSE(parts.endpoint.isEmpty());
+    ASSERT_FALSE(s3.endpoint.isEmpty());
+    QProcess presign;
+    presign.start(transfertest::python(), {transfertest::fakeScript("s3fake.py"), "presign",
+                                           s3.endpoint, "bucket", "published.mov", "--single"});
+    ASSERT_TRUE(presign.waitForFinished(15000));
+    const QString single = QJsonDocument::fromJson(presign.readAllStandardOutput())
+                               .object()
+                               .value("single")
+                               .toString();
+    ASSERT_FALSE(single.isEmpty());
+    const QString signedGcs = "/upload?X-Goog-Signature=abc&X-Goog-Date=1";
+    start(QJsonObject{{"uploadUrls", QJsonObject{{"ST-GCS", resumable.endpoint + signedGcs},
+                                                 {"ST-GCS2", parts.endpoint + signedGcs},
+                                                 {"ST-S3", single}}}});
+    client->storages.push_back(storage("ST-GCS2", "GCS"));
+    const QByteArray bytes = transfertest::patterned(1536 * 1024);
+
+    const unsigned int whole = item("whole.mov", bytes);
+    client->publishFile(whole, "Whole", path(whole), "", "", "ST-GCS", false);
+    ASSERT_TRUE(waitFor([&] { return ended(whole); }));
+    EXPECT_EQ("Upload complete", movie(whole)->transferStatusText.toStdString());
+    EXPECT_EQ(bytes, QByteArray::fromHex(resumable.state()["object"].toString().toLatin1()));
+
+    ApplicationState* state = GetApplicationState();
+    state->disableMultiPartUploads = false;
+    state->multiPartUploadChunkSizeMegaBytes = 1;
+    const unsigned int chunked = item("chunked.mov", bytes);
+    client->publishFile(chunked, "Chunked", path(chunked), "", "", "ST-GCS2", false);
+    const unsigned int presigned = item("presigned.mov", bytes);
+    client->publishFile(presigned, "Presigned", path(presigned), "", "", "ST-S3", false);
+    ASSERT_TRUE(waitFor([&] { return ended(chunked) && ended(presigned); }, 60000));
+    state->multiPartUploadChunkSizeMegaBytes = 64;
+    EXPECT_EQ("Upload complete", movie(chunked)->transferStatusText.toStdString());
+    EXPECT_EQ("Upload complete", movie(presigned)->transferStatusText.toStdString());
+    EXPECT_EQ(bytes, QByteArray::fromHex(parts.state()["object"].toString().toLatin1()));
+    QStringList ranges;
+    for (const QJsonValue& range : parts.state()["ranges"].toArray()) {
+        ranges << range.toString();
+    }
+    EXPECT_TRUE(ranges.contains("bytes 0-1048575/1572864")) << ranges.join(", ").toStdString();
+    EXPECT_EQ(
+        bytes,
+        QByteArray::fromHex(
+            s3.state()["objects"].toObject().value("/bucket/published.mov").toString().toLatin1()));
+    // The queue's progress reached the items before they completed.
+    EXPECT_EQ(100, movie(chunked)->transferProgress);
 }
