@@ -11,13 +11,16 @@
 #include "app/mirelo/mireloagentuploader.h"
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
+#include "tests/fakes/localservers.h"
 
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QProcess>
 #include <QPushButton>
+#include <QFile>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -198,6 +201,41 @@ TEST_F(AgentUpload, PollsMirrorTheAgentsUploadsIntoTheirItems) {
     qputenv("MIRELO_AGENT_PORT", QByteArray::number(agent->port == 1 ? 2 : 1));
     uploader->onStatusUpdateTimer();
     EXPECT_FALSE(uploader->agentRunning);
+}
+
+TEST_F(AgentUpload, AListenerOfAnotherUserIsSentNothing) {
+    if (0 != geteuid()) {
+        MIRELO_SKIP_MISSING() << "another user's listener needs root";
+    }
+    QString error;
+    if (!mirelo::test::LocalTestUser::ensure(error)) {
+        MIRELO_SKIP_MISSING() << error.toStdString();
+    }
+    const quint16 port = mirelo::test::freePort();
+    QProcess other;
+    other.start("runuser",
+                {"-u", mirelo::test::LocalTestUser::name, "--", "python3", "-m", "http.server",
+                 "--bind", "127.0.0.1", QString::number(port), "--directory", "/tmp"});
+    ASSERT_TRUE(other.waitForStarted());
+    const QString listening = QString(":%1 ").arg(port, 4, 16, QChar('0')).toUpper();
+    ASSERT_TRUE(waitFor([&] {
+        QFile table("/proc/net/tcp");
+        return table.open(QIODevice::ReadOnly) &&
+               QString::fromLatin1(table.readAll()).toUpper().contains(listening);
+    }));
+    qputenv("MIRELO_AGENT_PORT", QByteArray::number(port));
+    uploader->agentRunning = true;
+    uploader->onStatusUpdateTimer();
+    EXPECT_FALSE(uploader->agentRunning);
+    const unsigned int id = item(kTemp, "");
+    uploader->UploadFileToCollection(id, "/media/secret.mov", "C-1", "");
+    EXPECT_EQ(7, movie(id)->transferState);
+    EXPECT_EQ("Error, code 404", movie(id)->transferStatusText.toStdString());
+    waitFor([] { return false; }, 300);
+    other.kill();
+    other.waitForFinished(3000);
+    // http.server writes a line for every request it gets.
+    EXPECT_EQ("", QString::fromUtf8(other.readAllStandardError()).trimmed().toStdString());
 }
 
 TEST(AgentListener, OnlyAListenerOfThisUserIsTheAgent) {
