@@ -253,7 +253,8 @@ def route(method, path, query, headers, body):
         if check_headers(headers, "session") is None:
             return 401, {"detail": "Invalid token."}
         return 200, world.get("settings", {})
-    if path.startswith("/API/files/v1/assets/") or path == "/API/assets/v1/assets/" or (
+    if (path.startswith("/API/files/v1/assets/") and "/versions/" not in path) or \
+            path == "/API/assets/v1/assets/" or (
             method == "POST" and re.fullmatch(r"/API/assets/v1/collections/[^/]*/contents/", path)):
         return publish_route(method, path, query, headers, body)
     if path.startswith("/storage/"):
