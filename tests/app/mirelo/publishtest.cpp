@@ -3,8 +3,11 @@
 
 #include "mirelofakeservice.h"
 
+#include "app/annotations/displaystore.h"
+#include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelotask.h"
@@ -83,6 +86,8 @@ protected:
         ResetMireloForTests();
         ResetMireloTaskControllerForTests();
         ResetPlaylistControllerForTests();
+        ResetDisplayStoreForTests();
+        GetMediaController()->currentMovieId = MovieIndex_Invalid;
         GetApplicationState()->disableMultiPartUploads = false;
         fake.reset();
     }
@@ -144,6 +149,15 @@ TEST_F(Publish, APlainPutPublishRunsEveryStepAndSwitchesTheItemToTheAsset) {
         SCOPED_TRACE(withCollection ? "with a collection" : "without a collection");
         const int before = static_cast<int>(fake->entries().size());
         const unsigned int id = item(withCollection ? "in.mov" : "root.mov", bytes);
+        // A note made before the publish; the first item is the one being viewed.
+        auto* note = new DisplayStoreEntryNote();
+        note->id = withCollection ? "N-1" : "N-2";
+        note->movieId = id;
+        note->mireloSegmentId = "MIRELO_NOTE_TEMP_ID_abc";
+        note->text = "before the publish";
+        GetDisplayStore()->AddNote(note);
+        GetMediaController()->currentMovieId = withCollection ? id : MovieIndex_Invalid;
+        const size_t publishedBefore = client->published.size();
         client->publishFile(id, "Shot 10", path(id), "published/dir", withCollection ? "C-1" : "",
                             "ST-S3", false);
         EXPECT_EQ("Generating checksum", movie(id)->transferStatusText.toStdString());
@@ -224,6 +238,13 @@ TEST_F(Publish, APlainPutPublishRunsEveryStepAndSwitchesTheItemToTheAsset) {
         EXPECT_EQ(0, done->fileTransferAccount->whocansave);
         EXPECT_EQ(bytes, contentOf(stored.filePath(fileId)));
         EXPECT_TRUE(QFileInfo::exists(path(id)));
+        // Its notes go to the asset; only the viewed item's take the ids here.
+        ASSERT_EQ(publishedBefore + 1, client->published.size());
+        EXPECT_EQ(QString::fromStdString(done->mireloAssetId), client->published.back().assetId);
+        EXPECT_EQ(withCollection ? QString::fromStdString(done->mireloAssetId) : QString(),
+                  note->assetId);
+        EXPECT_EQ(withCollection ? QString::fromStdString(done->mireloVersionId) : QString(),
+                  note->versionId);
     }
     EXPECT_TRUE(client->fileTasks.empty());
 }

@@ -10,6 +10,7 @@
 //   publishseq N PROXY STORAGE GATEWAY FOLDER
 //                                  publishes the Nth item (the sequence) through its proxy, its
 //                                  frames into FOLDER on the gateway storage
+//   localfiles                     clicks the side panel's "Local Files" tab, where the rows are
 //   state                          the items: status, state, the statuses they passed, account
 //                                  link, asset and file ids, local path
 #include "app/media/movie.h"
@@ -18,6 +19,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/core/filetransferaccount.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistdialog.h"
 #include "tests/app/support/peerprogram.h"
 
 #include <QApplication>
@@ -29,6 +31,8 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -139,6 +143,25 @@ int main(int argc, char* argv[]) {
         }
         if ("state" == verb) {
             return state();
+        }
+        if ("localfiles" == verb) {
+            for (auto* tabs : window->findChildren<QTabWidget*>()) {
+                auto* page = tabs->findChild<QWidget*>("PlaylistWidget");
+                const int index = page ? tabs->indexOf(page) : -1;
+                if (index >= 0) {
+                    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                      tabs->tabBar()->tabRect(index).center());
+                    QTest::qWait(200);
+                    // The command line's items reach the tab's table with the playlist's next
+                    // refresh.
+                    if (PlayListDialog* playlist = PlayListDialog::Instance()) {
+                        playlist->updateUI();
+                    }
+                    QTest::qWait(200);
+                    return QByteArray(tabs->currentIndex() == index ? "ok" : "no");
+                }
+            }
+            return QByteArray("no tab");
         }
         if ("publish" == verb || "publishseq" == verb) {
             Movie* movie = itemNumber(words.value(1).toInt());

@@ -110,9 +110,27 @@ TEST(PublishProcess, AMovieAndASequenceArePublishedFromTheRunningPlayer) {
     ASSERT_TRUE(player.started);
     ASSERT_EQ("signed-in", player.command("signin http://127.0.0.1:" + QByteArray::number(port) +
                                           " ann@example.com pw"));
+    // The storage holds both uploads back a while, so the rows are seen uploading.
+    service.write("fault PUT ^/storage/ 200 keep delay=4000 count=2\n");
+    service.waitForBytesWritten(3000);
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    ASSERT_EQ("ok", player.command("localfiles"));
     ASSERT_EQ("ok", player.command("publish 1 CLOUD"));
     ASSERT_EQ("ok", player.command("publishseq 2 " + proxy.toUtf8() + " CLOUD NSG " +
                                    gateway.toUtf8() + "/Sequence"));
+    const auto uploading = [](const QJsonObject& state) {
+        const QJsonArray items = state.value("items").toArray();
+        for (const QJsonValue& item : items) {
+            if (!item.toObject().value("seen").toArray().contains(QJsonValue("Uploading file"))) {
+                return false;
+            }
+        }
+        return 2 == items.size();
+    };
+    ASSERT_LE(0, player.shows(uploading, 30000, "both uploading"));
+    ASSERT_EQ("ok", player.command("localfiles"));
+    ASSERT_EQ("ok", player.command("shot " + QString(MIRELO_TEST_OUTPUT).toUtf8() +
+                                   "/publish_rows_uploading.png"));
     const auto ended = [](const QJsonObject& state) {
         const QJsonArray items = state.value("items").toArray();
         for (const QJsonValue& item : items) {
@@ -125,7 +143,7 @@ TEST(PublishProcess, AMovieAndASequenceArePublishedFromTheRunningPlayer) {
     };
     ASSERT_LE(0, player.shows(ended, 60000, "both publishes ended"));
     ASSERT_EQ("ok",
-              player.command("shot " + QString(MIRELO_TEST_OUTPUT).toUtf8() + "/publish_rows.png"));
+              player.command("shot " + QString(MIRELO_TEST_OUTPUT).toUtf8() + "/publish_done.png"));
     const QJsonArray items = player.state().value("items").toArray();
     const QJsonObject published = items[0].toObject();
     const QJsonObject sequence = items[1].toObject();
