@@ -39,7 +39,10 @@ Publishing (the asset, its formats, file sets and files, the upload, the signed 
   "s3": {"complete_url", "parts": [{"number", "url"}]}
                                              the multipart URL replies
   "b2": {"upload_file_id", "upload_url", "authorization_token"}
-                                             the B2 start, part URL and single-request replies
+                                             the B2 start, part URL and single-request replies;
+                                             with "api" (a b2fake.py address) the fake acts as
+                                             the service: the replies lead to its upload routes
+                                             and the finish is forwarded to it
   The signed link of a file ("?generate_signed_url=true") is "/files/FILE_ID", which serves
   the bytes uploaded to the storage route. Ids the fake makes: "asset-N", "format-N",
   "version-N", "fileset-N", "file-N".
@@ -74,6 +77,8 @@ import ssl
 import sys
 import threading
 import time
+import urllib.error
+import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qsl, urlsplit
 
@@ -508,7 +513,7 @@ def publish_route(method, path, query, headers, body):
             raise Refused("no body expected")
         return 200, {"url": base_url() + "/files/" + fid}
     if method == "GET" and rest == "/" and query == "generate_signed_post_url=true":
-        b2 = world.get("b2", {})
+        b2 = b2_world()
         return 200, {"upload_url": b2.get("upload_url", ""),
                      "upload_credentials": {"authorizationToken": b2.get("authorization_token", "")}}
     if method == "GET" and rest == "/multipart_url/":
@@ -520,22 +525,42 @@ def publish_route(method, path, query, headers, body):
             raise Refused("part URL query %r" % query)
         return 200, {"objects": world.get("s3", {}).get("parts", [])}
     if method == "POST" and rest == "/multipart/b2/start/" and not query:
-        b2 = world.get("b2", {})
+        b2 = b2_world()
         sent = json.loads(body or "null")
         if sent == {}:
             return 200, {"upload_file_id": b2.get("upload_file_id", "")}
         sent = sorted_keys(body, ["upload_file_id"])
         if sent["upload_file_id"] != b2.get("upload_file_id"):
             raise Refused("part URL for %r" % sent)
-        return 200, {"upload_url": b2.get("upload_url", ""),
+        return 200, {"upload_url": b2.get("part_url", b2.get("upload_url", "")),
                      "authorization_token": b2.get("authorization_token", "")}
     if method == "POST" and rest == "/multipart/b2/finish/" and not query:
         sent = sorted_keys(body, ["upload_file_id", "sha1_list"])
-        if sent["upload_file_id"] != world.get("b2", {}).get("upload_file_id") or \
+        b2 = b2_world()
+        if sent["upload_file_id"] != b2.get("upload_file_id") or \
                 not all(re.fullmatch(r"[0-9a-f]{40}", x) for x in sent["sha1_list"]):
             raise Refused("finish %r" % sent)
+        if b2.get("api"):
+            # The service finishes the large file at B2.
+            forwarded = json.dumps({"fileId": sent["upload_file_id"], "fileName": record["name"],
+                                    "partSha1Array": sent["sha1_list"]}).encode()
+            try:
+                urllib.request.urlopen(urllib.request.Request(
+                    b2["api"] + "/b2_finish_large_file", data=forwarded, method="POST"), timeout=10)
+            except urllib.error.HTTPError as error:
+                return error.code, {"errors": ["B2 refused the finish"]}
         return 200, {}
     raise Refused("no such publish route: %s %s?%s" % (method, path, query))
+
+
+def b2_world():
+    b2 = dict(world.get("b2", {}))
+    if b2.get("api"):
+        b2.setdefault("upload_file_id", "b2-large-1")
+        b2.setdefault("authorization_token", "good-token")
+        b2.setdefault("upload_url", b2["api"] + "/b2_upload_file")
+        b2.setdefault("part_url", b2["api"] + "/b2_upload_part?fileId=" + b2["upload_file_id"])
+    return b2
 
 
 def storage_route(method, path, query, headers):

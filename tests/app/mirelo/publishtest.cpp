@@ -689,3 +689,72 @@ TEST_F(Publish, TheUploadQueueCarriesEveryMethodToItsStorage) {
     // The queue's progress reached the items before they completed.
     EXPECT_EQ(100, movie(chunked)->transferProgress);
 }
+
+TEST_F(Publish, TheB2AndS3BackEndsAskTheServiceForEachStep) {
+    transfertest::LocalFake b2("b2fake.py", {"{}"});
+    transfertest::LocalFake s3("s3fake.py", {"serve", "{}"});
+    ASSERT_FALSE(b2.endpoint.isEmpty());
+    ASSERT_FALSE(s3.endpoint.isEmpty());
+    QProcess presign;
+    presign.start(transfertest::python(),
+                  {transfertest::fakeScript("s3fake.py"), "presign", s3.endpoint, "bucket",
+                   "parts.mov", "--initiate", "--parts", "1", "--upload-id", "up-1"});
+    ASSERT_TRUE(presign.waitForFinished(15000));
+    const QJsonObject urls = QJsonDocument::fromJson(presign.readAllStandardOutput()).object();
+    const QString part = urls.value("parts").toObject().value("1").toString();
+    ASSERT_FALSE(part.isEmpty());
+    // Part 1 is named twice: the later address counts.
+    start(QJsonObject{
+        {"b2", QJsonObject{{"api", b2.endpoint}}},
+        {"s3", QJsonObject{{"complete_url", urls.value("complete").toString()},
+                           {"parts", QJsonArray{QJsonObject{{"number", 1},
+                                                            {"url", "https://wrong.example/p"}},
+                                                QJsonObject{{"number", 1}, {"url", part}}}}}}});
+    ApplicationState* state = GetApplicationState();
+    state->disableMultiPartUploads = false;
+    state->multiPartUploadChunkSizeMegaBytes = 5;
+    const QByteArray large = transfertest::patterned(11 * 1024 * 1024);
+    const QByteArray small = transfertest::patterned(300 * 1024);
+    const unsigned int largeId = item("large.mov", large);
+    client->publishFile(largeId, "Large", path(largeId), "", "", "ST-B2", false);
+    ASSERT_TRUE(waitFor([&] { return ended(largeId); }, 60000));
+    const unsigned int smallId = item("small.mov", small);
+    client->publishFile(smallId, "Small", path(smallId), "", "", "ST-B2", false);
+    ASSERT_TRUE(waitFor([&] { return ended(smallId); }, 60000));
+    EXPECT_EQ("Upload complete", movie(largeId)->transferStatusText.toStdString());
+    EXPECT_EQ("Upload complete", movie(smallId)->transferStatusText.toStdString());
+    const QJsonObject stored = b2.state()["files"].toObject();
+    EXPECT_EQ(large, QByteArray::fromHex(stored.value("large.mov").toString().toLatin1()));
+    EXPECT_EQ(small, QByteArray::fromHex(stored.value("small.mov").toString().toLatin1()));
+    const QString largeFiles = "/API/files/v1/assets/" +
+                               QString::fromStdString(movie(largeId)->mireloAssetId) + "/files/" +
+                               QString::fromStdString(movie(largeId)->mireloFileId);
+    EXPECT_EQ(4, fake->requests("POST " + largeFiles + "/multipart/b2/start/").size());
+    EXPECT_EQ(1, fake->requests("POST " + largeFiles + "/multipart/b2/finish/").size());
+
+    // An S3 job that starts with an initiation asks the service for its part addresses.
+    const unsigned int partsId = item("parts.mov", small);
+    auto task = std::make_unique<PublishFileTask>();
+    task->assetId = QString::fromStdString(movie(largeId)->mireloAssetId);
+    task->fileId = QString::fromStdString(movie(largeId)->mireloFileId);
+    task->storageId = "ST-S3";
+    task->movieId = partsId;
+    task->localFilePath = path(partsId);
+    task->publishId = 5000;
+    PublishFileTask* job = task.get();
+    client->fileTasks.emplace(5000, std::move(task));
+    MultipartUploader* uploader = GetMultipartUploader().get();
+    uploader->setInitiationUrl(QUrl(urls.value("initiate").toString()));
+    ASSERT_TRUE(uploader->start(path(partsId), "S3", job));
+    ASSERT_TRUE(waitFor([&] { return ended(partsId); }, 60000));
+    state->multiPartUploadChunkSizeMegaBytes = 64;
+    EXPECT_EQ("Upload complete", movie(partsId)->transferStatusText.toStdString());
+    EXPECT_EQ(
+        small,
+        QByteArray::fromHex(
+            s3.state()["objects"].toObject().value("/bucket/parts.mov").toString().toLatin1()));
+    const QList<QJsonObject> asked = fake->requests("GET " + largeFiles + "/multipart_url/");
+    ASSERT_EQ(2, asked.size());
+    EXPECT_EQ("max_part_number=40&&upload_id=up-1",
+              asked[0].value("query").toString().toStdString());
+}
