@@ -758,3 +758,26 @@ TEST_F(Publish, TheB2AndS3BackEndsAskTheServiceForEachStep) {
     EXPECT_EQ("max_part_number=40&&upload_id=up-1",
               asked[0].value("query").toString().toStdString());
 }
+
+TEST_F(Publish, AzureTakesTheBlobWholeOrInBlocks) {
+    transfertest::Azurite azurite;
+    if (azurite.endpoint.isEmpty()) {
+        MIRELO_SKIP_MISSING() << "the Azure blob emulator is not installed (npm ci in tests/)";
+    }
+    const QString sas = QString::fromUtf8(azurite.client("sas"));
+    ASSERT_TRUE(sas.startsWith("http://")) << sas.toStdString();
+    start(QJsonObject{{"uploadUrls", QJsonObject{{"ST-AZ", sas}}}});
+    ApplicationState* state = GetApplicationState();
+    for (const bool blocks : {false, true}) {
+        SCOPED_TRACE(blocks ? "in blocks" : "whole");
+        state->disableMultiPartUploads = !blocks;
+        const QByteArray bytes = transfertest::patterned(blocks ? 3 * 1024 * 1024 + 5 : 70000);
+        const unsigned int id = item(blocks ? "blocks.mov" : "whole.mov", bytes);
+        client->publishFile(id, "Azure", path(id), "", "", "ST-AZ", false);
+        ASSERT_TRUE(waitFor([&] { return ended(id); }, 60000));
+        EXPECT_EQ("Upload complete", movie(id)->transferStatusText.toStdString());
+        const QJsonObject back = QJsonDocument::fromJson(azurite.client("read")).object();
+        EXPECT_EQ(bytes, QByteArray::fromHex(back["hex"].toString().toLatin1()));
+        EXPECT_EQ(blocks, !back["blocks"].toArray().isEmpty());
+    }
+}
