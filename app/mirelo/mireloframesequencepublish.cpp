@@ -102,8 +102,11 @@ void PublishCopyFrameTask::run() {
     const bool ok = copied.isFile() && copied.size() == source.size();
     const QString path = filePath;
     const quint64 publish = context;
-    QTimer::singleShot(1, QCoreApplication::instance(), [path, publish, ok] {
-        MireloInstance()->finaliseFileCopy(path, publish, ok);
+    const QPointer<Mirelo> to = client;
+    QTimer::singleShot(1, QCoreApplication::instance(), [to, path, publish, ok] {
+        if (to) {
+            to->finaliseFileCopy(path, publish, ok);
+        }
     });
 }
 
@@ -237,6 +240,7 @@ void Mirelo::createFileSetResponse(QString& replyText, void* blindData, int stat
     for (const PublishFrameItem& frame : task->frames) {
         auto* checksum = new PublishMD5FrameTask();
         checksum->addMD5FrameTask(frame.path, context, true);
+        checksum->client = this;
         publishPool.start(checksum, 0);
     }
 }
@@ -293,6 +297,7 @@ void Mirelo::registerPublishedFileResponse(QString&, void* blindData, int status
     }
     auto* copy = new PublishCopyFrameTask();
     copy->addCopyFrameTask(framePath, task->copyDestinationFolder, context);
+    copy->client = this;
     publishPool.start(copy, 0);
 }
 

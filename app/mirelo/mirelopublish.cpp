@@ -122,11 +122,15 @@ void PublishMD5FrameTask::run() {
     const QString checksum = fileMd5(path);
     const quint64 publish = context;
     const bool frame = isFrame;
-    QTimer::singleShot(1, QCoreApplication::instance(), [path, checksum, publish, frame] {
+    const QPointer<Mirelo> to = client;
+    QTimer::singleShot(1, QCoreApplication::instance(), [to, path, checksum, publish, frame] {
+        if (!to) {
+            return;
+        }
         if (frame) {
-            MireloInstance()->registerPublishedFile(path, checksum, publish);
+            to->registerPublishedFile(path, checksum, publish);
         } else {
-            MireloInstance()->publishFilePostMd5(path, checksum, publish);
+            to->publishFilePostMd5(path, checksum, publish);
         }
     });
 }
@@ -180,6 +184,7 @@ void Mirelo::publishFile(unsigned int movieId, const QString& title, const QStri
     refreshRows(movieId);
     auto* checksum = new PublishMD5FrameTask();
     checksum->addMD5FrameTask(localFilePath, publishId, false);
+    checksum->client = this;
     publishPool.start(checksum, 0);
 }
 

@@ -7,11 +7,14 @@
 // table of running publishes, so a reply or a result that arrives after its publish ended finds
 // nothing and does nothing.
 
+#include <QPointer>
 #include <QRunnable>
 #include <QString>
 
 #include <memory>
 #include <vector>
+
+class Mirelo;
 
 //! The common root of both kinds of publish.
 class PublishTaskBase {
@@ -103,6 +106,8 @@ public:
     QString filePath;
     quint64 context = 0;
     bool isFrame = false;
+    //! The client the result goes to; a client gone meanwhile gets nothing.
+    QPointer<Mirelo> client;
 };
 
 //! Copies a frame into the gateway folder on the publish pool (an existing file of the name is
@@ -117,6 +122,7 @@ public:
     QString filePath;
     QString destinationFolder;
     quint64 context = 0;
+    QPointer<Mirelo> client;
 };
 
 //! An address from the service that the publish may send to: http or https only.

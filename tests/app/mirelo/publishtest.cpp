@@ -781,3 +781,21 @@ TEST_F(Publish, AzureTakesTheBlobWholeOrInBlocks) {
         EXPECT_EQ(blocks, !back["blocks"].toArray().isEmpty());
     }
 }
+
+TEST_F(Publish, AnItemOutsideThePlaylistEndsAfterItsKeyframeJob) {
+    start();
+    // The bulk uploader's own items are not in the playlist order: the publish completes
+    // without the signed link or the switch, its sequence unpublished, the file removed.
+    const unsigned int id = item("hidden.mov");
+    GetPlaylistController()->RemoveMovieFromPlaylist(id);
+    auto sequence = std::make_shared<PublishFrameSequenceTask>();
+    client->publishFile(id, "Hidden", path(id), "", "", "ST-S3", true, sequence);
+    ASSERT_TRUE(waitFor([&] { return ended(id); }));
+    EXPECT_EQ("Upload complete", movie(id)->transferStatusText.toStdString());
+    EXPECT_EQ(6, movie(id)->transferState);
+    EXPECT_FALSE(movie(id)->isMireloItem);
+    EXPECT_TRUE(sequence->assetId.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(local.filePath("hidden.mov")));
+    EXPECT_TRUE(fake->requests("GET /API/files/v1/assets/").isEmpty());
+    EXPECT_EQ(1, fake->requests("POST /API/files/v1/assets/asset-1/formats").size());
+}
