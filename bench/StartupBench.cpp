@@ -32,6 +32,8 @@ struct StartResult {
     double firstFrame = -1.0;  //!< seconds from the start of the process, polled
     double loggedFrame = -1.0; //!< seconds in the engine log's time stamp
     double residentMiB = -1.0; //!< after 10 s of playback
+    //! the making of the asset service's, tracking service's and Flow's windows, from the log
+    double serviceWindowsMs = -1.0;
 };
 
 StartResult startProgram(const std::string& program, const std::string& movie) {
@@ -47,6 +49,12 @@ StartResult startProgram(const std::string& program, const std::string& movie) {
     if (out.firstFrame < 0.0) {
         std::fprintf(stderr, "The program ended before showing a frame\n");
     } else {
+        const std::string text = readFile(programLog(home));
+        const std::string line = "Service windows made in ";
+        const size_t at = text.find(line);
+        if (at != std::string::npos) {
+            out.serviceWindowsMs = std::atof(text.c_str() + at + line.size());
+        }
         std::this_thread::sleep_for(std::chrono::seconds(10));
         out.residentMiB = residentMiB(pid);
     }
@@ -147,11 +155,12 @@ int main(int argc, char** argv) {
                 const std::string name = programs.size() > 1
                                              ? program
                                              : std::filesystem::path(program).filename().string();
-                std::printf("%s %s  first frame %7.1f ms (engine log %6.0f ms)  resident after "
-                            "10 s %6.1f MiB  engine player alone: first frame %7.1f ms (opened "
-                            "in %6.1f ms)  ratio %4.2f\n",
+                std::printf("%s %s  first frame %7.1f ms (engine log %6.0f ms, of which the "
+                            "service windows %5.1f ms)  resident after 10 s %6.1f MiB  engine "
+                            "player alone: first frame %7.1f ms (opened in %6.1f ms)  ratio "
+                            "%4.2f\n",
                             name.c_str(), warm ? "warm" : "cold", start.firstFrame * 1000.0,
-                            start.loggedFrame * 1000.0, start.residentMiB,
+                            start.loggedFrame * 1000.0, start.serviceWindowsMs, start.residentMiB,
                             engine.firstFrame * 1000.0, engine.opened * 1000.0,
                             engine.firstFrame > 0.0 ? start.firstFrame / engine.firstFrame : -1.0);
                 std::fflush(stdout);
