@@ -354,6 +354,38 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_TRUE(typeKeys(menu, "\v\v\v\v\v\v\n"));
     QThread::msleep(1500);
     PlayerProcess::screenshot(main, browserShot("asset_browser_deleted.png"));
+
+    // 6. The asset-service preferences (the gear): the browser in a window of its own.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1375, 44)));
+    QString preferences;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            preferences = player.windowWithTitle("Mirelo Preferences");
+            return !preferences.isEmpty();
+        },
+        10000));
+    QThread::msleep(800);
+    PlayerProcess::screenshot(preferences, browserShot("asset_browser_preferences.png"));
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(388, 318)));
+    QThread::msleep(500);
+    ASSERT_TRUE(typeKeys(preferences, "\v\n"));
+    QThread::msleep(300);
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));
+    QString browser;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            browser = player.windowWithTitle("Mirelo");
+            return !browser.isEmpty();
+        },
+        10000))
+        << "the browser window did not come up";
+    QThread::msleep(2000);
+    PlayerProcess::screenshot(browser, browserShot("asset_browser_window.png"));
+    PlayerProcess::screenshot(main, browserShot("asset_browser_window_main.png"));
+    EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
+        << service.requests().join("\n").toStdString();
     EXPECT_EQ(QProcess::Running, player.process().state());
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
         << service.requests().join("\n").toStdString();
