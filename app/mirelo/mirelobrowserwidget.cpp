@@ -26,11 +26,15 @@ const QString MireloBrowserWidget::localFilesId = QStringLiteral("Local Files");
 
 namespace {
 
-QTreeWidgetItem* collectionItem(const QString& title, const QString& id) {
+QIcon folderIcon() {
+    return QIcon(":/Resources/mirelofolder.svg");
+}
+
+QTreeWidgetItem* collectionItem(const QString& title, const QString& id, const QIcon& folder) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, title);
     item->setData(0, Qt::UserRole, id);
-    item->setIcon(0, QIcon(":/Resources/mirelofolder.svg"));
+    item->setIcon(0, folder);
     item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
     return item;
 }
@@ -125,9 +129,10 @@ MireloBrowserWidget::~MireloBrowserWidget() {
 void MireloBrowserWidget::ClearCollectionTree() {
     QTreeWidget* tree = ui->collectionTreeWidget;
     tree->clear();
-    tree->addTopLevelItem(collectionItem("/", QString()));
+    const QIcon folder = folderIcon();
+    tree->addTopLevelItem(collectionItem("/", QString(), folder));
     // The way into the local-files view: no child indicator, and an id no service id can be.
-    QTreeWidgetItem* local = collectionItem(localFilesId, localFilesId);
+    QTreeWidgetItem* local = collectionItem(localFilesId, localFilesId, folder);
     local->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicator);
     tree->addTopLevelItem(local);
 }
@@ -168,11 +173,12 @@ void MireloBrowserWidget::UpdateCollectionTree(MireloCollection* collection) {
     QSet<QString> listed;
     listed.reserve(static_cast<qsizetype>(collection->children.size()));
     QList<QTreeWidgetItem*> added;
+    const QIcon folder = folderIcon();
     for (const MireloCollection& child : collection->children) {
         listed.insert(child.id);
         if (!shown.contains(child.id)) {
             shown.insert(child.id);
-            added.append(collectionItem(child.title, child.id));
+            added.append(collectionItem(child.title, child.id, folder));
         }
     }
     target->addChildren(added);
