@@ -22,6 +22,7 @@
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisttable.h"
+#include "app/playlist/playlistviewhooks.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mirelobrowserwidget.h"
@@ -531,6 +532,52 @@ TEST_F(AssetBrowser, ADoubleClickAddsOnceWithTheLeftButtonAndOnlyWhenAllowed) {
     GetApplicationHooks().isSessionHost = [] { return true; };
     row->updateCellForNewAsset(asset);
     EXPECT_TRUE(row->addToSessionEnabled);
+}
+
+TEST_F(AssetBrowser, ADoubleClickOnACollectionRowOpensItInTheBrowserInUse) {
+    start({{"collections", QJsonArray{listedCollection("C-A", "A")}}, {"assets", cats()}});
+    MireloCollection root = treeNode("", "", {treeNode("C-A", "A")});
+    panel()->UpdateCollectionTree(&root);
+    MireloAsset folder;
+    folder.id = "C-A";
+    folder.title = "A";
+    folder.objectType = "collections";
+    client->assetList = {folder};
+    panel()->UpdateUserInterface();
+    ASSERT_NE(nullptr, cell(0));
+    EXPECT_TRUE(cell(0)->ui->pushButton_storageName->isHidden()) << "a collection has no file";
+    {
+        QSignalBlocker blocker(form()->lineEdit_search);
+        form()->lineEdit_search->setText("old");
+    }
+    QTest::mouseDClick(cell(0), Qt::LeftButton);
+    EXPECT_EQ(itemWithId(tree(), "C-A"), tree()->currentItem());
+    EXPECT_EQ("", form()->lineEdit_search->text());
+    EXPECT_FALSE(panel()->searchTextTimer->isActive()) << "clearing starts no search";
+    ASSERT_TRUE(waitFor([&] { return form()->label_path->fullText() == "/A/"; }));
+    ASSERT_TRUE(waitFor([&] { return searches() == 1; }));
+    EXPECT_EQ("C-A", lastSearch()
+                         .value("filter")
+                         .toObject()
+                         .value("terms")
+                         .toArray()[1]
+                         .toObject()
+                         .value("value")
+                         .toString());
+    EXPECT_EQ("C-A", client->currentCollectionId[0]);
+}
+
+TEST_F(AssetBrowser, ThePlaylistViewsReachTheWindowsPanel) {
+    MireloBrowserDialog* browserWindow = window->mireloBrowserDialog;
+    browserWindow->ShowAndUpdate();
+    EXPECT_EQ(browserWindow->GetPlaylistTable(),
+              GetPlaylistViewHooks().mireloBrowserPlaylistTable());
+    EXPECT_FALSE(GetPlaylistViewHooks().mireloBrowserPlaylistVisible());
+    browserWindow->OpenLocalFileBrowser();
+    EXPECT_TRUE(GetPlaylistViewHooks().mireloBrowserPlaylistVisible());
+    GetPlaylistController()->NewMovie("/m/late.mov", "late");
+    GetPlaylistViewHooks().updateMireloBrowserPlaylist();
+    EXPECT_EQ(1, browserWindow->GetPlaylistTable()->rowCount());
 }
 
 // The window
