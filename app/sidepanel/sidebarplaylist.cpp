@@ -568,7 +568,7 @@ void Sidebar::DeleteItems(const std::vector<unsigned int>& chosen,
             if (window && window->mireloBrowserDialog) {
                 window->mireloBrowserDialog->UpdateUserInterface();
             }
-        } else if (Sidebar* sidebar = window ? window->getSidebar() : nullptr) {
+        } else if (Sidebar* sidebar = Sidebar::current()) {
             sidebar->UpdateUserInterface();
         }
         if (currentSelected) {
