@@ -20,6 +20,8 @@
 #include <QThread>
 #include <QUrlQuery>
 
+#include <cstdlib>
+
 using namespace mirelo::processtest;
 
 namespace {
@@ -218,7 +220,17 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     QThread::msleep(1000);
     ASSERT_TRUE(PlayerProcess::drag(main, QPoint(819, 441), QPoint(569, 441)));
     QThread::msleep(2500);
-    PlayerProcess::screenshot(main, browserShot("asset_browser_signed_in.png"));
+    // The rows show their keyframes (the served picture's green), each asked for once.
+    QImage first;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            first = PlayerProcess::screenshot(main, browserShot("asset_browser_signed_in.png"));
+            const QColor shown = first.isNull() ? QColor() : first.pixelColor(1011, 202);
+            return std::abs(shown.red() - 40) < 12 && std::abs(shown.green() - 140) < 12 &&
+                   std::abs(shown.blue() - 90) < 12;
+        },
+        20000))
+        << "no keyframe in the first row";
 
     // 2. A double click on the collection "A": its level and its path are asked for.
     ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(670, 210)));
