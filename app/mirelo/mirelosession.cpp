@@ -10,6 +10,7 @@
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelobrowserdialog.h"
 #include "app/mirelo/mireloagentuploader.h"
+#include "app/mirelo/mirelocollectionbrowser.h"
 #include "app/mirelo/mirelodomaindialog.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelonotificationsdialog.h"
@@ -420,6 +421,9 @@ void Mirelo::Reset() {
         }
         if (window->mireloBrowserDialog) {
             window->mireloBrowserDialog->ClearCollectionTree();
+        }
+        if (window->mireloCollectionBrowser) {
+            window->mireloCollectionBrowser->Reset();
         }
         if (window->mireloNotificationsDialog) {
             window->mireloNotificationsDialog->close();
