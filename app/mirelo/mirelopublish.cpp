@@ -35,10 +35,6 @@
 
 namespace {
 
-QString tr(const char* text) {
-    return QCoreApplication::translate("Mirelo", text);
-}
-
 QString indented(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
 }
