@@ -450,6 +450,21 @@ TEST_F(Publish, TheUploadQueueReportsDriveTheItemAndTheServiceSteps) {
     emit uploader->uploadProgress(1, 2, job);
     EXPECT_EQ("Error uploading file", movie(id)->transferStatusText.toStdString());
 
+    // The resumable session: another number is not the publish's; a failed resolve and a
+    // session that is not a web address end it.
+    const unsigned int resolving = item("resolving.mov");
+    PublishFileTask* session = park(resolving);
+    client->uploadFileToMireloError(session, 9);
+    client->uploadFileToMireloComplete("file:///tmp/e82-session", session, 9);
+    EXPECT_EQ(0, movie(resolving)->transferState);
+    client->uploadFileToMireloError(session, 0);
+    EXPECT_EQ("Error resolving resumable URL", movie(resolving)->transferStatusText.toStdString());
+    EXPECT_EQ(7, movie(resolving)->transferState);
+    const unsigned int local = item("localsession.mov");
+    client->uploadFileToMireloComplete("file:///tmp/e82-session", park(local), 0);
+    EXPECT_EQ("Error uploading file", movie(local)->transferStatusText.toStdString());
+    EXPECT_FALSE(QFileInfo::exists("/tmp/e82-session"));
+
     // A failed or a cancelled upload ends with the same words, whatever the message.
     for (const bool cancelled : {false, true}) {
         const unsigned int next = item(cancelled ? "cancel.mov" : "fail.mov");
