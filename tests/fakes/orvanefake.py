@@ -13,8 +13,13 @@ The world (JSON) the test gives:
       objects and arrays of objects for the dotted attributes)
   "files": {"component id": "/local/path"}     what "/component/get" redirects to
 
-POST "/api" takes an operation list: a compact JSON array of {"action": "query", "expression"}
-(create and update operations are refused until they are needed). An expression is
+POST "/api" takes an operation list: a compact JSON array of {"action": "query", "expression"},
+{"action": "create", "entity_type", "entity_data"} (NoteCategory, ComponentLocation of a
+stored upload in the server location, Note on a version by a user, NoteComponent of a located
+component; the fields each takes and nothing else, "__entity_type__" among them) and
+{"action": "update", "entity_type": "AssetVersion", "entity_data", "entity_key"} (its
+status). A create adds the row, with a new "id", to the world's entities and answers
+{"action": "create", "data": row}. An expression is
   select ATTRS from ENTITY [where CONDITION] [order by ATTR [descending]] [offset N limit N]
 with conditions made of "ATTR is VALUE", "ATTR like "TEXT"", "ATTR < "TEXT"", "ATTR > "TEXT"",
 "ATTR in (V, ...)", "and", "or" and parentheses; VALUE is a bare word (an id, true, false,
@@ -30,10 +35,11 @@ the interpreter reads whole. A request that deviates is answered 400 and its tra
 carries "error"; the test fails when any entry does.
 
 Commands on stdin, one a line:
-  fault METHOD PATH-REGEX STATUS|empty|stall|drop [count=N]
-      the next N (default 1; 0 for ever) matching requests are answered with STATUS and an
-      error object, with 200 and an empty body, not at all while the connection is held
-      (stall), or the connection is closed unanswered (drop)
+  fault METHOD PATH-REGEX STATUS|STATUS:empty|empty|stall|drop [count=N] [body=REGEX]
+      the next N (default 1; 0 for ever) matching requests (with body=, only those whose body
+      matches) are answered with STATUS and an error object, with STATUS and an empty body,
+      with 200 and an empty body, not at all while the connection is held (stall), or the
+      connection is closed unanswered (drop)
   entities JSON                  the world's entities from now on
 Each request (method, path, query, headers, body, status, reply) goes to the transcript as one
 JSON line; replies of the raw routes by their length.
@@ -234,6 +240,11 @@ REVIEW_OBJECT = "review_session_objects.asset_version."
 # with one of them.
 SELECTIONS = [
     "select id from User where username is ",
+    "select id from NoteCategory where name is ",
+    "select id, status.id, status.name, thumbnail_id, link, date, user.first_name, "
+    "user.last_name, notes.id, notes.in_reply_to_id, components.name, components.metadata.key, "
+    "components.metadata.value, components.component_locations.resource_identifier, "
+    "components.component_locations.location.label from AssetVersion where id is ",
     "select id from Component where id is ",
     "select id, author.id, author.thumbnail_id, author.first_name, author.last_name, content, "
     "date,  note_components.component_id, replies.note_components.component_id, replies.id, "
@@ -274,6 +285,81 @@ def run_query(expression):
     page = rows[offset:] if limit is None else rows[offset:offset + limit]
     following = offset + len(page) if limit is not None and offset + len(page) < len(rows) else 0
     return {"action": "query", "data": page, "metadata": {"next": {"offset": following}}}
+
+
+SERVER_LOCATION = "5f0c2a3e-9b1d-4e7a-8c2f-3d6b1a9e4c70"
+# The fields each create takes: required, optional.
+CREATES = {
+    "NoteCategory": ({"name", "color"}, set()),
+    "ComponentLocation": ({"location_id", "component_id", "resource_identifier"}, set()),
+    "Note": ({"content", "user_id", "parent_id", "parent_type", "category_id"},
+             {"thread_activity", "frame_number"}),
+    "NoteComponent": ({"component_id", "note_id"}, set()),
+}
+created = {"count": 0}
+
+
+def entity_rows(kind):
+    return world.setdefault("entities", {}).setdefault(kind, [])
+
+
+def find_row(kind, row_id):
+    for row in entity_rows(kind):
+        if row.get("id") == row_id:
+            return row
+    return None
+
+
+def run_create(operation):
+    kind, data = operation.get("entity_type"), operation.get("entity_data")
+    if sorted(operation.keys()) != ["action", "entity_data", "entity_type"] or kind not in CREATES \
+            or not isinstance(data, dict):
+        raise Refused("unknown create %r" % (operation,))
+    required, optional = CREATES[kind]
+    fields = set(data.keys()) - {"__entity_type__"}
+    if data.get("__entity_type__") != kind or not required <= fields or \
+            not fields <= required | optional:
+        raise Refused("create %s with fields %s" % (kind, sorted(data.keys())))
+    if any(not isinstance(data[key], str) for key in required):
+        raise Refused("create %s with a field that is not text" % kind)
+    if kind == "ComponentLocation":
+        if data["location_id"] != SERVER_LOCATION or \
+                data["component_id"] != data["resource_identifier"] or \
+                data["component_id"] not in stored:
+            raise Refused("a location for a component that was not stored")
+    if kind == "Note":
+        if data["parent_type"] != "AssetVersion" or not find_row("AssetVersion", data["parent_id"]):
+            raise Refused("a note on no version")
+        if not any(user["id"] == data["user_id"] for user in world.get("users", [])):
+            raise Refused("a note by no user")
+        if not find_row("NoteCategory", data["category_id"]):
+            raise Refused("a note in no category")
+        if "frame_number" in data and not isinstance(data["frame_number"], int):
+            raise Refused("frame_number is not a number")
+    if kind == "NoteComponent":
+        located = [row["component_id"] for row in entity_rows("ComponentLocation")]
+        if data["component_id"] not in located or not find_row("Note", data["note_id"]):
+            raise Refused("a link of an unplaced component or to no note")
+    created["count"] += 1
+    row = {key: value for key, value in data.items() if key != "__entity_type__"}
+    row["id"] = "%s-new-%d" % (kind, created["count"])
+    entity_rows(kind).append(row)
+    return {"action": "create", "data": dict(row, __entity_type__=kind)}
+
+
+def run_update(operation):
+    data = operation.get("entity_data")
+    if sorted(operation.keys()) != ["action", "entity_data", "entity_key", "entity_type"] or \
+            operation.get("entity_type") != "AssetVersion" or not isinstance(data, dict) or \
+            sorted(data.keys()) != ["__entity_type__", "status_id"] or \
+            data["__entity_type__"] != "AssetVersion" or \
+            not isinstance(operation.get("entity_key"), str):
+        raise Refused("unknown update %r" % (operation,))
+    version = find_row("AssetVersion", operation["entity_key"])
+    if version is None:
+        raise Refused("an update of no version")
+    version["status"] = {"id": data["status_id"]}
+    return {"action": "update", "data": dict(version, __entity_type__="AssetVersion")}
 
 
 # ---- routes ----
@@ -336,8 +422,14 @@ def route(port, method, path, query_pairs, headers, body):
             raise Refused("body is not an operation list")
         results = []
         for operation in operations:
-            if not isinstance(operation, dict) or list(operation.keys()) != ["action", "expression"] \
-                    or operation["action"] != "query":
+            action = operation.get("action") if isinstance(operation, dict) else None
+            if action == "create":
+                results.append(run_create(operation))
+                continue
+            if action == "update":
+                results.append(run_update(operation))
+                continue
+            if action != "query" or sorted(operation.keys()) != ["action", "expression"]:
                 raise Refused("unknown operation %r" % (operation,))
             results.append(run_query(operation["expression"]))
         return 200, results, {}
@@ -370,10 +462,11 @@ def route(port, method, path, query_pairs, headers, body):
     raise Refused("unknown route %s %s" % (method, path))
 
 
-def take_fault(method, path):
+def take_fault(method, path, body):
     with lock:
         for fault in faults:
-            if fault["method"] in (method, "*") and re.search(fault["path"], path):
+            if fault["method"] in (method, "*") and re.search(fault["path"], path) and \
+                    (fault["body"] is None or re.search(fault["body"], body)):
                 if fault["count"] > 0:
                     fault["count"] -= 1
                     if fault["count"] == 0:
@@ -419,7 +512,7 @@ class Handler(BaseHTTPRequestHandler):
         except Refused as refused:
             status, reply = 400, {"exception": "Refused", "content": str(refused)}
             entry["error"] = str(refused)
-        fault = take_fault(self.command, split.path)
+        fault = take_fault(self.command, split.path, body.decode("utf-8", "replace"))
         if fault:
             entry["fault"] = fault["kind"]
             if fault["kind"] == "drop":
@@ -433,6 +526,8 @@ class Handler(BaseHTTPRequestHandler):
                 return
             if fault["kind"] == "empty":
                 status, reply = 200, b""
+            elif fault["kind"].endswith(":empty"):
+                status, reply = int(fault["kind"][:-len(":empty")]), b""
             else:
                 status, reply = int(fault["kind"]), {"exception": "Fault", "content": "fault"}
             extra = {}
@@ -458,10 +553,12 @@ def command(line):
             world["entities"] = json.loads(line[len("entities"):])
     if words and words[0] == "fault" and len(words) >= 4:
         fault = {"method": words[1], "path": words[2], "kind": words[3], "count": 1,
-                 "seconds": 120}
+                 "seconds": 120, "body": None}
         for word in words[4:]:
             if word.startswith("count="):
                 fault["count"] = int(word[6:])
+            if word.startswith("body="):
+                fault["body"] = word[5:]
         with lock:
             faults.append(fault)
     log({"kind": "command", "line": line, "done": True})
