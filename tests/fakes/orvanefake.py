@@ -34,7 +34,18 @@ API; none of the service's headers at storage), the compact JSON of the body and
 the interpreter reads whole. A request that deviates is answered 400 and its transcript entry
 carries "error"; the test fails when any entry does.
 
+With --cert and --key the event hub runs too, on python3-websockets over TLS, and prints
+"HUB <n>": GET "/socket.io/1/?api_user=U&api_key=K" (a world user's) answers "SESSION:60:60:websocket";
+the websocket "/socket.io/1/websocket/SESSION" gets "1::" and the welcome frame, then takes
+"5:N+::EVENT" frames (N counting from 1 on each connection, EVENT compact JSON with sorted
+keys: the subscription first, then resolve requests) and "2:N+::Hello" heartbeats. A resolve
+request for a component is answered by the world's "resolve" table: {"path": P} at once,
+{"path": P, "late": S} after S seconds, {"path": P, "other": true} for another client's event
+of the same number, {"none": true} not at all. Hub entries have the kind "hub".
+
 Commands on stdin, one a line:
+  hub nosession                  the next handshake answers an empty body
+  hub disconnect                 the hub sends its disconnect frame "0::" on every connection
   fault METHOD PATH-REGEX STATUS|STATUS:empty|empty|stall|drop [count=N] [body=REGEX]
       the next N (default 1; 0 for ever) matching requests (with body=, only those whose body
       matches) are answered with STATUS and an error object, with STATUS and an empty body,
@@ -45,6 +56,7 @@ Each request (method, path, query, headers, body, status, reply) goes to the tra
 JSON line; replies of the raw routes by their length.
 """
 import argparse
+from http import HTTPStatus
 import base64
 import hashlib
 import json
@@ -546,8 +558,138 @@ class Handler(BaseHTTPRequestHandler):
     do_GET = do_POST = do_PUT = handle_any
 
 
+# ---- the event hub ----
+
+hub = {"loop": None, "sockets": set(), "nosession": False, "sessions": 0}
+
+
+def hub_log(entry):
+    entry["kind"] = "hub"
+    log(entry)
+
+
+async def hub_process_request(path, request_headers):
+    from websockets.datastructures import Headers
+    split = urlsplit(path)
+    if split.path.startswith("/socket.io/1/websocket/"):
+        return None
+    entry = {"event": "handshake", "path": split.path, "query": split.query}
+    query = parse_qsl(split.query, keep_blank_values=True)
+    values = dict(query)
+    known = any(values.get("api_user") == u["username"] and values.get("api_key") == u["api_key"]
+                for u in world.get("users", []))
+    if split.path != "/socket.io/1/" or [k for k, _ in query] != ["api_user", "api_key"] or \
+            not known:
+        entry["error"] = "handshake without a user's credentials"
+        hub_log(entry)
+        return (HTTPStatus.BAD_REQUEST, Headers(), b"refused")
+    with lock:
+        hub["sessions"] += 1
+        body = b"" if hub["nosession"] else ("sess-%d:60:60:websocket" % hub["sessions"]).encode()
+        hub["nosession"] = False
+    hub_log(entry)
+    return (HTTPStatus.OK, Headers([("Content-Type", "text/plain")]), body)
+
+
+async def hub_handler(socket, path=None):
+    import asyncio
+    hub["sockets"].add(socket)
+    expected = 1
+    hub_log({"event": "connected", "path": path})
+    try:
+        await socket.send("1::")
+        await socket.send("3:::Welcome from the orvane server.")
+        async for frame in socket:
+            entry = {"event": "frame", "frame": frame}
+            match = re.fullmatch(r"(5|2):(\d+)\+::(.*)", frame, re.S)
+            if not match or int(match.group(2)) != expected:
+                entry["error"] = "frame out of order or unreadable"
+                hub_log(entry)
+                continue
+            expected += 1
+            if match.group(1) == "2":
+                if match.group(3) != "Hello":
+                    entry["error"] = "an unknown heartbeat"
+                hub_log(entry)
+                continue
+            text = match.group(3)
+            try:
+                message = json.loads(text)
+            except ValueError:
+                message = None
+            if message is None or json.dumps(message, separators=(",", ":"), sort_keys=True,
+                                             ensure_ascii=False) != text:
+                entry["error"] = "an event that is not compact JSON with sorted keys"
+                hub_log(entry)
+                continue
+            event = (message.get("args") or [{}])[0]
+            entry["event"] = event.get("topic")
+            entry["id"] = event.get("id")
+            hub_log(entry)
+            if event.get("topic") != "orvane.location.request-resolve":
+                continue
+            answer = world.get("resolve", {}).get(event["data"]["componentId"], {"none": True})
+            if answer.get("none"):
+                continue
+            event_id = event["id"]
+            if answer.get("other"):
+                event_id = "{00000000-0000-0000-0000-000000000000}_" + event_id.split("_")[-1]
+            reply = "5:::" + json.dumps({"name": "orvane.event", "args": [
+                {"inReplyToEvent": event_id, "data": {"path": answer["path"]}}]})
+
+            async def later(delay, text):
+                await asyncio.sleep(delay)
+                try:
+                    await socket.send(text)
+                except Exception:
+                    pass
+            asyncio.ensure_future(later(answer.get("late", 0), reply))
+    except Exception:
+        pass
+    finally:
+        hub["sockets"].discard(socket)
+        hub_log({"event": "closed"})
+
+
+def start_hub(cert, key):
+    import asyncio
+    import ssl
+    import websockets
+    ready = threading.Event()
+    port = {}
+
+    def run():
+        loop = asyncio.new_event_loop()
+        asyncio.set_event_loop(loop)
+        hub["loop"] = loop
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server = loop.run_until_complete(websockets.serve(
+            hub_handler, "127.0.0.1", 0, ssl=context, process_request=hub_process_request))
+        port["n"] = server.sockets[0].getsockname()[1]
+        ready.set()
+        loop.run_forever()
+    threading.Thread(target=run, daemon=True).start()
+    ready.wait()
+    return port["n"]
+
+
+def hub_command(words):
+    import asyncio
+    if words[1:] == ["nosession"]:
+        with lock:
+            hub["nosession"] = True
+    if words[1:] == ["disconnect"] and hub["loop"]:
+        async def send_all():
+            for socket in list(hub["sockets"]):
+                await socket.send("0::")
+        asyncio.run_coroutine_threadsafe(send_all(), hub["loop"]).result(5)
+
+
 def command(line):
     words = line.split()
+    if words and words[0] == "hub":
+        hub_command(words)
     if words and words[0] == "entities":
         with lock:
             world["entities"] = json.loads(line[len("entities"):])
@@ -569,6 +711,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--world", required=True)
     parser.add_argument("--transcript", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
     args = parser.parse_args()
     with open(args.world) as f:
         world = json.load(f)
@@ -581,6 +725,8 @@ def main():
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print("PORT %d" % service.server_address[1], flush=True)
     print("STORAGE %d" % storage_port, flush=True)
+    if args.cert and args.key:
+        print("HUB %d" % start_hub(args.cert, args.key), flush=True)
     for line in sys.stdin:
         line = line.strip()
         if line:

@@ -185,9 +185,18 @@ TEST_F(OrvanePublish, TheChainGoesInOrderAndEndsOnceWhenEverythingHasAnswered) {
     EXPECT_EQ("select id from NoteCategory where name is \"korvala Review\" and color is "
               "\"#3DA7EB\"",
               fake->expressions().value(0).toStdString());
-    EXPECT_EQ((QStringList{"NoteCategory", "ComponentLocation", "ComponentLocation", "Note", "Note",
-                           "Note", "NoteComponent", "NoteComponent", "update AssetVersion"}),
-              writes());
+    // Requests sent side by side may arrive in either order: each step's are sorted.
+    QStringList sent = writes();
+    ASSERT_EQ(9, sent.size()) << sent.join(", ").toStdString();
+    const auto step = [&](int from, int count) {
+        QStringList part = sent.mid(from, count);
+        part.sort();
+        return part.join(", ").toStdString();
+    };
+    EXPECT_EQ("NoteCategory", step(0, 1));
+    EXPECT_EQ("ComponentLocation, ComponentLocation", step(1, 2));
+    EXPECT_EQ("Note, Note, Note", step(3, 3)) << "one batch";
+    EXPECT_EQ("NoteComponent, NoteComponent, update AssetVersion", step(6, 3));
     const QList<QJsonObject> puts = fake->requests("PUT /upload/");
     ASSERT_EQ(2, puts.size());
     const QList<QJsonObject> metadata = fake->requests("GET /component/getPutMetadata");
