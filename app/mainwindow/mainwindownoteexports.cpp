@@ -165,7 +165,7 @@ void MainWindow::on_actionExportOrvane_triggered() {
     if (!startNoteExport("orvane", true, {})) {
         return;
     }
-    if (!orvaneDialog->loginValidated) {
+    if (!orvaneDialog->signInValidated) {
         ValidateWithOrvane(6);
         return;
     }

@@ -9,6 +9,7 @@
 #include "app/orvane/orvanetask.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvanelogindialog.h"
 #include "app/mainwindow/mainwindow.h"
 
 #include <QCoreApplication>
@@ -135,8 +136,11 @@ void Orvane::setupUserIdResponse(QString& reply, void* blindData) {
 void Orvane::LogoutAndResetUI() {
     if (MainWindow* window = getMainWindow()) {
         window->closeOrvaneWindows();
+        if (window->orvaneLoginDialog) {
+            window->orvaneLoginDialog->resetNetworkManager();
+        }
         if (window->orvaneDialog) {
-            window->orvaneDialog->loginValidated = false;
+            window->orvaneDialog->signInValidated = false;
         }
     }
     if (OrvaneBrowserDialog* browser = OrvaneBrowserDialog::instance) {

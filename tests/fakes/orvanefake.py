@@ -43,6 +43,13 @@ request for a component is answered by the world's "resolve" table: {"path": P} 
 {"path": P, "late": S} after S seconds, {"path": P, "other": true} for another client's event
 of the same number, {"none": true} not at all. Hub entries have the kind "hub".
 
+The sign-in: GET "/" (or another page address without query) answers 200 with the version header named by the world's
+"versionHeader" (default "ORVANE_VERSION"; "" for none) and a session cookie. GET
+"/user/api_credentials?identifier=orvane-korvalaplay-SESSION&redirect_url=URL" (SESSION 16
+letters and digits, URL a loopback http address) answers a sign-in form; POST
+"/user/api_credentials/sign_in" with "username", "password" (a world user's "password") and
+"redirect_url" answers 302 to URL + "?api_user=U&api_key=K".
+
 Commands on stdin, one a line:
   hub nosession                  the next handshake answers an empty body
   hub disconnect                 the hub sends its disconnect frame "0::" on every connection
@@ -59,13 +66,14 @@ import argparse
 from http import HTTPStatus
 import base64
 import hashlib
+import html
 import json
 import re
 import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qsl, urlsplit
+from urllib.parse import parse_qsl, urlencode, urlsplit
 
 world = {}
 transcript = None
@@ -459,6 +467,37 @@ def route(port, method, path, query_pairs, headers, body):
                                                                                upload, upload),
                      "headers": {"Content-Type": "application/octet-stream",
                                  "x-storage-signature": "sig-" + upload}}, {}
+    # The service's web pages: any other page address answers as its front page does.
+    if method == "GET" and not query_pairs and not path.startswith(("/api", "/component", "/user")):
+        header = world.get("versionHeader", "ORVANE_VERSION")
+        extra = {"Content-Type": "text/html", "Set-Cookie": "session=SECRET-COOKIE; HttpOnly"}
+        if header:
+            extra[header] = "4.13"
+        return 200, b"<html><title>orvane</title></html>", extra
+    if path == "/user/api_credentials" and method == "GET":
+        exact_keys(query_pairs, ["identifier", "redirect_url"])
+        if not re.fullmatch(r"orvane-korvalaplay-[A-Za-z0-9]{16}", query["identifier"]):
+            raise Refused("identifier %r" % query["identifier"])
+        redirect = urlsplit(query["redirect_url"])
+        if redirect.scheme != "http" or redirect.hostname not in ("localhost", "127.0.0.1") or \
+                redirect.query or not redirect.port:
+            raise Refused("redirect_url %r is not a loopback address" % query["redirect_url"])
+        page = ('<html><body><form method="post" action="/user/api_credentials/sign_in">'
+                '<input name="username"><input name="password" type="password">'
+                '<input type="hidden" name="redirect_url" value="%s">'
+                '<input type="submit" value="Sign in"></form></body></html>') % \
+            html.escape(query["redirect_url"], quote=True)
+        return 200, page.encode(), {"Content-Type": "text/html"}
+    if path == "/user/api_credentials/sign_in" and method == "POST":
+        form = dict(parse_qsl(body.decode("utf-8"), keep_blank_values=True))
+        if sorted(form.keys()) != ["password", "redirect_url", "username"]:
+            raise Refused("sign-in form fields %s" % sorted(form.keys()))
+        for user in world.get("users", []):
+            if user["username"] == form["username"] and user.get("password") == form["password"]:
+                location = form["redirect_url"] + "?" + urlencode(
+                    [("api_user", user["username"]), ("api_key", user["api_key"])])
+                return 302, b"", {"Location": location, "Content-Type": "text/html"}
+        return 200, b"<html>wrong user name or password</html>", {"Content-Type": "text/html"}
     if path in ("/component/get", "/component/thumbnail"):
         if method != "GET":
             raise Refused("components take a GET")
