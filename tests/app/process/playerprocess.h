@@ -74,4 +74,13 @@ bool makeMovie(const QString& path, const QString& size, int seconds);
 //! the same size; 1 when the sizes differ.
 double changedShare(const QImage& a, const QImage& b, const QRect& area);
 
+//! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
+//! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"
+//! Return, "\v" the Down arrow.
+bool typeKeys(const QString& windowId, const QString& text);
+
+//! Closes the release notes when they come up within 10 s (Escape), waiting until they are
+//! gone; false when they stay.
+bool closeReleaseNotesIfShown(PlayerProcess& player);
+
 } // namespace mirelo::processtest
