@@ -1,6 +1,7 @@
-// The tracking-service client as a new user meets it in the built program: the desktop
-// connector's account read at start-up, and "Dev" → "Refresh Transfer URLs" keeping a session's
-// version list in step with the local service, whose other version comes as a hosted link.
+// The tracking service as a new user meets it in the built program: the desktop connector's
+// account read at start-up and "Dev" → "Refresh Transfer URLs" keeping a session's version list
+// in step with the local service; and the sign-in through the web browser that browsing asks
+// for, typed and clicked.
 
 #include "tests/app/process/playerprocess.h"
 
@@ -223,5 +224,97 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
     EXPECT_FALSE(log.contains("not connected yet: PlaylistHooks.orvane"));
     EXPECT_FALSE(log.contains("not connected yet: ApplicationHooks.orvane"));
     EXPECT_FALSE(log.contains(key)) << "the key is in no log";
+    EXPECT_EQ(QProcess::Running, player.process().state());
+}
+
+TEST(OrvaneProcess, ANewUserSignsInThroughTheWebBrowserWhenBrowsingAsksForIt) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "xdg-open"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    emptyHome();
+    LocalTrackingService service(QJsonObject{
+        {"users", QJsonArray{QJsonObject{{"id", "U-1"},
+                                         {"username", "ann"},
+                                         {"api_key", "K&+#1"},
+                                         {"password", "pw"},
+                                         {"first_name", "Ann"},
+                                         {"last_name", "Lee"}}}},
+        {"entities",
+         QJsonObject{{"User", QJsonArray{QJsonObject{{"id", "U-1"}, {"username", "ann"}}}}}}});
+    ASSERT_NE(0, service.port);
+    const QString browserLog = service.dir.filePath("browser.txt");
+    qputenv("BROWSER", MIRELO_BROWSER_FAKE);
+    qputenv("BROWSER_LOG", browserLog.toUtf8());
+    qputenv("ORVANE_BROWSER_USER", "ann");
+    qputenv("ORVANE_BROWSER_PASSWORD", "pw");
+    PlayerProcess player({});
+    for (const char* name :
+         {"BROWSER", "BROWSER_LOG", "ORVANE_BROWSER_USER", "ORVANE_BROWSER_PASSWORD"}) {
+        qunsetenv(name);
+    }
+    QString window;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window = player.mainWindowId();
+            return !window.isEmpty();
+        },
+        60000))
+        << "no main window";
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
+    QThread::msleep(1000);
+    window = player.mainWindowId();
+
+    // "Integrations" → "Orvane" → "Application UI" → "Browse".
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(461, 10)));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(490, 34)));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(597, 34)));
+    QThread::msleep(500);
+    PlayerProcess::screenshot("root", shot("orvane_menu.png"));
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(721, 34)));
+
+    // No credentials yet: the sign-in, where the user types the service's address.
+    QString signIn;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            signIn = player.windowWithTitle("orvane sign in");
+            return !signIn.isEmpty();
+        },
+        20000))
+        << "the sign-in did not come up";
+    QThread::msleep(500);
+    const QString address = QString("http://127.0.0.1:%1").arg(service.port);
+    ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 170)));
+    ASSERT_TRUE(typeKeys(signIn, "^a" + address));
+    QThread::msleep(300);
+    PlayerProcess::screenshot(signIn, shot("orvane_sign_in_typed.png"));
+    ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 200)));
+
+    // The browser signs in on the credential page; the key comes back and is validated, and the
+    // browsing that asked for it goes on.
+    ASSERT_TRUE(waitFor([&] { return !player.windowWithTitle("Orvane Browser").isEmpty(); }, 30000))
+        << service.summary().toStdString();
+    EXPECT_TRUE(player.windowWithTitle("orvane sign in").isEmpty());
+    QStringList paths;
+    for (const QJsonObject& entry : service.entries()) {
+        paths << entry.value("method").toString() + " " + entry.value("path").toString();
+        EXPECT_FALSE(entry.contains("error")) << entry.value("error").toString().toStdString();
+    }
+    EXPECT_EQ((QStringList{"GET /", "GET /user/api_credentials",
+                           "POST /user/api_credentials/sign_in", "POST /api"}),
+              paths);
+    QFile opened(browserLog);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QUrl page(QString::fromUtf8(opened.readAll()).trimmed());
+    const QUrl redirect(QUrlQuery(page).queryItemValue("redirect_url", QUrl::FullyDecoded));
+    EXPECT_EQ("localhost", redirect.host().toStdString()) << "the player's own listener";
+    EXPECT_GT(redirect.path().size(), 1) << "its single-use token";
+    QThread::msleep(500);
+    PlayerProcess::screenshot(player.windowWithTitle("Orvane Browser"),
+                              shot("orvane_browser_after_sign_in.png"));
+    EXPECT_FALSE(readEngineLog().contains("K&+#1")) << "the key is in no log";
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
