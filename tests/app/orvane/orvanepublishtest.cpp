@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
         reset();
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
             boxes << title;
-            Q_UNUSED(text);
+            texts << text;
         };
         dialog = std::make_unique<OrvanePublishDialog>();
         browser = std::make_unique<OrvaneBrowserDialog>();
@@ -159,6 +160,7 @@ protected:
     std::unique_ptr<OrvaneBrowserDialog> browser;
     Orvane* client = nullptr;
     QStringList boxes;
+    QStringList texts;
 };
 
 } // namespace orvanepublishtest
@@ -353,4 +355,36 @@ TEST_F(OrvanePublish, TheResetAtSignOutForgetsTheUserAndTheRecordsAndShowsNoPage
     EXPECT_EQ(0, browser->currentPage);
     EXPECT_NE(before, GetOrvaneTaskController()->networkManager);
     EXPECT_EQ("ann", client->apiUser) << "the credentials are the hand-back's to change";
+}
+
+TEST_F(OrvanePublish, ExportRefusesWithoutAUserOrAnythingToPublish) {
+    start();
+    prepare();
+    client->userId.clear();
+    QMetaObject::invokeMethod(dialog.get(), "on_pushButtonPublish_clicked");
+    EXPECT_EQ(QStringList{kFailure}, boxes);
+    for (OrvanePreviewNote& note : dialog->previewNotes) {
+        note.content.clear();
+        note.attachments.clear();
+    }
+    client->userId = "U-1";
+    QMetaObject::invokeMethod(dialog.get(), "on_pushButtonPublish_clicked");
+    EXPECT_EQ((QStringList{kFailure, kFailure}), boxes);
+    EXPECT_EQ((QStringList{"Waiting for user userId.",
+                           "There are no notes or annotations to publish back to orvane."}),
+              texts);
+    spin(200);
+    EXPECT_TRUE(fake->requests("POST /api").isEmpty()) << "nothing is sent";
+
+    // A dialog shown with notes asks for their versions and the projects; closing empties it.
+    std::vector<OrvanePreviewNote> notes(1);
+    notes[0].assetVersionId = "V-1";
+    notes[0].content = "x";
+    dialog->show(notes);
+    EXPECT_EQ(1U, dialog->exportedPreviewNotes.size());
+    EXPECT_TRUE(dialog->findChild<QPushButton*>("pushButtonPublish")->isEnabled());
+    ASSERT_TRUE(waitFor([&] { return 2 == fake->requests("POST /api").size(); }));
+    dialog->close();
+    EXPECT_TRUE(dialog->previewNotes.empty());
+    EXPECT_TRUE(dialog->exportedPreviewNotes.empty());
 }
