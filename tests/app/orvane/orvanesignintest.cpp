@@ -77,6 +77,7 @@ protected:
         QDesktopServices::unsetUrlHandler("http");
         fake.reset();
         MainWindowCommandTest::TearDown();
+        WebServerController::instance.reset();
         ResetOrvaneTaskControllerForTests();
         ResetOrvaneForTests();
         ResetApplicationHooksForTests();
