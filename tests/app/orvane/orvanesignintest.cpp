@@ -195,6 +195,19 @@ TEST_F(OrvaneSignIn, AServerWithoutTheVersionHeaderIsRefusedAndTheLogKeepsNoHead
     delete reply;
 }
 
+TEST_F(OrvaneSignIn, AListenerThatCannotStartSaysWhyAndOpensNoPage) {
+    start();
+    const int port = GetApplicationState()->localWebServerPort;
+    QTcpServer squatter;
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
+    signInAt(fake->baseUrl());
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_TRUE(pages.opened.empty());
+    ASSERT_EQ(1, boxes.size());
+    EXPECT_TRUE(boxes[0].startsWith("Logging Into orvane / ")) << boxes[0].toStdString();
+    EXPECT_GT(boxes[0].size(), QString("Logging Into orvane / ").size()) << "the reason is told";
+}
+
 TEST_F(OrvaneSignIn, PlainHttpToAnotherHostIsAskedAboutAndNoSendsNothing) {
     answer = false;
     signInAt("http://example.invalid");
