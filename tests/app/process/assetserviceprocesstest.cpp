@@ -61,54 +61,6 @@ QJsonObject assetServiceWorld() {
     return world;
 }
 
-//! The strict local asset service, started for one case.
-struct LocalAssetService {
-    explicit LocalAssetService(const QJsonObject& world) {
-        const QString worldPath = dir.filePath("world.json");
-        QFile file(worldPath);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QJsonDocument(world).toJson());
-            file.close();
-        }
-        transcript = dir.filePath("transcript.jsonl");
-        process.start("/usr/bin/python3", {MIRELO_ASSET_SERVICE_FAKE, "--world", worldPath,
-                                           "--transcript", transcript});
-        while (0 == port && process.waitForReadyRead(15000)) {
-            while (process.canReadLine()) {
-                const QByteArray line = process.readLine().trimmed();
-                if (line.startsWith("PORT ")) {
-                    port = line.mid(5).toInt();
-                }
-            }
-        }
-    }
-    ~LocalAssetService() {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-    //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
-    QStringList requests() const {
-        QStringList out;
-        QFile file(transcript);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return out;
-        }
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject entry = QJsonDocument::fromJson(line).object();
-            if ("http" == entry.value("kind").toString()) {
-                out << entry.value("method").toString() + " " + entry.value("path").toString() +
-                           (entry.contains("error") ? " REFUSED: " + entry.value("error").toString()
-                                                    : QString());
-            }
-        }
-        return out;
-    }
-    QTemporaryDir dir;
-    QString transcript;
-    QProcess process;
-    int port = 0;
-};
-
 } // namespace
 
 TEST_F(AssetServiceProcess, TheSignInComesUpByItselfAndALinkWaitsForIt) {
