@@ -18,9 +18,10 @@
 
 namespace {
 
-MireloNotificationsDialog* shownDialog() {
-    MainWindow* window = getMainWindow();
-    return window ? window->mireloNotificationsDialog : nullptr;
+//! The window the avatar downloads refresh: the one the main window keeps (the last made).
+MireloNotificationsDialog*& shownDialog() {
+    static MireloNotificationsDialog* dialog = nullptr;
+    return dialog;
 }
 
 bool closing() {
@@ -54,9 +55,13 @@ MireloNotificationsDialog::MireloNotificationsDialog(QWidget* parent)
     ui->setupUi(this);
     connect(this, &MireloNotificationsDialog::updateUINow, this,
             &MireloNotificationsDialog::updateUI);
+    shownDialog() = this;
 }
 
 MireloNotificationsDialog::~MireloNotificationsDialog() {
+    if (this == shownDialog()) {
+        shownDialog() = nullptr;
+    }
     delete ui;
 }
 

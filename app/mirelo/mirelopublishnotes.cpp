@@ -287,8 +287,8 @@ void Mirelo::finishExport() {
                                  .arg(previewNotes[i].frame);
         }
     }
-    if (window && window->mireloPublishNotesDialog) {
-        window->mireloPublishNotesDialog->publishRunEnded(accepted);
+    if (MireloPublishNotesDialog* dialog = MireloPublishNotesDialog::current()) {
+        dialog->publishRunEnded(accepted);
     }
     QString title = mireloTr("Mirelo Notes");
     QString text =
@@ -349,9 +349,8 @@ void Mirelo::setupDefaultPosterStorageIdResponse(QString& replyText, void* blind
     if (!currentPosterStorageSettingsValid()) {
         useDefaultPosterStorageSettings();
     }
-    MainWindow* window = getMainWindow();
-    if (window && window->mireloPublishNotesDialog) {
-        window->mireloPublishNotesDialog->UpdateUserInterface();
+    if (MireloPublishNotesDialog* dialog = MireloPublishNotesDialog::current()) {
+        dialog->UpdateUserInterface();
     }
 }
 

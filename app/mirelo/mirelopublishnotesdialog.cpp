@@ -20,6 +20,19 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 
+namespace {
+
+MireloPublishNotesDialog*& currentDialog() {
+    static MireloPublishNotesDialog* dialog = nullptr;
+    return dialog;
+}
+
+} // namespace
+
+MireloPublishNotesDialog* MireloPublishNotesDialog::current() {
+    return currentDialog();
+}
+
 MireloPublishNotesDialog::MireloPublishNotesDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::MireloPublishNotesDialog) {
@@ -31,9 +44,13 @@ MireloPublishNotesDialog::MireloPublishNotesDialog(QWidget* parent)
     ui->notesTable->setSelectionMode(QAbstractItemView::NoSelection);
     ui->checkBox_globalStatus->setStyleSheet("QCheckBox::indicator:indeterminate { border-image: "
                                              "url(:/Resources/check_box_outline_partial.svg); }");
+    currentDialog() = this;
 }
 
 MireloPublishNotesDialog::~MireloPublishNotesDialog() {
+    if (this == currentDialog()) {
+        currentDialog() = nullptr;
+    }
     delete storageMenu;
     delete ui;
 }

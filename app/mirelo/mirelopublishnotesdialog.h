@@ -32,6 +32,9 @@ public:
     //! unpublished, and the accepted ones go.
     void publishRunEnded(const std::vector<bool>& accepted);
 
+    //! The window the client's replies refresh: the one the main window keeps (the last made).
+    static MireloPublishNotesDialog* current();
+
     std::vector<MireloPreviewNote> notes;
     Ui::MireloPublishNotesDialog* ui = nullptr;
 

@@ -436,11 +436,23 @@ def find_comment(asset, sid):
     return None
 
 
+def session_or_share(headers):
+    """A signed-in session's headers, or a share's token alone; False when neither is valid."""
+    if headers.get("Share-Auth-Token") is not None:
+        if any(headers.get(h) is not None for h in ("Auth-Token", "Temp-Auth-Token")):
+            raise Refused("a share token goes alone")
+        if headers.get("Content-Type") != "application/json" or \
+                not REQUEST_ID.match(headers.get("X-Request-Id", "")):
+            raise Refused("the client's headers are missing")
+        return headers.get("Share-Auth-Token") in [x.get("token") for x in world.get("shares", [])]
+    return check_headers(headers, "session") is not None
+
+
 def comments_route(method, path, query, headers, body):
     """Comments, keyframes and their storage, approvals; None for another route."""
     match = re.fullmatch(r"/API/assets/v1/assets/(%s)/segments/" % ID, path)
     if match:
-        if check_headers(headers, "session") is None and headers.get("Share-Auth-Token") is None:
+        if not session_or_share(headers):
             return 401, {"detail": "Invalid token."}
         asset = match.group(1)
         if method == "GET":
@@ -466,7 +478,7 @@ def comments_route(method, path, query, headers, body):
     if match:
         if query:
             raise Refused("no query expected")
-        if check_headers(headers, "session") is None and headers.get("Share-Auth-Token") is None:
+        if not session_or_share(headers):
             return 401, {"detail": "Invalid token."}
         asset, sid, slash = match.groups()
         found = find_comment(asset, sid)
