@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -73,5 +75,40 @@ bool makeMovie(const QString& path, const QString& size, int seconds);
 //! The share of pixels (0 to 1) that differ by more than a small amount between two pictures of
 //! the same size; 1 when the sizes differ.
 double changedShare(const QImage& a, const QImage& b, const QRect& area);
+
+//! Types the text into the window, as keys on the keyboard (Shift held for the characters that
+//! need it), through XTest. "^a" is Control+A; "\t" Tab, "\n" Return, "\v" the Down arrow.
+bool typeKeys(const QString& windowId, const QString& text);
+
+#ifdef MIRELO_ASSET_SERVICE_FAKE
+//! The strict local asset service (tests/fakes/mirelofake.py), started for one case.
+struct LocalAssetService {
+    explicit LocalAssetService(const QJsonObject& world);
+    ~LocalAssetService();
+    LocalAssetService(const LocalAssetService&) = delete;
+    LocalAssetService& operator=(const LocalAssetService&) = delete;
+    //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
+    QStringList requests() const;
+    //! The transcript's request entries, in order.
+    QList<QJsonObject> entries() const;
+    //! One command on the service's standard input ("fault ...").
+    void command(const QString& line);
+    QString address() const { return QString("http://127.0.0.1:%1").arg(port); }
+
+    QTemporaryDir dir;
+    QString transcript;
+    QProcess process;
+    int port = 0;
+};
+
+//! Closes the release notes when they are up (Escape); false when they stay.
+bool closeReleaseNotesIfShown(PlayerProcess& player);
+
+//! Waits for the sign-in window a new user meets, closes the release notes before it and
+//! signs in with a password to the service, typing and clicking as a user does; false when a
+//! step could not be done.
+bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
+                        const QString& email, const QString& password);
+#endif
 
 } // namespace mirelo::processtest
