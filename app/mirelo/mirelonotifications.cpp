@@ -150,6 +150,8 @@ void Mirelo::getNotificationsResponse(QString& replyText, void* blindData, int s
               &Mirelo::getNotificationUsersResponse);
     }
     if (MainWindow* window = getMainWindow()) {
+        // The bell shows with the role that allowed this read, whatever refreshed the bar last.
+        window->UpdateShareButton();
         window->UpdateNotificationIcon();
     }
     refreshNotificationsDialog();
