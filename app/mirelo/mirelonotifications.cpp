@@ -34,6 +34,10 @@ void refreshNotificationsDialog() {
 } // namespace
 
 void Mirelo::setupAllUsersAndNotifications(int page) {
+    // A roles reply that comes after the session went starts nothing.
+    if (!LoggedIn()) {
+        return;
+    }
     queue("/API/users/v1/users/basic/?per_page=999&page=" + QString::number(page), 1,
           &Mirelo::setupAllUsersAndNotificationsResponse,
           stringToBlindData(CompactJson(QJsonObject{{"page", page}})));
@@ -81,7 +85,7 @@ void Mirelo::setupAllUsersAndNotificationsResponse(QString& replyText, void* bli
 }
 
 void Mirelo::getNotifications() {
-    if (!hasUserRole("can_read_notifications") || InShareSession()) {
+    if (!LoggedIn() || !hasUserRole("can_read_notifications") || InShareSession()) {
         return;
     }
     notificationsReadTime = now();
