@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -269,6 +270,20 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         10000))
         << "no drawing on the frame";
 
+    // The frame is saved (Alt+A), so the export gives its comment a poster frame.
+    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "a"}));
+    QString saved;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            saved = player.windowWithTitle("Saved Frame");
+            return !saved.isEmpty();
+        },
+        20000))
+        << "the frame was not saved";
+    QThread::msleep(300);
+    ASSERT_TRUE(PlayerProcess::pressKey(saved, "Escape"));
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Saved Frame").isEmpty(); }, 10000));
+
     // A comment written in the side panel goes to the service at once.
     const int live = static_cast<int>(service.requests().size());
     ASSERT_TRUE(PlayerProcess::click(window, at(1130, 674)));
@@ -313,6 +328,30 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         20000))
         << service.requests().join("\n").toStdString();
     QThread::msleep(1500);
+    // The saved frame went up as the poster of the two notes on its frame (created, put, closed)
+    // before the notes were posted with it.
+    QStringList chain;
+    QStringList keyframeIds;
+    for (const QJsonObject& entry : service.entries()) {
+        const QString path = entry.value("path").toString();
+        const QString method = entry.value("method").toString();
+        if (path.contains("/keyframes/") || path.startsWith("/storage/")) {
+            chain << method + (path.startsWith("/storage/") ? " storage" : " keyframe");
+        }
+        if ("POST" == method && path.endsWith("/segments/")) {
+            const QJsonObject body =
+                QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
+            keyframeIds << body.value("keyframe_id").toString();
+        }
+    }
+    chain.sort();
+    EXPECT_EQ(
+        "PATCH keyframe, PATCH keyframe, POST keyframe, POST keyframe, PUT storage, PUT storage",
+        chain.join(", ").toStdString())
+        << service.requests().join("\n").toStdString();
+    EXPECT_EQ(2, keyframeIds.filter(QRegularExpression("^K")).size())
+        << keyframeIds.join(",").toStdString();
+
     // The box that confirms the publishing.
     for (const QString& id : player.windowIds()) {
         if (id != window && id != publish) {
