@@ -10,7 +10,9 @@
 #include "app/media/movie.h"
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelonotificationcell.h"
 #include "app/mirelo/mirelonotificationsdialog.h"
+#include "app/mirelo/mirelopublishnotescell.h"
 #include "app/mirelo/mirelopublishnotesdialog.h"
 #include "app/playlist/playlistcontroller.h"
 
