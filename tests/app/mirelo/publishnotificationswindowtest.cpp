@@ -276,6 +276,37 @@ TEST_F(MireloWindows, PublishingAsksAStorageOutsideAShareAndAnAddressInside) {
     client->shareAuthToken.clear();
 }
 
+TEST_F(MireloWindows, RefusedNotesStayInTheWindowAndTheAcceptedOnesGo) {
+    start({{"storagePages", storages()}});
+    Movie* a = item("A");
+    std::vector<MireloPreviewNote> records{note(a, 1), note(a, 2), note(a, 3)};
+    MireloPublishNotesDialog dialog;
+    dialog.Show(records);
+    ASSERT_TRUE(waitFor([&] { return dialog.ui->pushButton_FrameStorage->isEnabled(); }));
+    fake->command("fault POST /segments/ 500 count=2");
+    dialog.ui->pushButton_publish->click();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(QStringList{"Mirelo Notes / 2 of the 3 selected notes could not be published to "
+                          "Mirelo; they stay in the list."},
+              boxes);
+    ASSERT_EQ(2U, dialog.notes.size());
+    for (const MireloPreviewNote& record : dialog.notes) {
+        EXPECT_FALSE(record.published);
+    }
+    EXPECT_TRUE(dialog.isVisible());
+
+    // Published again, both go and the window closes.
+    boxes.clear();
+    dialog.ui->pushButton_publish->click();
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(QStringList{"Mirelo Notes / The selected notes have been successfully published to "
+                          "Mirelo."},
+              boxes);
+    EXPECT_TRUE(dialog.notes.empty());
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(5, fake->requests("POST /API/assets/v1/assets/A-A/segments/").size());
+}
+
 TEST_F(MireloWindows, NotificationsByDayWithTheirTextsTimesAndTargets) {
     start();
     QDateTime now = QDateTime::fromString("2026-12-28T15:00:00", Qt::ISODate);
