@@ -316,6 +316,24 @@ int Mirelo::keepAnswer(std::function<void(const QString& error)> answered) {
     return nextAnswerId;
 }
 
+void Mirelo::endPendingReplies() {
+    std::map<int, std::function<void(const QString&)>> pending;
+    pending.swap(pendingAnswers);
+    for (auto& [id, answered] : pending) {
+        answered(QCoreApplication::translate("Mirelo", "Signed out"));
+    }
+    // An export under way ends with what was answered; the rest count as refused.
+    bool waiting = false;
+    for (int& outcome : publishOutcome) {
+        waiting = waiting || 0 == outcome;
+        outcome = 0 == outcome ? 2 : outcome;
+    }
+    ++exportRun;
+    if (waiting) {
+        finishExport();
+    }
+}
+
 void Mirelo::answer(int answerId, const QString& error) {
     auto kept = pendingAnswers.find(answerId);
     if (kept == pendingAnswers.end()) {

@@ -662,6 +662,9 @@ private:
     std::map<int, std::function<void(const QString& error)>> pendingAnswers;
     int nextAnswerId = 0;
     void finishKeyframe(int run, int index, const QString& keyframeId);
+    //! The replies that will never come (the network manager was replaced): their callers are
+    //! answered and an export under way ends.
+    void endPendingReplies();
     void finishExport();
     void queue(const QString& path, int method, MireloReplyHandler handler,
                void* blindData = nullptr, const QString& body = QString(),

@@ -451,6 +451,7 @@ void Mirelo::LogOut() {
     authToken.clear();
     Reset();
     MireloTaskController::Get()->resetNetworkManager();
+    endPendingReplies();
     offlineMediaChoice = 0;
     MainWindow* window = getMainWindow();
     if (window) {

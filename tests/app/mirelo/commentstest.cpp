@@ -500,3 +500,22 @@ TEST_F(MireloExport, RefusedNotesAreCountedAndNotConfirmed) {
     }
     EXPECT_EQ(1, published);
 }
+
+TEST_F(MireloExport, SigningOutAnswersTheWaitingCallersAndEndsTheExport) {
+    start();
+    Movie* movie = item("A1");
+    fake->command("fault DELETE /segments/ 204 delay=3000");
+    fake->command("fault POST /segments/ 201 delay=3000 count=3");
+    QStringList answers;
+    QString asset = "A1";
+    QString segment = "S1";
+    client->deleteNote(asset, segment, [&](const QString& error) { answers << error; });
+    client->exportNotesToMirelo(three(movie, false));
+    // The service holds its replies back (and logs the requests only when it answers).
+    waitFor([] { return false; }, 300);
+    client->LogOut();
+    EXPECT_EQ(QStringList{"Signed out"}, answers);
+    EXPECT_EQ(QStringList{"Mirelo Notes / 3 of the 3 selected notes could not be published to "
+                          "Mirelo; they stay in the list."},
+              boxes);
+}
