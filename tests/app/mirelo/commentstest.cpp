@@ -13,6 +13,7 @@
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
 
+#include "tests/fakes/azurite.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -518,4 +520,28 @@ TEST_F(MireloExport, SigningOutAnswersTheWaitingCallersAndEndsTheExport) {
     EXPECT_EQ(QStringList{"Mirelo Notes / 3 of the 3 selected notes could not be published to "
                           "Mirelo; they stay in the list."},
               boxes);
+}
+
+TEST_F(MireloExport, AnAzurePosterGoesIntoTheBlobItsSignedLinkNames) {
+    mirelo::test::Azurite azurite;
+    if (azurite.endpoint.isEmpty()) {
+        MIRELO_SKIP_MISSING() << "the Azure blob emulator is not installed (npm ci in tests/)";
+    }
+    const QString sas = QString::fromUtf8(azurite.client("sas", "poster.png"));
+    ASSERT_TRUE(QUrl(sas).hasQuery()) << sas.toStdString();
+    start({{"keyframeUploadUrl", sas}});
+    Movie* movie = item("A1");
+    GetApplicationState()->mireloPosterStorageId = "P1";
+    GetApplicationState()->mireloPosterStorageMethod = "AZURE";
+    std::vector<MireloPreviewNote> list = three(movie, true);
+    list.resize(1);
+    client->exportNotesToMirelo(list);
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ(QStringList{success}, boxes);
+    QFile saved(list[0].imagePath);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QJsonObject back = QJsonDocument::fromJson(azurite.client("read", "poster.png")).object();
+    EXPECT_TRUE(QByteArray::fromHex(back.value("hex").toString().toLatin1()) == saved.readAll());
+    ASSERT_EQ(1, sent("POST /API/assets/v1/assets/A1/segments/").size());
+    EXPECT_TRUE(body(sent("POST /API/assets/v1/assets/A1/segments/")[0]).contains("keyframe_id"));
 }
