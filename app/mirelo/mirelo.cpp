@@ -49,15 +49,6 @@ MireloShare& Mirelo::getShare(QString id) {
     return none;
 }
 
-int Mirelo::getNumberUnReadNotifications() const {
-    return static_cast<int>(std::count_if(notifications.begin(), notifications.end(),
-                                          [](const MireloNotification& n) { return !n.read; }));
-}
-
-void Mirelo::setNotificationsAsRead() {
-    ++notificationsMarkedRead;
-}
-
 Mirelo::Mirelo() {
     sessionUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // The cloud upload queue reports every job to the client; publishing's jobs are its own.
@@ -111,9 +102,13 @@ Mirelo::Mirelo() {
     };
     application.shareTokens = [] { return &MireloInstance()->magicLinkTokens; };
     MediaControllerHooks& media = GetMediaControllerHooks();
-    media.assetServiceLoad = [](unsigned int, const std::string& assetId,
+    media.assetServiceLoad = [](unsigned int movieId, const std::string& assetId,
                                 const std::string& versionId) {
         Mirelo* mirelo = MireloInstance();
+        const QString asset = QString::fromStdString(assetId);
+        const QString version = QString::fromStdString(versionId);
+        mirelo->getNotesForAsset(asset, version, movieId, 1);
+        mirelo->setUpApprovalForAssetAndVersion(movieId, asset, version);
         mirelo->getSubtitlesTranscriptionsForAssetVersion(QString::fromStdString(assetId),
                                                           QString::fromStdString(versionId), 1);
         mirelo->subscribeToAssetChangesInMirelo(QString::fromStdString(assetId));
@@ -201,15 +196,6 @@ void Mirelo::queue(const QString& path, int method, MireloReplyHandler handler, 
 
 // Stand-ins for the parts still to build: each call is recorded.
 
-void Mirelo::getNotifications() {
-    standInCalls.push_back("getNotifications");
-    notificationsReadTime = now();
-}
-
-void Mirelo::setupAllUsersAndNotifications(int page) {
-    standInCalls.push_back(QStringLiteral("setupAllUsersAndNotifications(%1)").arg(page));
-}
-
 void Mirelo::setupNotesForAgentUpload(unsigned int movieIndex, QString& assetId) {
     standInCalls.push_back(
         QStringLiteral("setupNotesForAgentUpload(%1, %2)").arg(movieIndex).arg(assetId));
@@ -225,38 +211,6 @@ void Mirelo::setupPlaylistResponseShare(QString&, void* blindData, int status,
     standInCalls.push_back(QStringLiteral("setupPlaylistResponseShare(%1,%2)")
                                .arg(context.object().value("playlistId").toString())
                                .arg(status));
-}
-
-void Mirelo::publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote*) {
-    published.push_back(preview);
-}
-
-void Mirelo::deleteNote(QString& assetId, QString& segmentId,
-                        std::function<void(const QString& error)> answered) {
-    deletedNotes.emplace_back(assetId, segmentId);
-    if (answered) {
-        QTimer::singleShot(0, QCoreApplication::instance(),
-                           [answered, error = deleteNoteError] { answered(error); });
-    }
-}
-
-void Mirelo::getSegmentForAssetVersion(QString& assetId, QString& segmentId, unsigned int movieId,
-                                       int frame, int duration, bool toSave) {
-    requestedSegments.emplace_back(assetId, segmentId);
-    auto held = segmentDrawings.find(segmentId);
-    if (held == segmentDrawings.end()) {
-        return;
-    }
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [records = held->second, segment = segmentId.toStdString(), movieId, frame,
-                        duration, toSave] {
-                           DisplayStore* store = GetDisplayStore();
-                           store->Lock();
-                           store->RemoveCommentDrawings(movieId, frame, false);
-                           store->AddCommentDrawings(records, movieId, frame, duration, segment,
-                                                     toSave);
-                           store->UnLock();
-                       });
 }
 
 std::vector<MireloShare*> Mirelo::getShareList(const QString& search, int filter) {
@@ -327,40 +281,38 @@ bool Mirelo::canViewVersions() const {
     return InShareSession() ? shareAllowViewVersions : hasUserRole("web_can_view_versions");
 }
 
-bool Mirelo::showApprovalForShare() const {
-    if ("collections" == sharedObjectType || !shareReplyUrlEmpty) {
-        return false;
+int Mirelo::keepAnswer(std::function<void(const QString& error)> answered) {
+    if (!answered) {
+        return -1;
     }
-    for (const QString& email : shareUserEmails) {
-        if ("_SHARE_LINK_" == email) {
-            return false;
-        }
-    }
-    return lastApprovalStatusHttpCode < 400;
+    pendingAnswers[++nextAnswerId] = std::move(answered);
+    return nextAnswerId;
 }
 
-namespace {
-
-void answerLater(std::function<void(const QString&)> answered, const QString& error) {
-    if (answered) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [answered, error] { answered(error); });
+void Mirelo::endPendingReplies() {
+    std::map<int, std::function<void(const QString&)>> pending;
+    pending.swap(pendingAnswers);
+    for (auto& [id, answered] : pending) {
+        answered(QCoreApplication::translate("Mirelo", "Signed out"));
+    }
+    // An export under way ends with what was answered; the rest count as refused.
+    bool waiting = false;
+    for (int& outcome : publishOutcome) {
+        waiting = waiting || 0 == outcome;
+        outcome = 0 == outcome ? 2 : outcome;
+    }
+    ++exportRun;
+    if (waiting) {
+        finishExport();
     }
 }
 
-} // namespace
-
-void Mirelo::updateApprovalForAsset(unsigned int movieId, const std::string& assetId,
-                                    const std::string& versionId, int code,
-                                    std::function<void(const QString& error)> answered) {
-    approvalCalls.push_back("update " + std::to_string(movieId) + " " + assetId + " " + versionId +
-                            " " + std::to_string(code));
-    answerLater(std::move(answered), approvalError);
-}
-
-void Mirelo::createApprovalForAsset(unsigned int movieId, const std::string& assetId,
-                                    const std::string& versionId, bool reject,
-                                    std::function<void(const QString& error)> answered) {
-    approvalCalls.push_back("create " + std::to_string(movieId) + " " + assetId + " " + versionId +
-                            " " + (reject ? "1" : "0"));
-    answerLater(std::move(answered), approvalError);
+void Mirelo::answer(int answerId, const QString& error) {
+    auto kept = pendingAnswers.find(answerId);
+    if (kept == pendingAnswers.end()) {
+        return;
+    }
+    std::function<void(const QString&)> answered = std::move(kept->second);
+    pendingAnswers.erase(kept);
+    answered(error);
 }

@@ -23,6 +23,7 @@
 class DisplayStoreEntryBase;
 class DisplayStoreEntryNote;
 class MireloSocketClient;
+class Movie;
 
 //! One share of the signed-in user, as the side panel's share list shows it.
 struct MireloShare {
@@ -189,10 +190,10 @@ struct MireloPreviewNote {
 //! A loaded notification of the signed-in user.
 struct MireloNotification {
     QString id;
-    bool read = false;
     QString messageLong;
     QString messageShort;
     QDateTime dateCreated;
+    //! Empty while unread.
     QString status;
     QString eventType;
     QString objectId;
@@ -201,10 +202,11 @@ struct MireloNotification {
     QString subObjectType;
     //! "share_user_id", else "sender_id".
     QString userId;
+    //! The context's "url"; `objectType` is then "url" and `objectId` the address.
     QString url;
     QString shareUserEmail;
     QString contextType;
-    //! "title", else "asset_title".
+    //! The context's "asset_title" for an "assets" notification, else its "title".
     QString title;
 };
 
@@ -395,9 +397,11 @@ public:
     QString subtitlesAssetId;
     QString subtitlesVersionId;
 
-    // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
+    // --- Notifications: the user directory, then the notifications (mirelonotifications.cpp) ---
     void getNotifications();
     void setupAllUsersAndNotifications(int page);
+
+    // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
     void downloadFallbackProxy(int movieIndex);
     //! After an agent upload: reads the new asset for the item's ids and notes.
     void setupNotesForAgentUpload(unsigned int movieIndex, QString& assetId);
@@ -575,25 +579,65 @@ public:
 
     std::vector<std::string> sessionCalls;
 
-    // --- Comments (stand-in) ---
-    //! Deletes the comment on the service; `answered` gets an empty text on success, else the
-    //! error. Does not wait.
-    void deleteNote(QString& assetId, QString& segmentId,
-                    std::function<void(const QString& error)> answered = {});
-    //! Asks for a comment's drawings; on the answer the comment drawings of the item go and
-    //! the segment's drawings are drawn on the frame with the to-save flag given.
+    // --- Comments (mirelocomments.cpp) ---
+    //! One page of the asset's comments (99 a page, every version); the last page refreshes
+    //! the comment views and asks for the drawings of the comments that have one.
+    void getNotesForAsset(const QString& assetId, const QString& versionId, unsigned int movieId,
+                          int page);
+    void getNotesForAssetResponse(QString& replyText, void* blindData, int status,
+                                  MireloReplyHeaders& headers);
+    void getSegmentForNoteResponse(QString& replyText, void* blindData, int status,
+                                   MireloReplyHeaders& headers);
+    //! Asks for a comment's drawings; on the answer the item's drawings go and the segment's
+    //! drawings are drawn on the frame with the to-save flag given.
     void getSegmentForAssetVersion(QString& assetId, QString& segmentId, unsigned int movieId,
                                    int frame, int duration, bool toSave);
-    //! Creates or updates the service comment of the note; recorded for now.
+    void getSegmentForAssetVersionResponse(QString& replyText, void* blindData, int status,
+                                           MireloReplyHeaders& headers);
+    //! Creates (POST) or updates (PATCH) the service comment of the note.
     void publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote* note);
-    std::vector<std::pair<QString, QString>> deletedNotes;
-    std::vector<std::pair<QString, QString>> requestedSegments;
-    QString deleteNoteError;
-    std::map<QString, QJsonArray> segmentDrawings;
+    void publishOrUpdateNoteResponse(QString& replyText, void* blindData, int status,
+                                     MireloReplyHeaders& headers);
+    //! Deletes the comment on the service; `answered` gets an empty text once the service
+    //! accepted, else the error. Does not wait.
+    void deleteNote(QString& assetId, QString& segmentId,
+                    std::function<void(const QString& error)> answered = {});
+    void deleteNoteResponse(QString& replyText, void* blindData, int status,
+                            MireloReplyHeaders& headers);
+    //! The milliseconds from the asset's start of a frame of the item (a PDF's page index; a
+    //! sub-clip's start added), and back.
+    static qint64 millisecondsForFrame(const Movie& movie, int frame, float fps);
+    static std::pair<int, int> frameAndDurationForMilliseconds(const Movie& movie, double startMs,
+                                                               double endMs);
     //! The user must confirm who they are before annotating a share.
     bool identityConfirmationRequired = false;
     QString userFullName;
-    std::vector<MireloPreviewNote> published;
+
+    // --- Note export and keyframes (mirelopublishnotes.cpp) ---
+    //! Publishes the notes (with a poster frame for each saved frame outside a share) behind
+    //! the busy dialog; one box tells the outcome once every reply is in.
+    void exportNotesToMirelo(std::vector<MireloPreviewNote> notes);
+    bool publishNotesAndFrames();
+    bool publishNotes();
+    void publishNoteTasksResponse(QString& replyText, void* blindData, int status,
+                                  MireloReplyHeaders& headers);
+    void setupDefaultPosterStorageId(int page);
+    void setupDefaultPosterStorageIdResponse(QString& replyText, void* blindData, int status,
+                                             MireloReplyHeaders& headers);
+    bool currentPosterStorageSettingsValid();
+    void useDefaultPosterStorageSettings();
+    void createKeyFrameTaskResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void putKeyFrameTaskResponse(QString& replyText, void* blindData, int status,
+                                 MireloReplyHeaders& headers);
+    void finaliseKeyFrameTaskResponse(QString& replyText, void* blindData, int status,
+                                      MireloReplyHeaders& headers);
+    //! A keyframe chain that has not ended after this long fails.
+    int keyframeTimeoutMs = 60000;
+    //! Per pending note: 0 waiting, 1 accepted, 2 refused (its reply or its poster).
+    std::vector<int> publishOutcome;
+    std::vector<int> keyframeOutcome;
+    int exportRun = 0;
 
     // --- What the review sync reads (stand-in) ---
     std::map<QString, QString> knownUsers;
@@ -622,24 +666,44 @@ public:
     std::vector<MireloShare*> getShareList(const QString& search, int filter);
     std::vector<int> shareRequests;
 
-    // --- Approvals and the share bar (stand-in) ---
+    // --- Approvals (mireloapprovals.cpp) ---
     bool showApprovalForShare() const;
     bool shareReplyUrlEmpty = false;
     std::vector<QString> shareUserEmails;
-    int lastApprovalStatusHttpCode = 200;
+    void setUpApprovalForAssetAndVersion(unsigned int movieId, const QString& assetId,
+                                         const QString& versionId);
+    void setUpApprovalForAssetAndVersionResponse(QString& replyText, void* blindData, int status,
+                                                 MireloReplyHeaders& headers);
+    //! Sets (codes 0, 1) or withdraws (2 the request, 3 and 4 the user's answer) the approval,
+    //! then reads it again; `answered` gets an empty text once accepted, else the error.
     void updateApprovalForAsset(unsigned int movieId, const std::string& assetId,
                                 const std::string& versionId, int code,
                                 std::function<void(const QString& error)> answered = {});
+    void updateApprovalForAssetResponse(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders& headers);
+    //! Creates the approval request with the user's answer, then sets and reads it.
     void createApprovalForAsset(unsigned int movieId, const std::string& assetId,
                                 const std::string& versionId, bool reject,
                                 std::function<void(const QString& error)> answered = {});
-    QString approvalError;
-    std::vector<std::string> approvalCalls;
+    void createApprovalForAssetCreateRequestResponse(QString& replyText, void* blindData,
+                                                     int status, MireloReplyHeaders& headers);
     QString shareLinkText;
     MireloShare& getShare(QString id);
+
+    // --- Notifications (mirelonotifications.cpp) ---
+    void setupAllUsersAndNotificationsResponse(QString& replyText, void* blindData, int status,
+                                               MireloReplyHeaders& headers);
+    void getNotificationsResponse(QString& replyText, void* blindData, int status,
+                                  MireloReplyHeaders& headers);
+    void getNotificationUsersResponse(QString& replyText, void* blindData, int status,
+                                      MireloReplyHeaders& headers);
+    //! The entries whose status is empty.
     int getNumberUnReadNotifications() const;
     void setNotificationsAsRead();
-    int notificationsMarkedRead = 0;
+    void setNotificationsAsReadResponse(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders& headers);
+    //! The first notification with the id, else an empty record.
+    MireloNotification& getNotificationList(QString id);
 
 public slots:
     // The cloud upload queue's signals; publishing answers its own jobs here.
@@ -658,6 +722,16 @@ private:
     void prepareSignIn();
     void openMagicLink(QString link);
     void openShortShareLink(QString link, QString& password);
+    //! Callers' answers waiting for a reply, by the id their request carries.
+    int keepAnswer(std::function<void(const QString& error)> answered);
+    void answer(int answerId, const QString& error);
+    std::map<int, std::function<void(const QString& error)>> pendingAnswers;
+    int nextAnswerId = 0;
+    void finishKeyframe(int run, int index, const QString& keyframeId);
+    //! The replies that will never come (the network manager was replaced): their callers are
+    //! answered and an export under way ends.
+    void endPendingReplies();
+    void finishExport();
     void queue(const QString& path, int method, MireloReplyHandler handler,
                void* blindData = nullptr, const QString& body = QString(),
                const QString& tempToken = QString());

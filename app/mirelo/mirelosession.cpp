@@ -456,6 +456,7 @@ void Mirelo::LogOut() {
     authToken.clear();
     Reset();
     MireloTaskController::Get()->resetNetworkManager();
+    endPendingReplies();
     offlineMediaChoice = 0;
     MainWindow* window = getMainWindow();
     if (window) {

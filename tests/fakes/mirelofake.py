@@ -32,6 +32,18 @@ The world (JSON) the test gives:
                                              searched page by page, answered as they stand
                                              less "collections"
 
+  "comments": {"ASSET": [segment, ...]}     the asset's comments, 99 a page; created, changed
+                                             and deleted by the client's requests
+  "commentsWithoutPage": true                comment pages answer without "page"
+  "keyframeUploadUrl", "keyframeUploadMethod" what a keyframe's creation answers (by default
+                                             "/storage/ID" of this fake and "PUT"); the storage
+                                             route refuses the service's headers
+  "approvals": {"ASSET": status}             the asset's approval request and its status
+  "userPages": [[user, ...], ...]            the user directory, page by page
+  "users": [user, ...]                       the users found by id
+  "notifications": [notification, ...]       the user's notifications ("READ" once marked)
+  "/avatars/red.png" (green, blue)           35 by 35 pictures for avatars
+
 Publishing (the asset, its formats, file sets and files, the upload, the signed link):
   "storageDir": FOLDER                       where uploads to the fake's own storage route land
   "uploadUrls": {"STORAGE_ID": URL}          the "upload_url" a file on that storage gets; the
@@ -395,6 +407,12 @@ def route(method, path, query, headers, body):
             return 404, "no such file"
         with open(local, "rb") as f:
             return 200, f.read()
+    answer = comments_route(method, path, query, headers, body)
+    if answer is not None:
+        return answer
+    answer = notifications_route(method, path, query, headers, body)
+    if answer is not None:
+        return answer
     raise Refused("no such route: %s %s" % (method, path))
 
 
@@ -596,6 +614,246 @@ scheme = ["http"]
 port = [0]
 
 
+ID = r"[A-Za-z0-9_-]{1,128}"
+COMMENT_QUERY = re.compile(r"segment_type=COMMENT&sort=time_start_milliseconds%2Casc&per_page=99"
+                           r"&page=([1-9][0-9]*)&include_all_versions=true")
+LIVE_KEYS = ["segment_text", "segment_color", "time_start_milliseconds", "time_end_milliseconds",
+             "keyframe_id", "segment_type", "is_internal", "parent_id", "version_id", "drawing"]
+EXPORT_KEYS = ["segment_text", "time_start_milliseconds", "time_end_milliseconds", "keyframe_id",
+               "segment_type", "segment_color", "parent_id"]
+OPTIONAL_KEYS = ("keyframe_id", "parent_id", "version_id")
+RAW_FORBIDDEN = ("Auth-Token", "App-ID", "Share-Auth-Token", "X-Request-Id")
+
+
+def segment_body(body, keys):
+    """The body's keys in the client's order, the optional ones only when set."""
+    try:
+        sent = json.loads(body or "")
+    except ValueError:
+        raise Refused("the body is not JSON")
+    if not isinstance(sent, dict):
+        raise Refused("the body is not a JSON object")
+    # The client's JSON objects write their members in name order.
+    expected = sorted(k for k in keys if k not in OPTIONAL_KEYS or k in sent)
+    keys_in_order(body, expected)
+    for k in OPTIONAL_KEYS:
+        if k in sent and not sent[k]:
+            raise Refused("%s is sent only when set" % k)
+    if sent["segment_type"] != "COMMENT":
+        raise Refused("segment_type must be COMMENT")
+    for k in ("time_start_milliseconds", "time_end_milliseconds"):
+        if not isinstance(sent[k], int):
+            raise Refused("%s must be an integer" % k)
+    if "drawing" in sent:
+        if list(sent["drawing"].keys()) != ["primitives", "version"] or sent["drawing"]["version"] != 2:
+            raise Refused("drawing must be {primitives, version: 2}")
+    return sent
+
+
+def asset_comments(asset):
+    with lock:
+        return world.setdefault("comments", {}).setdefault(asset, [])
+
+
+def find_comment(asset, sid):
+    for c in asset_comments(asset):
+        if c.get("id") == sid:
+            return c
+    return None
+
+
+def session_or_share(headers):
+    """A signed-in session's headers, or a share's token alone; False when neither is valid."""
+    if headers.get("Share-Auth-Token") is not None:
+        if any(headers.get(h) is not None for h in ("Auth-Token", "Temp-Auth-Token")):
+            raise Refused("a share token goes alone")
+        if headers.get("Content-Type") != "application/json" or \
+                not REQUEST_ID.match(headers.get("X-Request-Id", "")):
+            raise Refused("the client's headers are missing")
+        return headers.get("Share-Auth-Token") in [x.get("token") for x in world.get("shares", [])]
+    return check_headers(headers, "session") is not None
+
+
+def comments_route(method, path, query, headers, body):
+    """Comments, keyframes and their storage, approvals; None for another route."""
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/segments/" % ID, path)
+    if match:
+        if not session_or_share(headers):
+            return 401, {"detail": "Invalid token."}
+        asset = match.group(1)
+        if method == "GET":
+            found = COMMENT_QUERY.fullmatch(query)
+            if not found:
+                raise Refused("comments query %r" % query)
+            rows = asset_comments(asset)
+            pages = [rows[i:i + 99] for i in range(0, len(rows), 99)] or [[]]
+            reply = page_of(pages, int(found.group(1)))
+            if world.get("commentsWithoutPage"):
+                del reply["page"]
+            return 200, reply
+        if method == "POST":
+            if query:
+                raise Refused("no query expected")
+            sent = json.loads(body or "null")
+            sent = segment_body(body, LIVE_KEYS if isinstance(sent, dict) and "drawing" in sent else EXPORT_KEYS)
+            created = dict(sent, id="S" + secrets.token_hex(6), asset_id=asset)
+            asset_comments(asset).append(created)
+            return 201, created
+        return None
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/segments/(%s)(/?)" % (ID, ID), path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        if not session_or_share(headers):
+            return 401, {"detail": "Invalid token."}
+        asset, sid, slash = match.groups()
+        found = find_comment(asset, sid)
+        if method == "GET":
+            return (200, found) if found else (404, {"detail": "Not found."})
+        if not slash:
+            raise Refused("%s needs the trailing slash" % method)
+        if method == "PATCH":
+            sent = segment_body(body, LIVE_KEYS)
+            if found is None:
+                return 404, {"detail": "Not found."}
+            found.update(sent)
+            return 200, found
+        if method == "DELETE":
+            if body:
+                raise Refused("a delete has no body")
+            if found is None:
+                return 404, {"detail": "Not found."}
+            asset_comments(asset).remove(found)
+            return 204, ""
+        return None
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/keyframes/" % ID, path)
+    if method == "POST" and match:
+        if query not in ("", "use_google_resumable_upload=true"):
+            raise Refused("keyframe query %r" % query)
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        sent = keys_in_order(body, sorted(["format", "is_custom_keyframe", "size", "storage_id", "type", "resolution"]))
+        if sent["format"] != "PNG" or sent["is_custom_keyframe"] != "true" or sent["type"] != "POSTER":
+            raise Refused("keyframe body %r" % sent)
+        if not isinstance(sent["size"], int) or list(sent["resolution"].keys()) != ["height", "width"]:
+            raise Refused("keyframe size and resolution %r" % sent)
+        kid = "K" + secrets.token_hex(6)
+        url = world.get("keyframeUploadUrl") or "http://%s/storage/%s" % (headers.get("Host"), kid)
+        return 201, {"asset_id": match.group(1), "id": kid, "upload_url": url,
+                     "upload_method": world.get("keyframeUploadMethod", "PUT")}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/keyframes/(%s)/" % (ID, ID), path)
+    if method == "PATCH" and match:
+        if query:
+            raise Refused("no query expected")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        sent = keys_in_order(body, ["status"])
+        if sent["status"] != "CLOSED":
+            raise Refused("a keyframe is closed with CLOSED")
+        return 200, {"id": match.group(2), "status": "CLOSED"}
+    match = re.fullmatch(r"/storage/(%s)" % ID, path)
+    if method == "PUT" and match:
+        present = [h for h in RAW_FORBIDDEN if headers.get(h) is not None]
+        if present:
+            raise Refused("a signed upload carries no service header: %r" % present)
+        with lock:
+            world.setdefault("stored", {})[match.group(1)] = len(body.encode("utf-8", "replace"))
+        return 201, ""
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/versions/(%s)/approvals/request/" % (ID, ID), path)
+    if method == "GET" and match:
+        if query:
+            raise Refused("no query expected")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        status = world.setdefault("approvals", {}).get(match.group(1))
+        return (200, {"status": status}) if status is not None else (404, {"detail": "No request."})
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/approvals/(request/)?" % ID, path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        account = check_headers(headers, "session")
+        if account is None:
+            return 401, {"detail": "Invalid token."}
+        asset, request = match.group(1), match.group(2)
+        approvals = world.setdefault("approvals", {})
+        if method == "POST" and request:
+            if "\n    " not in body:
+                raise Refused("the request body is indented")
+            sent = json.loads(body)
+            keys_in_order(body, ["share_id", "status", "users"] if "share_id" in sent else ["status", "users"])
+            if sent["users"] != [account.get("id")] or sent["status"] not in ("APPROVED", "NOT_APPROVED"):
+                raise Refused("approval request %r" % sent)
+            approvals[asset] = "REQUESTED"
+            return 201, {"status": "REQUESTED"}
+        if method == "PUT" and not request:
+            if body not in ('{"status":"APPROVED"}', '{"status":"NOT_APPROVED"}'):
+                raise Refused("approval body %r" % body)
+            if asset not in approvals:
+                return 404, {"detail": "No request."}
+            approvals[asset] = json.loads(body)["status"]
+            return 200, {"status": approvals[asset]}
+        if method == "DELETE":
+            if body:
+                raise Refused("a delete has no body")
+            if request:
+                approvals.pop(asset, None)
+            elif asset in approvals:
+                approvals[asset] = "REQUESTED"
+            return 204, ""
+    return None
+
+
+def png(colour):
+    """A 35 by 35 picture of one colour."""
+    import struct
+    import zlib
+    w = h = 35
+    raw = b"".join(b"\x00" + bytes(colour) * w for _ in range(h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def notifications_route(method, path, query, headers, body):
+    """The user directory, the notifications and the avatars; None for another route."""
+    if method == "GET" and path == "/API/users/v1/users/basic/":
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        match = re.fullmatch(r"per_page=999&page=([1-9][0-9]*)", query)
+        if match:
+            return 200, page_of(world.get("userPages", [[]]), int(match.group(1)))
+        match = re.fullmatch(r"ids=(%s(?:%%2C%s)*)" % (ID, ID), query)
+        if not match:
+            raise Refused("users query %r" % query)
+        ids = match.group(1).split("%2C")
+        if len(set(ids)) != len(ids):
+            raise Refused("an id is asked for twice")
+        known = {u.get("id"): u for u in world.get("users", [])}
+        return 200, {"objects": [known[i] for i in ids if i in known]}
+    if path == "/API/users-notifications/v1/notifications/" and method == "GET":
+        if query != "per_page=100":
+            raise Refused("notifications query %r" % query)
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, {"objects": world.get("notifications", []), "page": 1, "pages": 1}
+    if path == "/API/users-notifications/v1/notifications/all/read/" and method == "PUT":
+        if query or body:
+            raise Refused("marking read has no query and no body")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        with lock:
+            for n in world.get("notifications", []):
+                n["status"] = "READ"
+        return 200, {}
+    match = re.fullmatch(r"/avatars/([a-z]+)\.png", path)
+    if method == "GET" and match:
+        colours = {"red": (200, 40, 40), "green": (40, 160, 60), "blue": (40, 80, 200)}
+        return 200, png(colours.get(match.group(1), (128, 128, 128)))
+    return None
+
+
 def collection_by_id(cid):
     for c in world.get("collections", []):
         if c.get("id") == cid:
@@ -649,7 +907,6 @@ def collections_route(path, query, headers):
     return 200, page_of(pages, int(match.group(1)))
 
 
-ID = r"[A-Za-z0-9_-]{1,128}"
 
 
 def tracks_route(path, query, headers):

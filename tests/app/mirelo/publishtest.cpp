@@ -14,6 +14,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/transfer/multipartuploader.h"
 #include "tests/app/transfer/localfake.h"
+#include "tests/fakes/azurite.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -775,7 +776,7 @@ TEST_F(Publish, TheB2AndS3BackEndsAskTheServiceForEachStep) {
 }
 
 TEST_F(Publish, AzureTakesTheBlobWholeOrInBlocks) {
-    transfertest::Azurite azurite;
+    mirelo::test::Azurite azurite;
     if (azurite.endpoint.isEmpty()) {
         MIRELO_SKIP_MISSING() << "the Azure blob emulator is not installed (npm ci in tests/)";
     }

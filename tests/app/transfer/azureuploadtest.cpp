@@ -1,5 +1,6 @@
 #include "app/transfer/azureblockuploader.h"
 #include "tests/app/transfer/localfake.h"
+#include "tests/fakes/azurite.h"
 #include "tests/support/TestSupport.h"
 
 #include <QHostAddress>
@@ -149,6 +150,8 @@ TEST_F(AzureFixture, CancelDuringARetryWaitEndsAtOnce) {
 } // namespace
 
 namespace {
+
+using mirelo::test::Azurite;
 
 TEST_F(AzureFixture, AgainstTheEmulatorTheBlobEqualsTheFile) {
     Azurite azurite;
