@@ -92,6 +92,11 @@ void DisplayStore::UnLock() {
     mutex.unlock();
 }
 
+std::size_t DisplayStore::EntryCount() {
+    QMutexLocker locker(&mutex);
+    return entries.size() + activeEntries.size() + notes.size();
+}
+
 // Entries
 
 bool DisplayStore::AddDisplayEntry(DisplayStoreEntryBase* entry, bool makeActive) {

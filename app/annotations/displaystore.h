@@ -28,6 +28,9 @@ public:
 
     void Lock();
     void UnLock();
+    //! Drawings, active drawings and notes held, together: what the main window's refresh
+    //! watches to know the viewer has something new to show.
+    std::size_t EntryCount();
 
     // Entries.
     //! Takes the entry on top unless an entry of the same id is held; a refused entry is

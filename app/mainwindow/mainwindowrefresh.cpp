@@ -226,6 +226,7 @@ void MainWindow::timerEvent(QTimerEvent* event) {
         watched.in = media->GetInPoint();
         watched.out = media->GetOutPoint();
         watched.viewerChange = view->GetLastChangeTimer();
+        watched.annotations = GetDisplayStore()->EntryCount();
         restingRefresh.observe(watched, now);
     }
     updateUI();

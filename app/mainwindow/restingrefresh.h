@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 //! When the main window's polling repaints are due: the viewer rendered when nothing has for
@@ -18,7 +19,8 @@ public:
         bool playing = false;
         int in = -1;
         int out = -1;
-        int64_t viewerChange = 0; //!< when the viewer last started its redraw period
+        int64_t viewerChange = 0;    //!< when the viewer last started its redraw period
+        std::size_t annotations = 0; //!< drawings and notes held (one arriving from a service)
         bool operator==(const Watched&) const = default;
     };
 

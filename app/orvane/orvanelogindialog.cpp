@@ -6,6 +6,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/orvane/orvane.h"
 #include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvanehelper.h"
 #include "app/orvane/orvanetask.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/scripting/webservercontroller.h"

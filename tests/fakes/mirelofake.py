@@ -270,12 +270,16 @@ def route(method, path, query, headers, body):
         if check_headers(headers, "session") is None:
             return 401, {"detail": "Invalid token."}
         return 200, world.get("settings", {})
-    if (path.startswith("/API/files/v1/assets/") and "/versions/" not in path) or \
+    # An asset's own keyframes (the note posters) are the comments' routes below.
+    if (path.startswith("/API/files/v1/assets/") and "/versions/" not in path and
+            not re.fullmatch(r"/API/files/v1/assets/[^/]+/keyframes/([^/]+/)?", path)) or \
             path == "/API/assets/v1/assets/" or (
             method == "POST" and re.fullmatch(r"/API/assets/v1/collections/[^/]*/contents/", path)):
         return publish_route(method, path, query, headers, body)
     if path.startswith("/storage/"):
-        return storage_route(method, path, query, headers)
+        answer = storage_route(method, path, query, headers)
+        if answer is not None:
+            return answer
     if method == "GET" and path.startswith("/API/assets/v1/collections/"):
         return collections_route(path, query, headers)
     if method == "GET" and ("/transcriptions/" in path or "/subtitles/" in path or "/segments/vtt/" in path):
@@ -587,7 +591,8 @@ def storage_route(method, path, query, headers):
     raw_headers_only(headers)
     match = re.fullmatch(r"/storage/(%s)" % ID, path)
     if not match or match.group(1) not in published["files"]:
-        return 404, "no such upload"
+        # Not a published file's upload: a poster's, answered with the comments' routes.
+        return None
     fid = match.group(1)
     if method == "POST":
         if headers.get("x-goog-resumable") != "start" or query:

@@ -66,6 +66,7 @@ TEST(RestingRefresh, EachWatchedValueCountsAsAChange) {
         {"in point", [](RestingRefresh::Watched& w) { w.in = 5; }},
         {"out point", [](RestingRefresh::Watched& w) { w.out = 50; }},
         {"viewer change", [](RestingRefresh::Watched& w) { w.viewerChange = 7000; }},
+        {"a drawing arriving", [](RestingRefresh::Watched& w) { ++w.annotations; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

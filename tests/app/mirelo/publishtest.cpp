@@ -158,7 +158,6 @@ TEST_F(Publish, APlainPutPublishRunsEveryStepAndSwitchesTheItemToTheAsset) {
         note->text = "before the publish";
         GetDisplayStore()->AddNote(note);
         GetMediaController()->currentMovieId = withCollection ? id : MovieIndex_Invalid;
-        const size_t publishedBefore = client->published.size();
         client->publishFile(id, "Shot 10", path(id), "published/dir", withCollection ? "C-1" : "",
                             "ST-S3", false);
         EXPECT_EQ("Generating checksum", movie(id)->transferStatusText.toStdString());
@@ -186,8 +185,14 @@ TEST_F(Publish, APlainPutPublishRunsEveryStepAndSwitchesTheItemToTheAsset) {
                          "POST " + files + "/" + fileId + "/keyframes/",
                          "GET " + files + "/" + fileId + "/"}),
             order);
-        const QList<QJsonObject> assets =
-            fake->requests("POST /API/assets/v1/assets/").mid(withCollection ? 0 : 1);
+        // The asset creations, not the comments posted to an asset's segments.
+        QList<QJsonObject> assets;
+        for (const QJsonObject& entry : fake->requests("POST /API/assets/v1/assets/")) {
+            if ("/API/assets/v1/assets/" == entry.value("path").toString()) {
+                assets << entry;
+            }
+        }
+        assets = assets.mid(withCollection ? 0 : 1);
         EXPECT_EQ(withCollection ? "apply_default_acls=true"
                                  : "apply_default_acls=true&apply_collection_acls=true",
                   assets[0].value("query").toString().toStdString());
@@ -240,8 +245,10 @@ TEST_F(Publish, APlainPutPublishRunsEveryStepAndSwitchesTheItemToTheAsset) {
         EXPECT_EQ(bytes, contentOf(stored.filePath(fileId)));
         EXPECT_TRUE(QFileInfo::exists(path(id)));
         // Its notes go to the asset; only the viewed item's take the ids here.
-        ASSERT_EQ(publishedBefore + 1, client->published.size());
-        EXPECT_EQ(QString::fromStdString(done->mireloAssetId), client->published.back().assetId);
+        // The note is sent to the new asset as a comment.
+        const QString comments = "POST /API/assets/v1/assets/" +
+                                 QString::fromStdString(done->mireloAssetId) + "/segments/";
+        EXPECT_TRUE(waitFor([&] { return 1 == fake->requests(comments).size(); }));
         EXPECT_EQ(withCollection ? QString::fromStdString(done->mireloAssetId) : QString(),
                   note->assetId);
         EXPECT_EQ(withCollection ? QString::fromStdString(done->mireloVersionId) : QString(),

@@ -26,11 +26,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QString browserShot(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 //! A web server for the keyframes: every path answers one PNG, slowly and one at a time.
 struct KeyframeServer {
     KeyframeServer() {
@@ -224,7 +219,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     QImage first;
     ASSERT_TRUE(waitFor(
         [&] {
-            first = PlayerProcess::screenshot(main, browserShot("asset_browser_signed_in.png"));
+            first = PlayerProcess::screenshot(main, outputPath("asset_browser_signed_in.png"));
             const QColor shown = first.isNull() ? QColor() : first.pixelColor(1011, 202);
             return std::abs(shown.red() - 40) < 12 && std::abs(shown.green() - 140) < 12 &&
                    std::abs(shown.blue() - 90) < 12;
@@ -243,7 +238,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         10000))
         << service.requests().join("\n").toStdString();
     QThread::msleep(1500);
-    PlayerProcess::screenshot(main, browserShot("asset_browser_collection.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_browser_collection.png"));
 
     // Typing "cat": one search for the whole text, 750 ms after the last key.
     const int before = searches(service).size();
@@ -260,7 +255,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
                           .object()
                           .value("query")
                           .toString());
-    PlayerProcess::screenshot(main, browserShot("asset_browser_search.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_browser_search.png"));
 
     // The next-page arrow: page 2 of 3.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1407, 776)));
@@ -272,7 +267,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         },
         10000));
     QThread::msleep(1500);
-    PlayerProcess::screenshot(main, browserShot("asset_browser_page2.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_browser_page2.png"));
 
     // 4. The search emptied: the root's assets again; a double click adds "b on two storages",
     // its storage menu offers both of its files.
@@ -282,15 +277,15 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     QThread::msleep(2000);
     ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(1134, 254)));
     QThread::msleep(800);
-    PlayerProcess::screenshot(main, browserShot("asset_browser_added.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_browser_added.png"));
     // The menu is a small pop-up over the window: the whole display is pictured.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1118, 275)));
     QThread::msleep(800);
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
-                              browserShot("asset_browser_storage_menu.png"));
+                              outputPath("asset_browser_storage_menu.png"));
     ASSERT_TRUE(typeKeys(main, "\v\v\n"));
     QThread::msleep(800);
-    PlayerProcess::screenshot(main, browserShot("asset_browser_storage_chosen.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_browser_storage_chosen.png"));
 
     // 5. "Local Files": its menu adds a local file, renames it and deletes it.
     if (!mirelo::test::haveProgram("ffmpeg")) {
@@ -321,7 +316,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     };
     QString menu = openMenu(QPoint(1178, 400));
     ASSERT_FALSE(menu.isEmpty()) << "no manage-media menu";
-    PlayerProcess::screenshot(menu, browserShot("asset_browser_local_menu.png"));
+    PlayerProcess::screenshot(menu, outputPath("asset_browser_local_menu.png"));
     ASSERT_TRUE(typeKeys(menu, "\v\n"));
     QString files;
     ASSERT_TRUE(waitFor(
@@ -334,12 +329,12 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_TRUE(typeKeys(files, movie + "\n"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Add Movies").isEmpty(); }, 10000));
     QThread::msleep(2500);
-    PlayerProcess::screenshot(main, browserShot("asset_browser_local_added.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_browser_local_added.png"));
 
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1178, 202)));
     menu = openMenu(QPoint(1178, 202));
     ASSERT_FALSE(menu.isEmpty());
-    PlayerProcess::screenshot(menu, browserShot("asset_browser_local_menu_row.png"));
+    PlayerProcess::screenshot(menu, outputPath("asset_browser_local_menu_row.png"));
     const QStringList beforeRename = player.windowIds();
     ASSERT_TRUE(typeKeys(menu, "\v\v\v\v\n"));
     QString rename;
@@ -354,18 +349,18 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         },
         10000));
     QThread::msleep(500);
-    PlayerProcess::screenshot(rename, browserShot("asset_browser_rename.png"));
+    PlayerProcess::screenshot(rename, outputPath("asset_browser_rename.png"));
     ASSERT_TRUE(typeKeys(rename, "^arenamed clip\n"));
     ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(rename); }, 10000));
     QThread::msleep(800);
-    PlayerProcess::screenshot(main, browserShot("asset_browser_renamed.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_browser_renamed.png"));
 
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1178, 202)));
     menu = openMenu(QPoint(1178, 202));
     ASSERT_FALSE(menu.isEmpty());
     ASSERT_TRUE(typeKeys(menu, "\v\v\v\v\v\v\n"));
     QThread::msleep(1500);
-    PlayerProcess::screenshot(main, browserShot("asset_browser_deleted.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_browser_deleted.png"));
 
     // 6. The asset-service preferences (the gear): the browser in a window of its own.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1375, 44)));
@@ -377,7 +372,7 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         },
         10000));
     QThread::msleep(800);
-    PlayerProcess::screenshot(preferences, browserShot("asset_browser_preferences.png"));
+    PlayerProcess::screenshot(preferences, outputPath("asset_browser_preferences.png"));
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(388, 318)));
     QThread::msleep(500);
     ASSERT_TRUE(typeKeys(preferences, "\v\n"));
@@ -394,8 +389,8 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         10000))
         << "the browser window did not come up";
     QThread::msleep(2000);
-    PlayerProcess::screenshot(browser, browserShot("asset_browser_window.png"));
-    PlayerProcess::screenshot(main, browserShot("asset_browser_window_main.png"));
+    PlayerProcess::screenshot(browser, outputPath("asset_browser_window.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_browser_window_main.png"));
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
         << service.requests().join("\n").toStdString();
     EXPECT_EQ(QProcess::Running, player.process().state());

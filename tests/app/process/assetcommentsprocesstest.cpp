@@ -25,11 +25,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QString shot(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 //! The bell's red count badge at the top right of the main window; (-1, -1) when none shows.
 QPoint badge(const QImage& window) {
     for (int y = 0; y < std::min(90, window.height()); ++y) {
@@ -92,7 +87,8 @@ TEST_F(AssetCommentsProcess, TheBellCountsTheUnreadAndAClickMarksThemRead) {
         << service.requests().join("\n").toStdString();
     QThread::msleep(1500);
     const QString window = player.mainWindowId();
-    const QImage before = PlayerProcess::screenshot(window, shot("notifications_bell_unread.png"));
+    const QImage before =
+        PlayerProcess::screenshot(window, outputPath("notifications_bell_unread.png"));
     ASSERT_FALSE(before.isNull());
     const QPoint count = badge(before);
     ASSERT_NE(-1, count.x()) << "no unread count on the bell";
@@ -117,13 +113,13 @@ TEST_F(AssetCommentsProcess, TheBellCountsTheUnreadAndAClickMarksThemRead) {
     QImage after;
     EXPECT_TRUE(waitFor(
         [&] {
-            after = PlayerProcess::screenshot(window, shot("notifications_bell_read.png"));
+            after = PlayerProcess::screenshot(window, outputPath("notifications_bell_read.png"));
             return !after.isNull() && -1 == badge(after).x();
         },
         10000))
         << "the count stayed on the bell";
     QThread::msleep(500);
-    PlayerProcess::screenshot(list, shot("notifications_window.png"));
+    PlayerProcess::screenshot(list, outputPath("notifications_window.png"));
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
         << service.requests().join("\n").toStdString();
 }
@@ -225,7 +221,7 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
     QThread::msleep(1500);
     const QString window = player.mainWindowId();
-    const QImage loaded = PlayerProcess::screenshot(window, shot("asset_loaded.png"));
+    const QImage loaded = PlayerProcess::screenshot(window, outputPath("asset_loaded.png"));
     const double sx = loaded.width() / 1440.0;
     const double sy = loaded.height() / 900.0;
     auto at = [&](int x, int y) { return QPoint(int(x * sx), int(y * sy)); };
@@ -233,13 +229,13 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     // The side panel's "Comments": both comments listed.
     ASSERT_TRUE(PlayerProcess::click(window, at(1057, 92)));
     QThread::msleep(1000);
-    PlayerProcess::screenshot(window, shot("asset_comments.png"));
+    PlayerProcess::screenshot(window, outputPath("asset_comments.png"));
 
     // "Set Approval" → "Approve": the approval is set, then read again.
     const int before = static_cast<int>(service.requests().size());
     ASSERT_TRUE(PlayerProcess::click(window, at(359, 869)));
     QThread::msleep(700);
-    PlayerProcess::screenshot(window, shot("asset_approval_menu.png"));
+    PlayerProcess::screenshot(window, outputPath("asset_approval_menu.png"));
     ASSERT_TRUE(typeKeys(window, "\v\n"));
     ASSERT_TRUE(waitFor(
         [&] {
@@ -250,14 +246,14 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         << service.requests().mid(before).join("\n").toStdString();
     EXPECT_EQ("PUT /API/assets/v1/assets/ASSET-1/approvals/", service.requests().value(before));
     QThread::msleep(700);
-    PlayerProcess::screenshot(window, shot("asset_approved.png"));
+    PlayerProcess::screenshot(window, outputPath("asset_approved.png"));
 
     // Opening the first comment draws it on its frame: the red square over the blue picture.
     ASSERT_TRUE(PlayerProcess::click(window, at(888, 248)));
     QImage drawn;
     EXPECT_TRUE(waitFor(
         [&] {
-            drawn = PlayerProcess::screenshot(window, shot("asset_comment_drawn.png"));
+            drawn = PlayerProcess::screenshot(window, outputPath("asset_comment_drawn.png"));
             int red = 0;
             for (int y = int(200 * sy); y < int(660 * sy); y += 3) {
                 for (int x = int(20 * sx); x < int(800 * sx); x += 3) {
@@ -298,7 +294,7 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         20000))
         << service.requests().mid(live).join("\n").toStdString();
     QThread::msleep(700);
-    PlayerProcess::screenshot(window, shot("asset_comment_written.png"));
+    PlayerProcess::screenshot(window, outputPath("asset_comment_written.png"));
 
     // "Integrations" → "Mirelo" → "Export": the publish window lists the item's notes.
     ASSERT_TRUE(PlayerProcess::click(window, at(461, 10)));
@@ -315,7 +311,8 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
         },
         20000));
     QThread::msleep(1500);
-    const QImage review = PlayerProcess::screenshot(publish, shot("asset_publish_window.png"));
+    const QImage review =
+        PlayerProcess::screenshot(publish, outputPath("asset_publish_window.png"));
     const int posted =
         service.requests().filter("POST /API/assets/v1/assets/ASSET-1/segments/").size();
     ASSERT_TRUE(PlayerProcess::click(publish, QPoint(review.width() - 50, review.height() - 22)));
@@ -355,7 +352,7 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     // The box that confirms the publishing.
     for (const QString& id : player.windowIds()) {
         if (id != window && id != publish) {
-            PlayerProcess::screenshot(id, shot("asset_published_box.png"));
+            PlayerProcess::screenshot(id, outputPath("asset_published_box.png"));
         }
     }
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())

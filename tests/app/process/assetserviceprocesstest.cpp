@@ -25,11 +25,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QString assetServiceShot(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 class AssetServiceProcess : public ::testing::Test {
 protected:
     void SetUp() override { emptyHome(); }
@@ -84,7 +79,7 @@ TEST_F(AssetServiceProcess, TheSignInComesUpByItselfAndALinkWaitsForIt) {
     QImage shot;
     waitFor(
         [&] {
-            shot = PlayerProcess::screenshot(login, assetServiceShot("asset_service_sign_in.png"));
+            shot = PlayerProcess::screenshot(login, outputPath("asset_service_sign_in.png"));
             return !shot.isNull();
         },
         10000);
@@ -155,13 +150,13 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
     ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
     ASSERT_TRUE(typeKeys(login, "^a" + address));
     QThread::msleep(300);
-    PlayerProcess::screenshot(login, assetServiceShot("asset_service_sign_in_typed.png"));
+    PlayerProcess::screenshot(login, outputPath("asset_service_sign_in_typed.png"));
     ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 314)));
     QImage waiting;
     waitFor(
         [&] {
-            waiting = PlayerProcess::screenshot(
-                login, assetServiceShot("asset_service_sign_in_waiting.png"));
+            waiting =
+                PlayerProcess::screenshot(login, outputPath("asset_service_sign_in_waiting.png"));
             return !waiting.isNull();
         },
         3000);
@@ -186,8 +181,7 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
     EXPECT_LT(user, storages);
     EXPECT_TRUE(requests.at(user - 1).startsWith("GET /API/auth/v1/apps/external/auth/"));
     QThread::msleep(1000);
-    PlayerProcess::screenshot(player.mainWindowId(),
-                              assetServiceShot("asset_service_signed_in.png"));
+    PlayerProcess::screenshot(player.mainWindowId(), outputPath("asset_service_signed_in.png"));
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
 
@@ -228,7 +222,7 @@ TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
     ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));
     ASSERT_TRUE(typeKeys(login, "^a pw"));
     QThread::msleep(300);
-    PlayerProcess::screenshot(login, assetServiceShot("asset_service_sign_in_password.png"));
+    PlayerProcess::screenshot(login, outputPath("asset_service_sign_in_password.png"));
     ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 345)));
 
     // Two domains: "Select Domain"; the second is chosen and signed in to.
@@ -245,7 +239,7 @@ TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
     ASSERT_TRUE(PlayerProcess::click(domains, QPoint(200, 122)));
     ASSERT_TRUE(typeKeys(domains, "\v\n"));
     QThread::msleep(300);
-    PlayerProcess::screenshot(domains, assetServiceShot("asset_service_domain_choice.png"));
+    PlayerProcess::screenshot(domains, outputPath("asset_service_domain_choice.png"));
     ASSERT_TRUE(PlayerProcess::click(domains, QPoint(349, 171)));
     ASSERT_TRUE(waitFor(
         [&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); }, 30000))

@@ -24,11 +24,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QString shot(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 QString uuid(int n) {
     return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
 }
@@ -173,13 +168,13 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
         << readEngineLog().toStdString();
     QThread::msleep(500);
     window = player.mainWindowId();
-    PlayerProcess::screenshot(window, shot("orvane_session_loaded.png"));
+    PlayerProcess::screenshot(window, outputPath("orvane_session_loaded.png"));
 
     // "Dev" on the menu bar, then its third shown entry, "Refresh Transfer URLs".
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(521, 10)));
     QThread::msleep(500);
     // The menu is a window of its own: the whole screen shows it.
-    PlayerProcess::screenshot("root", shot("orvane_dev_menu.png"));
+    PlayerProcess::screenshot("root", outputPath("orvane_dev_menu.png"));
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(585, 83)));
 
     ASSERT_TRUE(waitFor([&] { return !service.entries().isEmpty(); }, 20000))
@@ -218,7 +213,7 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
     }
     EXPECT_TRUE(fetched) << service.summary().toStdString();
     QThread::msleep(1500);
-    PlayerProcess::screenshot(player.mainWindowId(), shot("orvane_list_refreshed.png"));
+    PlayerProcess::screenshot(player.mainWindowId(), outputPath("orvane_list_refreshed.png"));
 
     const QString log = readEngineLog();
     EXPECT_FALSE(log.contains("not connected yet: PlaylistHooks.orvane"));
@@ -273,7 +268,7 @@ TEST(OrvaneProcess, ANewUserSignsInThroughTheWebBrowserWhenBrowsingAsksForIt) {
     QThread::msleep(500);
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(597, 34)));
     QThread::msleep(500);
-    PlayerProcess::screenshot("root", shot("orvane_menu.png"));
+    PlayerProcess::screenshot("root", outputPath("orvane_menu.png"));
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(721, 34)));
 
     // No credentials yet: the sign-in, where the user types the service's address.
@@ -290,7 +285,7 @@ TEST(OrvaneProcess, ANewUserSignsInThroughTheWebBrowserWhenBrowsingAsksForIt) {
     ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 170)));
     ASSERT_TRUE(typeKeys(signIn, "^a" + address));
     QThread::msleep(300);
-    PlayerProcess::screenshot(signIn, shot("orvane_sign_in_typed.png"));
+    PlayerProcess::screenshot(signIn, outputPath("orvane_sign_in_typed.png"));
     ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 200)));
 
     // The browser signs in on the credential page; the key comes back and is validated, and the
@@ -314,7 +309,7 @@ TEST(OrvaneProcess, ANewUserSignsInThroughTheWebBrowserWhenBrowsingAsksForIt) {
     EXPECT_GT(redirect.path().size(), 1) << "its single-use token";
     QThread::msleep(500);
     PlayerProcess::screenshot(player.windowWithTitle("Orvane Browser"),
-                              shot("orvane_browser_after_sign_in.png"));
+                              outputPath("orvane_browser_after_sign_in.png"));
     EXPECT_FALSE(readEngineLog().contains("K&+#1")) << "the key is in no log";
     EXPECT_EQ(QProcess::Running, player.process().state());
 }

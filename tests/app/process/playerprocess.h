@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
@@ -84,6 +85,15 @@ bool makeMovie(const QString& path, const QString& size, int seconds);
 //! The share of pixels (0 to 1) that differ by more than a small amount between two pictures of
 //! the same size; 1 when the sizes differ.
 double changedShare(const QImage& a, const QImage& b, const QRect& area);
+
+#ifdef MIRELO_TEST_OUTPUT
+//! Where a screenshot for a person to look at goes, in the test output folder (made when
+//! missing).
+inline QString outputPath(const QString& name) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
+}
+#endif
 
 //! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
 //! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"

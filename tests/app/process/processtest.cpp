@@ -24,12 +24,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-//! Where the screenshots go, for a person to look at.
-QString outputPath(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 bool haveTools() {
     for (const char* tool : {"ffmpeg", "xwininfo", "xprop", "import"}) {
         if (!mirelo::test::haveProgram(tool)) {
