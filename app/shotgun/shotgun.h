@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +24,26 @@ struct ShotgunSchema {
     QString fieldName;
     QString dataType;
 };
+
+//! An add or refresh of one Flow playlist in flight.
+struct ActivePlaylist {
+    //! Time of day in whole seconds when the add or refresh started.
+    std::int64_t requestTime = 0;
+    int numVersionsFoundInPlaylist = 0;
+    int numVersionsInPlaylist = 0;
+    int numVersionsAddedWithPreferredPath = 0;
+    //! "ID NAME" of each version none of the movie fields gave a media location for.
+    std::vector<std::string> versionsWithoutPreferredPath;
+};
+
+// The orders of the browsed lists: whether the first record goes before the second. Texts
+// compare by their UTF-16 code units (capitals first, no locale).
+bool SortSGVersionlistNameOrder(ShotgunVersion const& first, ShotgunVersion const& second);
+bool SortSGVersionlistDateOrder(ShotgunVersion const& first, ShotgunVersion const& second);
+bool SortSGVersionlistStatusOrder(ShotgunVersion const& first, ShotgunVersion const& second);
+bool SortSGPlaylistNameOrder(ShotgunPlayList const& first, ShotgunPlayList const& second);
+bool SortSGPlaylistDateOrder(ShotgunPlayList const& first, ShotgunPlayList const& second);
+bool SortSGShotlist(ShotgunShot const& first, ShotgunShot const& second);
 
 class Shotgun {
 public:
@@ -56,6 +77,8 @@ public:
     std::vector<ShotgunSchema> customSearchFields;
     std::vector<ShotgunSequence> pendingSequences;
     std::map<std::string, std::string> statusDisplayValues;
+    //! Flow playlist id to its add or refresh in flight.
+    std::map<int, ActivePlaylist> activePlaylistsMap;
     int versionListSortOrder = 0;
     int playlistSortOrder = 0;
 
@@ -100,6 +123,67 @@ public:
     void SetupGroupUserList(int page);
     void SetupGroupUserListResponse(QString& reply, void* blindData);
 
+    // Browsing, page by page ("shotgunEntitiesPerPage"; -1 reads every page, 200 at a time, into
+    // one list). Each list's queries are numbered: a reply of an earlier one is dropped.
+    void SetupProjectList(QString searchText, int page);
+    void SetupProjectListResponse(QString& reply, void* blindData);
+    void SetupPlayLists(int projectId, QString searchText, int page);
+    void SetupPlayListsResponse(QString& reply, void* blindData);
+    void SetUpSequences(int projectId, QString searchText, int page);
+    void SetUpSequencesResponse(QString& reply, void* blindData);
+    //! The shots of a sequence, then the versions of each shot.
+    void SetupShotList(int projectId, int sequenceId, QString searchText, int page);
+    void SetupShotListResponse(QString& reply, void* blindData);
+    void SetupShotVersions(int projectId, int sequenceId, int shotId, int page);
+    void SetupShotVersionsResponse(QString& reply, void* blindData);
+    //! The versions with media of a project, of a playlist (which wins) or of a shot; `owner`
+    //! (when set) narrows them to its versions but `excludedVersionId`.
+    void SetupVersionList(int projectId, int playlistId, int shotId, QString searchText,
+                          ShotgunEntity& owner, int excludedVersionId, int page);
+    void SetupVersionListResponse(QString& reply, void* blindData);
+
+    // One version read again with every display field, for the browser or for publishing;
+    // then its notes and their attachments.
+    void SetupVersion(int projectId, int versionId, bool forPublishing);
+    void SetupVersionResponse(QString& reply, void* blindData);
+    void UpdateVersion(ShotgunVersion& version);
+    void UpdatePublishVersion(ShotgunVersion& version);
+    void GetNotesForVersion(int versionId, bool forPublishing);
+    void GetNotesForVersionResponse(QString& reply, void* blindData);
+    void GetAttatchmentsForVersion(int versionId, int page, bool forPublishing);
+    void GetAttatchmentsForVersionResponse(QString& reply, void* blindData);
+
+    // Look-ups in the browsed lists: the first match, else a shared empty record (id -1).
+    // The references point into the lists: copy the record at once.
+    ShotgunVersion& GetVersion(int versionId);
+    ShotgunVersion& GetPublishVersion(int versionId);
+    ShotgunProject& GetProject(int projectId);
+    ShotgunSequence& GetSequence(int sequenceId);
+    ShotgunShot& GetShot(int shotId);
+    ShotgunNote& GetNote(int noteId);
+    ShotgunNote& GetPublishNote(int noteId);
+    ShotGunAttachment& GetAttachment(int attachmentId);
+
+    //! 0 by name, 1 newest first, 2 by status name; any other order leaves the list as it is.
+    void SetVersionlistSortOrder(int order);
+    void SortVersionList();
+    //! 0 by name, 1 most recently updated first; any other order leaves the list as it is.
+    void SetPlaylistSortOrder(int order);
+    void SortPlaylist();
+
+    //! A Flow time ("yyyy-MM-ddTHH:mm:ssZ", UTC) in local time as "dd/MM/yy HH:mm"; empty when
+    //! it does not parse.
+    static QString ParseTimeToDateTime(QString& flowTime);
+    //! The same as "dd/MM/yy".
+    static QString ParseTimeToDate(QString& flowTime);
+    //! Appends the conditions "has an uploaded movie, MP4 or image, or a value in a custom
+    //! search field" (for an "or" group).
+    void SetupAttachmentConditionsForVersionRequest(std::vector<ShotgunCondition>& conditions,
+                                                    int projectId);
+    //! The frame an attachment's file belongs to from its name ("NAME.FRAME.EXT", frames
+    //! counted from 1): zero-based, -1 when the name carries none.
+    static int FrameFromAttachmentName(const QString& name);
+
     //! Whether members of a pending Flow sequence are still downloading.
     bool PendingSequenceIsDownloading(int sequenceId) const;
     //! Goes on loading Flow sequences whose member files were waiting; called after each
@@ -111,9 +195,19 @@ public:
     static QString DerivedHostId(const QString& site);
 
 private:
+    //! The one builder of this client's reads: the return fields in order, the conditions in
+    //! one "and" group, the sort (an empty field name sends none), the page.
+    void startRead(const QString& entityType, std::vector<QString> fields,
+                   std::vector<ShotgunCondition> conditions, ShotgunFieldNameSorter sorter,
+                   int page, int perPage, void* blindData, ShotgunReplyHandler handler);
+    //! The site check ("info") of the running sign-in; none to a plain "http" site.
+    void startSiteCheck(ShotgunReplyHandler handler);
+    void startSchemaRead(const QString& fieldName, int projectId, void* blindData,
+                         ShotgunReplyHandler handler);
     void setHostIdFrom(const QString& reply);
     //! A sign-in started while a token is held signs out first.
     void signOutBeforeSignIn();
+    //! A browser or desktop-app token; none goes to a plain "http" site.
     void startTokenlessSignIn();
     void finishSignIn(bool success);
 
@@ -121,6 +215,14 @@ private:
     int signInNumber = 0;
     //! Schema batches are numbered likewise.
     int schemaBatchNumber = 0;
+    //! The browsed lists whose queries are numbered.
+    enum class BrowsedList { Projects, Playlists, Sequences, Shots, Versions, Count };
+    struct ListQuery;
+    void sendListQuery(ListQuery* query);
+    //! Whether a reply answers the last query sent for its list.
+    bool isCurrentQuery(const ListQuery* query) const;
+    int listQueryNumbers[static_cast<int>(BrowsedList::Count)] = {};
+
     //! A browser or desktop-app token waits for page 1 of the people to prove it.
     bool tokenUnproven = false;
 };

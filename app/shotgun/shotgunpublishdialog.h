@@ -21,5 +21,9 @@ public:
         raise();
     }
     using QDialog::show;
+    //! Schedules one refresh of the dialog while replies arrive; counted until the dialog is
+    //! built.
+    static void updateUserInterface() { ++refreshRequests; }
+    static inline int refreshRequests = 0;
     std::vector<ShotgunPreviewNote> notes;
 };

@@ -17,14 +17,16 @@ The world (JSON) the test writes:
 Every request is checked: "POST /api3/json", "Content-Type: application/json", no cookie, a
 raw body equal to its compact, key-sorted re-encoding, a known "method_name", parameters of
 that method's exact form, a session token the fake issued, and for "read" one of the client's
-queries exactly (type, return fields, conditions in order, sorts). A request that deviates is
+queries exactly (type, return fields, conditions in order, sorts). A read answers the world's
+entities of its type that meet its conditions (a field an entity lacks reads as null; dotted
+paths are plain keys of the entity), in the order of its sorts, one page of them. A request that deviates is
 answered 400 and its transcript entry carries "error"; the test fails when any entry does.
 
 Commands on stdin, one a line:
   fault METHOD MODE [count=N]   the next N (default 1) calls of METHOD are answered by MODE:
                                 "drop" (the connection closes after the headers), "stall" (no answer
                                 until the client gives up), "nonjson" (an HTML page) or
-                                "exception" (an error object)
+                                "exception" (an error object) or "delay" (the answer 1.5 s late)
 Each request (method, path, headers, body, answer status) goes to the transcript as one JSON
 line; so does every fault served.
 """
@@ -45,16 +47,160 @@ faults = []  # [method, mode, remaining]
 
 # The reads the client makes: type, return fields, the filter's form and the sorts. In a filter
 # form a value may be "$int", "$text", "$bool", "$entity" or "$null" for a value of that kind;
-# None means no "filters" member, likewise for "sorts".
+# None means no "filters" member, likewise for "sorts". A condition form ending in "?" may be
+# left out (only at the end of its group); "$media" stands for the "or" group of the media
+# conditions (the three uploaded movies, then any number of custom fields).
 ANY_AND = {"conditions": [], "logical_operator": "and"}
+
+
+def cond(path, relation, value):
+    return {"path": path, "relation": relation, "values": [value]}
+
+
+def optional(form):
+    return dict(form, optional=True)
+
+
+def and_group(*conditions):
+    return {"conditions": list(conditions), "logical_operator": "and"}
+
+
+def asc(field):
+    return [{"direction": "asc", "field_name": field}]
+
+
+def desc(field):
+    return [{"direction": "desc", "field_name": field}]
+
+
+VERSION_FIELDS = ["cached_display_name", "image", "entity", "project", "view_by_current_user",
+                  "created_at", "created_by", "created_by.HumanUser.image", "user",
+                  "description", "sg_task", "sg_status_list"]
 QUERIES = [
     {"name": "people", "type": "HumanUser", "return_fields": ["name", "sg_status_list"],
-     "filters": ANY_AND, "sorts": [{"direction": "asc", "field_name": "name"}],
-     "per_page": 200},
+     "filters": ANY_AND, "sorts": asc("name"), "per_page": 200},
     {"name": "groups", "type": "Group", "return_fields": ["code"],
-     "filters": ANY_AND, "sorts": [{"direction": "asc", "field_name": "code"}],
+     "filters": ANY_AND, "sorts": asc("code"), "per_page": 200},
+    {"name": "projects", "type": "Project", "return_fields": ["cached_display_name", "image"],
+     "filters": and_group(cond("archived", "is", False), cond("is_template", "is", False),
+                          cond("name", "is_not", "Template Project"),
+                          optional(cond("cached_display_name", "contains", "$text"))),
+     "sorts": asc("cached_display_name")},
+    {"name": "playlists", "type": "Playlist",
+     "return_fields": ["cached_display_name", "project", "versions", "updated_at", "updated_by"],
+     "filters": and_group(cond("project", "is", "$entity"),
+                          optional(cond("cached_display_name", "contains", "$text"))),
+     "sorts": asc("cached_display_name")},
+    {"name": "sequences", "type": "Sequence",
+     "return_fields": ["image", "code", "project", "description", "shots"],
+     "filters": and_group(cond("project", "is", "$entity"),
+                          optional(cond("code", "contains", "$text"))),
+     "sorts": asc("code")},
+    {"name": "shots", "type": "Shot",
+     "return_fields": ["image", "code", "sg_cut_in", "sg_cut_out", "sg_cut_order"],
+     "filters": and_group(cond("project", "is", "$entity"),
+                          cond("sg_sequence.Sequence.id", "is", "$int"),
+                          optional(cond("code", "contains", "$text"))),
+     "sorts": None},
+    {"name": "shot versions", "type": "Version", "return_fields": ["id", "code", "created_at"],
+     "filters": and_group(cond("project", "is", "$entity"), cond("entity", "is", "$entity")),
+     "sorts": desc("id")},
+    {"name": "playlist versions", "type": "Version", "return_fields": VERSION_FIELDS,
+     "filters": and_group(cond("project", "is", "$entity"), cond("playlists", "is", "$entity"),
+                          "$media", optional(cond("cached_display_name", "contains", "$text"))),
+     "sorts": asc("playlists.PlaylistVersionConnection.sg_sort_order")},
+    {"name": "versions", "type": "Version", "return_fields": VERSION_FIELDS,
+     "filters": and_group(cond("project", "is", "$entity"),
+                          optional(cond("entity", "is", "$entity")), "$media",
+                          optional(cond("entity", "is", "$entity")),
+                          optional(cond("id", "is_not", "$int")),
+                          optional(cond("cached_display_name", "contains", "$text"))),
+     "sorts": desc("created_at")},
+    {"name": "version", "type": "Version",
+     "return_fields": ["cached_display_name", "image", "entity", "project",
+                       "view_by_current_user", "created_at", "created_by",
+                       "created_by.HumanUser.image", "user", "sg_status_list", "description",
+                       "sg_task"],
+     "filters": and_group(cond("id", "is", "$int")), "sorts": desc("created_at"),
      "per_page": 200},
+    {"name": "notes", "type": "Note",
+     "return_fields": ["content", "created_at", "created_by", "created_by.HumanUser.image",
+                       "client_note"],
+     "filters": and_group(cond("note_links", "is", "$entity")), "sorts": desc("created_at"),
+     "per_page": 200},
+    {"name": "attachments", "type": "Attachment",
+     "return_fields": ["this_file", "image", "created_at", "created_by",
+                       "created_by.HumanUser.image", "attachment_links"],
+     "filters": and_group(cond("attachment_links.Note.note_links", "is", "$entity")),
+     "sorts": asc("created_at"), "per_page": 200},
 ]
+MEDIA = [cond("sg_uploaded_movie.Attachment.id", "is_not", None),
+         cond("sg_uploaded_movie_mp4.Attachment.id", "is_not", None),
+         cond("sg_uploaded_movie_image.Attachment.id", "is_not", None)]
+
+
+def media_matches(value):
+    if not (isinstance(value, dict) and list(value) == ["conditions", "logical_operator"]
+            and value["logical_operator"] == "or"):
+        return False
+    conditions = value["conditions"]
+    if conditions[:3] != MEDIA:
+        return False
+    return all(form_matches(cond("$text", "is_not", "$null"), c) for c in conditions[3:])
+
+
+def conditions_match(forms, values):
+    """The conditions in order; an optional form may be skipped."""
+    if not forms:
+        return not values
+    form = forms[0]
+    if form == "$media":
+        return bool(values) and media_matches(values[0]) and conditions_match(forms[1:], values[1:])
+    if isinstance(form, dict) and form.get("optional"):
+        plain = {k: v for k, v in form.items() if k != "optional"}
+        if values and form_matches(plain, values[0]) and conditions_match(forms[1:], values[1:]):
+            return True
+        return conditions_match(forms[1:], values)
+    return bool(values) and form_matches(form, values[0]) and conditions_match(forms[1:], values[1:])
+
+
+def filters_match(form, value):
+    if form is None or value is None:
+        return form is value
+    return (isinstance(value, dict) and list(value) == ["conditions", "logical_operator"]
+            and value["logical_operator"] == form["logical_operator"]
+            and isinstance(value["conditions"], list)
+            and conditions_match(form["conditions"], value["conditions"]))
+
+
+def same_value(field, wanted):
+    if isinstance(field, list):
+        return any(same_value(item, wanted) for item in field)
+    if isinstance(wanted, dict):
+        return (isinstance(field, dict) and field.get("id") == wanted.get("id")
+                and field.get("type") == wanted.get("type"))
+    return field == wanted
+
+
+def holds(entity, condition):
+    """Whether a world entity meets a condition; a field the entity lacks reads as null."""
+    if "logical_operator" in condition:
+        results = [holds(entity, c) for c in condition["conditions"]]
+        return all(results) if condition["logical_operator"] == "and" else any(results)
+    field = entity.get(condition["path"])
+    wanted = condition["values"][0]
+    relation = condition["relation"]
+    if relation == "contains":
+        return isinstance(field, str) and wanted.lower() in field.lower()
+    matched = field is None if wanted is None else same_value(field, wanted)
+    return matched if relation == "is" else not matched
+
+
+def sort_key(field):
+    def key(entity):
+        value = entity.get(field)
+        return (value is None, value if value is not None else 0)
+    return key
 
 
 class Refused(Exception):
@@ -202,12 +348,19 @@ def read(params):
         raise Refused("paging out of range")
     for query in QUERIES:
         if (query["type"] == request["type"] and query["return_fields"] == request["return_fields"]
-                and form_matches(query["filters"], request.get("filters"))
+                and filters_match(query["filters"], request.get("filters"))
                 and form_matches(query["sorts"], request.get("sorts"))
                 and (query.get("per_page") in (None, per_page))
                 and set(request) <= {"api_return_image_urls", "filters", "paging",
                                      "return_fields", "sorts", "type"}):
-            entities = world.get("entities", {}).get(request["type"], [])
+            entities = [e for e in world.get("entities", {}).get(request["type"], [])
+                        if request.get("filters") is None or holds(e, request["filters"])]
+            for sort in reversed(request.get("sorts") or []):
+                try:
+                    entities = sorted(entities, key=sort_key(sort["field_name"]),
+                                      reverse=sort["direction"] == "desc")
+                except TypeError:
+                    pass
             count = len(entities)
             pages = (count + per_page - 1) // per_page
             chosen = entities[(page - 1) * per_page:page * per_page]
@@ -304,6 +457,8 @@ class Handler(BaseHTTPRequestHandler):
             log(entry)
             time.sleep(120)
             return
+        if fault == "delay":
+            time.sleep(1.5)
         if fault == "nonjson":
             self.answer(200, b"<html><body>Service Unavailable</body></html>", entry)
             return
