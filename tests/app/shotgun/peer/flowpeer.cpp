@@ -6,6 +6,9 @@
 //   signin SITE USER PASSWORD  what the sign-in panel's Login does: stores the site, the login and
 //                              the password in the settings, sets the endpoints, signs in
 //   code CODE                  types the code into the open two-factor prompt and confirms it
+//   projects                   asks for page 1 of the site's projects, as the browser does
+//   versions PROJECT PLAYLIST  asks for page 1 of a playlist's versions
+//   version PROJECT VERSION    reads one version again, then its notes and their attachments
 //   trigger ACTION             the window's action of that object name, as its menu entry
 //   box PATH                   a PNG of the open message box, then closes it; answers
 //                              "TITLE | TEXT"
@@ -79,6 +82,20 @@ struct FlowPeer {
             prompt->accept();
             return QByteArray("ok");
         }
+        if ("projects" == verb) {
+            ShotgunInstance()->SetupProjectList(QString(), 1);
+            return QByteArray("ok");
+        }
+        if ("versions" == verb && words.size() == 3) {
+            ShotgunEntity noOwner;
+            ShotgunInstance()->SetupVersionList(words[1].toInt(), words[2].toInt(), -1, QString(),
+                                                noOwner, -1, 1);
+            return QByteArray("ok");
+        }
+        if ("version" == verb && words.size() == 3) {
+            ShotgunInstance()->SetupVersion(words[1].toInt(), words[2].toInt(), false);
+            return QByteArray("ok");
+        }
         if ("trigger" == verb && words.size() == 2) {
             auto* action = window->findChild<QAction*>(QString::fromUtf8(words[1]));
             if (!action) {
@@ -116,8 +133,30 @@ struct FlowPeer {
             for (const auto& [code, name] : client->statusDisplayValues) {
                 statuses.insert(QString::fromStdString(code), QString::fromStdString(name));
             }
+            QJsonArray projects;
+            for (const ShotgunProject& project : client->projects) {
+                projects.append(project.name);
+            }
+            QJsonArray versions;
+            for (const ShotgunVersion& version : client->versions) {
+                QJsonArray notes;
+                for (const ShotgunNote& note : version.notes) {
+                    QJsonArray frames;
+                    for (const ShotGunAttachment& attachment : note.attachments) {
+                        frames.append(attachment.frame);
+                    }
+                    notes.append(QJsonObject{{"content", note.content},
+                                             {"author", note.creatorName},
+                                             {"frames", frames}});
+                }
+                versions.append(QJsonObject{{"id", static_cast<qint64>(version.id)},
+                                            {"name", version.name},
+                                            {"notes", notes}});
+            }
             const QJsonObject state{
                 {"signedIn", client->HasSession()},
+                {"projects", projects},
+                {"versions", versions},
                 {"hostId", client->hostId},
                 {"users", users},
                 {"statuses", statuses},
