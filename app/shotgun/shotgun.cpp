@@ -5,6 +5,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/shotgun/shotguntask.h"
 #include "app/transfer/downloadcontroller.h"
@@ -90,7 +91,7 @@ Shotgun::Shotgun(QObject*) {
     randomHostNumber = [] { return static_cast<int>(QRandomGenerator::global()->bounded(9999)); };
     askTwoFactorCode = [](QString& code) {
         Shotgun2FADialog dialog(getMainWindow());
-        dialog.accepted = QDialog::Accepted == dialog.exec();
+        dialog.exec();
         code = dialog.code;
         return dialog.accepted;
     };
@@ -232,14 +233,14 @@ void Shotgun::RequestionSessionTokenFromServerResponse(QString& reply, void* bli
     sessionToken.clear();
     if (answer.contains("exception") && 106 == answer.value("error_code").toInt()) {
         if (ShotgunBrowserWindow* window = browser()) {
-            window->shotgunLogin.reset();
+            window->login->reset();
         }
         QString code;
         if (!askTwoFactorCode(code)) {
             return;
         }
         if (ShotgunBrowserWindow* window = browser()) {
-            window->shotgunLogin.showMessage(TranslationStrings::GetConnectingString(), false);
+            window->login->showMessage(TranslationStrings::GetConnectingString(), false);
         }
         ApplicationState* state = GetApplicationState();
         QString user = QString::fromStdString(state->shotgunUsername).trimmed();

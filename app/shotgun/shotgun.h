@@ -7,6 +7,7 @@
 #include "app/shotgun/shotgunpreviewnote.h"
 #include "app/shotgun/shotgunsequence.h"
 
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
@@ -183,6 +184,19 @@ public:
     //! The frame an attachment's file belongs to from its name ("NAME.FRAME.EXT", frames
     //! counted from 1): zero-based, -1 when the name carries none.
     static int FrameFromAttachmentName(const QString& name);
+
+    // Adding a Flow version to the session.
+    //! Reads the version's media fields ("FIELD,FIELD", tried in order) and adds the first
+    //! media location found to the playlist; shows "Adding version to Korvala...".
+    void AddMovieToKorvala(int versionId, int playlistId, QString movieFields);
+    void AddMovieToKorvalaResponse(QString& reply, void* blindData);
+    //! The default media fields, the original upload first when "shotgunDownloadOriginalFile"
+    //! is on.
+    static QString GetShotgunUploadLoadedMovieField();
+    //! The media fields every add uses: "shotgunCustomSearchField", else the default ones.
+    static QString MovieFieldsForAdding();
+    //! Fits an image, centred, into width x height over black (transparent or opaque).
+    static QImage ScaleImage(QImage& image, int width, int height, bool transparent);
 
     //! Whether members of a pending Flow sequence are still downloading.
     bool PendingSequenceIsDownloading(int sequenceId) const;

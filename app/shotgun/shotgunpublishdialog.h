@@ -25,5 +25,9 @@ public:
     //! built.
     static void updateUserInterface() { ++refreshRequests; }
     static inline int refreshRequests = 0;
+    //! Gives a prepared note back its first text and attachments. Until the dialog is built:
+    //! records the note ids asked for.
+    void RevertNote(int noteId) { revertedNotes.push_back(noteId); }
+    std::vector<int> revertedNotes;
     std::vector<ShotgunPreviewNote> notes;
 };

@@ -123,6 +123,9 @@ QUERIES = [
                        "sg_task"],
      "filters": and_group(cond("id", "is", "$int")), "sorts": desc("created_at"),
      "per_page": 200},
+    {"name": "add version", "type": "Version",
+     "return_fields_tail": ["project", "cached_display_name", "image", "sg_first_frame"],
+     "filters": and_group(cond("id", "is", "$int")), "sorts": None, "per_page": 200},
     {"name": "notes", "type": "Note",
      "return_fields": ["content", "created_at", "created_by", "created_by.HumanUser.image",
                        "client_note"],
@@ -162,6 +165,15 @@ def conditions_match(forms, values):
             return True
         return conditions_match(forms[1:], values)
     return bool(values) and form_matches(form, values[0]) and conditions_match(forms[1:], values[1:])
+
+
+def fields_match(query, fields):
+    """The query's return fields, or any media fields followed by its fixed tail."""
+    if "return_fields" in query:
+        return query["return_fields"] == fields
+    tail = query["return_fields_tail"]
+    return (len(fields) > len(tail) and fields[-len(tail):] == tail
+            and all(isinstance(f, str) and f for f in fields[:-len(tail)]))
 
 
 def filters_match(form, value):
@@ -347,7 +359,7 @@ def read(params):
     if not (isinstance(page, int) and isinstance(per_page, int) and page >= 1 and per_page >= 1):
         raise Refused("paging out of range")
     for query in QUERIES:
-        if (query["type"] == request["type"] and query["return_fields"] == request["return_fields"]
+        if (query["type"] == request["type"] and fields_match(query, request["return_fields"])
                 and filters_match(query["filters"], request.get("filters"))
                 and form_matches(query["sorts"], request.get("sorts"))
                 and (query.get("per_page") in (None, per_page))

@@ -88,7 +88,6 @@ protected:
         ASSERT_TRUE(certificates.valid());
         qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
         CheckForAndInstallSelfSignedCerts();
-        SetShotgunBrowserWindowForTests(&window);
         client = ShotgunInstance();
     }
     void TearDown() override {
@@ -97,7 +96,6 @@ protected:
         }
         waitFor([] { return false; }, 50);
         site.reset();
-        SetShotgunBrowserWindowForTests(nullptr);
         ResetShotgunTaskControllerForTests();
         ResetShotgunForTests();
         qunsetenv("CA_BUNDLE");

@@ -5,7 +5,7 @@
 //
 //   signin SITE USER PASSWORD  what the sign-in panel's Login does: stores the site, the login and
 //                              the password in the settings, sets the endpoints, signs in
-//   code CODE                  types the code into the open two-factor prompt and confirms it
+//   code CODE                  types the code into the open two-factor prompt and presses OK
 //   projects                   asks for page 1 of the site's projects, as the browser does
 //   versions PROJECT PLAYLIST  asks for page 1 of a playlist's versions
 //   version PROJECT VERSION    reads one version again, then its notes and their attachments
@@ -22,6 +22,7 @@
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlogin.h"
 #include "tests/app/support/peerprogram.h"
 
 #include <QAction>
@@ -30,6 +31,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <optional>
@@ -78,8 +81,9 @@ struct FlowPeer {
             if (!prompt) {
                 return QByteArray("no prompt");
             }
-            prompt->code = QString::fromUtf8(words[1]);
-            prompt->accept();
+            // Typed into the field, then OK.
+            prompt->lineEdit->setText(QString::fromUtf8(words[1]));
+            prompt->pushButtonOK->click();
             return QByteArray("ok");
         }
         if ("projects" == verb) {
@@ -161,7 +165,7 @@ struct FlowPeer {
                 {"users", users},
                 {"statuses", statuses},
                 {"browser", browser ? toArray(browser->calls) : QJsonArray()},
-                {"loginPanel", browser ? toArray(browser->shotgunLogin.calls) : QJsonArray()},
+                {"loginPanel", browser ? browser->login->statusLabel->text() : QString()},
                 {"prompt", openTopLevel<Shotgun2FADialog>() != nullptr},
                 {"randomiseHostId", GetApplicationState()->randomiseFlowHostId}};
             return QJsonDocument(state).toJson(QJsonDocument::Compact);

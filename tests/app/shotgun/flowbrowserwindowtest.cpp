@@ -1,0 +1,588 @@
+// The Flow browser window at the strict local Flow site: signing in through the panel, the
+// views and Back, the paged list and its cells, the version view with its note cells, the
+// thumbnail throttle and the two-factor prompt.
+
+#include "flowfakesite.h"
+
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/platform.h"
+#include "app/core/startup.h"
+#include "app/dialogs/messageboxes.h"
+#include "app/session/vexa.h"
+#include "app/shotgun/shotgun.h"
+#include "app/shotgun/shotgun2fadialog.h"
+#include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlist.h"
+#include "app/shotgun/shotgunlistcellversion.h"
+#include "app/shotgun/shotgunlogin.h"
+#include "app/shotgun/shotguntaskbase.h"
+#include "app/shotgun/shotgunversionview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using flowtest::FlowFakeSite;
+using flowtest::waitFor;
+
+namespace {
+
+QJsonObject siteRef(const char* type, int id) {
+    return QJsonObject{{"id", id}, {"type", type}};
+}
+
+QJsonObject browsedSite() {
+    QJsonArray projects;
+    for (int i = 0; i < 2; ++i) {
+        projects.append(QJsonObject{{"id", 12 + i},
+                                    {"cached_display_name", QString("Show %1").arg(i)},
+                                    {"image", ""},
+                                    {"archived", false},
+                                    {"is_template", false},
+                                    {"name", QString("Show %1").arg(i)}});
+    }
+    QJsonArray playlists;
+    for (int i = 0; i < 3; ++i) {
+        playlists.append(QJsonObject{{"id", 7 + i},
+                                     {"cached_display_name", QString("Dailies %1").arg(i)},
+                                     {"project", siteRef("Project", 12)},
+                                     {"updated_at", "2024-03-05T10:00:00Z"}});
+    }
+    QJsonArray versions;
+    for (int id : {41, 42}) {
+        versions.append(QJsonObject{{"id", id},
+                                    {"cached_display_name", QString("shot_%1_v1").arg(id)},
+                                    {"code", QString("shot_%1_v1").arg(id)},
+                                    {"image", ""},
+                                    {"project", siteRef("Project", 12)},
+                                    {"playlists", QJsonArray{siteRef("Playlist", 7)}},
+                                    {"created_at", "2024-03-05T10:00:00Z"},
+                                    {"user", QJsonObject{{"name", 41 == id ? "Ann" : ""}}},
+                                    {"sg_status_list", "rev"},
+                                    {"sg_uploaded_movie.Attachment.id", id}});
+    }
+    return QJsonObject{
+        {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
+        {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
+        {"statuses", QJsonObject{{"rev", "Pending Review"}}},
+        {"expiredTokens", QJsonArray{"HOST-TOKEN", "LABEL-TOKEN"}},
+        {"entities", QJsonObject{{"HumanUser", QJsonArray{}},
+                                 {"Group", QJsonArray{}},
+                                 {"Project", projects},
+                                 {"Playlist", playlists},
+                                 {"Version", versions}}}};
+}
+
+QString windowShot(const QString& name) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
+}
+
+void doubleClick(QWidget* widget, Qt::MouseButton button = Qt::LeftButton) {
+    QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(5, 5),
+                      widget->mapToGlobal(QPointF(5, 5)), button, button, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+template <typename T>
+T* cell(ShotgunBrowserWindow& window, int row) {
+    return qobject_cast<T*>(window.list->tableWidget->cellWidget(row, 0));
+}
+
+} // namespace
+
+class FlowBrowserWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetShotgunTaskControllerForTests();
+        ResetShotgunForTests();
+        ResetApplicationStateForTests();
+        ASSERT_TRUE(certificates.valid());
+        qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+        CheckForAndInstallSelfSignedCerts();
+        window = std::make_unique<ShotgunBrowserWindow>();
+        client = ShotgunInstance();
+        GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
+            boxes << title + " | " + text;
+        };
+        GetApplicationHooks().askQuestion = [this](const QString& title, const QString& text,
+                                                   const QString&, const QString&) {
+            boxes << title + " | " + text;
+            return answerYes;
+        };
+    }
+    void TearDown() override {
+        if (site) {
+            EXPECT_EQ("", site->deviations().toStdString());
+        }
+        waitFor([] { return false; }, 50);
+        site.reset();
+        window.reset();
+        ResetShotgunTaskControllerForTests();
+        ResetShotgunForTests();
+        ResetApplicationHooksForTests();
+        MessageBoxes::InstallHooks();
+        qunsetenv("CA_BUNDLE");
+    }
+    void startSite() {
+        site = std::make_unique<FlowFakeSite>(browsedSite(), certificates);
+        ASSERT_NE(0, site->port);
+    }
+    //! Types the site, picks "API Key", types name and key and presses Login.
+    void signInThroughThePanel() {
+        window->show();
+        ShotgunLogin* login = window->login.get();
+        login->shotgunServer->setText(site->siteUrl());
+        login->comboBox_LoginType->setCurrentIndex(1);
+        QMetaObject::invokeMethod(login, "on_comboBox_LoginType_activated", Q_ARG(int, 1));
+        login->scriptName->setText("review");
+        login->apiKey->setText("KEY-SECRET-1");
+        ASSERT_TRUE(login->shotgunLoginButton->isEnabled());
+        login->shotgunLoginButton->click();
+        ASSERT_TRUE(waitFor([&] { return 2 == client->projects.size(); }));
+        settle();
+    }
+    void settle() {
+        int seen = -1;
+        while (seen != static_cast<int>(site->entries().size())) {
+            seen = static_cast<int>(site->entries().size());
+            waitFor([] { return false; }, 300);
+        }
+    }
+    QStringList readsSince(int from) const {
+        QStringList types;
+        const QList<QJsonObject> reads = site->calls("read");
+        for (int i = from; i < reads.size(); ++i) {
+            const QJsonObject query = reads[i].value("params").toArray().at(1).toObject();
+            types << query.value("type").toString();
+        }
+        return types;
+    }
+
+    mirelo::test::TestCertificates certificates;
+    std::unique_ptr<FlowFakeSite> site;
+    std::unique_ptr<ShotgunBrowserWindow> window;
+    Shotgun* client = nullptr;
+    QStringList boxes;
+    bool answerYes = true;
+};
+
+TEST_F(FlowBrowserWindow, SignInByKeyThenProjectsPlaylistsAPlaylistAndBackThreeTimes) {
+    startSite();
+    EXPECT_EQ(7, window->view);
+    EXPECT_EQ("Flow", window->windowTitle());
+    signInThroughThePanel();
+    EXPECT_EQ(0, window->view);
+    EXPECT_EQ("Flow - Projects", window->windowTitle());
+    ASSERT_EQ(2, window->list->tableWidget->rowCount());
+    window->resize(700, 500);
+    QTest::qWait(50);
+    const QString projectsShot = windowShot("flow_browser_projects.png");
+    window->grab().save(projectsShot);
+    EXPECT_FALSE(QImage(projectsShot).isNull());
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int view;
+        const char* title;
+        QStringList reads;
+    };
+    const std::vector<Step> steps = {
+        {"a project",
+         [&] { doubleClick(cell<QWidget>(*window, 0)); },
+         2,
+         "Flow - Versions, Playlists, or Sequences",
+         {}},
+        {"Playlists",
+         [&] { doubleClick(cell<QWidget>(*window, 1)); },
+         5,
+         "Flow - Playlists",
+         {"Playlist"}},
+        {"a playlist",
+         [&] { doubleClick(cell<QWidget>(*window, 0)); },
+         1,
+         "Flow - Versions",
+         {"Version"}},
+        {"Back", [&] { window->list->backButton->click(); }, 5, "Flow - Playlists", {"Playlist"}},
+        {"Back",
+         [&] { window->list->backButton->click(); },
+         2,
+         "Flow - Versions, Playlists, or Sequences",
+         {}},
+        {"Back", [&] { window->list->backButton->click(); }, 0, "Flow - Projects", {"Project"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = site->calls("read").size();
+        step.act();
+        settle();
+        EXPECT_EQ(step.view, window->view);
+        EXPECT_EQ(step.title, window->windowTitle().toStdString());
+        EXPECT_EQ(step.reads, readsSince(before));
+        if (1 == step.view) {
+            EXPECT_EQ(7, window->activePlaylist.id);
+            ASSERT_EQ(2, window->list->tableWidget->rowCount());
+            const QString versionsShot = windowShot("flow_browser_versions.png");
+            window->grab().save(versionsShot);
+            // The version without a user's name is someone's.
+            auto* second = cell<ShotgunListCellVersion>(*window, 1);
+            ASSERT_NE(nullptr, second);
+            EXPECT_EQ("Someone", second->owner->text());
+        }
+    }
+    // Leaving the choice cleared what was opened from it; Back with no history does nothing.
+    EXPECT_EQ(-1, window->activePlaylist.id);
+    EXPECT_TRUE(window->history.empty());
+    const int before = site->calls("read").size();
+    window->calls.clear();
+    window->OnBack();
+    settle();
+    EXPECT_EQ(before, site->calls("read").size());
+    EXPECT_TRUE(window->calls.isEmpty());
+}
+
+TEST_F(FlowBrowserWindow, TheListsPageControlsSearchAndSortByView) {
+    window->show();
+    struct Case {
+        int page;
+        int count;
+        int view;
+        bool shown;
+        const char* label;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, 0, false, ""}, {3, 3, 0, true, "Page 3/3"}, {2, 4, 1, true, "Page 2/4"},
+        {1, 3, 2, false, ""}, {0, 3, 3, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << "/" << c.count << " view " << c.view);
+        window->SetView(c.view, false);
+        window->page = c.page;
+        client->pageCount = c.count;
+        window->updateUserInterface();
+        EXPECT_EQ(c.shown, window->list->labelPageNumber->isVisible());
+        EXPECT_EQ(c.shown, window->list->pushButtonIncPage->isVisible());
+        if (c.shown) {
+            EXPECT_EQ(c.label, window->list->labelPageNumber->text().toStdString());
+        }
+        EXPECT_EQ(2 != c.view, window->list->lineEditSearch->isVisible());
+        EXPECT_EQ(1 == c.view, window->list->pushButton_sort->isVisible());
+    }
+    // The choice: three rows.
+    window->SetView(2, false);
+    window->updateUserInterface();
+    EXPECT_EQ(3, window->list->tableWidget->rowCount());
+
+    // Previous from page 5 of 3 asks for page 2; next on the last page does nothing.
+    window->SetView(0, false);
+    window->page = 5;
+    client->pageCount = 3;
+    window->list->pushButtonDecPage->click();
+    EXPECT_EQ(2, window->page);
+    window->page = 3;
+    window->list->pushButtonIncPage->click();
+    EXPECT_EQ(3, window->page);
+    window->page = 1;
+    window->list->pushButtonDecPage->click();
+    EXPECT_EQ(1, window->page);
+
+    // "Sort By Status" only for versions.
+    for (int view : {1, 5}) {
+        SCOPED_TRACE(view);
+        window->SetView(view, false);
+        QStringList offered;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) {
+                    offered << action->text();
+                }
+                menu->close();
+            }
+        });
+        window->list->on_pushButton_sort_clicked();
+        QStringList expected{"Sort By Name", "Sort By Date"};
+        if (1 == view) {
+            expected << "Sort By Status";
+        }
+        EXPECT_EQ(expected, offered);
+    }
+}
+
+TEST_F(FlowBrowserWindow, TheThumbnailThrottleRefreshesOnceASecond) {
+    window->show();
+    double now = 1000.2;
+    ShotgunBrowserWindow::clock = [&] { return now; };
+    window->lastThumbnailRefresh = 1000;
+    // The same second as the last refresh: one refresh a second later, none before.
+    ShotgunBrowserWindow::updateThumbnails();
+    EXPECT_TRUE(window->thumbnailRefreshScheduled);
+    ShotgunBrowserWindow::updateThumbnails();
+    EXPECT_EQ(1000, window->lastThumbnailRefresh);
+    now = 1001.4;
+    ASSERT_TRUE(waitFor([&] { return !window->thumbnailRefreshScheduled; }, 3000));
+    EXPECT_EQ(1001, window->lastThumbnailRefresh);
+    // A later second: at once.
+    now = 1002.1;
+    ShotgunBrowserWindow::updateThumbnails();
+    EXPECT_FALSE(window->thumbnailRefreshScheduled);
+    EXPECT_EQ(1002, window->lastThumbnailRefresh);
+    ShotgunBrowserWindow::clock = [] { return timeOfDayInSeconds(); };
+}
+
+TEST_F(FlowBrowserWindow, TheSignInPanelsLoginButtonAndTheSiteItStores) {
+    window->show();
+    ShotgunLogin* login = window->login.get();
+    struct Case {
+        int style;
+        const char* site;
+        const char* name;
+        const char* key;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {0, "https://h", "", "", true},   {0, "", "", "", false},
+        {1, "https://h", "n", "k", true}, {1, "https://h", "n", "", false},
+        {2, "https://h", "", "k", false}, {2, "https://h", " ", " ", true},
+        {3, "https://h", "", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "style " << c.style << " " << c.site << "/" << c.name << "/" << c.key);
+        login->comboBox_LoginType->setCurrentIndex(c.style);
+        QMetaObject::invokeMethod(login, "on_comboBox_LoginType_activated", Q_ARG(int, c.style));
+        login->shotgunServer->setText(c.site);
+        login->scriptName->setText(c.name);
+        login->apiKey->setText(c.key);
+        EXPECT_EQ(c.enabled, login->shotgunLoginButton->isEnabled());
+        EXPECT_EQ(1 == c.style || 2 == c.style, login->scriptName->isEnabled());
+    }
+    EXPECT_EQ("Username", login->scriptName->placeholderText().toStdString());
+
+    // No scheme: refused, nothing stored.
+    login->comboBox_LoginType->setCurrentIndex(1);
+    QMetaObject::invokeMethod(login, "on_comboBox_LoginType_activated", Q_ARG(int, 1));
+    login->shotgunServer->setText("h.example/x");
+    login->scriptName->setText("review");
+    login->apiKey->setText("k");
+    login->shotgunLoginButton->click();
+    ASSERT_EQ(1, boxes.size());
+    EXPECT_TRUE(boxes[0].startsWith("Protocol Error | ")) << boxes[0].toStdString();
+    EXPECT_EQ("", GetApplicationState()->shotgunUrl);
+    EXPECT_TRUE(client->apiUrl.isEmpty());
+
+    // Scheme, host and port only.
+    login->shotgunServer->setText("https://h.example:8443/x?y#z/");
+    login->shotgunLoginButton->click();
+    EXPECT_EQ("https://h.example:8443/api3/json", client->apiUrl.toStdString());
+    EXPECT_EQ("https://h.example:8443", GetApplicationState()->shotgunUrl);
+    // Until the outcome, nothing can be clicked or typed again.
+    EXPECT_FALSE(login->shotgunLoginButton->isEnabled());
+    EXPECT_FALSE(login->shotgunServer->isEnabled());
+
+    // Cancel hides the whole window.
+    login->reset();
+    login->shotgunCancelButton->click();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(FlowBrowserWindow, ADoubleClickOnLoginSignsInOnce) {
+    startSite();
+    window->show();
+    ShotgunLogin* login = window->login.get();
+    login->shotgunServer->setText(site->siteUrl());
+    login->comboBox_LoginType->setCurrentIndex(1);
+    QMetaObject::invokeMethod(login, "on_comboBox_LoginType_activated", Q_ARG(int, 1));
+    login->scriptName->setText("review");
+    login->apiKey->setText("KEY-SECRET-1");
+    QTest::mouseDClick(login->shotgunLoginButton, Qt::LeftButton);
+    login->shotgunLoginButton->click();
+    ASSERT_TRUE(waitFor([&] { return window->calls.contains("LoginSuccess true"); }));
+    settle();
+    EXPECT_EQ(1, site->calls("info").size());
+    EXPECT_EQ(1, site->calls("get_session_token").size());
+}
+
+TEST_F(FlowBrowserWindow, TheDesktopAppsTokenForTheCurrentUser) {
+    struct Case {
+        const char* what;
+        const char* text;
+        const char* token;
+    };
+    const std::vector<Case> cases = {
+        {"current user first",
+         "current_user: ann\nusers:\n- login: ben\n  session_token: B\n- login: ann\n  "
+         "session_token: A\n",
+         "A"},
+        {"current user after the entries",
+         "users:\n- login: ann\n  session_token: A\ncurrent_user: ann\n", ""},
+        {"an error after a match keeps it",
+         "current_user: ann\nlogin: ann\nsession_token: A\nbad: [unclosed\n", "A"},
+        {"an error before any match", "current_user: ann\nlogin: [\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.token, ScanDesktopAppAuthentication(QByteArray(c.text)).sessionToken);
+    }
+
+    // The whole host's folder beats the first label's; the label's needs the user's yes.
+    startSite();
+    auto write = [](const QString& folder, const QString& token) {
+        QDir().mkpath(QDir::homePath() + "/.shotgun/" + folder);
+        QFile file(QDir::homePath() + "/.shotgun/" + folder + "/authentication.yml");
+        file.open(QIODevice::WriteOnly);
+        file.write(
+            QString("current_user: ann\nlogin: ann\nsession_token: %1\n").arg(token).toUtf8());
+    };
+    write("127", "LABEL-TOKEN");
+    window->show();
+    ShotgunLogin* login = window->login.get();
+    login->comboBox_LoginType->setCurrentIndex(3);
+    QMetaObject::invokeMethod(login, "on_comboBox_LoginType_activated", Q_ARG(int, 3));
+    login->shotgunServer->setText(site->siteUrl());
+    answerYes = false;
+    login->shotgunLoginButton->click();
+    ASSERT_EQ(2, boxes.size());
+    EXPECT_TRUE(boxes[0].startsWith("Flow Desktop App Login | ")) << boxes[0].toStdString();
+    EXPECT_EQ("Flow Desktop App Login Error | Please install and login via the Flow desktop app",
+              boxes[1].toStdString());
+    waitFor([] { return false; }, 300);
+    EXPECT_TRUE(site->entries().isEmpty()) << "no token went anywhere";
+
+    write("127.0.0.1", "HOST-TOKEN");
+    boxes.clear();
+    login->shotgunLoginButton->click();
+    ASSERT_TRUE(waitFor([&] { return window->calls.contains("LoginSuccess false"); }));
+    EXPECT_TRUE(boxes.isEmpty());
+    // The fake issued neither token: the site refuses it, and only the host's was sent.
+    const QList<QJsonObject> reads = site->calls("read");
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_EQ("HOST-TOKEN", reads[0]
+                                .value("params")
+                                .toArray()
+                                .at(0)
+                                .toObject()
+                                .value("session_token")
+                                .toString()
+                                .toStdString());
+}
+
+TEST_F(FlowBrowserWindow, VersionCellsAndTheChoiceWhileASchemaReadIsPending) {
+    window->show();
+    ShotgunVersion version;
+    version.id = 41;
+    version.name = "shot_41_v1";
+    auto* row = new ShotgunListCellVersion(nullptr, version);
+    EXPECT_EQ("Someone", row->owner->text());
+    EXPECT_TRUE(row->addToSessionButton->isEnabled());
+    delete row;
+    // A guest without control sees the add buttons disabled.
+    Vexa* vexa = GetVexa();
+    vexa->inSession = true;
+    vexa->owner = false;
+    GetApplicationState()->effectiveGuestPermissions = 0;
+    row = new ShotgunListCellVersion(nullptr, version);
+    EXPECT_FALSE(row->addToSessionButton->isEnabled());
+    delete row;
+    vexa->inSession = false;
+    GetApplicationState()->effectiveGuestPermissions = 3;
+
+    window->SetView(2, false);
+    window->updateUserInterface();
+    client->pendingSchemaRequests = 1;
+    doubleClick(cell<QWidget>(*window, 0), Qt::RightButton);
+    EXPECT_EQ(QStringList{"Update In Progress | An update is in progress, please try again in a "
+                          "few seconds."},
+              boxes);
+    EXPECT_EQ(2, window->view) << "nothing opened";
+    client->pendingSchemaRequests = 0;
+}
+
+TEST_F(FlowBrowserWindow, NoteCellsBlocksTipsAndTheVersionViewsCoalescedRefresh) {
+    ShotgunNote note;
+    auto* empty = new ShotgunVersionViewCellNote(nullptr, note, true, 141, 0);
+    EXPECT_EQ("No Notes", empty->noteLabel->text());
+    EXPECT_EQ(74, empty->attachmentBlockHeight);
+    EXPECT_EQ(std::max(141, empty->noteLabel->sizeHint().height() + 74), empty->height());
+    delete empty;
+
+    note.content = "Warmer key light";
+    for (int frame : {0, -1, 5, 7}) {
+        ShotGunAttachment attachment;
+        attachment.frame = frame;
+        note.attachments.push_back(attachment);
+    }
+    auto* four = new ShotgunVersionViewCellNote(nullptr, note, true, 141, 0);
+    EXPECT_EQ(202, four->attachmentBlockHeight);
+    ASSERT_EQ(2, four->verticalLayout_2->count());
+    EXPECT_EQ(4, four->verticalLayout_2->itemAt(0)->layout()->count()) << "three and a spacer";
+    EXPECT_EQ(2, four->verticalLayout_2->itemAt(1)->layout()->count()) << "one and a spacer";
+    const QList<QLabel*> thumbs =
+        four->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    QStringList tips;
+    for (QLabel* label : thumbs) {
+        if (label != four->noteLabel) {
+            tips << label->toolTip();
+        }
+    }
+    EXPECT_EQ((QStringList{"Frame 1", "", "Frame 6", "Frame 8"}), tips);
+    four->resize(400, 600);
+    four->show();
+    four->grab().save(windowShot("flow_note_cell.png"));
+    delete four;
+
+    window->show();
+    window->SetView(6, false);
+    const int before = window->versionView->refreshes;
+    window->versionView->updateThumbnails();
+    QTest::qWait(200);
+    window->versionView->updateThumbnails();
+    ASSERT_TRUE(waitFor([&] { return window->versionView->refreshes > before; }, 3000));
+    QTest::qWait(1200);
+    EXPECT_EQ(before + 1, window->versionView->refreshes);
+}
+
+TEST_F(FlowBrowserWindow, TheTwoFactorPromptOkAndClose) {
+    {
+        Shotgun2FADialog dialog;
+        EXPECT_EQ("Flow Two Factor Authentication", dialog.windowTitle());
+        QTimer::singleShot(0, [&] {
+            QTest::keyClicks(dialog.lineEdit, "01a2345");
+            dialog.pushButtonOK->click();
+        });
+        dialog.exec();
+        EXPECT_TRUE(dialog.accepted);
+        EXPECT_EQ("012345", dialog.code) << "letters cannot be typed";
+    }
+    Shotgun2FADialog closed;
+    QTimer::singleShot(0, [&] { closed.close(); });
+    closed.exec();
+    EXPECT_FALSE(closed.accepted);
+}
+
+TEST_F(FlowBrowserWindow, ARepliesAfterTheWindowIsGoneDoNothing) {
+    startSite();
+    signInThroughThePanel();
+    client->SetupProjectList(QString(), 1);
+    window.reset();
+    EXPECT_EQ(nullptr, TheShotgunBrowserWindow());
+    ASSERT_TRUE(waitFor([&] { return 2 == client->projects.size(); }));
+    settle();
+    ShotgunBrowserWindow::updateThumbnails();
+}
