@@ -105,8 +105,11 @@ public:
     void SetupHostId();
     void SetupHostIdResponse(QString& reply, void* blindData);
     void LogoutOut();
-    //! Gives up this member's ownership of Flow files in a sync session.
-    void RelinquishOwnershipOfFiles() {}
+    //! Takes over the Flow items of the signed-in site that another member (or nobody) owns,
+    //! telling the sync session: how many; -1 while signed out.
+    int TakeOwnershipOfFiles();
+    //! Gives up this member's Flow items ("NO_OWNER"), telling the sync session.
+    void RelinquishOwnershipOfFiles();
 
     // Site metadata.
     void SetupStatusList();

@@ -9,13 +9,17 @@
 #include "app/core/platform.h"
 #include "app/core/startup.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
+#include "app/session/vexacontroller.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunlist.h"
 #include "app/shotgun/shotgunlistcellversion.h"
 #include "app/shotgun/shotgunlogin.h"
+#include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/shotgun/shotguntaskbase.h"
 #include "app/shotgun/shotgunversionview.h"
 
@@ -585,4 +589,59 @@ TEST_F(FlowBrowserWindow, ARepliesAfterTheWindowIsGoneDoNothing) {
     ASSERT_TRUE(waitFor([&] { return 2 == client->projects.size(); }));
     settle();
     ShotgunBrowserWindow::updateThumbnails();
+}
+
+TEST_F(FlowBrowserWindow, OwnershipByOwnerAndSiteAndTakingItOver) {
+    ResetPlaylistControllerForTests();
+    PlaylistController* playlist = GetPlaylistController();
+    GetVexa()->senderId = "me";
+    GetVexaController();
+    auto flowItem = [&](unsigned int id, const char* owner, const char* host) {
+        auto* movie = new Movie(id, "/f" + std::to_string(id));
+        movie->shotgunVersionId = static_cast<int>(100 + id);
+        movie->shotgunOwnerId = owner;
+        movie->shotgunHostId = host;
+        playlist->AddMovie(movie, true);
+    };
+    for (unsigned int id : {1u, 2u, 3u}) {
+        flowItem(id, "me", "site-a");
+    }
+    flowItem(4, "NO_OWNER", "site-b");
+    playlist->AddMovie(new Movie(5, "/local"), true);
+
+    ShotgunOwnershipChangeDialog dialog;
+    dialog.show();
+    dialog.UpdateUserInterface();
+    QTableWidget* table = dialog.tableWidget_flowFileOwners;
+    ASSERT_EQ(2, table->rowCount());
+    EXPECT_EQ("site-a", table->item(0, 0)->text());
+    EXPECT_EQ("3", table->item(0, 1)->text());
+    EXPECT_TRUE(table->item(0, 2)->text().endsWith(" (You)"));
+    EXPECT_EQ("site-b", table->item(1, 0)->text());
+    EXPECT_EQ("1", table->item(1, 1)->text());
+    EXPECT_EQ("No Owner", table->item(1, 2)->text());
+    dialog.grab().save(windowShot("flow_ownership.png"));
+
+    // Signed out: no host id line, and the refusal once.
+    EXPECT_FALSE(dialog.label_HostId->isVisible());
+    dialog.pushButton_takeOwnership->click();
+    EXPECT_EQ(QStringList{"Flow Ownership Change Error | You are currently not logged into Flow"},
+              boxes);
+
+    // Signed in to site-b: its item is taken over; site-a's own items are not counted.
+    client->sessionToken = "T";
+    client->hostId = "site-b";
+    dialog.UpdateUserInterface();
+    EXPECT_TRUE(dialog.label_HostId->isVisible());
+    EXPECT_EQ("Your host Id is site-b", dialog.label_HostId->text());
+    EXPECT_EQ(1, client->TakeOwnershipOfFiles());
+    EXPECT_EQ("me", playlist->GetMoviePlaylistPosition(3)->shotgunOwnerId);
+    // Signing out gives up every own item.
+    client->RelinquishOwnershipOfFiles();
+    for (int position = 0; position < 4; ++position) {
+        EXPECT_EQ("NO_OWNER", playlist->GetMoviePlaylistPosition(position)->shotgunOwnerId);
+    }
+    EXPECT_EQ("", playlist->GetMoviePlaylistPosition(4)->shotgunOwnerId);
+    client->sessionToken.clear();
+    ResetPlaylistControllerForTests();
 }
