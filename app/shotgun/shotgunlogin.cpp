@@ -179,6 +179,12 @@ ShotgunLogin::ShotgunLogin(QWidget* parent)
     verticalLayout->addLayout(status);
 
     QMetaObject::connectSlotsByName(this);
+    // The style first, then what it asks for, then Login.
+    setTabOrder(shotgunServer, comboBox_LoginType);
+    setTabOrder(comboBox_LoginType, scriptName);
+    setTabOrder(scriptName, apiKey);
+    setTabOrder(apiKey, shotgunLoginButton);
+    setTabOrder(shotgunLoginButton, shotgunCancelButton);
     showMessage(QString(), false);
     shotgunServer->setPlaceholderText(QStringLiteral("https://mystudio.flow.example"));
     loginFrame->setStyleSheet(".QFrame{background-color: rgba(0%, 0%, 0%, 15%); border: 0px "

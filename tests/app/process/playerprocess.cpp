@@ -365,4 +365,71 @@ double changedShare(const QImage& a, const QImage& b, const QRect& area) {
     return total > 0 ? static_cast<double>(changed) / static_cast<double>(total) : 0.0;
 }
 
+//! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
+//! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"
+//! Return, "\v" the Down arrow.
+bool typeKeys(const QString& windowId, const QString& text) {
+    static const char* script = R"(
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+x11.XKeycodeToKeysym.restype = ctypes.c_ulong
+display = ctypes.c_void_p(x11.XOpenDisplay(None))
+if not display:
+    sys.exit(1)
+x11.XSetInputFocus(display, ctypes.c_ulong(int(sys.argv[1], 16)), 1, ctypes.c_ulong(0))
+x11.XSync(display, 0)
+def key(code, press):
+    xtst.XTestFakeKeyEvent(display, code, press, ctypes.c_ulong(0))
+    x11.XSync(display, 0)
+shift = x11.XKeysymToKeycode(display, 0xffe1)
+control = x11.XKeysymToKeycode(display, 0xffe3)
+text = sys.argv[2]
+i = 0
+while i < len(text):
+    held = []
+    if text[i] == "^":
+        held.append(control)
+        i += 1
+    sym = {"\t": 0xff09, "\n": 0xff0d, "\v": 0xff54}.get(text[i], ord(text[i]))
+    code = x11.XKeysymToKeycode(display, sym)
+    if not code:
+        sys.exit(2)
+    if sym < 0xff00 and x11.XKeycodeToKeysym(display, code, 0) != sym:
+        held.append(shift)
+    for h in held:
+        key(h, 1)
+    key(code, 1)
+    key(code, 0)
+    for h in reversed(held):
+        key(h, 0)
+    i += 1
+)";
+    QProcess python;
+    python.start("python3", {"-c", script, windowId, text});
+    return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
+           0 == python.exitCode();
+}
+
+//! Closes the release notes when they are up (Escape), waiting until they are gone.
+bool closeReleaseNotesIfShown(PlayerProcess& player) {
+    QString notes;
+    waitFor(
+        [&] {
+            notes = player.windowWithTitle("What's New");
+            return !notes.isEmpty();
+        },
+        10000);
+    if (!notes.isEmpty()) {
+        if (!PlayerProcess::pressKey(notes, "Escape")) {
+            return false;
+        }
+        return waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000);
+    }
+    return true;
+}
+
 } // namespace mirelo::processtest

@@ -74,4 +74,12 @@ bool makeMovie(const QString& path, const QString& size, int seconds);
 //! the same size; 1 when the sizes differ.
 double changedShare(const QImage& a, const QImage& b, const QRect& area);
 
+//! Types the text into the window as keys on the keyboard (Shift held for the characters that
+//! need it), through XTest. "^a" is Control+A; "\t" Tab, "\n" Return, "\v" the Down arrow.
+bool typeKeys(const QString& windowId, const QString& text);
+
+//! Closes the release notes a new user meets first (modal) when they are up, waiting until
+//! they are gone; false when they stayed.
+bool closeReleaseNotesIfShown(PlayerProcess& player);
+
 } // namespace mirelo::processtest
