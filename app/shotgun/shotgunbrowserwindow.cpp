@@ -14,6 +14,7 @@
 #include "app/shotgun/shotguncell.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -139,6 +140,10 @@ void ShotgunBrowserWindow::SetView(int newView, bool addToHistory) {
     rootVerticalLayout->addWidget(panel);
     panel->show();
     currentWidget = panel;
+    if (7 == view) {
+        // Typing starts at the site.
+        login->shotgunServer->setFocus();
+    }
 }
 
 void ShotgunBrowserWindow::OnBack() {

@@ -36,6 +36,8 @@ QJsonObject flowWorld() {
     return QJsonObject{
         {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
         {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
+        {"users", QJsonArray{QJsonObject{
+                      {"login", "ann"}, {"password", "PW-SECRET-1"}, {"code", "123456"}}}},
         {"statuses", QJsonObject{{"rev", "Pending Review"}}},
         {"entities",
          QJsonObject{{"HumanUser", QJsonArray{}}, {"Group", QJsonArray{}}, {"Project", projects}}}};
@@ -68,28 +70,40 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAScriptKey) {
     const QString main = player.mainWindowId();
 
     // The menu bar by keyboard: Alt, then from the first menu left past "Help" to
-    // "Integrations", down to "Flow", into it, and "Browse".
-    QString browser;
-    for (int attempt = 0; attempt < 3 && browser.isEmpty(); ++attempt) {
-        ASSERT_TRUE(PlayerProcess::pressKeys(main, {"Alt_L"}));
+    // "Integrations", down to "Flow", into it, and the entry `downs` below "Browse".
+    auto pickFlowEntry = [&](int downs) {
+        PlayerProcess::pressKeys(main, {"Alt_L"});
         QThread::msleep(300);
-        for (const char* key : {"Left", "Left", "Down", "Down", "Right", "Return"}) {
-            ASSERT_TRUE(PlayerProcess::pressKeys(main, {key}));
+        QStringList keys{"Left", "Left", "Down", "Down", "Right"};
+        for (int i = 0; i < downs; ++i) {
+            keys << "Down";
+        }
+        keys << "Return";
+        for (const QString& key : keys) {
+            PlayerProcess::pressKeys(main, {key});
             QThread::msleep(250);
         }
-        waitFor(
-            [&] {
-                browser = player.windowWithTitle("Flow");
-                return !browser.isEmpty();
-            },
-            5000);
-        if (browser.isEmpty()) {
-            PlayerProcess::screenshot(main, flowShot("flow_menu_attempt.png"));
-            PlayerProcess::pressKeys(main, {"Escape"});
-            PlayerProcess::pressKeys(main, {"Escape"});
-            PlayerProcess::pressKeys(main, {"Escape"});
+    };
+    //! The entry's window; the menu is tried again while it does not come up.
+    auto flowMenu = [&](int downs, const QString& title) {
+        QString shown;
+        for (int attempt = 0; attempt < 3 && shown.isEmpty(); ++attempt) {
+            pickFlowEntry(downs);
+            waitFor(
+                [&] {
+                    shown = player.windowWithTitle(title);
+                    return !shown.isEmpty();
+                },
+                5000);
+            if (shown.isEmpty()) {
+                for (int i = 0; i < 3; ++i) {
+                    PlayerProcess::pressKeys(main, {"Escape"});
+                }
+            }
         }
-    }
+        return shown;
+    };
+    QString browser = flowMenu(0, "Flow");
     ASSERT_FALSE(browser.isEmpty()) << "\"Flow\" → \"Browse\" showed no browser window";
     QThread::msleep(500);
 
@@ -116,7 +130,6 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAScriptKey) {
     const QImage projects = PlayerProcess::screenshot(player.windowWithTitle("Flow - Projects"),
                                                       flowShot("flow_projects.png"));
     EXPECT_FALSE(projects.isNull());
-    EXPECT_EQ("", site.deviations().toStdString());
     const QList<QJsonObject> tokens = site.calls("get_session_token");
     ASSERT_EQ(1, tokens.size());
     EXPECT_EQ("review", tokens[0]
@@ -127,5 +140,43 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAScriptKey) {
                             .value("script_name")
                             .toString()
                             .toStdString());
+
+    // "Take Ownership Of Files" shows its table; then "Logout".
+    const QString ownership = flowMenu(4, "Flow File Ownership");
+    ASSERT_FALSE(ownership.isEmpty());
+    QThread::msleep(500);
+    EXPECT_FALSE(
+        PlayerProcess::screenshot(ownership, flowShot("flow_ownership_dialog.png")).isNull());
+    PlayerProcess::pressKeys(ownership, {"Escape"});
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Flow File Ownership").isEmpty(); }, 5000));
+    pickFlowEntry(5);
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Flow - Projects").isEmpty(); }, 5000))
+        << "the logout left the browser";
+
+    // "Legacy": user and password, then the two-factor code the site asks for.
+    browser = flowMenu(0, "Flow");
+    ASSERT_FALSE(browser.isEmpty());
+    QThread::msleep(500);
+    ASSERT_TRUE(typeKeys(browser, "\t\v\t^aann\t^aPW-SECRET-1\t "));
+    QString prompt;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            prompt = player.windowWithTitle("Flow Two Factor Authentication");
+            return !prompt.isEmpty();
+        },
+        20000))
+        << "no two-factor prompt";
+    QThread::msleep(300);
+    PlayerProcess::screenshot(prompt, flowShot("flow_two_factor.png"));
+    ASSERT_TRUE(typeKeys(prompt, "123456\n"));
+    ASSERT_TRUE(waitFor([&] { return 3 == site.calls("get_session_token").size(); }, 20000));
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Flow - Projects") != QString(); }, 20000));
+    const QJsonObject withCode =
+        site.calls("get_session_token").at(2).value("params").toArray().at(0).toObject();
+    EXPECT_EQ("ann", withCode.value("user_login").toString().toStdString());
+    EXPECT_EQ("123456", withCode.value("auth_token").toString().toStdString());
+    EXPECT_EQ("", site.deviations().toStdString());
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
