@@ -193,6 +193,14 @@ public:
     //! media location found to the playlist; shows "Adding version to Korvala...".
     void AddMovieToKorvala(int versionId, int playlistId, QString movieFields);
     void AddMovieToKorvalaResponse(QString& reply, void* blindData);
+    //! Adds a Flow playlist's versions with media, page by page in the playlist's order, as
+    //! one group; ignored while an add or refresh of that playlist is in flight.
+    void AddVersionListToKorvala(int projectId, int playlistId, QString& groupName,
+                                 QString movieFields, int page);
+    void AddVersionListToKorvalaResponse(QString& reply, void* blindData);
+    //! The "nothing found" line of "flow.txt" for a version no media field gave a location.
+    void LogAddingVersionsAndPlaylists(int versionId, int playlistId, std::string& displayName,
+                                       std::string& movieFields);
     //! The default media fields, the original upload first when "shotgunDownloadOriginalFile"
     //! is on.
     static QString GetShotgunUploadLoadedMovieField();

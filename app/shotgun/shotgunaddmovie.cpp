@@ -3,6 +3,8 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
+#include "app/core/platform.h"
+#include "app/dialogs/translationstrings.h"
 #include "app/orvane/orvane.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/shotgun/shotgun.h"
@@ -21,6 +23,30 @@ struct AddMovieBlind {
     int playlistId = -1;
     QString movieFields;
 };
+
+struct AddVersionListBlind {
+    int projectId = -1;
+    int playlistId = -1;
+    int page = 1;
+    QString movieFields;
+    QString groupName;
+};
+
+QStringList fieldList(QString text) {
+    QStringList fields;
+    for (QString& field : Shotgun::SplitSearchString(text)) {
+        if (!field.isEmpty()) {
+            fields << field;
+        }
+    }
+    return fields;
+}
+
+void log(const QString& line) {
+    if (GetApplicationState()->shotgunEnableLogging) {
+        FileLog::Get()->LogToNamedFile("flow.txt", line);
+    }
+}
 
 void message(const QString& text) {
     if (ShotgunBrowserWindow* window = TheShotgunBrowserWindow()) {
@@ -124,22 +150,146 @@ void Shotgun::AddMovieToKorvalaResponse(QString& reply, void* blindData) {
         flowadd::message(QString());
         return;
     }
-    const QString defaults = GetShotgunUploadLoadedMovieField();
-    const bool wereDefaults = blind->movieFields == defaults;
+    const bool wereDefaults = blind->movieFields == GetShotgunUploadLoadedMovieField();
     if (GetApplicationState()->shotgunEnableLogging) {
-        const QString start = -1 == blind->playlistId
-                                  ? QStringLiteral("Could not add version to Korvala: ")
-                                  : QStringLiteral("Could not add playlist version to Korvala: %1 ")
-                                        .arg(blind->playlistId);
-        const QString tail =
-            wereDefaults
-                ? QStringLiteral(", nothing found in default fields. [%1].")
-                : QStringLiteral(", nothing found in custom fields. [%1]. Trying default.");
-        FileLog::Get()->LogToNamedFile("flow.txt", start + QString::number(versionId) + " " + name +
-                                                       tail.arg(blind->movieFields));
+        std::string text = name.toStdString();
+        std::string fieldsText = blind->movieFields.toStdString();
+        LogAddingVersionsAndPlaylists(versionId, blind->playlistId, text, fieldsText);
     }
     if (!wereDefaults && versionId != -1) {
         // Trying default
-        AddMovieToKorvala(versionId, blind->playlistId, defaults);
+        AddMovieToKorvala(versionId, blind->playlistId, GetShotgunUploadLoadedMovieField());
     }
+}
+
+void Shotgun::LogAddingVersionsAndPlaylists(int versionId, int playlistId, std::string& displayName,
+                                            std::string& movieFields) {
+    const QString fields = QString::fromStdString(movieFields);
+    const QString start =
+        -1 == playlistId
+            ? QStringLiteral("Could not add version to Korvala: ")
+            : QStringLiteral("Could not add playlist version to Korvala: %1 ").arg(playlistId);
+    const QString tail =
+        fields == GetShotgunUploadLoadedMovieField()
+            ? QStringLiteral(", nothing found in default fields. [%1].")
+            : QStringLiteral(", nothing found in custom fields. [%1]. Trying default.");
+    flowadd::log(start + QString::number(versionId) + " " + QString::fromStdString(displayName) +
+                 tail.arg(fields));
+}
+
+void Shotgun::AddVersionListToKorvala(int projectId, int playlistId, QString& groupName,
+                                      QString movieFields, int page) {
+    if (1 == page) {
+        if (activePlaylistsMap.count(playlistId)) {
+            return;
+        }
+        ActivePlaylist entry;
+        entry.requestTime = static_cast<std::int64_t>(timeOfDayInSeconds());
+        activePlaylistsMap[playlistId] = entry;
+    }
+    std::vector<QString> fields;
+    for (const QString& field : flowadd::fieldList(movieFields)) {
+        fields.push_back(field);
+    }
+    for (const char* extra :
+         {"cached_display_name", "image", "sg_status_list", "viewed_by_current_user", "created_at",
+          "created_by", "user", "sg_task", "sg_first_frame"}) {
+        fields.emplace_back(QString::fromLatin1(extra));
+    }
+    ShotgunEntity project("Project", projectId, QString());
+    ShotgunEntity playlist("Playlist", playlistId, QString());
+    ShotgunConditionGroup media("or", {});
+    SetupAttachmentConditionsForVersionRequest(media.conditions, projectId);
+    std::vector<ShotgunCondition> conditions{
+        {"project", "is", project}, {"playlists", "is", playlist}, ShotgunCondition(media)};
+    startRead("Version", std::move(fields), std::move(conditions),
+              {"playlists.PlaylistVersionConnection.sg_sort_order", true}, page, 200,
+              new flowadd::AddVersionListBlind{projectId, playlistId, page, movieFields, groupName},
+              &Shotgun::AddVersionListToKorvalaResponse);
+    if (ShotgunBrowserWindow* window = TheShotgunBrowserWindow()) {
+        window->showMessage(TranslationStrings::GetIntegrationsUpdateString(), false);
+    }
+}
+
+void Shotgun::AddVersionListToKorvalaResponse(QString& reply, void* blindData) {
+    std::unique_ptr<flowadd::AddVersionListBlind> blind(
+        static_cast<flowadd::AddVersionListBlind*>(blindData));
+    const QJsonObject answer = QJsonDocument::fromJson(reply.toUtf8()).object();
+    ShotgunBrowserWindow* window = TheShotgunBrowserWindow();
+    if (!answer.contains("results")) {
+        if (window) {
+            window->updateUserInterface();
+            window->showMessage(TranslationStrings::GetIntegrationsErrorString(), true);
+        }
+        return;
+    }
+    ActivePlaylist& entry = activePlaylistsMap[blind->playlistId];
+    const QJsonObject results = answer.value("results").toObject();
+    int pages = 1;
+    if (results.contains("paging_info")) {
+        const QJsonObject paging = results.value("paging_info").toObject();
+        entry.numVersionsFoundInPlaylist = paging.value("entity_count").toInt();
+        pages = paging.value("page_count").toInt();
+    }
+    const QStringList fields = flowadd::fieldList(blind->movieFields);
+    const bool defaults = blind->movieFields == GetShotgunUploadLoadedMovieField();
+    int versionId = -1;
+    int firstFrame = -1;
+    QString name;
+    for (const QJsonValue& element : results.value("entities").toArray()) {
+        const QJsonObject entity = element.toObject();
+        if (entity.contains("id")) {
+            versionId = entity.value("id").toInt();
+        }
+        if (entity.contains("sg_first_frame")) {
+            firstFrame = entity.value("sg_first_frame").toInt();
+        }
+        if (entity.contains("cached_display_name")) {
+            name = entity.value("cached_display_name").toString();
+        }
+        ++entry.numVersionsInPlaylist;
+        const QString location = flowadd::mediaLocation(entity, fields);
+        if (!location.isEmpty()) {
+            std::string path = location.toStdString();
+            std::string text = name.toStdString();
+            std::string group = blind->groupName.toStdString();
+            GetPlaylistController()->AddMovieForShotgun(
+                path, text, group, versionId, blind->projectId, blind->playlistId, firstFrame);
+            ++entry.numVersionsAddedWithPreferredPath;
+            continue;
+        }
+        entry.versionsWithoutPreferredPath.push_back(std::to_string(versionId) + " " +
+                                                     name.toStdString());
+        if (GetApplicationState()->shotgunEnableLogging) {
+            std::string text = name.toStdString();
+            std::string fieldsText = blind->movieFields.toStdString();
+            LogAddingVersionsAndPlaylists(versionId, blind->playlistId, text, fieldsText);
+        }
+        if (!defaults) {
+            AddMovieToKorvala(versionId, blind->playlistId, GetShotgunUploadLoadedMovieField());
+        }
+    }
+    if (pages >= 1 && pages != blind->page) {
+        AddVersionListToKorvala(blind->projectId, blind->playlistId, blind->groupName,
+                                blind->movieFields, blind->page + 1);
+        return;
+    }
+    if (window) {
+        window->updateUserInterface();
+        window->showMessage(QString(), false);
+    }
+    flowadd::log("###### Playlist added to Korvala ######");
+    flowadd::log(QStringLiteral("PlaylistId: %1 NumVersionsFoundInPlaylist: %2 "
+                                "NumVersionsInPlaylist: %3 NumVersionsAddedWithPreferredPath: %4")
+                     .arg(blind->playlistId)
+                     .arg(entry.numVersionsFoundInPlaylist)
+                     .arg(entry.numVersionsInPlaylist)
+                     .arg(entry.numVersionsAddedWithPreferredPath));
+    if (!entry.versionsWithoutPreferredPath.empty()) {
+        flowadd::log("Versions without preferred path:");
+        for (const std::string& line : entry.versionsWithoutPreferredPath) {
+            flowadd::log(QString::fromStdString(line));
+        }
+    }
+    activePlaylistsMap.erase(blind->playlistId);
 }

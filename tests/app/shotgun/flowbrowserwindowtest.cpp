@@ -4,8 +4,11 @@
 
 #include "flowfakesite.h"
 
+#include "tests/app/support/apptestsupport.h"
+
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/filelog.h"
 #include "app/core/platform.h"
 #include "app/core/startup.h"
 #include "app/dialogs/messageboxes.h"
@@ -17,6 +20,7 @@
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunlist.h"
+#include "app/shotgun/shotgunlistcellplaylist.h"
 #include "app/shotgun/shotgunlistcellversion.h"
 #include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
@@ -643,5 +647,99 @@ TEST_F(FlowBrowserWindow, OwnershipByOwnerAndSiteAndTakingItOver) {
     }
     EXPECT_EQ("", playlist->GetMoviePlaylistPosition(4)->shotgunOwnerId);
     client->sessionToken.clear();
+    ResetPlaylistControllerForTests();
+}
+
+TEST_F(FlowBrowserWindow, AddToSessionFromAPlaylistAVersionAndTheVersionView) {
+    startSite();
+    signInThroughThePanel();
+    const QString logPath = FileLog::GetLogFolder() + "/Mirelo Player/flow.txt";
+    QFile::remove(logPath);
+    ApplicationState* state = GetApplicationState();
+    state->shotgunEnableLogging = true;
+    state->shotgunCustomSearchField = "sg_path";
+    window->activeProject = client->projects[0];
+    ShotgunPlayList playlist;
+    playlist.id = 5;
+    playlist.name = "Dailies 5";
+    auto* cellPlaylist = new shotgunlistcellplaylist(nullptr, playlist);
+    const int before = site->calls("read").size();
+    cellPlaylist->addToSessionButton->click();
+    // A second press while the first is in flight is ignored.
+    cellPlaylist->addToSessionButton->click();
+    ASSERT_TRUE(waitFor([&] { return client->activePlaylistsMap.empty(); }));
+    settle();
+    const QList<QJsonObject> reads = site->calls("read").mid(before);
+    ASSERT_EQ(1, reads.size());
+    const QJsonObject query = reads[0].value("params").toArray().at(1).toObject();
+    EXPECT_EQ("sg_path", query.value("return_fields").toArray().at(0).toString());
+    EXPECT_EQ(siteRef("Playlist", 5), query.value("filters")
+                                          .toObject()
+                                          .value("conditions")
+                                          .toArray()
+                                          .at(1)
+                                          .toObject()
+                                          .value("values")
+                                          .toArray()
+                                          .at(0)
+                                          .toObject());
+    EXPECT_EQ("color: rgb(127, 127, 127)", cellPlaylist->addToSessionButton->styleSheet());
+    delete cellPlaylist;
+
+    // A version with the default fields, the original upload first.
+    state->shotgunCustomSearchField.clear();
+    state->shotgunDownloadOriginalFile = true;
+    ShotgunVersion version;
+    version.id = 1234;
+    version.name = "shot_1234_v2";
+    auto* cellVersion = new ShotgunListCellVersion(nullptr, version);
+    cellVersion->addToSessionButton->click();
+    settle();
+    delete cellVersion;
+    const QString log = mirelo::apptest::readTextFile(logPath);
+    EXPECT_TRUE(log.contains("] Adding to Korvala Shotgun playlist 5 [sg_path]"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("] Adding to Korvala Shotgun version 1234 shot_1234_v2 "
+                             "[sg_uploaded_movie,sg_uploaded_movie_image,sg_uploaded_movie_mp4]"))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("PlaylistId: 5 NumVersionsFoundInPlaylist: 0"));
+
+    // The version view's add button: in a session? its host? the guests' permission? the
+    // version in the playlist already?
+    window->activeVersion.id = 41;
+    client->versions = {};
+    ShotgunVersion shown;
+    shown.id = 41;
+    client->versions.push_back(shown);
+    window->SetView(6, false);
+    struct Case {
+        bool inSession;
+        bool host;
+        bool guestsControl;
+        bool present;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {false, false, false, false, true}, {true, true, false, false, true},
+        {true, false, false, false, false}, {true, false, true, false, true},
+        {false, false, false, true, false},
+    };
+    Vexa* vexa = GetVexa();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inSession << c.host << c.guestsControl << c.present);
+        vexa->inSession = c.inSession;
+        vexa->owner = c.host;
+        state->effectiveGuestPermissions = c.guestsControl ? 3 : 0;
+        ResetPlaylistControllerForTests();
+        if (c.present) {
+            auto* movie = new Movie(9, "/f9");
+            movie->shotgunVersionId = 41;
+            GetPlaylistController()->AddMovie(movie, true);
+        }
+        window->versionView->updateUserInterface();
+        EXPECT_EQ(c.enabled, window->versionView->addToSessionButton->isEnabled());
+    }
+    vexa->inSession = false;
+    state->effectiveGuestPermissions = 3;
     ResetPlaylistControllerForTests();
 }
