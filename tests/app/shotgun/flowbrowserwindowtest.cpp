@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -742,4 +743,44 @@ TEST_F(FlowBrowserWindow, AddToSessionFromAPlaylistAVersionAndTheVersionView) {
     vexa->inSession = false;
     state->effectiveGuestPermissions = 3;
     ResetPlaylistControllerForTests();
+}
+
+TEST_F(FlowBrowserWindow, PagingAPlaylistsVersionsKeepsThePlaylistAndTheSearchAndTheScroll) {
+    startSite();
+    signInThroughThePanel();
+    window->activeProject = client->projects[0];
+    window->activePlaylist.id = 7;
+    window->SetView(1, false);
+    window->page = 1;
+    client->pageCount = 3;
+    window->list->lineEditSearch->setText("shot");
+    const int before = site->calls("read").size();
+    window->list->pushButtonIncPage->click();
+    settle();
+    const QList<QJsonObject> reads = site->calls("read").mid(before);
+    ASSERT_EQ(1, reads.size());
+    const QJsonObject query = reads[0].value("params").toArray().at(1).toObject();
+    EXPECT_EQ(2, query.value("paging").toObject().value("current_page").toInt());
+    const QJsonArray conditions = query.value("filters").toObject().value("conditions").toArray();
+    EXPECT_EQ(siteRef("Playlist", 7),
+              conditions.at(1).toObject().value("values").toArray().at(0).toObject());
+    EXPECT_EQ("shot", conditions.last().toObject().value("values").toArray().at(0).toString());
+    EXPECT_EQ("shot", window->list->lineEditSearch->text());
+
+    // A rebuild keeps the scroll position.
+    client->versions.clear();
+    for (int i = 0; i < 20; ++i) {
+        ShotgunVersion version;
+        version.id = 500 + i;
+        version.name = QString("v%1").arg(i);
+        client->versions.push_back(version);
+    }
+    window->updateUserInterface();
+    QTest::qWait(100);
+    QScrollBar* bar = window->list->tableWidget->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 5);
+    bar->setValue(5);
+    window->updateUserInterface();
+    QTest::qWait(100);
+    EXPECT_EQ(5, bar->value());
 }
