@@ -13,6 +13,11 @@ The world (JSON) the test writes:
   "fieldTypes": {"<project id or ''>": {"field": "data type"}}  schema reads per project
   "entities": {"HumanUser": [{...}], "Group": [...], ...}  what reads page through
   "expiredTokens": ["..."]                      tokens the site answers as expired (error 102)
+  a text "$SITE" in an entity stands for the site's own "https://127.0.0.1:PORT"
+  "images": {"name.png": [r, g, b]}             pictures served at "/images/NAME" (a signed
+                                                query is allowed), 64 x 36 of one colour
+  "attachments": {"<id>": [r, g, b]}            "/file_serve/attachment/<id>", only with the
+                                                "_session_id" cookie "/auth/renew" set
 
 Every request is checked: "POST /api3/json", "Content-Type: application/json", no cookie, a
 raw body equal to its compact, key-sorted re-encoding, a known "method_name", parameters of
@@ -21,6 +26,9 @@ queries exactly (type, return fields, conditions in order, sorts). A read answer
 entities of its type that meet its conditions (a field an entity lacks reads as null; dotted
 paths are plain keys of the entity), in the order of its sorts, one page of them. A request that deviates is
 answered 400 and its transcript entry carries "error"; the test fails when any entry does.
+
+Other routes: GET "/auth/renew" issues a token as a Secure "_session_id" cookie and sends the
+browser on to "/auth/landing" (a page saying it is signed in), as the site's web sign-in ends.
 
 Commands on stdin, one a line:
   fault METHOD MODE [count=N]   the next N (default 1) calls of METHOD are answered by MODE:
@@ -41,6 +49,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 world = {}
 transcript = None
+site_address = ""
 lock = threading.RLock()
 tokens = set()
 faults = []  # [method, mode, remaining]
@@ -292,6 +301,19 @@ def check_token(params):
     return params[1]
 
 
+def picture(width, height, colour):
+    """A PNG of one colour."""
+    import struct
+    import zlib
+    row = b"\x00" + bytes(colour[:3]) * width
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
+
+
 def error(code, message):
     return {"exception": True, "error_code": code, "message": message}
 
@@ -386,6 +408,8 @@ def read(params):
             fields = request["return_fields"]
             out = [dict({"id": e["id"], "type": request["type"]},
                         **{f: e[f] for f in fields if f in e}) for e in chosen]
+            # "$SITE" in a text stands for this site's own address.
+            out = json.loads(json.dumps(out).replace("$SITE", site_address))
             return {"results": {"entities": out, "paging_info": {
                 "current_page": page, "page_count": pages, "entity_count": count,
                 "entities_per_page": per_page}}}
@@ -412,13 +436,51 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def send_bytes(self, status, kind, body, entry, headers=()):
+        entry["status"] = status
+        log(entry)
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
     def do_GET(self):
-        self.refuse_method()
+        path = self.path.split("?", 1)[0]
+        entry = {"method": "GET", "path": path,
+                 "headers": {k: v for k, v in self.headers.items()}}
+        if path == "/auth/renew":
+            token = issue()["session_id"]
+            self.send_bytes(302, "text/html", b"", entry, [
+                ("Set-Cookie", "_session_id=%s; Path=/; Secure; HttpOnly" % token),
+                ("Location", "/auth/landing")])
+            return
+        if path == "/auth/landing":
+            self.send_bytes(200, "text/html", b"<html><body>Signed in</body></html>", entry)
+            return
+        if path.startswith("/images/"):
+            colour = world.get("images", {}).get(path[len("/images/"):])
+            if colour is not None:
+                self.send_bytes(200, "image/png", picture(64, 36, colour), entry)
+                return
+        if path.startswith("/file_serve/attachment/"):
+            colour = world.get("attachments", {}).get(path.rsplit("/", 1)[1])
+            cookie = self.headers.get("Cookie") or ""
+            signed = any(part.strip().startswith("_session_id=") and
+                         part.strip()[len("_session_id="):] in tokens
+                         for part in cookie.split(";"))
+            if colour is not None and signed:
+                self.send_bytes(200, "image/png", picture(320, 180, colour), entry)
+                return
+            if colour is not None:
+                self.send_bytes(302, "text/html", b"", entry, [("Location", "/auth/renew")])
+                return
+        entry["error"] = "no such route"
+        self.send_bytes(404, "text/plain", b"not found", entry)
 
     def do_PUT(self):
-        self.refuse_method()
-
-    def refuse_method(self):
         self.answer(405, {"error": "method"}, {"method": self.command, "path": self.path,
                                                "error": "only POST /api3/json"})
 
@@ -501,7 +563,7 @@ def commands():
 
 
 def main():
-    global world, transcript
+    global world, transcript, site_address
     parser = argparse.ArgumentParser()
     parser.add_argument("--world", required=True)
     parser.add_argument("--transcript", required=True)
@@ -517,6 +579,7 @@ def main():
     context.load_cert_chain(args.cert, args.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=commands, daemon=True).start()
+    site_address = "https://127.0.0.1:%d" % server.server_address[1]
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
 

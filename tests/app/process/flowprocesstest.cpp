@@ -28,7 +28,7 @@ QJsonObject flowWorld() {
     for (int i = 0; i < 2; ++i) {
         projects.append(QJsonObject{{"id", 12 + i},
                                     {"cached_display_name", QString("Show %1").arg(i)},
-                                    {"image", ""},
+                                    {"image", QString("$SITE/images/show%1.png?sig=S").arg(i)},
                                     {"archived", false},
                                     {"is_template", false},
                                     {"name", QString("Show %1").arg(i)}});
@@ -39,6 +39,8 @@ QJsonObject flowWorld() {
         {"users", QJsonArray{QJsonObject{
                       {"login", "ann"}, {"password", "PW-SECRET-1"}, {"code", "123456"}}}},
         {"statuses", QJsonObject{{"rev", "Pending Review"}}},
+        {"images", QJsonObject{{"show0.png", QJsonArray{200, 120, 40}},
+                               {"show1.png", QJsonArray{40, 120, 200}}}},
         {"entities",
          QJsonObject{{"HumanUser", QJsonArray{}}, {"Group", QJsonArray{}}, {"Project", projects}}}};
 }

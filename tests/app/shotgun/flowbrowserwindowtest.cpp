@@ -21,6 +21,7 @@
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunlist.h"
 #include "app/shotgun/shotgunlistcellplaylist.h"
+#include "app/shotgun/shotgunlistcellproject.h"
 #include "app/shotgun/shotgunlistcellversion.h"
 #include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
@@ -61,7 +62,7 @@ QJsonObject browsedSite() {
     for (int i = 0; i < 2; ++i) {
         projects.append(QJsonObject{{"id", 12 + i},
                                     {"cached_display_name", QString("Show %1").arg(i)},
-                                    {"image", ""},
+                                    {"image", QString("$SITE/images/show%1.png?sig=S").arg(i)},
                                     {"archived", false},
                                     {"is_template", false},
                                     {"name", QString("Show %1").arg(i)}});
@@ -91,6 +92,8 @@ QJsonObject browsedSite() {
         {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
         {"statuses", QJsonObject{{"rev", "Pending Review"}}},
         {"expiredTokens", QJsonArray{"HOST-TOKEN", "LABEL-TOKEN"}},
+        {"images", QJsonObject{{"show0.png", QJsonArray{200, 120, 40}},
+                               {"show1.png", QJsonArray{40, 120, 200}}}},
         {"entities", QJsonObject{{"HumanUser", QJsonArray{}},
                                  {"Group", QJsonArray{}},
                                  {"Project", projects},
@@ -201,7 +204,12 @@ TEST_F(FlowBrowserWindow, SignInByKeyThenProjectsPlaylistsAPlaylistAndBackThreeT
     EXPECT_EQ("Flow - Projects", window->windowTitle());
     ASSERT_EQ(2, window->list->tableWidget->rowCount());
     window->resize(700, 500);
-    QTest::qWait(50);
+    // The projects' pictures arrive from the site (TLS checked) and the list re-reads them.
+    ASSERT_TRUE(waitFor([&] {
+        auto* first = cell<ShotgunListCellProject>(*window, 0);
+        return first &&
+               first->thumbnail->pixmap().toImage().pixelColor(68, 40) == QColor(200, 120, 40);
+    }));
     const QString projectsShot = windowShot("flow_browser_projects.png");
     window->grab().save(projectsShot);
     EXPECT_FALSE(QImage(projectsShot).isNull());
