@@ -11,6 +11,7 @@
 #include "app/core/filelog.h"
 #include "app/core/platform.h"
 #include "app/core/startup.h"
+#include "app/dialogs/elidedlabel.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
@@ -791,4 +792,93 @@ TEST_F(FlowBrowserWindow, PagingAPlaylistsVersionsKeepsThePlaylistAndTheSearchAn
     window->updateUserInterface();
     QTest::qWait(100);
     EXPECT_EQ(5, bar->value());
+}
+
+TEST_F(FlowBrowserWindow, AVersionOpenedShowsItsNotesAuthorsAndFrames) {
+    QJsonObject site0 = browsedSite();
+    QJsonObject entities = site0.value("entities").toObject();
+    entities.insert(
+        "Note", QJsonArray{QJsonObject{{"id", 60},
+                                       {"content", "Warmer key light on the left, please."},
+                                       {"created_at", "2024-03-05T11:00:00Z"},
+                                       {"created_by", QJsonObject{{"name", "Ben Okafor"}}},
+                                       {"created_by.HumanUser.image", "$SITE/images/ben.png?sig=S"},
+                                       {"client_note", ""},
+                                       {"note_links", QJsonArray{siteRef("Version", 41)}}}});
+    QJsonArray attachments;
+    for (int frame : {12, 42}) {
+        attachments.append(QJsonObject{
+            {"id", 500 + frame},
+            {"this_file",
+             QJsonObject{{"url", QString("$SITE/file_serve/attachment/%1").arg(500 + frame)},
+                         {"name", QString("annotation.%1.png").arg(frame)}}},
+            {"image", QString("$SITE/images/frame%1.png?sig=S").arg(frame)},
+            {"created_at", QString("2024-03-05T11:00:%1Z").arg(frame)},
+            {"created_by", QJsonObject{}},
+            {"created_by.HumanUser.image", ""},
+            {"attachment_links", QJsonArray{siteRef("Note", 60)}},
+            {"attachment_links.Note.note_links", QJsonArray{siteRef("Version", 41)}}});
+    }
+    entities.insert("Attachment", attachments);
+    site0.insert("entities", entities);
+    QJsonObject images = site0.value("images").toObject();
+    images.insert("ben.png", QJsonArray{90, 160, 90});
+    images.insert("frame12.png", QJsonArray{160, 60, 60});
+    images.insert("frame42.png", QJsonArray{60, 60, 160});
+    site0.insert("images", images);
+    // The full pictures sit behind the site's session cookie.
+    site0.insert("attachments",
+                 QJsonObject{{"512", QJsonArray{160, 60, 60}}, {"542", QJsonArray{60, 60, 160}}});
+    site = std::make_unique<FlowFakeSite>(site0, certificates);
+    ASSERT_NE(0, site->port);
+    signInThroughThePanel();
+    window->resize(760, 560);
+    doubleClick(cell<QWidget>(*window, 0));
+    doubleClick(cell<QWidget>(*window, 1));
+    ASSERT_TRUE(waitFor([&] { return 3 == client->playlists.size(); }));
+    settle();
+    doubleClick(cell<QWidget>(*window, 0));
+    ASSERT_TRUE(waitFor([&] { return 2 == client->versions.size(); }));
+    settle();
+    doubleClick(cell<QWidget>(*window, 0));
+    EXPECT_EQ(6, window->view);
+    EXPECT_EQ("Flow - Version", window->windowTitle());
+    ShotgunVersionView* view = window->versionView.get();
+    ASSERT_TRUE(waitFor([&] {
+        if (1 != view->notesTableWidget->rowCount()) {
+            return false;
+        }
+        auto* note =
+            qobject_cast<ShotgunVersionViewCellNote*>(view->notesTableWidget->cellWidget(0, 1));
+        return note && note->findChildren<ShotgunDoubleClickImageLabel*>().size() == 2;
+    }));
+    settle();
+    QTest::qWait(1500);
+    auto* author =
+        qobject_cast<ShotgunVersionViewCellUser*>(view->notesTableWidget->cellWidget(0, 0));
+    ASSERT_NE(nullptr, author);
+    EXPECT_EQ("Ben Okafor", author->nameLabel->toolTip().isEmpty() ? author->nameLabel->text()
+                                                                   : author->nameLabel->toolTip());
+    EXPECT_EQ("05/03/24", author->dateLabel->text());
+    auto* note =
+        qobject_cast<ShotgunVersionViewCellNote*>(view->notesTableWidget->cellWidget(0, 1));
+    const QList<ShotgunDoubleClickImageLabel*> frames =
+        note->findChildren<ShotgunDoubleClickImageLabel*>();
+    ASSERT_EQ(2, frames.size());
+    EXPECT_EQ("Frame 12", frames[0]->toolTip());
+    EXPECT_EQ("Frame 42", frames[1]->toolTip());
+    EXPECT_EQ("Warmer key light on the left, please.", note->noteLabel->text());
+    window->grab().save(windowShot("flow_version_view.png"));
+
+    // A frame double-clicked opens the frame viewer on the full picture.
+    QString title;
+    QTimer::singleShot(500, [&] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            title = shown->windowTitle();
+            shown->grab().save(windowShot("flow_frame_viewer.png"));
+            shown->close();
+        }
+    });
+    doubleClick(frames[1]);
+    EXPECT_EQ("Frame 42", title);
 }
