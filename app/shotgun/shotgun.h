@@ -270,6 +270,16 @@ private:
     bool tokenUnproven = false;
 };
 
+//! The shared empty record of a type that a look-up finding nothing returns. It is made empty
+//! again at every return, so what a caller wrote into it never reaches the next.
+template <typename T>
+T& ShotgunEmptyRecord() {
+    static const T pristine;
+    static T value = pristine;
+    value = pristine;
+    return value;
+}
+
 //! The Flow client, created on first use.
 Shotgun* ShotgunInstance();
 

@@ -42,14 +42,6 @@ bool found(const Movie* movie) {
     return movie && movie != Movie::EmptyMovie();
 }
 
-template <typename T>
-T& emptyRecord() {
-    static const T pristine;
-    static T value = pristine;
-    value = pristine;
-    return value;
-}
-
 } // namespace flowsequence
 
 void Shotgun::AddPendingSequence(ShotgunSequence& sequence) {
@@ -62,7 +54,7 @@ ShotgunSequence& Shotgun::GetSequenceFromPendingSequenceList(int sequenceId) {
             return sequence;
         }
     }
-    return flowsequence::emptyRecord<ShotgunSequence>();
+    return ShotgunEmptyRecord<ShotgunSequence>();
 }
 
 ShotgunShot& Shotgun::GetShotFromPendingSequenceList(int shotId) {
@@ -73,7 +65,7 @@ ShotgunShot& Shotgun::GetShotFromPendingSequenceList(int shotId) {
             }
         }
     }
-    return flowsequence::emptyRecord<ShotgunShot>();
+    return ShotgunEmptyRecord<ShotgunShot>();
 }
 
 void Shotgun::SetupShotCutsAndAddToKorvala(int projectId, int sequenceId, int shotId, bool first) {
