@@ -24,6 +24,7 @@
 #include "app/shotgun/shotgunlistcellplaylist.h"
 #include "app/shotgun/shotgunlistcellproject.h"
 #include "app/shotgun/shotgunlistcellsequence.h"
+#include "app/shotgun/shotgunlistcellshot.h"
 #include "app/shotgun/shotgunlistcellversion.h"
 #include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
@@ -972,5 +973,57 @@ TEST_F(FlowBrowserWindow, ASequenceAddedPlacesItsItemReadsEachShotAndCompletesIn
     EXPECT_EQ(993, item->shotgunSequence.firstFrame);
     EXPECT_TRUE(Shotgun::IsShotCutValid(0, 0, 1));
     EXPECT_FALSE(Shotgun::IsShotCutValid(5, 5, 10));
+    ResetPlaylistControllerForTests();
+}
+
+TEST_F(FlowBrowserWindow, AShotsVersionComboFollowsThePlaylistsSequenceItem) {
+    startSite();
+    signInThroughThePanel();
+    ResetPlaylistControllerForTests();
+    PlaylistController* playlist = GetPlaylistController();
+    // A sequence item playing shot 30 with a version the shot's list does not hold.
+    ShotgunSequence sequence;
+    sequence.id = 20;
+    ShotgunShot played;
+    played.id = 30;
+    played.sequenceId = 20;
+    played.currentVersionId = 999;
+    sequence.shots.push_back(played);
+    auto* item = new Movie(playlist->NextValidMovie(), "/sequence");
+    item->shotgunSequence = sequence;
+    playlist->AddMovie(item, true);
+    auto* present = new Movie(playlist->NextValidMovie(), "/v41");
+    present->filePath = present->sourceFilePath;
+    present->shotgunVersionId = 41;
+    present->totalNumberFrames = 10;
+    playlist->AddMovie(present, true);
+
+    ShotgunShot shot = played;
+    shot.versions = {{42, "sh_v2"}, {41, "sh_v1"}, {40, "sh_v0"}};
+    const int before = site->calls("read").size();
+    auto* row = new ShotgunListCellShot(nullptr, shot);
+    EXPECT_FALSE(row->comboBox_versions->isHidden());
+    EXPECT_EQ(0, row->comboBox_versions->currentIndex()) << "999 is not among them";
+    settle();
+    EXPECT_EQ(before, site->calls("read").size()) << "building the cell sends nothing";
+
+    // One already in the playlist: the item is rebuilt without a request.
+    row->comboBox_versions->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(before, site->calls("read").size());
+    EXPECT_EQ(std::vector<unsigned int>{present->id},
+              playlist->GetMovieForShotgunSequenceId(20)->sequenceMembers);
+    // One not there: one read to add it.
+    row->comboBox_versions->setCurrentIndex(2);
+    settle();
+    EXPECT_EQ(before + 1, site->calls("read").size());
+    delete row;
+
+    // A shot no sequence item plays shows no combo.
+    ShotgunShot other = shot;
+    other.id = 31;
+    auto* elsewhere = new ShotgunListCellShot(nullptr, other);
+    EXPECT_TRUE(elsewhere->comboBox_versions->isHidden());
+    delete elsewhere;
     ResetPlaylistControllerForTests();
 }
