@@ -354,6 +354,7 @@ void MainWindow::on_actionAdd_Shotgun_Attachment_URL_triggered() {
 
 void MainWindow::on_actionShotgunTakeOwnershipFiles_triggered() {
     OpenDialog(shotgunOwnershipChangeDialog);
+    shotgunOwnershipChangeDialog->UpdateUserInterface();
 }
 
 void MainWindow::on_actionRandomise_Flow_Host_Id_triggered() {

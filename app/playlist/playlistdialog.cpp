@@ -384,7 +384,6 @@ void PlayListDialog::updateUIRateLimited() {
     QTimer::singleShot(100, this, [this] {
         uiRefreshPending = false;
         updateUI();
-        PlaylistViewHooks& hooks = GetPlaylistViewHooks();
         playlistneighbours::refreshCompareDialog();
         if (playlistneighbours::notesWindowVisible()) {
             playlistneighbours::refreshNotesWindow();
@@ -393,7 +392,7 @@ void PlayListDialog::updateUIRateLimited() {
             playlistneighbours::refreshSidebar();
         }
         if (playlistneighbours::flowOwnershipDialogVisible()) {
-            call(hooks.updateFlowOwnershipDialog);
+            playlistneighbours::refreshFlowOwnershipDialog();
         }
         if (playlistneighbours::mireloBrowserVisible()) {
             call(GetPlaylistHooks().updateMireloBrowser);

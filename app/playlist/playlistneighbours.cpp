@@ -221,6 +221,13 @@ bool flowOwnershipDialogVisible() {
     return visible(&MainWindow::shotgunOwnershipChangeDialog);
 }
 
+void refreshFlowOwnershipDialog() {
+    if (ShotgunOwnershipChangeDialog* ownership =
+            dialog(&MainWindow::shotgunOwnershipChangeDialog)) {
+        ownership->UpdateUserInterface();
+    }
+}
+
 void refreshCompareDialog() {
     if (CompareDialog* compare = dialog(&MainWindow::compareDialog)) {
         emit compare->updateUINow();

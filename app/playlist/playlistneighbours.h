@@ -63,6 +63,7 @@ bool mireloBrowserVisible();
 bool bulkUploaderVisible();
 bool compareDialogVisible();
 bool flowOwnershipDialogVisible();
+void refreshFlowOwnershipDialog(); //!< ShotgunOwnershipChangeDialog::UpdateUserInterface
 void refreshCompareDialog();
 //! Redraws the download progress in the compare dialog's item lists while it is shown.
 void compareDialogLoadingProgress();

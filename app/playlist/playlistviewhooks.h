@@ -31,9 +31,6 @@ struct PlaylistViewHooks {
     MIRELO_HOOK(bulkUploaderLoadingProgress, void(unsigned int id));
     //! Shows and raises the bulk uploader and queues the items for upload.
     MIRELO_HOOK(bulkUploaderAddFromPlaylist, void(const std::vector<unsigned int>& ids));
-
-    // Compare dialog, comments window, Flow ownership dialog.
-    MIRELO_HOOK(updateFlowOwnershipDialog, void());
 };
 
 //! The hooks, created on first use.

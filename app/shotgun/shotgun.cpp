@@ -5,6 +5,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/shotgun/shotguntask.h"
 #include "app/transfer/downloadcontroller.h"
@@ -59,23 +60,6 @@ int takeNumber(void* blindData) {
     return static_cast<int>(reinterpret_cast<std::intptr_t>(blindData));
 }
 
-//! One page of the site's people or groups, 200 a page, sorted by the first field, for the
-//! running sign-in.
-void readSitePage(Shotgun* client, int signIn, const char* entityType, std::vector<QString> fields,
-                  int page, ShotgunReplyHandler handler) {
-    auto* task = new ShotgunFindRequest();
-    task->entityType = entityType;
-    task->sorter = ShotgunFieldNameSorter(fields.front(), true);
-    task->returnFields = std::move(fields);
-    task->filters = ShotgunConditionGroup("and", {});
-    task->currentPage = page;
-    task->entitiesPerPage = 200;
-    task->sessionToken = client->sessionToken;
-    task->blindData = numberAsBlindData(signIn);
-    task->SetCallback(client, handler);
-    task->Start(0);
-}
-
 //! The current page and the page count of a read reply; both 1 without "paging_info".
 void pagesOf(const QJsonObject& results, int& page, int& count) {
     page = 1;
@@ -107,15 +91,10 @@ Shotgun::Shotgun(QObject*) {
     randomHostNumber = [] { return static_cast<int>(QRandomGenerator::global()->bounded(9999)); };
     askTwoFactorCode = [](QString& code) {
         Shotgun2FADialog dialog(getMainWindow());
-        dialog.accepted = QDialog::Accepted == dialog.exec();
+        dialog.exec();
         code = dialog.code;
         return dialog.accepted;
     };
-}
-
-bool Shotgun::PendingSequenceIsDownloading(int) const {
-    // No Flow sequence is loaded until the sequence flow is built.
-    return false;
 }
 
 QString Shotgun::DerivedHostId(const QString& site) {
@@ -162,14 +141,7 @@ void Shotgun::Login(QString& scriptName, QString& key, QString& site) {
     siteUrl = site;
     twoFactorCode.clear();
     password.clear();
-    if (plainHttp(siteUrl) || plainHttp(apiUrl)) {
-        browserLoginSuccess(false);
-        return;
-    }
-    auto* task = new ShotgunLoginTask();
-    task->blindData = numberAsBlindData(signInNumber);
-    task->SetCallback(this, &Shotgun::LoginResponse);
-    task->Start(0);
+    startSiteCheck(&Shotgun::LoginResponse);
 }
 
 void Shotgun::Login(QString& user, QString& userPassword, QString& site, QString& code) {
@@ -181,13 +153,17 @@ void Shotgun::Login(QString& user, QString& userPassword, QString& site, QString
     siteUrl = site;
     twoFactorCode = code;
     scriptKey.clear();
+    startSiteCheck(&Shotgun::LoginResponse);
+}
+
+void Shotgun::startSiteCheck(ShotgunReplyHandler handler) {
     if (plainHttp(siteUrl) || plainHttp(apiUrl)) {
         browserLoginSuccess(false);
         return;
     }
     auto* task = new ShotgunLoginTask();
     task->blindData = numberAsBlindData(signInNumber);
-    task->SetCallback(this, &Shotgun::LoginResponse);
+    task->SetCallback(this, handler);
     task->Start(0);
 }
 
@@ -252,14 +228,14 @@ void Shotgun::RequestionSessionTokenFromServerResponse(QString& reply, void* bli
     sessionToken.clear();
     if (answer.contains("exception") && 106 == answer.value("error_code").toInt()) {
         if (ShotgunBrowserWindow* window = browser()) {
-            window->shotgunLogin.reset();
+            window->login->reset();
         }
         QString code;
         if (!askTwoFactorCode(code)) {
             return;
         }
         if (ShotgunBrowserWindow* window = browser()) {
-            window->shotgunLogin.showMessage(TranslationStrings::GetConnectingString(), false);
+            window->login->showMessage(TranslationStrings::GetConnectingString(), false);
         }
         ApplicationState* state = GetApplicationState();
         QString user = QString::fromStdString(state->shotgunUsername).trimmed();
@@ -273,6 +249,11 @@ void Shotgun::RequestionSessionTokenFromServerResponse(QString& reply, void* bli
 }
 
 void Shotgun::startTokenlessSignIn() {
+    if (plainHttp(siteUrl) || plainHttp(apiUrl) || sessionToken.isEmpty()) {
+        sessionToken.clear();
+        browserLoginSuccess(false);
+        return;
+    }
     // The token is proven by the first page of people; only then is the sign-in a success.
     ++signInNumber;
     tokenUnproven = true;
@@ -293,11 +274,6 @@ void Shotgun::finishSignIn(bool success) {
 
 void Shotgun::SetSessionIdFromBrowser(std::string sessionId) {
     sessionToken = QString::fromStdString(sessionId);
-    if (plainHttp(siteUrl) || plainHttp(apiUrl) || sessionToken.isEmpty()) {
-        sessionToken.clear();
-        browserLoginSuccess(false);
-        return;
-    }
     startTokenlessSignIn();
 }
 
@@ -306,19 +282,11 @@ void Shotgun::SetSessionIdFromDesktopAppLogin(std::string& token, std::string& l
     sessionToken = QString::fromStdString(token);
     siteUrl = QString::fromStdString(site);
     loginName = QString::fromStdString(login);
-    if (plainHttp(siteUrl) || plainHttp(apiUrl) || sessionToken.isEmpty()) {
-        sessionToken.clear();
-        browserLoginSuccess(false);
-        return;
-    }
     startTokenlessSignIn();
 }
 
 void Shotgun::SetupHostId() {
-    auto* task = new ShotgunLoginTask();
-    task->blindData = numberAsBlindData(signInNumber);
-    task->SetCallback(this, &Shotgun::SetupHostIdResponse);
-    task->Start(0);
+    startSiteCheck(&Shotgun::SetupHostIdResponse);
 }
 
 void Shotgun::SetupHostIdResponse(QString& reply, void* blindData) {
@@ -357,14 +325,20 @@ void Shotgun::LogoutOut() {
     allShotgunUsers.clear();
 }
 
-void Shotgun::SetupStatusList() {
+void Shotgun::startSchemaRead(const QString& fieldName, int projectId, void* blindData,
+                              ShotgunReplyHandler handler) {
     auto* task = new ShotgunSchemaRequest();
     task->entityType = "Version";
-    task->fieldName = "sg_status_list";
-    task->projectId = -1;
+    task->fieldName = fieldName;
+    task->projectId = projectId;
     task->sessionToken = sessionToken;
-    task->SetCallback(this, &Shotgun::SetupStatusListResponse);
+    task->blindData = blindData;
+    task->SetCallback(this, handler);
     task->Start(0);
+}
+
+void Shotgun::SetupStatusList() {
+    startSchemaRead("sg_status_list", -1, nullptr, &Shotgun::SetupStatusListResponse);
 }
 
 void Shotgun::SetupStatusListResponse(QString& reply, void*) {
@@ -405,14 +379,9 @@ void Shotgun::SetupSchemaForProject(int projectId) {
             if (HasCustomSearchFieldType(projectId, name)) {
                 continue;
             }
-            auto* task = new ShotgunSchemaRequest();
-            task->entityType = "Version";
-            task->fieldName = name;
-            task->projectId = projectId;
-            task->sessionToken = sessionToken;
-            task->blindData = new SchemaBlind{{projectId, name, QString()}, schemaBatchNumber};
-            task->SetCallback(this, &Shotgun::SetupSchemaForProjectResponse);
-            task->Start(0);
+            startSchemaRead(name, projectId,
+                            new SchemaBlind{{projectId, name, QString()}, schemaBatchNumber},
+                            &Shotgun::SetupSchemaForProjectResponse);
             ++pendingSchemaRequests;
         }
     }
@@ -460,8 +429,9 @@ void Shotgun::SetupUserList(int page) {
     if (1 == page) {
         allShotgunUsers.clear();
     }
-    readSitePage(this, signInNumber, "HumanUser", {"name", "sg_status_list"}, page,
-                 &Shotgun::SetupUserListResponse);
+    // 200 a page, sorted by the first field, for the running sign-in.
+    startRead("HumanUser", {"name", "sg_status_list"}, {}, {"name", true}, page, 200,
+              numberAsBlindData(signInNumber), &Shotgun::SetupUserListResponse);
 }
 
 void Shotgun::SetupUserListResponse(QString& reply, void* blindData) {
@@ -507,7 +477,8 @@ void Shotgun::SetupUserListResponse(QString& reply, void* blindData) {
 }
 
 void Shotgun::SetupGroupUserList(int page) {
-    readSitePage(this, signInNumber, "Group", {"code"}, page, &Shotgun::SetupGroupUserListResponse);
+    startRead("Group", {"code"}, {}, {"code", true}, page, 200, numberAsBlindData(signInNumber),
+              &Shotgun::SetupGroupUserListResponse);
 }
 
 void Shotgun::SetupGroupUserListResponse(QString& reply, void* blindData) {

@@ -7,8 +7,10 @@
 #include "app/shotgun/shotgunpreviewnote.h"
 #include "app/shotgun/shotgunsequence.h"
 
+#include <QImage>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -23,6 +25,26 @@ struct ShotgunSchema {
     QString fieldName;
     QString dataType;
 };
+
+//! An add or refresh of one Flow playlist in flight.
+struct ActivePlaylist {
+    //! Time of day in whole seconds when the add or refresh started.
+    std::int64_t requestTime = 0;
+    int numVersionsFoundInPlaylist = 0;
+    int numVersionsInPlaylist = 0;
+    int numVersionsAddedWithPreferredPath = 0;
+    //! "ID NAME" of each version none of the movie fields gave a media location for.
+    std::vector<std::string> versionsWithoutPreferredPath;
+};
+
+// The orders of the browsed lists: whether the first record goes before the second. Texts
+// compare by their UTF-16 code units (capitals first, no locale).
+bool SortSGVersionlistNameOrder(ShotgunVersion const& first, ShotgunVersion const& second);
+bool SortSGVersionlistDateOrder(ShotgunVersion const& first, ShotgunVersion const& second);
+bool SortSGVersionlistStatusOrder(ShotgunVersion const& first, ShotgunVersion const& second);
+bool SortSGPlaylistNameOrder(ShotgunPlayList const& first, ShotgunPlayList const& second);
+bool SortSGPlaylistDateOrder(ShotgunPlayList const& first, ShotgunPlayList const& second);
+bool SortSGShotlist(ShotgunShot const& first, ShotgunShot const& second);
 
 class Shotgun {
 public:
@@ -56,6 +78,8 @@ public:
     std::vector<ShotgunSchema> customSearchFields;
     std::vector<ShotgunSequence> pendingSequences;
     std::map<std::string, std::string> statusDisplayValues;
+    //! Flow playlist id to its add or refresh in flight.
+    std::map<int, ActivePlaylist> activePlaylistsMap;
     int versionListSortOrder = 0;
     int playlistSortOrder = 0;
 
@@ -81,8 +105,11 @@ public:
     void SetupHostId();
     void SetupHostIdResponse(QString& reply, void* blindData);
     void LogoutOut();
-    //! Gives up this member's ownership of Flow files in a sync session.
-    void RelinquishOwnershipOfFiles() {}
+    //! Takes over the Flow items of the signed-in site that another member (or nobody) owns,
+    //! telling the sync session: how many; -1 while signed out.
+    int TakeOwnershipOfFiles();
+    //! Gives up this member's Flow items ("NO_OWNER"), telling the sync session.
+    void RelinquishOwnershipOfFiles();
 
     // Site metadata.
     void SetupStatusList();
@@ -100,20 +127,130 @@ public:
     void SetupGroupUserList(int page);
     void SetupGroupUserListResponse(QString& reply, void* blindData);
 
-    //! Whether members of a pending Flow sequence are still downloading.
-    bool PendingSequenceIsDownloading(int sequenceId) const;
-    //! Goes on loading Flow sequences whose member files were waiting; called after each
-    //! engine thumbnail. No sequence waits until the sequence flow is built.
-    void CheckPendingSequenceFiles() {}
+    // Browsing, page by page ("shotgunEntitiesPerPage"; -1 reads every page, 200 at a time, into
+    // one list). Each list's queries are numbered: a reply of an earlier one is dropped.
+    void SetupProjectList(QString searchText, int page);
+    void SetupProjectListResponse(QString& reply, void* blindData);
+    void SetupPlayLists(int projectId, QString searchText, int page);
+    void SetupPlayListsResponse(QString& reply, void* blindData);
+    void SetUpSequences(int projectId, QString searchText, int page);
+    void SetUpSequencesResponse(QString& reply, void* blindData);
+    //! The shots of a sequence, then the versions of each shot.
+    void SetupShotList(int projectId, int sequenceId, QString searchText, int page);
+    void SetupShotListResponse(QString& reply, void* blindData);
+    void SetupShotVersions(int projectId, int sequenceId, int shotId, int page);
+    void SetupShotVersionsResponse(QString& reply, void* blindData);
+    //! The versions with media of a project, of a playlist (which wins) or of a shot; `owner`
+    //! (when set) narrows them to its versions but `excludedVersionId`.
+    void SetupVersionList(int projectId, int playlistId, int shotId, QString searchText,
+                          ShotgunEntity& owner, int excludedVersionId, int page);
+    void SetupVersionListResponse(QString& reply, void* blindData);
+
+    // One version read again with every display field, for the browser or for publishing;
+    // then its notes and their attachments.
+    void SetupVersion(int projectId, int versionId, bool forPublishing);
+    void SetupVersionResponse(QString& reply, void* blindData);
+    void UpdateVersion(ShotgunVersion& version);
+    void UpdatePublishVersion(ShotgunVersion& version);
+    void GetNotesForVersion(int versionId, bool forPublishing);
+    void GetNotesForVersionResponse(QString& reply, void* blindData);
+    void GetAttatchmentsForVersion(int versionId, int page, bool forPublishing);
+    void GetAttatchmentsForVersionResponse(QString& reply, void* blindData);
+
+    // Look-ups in the browsed lists: the first match, else a shared empty record (id -1).
+    // The references point into the lists: copy the record at once.
+    ShotgunVersion& GetVersion(int versionId);
+    ShotgunVersion& GetPublishVersion(int versionId);
+    ShotgunProject& GetProject(int projectId);
+    ShotgunSequence& GetSequence(int sequenceId);
+    ShotgunShot& GetShot(int shotId);
+    ShotgunNote& GetNote(int noteId);
+    ShotgunNote& GetPublishNote(int noteId);
+    ShotGunAttachment& GetAttachment(int attachmentId);
+
+    //! 0 by name, 1 newest first, 2 by status name; any other order leaves the list as it is.
+    void SetVersionlistSortOrder(int order);
+    void SortVersionList();
+    //! 0 by name, 1 most recently updated first; any other order leaves the list as it is.
+    void SetPlaylistSortOrder(int order);
+    void SortPlaylist();
+
+    //! A Flow time ("yyyy-MM-ddTHH:mm:ssZ", UTC) in local time as "dd/MM/yy HH:mm"; empty when
+    //! it does not parse.
+    static QString ParseTimeToDateTime(QString& flowTime);
+    //! The same as "dd/MM/yy".
+    static QString ParseTimeToDate(QString& flowTime);
+    //! Appends the conditions "has an uploaded movie, MP4 or image, or a value in a custom
+    //! search field" (for an "or" group).
+    void SetupAttachmentConditionsForVersionRequest(std::vector<ShotgunCondition>& conditions,
+                                                    int projectId);
+    //! The frame an attachment's file belongs to from its name ("NAME.FRAME.EXT", frames
+    //! counted from 1): zero-based, -1 when the name carries none.
+    static int FrameFromAttachmentName(const QString& name);
+
+    // Adding a Flow version to the session.
+    //! Reads the version's media fields ("FIELD,FIELD", tried in order) and adds the first
+    //! media location found to the playlist; shows "Adding version to Korvala...".
+    void AddMovieToKorvala(int versionId, int playlistId, QString movieFields);
+    void AddMovieToKorvalaResponse(QString& reply, void* blindData);
+    //! Adds a Flow playlist's versions with media, page by page in the playlist's order, as
+    //! one group; ignored while an add or refresh of that playlist is in flight.
+    void AddVersionListToKorvala(int projectId, int playlistId, QString& groupName,
+                                 QString movieFields, int page);
+    void AddVersionListToKorvalaResponse(QString& reply, void* blindData);
+    //! The "nothing found" line of "flow.txt" for a version no media field gave a location.
+    void LogAddingVersionsAndPlaylists(int versionId, int playlistId, std::string& displayName,
+                                       std::string& movieFields);
+    //! The default media fields, the original upload first when "shotgunDownloadOriginalFile"
+    //! is on.
+    static QString GetShotgunUploadLoadedMovieField();
+    //! The media fields every add uses: "shotgunCustomSearchField", else the default ones.
+    static QString MovieFieldsForAdding();
+    //! Fits an image, centred, into width x height over black (transparent or opaque).
+    static QImage ScaleImage(QImage& image, int width, int height, bool transparent);
+
+    // Flow sequences in the session: a sequence item placed at once with a placeholder, each
+    // shot's cut and newest version read and added, the item completed once every shot's movie
+    // is there.
+    //! With `first`, the sequence is registered and its item placed; always, the shot's cut.
+    void SetupShotCutsAndAddToKorvala(int projectId, int sequenceId, int shotId, bool first);
+    void SetupShotCutsAndAddToKorvalaResponse(QString& reply, void* blindData);
+    //! The shot's versions, newest first; the newest is added (or found in the playlist).
+    void SetupShotVersionsAndAddToKorvala(int projectId, int sequenceId, int shotId, int page);
+    void SetupShotVersionsAndAddToKorvalaResponse(QString& reply, void* blindData);
+    void AddPendingSequence(ShotgunSequence& sequence);
+    ShotgunSequence& GetSequenceFromPendingSequenceList(int sequenceId);
+    ShotgunShot& GetShotFromPendingSequenceList(int shotId);
+    //! Whether a shot movie of a pending Flow sequence is still downloading.
+    bool PendingSequenceIsDownloading(int sequenceId);
+    //! Every shot has a version whose movie is read.
+    bool CanUpdateSequenceInPlaylist(ShotgunSequence& sequence);
+    //! Completes the first pending sequence whose movies are all there; run after each engine
+    //! thumbnail and after each shot's version is known.
+    void CheckPendingSequenceFiles();
+    //! Gives the sequence item its members in cut order, each trimmed to its shot's cut.
+    void UpdateSequenceInPlaylist(ShotgunSequence& sequence);
+    //! A cut that leaves at least one frame.
+    static bool IsShotCutValid(int trimIn, int trimOut, int totalFrames);
 
     //! The host id of a site without "analytics_site_id": the first 16 hexadecimal digits of
     //! the SHA-256 of its lower-case scheme, host and port.
     static QString DerivedHostId(const QString& site);
 
 private:
+    //! The one builder of this client's reads: the return fields in order, the conditions in
+    //! one "and" group, the sort (an empty field name sends none), the page.
+    void startRead(const QString& entityType, std::vector<QString> fields,
+                   std::vector<ShotgunCondition> conditions, ShotgunFieldNameSorter sorter,
+                   int page, int perPage, void* blindData, ShotgunReplyHandler handler);
+    //! The site check ("info") of the running sign-in; none to a plain "http" site.
+    void startSiteCheck(ShotgunReplyHandler handler);
+    void startSchemaRead(const QString& fieldName, int projectId, void* blindData,
+                         ShotgunReplyHandler handler);
     void setHostIdFrom(const QString& reply);
     //! A sign-in started while a token is held signs out first.
     void signOutBeforeSignIn();
+    //! A browser or desktop-app token; none goes to a plain "http" site.
     void startTokenlessSignIn();
     void finishSignIn(bool success);
 
@@ -121,9 +258,27 @@ private:
     int signInNumber = 0;
     //! Schema batches are numbered likewise.
     int schemaBatchNumber = 0;
+    //! The browsed lists whose queries are numbered.
+    enum class BrowsedList { Projects, Playlists, Sequences, Shots, Versions, Count };
+    struct ListQuery;
+    void sendListQuery(ListQuery* query);
+    //! Whether a reply answers the last query sent for its list.
+    bool isCurrentQuery(const ListQuery* query) const;
+    int listQueryNumbers[static_cast<int>(BrowsedList::Count)] = {};
+
     //! A browser or desktop-app token waits for page 1 of the people to prove it.
     bool tokenUnproven = false;
 };
+
+//! The shared empty record of a type that a look-up finding nothing returns. It is made empty
+//! again at every return, so what a caller wrote into it never reaches the next.
+template <typename T>
+T& ShotgunEmptyRecord() {
+    static const T pristine;
+    static T value = pristine;
+    value = pristine;
+    return value;
+}
 
 //! The Flow client, created on first use.
 Shotgun* ShotgunInstance();

@@ -3,14 +3,27 @@
 #include <QDialog>
 #include <QString>
 
-//! The Flow two-factor prompt. Until its subsystem is built: an empty modal dialog titled
-//! "Flow Two Factor Authentication"; `accepted` and `code` are what the client reads after it.
+class QLineEdit;
+class QPushButton;
+
+//! Asks for the two-factor code of a password sign-in. Made on the caller's stack and run with
+//! exec(); the caller then reads `accepted` and `code`. Closing the window counts as Cancel.
 class Shotgun2FADialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit Shotgun2FADialog(QWidget* parent = nullptr);
 
+    //! True once OK was pressed.
     bool accepted = false;
+    //! The code field's text when OK was pressed.
     QString code;
+
+    QLineEdit* lineEdit = nullptr;
+    QPushButton* pushButtonOK = nullptr;
+    QPushButton* pushButtonCancel = nullptr;
+
+private slots:
+    void on_pushButtonOK_clicked();
+    void on_pushButtonCancel_clicked();
 };

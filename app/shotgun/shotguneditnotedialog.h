@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/shotgun/shotgunpreviewnote.h"
+
 #include <QDialog>
 
 //! The Flow note editor. Until its subsystem is built: a stand-in dialog (its one line and a Close
@@ -9,4 +11,13 @@ class ShotgunEditNoteDialog : public QDialog {
 
 public:
     explicit ShotgunEditNoteDialog(QWidget* parent = nullptr);
+
+    //! Edits a copy of the note. Until the editor is built: keeps the copy and shows the
+    //! stand-in.
+    void show(ShotgunNote& record) {
+        note = record;
+        QDialog::show();
+    }
+    using QDialog::show;
+    ShotgunNote note;
 };

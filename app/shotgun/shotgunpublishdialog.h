@@ -21,5 +21,13 @@ public:
         raise();
     }
     using QDialog::show;
+    //! Schedules one refresh of the dialog while replies arrive; counted until the dialog is
+    //! built.
+    static void updateUserInterface() { ++refreshRequests; }
+    static inline int refreshRequests = 0;
+    //! Gives a prepared note back its first text and attachments. Until the dialog is built:
+    //! records the note ids asked for.
+    void RevertNote(int noteId) { revertedNotes.push_back(noteId); }
+    std::vector<int> revertedNotes;
     std::vector<ShotgunPreviewNote> notes;
 };

@@ -13,18 +13,28 @@ The world (JSON) the test writes:
   "fieldTypes": {"<project id or ''>": {"field": "data type"}}  schema reads per project
   "entities": {"HumanUser": [{...}], "Group": [...], ...}  what reads page through
   "expiredTokens": ["..."]                      tokens the site answers as expired (error 102)
+  a text "$SITE" in an entity stands for the site's own "https://127.0.0.1:PORT"
+  "images": {"name.png": [r, g, b]}             pictures served at "/images/NAME" (a signed
+                                                query is allowed), 64 x 36 of one colour
+  "attachments": {"<id>": [r, g, b]}            "/file_serve/attachment/<id>", only with the
+                                                "_session_id" cookie "/auth/renew" set
 
 Every request is checked: "POST /api3/json", "Content-Type: application/json", no cookie, a
 raw body equal to its compact, key-sorted re-encoding, a known "method_name", parameters of
 that method's exact form, a session token the fake issued, and for "read" one of the client's
-queries exactly (type, return fields, conditions in order, sorts). A request that deviates is
+queries exactly (type, return fields, conditions in order, sorts). A read answers the world's
+entities of its type that meet its conditions (a field an entity lacks reads as null; dotted
+paths are plain keys of the entity), in the order of its sorts, one page of them. A request that deviates is
 answered 400 and its transcript entry carries "error"; the test fails when any entry does.
+
+Other routes: GET "/auth/renew" issues a token as a Secure "_session_id" cookie and sends the
+browser on to "/auth/landing" (a page saying it is signed in), as the site's web sign-in ends.
 
 Commands on stdin, one a line:
   fault METHOD MODE [count=N]   the next N (default 1) calls of METHOD are answered by MODE:
                                 "drop" (the connection closes after the headers), "stall" (no answer
                                 until the client gives up), "nonjson" (an HTML page) or
-                                "exception" (an error object)
+                                "exception" (an error object) or "delay" (the answer 1.5 s late)
 Each request (method, path, headers, body, answer status) goes to the transcript as one JSON
 line; so does every fault served.
 """
@@ -39,22 +49,188 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 world = {}
 transcript = None
+site_address = ""
 lock = threading.RLock()
 tokens = set()
 faults = []  # [method, mode, remaining]
 
 # The reads the client makes: type, return fields, the filter's form and the sorts. In a filter
 # form a value may be "$int", "$text", "$bool", "$entity" or "$null" for a value of that kind;
-# None means no "filters" member, likewise for "sorts".
+# None means no "filters" member, likewise for "sorts". A condition form ending in "?" may be
+# left out (only at the end of its group); "$media" stands for the "or" group of the media
+# conditions (the three uploaded movies, then any number of custom fields).
 ANY_AND = {"conditions": [], "logical_operator": "and"}
+
+
+def cond(path, relation, value):
+    return {"path": path, "relation": relation, "values": [value]}
+
+
+def optional(form):
+    return dict(form, optional=True)
+
+
+def and_group(*conditions):
+    return {"conditions": list(conditions), "logical_operator": "and"}
+
+
+def asc(field):
+    return [{"direction": "asc", "field_name": field}]
+
+
+def desc(field):
+    return [{"direction": "desc", "field_name": field}]
+
+
+VERSION_FIELDS = ["cached_display_name", "image", "entity", "project", "view_by_current_user",
+                  "created_at", "created_by", "created_by.HumanUser.image", "user",
+                  "description", "sg_task", "sg_status_list"]
 QUERIES = [
     {"name": "people", "type": "HumanUser", "return_fields": ["name", "sg_status_list"],
-     "filters": ANY_AND, "sorts": [{"direction": "asc", "field_name": "name"}],
-     "per_page": 200},
+     "filters": ANY_AND, "sorts": asc("name"), "per_page": 200},
     {"name": "groups", "type": "Group", "return_fields": ["code"],
-     "filters": ANY_AND, "sorts": [{"direction": "asc", "field_name": "code"}],
+     "filters": ANY_AND, "sorts": asc("code"), "per_page": 200},
+    {"name": "projects", "type": "Project", "return_fields": ["cached_display_name", "image"],
+     "filters": and_group(cond("archived", "is", False), cond("is_template", "is", False),
+                          cond("name", "is_not", "Template Project"),
+                          optional(cond("cached_display_name", "contains", "$text"))),
+     "sorts": asc("cached_display_name")},
+    {"name": "playlists", "type": "Playlist",
+     "return_fields": ["cached_display_name", "project", "versions", "updated_at", "updated_by"],
+     "filters": and_group(cond("project", "is", "$entity"),
+                          optional(cond("cached_display_name", "contains", "$text"))),
+     "sorts": asc("cached_display_name")},
+    {"name": "sequences", "type": "Sequence",
+     "return_fields": ["image", "code", "project", "description", "shots"],
+     "filters": and_group(cond("project", "is", "$entity"),
+                          optional(cond("code", "contains", "$text"))),
+     "sorts": asc("code")},
+    {"name": "shots", "type": "Shot",
+     "return_fields": ["image", "code", "sg_cut_in", "sg_cut_out", "sg_cut_order"],
+     "filters": and_group(cond("project", "is", "$entity"),
+                          cond("sg_sequence.Sequence.id", "is", "$int"),
+                          optional(cond("code", "contains", "$text"))),
+     "sorts": None},
+    {"name": "shot versions", "type": "Version", "return_fields": ["id", "code", "created_at"],
+     "filters": and_group(cond("project", "is", "$entity"), cond("entity", "is", "$entity")),
+     "sorts": desc("id")},
+    {"name": "playlist versions", "type": "Version", "return_fields": VERSION_FIELDS,
+     "filters": and_group(cond("project", "is", "$entity"), cond("playlists", "is", "$entity"),
+                          "$media", optional(cond("cached_display_name", "contains", "$text"))),
+     "sorts": asc("playlists.PlaylistVersionConnection.sg_sort_order")},
+    {"name": "versions", "type": "Version", "return_fields": VERSION_FIELDS,
+     "filters": and_group(cond("project", "is", "$entity"),
+                          optional(cond("entity", "is", "$entity")), "$media",
+                          optional(cond("entity", "is", "$entity")),
+                          optional(cond("id", "is_not", "$int")),
+                          optional(cond("cached_display_name", "contains", "$text"))),
+     "sorts": desc("created_at")},
+    {"name": "version", "type": "Version",
+     "return_fields": ["cached_display_name", "image", "entity", "project",
+                       "view_by_current_user", "created_at", "created_by",
+                       "created_by.HumanUser.image", "user", "sg_status_list", "description",
+                       "sg_task"],
+     "filters": and_group(cond("id", "is", "$int")), "sorts": desc("created_at"),
      "per_page": 200},
+    {"name": "add version", "type": "Version",
+     "return_fields_tail": ["project", "cached_display_name", "image", "sg_first_frame"],
+     "filters": and_group(cond("id", "is", "$int")), "sorts": None, "per_page": 200},
+    {"name": "add playlist", "type": "Version",
+     "return_fields_tail": ["cached_display_name", "image", "sg_status_list",
+                            "viewed_by_current_user", "created_at", "created_by", "user",
+                            "sg_task", "sg_first_frame"],
+     "filters": and_group(cond("project", "is", "$entity"), cond("playlists", "is", "$entity"),
+                          "$media"),
+     "sorts": asc("playlists.PlaylistVersionConnection.sg_sort_order"), "per_page": 200},
+    {"name": "shot cut", "type": "Shot", "return_fields": ["sg_cut_in", "sg_cut_out", "sg_cut_order"],
+     "filters": and_group(cond("id", "is", "$int")), "sorts": None, "per_page": 200},
+    {"name": "notes", "type": "Note",
+     "return_fields": ["content", "created_at", "created_by", "created_by.HumanUser.image",
+                       "client_note"],
+     "filters": and_group(cond("note_links", "is", "$entity")), "sorts": desc("created_at"),
+     "per_page": 200},
+    {"name": "attachments", "type": "Attachment",
+     "return_fields": ["this_file", "image", "created_at", "created_by",
+                       "created_by.HumanUser.image", "attachment_links"],
+     "filters": and_group(cond("attachment_links.Note.note_links", "is", "$entity")),
+     "sorts": asc("created_at"), "per_page": 200},
 ]
+MEDIA = [cond("sg_uploaded_movie.Attachment.id", "is_not", None),
+         cond("sg_uploaded_movie_mp4.Attachment.id", "is_not", None),
+         cond("sg_uploaded_movie_image.Attachment.id", "is_not", None)]
+
+
+def media_matches(value):
+    if not (isinstance(value, dict) and list(value) == ["conditions", "logical_operator"]
+            and value["logical_operator"] == "or"):
+        return False
+    conditions = value["conditions"]
+    if conditions[:3] != MEDIA:
+        return False
+    return all(form_matches(cond("$text", "is_not", "$null"), c) for c in conditions[3:])
+
+
+def conditions_match(forms, values):
+    """The conditions in order; an optional form may be skipped."""
+    if not forms:
+        return not values
+    form = forms[0]
+    if form == "$media":
+        return bool(values) and media_matches(values[0]) and conditions_match(forms[1:], values[1:])
+    if isinstance(form, dict) and form.get("optional"):
+        plain = {k: v for k, v in form.items() if k != "optional"}
+        if values and form_matches(plain, values[0]) and conditions_match(forms[1:], values[1:]):
+            return True
+        return conditions_match(forms[1:], values)
+    return bool(values) and form_matches(form, values[0]) and conditions_match(forms[1:], values[1:])
+
+
+def fields_match(query, fields):
+    """The query's return fields, or any media fields followed by its fixed tail."""
+    if "return_fields" in query:
+        return query["return_fields"] == fields
+    tail = query["return_fields_tail"]
+    return (len(fields) > len(tail) and fields[-len(tail):] == tail
+            and all(isinstance(f, str) and f for f in fields[:-len(tail)]))
+
+
+def filters_match(form, value):
+    if form is None or value is None:
+        return form is value
+    return (isinstance(value, dict) and list(value) == ["conditions", "logical_operator"]
+            and value["logical_operator"] == form["logical_operator"]
+            and isinstance(value["conditions"], list)
+            and conditions_match(form["conditions"], value["conditions"]))
+
+
+def same_value(field, wanted):
+    if isinstance(field, list):
+        return any(same_value(item, wanted) for item in field)
+    if isinstance(wanted, dict):
+        return (isinstance(field, dict) and field.get("id") == wanted.get("id")
+                and field.get("type") == wanted.get("type"))
+    return field == wanted
+
+
+def holds(entity, condition):
+    """Whether a world entity meets a condition; a field the entity lacks reads as null."""
+    if "logical_operator" in condition:
+        results = [holds(entity, c) for c in condition["conditions"]]
+        return all(results) if condition["logical_operator"] == "and" else any(results)
+    field = entity.get(condition["path"])
+    wanted = condition["values"][0]
+    relation = condition["relation"]
+    if relation == "contains":
+        return isinstance(field, str) and wanted.lower() in field.lower()
+    matched = field is None if wanted is None else same_value(field, wanted)
+    return matched if relation == "is" else not matched
+
+
+def sort_key(field):
+    def key(entity):
+        value = entity.get(field)
+        return (value is None, value if value is not None else 0)
+    return key
 
 
 class Refused(Exception):
@@ -125,6 +301,19 @@ def check_token(params):
     if not isinstance(params[1], dict):
         raise Refused("second parameter must be an object")
     return params[1]
+
+
+def picture(width, height, colour):
+    """A PNG of one colour."""
+    import struct
+    import zlib
+    row = b"\x00" + bytes(colour[:3]) * width
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data
+                + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff))
+    return (b"\x89PNG\r\n\x1a\n"
+            + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
 
 
 def error(code, message):
@@ -201,19 +390,28 @@ def read(params):
     if not (isinstance(page, int) and isinstance(per_page, int) and page >= 1 and per_page >= 1):
         raise Refused("paging out of range")
     for query in QUERIES:
-        if (query["type"] == request["type"] and query["return_fields"] == request["return_fields"]
-                and form_matches(query["filters"], request.get("filters"))
+        if (query["type"] == request["type"] and fields_match(query, request["return_fields"])
+                and filters_match(query["filters"], request.get("filters"))
                 and form_matches(query["sorts"], request.get("sorts"))
                 and (query.get("per_page") in (None, per_page))
                 and set(request) <= {"api_return_image_urls", "filters", "paging",
                                      "return_fields", "sorts", "type"}):
-            entities = world.get("entities", {}).get(request["type"], [])
+            entities = [e for e in world.get("entities", {}).get(request["type"], [])
+                        if request.get("filters") is None or holds(e, request["filters"])]
+            for sort in reversed(request.get("sorts") or []):
+                try:
+                    entities = sorted(entities, key=sort_key(sort["field_name"]),
+                                      reverse=sort["direction"] == "desc")
+                except TypeError:
+                    pass
             count = len(entities)
             pages = (count + per_page - 1) // per_page
             chosen = entities[(page - 1) * per_page:page * per_page]
             fields = request["return_fields"]
             out = [dict({"id": e["id"], "type": request["type"]},
                         **{f: e[f] for f in fields if f in e}) for e in chosen]
+            # "$SITE" in a text stands for this site's own address.
+            out = json.loads(json.dumps(out).replace("$SITE", site_address))
             return {"results": {"entities": out, "paging_info": {
                 "current_page": page, "page_count": pages, "entity_count": count,
                 "entities_per_page": per_page}}}
@@ -240,13 +438,51 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def send_bytes(self, status, kind, body, entry, headers=()):
+        entry["status"] = status
+        log(entry)
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
     def do_GET(self):
-        self.refuse_method()
+        path = self.path.split("?", 1)[0]
+        entry = {"method": "GET", "path": path,
+                 "headers": {k: v for k, v in self.headers.items()}}
+        if path == "/auth/renew":
+            token = issue()["session_id"]
+            self.send_bytes(302, "text/html", b"", entry, [
+                ("Set-Cookie", "_session_id=%s; Path=/; Secure; HttpOnly" % token),
+                ("Location", "/auth/landing")])
+            return
+        if path == "/auth/landing":
+            self.send_bytes(200, "text/html", b"<html><body>Signed in</body></html>", entry)
+            return
+        if path.startswith("/images/"):
+            colour = world.get("images", {}).get(path[len("/images/"):])
+            if colour is not None:
+                self.send_bytes(200, "image/png", picture(64, 36, colour), entry)
+                return
+        if path.startswith("/file_serve/attachment/"):
+            colour = world.get("attachments", {}).get(path.rsplit("/", 1)[1])
+            cookie = self.headers.get("Cookie") or ""
+            signed = any(part.strip().startswith("_session_id=") and
+                         part.strip()[len("_session_id="):] in tokens
+                         for part in cookie.split(";"))
+            if colour is not None and signed:
+                self.send_bytes(200, "image/png", picture(320, 180, colour), entry)
+                return
+            if colour is not None:
+                self.send_bytes(302, "text/html", b"", entry, [("Location", "/auth/renew")])
+                return
+        entry["error"] = "no such route"
+        self.send_bytes(404, "text/plain", b"not found", entry)
 
     def do_PUT(self):
-        self.refuse_method()
-
-    def refuse_method(self):
         self.answer(405, {"error": "method"}, {"method": self.command, "path": self.path,
                                                "error": "only POST /api3/json"})
 
@@ -304,6 +540,8 @@ class Handler(BaseHTTPRequestHandler):
             log(entry)
             time.sleep(120)
             return
+        if fault == "delay":
+            time.sleep(1.5)
         if fault == "nonjson":
             self.answer(200, b"<html><body>Service Unavailable</body></html>", entry)
             return
@@ -327,7 +565,7 @@ def commands():
 
 
 def main():
-    global world, transcript
+    global world, transcript, site_address
     parser = argparse.ArgumentParser()
     parser.add_argument("--world", required=True)
     parser.add_argument("--transcript", required=True)
@@ -343,6 +581,7 @@ def main():
     context.load_cert_chain(args.cert, args.key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=commands, daemon=True).start()
+    site_address = "https://127.0.0.1:%d" % server.server_address[1]
     print("PORT %d" % server.server_address[1], flush=True)
     server.serve_forever()
 

@@ -1,6 +1,7 @@
 // The Flow client in the built player, started from an empty home as a new user starts it: a
-// password sign-in with a two-factor code against the strict local Flow site, the host-id
-// switch refused while signed in, and the logout.
+// password sign-in with a two-factor code against the strict local Flow site, its projects, a
+// playlist's versions and a version's notes, the host-id switch refused while signed in, and
+// the logout.
 
 #include "flowfakesite.h"
 
@@ -36,6 +37,60 @@ QByteArray box(PeerProcess& peer, const QString& path) {
 
 } // namespace
 
+QJsonObject ref(const char* type, int id) {
+    return QJsonObject{{"id", id}, {"type", type}};
+}
+
+//! Two projects; playlist 7 of project 12 holding two versions with media; a note with two
+//! framed attachments on version 41.
+QJsonObject browsed() {
+    QJsonArray projects;
+    for (int i = 0; i < 2; ++i) {
+        projects.append(QJsonObject{{"id", 12 + i},
+                                    {"cached_display_name", QString("Show %1").arg(i)},
+                                    {"image", ""},
+                                    {"archived", false},
+                                    {"is_template", false},
+                                    {"name", QString("Show %1").arg(i)}});
+    }
+    QJsonArray versions;
+    for (int id : {41, 42}) {
+        versions.append(QJsonObject{{"id", id},
+                                    {"cached_display_name", QString("shot_%1_v1").arg(id)},
+                                    {"image", ""},
+                                    {"project", ref("Project", 12)},
+                                    {"playlists", QJsonArray{ref("Playlist", 7)}},
+                                    {"created_at", "2024-03-05T10:00:00Z"},
+                                    {"user", QJsonObject{{"name", "Ann"}}},
+                                    {"sg_status_list", "rev"},
+                                    {"sg_uploaded_movie.Attachment.id", id}});
+    }
+    QJsonArray attachments;
+    for (int frame : {12, 30}) {
+        attachments.append(QJsonObject{
+            {"id", 500 + frame},
+            {"this_file", QJsonObject{{"url", "https://files.example/file_serve/1"},
+                                      {"name", QString("annotation.%1.png").arg(frame)}}},
+            {"image", ""},
+            {"created_at", QString("2024-03-05T11:00:%1Z").arg(frame)},
+            {"created_by", QJsonObject{}},
+            {"created_by.HumanUser.image", ""},
+            {"attachment_links", QJsonArray{ref("Note", 60)}},
+            {"attachment_links.Note.note_links", QJsonArray{ref("Version", 41)}}});
+    }
+    return QJsonObject{
+        {"Project", projects},
+        {"Version", versions},
+        {"Note", QJsonArray{QJsonObject{{"id", 60},
+                                        {"content", "Warmer key light"},
+                                        {"created_at", "2024-03-05T11:00:00Z"},
+                                        {"created_by", QJsonObject{{"name", "Ben"}}},
+                                        {"created_by.HumanUser.image", ""},
+                                        {"client_note", ""},
+                                        {"note_links", QJsonArray{ref("Version", 41)}}}}},
+        {"Attachment", attachments}};
+}
+
 TEST(FlowPeer, APasswordSignInWithACodeThenTheHostIdSwitchAndTheLogout) {
     mirelo::test::TestCertificates certificates;
     ASSERT_TRUE(certificates.valid());
@@ -51,8 +106,12 @@ TEST(FlowPeer, APasswordSignInWithACodeThenTheHostIdSwitchAndTheLogout) {
             {"users", QJsonArray{QJsonObject{
                           {"login", "ann"}, {"password", "PW-SECRET-1"}, {"code", "123456"}}}},
             {"entities",
-             QJsonObject{{"HumanUser", humans},
-                         {"Group", QJsonArray{QJsonObject{{"id", 1}, {"code", "Lighting"}}}}}}},
+             [&] {
+                 QJsonObject entities = browsed();
+                 entities.insert("HumanUser", humans);
+                 entities.insert("Group", QJsonArray{QJsonObject{{"id", 1}, {"code", "Lighting"}}});
+                 return entities;
+             }()}},
         certificates);
     ASSERT_NE(0, site.port);
     QProcessEnvironment environment;
@@ -77,6 +136,41 @@ TEST(FlowPeer, APasswordSignInWithACodeThenTheHostIdSwitchAndTheLogout) {
     EXPECT_TRUE(signedIn.value("browser").toArray().contains("LoginSuccess true"));
     EXPECT_EQ("Pending Review", signedIn.value("statuses").toObject().value("rev").toString());
     EXPECT_EQ(16, signedIn.value("hostId").toString().size()) << "made from the site's address";
+
+    EXPECT_EQ("ok", peer.command("projects"));
+    ASSERT_GE(peer.shows(
+                  [](const QJsonObject& s) {
+                      return QJsonArray{"Show 0", "Show 1"} == s.value("projects").toArray();
+                  },
+                  20000, "the projects"),
+              0);
+    EXPECT_EQ("ok", peer.command("versions 12 7"));
+    ASSERT_GE(
+        peer.shows([](const QJsonObject& s) { return 2 == s.value("versions").toArray().size(); },
+                   20000, "the playlist's versions"),
+        0);
+    EXPECT_EQ("ok", peer.command("version 12 41"));
+    ASSERT_GE(peer.shows(
+                  [](const QJsonObject& s) {
+                      const QJsonArray notes =
+                          s.value("versions").toArray().at(0).toObject().value("notes").toArray();
+                      return 1 == notes.size() &&
+                             2 == notes.at(0).toObject().value("frames").toArray().size();
+                  },
+                  20000, "the version's note with its two frames"),
+              0);
+    const QJsonObject note = peer.state()
+                                 .value("versions")
+                                 .toArray()
+                                 .at(0)
+                                 .toObject()
+                                 .value("notes")
+                                 .toArray()
+                                 .at(0)
+                                 .toObject();
+    EXPECT_EQ("Warmer key light", note.value("content").toString());
+    EXPECT_EQ("Ben", note.value("author").toString());
+    EXPECT_EQ((QJsonArray{11, 29}), note.value("frames").toArray());
 
     EXPECT_EQ("ok", peer.command("trigger actionRandomise_Flow_Host_Id"));
     const QString refusedShot = shotPath("flow_host_id_change_error.png");

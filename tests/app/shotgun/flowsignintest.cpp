@@ -8,9 +8,12 @@
 #include "app/core/startup.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotguntaskbase.h"
 
 #include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -65,7 +68,6 @@ protected:
         ASSERT_TRUE(certificates.valid());
         qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
         CheckForAndInstallSelfSignedCerts();
-        SetShotgunBrowserWindowForTests(&window);
         client = ShotgunInstance();
         client->askTwoFactorCode = [this](QString& code) {
             ++codePrompts;
@@ -79,7 +81,6 @@ protected:
         }
         waitFor([] { return false; }, 50);
         site.reset();
-        SetShotgunBrowserWindowForTests(nullptr);
         ResetShotgunTaskControllerForTests();
         ResetShotgunForTests();
         qunsetenv("CA_BUNDLE");
@@ -146,11 +147,19 @@ TEST_F(FlowClientSignIn, ByScriptKeyReadsThePeopleAndGroupsAfterTheToken) {
     settle();
     QStringList order;
     for (const QJsonObject& entry : site->entries()) {
-        order << entry.value("rpc").toString();
+        QString rpc = entry.value("rpc").toString();
+        if ("read" == rpc) {
+            const QJsonObject body =
+                QJsonDocument::fromJson(entry.value("body").toString().toUtf8()).object();
+            rpc += " " + body.value("params").toArray().at(1).toObject().value("type").toString();
+        }
+        order << rpc;
     }
-    // The browser window reads the status names beside the people.
+    // The browser window reads the status names and the first page of projects beside the
+    // people.
     EXPECT_EQ(1, order.removeAll("schema_field_read"));
-    EXPECT_EQ((QStringList{"info", "get_session_token", "read", "read"}), order);
+    EXPECT_EQ(1, order.removeAll("read Project"));
+    EXPECT_EQ((QStringList{"info", "get_session_token", "read HumanUser", "read Group"}), order);
     const QJsonObject token = site->calls("get_session_token").at(0);
     EXPECT_EQ(QStringList({"script_key", "script_name"}),
               token.value("params").toArray().at(0).toObject().keys());
@@ -169,7 +178,9 @@ TEST_F(FlowClientSignIn, ByPasswordThroughTheTwoFactorCode) {
     ASSERT_TRUE(outcome());
     EXPECT_EQ(QStringList{"LoginSuccess true"}, outcomes());
     EXPECT_EQ(1, codePrompts);
-    EXPECT_EQ((QStringList{"reset", "showMessage Connecting...."}), window.shotgunLogin.calls);
+    // The panel was reset for the prompt, then said it is connecting; the success reset it.
+    EXPECT_EQ("", window.login->statusLabel->text().toStdString());
+    EXPECT_TRUE(window.login->shotgunLoginButton->isEnabled());
     const QList<QJsonObject> tokens = site->calls("get_session_token");
     ASSERT_EQ(2, tokens.size());
     EXPECT_EQ(QStringList({"user_login", "user_password"}),
@@ -187,7 +198,9 @@ TEST_F(FlowClientSignIn, CancellingTheCodeSendsNothingMore) {
     ASSERT_TRUE(waitFor([&] { return codePrompts > 0; }));
     settle();
     EXPECT_TRUE(outcomes().isEmpty());
-    EXPECT_EQ(QStringList{"reset"}, window.shotgunLogin.calls);
+    // The panel takes input again, without a message.
+    EXPECT_TRUE(window.login->shotgunLoginButton->isEnabled());
+    EXPECT_EQ("", window.login->statusLabel->text().toStdString());
     EXPECT_EQ(2, site->entries().size());
     EXPECT_TRUE(client->sessionToken.isEmpty());
 }
@@ -358,6 +371,9 @@ TEST_F(FlowClientSignIn, FourHundredFiftyPeopleAndThreeGroups) {
     QStringList pages;
     for (const QJsonObject& read : site->calls("read")) {
         const QJsonObject query = read.value("params").toArray().at(1).toObject();
+        if (query.value("type") == "Project") {
+            continue; // the browser window's first page of projects
+        }
         pages << query.value("type").toString() + " " +
                      QString::number(
                          query.value("paging").toObject().value("current_page").toInt());

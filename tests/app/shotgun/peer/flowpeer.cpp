@@ -5,7 +5,10 @@
 //
 //   signin SITE USER PASSWORD  what the sign-in panel's Login does: stores the site, the login and
 //                              the password in the settings, sets the endpoints, signs in
-//   code CODE                  types the code into the open two-factor prompt and confirms it
+//   code CODE                  types the code into the open two-factor prompt and presses OK
+//   projects                   asks for page 1 of the site's projects, as the browser does
+//   versions PROJECT PLAYLIST  asks for page 1 of a playlist's versions
+//   version PROJECT VERSION    reads one version again, then its notes and their attachments
 //   trigger ACTION             the window's action of that object name, as its menu entry
 //   box PATH                   a PNG of the open message box, then closes it; answers
 //                              "TITLE | TEXT"
@@ -19,6 +22,7 @@
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlogin.h"
 #include "tests/app/support/peerprogram.h"
 
 #include <QAction>
@@ -27,6 +31,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <optional>
@@ -75,8 +81,23 @@ struct FlowPeer {
             if (!prompt) {
                 return QByteArray("no prompt");
             }
-            prompt->code = QString::fromUtf8(words[1]);
-            prompt->accept();
+            // Typed into the field, then OK.
+            prompt->lineEdit->setText(QString::fromUtf8(words[1]));
+            prompt->pushButtonOK->click();
+            return QByteArray("ok");
+        }
+        if ("projects" == verb) {
+            ShotgunInstance()->SetupProjectList(QString(), 1);
+            return QByteArray("ok");
+        }
+        if ("versions" == verb && words.size() == 3) {
+            ShotgunEntity noOwner;
+            ShotgunInstance()->SetupVersionList(words[1].toInt(), words[2].toInt(), -1, QString(),
+                                                noOwner, -1, 1);
+            return QByteArray("ok");
+        }
+        if ("version" == verb && words.size() == 3) {
+            ShotgunInstance()->SetupVersion(words[1].toInt(), words[2].toInt(), false);
             return QByteArray("ok");
         }
         if ("trigger" == verb && words.size() == 2) {
@@ -116,13 +137,35 @@ struct FlowPeer {
             for (const auto& [code, name] : client->statusDisplayValues) {
                 statuses.insert(QString::fromStdString(code), QString::fromStdString(name));
             }
+            QJsonArray projects;
+            for (const ShotgunProject& project : client->projects) {
+                projects.append(project.name);
+            }
+            QJsonArray versions;
+            for (const ShotgunVersion& version : client->versions) {
+                QJsonArray notes;
+                for (const ShotgunNote& note : version.notes) {
+                    QJsonArray frames;
+                    for (const ShotGunAttachment& attachment : note.attachments) {
+                        frames.append(attachment.frame);
+                    }
+                    notes.append(QJsonObject{{"content", note.content},
+                                             {"author", note.creatorName},
+                                             {"frames", frames}});
+                }
+                versions.append(QJsonObject{{"id", static_cast<qint64>(version.id)},
+                                            {"name", version.name},
+                                            {"notes", notes}});
+            }
             const QJsonObject state{
                 {"signedIn", client->HasSession()},
+                {"projects", projects},
+                {"versions", versions},
                 {"hostId", client->hostId},
                 {"users", users},
                 {"statuses", statuses},
                 {"browser", browser ? toArray(browser->calls) : QJsonArray()},
-                {"loginPanel", browser ? toArray(browser->shotgunLogin.calls) : QJsonArray()},
+                {"loginPanel", browser ? browser->login->statusLabel->text() : QString()},
                 {"prompt", openTopLevel<Shotgun2FADialog>() != nullptr},
                 {"randomiseHostId", GetApplicationState()->randomiseFlowHostId}};
             return QJsonDocument(state).toJson(QJsonDocument::Compact);
