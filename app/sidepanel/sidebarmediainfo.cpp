@@ -242,10 +242,10 @@ void Sidebar::UpdateUserInterfaceMireloShares() {
     table->setRowCount(static_cast<int>(list.size()));
     for (int row = 0; row < static_cast<int>(list.size()); ++row) {
         if (auto* cell = qobject_cast<MireloListShareCell*>(table->cellWidget(row, 0))) {
-            cell->updateCellForNewShare(list[static_cast<size_t>(row)]);
+            cell->updateCellForNewShare(*list[static_cast<size_t>(row)]);
         } else {
             table->setCellWidget(row, 0,
-                                 new MireloListShareCell(this, list[static_cast<size_t>(row)]));
+                                 new MireloListShareCell(this, *list[static_cast<size_t>(row)]));
         }
     }
     table->setUpdatesEnabled(true);
