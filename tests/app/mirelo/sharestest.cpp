@@ -347,11 +347,11 @@ TEST_F(MireloShares, ARowShowsItsShareAndOpensIt) {
     EXPECT_TRUE(client->LoggedIn()) << "a failing service keeps the user signed in";
     EXPECT_FALSE(client->shareOpenStarted);
     // Sent together, they may arrive in either order.
-    QStringList sent = paths("");
-    std::sort(sent.begin(), sent.end());
+    QStringList arrived = paths("");
+    std::sort(arrived.begin(), arrived.end());
     EXPECT_EQ((QStringList{"GET /API/settings/v1/system/current/",
                            "POST /API/assets/v1/shares/auth/login/"}),
-              sent);
+              arrived);
 
     // Another row, without a personal link, opens by its link.
     MireloShare other = share;
