@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -19,6 +20,9 @@ public:
         queued.insert(queued.end(), itemIds.begin(), itemIds.end());
     }
     void removeFileUpload(unsigned int itemId) { removed.push_back(itemId); }
+    //! Files from disk to upload, recorded until the uploader is built.
+    void addFilePaths(QList<QString>& paths) { filePaths.append(paths); }
+    QList<QString> filePaths;
     void updateUserInterface() {}
     //! Picks the default upload storage from the client's list; counted until the uploader is
     //! built.
