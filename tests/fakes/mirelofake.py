@@ -24,9 +24,11 @@ The world (JSON) the test gives:
       ("D-1"), "user_id"?, "url"?, "content"? (more of the share record the shared object's
       share read answers), "cluster"? (sent as "x-mirelo-cluster", or as "clusterHeader"
       names it)}]; the shared content is read with the share's token only
-  "shareListing": [share row, ...]           the user's share list, in pages of 100
+  "shareListing": [share row, ...]           the user's share list, in pages of 100 ("%BASE%"
+                                             in a text reads as this service's address)
   "thumbnails": {"OBJECT_ID": URL}           the keyframe the searches and playlist lists give
-                                             ("/thumbs/red.png", green, blue are PNGs served)
+                                             (a path is this service's: "/thumbs/red.png",
+                                             green, blue are PNGs served)
   "playlists": {"ID": {"playlist_items": [...], "objects": [...]}}   a shared playlist
   "magicLinksEnabled": bool                  (true)
   "shortLinks": {"CODE": "ADDRESS"}          "/u/CODE/" redirects (302) to ADDRESS
@@ -561,6 +563,8 @@ def share_content(share):
 
 def keyframe_object(oid):
     url = world.get("thumbnails", {}).get(oid)
+    if url and url.startswith("/"):
+        url = own_base + url
     return {"id": oid, "keyframes": [{"url": ""}, {"url": url}]} if url else None
 
 
@@ -574,7 +578,7 @@ def shares_route(method, path, query, headers, body):
             raise Refused("share listing query %r" % query)
         if check_headers(headers, "session") is None:
             return 401, {"detail": "Invalid token."}
-        rows = world.get("shareListing", [])
+        rows = json.loads(json.dumps(world.get("shareListing", [])).replace("%BASE%", own_base))
         pages = [rows[i:i + 100] for i in range(0, len(rows), 100)] or [[]]
         return 200, page_of(pages, int(match.group(1)))
     if method == "POST" and path == "/API/search/v1/search/" and query.startswith("save_search_history"):
@@ -911,6 +915,8 @@ async def main():
     if args.https and context:
         server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    global own_base
+    own_base = "%s://127.0.0.1:%d" % ("https" if args.https and context else "http", server.server_address[1])
     print("PORT %d" % server.server_address[1], flush=True)
     if context:
         import websockets as ws
@@ -922,6 +928,7 @@ async def main():
 
 
 websockets = None
+own_base = ""  # this service's own address, for the thumbnails given as paths
 
 if __name__ == "__main__":
     asyncio.run(main())
