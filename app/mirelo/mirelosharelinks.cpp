@@ -348,6 +348,7 @@ void Mirelo::ValidateMagicLinkResponse(QString& replyText, void* blindData, int 
     if (replyOk(status)) {
         const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
         if (document.isNull()) {
+            shareOpenStarted = false;
             return;
         }
         QJsonObject reply = document.object();
@@ -525,6 +526,7 @@ void Mirelo::ShareLoginResponse(QString& replyText, void* blindData, int status,
     if (replyOk(status)) {
         const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
         if (document.isNull()) {
+            shareOpenStarted = false;
             return;
         }
         QJsonObject reply = document.object();

@@ -444,6 +444,15 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
     link = "https://p.example/x?object_type=portfolios";
     client->openShareLink(link, none, false);
     EXPECT_EQ(QList<QUrl>{QUrl(link)}, browser.opened);
+    // A magic link to a portfolio: the sign-out comes first, then the browser.
+    signIn();
+    client->sessionCalls.clear();
+    link = here + "/review/magic_link/share/S1/auth?object_type=portfolios";
+    client->openShareLink(link, none, true);
+    ASSERT_FALSE(client->sessionCalls.empty());
+    EXPECT_EQ("LogOut", client->sessionCalls.front());
+    EXPECT_FALSE(client->LoggedIn());
+    EXPECT_EQ(QUrl(link), browser.opened.last());
 
     // From outside only the service's own origin opens; another host, port or scheme sends
     // nothing and signs nobody out.
@@ -493,7 +502,7 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
         EXPECT_EQ(QStringList{"Error logging into Mirelo | Invalid share URL"}, boxes);
         EXPECT_EQ(before + 1, fake->entries().size()) << code;
     }
-    EXPECT_EQ(1, browser.opened.size());
+    EXPECT_EQ(2, browser.opened.size());
     const int logins = fake->requests(login).size();
     link = here + "/u/abc";
     client->openShareLink(link, none, false);
