@@ -158,7 +158,7 @@ void MainWindow::runOrvaneJavaScriptOnAllBrowsers(std::string script) {
 }
 
 void MainWindow::on_actionRefresh_Views_triggered() {
-    if (!orvaneDialog->loginValidated) {
+    if (!orvaneDialog->signInValidated) {
         return;
     }
     for (size_t view = 0; view < 3; ++view) {
@@ -414,7 +414,7 @@ void MainWindow::UpdateMenuItems() {
     // Integrations entries with nothing to act on yet: the views to refresh come with the
     // tracking service's sign-in, the Flow logout with a Flow session, and the image-sequence
     // publish has no command.
-    ui->actionRefresh_Views->setEnabled(orvaneDialog->loginValidated);
+    ui->actionRefresh_Views->setEnabled(orvaneDialog->signInValidated);
     ui->actionLogout->setEnabled(ShotgunInstance()->HasSession());
     ui->actionPublish_mirelo_image_sequence->setEnabled(false);
 

@@ -29,6 +29,13 @@ public:
     void setDefaultStorage() { ++defaultStorageChoices; }
     int defaultStorageChoices = 0;
 
+    //! A published item left the playlist; recorded until the uploader is built.
+    void invalidateUploadMovieIndex(unsigned int itemId) { invalidated.push_back(itemId); }
+    //! Refreshes an item's row; recorded until the uploader is built.
+    void updateLoadingProgress(unsigned int itemId) { refreshed.push_back(itemId); }
+    std::vector<unsigned int> invalidated;
+    std::vector<unsigned int> refreshed;
+
     std::vector<unsigned int> queued;
     std::vector<unsigned int> removed;
     //! Shows the uploader with the collection as the default destination.

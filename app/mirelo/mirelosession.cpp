@@ -9,6 +9,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mireloagentuploader.h"
 #include "app/mirelo/mirelocollectionbrowser.h"
 #include "app/mirelo/mirelodomaindialog.h"
 #include "app/mirelo/mirelologingdialog.h"
@@ -455,6 +456,7 @@ void Mirelo::LogOut() {
     authToken.clear();
     Reset();
     MireloTaskController::Get()->resetNetworkManager();
+    endPendingReplies();
     offlineMediaChoice = 0;
     MainWindow* window = getMainWindow();
     if (window) {

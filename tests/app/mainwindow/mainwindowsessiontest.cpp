@@ -604,7 +604,7 @@ TEST_F(SessionWindow, NotificationBadge) {
     const auto bell = [this](int unread) {
         std::vector<MireloNotification> list(12);
         for (int i = 0; i < 12; ++i) {
-            list[i].read = i >= unread;
+            list[i].status = i >= unread ? "READ" : "";
         }
         MireloInstance()->notifications = list;
         window->UpdateNotificationIcon();
@@ -628,12 +628,19 @@ TEST_F(SessionWindow, NotificationBadge) {
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     ten.save(QString(MIRELO_TEST_OUTPUT) + "/notification-badge-ten.png");
 
+    // Signed in, the bell marks every notification read on the service.
+    mirelo::test::HttpsTestServer service([](const mirelo::test::HttpRequest&) {
+        return mirelo::test::HttpResponse{200, "application/json", "{}"};
+    });
+    GetApplicationState()->mireloBaseUrl = service.url("").toStdString();
     window->on_pushButton_notifications_clicked();
     EXPECT_TRUE(window->mireloNotificationsDialog->isVisible());
-    EXPECT_EQ(MireloInstance()->notificationsMarkedRead, 0);
     MireloInstance()->authToken = "token";
     window->on_pushButton_notifications_clicked();
-    EXPECT_EQ(MireloInstance()->notificationsMarkedRead, 1);
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !service.requests().isEmpty(); }, 5000));
+    EXPECT_EQ(1, service.requests().size());
+    EXPECT_EQ("PUT /API/users-notifications/v1/notifications/all/read/",
+              service.requests()[0].method + " " + service.requests()[0].path);
 }
 
 // Identity confirmation of share guests.

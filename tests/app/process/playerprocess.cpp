@@ -497,4 +497,33 @@ void LocalAssetService::command(const QString& line) {
     process.waitForBytesWritten(3000);
 }
 
+bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
+                        const QString& email, const QString& password) {
+    QString login;
+    if (!waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000) ||
+        !waitFor(
+            [&] {
+                login = player.windowWithTitle("Mirelo");
+                return !login.isEmpty();
+            },
+            60000)) {
+        return false;
+    }
+    // The release notes a new user meets first are modal: read and closed before the sign-in
+    // takes any typing.
+    if (!closeReleaseNotesIfShown(player)) {
+        return false;
+    }
+    QThread::msleep(500);
+    // "Login Via:" becomes "Username and Password" (from "Base URL:", Tab, the Down arrow): the
+    // user-name and password rows show. Then the address, the user, the password and "Login".
+    const bool typed = PlayerProcess::click(login, QPoint(296, 252)) && typeKeys(login, "\t\v");
+    QThread::msleep(500);
+    return typed && PlayerProcess::click(login, QPoint(296, 221)) &&
+           typeKeys(login, "^a" + service.address()) &&
+           PlayerProcess::click(login, QPoint(296, 252)) && typeKeys(login, "^a" + email) &&
+           PlayerProcess::click(login, QPoint(296, 283)) && typeKeys(login, "^a" + password) &&
+           PlayerProcess::click(login, QPoint(402, 345));
+}
+
 } // namespace mirelo::processtest

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -97,16 +98,26 @@ bool closeReleaseNotesIfShown(PlayerProcess& player);
 struct LocalAssetService {
     explicit LocalAssetService(const QJsonObject& world);
     ~LocalAssetService();
+    LocalAssetService(const LocalAssetService&) = delete;
+    LocalAssetService& operator=(const LocalAssetService&) = delete;
     //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
     QStringList requests() const;
     //! The transcript's request entries, in order.
     QList<QJsonObject> entries() const;
-    //! One command on the service's stdin.
+    //! One command on the service's standard input ("fault ...").
     void command(const QString& line);
+    QString address() const { return QString("http://127.0.0.1:%1").arg(port); }
+
     QTemporaryDir dir;
     QString transcript;
     QProcess process;
     int port = 0;
 };
+
+//! Waits for the sign-in window a new user meets, closes the release notes before it and
+//! signs in with a password to the service, typing and clicking as a user does; false when a
+//! step could not be done.
+bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
+                        const QString& email, const QString& password);
 
 } // namespace mirelo::processtest
