@@ -6,6 +6,7 @@ void MagicLinkShareToken::jsonRead(const QJsonObject& record) {
     token = record.value("token").toObject();
     type = record.value("type").toString();
     objectId = record.value("objectId").toString();
+    origin = record.value("origin").toString();
 }
 
 void MagicLinkShareToken::jsonWrite(QJsonObject& record) const {
@@ -14,4 +15,7 @@ void MagicLinkShareToken::jsonWrite(QJsonObject& record) const {
     record["token"] = token;
     record["type"] = type;
     record["objectId"] = objectId;
+    if (!origin.isEmpty()) {
+        record["origin"] = origin;
+    }
 }

@@ -12,6 +12,9 @@ struct MagicLinkShareToken {
     QJsonObject token;
     QString type;
     QString objectId;
+    //! The service the token was validated at ("scheme://host:port"); empty for a token kept
+    //! before origins were recorded, which belongs to "mireloBaseUrl".
+    QString origin;
 
     //! True when the expiry time is earlier than `now` (seconds since 1970-01-01 UTC).
     bool hasExpired(std::int64_t now) const { return expiresAt < now; }

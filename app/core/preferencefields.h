@@ -116,6 +116,7 @@
     X(int, mireloNotesSortOrder, 0)                                                                \
     X(std::string, mireloEncryptWaterMarkMessage, {})                                              \
     X(std::string, mireloShareURLUser, "Guest")                                                    \
+    X(std::string, mireloMagicLinkRedirectHost, "www.google.com")                                  \
     X(PackedColour, mireloEncryptWaterMarkRgba, 0x99ffffffu)                                       \
     X(bool, mireloEncryptWaterMarkEnabled, false)                                                  \
     X(int, mireloVersionType, 1)                                                                   \

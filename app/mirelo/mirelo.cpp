@@ -38,17 +38,6 @@ Mirelo*& mireloInstance() {
 
 } // namespace
 
-MireloShare& Mirelo::getShare(QString id) {
-    for (MireloShare& share : shares) {
-        if (share.id == id) {
-            return share;
-        }
-    }
-    static MireloShare none;
-    none = MireloShare();
-    return none;
-}
-
 Mirelo::Mirelo() {
     sessionUuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // The cloud upload queue reports every job to the client; publishing's jobs are its own.
@@ -77,6 +66,16 @@ Mirelo::Mirelo() {
     ServiceHooks& services = GetServiceHooks();
     services.tryAutoLogin = [] { MireloInstance()->tryAutoLogin(); };
     services.assetServiceSignedIn = [] { return !MireloInstance()->authToken.empty(); };
+    // The URL handler's links: someone else's page must neither sign the user out nor open a
+    // share of another service.
+    services.openShareLink = [](const QString& url, const QString& password, bool fromOutside) {
+        if (fromOutside && !Mirelo::IsServiceOrigin(url)) {
+            return;
+        }
+        QString link = url;
+        QString typed = password;
+        MireloInstance()->openShareLink(link, typed, fromOutside);
+    };
     services.addAssets = [](const QString& ids) {
         for (QString id : ids.split(',', Qt::SkipEmptyParts)) {
             QString version;
@@ -123,6 +122,7 @@ Mirelo::~Mirelo() {
     ServiceHooks& services = GetServiceHooks();
     services.tryAutoLogin = nullptr;
     services.assetServiceSignedIn = nullptr;
+    services.openShareLink = nullptr;
     services.addAssets = nullptr;
     services.addAssetsAfterLogin = nullptr;
     GetPlaylistHooks().checkAndRefreshAuthToken = nullptr;
@@ -205,22 +205,9 @@ void Mirelo::downloadFallbackProxy(int movieIndex) {
     standInCalls.push_back(QStringLiteral("downloadFallbackProxy(%1)").arg(movieIndex));
 }
 
-void Mirelo::setupPlaylistResponseShare(QString&, void* blindData, int status,
-                                        MireloReplyHeaders&) {
+void Mirelo::recordReply(QString&, void* blindData, int status, MireloReplyHeaders&) {
     MireloBlindText context(blindData);
-    standInCalls.push_back(QStringLiteral("setupPlaylistResponseShare(%1,%2)")
-                               .arg(context.object().value("playlistId").toString())
-                               .arg(status));
-}
-
-std::vector<MireloShare*> Mirelo::getShareList(const QString& search, int filter) {
-    std::vector<MireloShare*> list;
-    for (MireloShare& share : shares) {
-        if ((0 == filter || !share.expired) && share.title.contains(search, Qt::CaseInsensitive)) {
-            list.push_back(&share);
-        }
-    }
-    return list;
+    recordedReplies.push_back(QString::number(status) + " " + context.text());
 }
 
 Mirelo* MireloInstance() {

@@ -23,20 +23,23 @@
 class DisplayStoreEntryBase;
 class DisplayStoreEntryNote;
 class MireloSocketClient;
+class QNetworkAccessManager;
+class QNetworkReply;
 class Movie;
 
 //! One share of the signed-in user, as the side panel's share list shows it.
 struct MireloShare {
     QString id;
+    //! "title", else "object_title".
     QString title;
-    //! The share's expiry has passed.
-    bool expired = false;
     //! The share's link.
     QString url;
     QString objectType;
     QString objectId;
     QString objectTitle;
     QString personalUrl;
+    //! The shared object's keyframe, from the thumbnail searches; empty until found.
+    QString thumbnailUrl;
     bool hasPassword = false;
     bool isApproval = false;
     bool allowApprovingComments = false;
@@ -50,6 +53,7 @@ struct MireloShare {
     bool allowUserSearchForMentions = false;
     bool allowViewTranscriptions = false;
     bool allowViewVersions = false;
+    //! UTC; invalid when the listing gave none.
     QDateTime expires;
 };
 
@@ -405,30 +409,59 @@ public:
     void downloadFallbackProxy(int movieIndex);
     //! After an agent upload: reads the new asset for the item's ids and notes.
     void setupNotesForAgentUpload(unsigned int movieIndex, QString& assetId);
-    void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
-                                    MireloReplyHeaders& headers);
     std::vector<QString> standInCalls;
-    //! A collection seen through a share link, listed and loaded as the share group.
-    void setupCollectionShareContent(QString& collectionId, QString& title) {
-        standInCalls.push_back("setupCollectionShareContent " + collectionId + " " + title);
-    }
+    //! A reply handler for test programs: records "STATUS BLINDTEXT" in `recordedReplies`.
+    void recordReply(QString& replyText, void* blindData, int status, MireloReplyHeaders& headers);
+    std::vector<QString> recordedReplies;
 
-    // --- Share links (`mirelosharelinks.cpp`) ---
+    // --- Share links, share sign-in, shared content, review sync (`mirelosharelinks.cpp`) ---
     //! Opens a share link by its form: a portfolio in the web browser, a magic link (its
     //! cached token or a validation), a short "/u/" link through its redirect, else the
-    //! link's own "object_id", "hash" and "object_type".
-    void openShareLink(QString& url, QString& password, bool magicLink);
-    //! Signs in to a share; the password goes only in the request body.
+    //! link's own "object_id", "hash" and "object_type". `fromOutside` signs out first.
+    void openShareLink(QString& url, QString& password, bool fromOutside);
+    //! The address has the scheme, host and port of "mireloBaseUrl" (default ports filled in).
+    static bool IsServiceOrigin(const QString& url);
+    //! The "share_id" inside a magic link's hash (three dot-separated parts, the middle one
+    //! base64url JSON); empty when none.
+    static QString GetShareIdFromHash(QString& hash);
+    //! Signs in to a share; the session's "app_id" and "token" go only to "mireloBaseUrl".
     void ShareLogin(QString& url, QString& hash, QString& objectType, QString& objectId,
                     QString& password);
-    //! A reply asking for the share's password asks the user again through the sign-in
-    //! window; the share view itself is still to build (recorded in `standInCalls`).
     void ShareLoginResponse(QString& replyText, void* blindData, int status,
                             MireloReplyHeaders& headers);
-    void validateMagicLinkResponse(QString& replyText, void* blindData, int status,
+    void ValidateMagicLinkResponse(QString& replyText, void* blindData, int status,
                                    MireloReplyHeaders& headers);
-    void shareLinkSystemResponse(QString& replyText, void* blindData, int status,
+    void ValidateTokenForMagicLinkShareResponse(QString& replyText, void* blindData, int status,
+                                                MireloReplyHeaders& headers);
+    void CheckForMagicLinksResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void RestMagicLinkResponse(QString& replyText, void* blindData, int status,
+                               MireloReplyHeaders& headers);
+    //! Takes the share sign-in's token (and, signed out, its roles and ids), then opens it.
+    void SetupRolesAndShareObject(QJsonObject& reply, QString& objectType, QString& shareId,
+                                  QString& objectId, QString& shareLinkUrl);
+    //! Enters the share and starts the chain of its object type.
+    void ShareSetupObject(QString& objectType, QString& shareId, QString& objectId,
+                          QString& shareLinkUrl);
+    void setupAssetResponseShare(QString& replyText, void* blindData, int status,
                                  MireloReplyHeaders& headers);
+    void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void setupPlaylistResponse(QString& replyText, void* blindData, int status,
+                               MireloReplyHeaders& headers);
+    void setupPlaylistItemsResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void setupCollectionShareResponse(QString& replyText, void* blindData, int status,
+                                      MireloReplyHeaders& headers);
+    void setupCollectionShareContent(QString& collectionId, QString& title);
+    void setupCollectionShareContentResponse(QString& replyText, void* blindData, int status,
+                                             MireloReplyHeaders& headers);
+    void setupCollectionWaterMarkResponse(QString& replyText, void* blindData, int status,
+                                          MireloReplyHeaders& headers);
+    //! Connects the review sync to the open share's session, not joining it.
+    void connectToSyncServer(MireloReplyHeaders& replyHeaders);
+    //! The transfer time-out of a short link's fetch (tests shorten it).
+    int shortLinkTimeoutMs = 30000;
 
     // --- Publishing a local file as a new asset (mirelopublish.cpp) and an image sequence's
     // frames into it (mireloframesequencepublish.cpp) ---
@@ -661,10 +694,22 @@ public:
     }
     std::vector<std::pair<unsigned int, std::string>> locateRequests;
 
-    // --- The user's shares (stand-in) ---
-    void setUpShares(int page) { shareRequests.push_back(page); }
+    // --- The user's shares (`mireloshares.cpp`) ---
+    //! One page of the listing (page 1 starts a new list); needs "can_read_shares".
+    void setUpShares(int page);
+    void setUpSharesResponse(QString& replyText, void* blindData, int status,
+                             MireloReplyHeaders& headers);
+    //! Searches the keyframes of the shared assets and collections.
+    void setupShareThumbnails(int page);
+    void setupSharesThumbnailsResponse(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    //! Lists the shared playlists 50 at a time for their keyframes.
+    void setupPlaylistThumbnails(int page);
+    void setupPlaylistThumbnailsResponse(QString& replyText, void* blindData, int status,
+                                         MireloReplyHeaders& headers);
+    //! The shares whose title holds `search` (letter case ignored): mode 0 all, mode 1 those
+    //! not expired, any other none.
     std::vector<MireloShare*> getShareList(const QString& search, int filter);
-    std::vector<int> shareRequests;
 
     // --- Approvals (mireloapprovals.cpp) ---
     bool showApprovalForShare() const;
@@ -688,6 +733,7 @@ public:
     void createApprovalForAssetCreateRequestResponse(QString& replyText, void* blindData,
                                                      int status, MireloReplyHeaders& headers);
     QString shareLinkText;
+    //! The share with the id; an empty record when none.
     MireloShare& getShare(QString id);
 
     // --- Notifications (mirelonotifications.cpp) ---
@@ -721,7 +767,14 @@ public slots:
 private:
     void prepareSignIn();
     void openMagicLink(QString link);
-    void openShortShareLink(QString link, QString& password);
+    void openShortShareLink(QString link, QString password);
+    void shortShareLinkAnswered(QNetworkReply* reply, QString link, QString password);
+    void openShareLinkSignedOut(QString& link, QString& password);
+    void requestNewMagicLink(QString& id, QString& email);
+    void showSharedContent();
+    void updateShareTrees(MireloCollection* node);
+    void refreshShareList();
+    QNetworkAccessManager* shortLinkManager = nullptr;
     //! Callers' answers waiting for a reply, by the id their request carries.
     int keepAnswer(std::function<void(const QString& error)> answered);
     void answer(int answerId, const QString& error);

@@ -1,21 +1,34 @@
 #pragma once
 
+#include "app/mirelo/mirelo.h"
+
 #include <QWidget>
 
-class QLabel;
-struct MireloShare;
+#include <memory>
 
-//! One row of the side panel's share list. Until the share cells are built: the share's title
-//! as plain text; the thumbnail refresh only counts.
+namespace Ui {
+class MireloListShareCell;
+}
+
+//! One row of the side panel's share list: the shared object's thumbnail, the share's title,
+//! kind and expiry, "Open Share" and the copy-link button. It keeps its own copy of the share.
 class MireloListShareCell : public QWidget {
     Q_OBJECT
 
 public:
-    MireloListShareCell(QWidget* parent, MireloShare* share);
+    MireloListShareCell(QWidget* parent, MireloShare& share);
+    ~MireloListShareCell() override;
 
-    void updateCellForNewShare(MireloShare* share);
-    void updateThumbnail() { ++thumbnailRefreshes; }
+    //! Takes a copy of the share and refills the row.
+    void updateCellForNewShare(MireloShare& share);
+    void updateUI();
+    //! The share's thumbnail once downloaded, else the icon of its kind.
+    void updateThumbnail();
 
-    QLabel* title = nullptr;
-    int thumbnailRefreshes = 0;
+    std::unique_ptr<Ui::MireloListShareCell> ui;
+    MireloShare share;
+
+private slots:
+    void on_pushButton_VisitShare_clicked();
+    void on_pushButton_copyUrl_clicked();
 };

@@ -1,18 +1,27 @@
-// Share links: the forms a pasted or opened link takes, and the share sign-in.
+// Share links: the forms a pasted or opened link takes, magic links and their cached tokens, the
+// share sign-in, the shared asset, playlist or collection set up in the player, and the review
+// sync of the share.
 
 #include "app/mirelo/mirelo.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/mixpanelcontroller.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/textentrydialog.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelobrowserdialog.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelopublishnotesdialog.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/reviewsync/reviziz.h"
+#include "app/session/vexaconnectsession.h"
+#include "app/sidepanel/sidebar.h"
+#include "app/viewer/comparecontroller.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +33,9 @@
 #include <QUrlQuery>
 
 namespace {
+
+//! A magic link's token is good for 72 hours from its validation.
+constexpr qint64 MagicLinkTokenLifetime = 259200;
 
 QString shareTr(const char* source) {
     return QCoreApplication::translate("Mirelo", source);
@@ -37,12 +49,40 @@ QString decodedItem(const QUrlQuery& query, const char* key) {
     return query.queryItemValue(key, QUrl::FullyDecoded);
 }
 
-//! A search engine's redirect page puts its own address before the link it leads to.
-QString withoutSearchRedirect(QString link) {
-    return link.remove(QStringLiteral("https://www.google.com/url?q="));
+//! "scheme://host:port" of an address, the port given even when it is the scheme's default;
+//! empty for an address without scheme or host.
+QString originOf(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    const QString host = url.host(QUrl::FullyDecoded).toLower();
+    if (scheme.isEmpty() || host.isEmpty()) {
+        return QString();
+    }
+    const int port = url.port("https" == scheme ? 443 : ("http" == scheme ? 80 : -1));
+    return QStringLiteral("%1://%2:%3").arg(scheme, host).arg(port);
 }
 
-//! The link's id of the share: from the first "share/" up to "/auth".
+QString originOf(const QString& address) {
+    return originOf(QUrl(address, QUrl::TolerantMode));
+}
+
+QString serviceOrigin() {
+    return originOf(QString::fromStdString(GetApplicationState()->mireloBaseUrl));
+}
+
+bool sameOrigin(const QString& a, const QString& b) {
+    return !a.isEmpty() && a == b;
+}
+
+//! A search engine's redirect page puts its own address before the link it leads to.
+QString withoutSearchRedirect(QString link) {
+    const std::string host = GetApplicationState()->mireloMagicLinkRedirectHost;
+    if (host.empty()) {
+        return link;
+    }
+    return link.remove(QStringLiteral("https://%1/url?q=").arg(QString::fromStdString(host)));
+}
+
+//! The link's id of the share: from the first "share/" up to "/auth", or to the end.
 QString magicLinkShareId(const QString& link) {
     const int start = link.indexOf("share/");
     if (start < 0) {
@@ -50,13 +90,10 @@ QString magicLinkShareId(const QString& link) {
     }
     const int from = start + 6;
     const int end = link.indexOf("/auth", from);
-    return end < 0 ? QString() : link.mid(from, end - from);
+    return end < 0 ? link.mid(from) : link.mid(from, end - from);
 }
 
-void reportInvalidShare() {
-    QString title = shareTr("Error logging into Mirelo");
-    QString text = shareTr("Invalid share URL");
-    MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+void openBrowserLater() {
     QTimer::singleShot(0, QCoreApplication::instance(), [] {
         if (MainWindow* window = getMainWindow()) {
             window->OpenMireloBrowser();
@@ -64,10 +101,82 @@ void reportInvalidShare() {
     });
 }
 
+void errorBox(const char* title, const QString& text) {
+    QString heading = shareTr(title);
+    QString message = text;
+    MessageBoxes::SingleButtonMessageBoxIfNotShown(heading, message, false);
+}
+
+void reportInvalidShare() {
+    errorBox("Error logging into Mirelo", shareTr("Invalid share URL"));
+    openBrowserLater();
+}
+
+QString codeText(int status) {
+    return shareTr("Code ") + QString::number(status);
+}
+
+//! Portfolios are web pages: only web addresses go to the desktop's browser; false for others.
+bool openInWebBrowser(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if ("https" != scheme && "http" != scheme) {
+        return false;
+    }
+    QDesktopServices::openUrl(url);
+    return true;
+}
+
+//! Asks "Link timed out"; true for "Reset link".
+bool askToResetLink() {
+    QString title = shareTr("Link timed out");
+    QString text = shareTr("Your confirmation link appears to have timed out.");
+    QString reset = shareTr("Reset link");
+    QString cancel = shareTr("Cancel");
+    return 0x4000 == MessageBoxes::DoubleButtonMessageBox(title, text, reset, cancel, false);
+}
+
+bool replyOk(int status) {
+    return status >= 200 && status <= 399;
+}
+
+//! The last keyframe of the version, else the last keyframe at all.
+QString keyframeFor(const QJsonObject& object, const QString& versionId) {
+    QString any;
+    QString ofVersion;
+    for (const QJsonValue& value : object.value("keyframes").toArray()) {
+        const QJsonObject keyframe = value.toObject();
+        if ("KEYFRAME" != keyframe.value("type").toString()) {
+            continue;
+        }
+        any = keyframe.value("url").toString();
+        if (!versionId.isEmpty() && keyframe.value("version_id").toString() == versionId) {
+            ofVersion = any;
+        }
+    }
+    return ofVersion.isEmpty() ? any : ofVersion;
+}
+
+MireloAsset assetEntry(const QJsonObject& object) {
+    MireloAsset asset;
+    asset.title = object.value("title").toString();
+    asset.id = object.value("id").toString();
+    asset.objectType = object.value("object_type").toString();
+    asset.type = object.value("type").toString();
+    asset.timeStartMilliseconds = object.value("time_start_milliseconds").toInt();
+    asset.timeEndMilliseconds = object.value("time_end_milliseconds").toInt();
+    return asset;
+}
+
 } // namespace
 
-void Mirelo::openShareLink(QString& url, QString& password, bool magicLink) {
-    if (magicLink) {
+// --- Opening a link ---
+
+bool Mirelo::IsServiceOrigin(const QString& url) {
+    return sameOrigin(originOf(url), serviceOrigin());
+}
+
+void Mirelo::openShareLink(QString& url, QString& password, bool fromOutside) {
+    if (fromOutside) {
         identityConfirmationRequired = true;
         if (!authToken.empty() || !shareAuthToken.empty()) {
             LogOut();
@@ -82,7 +191,7 @@ void Mirelo::openShareLink(QString& url, QString& password, bool magicLink) {
         }
     }
     if (url.contains("object_type=portfolios")) {
-        QDesktopServices::openUrl(QUrl(url));
+        openInWebBrowser(QUrl(url, QUrl::TolerantMode));
         return;
     }
     if (url.contains("/review/magic_link/share/")) {
@@ -98,7 +207,7 @@ void Mirelo::openShareLink(QString& url, QString& password, bool magicLink) {
     QString objectId = decodedItem(query, "object_id");
     QString hash = decodedItem(query, "hash");
     QString objectType = decodedItem(query, "object_type");
-    if (objectId.isEmpty() || hash.isEmpty() || objectType.isEmpty()) {
+    if (!IsSafePathId(objectId) || hash.isEmpty() || objectType.isEmpty()) {
         reportInvalidShare();
         return;
     }
@@ -117,14 +226,23 @@ void Mirelo::openMagicLink(QString link) {
         reportInvalidShare();
         return;
     }
+    // A token serves only the service it was validated at, and only links of that service.
+    const QString origin = originOf(GetUrl("/"));
     auto cached = magicLinkTokens.find(id);
     if (cached != magicLinkTokens.end() && cached->second.hasExpired(now())) {
         magicLinkTokens.erase(cached);
         cached = magicLinkTokens.end();
     }
+    if (cached != magicLinkTokens.end()) {
+        const QString validatedAt =
+            cached->second.origin.isEmpty() ? serviceOrigin() : originOf(cached->second.origin);
+        if (!sameOrigin(validatedAt, origin) || !sameOrigin(validatedAt, originOf(link))) {
+            cached = magicLinkTokens.end();
+        }
+    }
     QJsonObject context;
     context.insert("shareId", id);
-    context.insert("link", link);
+    context.insert("sharelinkUrl", link);
     context.insert("email", email);
     if (cached != magicLinkTokens.end()) {
         const QJsonObject& token = cached->second.token;
@@ -136,9 +254,10 @@ void Mirelo::openMagicLink(QString link) {
         shareAuthToken = token.value("token").toString().toStdString();
         systemDomainId = token.value("system_domain_id").toString();
         userId = token.value("user_id").toString();
-        context.insert("objectType", cached->second.type);
-        context.insert("objectId", cached->second.objectId);
-        queue("/API/settings/v1/system/current/", 1, &Mirelo::shareLinkSystemResponse,
+        context.insert("type", token.value("object_type").toString());
+        context.insert("objectId", token.value("object_id").toString());
+        queue("/API/settings/v1/system/current/", 1,
+              &Mirelo::ValidateTokenForMagicLinkShareResponse,
               stringToBlindData(compactJson(context)));
         return;
     }
@@ -146,49 +265,216 @@ void Mirelo::openMagicLink(QString link) {
     body.insert("hash", hash);
     body.insert("email", email);
     context.insert("hash", hash);
+    context.insert("origin", origin);
     queue("/API/assets/v1/shares/" + PathId(id) + "/magic_link/validate/", 0,
-          &Mirelo::validateMagicLinkResponse, stringToBlindData(compactJson(context)),
+          &Mirelo::ValidateMagicLinkResponse, stringToBlindData(compactJson(context)),
           compactJson(body));
 }
 
-void Mirelo::openShortShareLink(QString link, QString& password) {
+void Mirelo::openShortShareLink(QString link, QString password) {
     if (!link.endsWith('/')) {
         link += '/';
     }
-    QNetworkAccessManager manager;
+    if (!shortLinkManager) {
+        shortLinkManager = new QNetworkAccessManager(this);
+    }
+    // A plain web request, answered in its own time: no nested event loop waits for it.
     QNetworkRequest request{QUrl(link)};
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop wait;
-    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    wait.exec();
-    const bool failed = QNetworkReply::NoError != reply->error() &&
-                        !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isValid();
-    const QUrl target = reply->url().resolved(
-        reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    request.setTransferTimeout(shortLinkTimeoutMs);
+    QNetworkReply* reply = shortLinkManager->get(request);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, link, password] { shortShareLinkAnswered(reply, link, password); });
+}
+
+void Mirelo::shortShareLinkAnswered(QNetworkReply* reply, QString link, QString password) {
     reply->deleteLater();
-    if (failed) {
+    const QVariant redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (!redirect.isValid() || status < 300 || status > 399) {
         reportInvalidShare();
         return;
     }
+    const QUrl target = reply->url().resolved(redirect.toUrl());
     const QUrlQuery query(target);
     if ("portfolios" == decodedItem(query, "object_type")) {
-        QDesktopServices::openUrl(target);
+        if (!openInWebBrowser(target)) {
+            reportInvalidShare();
+        }
         return;
     }
-    QString targetText = target.toString();
-    sessionBaseUrl = GetApplicationState()->CleanUrlForIntegrations(targetText);
+    // The short link's service, or the one signed in to, says where a share lies: nobody else.
+    const QString targetOrigin = originOf(target);
+    if (!sameOrigin(targetOrigin, originOf(link)) && !sameOrigin(targetOrigin, serviceOrigin())) {
+        reportInvalidShare();
+        return;
+    }
     QString hash = decodedItem(query, "hash");
     QString objectType = decodedItem(query, "object_type");
     QString objectId = decodedItem(query, "object_id");
-    ShareLogin(targetText, hash, objectType, objectId, password);
+    if (!IsSafePathId(objectId) || hash.isEmpty() || objectType.isEmpty()) {
+        reportInvalidShare();
+        return;
+    }
+    if (sessionBaseUrl.empty()) {
+        QString targetText = target.toString();
+        sessionBaseUrl = GetApplicationState()->CleanUrlForIntegrations(targetText);
+    }
+    ShareLogin(link, hash, objectType, objectId, password);
 }
+
+QString Mirelo::GetShareIdFromHash(QString& hash) {
+    const QStringList parts = hash.split('.', Qt::KeepEmptyParts);
+    if (3 != parts.size()) {
+        return QString();
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(
+        parts[1].toLatin1(),
+        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        return QString();
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(*decoded);
+    return document.object().value("share_id").toString();
+}
+
+// --- Magic-link replies ---
+
+void Mirelo::ValidateMagicLinkResponse(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders&) {
+    MireloBlindText blind(blindData);
+    const QJsonObject context = blind.object();
+    if (replyOk(status)) {
+        const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+        if (document.isNull()) {
+            shareOpenStarted = false;
+            return;
+        }
+        QJsonObject reply = document.object();
+        QString shareIdText = reply.value("share_id").toString();
+        QString type = reply.value("object_type").toString();
+        QString objectId = reply.value("object_id").toString();
+        MagicLinkShareToken token;
+        token.expiresAt = now() + MagicLinkTokenLifetime;
+        token.shareId = shareIdText;
+        token.token = reply;
+        token.type = type;
+        token.objectId = objectId;
+        token.origin = context.value("origin").toString();
+        magicLinkTokens[shareIdText] = token;
+        QString link = context.value("sharelinkUrl").toString();
+        SetupRolesAndShareObject(reply, type, shareIdText, objectId, link);
+        return;
+    }
+    shareOpenStarted = false;
+    if (replyText.contains("Validation failed")) {
+        if (askToResetLink()) {
+            QString id = context.value("shareId").toString();
+            QString email = context.value("email").toString();
+            requestNewMagicLink(id, email);
+        } else {
+            openBrowserLater();
+        }
+        return;
+    }
+    errorBox("Error logging into Mirelo", codeText(status));
+    openBrowserLater();
+}
+
+void Mirelo::ValidateTokenForMagicLinkShareResponse(QString& replyText, void* blindData, int status,
+                                                    MireloReplyHeaders&) {
+    MireloBlindText blind(blindData);
+    const QJsonObject context = blind.object();
+    QString id = context.value("shareId").toString();
+    if (replyOk(status)) {
+        QString type = context.value("type").toString();
+        QString objectId = context.value("objectId").toString();
+        QString link = context.value("sharelinkUrl").toString();
+        ShareSetupObject(type, id, objectId, link);
+        return;
+    }
+    // Refused: the next opening of the link validates it again.
+    magicLinkTokens.erase(id);
+    shareOpenStarted = false;
+    if (replyText.contains("Validation failed")) {
+        if (askToResetLink()) {
+            QString email = context.value("email").toString();
+            requestNewMagicLink(id, email);
+        }
+        return;
+    }
+    errorBox("Error logging into Mirelo", codeText(status));
+    LogOut();
+    openBrowserLater();
+}
+
+void Mirelo::CheckForMagicLinksResponse(QString&, void* blindData, int status,
+                                        MireloReplyHeaders&) {
+    MireloBlindText blind(blindData);
+    const QJsonObject context = blind.object();
+    shareOpenStarted = false;
+    MainWindow* window = getMainWindow();
+    if (200 != status) {
+        errorBox("Error opening share", shareTr("Magic links are currently not supported."));
+        if (window) {
+            window->OpenMireloBrowser();
+        }
+        return;
+    }
+    TextEntryDialog dialog(window);
+    dialog.setWindowTitle(QString());
+    dialog.setHeading(shareTr("Open Mirelo Share URL"));
+    dialog.setLabel(shareTr("Please confirm your email address to receive a new magic link."));
+    dialog.setText(QString::fromStdString(GetApplicationState()->mireloShareURLUser));
+    if (QDialog::Accepted != dialog.exec() || dialog.wasCancelled()) {
+        if (window) {
+            window->LogoutMirelo();
+        }
+        return;
+    }
+    QString hash = context.value("hash").toString();
+    QString id = GetShareIdFromHash(hash);
+    QString email = dialog.text();
+    requestNewMagicLink(id, email);
+}
+
+void Mirelo::requestNewMagicLink(QString& id, QString& email) {
+    const QString path = PathId(id);
+    if (path.isEmpty()) {
+        reportInvalidShare();
+        return;
+    }
+    queue("/API/assets/v1/shares/" + path + "/magic_link/request/", 0,
+          &Mirelo::RestMagicLinkResponse, nullptr, compactJson(QJsonObject{{"email", email}}));
+}
+
+void Mirelo::RestMagicLinkResponse(QString& replyText, void* blindData, int status,
+                                   MireloReplyHeaders&) {
+    MireloBlindText blind(blindData);
+    if (replyOk(status)) {
+        const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+        if (!document.isNull()) {
+            QString title = shareTr("Resetting Magic Link");
+            QString text = document.object().value("message").toString();
+            MessageBoxes::SingleButtonMessageBox(title, text, false);
+        }
+        openBrowserLater();
+        return;
+    }
+    errorBox("Error Resetting Magic Link", codeText(status));
+    LogOut();
+    openBrowserLater();
+}
+
+// --- The share sign-in ---
 
 void Mirelo::ShareLogin(QString& url, QString& hash, QString& objectType, QString& objectId,
                         QString& password) {
-    // B of A/B compare is a playlist item: it goes with the others.
     GetPlaylistController()->RemoveAllMireloMovies();
+    CompareController* compare = GetCompareController();
+    compare->SetCurrentMovieIndex(static_cast<unsigned int>(-1));
+    compare->UnloadMedia();
     if (sessionBaseUrl.empty()) {
         sessionBaseUrl = GetApplicationState()->CleanUrlForIntegrations(url);
     }
@@ -199,57 +485,538 @@ void Mirelo::ShareLogin(QString& url, QString& hash, QString& objectType, QStrin
     }
     // The session's token joins the share to the signed-in user; it goes only to the service
     // the user signed in to, never to the host of a link.
-    const QUrl target(GetUrl("/"), QUrl::TolerantMode);
-    const QUrl service(QString::fromStdString(GetApplicationState()->mireloBaseUrl),
-                       QUrl::TolerantMode);
-    const bool toService = target.scheme() == service.scheme() &&
-                           target.host().compare(service.host(), Qt::CaseInsensitive) == 0 &&
-                           target.port(target.scheme() == "https" ? 443 : 80) ==
-                               service.port(service.scheme() == "https" ? 443 : 80);
-    if (LoggedIn() && toService) {
+    if (LoggedIn() && sameOrigin(originOf(GetUrl("/")), serviceOrigin())) {
         body.insert("app_id", QString::fromStdString(appId));
         body.insert("token", QString::fromStdString(authToken));
     }
-    // The password goes only in the request body (masked in the request log); the reply
-    // needs the attempt's other values to ask for it again.
+    // The context stays in memory; the request log masks the password in the body.
     QJsonObject context;
-    context.insert("link", url);
+    context.insert("sharelinkUrl", url);
     context.insert("hash", hash);
-    context.insert("objectType", objectType);
+    context.insert("type", objectType);
     context.insert("objectId", objectId);
+    context.insert("password", password);
     queue("/API/assets/v1/shares/auth/login/", 0, &Mirelo::ShareLoginResponse,
           stringToBlindData(compactJson(context)), compactJson(body));
 }
 
 void Mirelo::ShareLoginResponse(QString& replyText, void* blindData, int status,
                                 MireloReplyHeaders&) {
-    MireloBlindText context(blindData);
-    const QJsonObject attempt = context.object();
-    if (replyText.contains("Invalid password") || replyText.contains("Authentication required")) {
-        MainWindow* window = getMainWindow();
+    MireloBlindText blind(blindData);
+    const QJsonObject attempt = blind.object();
+    QString link = attempt.value("sharelinkUrl").toString();
+    QString hash = attempt.value("hash").toString();
+    QString type = attempt.value("type").toString();
+    QString objectId = attempt.value("objectId").toString();
+    QString password = attempt.value("password").toString();
+    MainWindow* window = getMainWindow();
+    if (replyText.contains("Invalid password")) {
         if (window && window->mireloLogingDialog) {
-            window->mireloLogingDialog->openShareLinkForPassword(
-                attempt.value("link").toString(), attempt.value("hash").toString(),
-                attempt.value("objectType").toString(), attempt.value("objectId").toString());
+            window->mireloLogingDialog->openShareLinkForPassword(link, hash, type, objectId);
         }
         return;
     }
-    standInCalls.push_back(
-        QStringLiteral("ShareLoginResponse(%1,%2,%3)")
-            .arg(attempt.value("objectType").toString(), attempt.value("objectId").toString())
-            .arg(status));
+    if (replyText.contains("Authentication required")) {
+        const QJsonObject context{
+            {"sharelinkUrl", link}, {"hash", hash}, {"type", type}, {"objectId", objectId}};
+        queue("/API/assets/v1/shares/magic_link/enabled/", 0, &Mirelo::CheckForMagicLinksResponse,
+              stringToBlindData(compactJson(context)), compactJson(QJsonObject{{"hash", hash}}));
+        return;
+    }
+    if (replyOk(status)) {
+        const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+        if (document.isNull()) {
+            shareOpenStarted = false;
+            return;
+        }
+        QJsonObject reply = document.object();
+        QString id = reply.value("share_id").toString();
+        if (!LoggedIn() || reply.value("system_domain_id").toString() == systemDomainId) {
+            SetupRolesAndShareObject(reply, type, id, objectId, link);
+        } else {
+            // A user of another system domain: open it again as a guest.
+            openShareLinkSignedOut(link, password);
+        }
+        return;
+    }
+    // Only a refusal of the user's own credentials is worth a guest's second try; a service
+    // that failed or was not reached keeps the user signed in.
+    if (LoggedIn() && (401 == status || 403 == status)) {
+        openShareLinkSignedOut(link, password);
+        return;
+    }
+    shareOpenStarted = false;
+    errorBox("Error logging into Mirelo", codeText(status));
+    openBrowserLater();
 }
 
-void Mirelo::validateMagicLinkResponse(QString&, void* blindData, int status, MireloReplyHeaders&) {
-    MireloBlindText context(blindData);
-    standInCalls.push_back(QStringLiteral("validateMagicLinkResponse(%1,%2)")
-                               .arg(context.object().value("shareId").toString())
-                               .arg(status));
+void Mirelo::openShareLinkSignedOut(QString& link, QString& password) {
+    identityConfirmationRequired = true;
+    LogOut();
+    if (MainWindow* window = getMainWindow()) {
+        if (window->mireloBrowserDialog) {
+            window->mireloBrowserDialog->close();
+        }
+        if (window->mireloPublishNotesDialog) {
+            window->mireloPublishNotesDialog->close();
+        }
+    }
+    openShareLink(link, password, false);
 }
 
-void Mirelo::shareLinkSystemResponse(QString&, void* blindData, int status, MireloReplyHeaders&) {
-    MireloBlindText context(blindData);
-    standInCalls.push_back(QStringLiteral("shareLinkSystemResponse(%1,%2)")
-                               .arg(context.object().value("shareId").toString())
-                               .arg(status));
+// --- The shared content ---
+
+void Mirelo::SetupRolesAndShareObject(QJsonObject& reply, QString& objectType, QString& id,
+                                      QString& objectId, QString& shareLinkUrl) {
+    if (LoggedIn()) {
+        shareAuthToken = reply.value("token").toString().toStdString();
+        ShareSetupObject(objectType, id, objectId, shareLinkUrl);
+        return;
+    }
+    userRoles.clear();
+    for (const QJsonValue& role : reply.value("roles").toArray()) {
+        userRoles.insert(role.toString());
+    }
+    const QString app = reply.value("app_id").toString();
+    const QString token = reply.value("token").toString();
+    if (app.isEmpty() || token.isEmpty()) {
+        shareOpenStarted = false;
+        return;
+    }
+    appId = app.toStdString();
+    shareAuthToken = token.toStdString();
+    systemDomainId = reply.value("system_domain_id").toString();
+    userId = reply.value("user_id").toString();
+    GetMixPanelController()->trackEvent("User Logged Into Share", QJsonObject());
+    ShareSetupObject(objectType, id, objectId, shareLinkUrl);
+}
+
+void Mirelo::ShareSetupObject(QString& objectType, QString& id, QString& objectId,
+                              QString& shareLinkUrl) {
+    shareOpenStarted = false;
+    const QString sharePath = PathId(id);
+    const QString objectPath = PathId(objectId);
+    if (sharePath.isEmpty() || objectPath.isEmpty()) {
+        reportInvalidShare();
+        return;
+    }
+    assetList.clear();
+    collectionTrees[0] = MireloCollection();
+    collectionTrees[1] = MireloCollection();
+    ResetActiveCollections(0);
+    MainWindow* window = getMainWindow();
+    if (window) {
+        if (Sidebar* sidebar = window->getSidebar()) {
+            sidebar->ClearCollectionTree();
+        }
+        if (window->mireloBrowserDialog) {
+            window->mireloBrowserDialog->ClearCollectionTree();
+        }
+    }
+    if (sessionBaseUrl.empty()) {
+        sessionBaseUrl = GetApplicationState()->CleanUrlForIntegrations(shareLinkUrl);
+    }
+    shareId = id.toStdString();
+    sharedObjectType = objectType.toStdString();
+    shareUrl = shareLinkUrl;
+    if (window) {
+        window->UpdateShareButton();
+    }
+    TheThumbnailCache()->clearPendingTasks();
+    setupCurrentSystem();
+    if ("assets" == objectType) {
+        queue("/API/assets/v1/assets/" + objectPath + "/shares/" + sharePath + "/", 1,
+              &Mirelo::setupAssetResponseShare,
+              stringToBlindData(compactJson(QJsonObject{{"assetId", objectId}})));
+    } else if ("playlists" == objectType) {
+        queue("/API/assets/v1/playlists/" + objectPath + "/shares/" + sharePath + "/", 1,
+              &Mirelo::setupPlaylistResponseShare,
+              stringToBlindData(compactJson(QJsonObject{{"playlistId", objectId}})));
+    } else {
+        queue("/API/assets/v1/collections/" + objectPath + "/", 1,
+              &Mirelo::setupCollectionShareResponse,
+              stringToBlindData(
+                  compactJson(QJsonObject{{"collectionId", ""}, {"korvalaGroupName", ""}})));
+        queue("/API/assets/v1/collections/" + objectPath + "/shares/" + sharePath + "/", 1,
+              &Mirelo::setupCollectionWaterMarkResponse);
+    }
+    if (window) {
+        window->UpdateUserButton();
+        window->UpdateShareButton();
+    }
+}
+
+namespace {
+
+//! The permissions an asset or playlist share reply gives, and its users.
+void readSharePermissions(Mirelo* mirelo, const QJsonObject& reply) {
+    mirelo->shareWithoutUrl = reply.value("url").toString().isEmpty();
+    mirelo->waterMark.show = reply.value("show_watermark").toBool(false);
+    mirelo->shareAllowSync = reply.value("allow_sync").toBool(true);
+    mirelo->shareAllowComments = reply.value("allow_comments").toBool(false);
+    mirelo->shareAllowViewVersions = reply.value("allow_view_versions").toBool(false);
+    mirelo->shareShowExistingComments = reply.value("show_existing_comments").toBool(false);
+    for (const QJsonValue& value : reply.value("users").toArray()) {
+        const QJsonObject user = value.toObject();
+        mirelo->shareUsers[user.value("id").toString()] = user.value("email").toString();
+    }
+}
+
+} // namespace
+
+void Mirelo::setupAssetResponseShare(QString& replyText, void* blindData, int status,
+                                     MireloReplyHeaders& headers) {
+    if (status > 399) {
+        handleMireloError(replyText, blindData, status);
+        return;
+    }
+    MireloBlindText blind(blindData);
+    QString assetId = blind.object().value("assetId").toString();
+    const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+    if (document.isNull()) {
+        return;
+    }
+    readSharePermissions(this, document.object());
+    QString version;
+    addAssetTokorvala(assetId, version, -1, false, -1);
+    if (!sessionBaseUrl.empty() && syncAllowed && shareAllowSync) {
+        connectToSyncServer(headers);
+    }
+}
+
+void Mirelo::setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders&) {
+    if (status > 399) {
+        handleMireloError(replyText, blindData, status);
+        return;
+    }
+    MireloBlindText blind(blindData);
+    const QString playlistId = blind.object().value("playlistId").toString();
+    const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+    if (document.isNull()) {
+        return;
+    }
+    const QJsonObject reply = document.object();
+    const bool allowDownload = reply.value("allow_download").toBool(true);
+    readSharePermissions(this, reply);
+    const QString path = PathId(playlistId);
+    if (path.isEmpty()) {
+        return;
+    }
+    queue("/API/assets/v1/playlists/" + path + "/", 1, &Mirelo::setupPlaylistResponse,
+          stringToBlindData(compactJson(QJsonObject{
+              {"playlistId", playlistId}, {"playlistAllowOriginalFiles", allowDownload}})));
+}
+
+void Mirelo::setupPlaylistResponse(QString& replyText, void* blindData, int status,
+                                   MireloReplyHeaders&) {
+    if (status > 399) {
+        handleMireloError(replyText, blindData, status);
+        return;
+    }
+    MireloBlindText blind(blindData);
+    const QJsonObject context = blind.object();
+    const QString playlistId = context.value("playlistId").toString();
+    const bool allowOriginals = context.value("playlistAllowOriginalFiles").toBool(true);
+    const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+    if (document.isNull()) {
+        return;
+    }
+    const QJsonArray items = document.object().value("playlist_items").toArray();
+    QStringList ids;
+    for (const QJsonValue& item : items) {
+        const QString id = PathId(item.toObject().value("id").toString());
+        if (!id.isEmpty()) {
+            ids.append(id);
+        }
+    }
+    const QString path = PathId(playlistId);
+    if (path.isEmpty()) {
+        return;
+    }
+    queue("/API/assets/v1/playlists/" + path + "/items/?ids=" + ids.join(',') + "&per_page=9999", 1,
+          &Mirelo::setupPlaylistItemsResponse,
+          stringToBlindData(
+              compactJson(QJsonObject{{"playlistId", playlistId},
+                                      {"playlist_items", items},
+                                      {"playlistAllowOriginalFiles", allowOriginals}})));
+}
+
+void Mirelo::setupPlaylistItemsResponse(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders& headers) {
+    if (status > 399) {
+        handleMireloError(replyText, blindData, status);
+        return;
+    }
+    MireloBlindText blind(blindData);
+    const QJsonObject context = blind.object();
+    QString playlistId = context.value("playlistId").toString();
+    const QJsonArray items = context.value("playlist_items").toArray();
+    const bool allowOriginals = context.value("playlistAllowOriginalFiles").toBool(true);
+    assetList.clear();
+    const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+    if (document.isNull()) {
+        return;
+    }
+    const QJsonObject reply = document.object();
+    assetListPage = reply.value("page").toInt();
+    assetListPages = reply.value("pages").toInt();
+    for (const QJsonValue& value : reply.value("objects").toArray()) {
+        const QJsonObject object = value.toObject();
+        if ("assets" != object.value("object_type").toString()) {
+            continue;
+        }
+        const QString id = object.value("id").toString();
+        QString itemId;
+        QStringList wanted;
+        for (const QJsonValue& item : items) {
+            const QJsonObject entry = item.toObject();
+            if (entry.value("object_id").toString() == id) {
+                itemId = entry.value("id").toString();
+                wanted = entry.value("version_id").toString().split(',', Qt::SkipEmptyParts);
+                break;
+            }
+        }
+        if (!IsFileTypeSupported(object.value("media_type").toString())) {
+            continue;
+        }
+        MireloAsset asset = assetEntry(object);
+        asset.playlistItemId = itemId;
+        const QJsonArray versions = object.value("versions").toArray();
+        if (versions.isEmpty()) {
+            continue;
+        }
+        const QString last = versions.last().toObject().value("id").toString();
+        if (wanted.isEmpty()) {
+            asset.versionId = last;
+        } else if (wanted.contains("latest")) {
+            asset.versionId = last;
+            if (shareAllowViewVersions) {
+                wanted.clear();
+            }
+        } else {
+            for (qsizetype i = versions.size() - 1; i >= 0; --i) {
+                const QString version = versions.at(i).toObject().value("id").toString();
+                if (wanted.contains(version)) {
+                    asset.versionId = version;
+                    break;
+                }
+            }
+        }
+        asset.keyframeUrl = keyframeFor(object, asset.versionId);
+        asset.playlistVersionIds = wanted;
+        if (asset.versionId.isEmpty()) {
+            continue;
+        }
+        if (allowOriginals) {
+            setupFiles(asset, object);
+        } else {
+            setupProxyFiles(asset, object);
+        }
+        assetList.push_back(asset);
+    }
+    showSharedContent();
+    Reviziz* review = GetReviziz();
+    if (assetList.empty() || review->connected) {
+        return;
+    }
+    QString first = assetList.front().id;
+    QString version = assetList.front().versionId;
+    addAssetTokorvala(first, version, -1, true, -1);
+    if (syncAllowed && shareAllowSync) {
+        connectToSyncServer(headers);
+    }
+    subscribeToPlaylistChangesInMirelo(playlistId);
+}
+
+void Mirelo::showSharedContent() {
+    MainWindow* window = getMainWindow();
+    if (!window) {
+        return;
+    }
+    if (0 != GetApplicationState()->preferredMireloBrowserUI) {
+        if (window->mireloBrowserDialog) {
+            window->mireloBrowserDialog->ShowAndUpdate();
+        }
+        return;
+    }
+    window->ShowSidebar(true);
+    if (Sidebar* sidebar = window->getSidebar()) {
+        sidebar->SetMireloBrowserVisible(true);
+        sidebar->SetSidebarView(0);
+        sidebar->UpdateUserInterface();
+    }
+}
+
+void Mirelo::updateShareTrees(MireloCollection* node) {
+    MainWindow* window = getMainWindow();
+    if (!window) {
+        return;
+    }
+    Sidebar* sidebar = window->getSidebar();
+    MireloBrowserDialog* dialog = window->mireloBrowserDialog;
+    showSharedContent();
+    if (0 != GetApplicationState()->preferredMireloBrowserUI) {
+        if (dialog) {
+            dialog->UpdateCollectionTree(node);
+        }
+        if (sidebar) {
+            sidebar->UpdateCollectionTree(node);
+        }
+    } else {
+        if (sidebar) {
+            sidebar->UpdateCollectionTree(node);
+        }
+        if (dialog) {
+            dialog->UpdateCollectionTree(node);
+        }
+    }
+}
+
+void Mirelo::setupCollectionShareResponse(QString& replyText, void* blindData, int status,
+                                          MireloReplyHeaders&) {
+    if (status > 399) {
+        handleMireloError(replyText, blindData, status);
+        return;
+    }
+    MireloBlindText blind(blindData);
+    const QJsonObject context = blind.object();
+    const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+    if (document.isNull()) {
+        return;
+    }
+    const QJsonObject reply = document.object();
+    MireloCollection collection;
+    collection.id = reply.value("id").toString();
+    collection.title = reply.value("title").toString();
+    collection.path = currentCollectionPath[0] + collection.title;
+    MireloCollection* parent = getCollection(context.value("collectionId").toString(), 0);
+    if (parent) {
+        if (!collectionExistsInCollectionList(parent->children, collection.id)) {
+            parent->children.push_back(collection);
+        }
+        updateShareTrees(parent);
+    }
+    setupCollectionShareContent(collection.id, collection.title);
+    MediaController* media = GetMediaController();
+    if (media->HasMedia()) {
+        media->UnloadMedia(0);
+    }
+}
+
+void Mirelo::setupCollectionShareContent(QString& collectionId, QString& title) {
+    currentCollectionId[0] = collectionId;
+    currentCollectionName[0] = title;
+    const QString path = PathId(collectionId);
+    if (!path.isEmpty()) {
+        queue("/API/assets/v1/collections/" + path + "/contents/?per_page=9999", 1,
+              &Mirelo::setupCollectionShareContentResponse,
+              stringToBlindData(compactJson(
+                  QJsonObject{{"collectionId", collectionId}, {"korvalaGroupName", ""}})));
+    }
+    assetList.clear();
+    setupCollectionAncestors(collectionId, title, 0);
+}
+
+void Mirelo::setupCollectionShareContentResponse(QString& replyText, void* blindData, int status,
+                                                 MireloReplyHeaders&) {
+    if (status > 399) {
+        handleMireloError(replyText, blindData, status);
+        return;
+    }
+    MireloBlindText blind(blindData);
+    const QJsonObject context = blind.object();
+    assetList.clear();
+    const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+    if (document.isNull()) {
+        return;
+    }
+    const QString collectionId = context.value("collectionId").toString();
+    const QString groupName = context.value("korvalaGroupName").toString();
+    MireloCollection* parent = getCollection(collectionId, 0);
+    const QJsonObject reply = document.object();
+    assetListPage = reply.value("page").toInt();
+    assetListPages = reply.value("pages").toInt();
+    for (const QJsonValue& value : reply.value("objects").toArray()) {
+        const QJsonObject object = value.toObject();
+        const QString kind = object.value("object_type").toString();
+        if ("assets" == kind) {
+            if (!IsFileTypeSupported(object.value("media_type").toString())) {
+                continue;
+            }
+            MireloAsset asset = assetEntry(object);
+            const QJsonArray versions = object.value("versions").toArray();
+            if (!versions.isEmpty()) {
+                asset.versionId = versions.last().toObject().value("id").toString();
+            }
+            asset.keyframeUrl = keyframeFor(object, QString());
+            asset.collectionId = collectionId;
+            asset.korvalaGroupName = groupName;
+            setupFiles(asset, object);
+            assetList.push_back(asset);
+        } else if ("collections" == kind) {
+            MireloAsset entry = assetEntry(object);
+            entry.versionId = object.value("version_id").toString();
+            entry.keyframeUrl = keyframeFor(object, QString());
+            entry.collectionId = entry.id;
+            assetList.push_back(entry);
+            if (parent && !collectionExistsInCollectionList(parent->children, entry.id)) {
+                MireloCollection child;
+                child.id = entry.id;
+                child.title = entry.title;
+                child.path = currentCollectionPath[0] + entry.title;
+                parent->children.push_back(child);
+            }
+        }
+    }
+    if (parent) {
+        updateShareTrees(parent);
+    }
+}
+
+void Mirelo::setupCollectionWaterMarkResponse(QString& replyText, void* blindData, int status,
+                                              MireloReplyHeaders&) {
+    if (status > 399) {
+        handleMireloError(replyText, blindData, status);
+        return;
+    }
+    MireloBlindText blind(blindData);
+    const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
+    if (document.isNull()) {
+        return;
+    }
+    const QJsonObject reply = document.object();
+    waterMark.show = reply.value("show_watermark").toBool(false);
+    shareAllowComments = reply.value("allow_comments").toBool(false);
+    shareAllowViewVersions = reply.value("allow_view_versions").toBool(false);
+    shareAllowApprovingComments = reply.value("allow_approving_comments").toBool(false);
+    shareShowExistingComments = reply.value("show_existing_comments").toBool(false);
+    shareAllowSync = reply.value("allow_sync").toBool(true);
+}
+
+// --- Review sync ---
+
+void Mirelo::connectToSyncServer(MireloReplyHeaders& replyHeaders) {
+    syncCluster.clear();
+    for (const auto& [name, value] : replyHeaders) {
+        // Header names are matched as HTTP defines them: letter case ignored.
+        if (0 == name.compare("x-mirelo-cluster", Qt::CaseInsensitive)) {
+            const qsizetype end = value.indexOf('\0');
+            syncCluster = QString::fromUtf8(end < 0 ? value : value.left(end));
+        }
+    }
+    const QUrl base(QString::fromStdString(sessionBaseUrl), QUrl::TolerantMode);
+    QString host = base.host(QUrl::FullyDecoded);
+    // The service's review sync listens on 443; test programs name another port.
+    const QByteArray testPort = qgetenv("MIRELO_REVIEW_SYNC_PORT");
+    if (!testPort.isEmpty()) {
+        host += ":" + QString::fromLatin1(testPort);
+    }
+    VexaConnectSession session;
+    session.protocol = "wss";
+    session.serverAddress =
+        (host + "/sync/sessions/" + QString::fromStdString(shareId)).toStdString();
+    session.port = 443;
+    session.sessionKey = shareId;
+    GetReviziz()->ConnectToServer(session, false);
 }

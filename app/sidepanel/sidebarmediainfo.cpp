@@ -241,12 +241,15 @@ void Sidebar::UpdateUserInterfaceMireloShares() {
         ui->lineEdit_shareSearch->text(), ui->comboBox_shareFilter->currentIndex());
     table->setRowCount(static_cast<int>(list.size()));
     for (int row = 0; row < static_cast<int>(list.size()); ++row) {
-        if (auto* cell = qobject_cast<MireloListShareCell*>(table->cellWidget(row, 0))) {
-            cell->updateCellForNewShare(list[static_cast<size_t>(row)]);
+        auto* cell = qobject_cast<MireloListShareCell*>(table->cellWidget(row, 0));
+        if (cell) {
+            cell->updateCellForNewShare(*list[static_cast<size_t>(row)]);
         } else {
-            table->setCellWidget(row, 0,
-                                 new MireloListShareCell(this, list[static_cast<size_t>(row)]));
+            cell = new MireloListShareCell(this, *list[static_cast<size_t>(row)]);
+            table->setCellWidget(row, 0, cell);
         }
+        // The row is as tall as its thumbnail, texts and buttons need.
+        table->setRowHeight(row, cell->sizeHint().height());
     }
     table->setUpdatesEnabled(true);
 }

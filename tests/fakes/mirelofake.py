@@ -18,12 +18,26 @@ The world (JSON) the test gives:
   "webAccount": EMAIL                        who signs in on the web sign-in page (the first
                                              account when absent)
   "shares": [{"id", "hash", "object_type", "object_id", "token" (the share token issued),
-      "password"? (asked for when present), "emails"? (who may validate a magic link)}]
+      "password"? (asked for when present), "emails"? (who may validate a magic link),
+      "magic"? (the sign-in answers "Authentication required"), "loginStatus"? (the sign-in's
+      refusal), "validationFailed"?, "app_id"? ("APP-S"), "roles"?, "system_domain_id"?
+      ("D-1"), "user_id"?, "url"?, "content"? (more of the share record the shared object's
+      share read answers), "cluster"? (sent as "x-mirelo-cluster", or as "clusterHeader"
+      names it)}]; the shared content is read with the share's token only
+  "shareListing": [share row, ...]           the user's share list, in pages of 100 ("%BASE%"
+                                             in a text reads as this service's address)
+  "thumbnails": {"OBJECT_ID": URL}           the keyframe the searches and playlist lists give
+                                             (a path is this service's: "/thumbs/red.png",
+                                             green, blue are PNGs served)
+  "playlists": {"ID": {"playlist_items": [...], "objects": [...]}}   a shared playlist
+  "magicLinksEnabled": bool                  (true)
   "shortLinks": {"CODE": "ADDRESS"}          "/u/CODE/" redirects (302) to ADDRESS
+  "silentShortLinks": ["CODE", ...]          "/u/CODE/" never answers
   "roles": [role, ...]                       the current user's roles (an account's own "roles"
                                              first); an account's "photo" goes with the user
   "settings": {...}                          the system settings, answered as they stand
-  "collections": [{"id", "title", "is_root"?, "parent"? (id), "status"? ("ACTIVE")}, ...]
+  "collections": [{"id", "title", "is_root"?, "parent"? (id), "status"? ("ACTIVE"),
+                   "contents"? (a shared collection's listing)}, ...]
                                              listed, their contents and ancestors walked
   "tracks": {"ASSET/VERSION": {"transcriptions": [{"id", "language", "text"}],
              "subtitles": [{"id", "language", "closed_captions"?, "text"}]}}
@@ -86,9 +100,11 @@ import os
 import re
 import secrets
 import ssl
+import struct
 import sys
 import threading
 import time
+import zlib
 import urllib.error
 import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -185,6 +201,9 @@ def page_of(pages, page):
 
 def route(method, path, query, headers, body):
     """(status, reply object or text); raises Refused for a request outside the rules."""
+    shared = shares_route(method, path, query, headers, body)
+    if shared is not None:
+        return shared
     if method == "POST" and path == "/API/auth/v1/auth/simple/login/":
         if query:
             raise Refused("no query expected")
@@ -329,51 +348,6 @@ def route(method, path, query, headers, body):
             pages = world.setdefault("customActionPages", [[]])
             pages[0].append(dict(sent, id=secrets.token_hex(4)))
         return 201, sent
-    match = re.fullmatch(r"/API/assets/v1/playlists/([A-Za-z0-9_-]+)/shares/([A-Za-z0-9_-]+)/", path)
-    if method == "GET" and match:
-        if query:
-            raise Refused("no query expected")
-        if check_headers(headers, "session") is None:
-            return 401, {"detail": "Invalid token."}
-        return 200, {"id": match.group(2), "object_id": match.group(1)}
-    if method == "POST" and path == "/API/assets/v1/shares/auth/login/":
-        if query:
-            raise Refused("no query expected")
-        signed_in = headers.get("Auth-Token") is not None
-        account = check_headers(headers, "session" if signed_in else "none")
-        sent = json.loads(body or "null") if body else None
-        if not isinstance(sent, dict):
-            raise Refused("the body is not a JSON object")
-        keys = ["hash"] + (["password"] if "password" in sent else []) + (
-            ["app_id", "token"] if signed_in else [])
-        keys_in_order(body, sorted(keys))
-        if "password" in sent and not sent["password"]:
-            raise Refused("an empty password is not sent")
-        if signed_in and (account is None or sent["token"] != headers.get("Auth-Token")
-                          or sent["app_id"] != account.get("app_id")):
-            raise Refused("app_id and token must be the signed-in session's")
-        share = next((x for x in world.get("shares", []) if x.get("hash") == sent["hash"]), None)
-        if share is None:
-            return 404, {"errors": ["Share not found"]}
-        if share.get("password") is not None:
-            if "password" not in sent:
-                return 401, {"errors": ["Authentication required"]}
-            if sent["password"] != share["password"]:
-                return 401, {"errors": ["Invalid password"]}
-        return 200, {"token": share.get("token", ""), "id": share.get("id", ""),
-                     "object_type": share.get("object_type", ""),
-                     "object_id": share.get("object_id", "")}
-    match = re.fullmatch(r"/API/assets/v1/shares/([A-Za-z0-9_-]{1,128})/magic_link/validate/", path)
-    if method == "POST" and match:
-        if query:
-            raise Refused("no query expected")
-        check_headers(headers, "none")
-        sent = keys_in_order(body, ["email", "hash"])
-        share = next((x for x in world.get("shares", []) if x.get("id") == match.group(1)), None)
-        if share is None or share.get("hash") != sent["hash"] or \
-                sent["email"] not in share.get("emails", []):
-            return 404, {"errors": ["Invalid magic link"]}
-        return 200, {"detail": "A new magic link was sent"}
     if method == "GET" and path == "/API/settings/v1/system/current/":
         if query:
             raise Refused("no query expected")
@@ -867,7 +841,7 @@ def collection_by_id(cid):
 
 
 def listed(c):
-    return {k: v for k, v in c.items() if k not in ("parent", "status")}
+    return {k: v for k, v in c.items() if k not in ("parent", "status", "contents")}
 
 
 def collections_route(path, query, headers):
@@ -1021,6 +995,242 @@ def search_route(query, headers, body):
     per = int(match.group(1))
     pages = [rows[i:i + per] for i in range(0, len(rows), per)] or [[]]
     return 200, page_of(pages, int(match.group(2)))
+
+
+# --- Shares ---------------------------------------------------------------------------------
+
+def png(width, height, rgb):
+    """A plain RGB picture, for the thumbnails."""
+    raw = b"".join(b"\x00" + bytes(rgb) * width for _ in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + \
+            struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) + \
+        chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b"")
+
+
+def share_by(key, value):
+    return next((x for x in world.get("shares", []) if x.get(key) == value), None)
+
+
+def share_token_headers(headers):
+    """A share's own token, alone, with the client's headers; the share it names or None."""
+    if headers.get("Content-Type") != "application/json" or \
+            not REQUEST_ID.match(headers.get("X-Request-Id", "")):
+        raise Refused("the client's headers are missing")
+    if any(headers.get(h) is not None for h in ("Auth-Token", "Temp-Auth-Token")):
+        raise Refused("a share token goes alone")
+    share = share_by("token", headers.get("Share-Auth-Token"))
+    known = [share.get("app_id", "APP-S")] if share else []
+    known += [a.get("app_id") for a in world.get("accounts", [])]
+    if share is not None and headers.get("App-ID") not in known:
+        raise Refused("App-ID %r is neither the share's nor a signed-in user's" % headers.get("App-ID"))
+    return share
+
+
+def share_grant(share):
+    """What a share sign-in or a magic link's validation gives."""
+    return {"share_id": share["id"], "token": share.get("token", ""),
+            "app_id": share.get("app_id", "APP-S"), "roles": share.get("roles", []),
+            "system_domain_id": share.get("system_domain_id", "D-1"),
+            "user_id": share.get("user_id", "U-GUEST"),
+            "object_type": share.get("object_type", ""), "object_id": share.get("object_id", "")}
+
+
+def share_content(share):
+    """A share's own record as the asset, playlist and collection share reads answer it, with
+    the review-sync cluster header when the world names one."""
+    reply = {"id": share["id"], "url": share.get("url", "")}
+    reply.update(share.get("content", {}))
+    extra = {}
+    if share.get("cluster"):
+        extra[share.get("clusterHeader", "x-mirelo-cluster")] = share["cluster"]
+    return 200, reply, extra
+
+
+def keyframe_object(oid):
+    url = world.get("thumbnails", {}).get(oid)
+    if url and url.startswith("/"):
+        url = own_base + url
+    return {"id": oid, "keyframes": [{"url": ""}, {"url": url}]} if url else None
+
+
+def shares_route(method, path, query, headers, body):
+    """The share listing and thumbnails, the share sign-in, magic links, short links and the
+    shared content; None for any other route."""
+    if method == "GET" and path == "/API/assets/v1/shares/":
+        match = re.fullmatch(r"per_page=100&page=([1-9][0-9]*)&include_member_of=true&query=&"
+                             r"sort=date_created,desc", query)
+        if not match:
+            raise Refused("share listing query %r" % query)
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        rows = json.loads(json.dumps(world.get("shareListing", [])).replace("%BASE%", own_base))
+        pages = [rows[i:i + 100] for i in range(0, len(rows), 100)] or [[]]
+        return 200, page_of(pages, int(match.group(1)))
+    if method == "POST" and path == "/API/search/v1/search/" and query.startswith("save_search_history"):
+        match = re.fullmatch(r"save_search_history=false&per_page=99&page=([1-9][0-9]*)", query)
+        if not match:
+            raise Refused("thumbnail search query %r" % query)
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        sent = keys_in_order(body, ["doc_types", "filter"])
+        filt = sent["filter"]
+        if sent["doc_types"] != ["assets", "collections"] or list(filt.keys()) != ["operator", "terms"] or \
+                filt["operator"] != "OR" or len(filt["terms"]) != 1 or \
+                list(filt["terms"][0].keys()) != ["name", "value_in"] or filt["terms"][0]["name"] != "id":
+            raise Refused("thumbnail search body %r" % sent)
+        rows = []
+        for oid in filt["terms"][0]["value_in"]:
+            found = keyframe_object(oid)
+            if found and found not in rows:
+                rows.append(found)
+        pages = [rows[i:i + 99] for i in range(0, len(rows), 99)] or [[]]
+        return 200, page_of(pages, int(match.group(1)))
+    if method == "GET" and path == "/API/assets/v1/playlists/":
+        match = re.fullmatch(r"ids=([A-Za-z0-9_%-]+)&per_page=([1-9][0-9]*)", query)
+        if not match:
+            raise Refused("playlists query %r" % query)
+        ids = match.group(1).split("%2C")
+        if int(match.group(2)) != len(ids) or len(ids) > 50:
+            raise Refused("per_page must be the number of ids, at most 50")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, {"objects": [o for o in map(keyframe_object, ids) if o], "page": 1, "pages": 1}
+    match = re.fullmatch(r"/thumbs/([A-Za-z0-9_-]+)\.png", path)
+    if method == "GET" and match:
+        if any(headers.get(h) is not None for h in TOKEN_HEADERS + ("App-ID",)):
+            raise Refused("a thumbnail is fetched without the session's headers")
+        colours = {"red": (200, 40, 40), "green": (40, 160, 60), "blue": (40, 80, 200)}
+        return 200, png(160, 90, colours.get(match.group(1), (120, 120, 120)))
+    if method == "POST" and path == "/API/assets/v1/shares/auth/login/":
+        if query:
+            raise Refused("no query expected")
+        signed_in = headers.get("Auth-Token") is not None
+        account = check_headers(headers, "session" if signed_in else "none")
+        sent = json.loads(body or "null") if body else None
+        if not isinstance(sent, dict):
+            raise Refused("the body is not a JSON object")
+        keys = ["hash"] + (["password"] if "password" in sent else []) + (
+            ["app_id", "token"] if signed_in else [])
+        keys_in_order(body, sorted(keys))
+        if "password" in sent and not sent["password"]:
+            raise Refused("an empty password is not sent")
+        if signed_in and (account is None or sent["token"] != headers.get("Auth-Token")
+                          or sent["app_id"] != account.get("app_id")):
+            raise Refused("app_id and token must be the signed-in session's")
+        share = share_by("hash", sent["hash"])
+        if share is None:
+            return 404, {"errors": ["Share not found"]}
+        if share.get("loginStatus"):
+            return share["loginStatus"], {"errors": ["refused"]}
+        if share.get("magic"):
+            return 401, {"errors": ["Authentication required"]}
+        if share.get("password") is not None and sent.get("password") != share["password"]:
+            return 401, {"errors": ["Invalid password"]}
+        return 200, share_grant(share)
+    match = re.fullmatch(r"/API/assets/v1/shares/([A-Za-z0-9_-]{1,128})/magic_link/validate/", path)
+    if method == "POST" and match:
+        if query:
+            raise Refused("no query expected")
+        check_headers(headers, "none")
+        sent = keys_in_order(body, ["email", "hash"])
+        share = share_by("id", match.group(1))
+        if share is not None and share.get("validationFailed"):
+            return 400, {"errors": ["Validation failed"]}
+        if share is None or share.get("hash") != sent["hash"] or \
+                sent["email"] not in share.get("emails", []):
+            return 404, {"errors": ["Invalid magic link"]}
+        return 200, share_grant(share)
+    match = re.fullmatch(r"/API/assets/v1/shares/([A-Za-z0-9_-]{1,128})/magic_link/request/", path)
+    if method == "POST" and match:
+        if query:
+            raise Refused("no query expected")
+        check_headers(headers, "none")
+        sent = keys_in_order(body, ["email"])
+        if share_by("id", match.group(1)) is None:
+            return 404, {"errors": ["Share not found"]}
+        return 200, {"message": "A new magic link was sent to " + sent["email"]}
+    if method == "POST" and path == "/API/assets/v1/shares/magic_link/enabled/":
+        if query:
+            raise Refused("no query expected")
+        check_headers(headers, "none")
+        keys_in_order(body, ["hash"])
+        return (200, {}) if world.get("magicLinksEnabled", True) else (404, {"detail": "Not found."})
+    match = re.fullmatch(r"/u/([A-Za-z0-9_-]+)/", path)
+    if method == "GET" and match and match.group(1) in world.get("silentShortLinks", []):
+        # Never answers while the test runs.
+        time.sleep(600)
+        return 404, {"detail": "Not found."}
+    if method != "GET":
+        return None
+    # The shared content: read with the share's token, or a signed-in user's share and playlist
+    # reads with the session's.
+    by_share = headers.get("Share-Auth-Token") is not None
+    match = re.fullmatch(r"/API/assets/v1/(assets|playlists|collections)/(%s)/shares/(%s)/" % (ID, ID), path)
+    if not by_share:
+        if not match and not re.fullmatch(r"/API/assets/v1/playlists/(%s)/(items/)?" % ID, path):
+            return None
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        share = share_by("id", match.group(3)) if match else None
+        if match:
+            return share_content(share or {"id": match.group(3), "content": {"object_id": match.group(2)}})
+    else:
+        share = share_token_headers(headers)
+        if share is None:
+            return 401, {"detail": "Invalid token."}
+    if match:
+        kind = share.get("object_type")
+        if query:
+            raise Refused("no query expected")
+        if match.group(3) != share["id"] or match.group(2) != share.get("object_id") or \
+                (match.group(1) != kind and kind in ("assets", "playlists")):
+            return 403, {"detail": "Not this share's object."}
+        return share_content(share)
+    playlists = world.get("playlists", {})
+    match = re.fullmatch(r"/API/assets/v1/playlists/(%s)/" % ID, path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        playlist = playlists.get(match.group(1))
+        if playlist is None:
+            return 404, {"detail": "Not found."}
+        return 200, {"id": match.group(1), "playlist_items": playlist.get("playlist_items", [])}
+    match = re.fullmatch(r"/API/assets/v1/playlists/(%s)/items/" % ID, path)
+    if match:
+        playlist = playlists.get(match.group(1))
+        if playlist is None:
+            return 404, {"detail": "Not found."}
+        ids = ",".join(i["id"] for i in playlist.get("playlist_items", []))
+        if query != "ids=%s&per_page=9999" % ids:
+            raise Refused("playlist items query %r, expected ids=%s&per_page=9999" % (query, ids))
+        return 200, {"objects": playlist.get("objects", []), "page": 1, "pages": 1}
+    match = re.fullmatch(r"/API/assets/v1/collections/(%s)/" % ID, path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        found = collection_by_id(match.group(1))
+        return (200, listed(found)) if found else (404, {"detail": "Not found."})
+    match = re.fullmatch(r"/API/assets/v1/collections/(%s)/contents/" % ID, path)
+    if match:
+        if query != "per_page=9999":
+            raise Refused("shared contents query %r" % query)
+        found = collection_by_id(match.group(1))
+        if found is None:
+            return 404, {"detail": "Not found."}
+        return 200, {"objects": found.get("contents", []), "page": 1, "pages": 1}
+    match = re.fullmatch(r"/API/assets/v1/collections/(%s)/ancestors/" % ID, path)
+    if match:
+        return 200, {"objects": []}
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/" % ID, path)
+    if match:
+        found = next((a for a in world.get("assets", []) if a.get("id") == match.group(1)), None)
+        if found is None:
+            return 404, {"detail": "Not found."}
+        return 200, {k: v for k, v in found.items() if k not in ("collections", "is_root")}
+    return None
 
 
 def take_fault(method, path, query=""):
@@ -1201,6 +1411,8 @@ async def main():
     if args.https and context:
         server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    global own_base
+    own_base = "%s://127.0.0.1:%d" % ("https" if args.https and context else "http", server.server_address[1])
     port[0] = server.server_address[1]
     scheme[0] = "https" if args.https and context else "http"
     print("PORT %d" % server.server_address[1], flush=True)
@@ -1214,6 +1426,7 @@ async def main():
 
 
 websockets = None
+own_base = ""  # this service's own address, for the thumbnails given as paths
 
 if __name__ == "__main__":
     asyncio.run(main())

@@ -127,6 +127,7 @@ const DefaultCase preferenceDefaults[] = {
     {"mireloNotesSortOrder", "0"},
     {"mireloEncryptWaterMarkMessage", ""},
     {"mireloShareURLUser", "Guest"},
+    {"mireloMagicLinkRedirectHost", "www.google.com"},
     {"mireloEncryptWaterMarkRgba", "2583691263"},
     {"mireloEncryptWaterMarkEnabled", "false"},
     {"mireloVersionType", "1"},

@@ -249,9 +249,11 @@ TEST_F(AssetBrowser, InAShareTheRootOnlyRefreshesThePathLine) {
     EXPECT_TRUE(client->standInCalls.empty());
     MireloCollection root = treeNode("", "", {treeNode("C-S", "Shared")});
     panel()->UpdateCollectionTree(&root);
+    // The share's listing of the collection (sent where nothing answers) makes it the current one.
+    client->sessionBaseUrl = "http://127.0.0.1:1";
     emit tree()->itemDoubleClicked(itemWithId(tree(), "C-S"), 0);
-    ASSERT_EQ(1U, client->standInCalls.size());
-    EXPECT_EQ("setupCollectionShareContent C-S Shared", client->standInCalls[0]);
+    EXPECT_EQ("C-S", client->currentCollectionId[0]);
+    EXPECT_EQ("Shared", client->currentCollectionName[0]);
 }
 
 TEST_F(AssetBrowser, ServiceTextsShowAsTheyAre) {

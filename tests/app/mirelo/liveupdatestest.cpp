@@ -281,6 +281,9 @@ TEST_F(MireloLiveUpdates, APlaylistChangeUnloadsOnlyAnAssetThatLeftIt) {
     ASSERT_TRUE(waitFor([&] {
         return fake->requests("GET /API/assets/v1/playlists/PL-1/shares/SH-1/").size() == 3;
     }));
+    // Each share reply reads the playlist again (the prefix counts the share reads too).
+    ASSERT_TRUE(
+        waitFor([&] { return fake->requests("GET /API/assets/v1/playlists/PL-1/").size() == 6; }));
     // With neither token no connection opens.
     client->authToken.clear();
     client->subscribeToPlaylistChangesInMirelo("PL-1");

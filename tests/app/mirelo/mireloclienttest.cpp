@@ -667,12 +667,12 @@ TEST_F(MireloClient, UnsafeIdsSendNothing) {
         R"({"operation":"update","realm":"entity","object_id":"../users","data":{}})");
     client->processWebsocketPlaylistMessage(
         R"({"operation":"update","realm":"entity","object_id":"PL-1","data":{}})");
-    ASSERT_TRUE(waitRequests("GET /API/assets/v1/playlists/", 1));
-    EXPECT_EQ(1, fake->entries().size());
+    // The share's reply reads the playlist again.
+    ASSERT_TRUE(waitRequests("GET /API/assets/v1/playlists/", 2));
+    EXPECT_EQ(2, fake->entries().size());
     EXPECT_EQ("/API/assets/v1/playlists/PL-1/shares/SHARE-1/",
               fake->entries()[0].value("path").toString());
-    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
-    EXPECT_EQ("setupPlaylistResponseShare(PL-1,200)", client->standInCalls.back());
+    EXPECT_EQ("/API/assets/v1/playlists/PL-1/", fake->entries()[1].value("path").toString());
     EXPECT_TRUE(Mirelo::IsSafePathId("Ab_9-x"));
     EXPECT_FALSE(Mirelo::IsSafePathId(""));
     EXPECT_FALSE(Mirelo::IsSafePathId(QString(129, 'a')));
@@ -803,13 +803,13 @@ TEST_F(MireloClient, RawUploadsReportProgressAndStopWhenTheirItemIsStopped) {
         body->setData(QByteArray(8 * 1024 * 1024, 'x'));
         body->open(QIODevice::ReadOnly);
         task->uploadDevice = body;
-        task->SetCallback(&Mirelo::setupPlaylistResponseShare);
+        task->SetCallback(&Mirelo::recordReply);
         MireloTaskController::Get()->addRawPutFileRequestTask(task, movie->id);
     };
     Movie* going = playlist->NewMovie("/m/going.mov");
     upload(going);
-    ASSERT_TRUE(waitFor([&] { return mirelo->standInCalls.size() == 1; }));
-    EXPECT_EQ("setupPlaylistResponseShare(,200)", mirelo->standInCalls[0]);
+    ASSERT_TRUE(waitFor([&] { return mirelo->recordedReplies.size() == 1; }));
+    EXPECT_EQ("200 ", mirelo->recordedReplies[0]);
     EXPECT_EQ(2, going->transferState);
     EXPECT_EQ("Finalising upload", going->transferStatusText);
     ASSERT_EQ(1, storage.requests().size());
@@ -820,8 +820,8 @@ TEST_F(MireloClient, RawUploadsReportProgressAndStopWhenTheirItemIsStopped) {
     Movie* stopped = playlist->NewMovie("/m/stopped.mov");
     stopped->transferState = 5;
     upload(stopped);
-    ASSERT_TRUE(waitFor([&] { return mirelo->standInCalls.size() == 2; }));
-    EXPECT_EQ("setupPlaylistResponseShare(,0)", mirelo->standInCalls[1]);
+    ASSERT_TRUE(waitFor([&] { return mirelo->recordedReplies.size() == 2; }));
+    EXPECT_EQ("0 ", mirelo->recordedReplies[1]);
     EXPECT_EQ("Upload Error", stopped->transferStatusText);
     EXPECT_EQ(5, stopped->transferState);
 }
@@ -835,10 +835,10 @@ TEST_F(MireloClient, ASignedLinkIsFetchedWithoutTheSessionsHeaders) {
     auto* task = new MireloTask();
     task->url = client->GetUrl("/files/proxy.mp4");
     task->rawRequest = true;
-    task->SetCallback(&Mirelo::setupPlaylistResponseShare);
+    task->SetCallback(&Mirelo::recordReply);
     task->Start(1);
-    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
-    EXPECT_EQ("setupPlaylistResponseShare(,200)", client->standInCalls[0]);
+    ASSERT_TRUE(waitFor([&] { return !client->recordedReplies.empty(); }));
+    EXPECT_EQ("200 ", client->recordedReplies[0]);
     EXPECT_EQ("<11 bytes>",
               fake->requests("GET /files/proxy.mp4").value(0).value("reply").toString());
 }
@@ -849,11 +849,13 @@ TEST_F(MireloClient, ShareLinksByTheirForm) {
                                           {"hash", "H1"},
                                           {"object_type", "assets"},
                                           {"object_id", "A1"},
+                                          {"content", QJsonObject{{"allow_sync", false}}},
                                           {"token", "SHARE-T1"}},
                               QJsonObject{{"id", "S2"},
                                           {"hash", "H2"},
                                           {"object_type", "playlists"},
                                           {"object_id", "P2"},
+                                          {"content", QJsonObject{{"allow_sync", false}}},
                                           {"token", "SHARE-T2"},
                                           {"password", " p w "}},
                               QJsonObject{{"id", "S3"},
@@ -881,75 +883,106 @@ TEST_F(MireloClient, ShareLinksByTheirForm) {
         QString link;
         QString request; // "METHOD PATH" expected last at the fake; empty: none
         QString body;
-        QString recorded; // the share view's stand-in record; empty: none
+        QString opened; // the shared object's read that follows the sign-in; empty: none
     };
     const QString login = "POST /API/assets/v1/shares/auth/login/";
-    const QString magic = here + "/review/magic_link/share/S3/auth?hash=H3&email=a%2Bb%40x.com";
+    const QString assetShare = "GET /API/assets/v1/assets/A1/shares/S1/";
     const Case cases[] = {
         {here + "/s/?object_id=A1&hash=H1&object_type=assets", login, R"({"hash":"H1"})",
-         "ShareLoginResponse(assets,A1,200)"},
-        {here + "/u/abc", login, R"({"hash":"H1"})", "ShareLoginResponse(assets,A1,200)"},
+         assetShare},
+        {here + "/u/abc", login, R"({"hash":"H1"})", assetShare},
         {"https://portfolio.example/x?object_type=portfolios", "", "", ""},
         {here + "/u/port", "", "", ""},
         {here + "/s/?object_id=A1&object_type=assets", "", "", ""},
+        {here + "/s/?object_id=a/../b&hash=H1&object_type=assets", "", "", ""},
         {here + "/u/nope", "", "", ""},
-        // A wrong hash reaches the service, whose refusal the share view will show.
-        {here + "/s/?object_id=A1&hash=H9&object_type=assets", login, R"({"hash":"H9"})",
-         "ShareLoginResponse(assets,A1,404)"},
+        // A wrong hash reaches the service, whose refusal is shown with its code.
+        {here + "/s/?object_id=A1&hash=H9&object_type=assets", login, R"({"hash":"H9"})", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link.toStdString());
         const int requests = fake->entries().size();
         const int opened = browser.opened.size();
-        client->standInCalls.clear();
+        const int shareReads = fake->requests(assetShare).size();
+        const size_t added = client->assetRequests.size();
         client->sessionBaseUrl.clear();
+        client->shareAuthToken.clear();
+        client->appId.clear();
+        client->shareId.clear();
         boxes.clear();
         QString link = c.link;
         QString password;
         client->openShareLink(link, password, false);
         if (c.request.isEmpty()) {
-            QCoreApplication::processEvents();
+            const bool shortLink = c.link.contains("/u/");
             const bool portfolio = c.link.contains("port");
+            if (shortLink) {
+                ASSERT_TRUE(waitFor([&] { return fake->entries().size() > requests; }));
+            }
+            waitFor([&] { return !boxes.isEmpty() || browser.opened.size() > opened; }, 3000);
             EXPECT_EQ(portfolio ? opened + 1 : opened, browser.opened.size());
             EXPECT_EQ(portfolio ? QStringList{}
                                 : QStringList{"Error logging into Mirelo | Invalid share URL"},
                       boxes);
-            const int shortLink = c.link.contains("/u/") ? 1 : 0;
-            EXPECT_EQ(requests + shortLink, fake->entries().size());
+            EXPECT_EQ(requests + (shortLink ? 1 : 0), fake->entries().size());
             continue;
         }
-        ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
-        EXPECT_EQ(c.recorded, client->standInCalls.back());
+        ASSERT_TRUE(waitRequests(c.request, fake->requests(c.request).size() + 1));
         const QJsonObject sent = fake->requests(c.request).last();
         EXPECT_EQ(c.body, sent.value("body").toString());
         EXPECT_EQ(here.toStdString(), client->sessionBaseUrl);
+        if (c.opened.isEmpty()) {
+            ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+            EXPECT_EQ(QStringList{"Error logging into Mirelo | Code 404"}, boxes);
+            continue;
+        }
+        // Signed out, the share's grant becomes the session: its token reads the asset's share.
+        ASSERT_TRUE(waitRequests(c.opened, shareReads + 1));
+        const QJsonObject read = fake->requests(c.opened).last();
+        EXPECT_EQ("SHARE-T1",
+                  read.value("headers").toObject().value("Share-Auth-Token").toString());
+        EXPECT_EQ("APP-S", read.value("headers").toObject().value("App-ID").toString());
+        EXPECT_EQ("S1", client->shareId);
+        ASSERT_TRUE(waitFor([&] { return client->assetRequests.size() > added; }));
+        EXPECT_EQ("A1", client->assetRequests.back().assetId);
+        EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
     }
+    boxes.clear();
     EXPECT_EQ(QUrl("https://portfolio.example/p/?object_type=portfolios"), browser.opened.last());
 
     // A share's password goes as typed in the body only: not in the log, not in the record.
+    const QString playlistShare = "GET /API/assets/v1/playlists/P2/shares/S2/";
     auto shareLogin = [&](QString password) {
-        client->standInCalls.clear();
+        client->shareAuthToken.clear();
         QString url = here + "/s/", hash = "H2", type = "playlists", id = "P2";
         const int before = fake->requests(login).size();
+        const int reads = fake->requests("GET /API/assets/v1/playlists/P2/").size();
         client->ShareLogin(url, hash, type, id, password);
         EXPECT_TRUE(waitFor([&] { return fake->requests(login).size() > before; }));
-        waitFor([&] { return !client->standInCalls.empty(); }, 1000);
-        return fake->requests(login).last();
+        const QJsonObject sent = fake->requests(login).last();
+        if (200 == sent.value("status").toInt()) {
+            // The share opens: its share read, then the playlist's.
+            EXPECT_TRUE(waitFor([&] {
+                return fake->requests("GET /API/assets/v1/playlists/P2/").size() == reads + 2;
+            }));
+        }
+        return sent;
     };
     QJsonObject sent = shareLogin(" p w ");
     EXPECT_EQ(R"({"hash":"H2","password":" p w "})", sent.value("body").toString());
-    EXPECT_EQ("ShareLoginResponse(playlists,P2,200)", client->standInCalls.back());
+    EXPECT_EQ(1, fake->requests(playlistShare).size());
     EXPECT_FALSE(logText().contains(" p w "));
     EXPECT_FALSE(logText().contains("H2"));
-    // Without a password the service asks for one; the share view records nothing.
+    // Without a password the service asks for one.
     sent = shareLogin("");
     EXPECT_EQ(R"({"hash":"H2"})", sent.value("body").toString());
     EXPECT_EQ(401, sent.value("status").toInt());
-    EXPECT_TRUE(client->standInCalls.empty());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 
     // Signed in: the session joins the share, but only at the service signed in to. The same
     // fake under another host name is another service.
     signInDirectly();
+    client->systemDomainId = "D-1";
     client->sessionBaseUrl.clear();
     sent = shareLogin(" p w ");
     EXPECT_EQ(R"({"app_id":"APP-1","hash":"H2","password":" p w ","token":"TOKEN-ANN"})",
@@ -971,6 +1004,7 @@ TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
                                              {"object_type", "assets"},
                                              {"object_id", "A3"},
                                              {"token", "SHARE-T3"},
+                                             {"content", QJsonObject{{"allow_sync", false}}},
                                              {"emails", QJsonArray{"a+b@x.com"}}}}},
            {"settings", QJsonObject{{"name", "Studio"}}}});
     const QString here = fake->baseUrl();
@@ -983,24 +1017,32 @@ TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
     const QString validate = "POST /API/assets/v1/shares/S3/magic_link/validate/";
     // As pasted, and wrapped in a search engine's redirect page.
     const QString wrapped = "https://www.google.com/url?q=" + link + "&sa=D&ust=1";
+    const QString assetShare = "GET /API/assets/v1/assets/A3/shares/S3/";
     int sentSoFar = 0;
-    for (const QString& pasted : {link, wrapped}) {
+    // From outside (a link of the program's scheme), and pasted wrapped.
+    for (const auto& [pasted, outside] : {std::pair{link, true}, std::pair{wrapped, false}}) {
         SCOPED_TRACE(pasted.toStdString());
-        client->standInCalls.clear();
+        client->magicLinkTokens.clear();
+        client->shareAuthToken.clear();
         client->identityConfirmationRequired = false;
         QString url = pasted, password;
-        client->openShareLink(url, password, true);
-        EXPECT_TRUE(client->identityConfirmationRequired);
+        client->openShareLink(url, password, outside);
+        EXPECT_EQ(outside, client->identityConfirmationRequired);
         ASSERT_TRUE(waitRequests(validate, ++sentSoFar));
         EXPECT_EQ(R"({"email":"a+b@x.com","hash":"H3"})",
                   fake->requests(validate).last().value("body").toString());
-        ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
-        EXPECT_EQ("validateMagicLinkResponse(S3,200)", client->standInCalls.back());
+        // The validation's grant is kept for the share and opens it.
+        ASSERT_TRUE(waitRequests(assetShare, sentSoFar));
+        ASSERT_EQ(1U, client->magicLinkTokens.count("S3"));
+        EXPECT_EQ(clockNow + 259200, client->magicLinkTokens["S3"].expiresAt);
+        EXPECT_EQ("SHARE-T3", client->magicLinkTokens["S3"].token.value("token").toString());
+        EXPECT_EQ("SHARE-T3", client->shareAuthToken);
         EXPECT_EQ(here.toStdString(), client->sessionBaseUrl);
     }
 
     // Signed in: the session ends first.
     signInDirectly();
+    client->magicLinkTokens.clear();
     client->sessionCalls.clear();
     QString url = link, password;
     client->openShareLink(url, password, true);
@@ -1020,21 +1062,22 @@ TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
                                {"roles", QJsonArray{"can_read_assets"}}};
     cached.expiresAt = clockNow - 1;
     client->magicLinkTokens["S3"] = cached;
-    client->standInCalls.clear();
     url = link;
     client->openShareLink(url, password, true);
-    ASSERT_TRUE(waitRequests(validate, ++sentSoFar));
     EXPECT_EQ(0U, client->magicLinkTokens.count("S3"));
-    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
+    ASSERT_TRUE(waitRequests(validate, ++sentSoFar));
+    ASSERT_TRUE(waitFor([&] { return 1U == client->magicLinkTokens.count("S3"); }));
 
     cached.expiresAt = clockNow + 600;
+    cached.token.insert("object_type", "assets");
+    cached.token.insert("object_id", "A3");
     client->magicLinkTokens["S3"] = cached;
-    client->standInCalls.clear();
+    const int reads = fake->requests(assetShare).size();
+    const int settingsReads = fake->requests("GET /API/settings/v1/system/current/").size();
     url = link;
     client->openShareLink(url, password, true);
-    ASSERT_TRUE(waitRequests("GET /API/settings/v1/system/current/", 1));
-    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
-    EXPECT_EQ("shareLinkSystemResponse(S3,200)", client->standInCalls.back());
+    ASSERT_TRUE(waitRequests("GET /API/settings/v1/system/current/", settingsReads + 1));
+    ASSERT_TRUE(waitRequests(assetShare, reads + 1));
     const QJsonObject headers =
         fake->requests("GET /API/settings/v1/system/current/").last().value("headers").toObject();
     EXPECT_EQ("SHARE-T3", headers.value("Share-Auth-Token").toString());

@@ -367,13 +367,14 @@ TEST_F(SignInWindow, ClosingAsksToQuitOnlyWhileNothingIsUnderWay) {
 }
 
 TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
-    fake = std::make_unique<FakeMireloService>(
-        QJsonObject{{"shares", QJsonArray{QJsonObject{{"id", "S1"},
-                                                      {"hash", "H"},
-                                                      {"object_type", "assets"},
-                                                      {"object_id", "A1"},
-                                                      {"token", "SHARE-T"},
-                                                      {"emails", QJsonArray{"a+b@x.com"}}}}}});
+    fake = std::make_unique<FakeMireloService>(QJsonObject{
+        {"shares", QJsonArray{QJsonObject{{"id", "S1"},
+                                          {"hash", "H"},
+                                          {"object_type", "assets"},
+                                          {"object_id", "A1"},
+                                          {"token", "SHARE-T"},
+                                          {"content", QJsonObject{{"allow_sync", false}}},
+                                          {"emails", QJsonArray{"a+b@x.com"}}}}}});
     ASSERT_NE(0, fake->port);
     const QString here = fake->baseUrl();
     ApplicationState* state = GetApplicationState();
@@ -407,10 +408,12 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
     EXPECT_FALSE(login->isVisible());
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_TRUE(client->identityConfirmationRequired);
-    // The link, trimmed, signs in to the share.
-    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
-    EXPECT_EQ("ShareLoginResponse(assets,A1,200)", client->standInCalls[0]);
+    // The link, trimmed, signs in to the share, which then opens its asset.
+    const QString assetShare = "GET /API/assets/v1/assets/A1/shares/S1/";
+    ASSERT_TRUE(waitFor([&] { return 1 == fake->requests(assetShare).size(); }));
     EXPECT_EQ(QStringList{R"({"hash":"H"})"}, bodies("POST /API/assets/v1/shares/auth/login/"));
+    ASSERT_TRUE(waitFor([&] { return !client->assetRequests.empty(); }));
+    EXPECT_EQ("A1", client->assetRequests.back().assetId);
 
     // Magic links: the e-mail is decoded and kept when it can go into a header; compare goes off.
     struct Case {
@@ -427,27 +430,34 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
         client->identityConfirmationRequired = true;
         const QString link = here + "/review/magic_link/share/S1/auth?hash=H&email=" + c.email;
         steps->answerPrompt(link, true);
-        client->standInCalls.clear();
+        client->magicLinkTokens.clear();
+        boxes.clear();
+        const int reads = fake->requests(assetShare).size();
         login->openShareLink();
         EXPECT_EQ(c.stored, state->mireloShareURLUser) << c.email.toStdString();
         // The client asks who the visitor is again once the link is validated.
         EXPECT_TRUE(client->identityConfirmationRequired);
-        ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
-        EXPECT_EQ(c.stored.empty() ? "validateMagicLinkResponse(S1,404)"
-                                   : "validateMagicLinkResponse(S1,200)",
-                  client->standInCalls.back());
+        // A visitor the service does not know is refused with its code.
+        if (c.stored.empty()) {
+            ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+            EXPECT_EQ(QStringList{"Error logging into Mirelo | Code 404"}, boxes);
+        } else {
+            ASSERT_TRUE(waitFor([&] { return fake->requests(assetShare).size() > reads; }));
+            EXPECT_EQ(1U, client->magicLinkTokens.count("S1"));
+        }
         EXPECT_FALSE(compare->InCompareMode());
     }
 }
 
 TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
-    fake = std::make_unique<FakeMireloService>(
-        QJsonObject{{"shares", QJsonArray{QJsonObject{{"id", "S1"},
-                                                      {"hash", "H"},
-                                                      {"object_type", "assets"},
-                                                      {"object_id", "A1"},
-                                                      {"token", "SHARE-T"},
-                                                      {"password", " p w "}}}}});
+    fake = std::make_unique<FakeMireloService>(QJsonObject{
+        {"shares", QJsonArray{QJsonObject{{"id", "S1"},
+                                          {"hash", "H"},
+                                          {"object_type", "assets"},
+                                          {"object_id", "A1"},
+                                          {"token", "SHARE-T"},
+                                          {"content", QJsonObject{{"allow_sync", false}}},
+                                          {"password", " p w "}}}}});
     ASSERT_NE(0, fake->port);
     const QString link = fake->baseUrl() + "/s/?object_id=A1&hash=H&object_type=assets";
     const QString route = "POST /API/assets/v1/shares/auth/login/";
@@ -479,8 +489,8 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
     client->openShareLink(url, none, false);
     ASSERT_TRUE(waitFor([&] { return fake->requests(route).size() >= 2; }));
     answer(" p w ");
-    ASSERT_TRUE(waitFor([&] { return !client->standInCalls.empty(); }));
-    EXPECT_EQ("ShareLoginResponse(assets,A1,200)", client->standInCalls.back());
+    ASSERT_TRUE(waitFor(
+        [&] { return 1 == fake->requests("GET /API/assets/v1/assets/A1/shares/S1/").size(); }));
     EXPECT_EQ((QStringList{R"({"hash":"H"})", R"({"hash":"H","password":"pw"})",
                            R"({"hash":"H","password":" p w "})"}),
               bodies(route));

@@ -3,6 +3,7 @@
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserwidget.h"
+#include "app/dialogs/elidedlabel.h"
 #include "app/mirelo/mirelolistsharecell.h"
 #include "app/output/audiochannelitem.h"
 
@@ -146,14 +147,14 @@ TEST_F(SidebarInspector, AudioStripsAreAtMostSixteenAndKeptWhileTheCountStays) {
     // Switching the mixer off sends plain mixing; the strips stay.
     panel->ui->checkBox_EnableChannels->setChecked(true);
     EXPECT_TRUE(GetApplicationState()->enableAudioChannelMixer);
-    EXPECT_TRUE(panel->ui->pushButton_resetAll->isEnabled());
+    EXPECT_TRUE(panel->findChild<QPushButton*>("pushButton_resetAll")->isEnabled());
     panel->ui->checkBox_EnableChannels->setChecked(false);
     ASSERT_FALSE(engine->sentPans.empty());
     EXPECT_TRUE(engine->sentPans.back().empty());
     ASSERT_FALSE(engine->sentVolumes.empty());
     EXPECT_TRUE(engine->sentVolumes.back().empty());
     EXPECT_FALSE(GetApplicationState()->enableAudioChannelMixer);
-    EXPECT_FALSE(panel->ui->pushButton_resetAll->isEnabled());
+    EXPECT_FALSE(panel->findChild<QPushButton*>("pushButton_resetAll")->isEnabled());
     EXPECT_EQ(strips().size(), 2U);
 
     // Media the engine does not play shows no strips.
@@ -224,7 +225,15 @@ TEST_F(SidebarInspector, ThumbnailCompletionsInOneSecondRefreshOnceNowAndOnceLat
 
 TEST_F(SidebarInspector, TheShareListFiltersByTitleAndExpiryAndShowsTitlesAsTyped) {
     Mirelo* mirelo = MireloInstance();
-    mirelo->shares = {{"1", "<b>Alpha</b>", false}, {"2", "Beta", true}, {"3", "alpine", false}};
+    const QDateTime later = QDateTime::currentDateTimeUtc().addDays(3);
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-3);
+    mirelo->shares.resize(3);
+    for (int i = 0; i < 3; ++i) {
+        const char* titles[] = {"<b>Alpha</b>", "Beta", "alpine"};
+        mirelo->shares[i].id = QString::number(i + 1);
+        mirelo->shares[i].title = titles[i];
+        mirelo->shares[i].expires = 1 == i ? past : later;
+    }
     QTableWidget* table = panel->ui->mireloSharesTableWidget;
     panel->UpdateUserInterfaceMireloShares();
     EXPECT_EQ(table->rowCount(), 2) << "active shares only";
@@ -234,6 +243,6 @@ TEST_F(SidebarInspector, TheShareListFiltersByTitleAndExpiryAndShowsTitlesAsType
     ASSERT_EQ(table->rowCount(), 2);
     auto* cell = qobject_cast<MireloListShareCell*>(table->cellWidget(0, 0));
     ASSERT_NE(cell, nullptr);
-    EXPECT_EQ(cell->title->text(), "<b>Alpha</b>");
-    EXPECT_EQ(cell->title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(cell->findChild<ElidedLabel*>("label_title")->fullText(), "<b>Alpha</b>");
+    EXPECT_EQ(cell->findChild<ElidedLabel*>("label_title")->textFormat(), Qt::PlainText);
 }

@@ -88,14 +88,21 @@ TEST_F(SidebarTest, AHiddenPanelRefreshesNothingButStillAsksForSharesOnTheirTab)
     EXPECT_EQ(visibleTabs(panel.get()), tabs) << "not even the tabs change";
     EXPECT_EQ(panel->notesRebuilds, rebuilds);
 
+    // Asking for the first page starts a new list; the request goes nowhere that answers.
+    Mirelo* mirelo = MireloInstance();
+    mirelo->userRoles.insert("can_read_shares");
+    mirelo->sessionBaseUrl = "http://127.0.0.1:1";
+    mirelo->shares.resize(1);
     panel->SetSidebarView(3);
     EXPECT_EQ(panel->GetSidebarView(), 3);
     EXPECT_EQ(visibleTabs(panel.get()), tabs);
-    EXPECT_EQ(MireloInstance()->shareRequests, std::vector<int>{1});
+    EXPECT_TRUE(mirelo->shares.empty());
     // Every switch to the shares asks for the first page again.
+    mirelo->shares.resize(1);
     panel->SetSidebarView(4);
+    EXPECT_EQ(mirelo->shares.size(), 1U);
     panel->SetSidebarView(3);
-    EXPECT_EQ(MireloInstance()->shareRequests, (std::vector<int>{1, 1}));
+    EXPECT_TRUE(mirelo->shares.empty());
 }
 
 TEST_F(SidebarTest, LeavingTheAssetsOrTheCommentsMovesToTheInspector) {
