@@ -97,6 +97,7 @@ void ShotgunEditNoteDialog::updateUI() {
         chip->setFixedSize(113, 64);
         chip->setPixmap(QPixmap::fromImage(shown));
         flow->addWidget(chip);
+        chip->show();
     }
 }
 

@@ -617,6 +617,9 @@ TEST_F(FlowPublishWindows, TheAttachmentDialogAddsTheServedFile) {
     EXPECT_EQ("Flow File Serve Attachment Test", dialog->windowTitle());
     dialog->grab().toImage().save(shot("flow-attachment-dialog.png"));
     PlaylistController* playlist = GetPlaylistController();
+    QString group = "Dailies";
+    playlist->AddGroup(group);
+    playlist->SetActiveGroup(group);
 
     // An empty version field adds nothing.
     QTest::keyClicks(dialog->lineEdit_ProjectId, "12");
@@ -643,7 +646,16 @@ TEST_F(FlowPublishWindows, TheAttachmentDialogAddsTheServedFile) {
     EXPECT_EQ("Test_42", item->name);
     EXPECT_EQ(12, item->shotgunProjectId);
     EXPECT_TRUE(item->shotgunHostId.empty());
+    const unsigned int itemId = item->id;
+    ASSERT_TRUE(item->fileTransferAccount);
+    EXPECT_FALSE(item->fileTransferAccount->autoDelete);
+    EXPECT_TRUE(item->fileTransferAccount->encryptFileOnSave);
+    EXPECT_TRUE(item->fileTransferAccount->watermarkEnabled);
+    EXPECT_EQ("Review copy", item->fileTransferAccount->watermarkMessage);
+    EXPECT_EQ(0x99ffffffu, item->fileTransferAccount->watermarkRGBA);
+    EXPECT_EQ(1, item->fileTransferAccount->whocansave) << "encrypted files are removed";
     playlist->UnLock();
+    EXPECT_EQ(std::vector<QString>{"Dailies"}, playlist->GetGroupsForMovie(itemId));
 
     // A server without a scheme becomes http.
     boxes.clear();
