@@ -82,4 +82,8 @@ bool typeKeys(const QString& windowId, const QString& text);
 //! they are gone; false when they stayed.
 bool closeReleaseNotesIfShown(PlayerProcess& player);
 
+//! "Integrations" → "Flow" from the menu bar by keyboard, then the entry `downs` below
+//! "Browse"; the window titled `title` it shows, tried up to three times (empty when none).
+QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title);
+
 } // namespace mirelo::processtest
