@@ -9,11 +9,14 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/core/startup.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/shotgun/shotgun.h"
+#include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotguntaskbase.h"
 #include "app/shotgun/shotguneditnotedialog.h"
 #include "app/shotgun/shotgunfileserveattachmentdialog.h"
 #include "app/shotgun/shotgunpreferencesdialog.h"
@@ -30,6 +33,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -680,4 +684,95 @@ TEST_F(FlowPublishWindows, Screenshot) {
     ASSERT_TRUE(waitFor([&] { return !publish->refreshPending; }, 5000));
     publish->grab().toImage().save(shot("flow-publish-dialog.png"));
     EXPECT_EQ(2, publish->tableWidgetNotes->rowCount());
+}
+
+TEST_F(FlowPublishWindows, AtTheSiteTheRowWaitsForItsVersionThenOffersItsNotes) {
+    mirelo::test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.valid());
+    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+    CheckForAndInstallSelfSignedCerts();
+    auto ref = [](const char* type, int id) { return QJsonObject{{"id", id}, {"type", type}}; };
+    QJsonArray notes;
+    QJsonArray attachments;
+    for (int i = 0; i < 2; ++i) {
+        notes.append(QJsonObject{
+            {"id", 60 + i},
+            {"content", QString("Earlier note %1").arg(i)},
+            {"created_at", QString("2024-03-0%1T10:00:00Z").arg(i + 1)},
+            {"created_by", QJsonObject{{"id", 5}, {"name", "Ann"}, {"type", "HumanUser"}}},
+            {"created_by.HumanUser.image", ""},
+            {"client_note", false},
+            {"note_links", QJsonArray{ref("Version", 42)}}});
+        attachments.append(QJsonObject{
+            {"id", 500 + i},
+            {"this_file",
+             QJsonObject{{"url", QString("https://files.example/file_serve/%1").arg(500 + i)},
+                         {"name", QString("shot.%1.png").arg(10 + i, 4, 10, QChar('0'))}}},
+            {"image", ""},
+            {"created_at", "2024-03-01T10:00:00Z"},
+            {"created_by", QJsonObject{}},
+            {"created_by.HumanUser.image", ""},
+            {"attachment_links", QJsonArray{ref("Note", 60 + i)}},
+            {"attachment_links.Note.note_links", QJsonArray{ref("Version", 42)}}});
+    }
+    const QJsonObject version{{"id", 42},
+                              {"cached_display_name", "shot_42_v1"},
+                              {"code", "shot_42_v1"},
+                              {"image", ""},
+                              {"project", ref("Project", 12)},
+                              {"created_at", "2024-03-05T10:00:00Z"},
+                              {"user", QJsonObject{{"name", "Ann"}}},
+                              {"sg_status_list", "rev"}};
+    const QJsonObject world{
+        {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
+        {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
+        {"statuses", QJsonObject{{"ip", "In Progress"}, {"rev", "Revision"}, {"fin", "Final"}}},
+        {"entities", QJsonObject{{"HumanUser", QJsonArray{}},
+                                 {"Group", QJsonArray{}},
+                                 {"Version", QJsonArray{version}},
+                                 {"Note", notes},
+                                 {"Attachment", attachments}}}};
+    flowtest::FlowFakeSite site(world, certificates);
+    ASSERT_NE(0, site.port);
+    client->sessionToken.clear();
+    client->apiUrl = site.apiUrl();
+    QString name = "review";
+    QString key = "KEY-SECRET-1";
+    QString url = site.siteUrl();
+    client->Login(name, key, url);
+    ASSERT_TRUE(
+        waitFor([&] { return window->shotgunBrowserWindow->calls.contains("LoginSuccess true"); }));
+    ASSERT_TRUE(waitFor([&] { return client->statusDisplayValues.size() == 3u; }));
+
+    std::vector<ShotgunPreviewNote> prepared = {note(42, "Mine")};
+    publish->show(prepared);
+    EXPECT_EQ("Updating", versionCell(0)->pushButton_status->text());
+    EXPECT_FALSE(versionCell(0)->HasVersionStatus());
+    ASSERT_TRUE(waitFor([&] {
+        return versionCell(0)->HasVersionStatus() &&
+               client->GetPublishVersion(42).notes.size() == 2u && !publish->refreshPending;
+    }));
+    ShotgunPublishViewCellVersion* cell = versionCell(0);
+    EXPECT_EQ("Revision", cell->pushButton_status->text());
+    QMenu* existing = cell->mergeMenu.actions().at(1)->menu();
+    ASSERT_NE(nullptr, existing);
+    EXPECT_TRUE(existing->isEnabled());
+    ASSERT_EQ(2, existing->actions().size());
+    // The newest note first; merging it takes its text and frames before the note's own.
+    existing->actions().at(0)->trigger();
+    EXPECT_EQ("Earlier note 1\nMine", publish->workingNotes[0].content);
+    EXPECT_EQ(61, publish->workingNotes[0].mergeNoteId);
+    EXPECT_EQ(1u, publish->workingNotes[0].attachments.size());
+    versionCell(0)->statusMenu.actions().at(0)->trigger();
+    QTest::mouseClick(publish->pushButtonPublish, Qt::LeftButton);
+    ASSERT_EQ(3u, queued().size());
+    EXPECT_EQ("status 42 fin", queued()[0]);
+    EXPECT_EQ(0u, queued()[1].rfind("update 12 42 -1 -1 note 61 [Review] [Earlier note 1\nMine] "
+                                    "[https://files.example/file_serve/501]",
+                                    0))
+        << queued()[1];
+    EXPECT_EQ("", site.deviations().toStdString());
+    waitFor([] { return false; }, 50);
+    ResetShotgunTaskControllerForTests();
+    qunsetenv("CA_BUNDLE");
 }
