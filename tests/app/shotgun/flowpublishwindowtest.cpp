@@ -491,12 +491,22 @@ TEST_F(FlowPublishWindows, TheNoteEditorDropsFramesAndSavesIntoThePublishDialog)
             EXPECT_EQ("Frame 10", left[0]->toolTip());
         }
         EXPECT_EQ("Fix it now", editor->textEdit_Note->toPlainText());
+        if (left.size() == 2u) {
+            // The frame viewer of a chip without a frame number has no title.
+            QTimer::singleShot(0, editor, [&] {
+                if (QWidget* viewer = QApplication::activeModalWidget(); viewer != editor) {
+                    seen << "viewer [" + viewer->windowTitle() + "]";
+                    viewer->close();
+                }
+            });
+            QTest::mouseDClick(left[1], Qt::LeftButton);
+        }
         editor->grab().toImage().save(shot("flow-note-editor.png"));
         editor->pushButtonSave->click();
         editor->close();
     });
     noteCell(0)->pushButtonEdit->click();
-    EXPECT_EQ(QStringList{"Edit Note"}, seen);
+    EXPECT_EQ((QStringList{"Edit Note", "viewer []"}), seen);
     EXPECT_FALSE(editor->isVisible());
     ASSERT_EQ(2u, publish->workingNotes[0].attachments.size());
     EXPECT_EQ(framePaths[1], publish->workingNotes[0].attachments[0].url);
@@ -595,6 +605,9 @@ TEST_F(FlowPublishWindows, PreferencesShowAndSaveEverySetting) {
     EXPECT_FALSE(preferences->haveUnsavedSettings());
     preferences->lineEdit_UserOrScriptName->setText("someone");
     EXPECT_TRUE(preferences->haveUnsavedSettings());
+    window->closing = true;
+    EXPECT_FALSE(preferences->haveUnsavedSettings()) << "while the main window closes";
+    window->closing = false;
     preferences->closeWithoutSaveConfirmation();
     EXPECT_FALSE(preferences->isVisible());
 
