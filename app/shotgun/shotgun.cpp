@@ -97,11 +97,6 @@ Shotgun::Shotgun(QObject*) {
     };
 }
 
-bool Shotgun::PendingSequenceIsDownloading(int) const {
-    // No Flow sequence is loaded until the sequence flow is built.
-    return false;
-}
-
 QString Shotgun::DerivedHostId(const QString& site) {
     const QUrl url(site.trimmed(), QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();

@@ -209,11 +209,29 @@ public:
     //! Fits an image, centred, into width x height over black (transparent or opaque).
     static QImage ScaleImage(QImage& image, int width, int height, bool transparent);
 
-    //! Whether members of a pending Flow sequence are still downloading.
-    bool PendingSequenceIsDownloading(int sequenceId) const;
-    //! Goes on loading Flow sequences whose member files were waiting; called after each
-    //! engine thumbnail. No sequence waits until the sequence flow is built.
-    void CheckPendingSequenceFiles() {}
+    // Flow sequences in the session: a sequence item placed at once with a placeholder, each
+    // shot's cut and newest version read and added, the item completed once every shot's movie
+    // is there.
+    //! With `first`, the sequence is registered and its item placed; always, the shot's cut.
+    void SetupShotCutsAndAddToKorvala(int projectId, int sequenceId, int shotId, bool first);
+    void SetupShotCutsAndAddToKorvalaResponse(QString& reply, void* blindData);
+    //! The shot's versions, newest first; the newest is added (or found in the playlist).
+    void SetupShotVersionsAndAddToKorvala(int projectId, int sequenceId, int shotId, int page);
+    void SetupShotVersionsAndAddToKorvalaResponse(QString& reply, void* blindData);
+    void AddPendingSequence(ShotgunSequence& sequence);
+    ShotgunSequence& GetSequenceFromPendingSequenceList(int sequenceId);
+    ShotgunShot& GetShotFromPendingSequenceList(int shotId);
+    //! Whether a shot movie of a pending Flow sequence is still downloading.
+    bool PendingSequenceIsDownloading(int sequenceId);
+    //! Every shot has a version whose movie is read.
+    bool CanUpdateSequenceInPlaylist(ShotgunSequence& sequence);
+    //! Completes the first pending sequence whose movies are all there; run after each engine
+    //! thumbnail and after each shot's version is known.
+    void CheckPendingSequenceFiles();
+    //! Gives the sequence item its members in cut order, each trimmed to its shot's cut.
+    void UpdateSequenceInPlaylist(ShotgunSequence& sequence);
+    //! A cut that leaves at least one frame.
+    static bool IsShotCutValid(int trimIn, int trimOut, int totalFrames);
 
     //! The host id of a site without "analytics_site_id": the first 16 hexadecimal digits of
     //! the SHA-256 of its lower-case scheme, host and port.
@@ -269,6 +287,16 @@ private:
     //! A browser or desktop-app token waits for page 1 of the people to prove it.
     bool tokenUnproven = false;
 };
+
+//! The shared empty record of a type that a look-up finding nothing returns. It is made empty
+//! again at every return, so what a caller wrote into it never reaches the next.
+template <typename T>
+T& ShotgunEmptyRecord() {
+    static const T pristine;
+    static T value = pristine;
+    value = pristine;
+    return value;
+}
 
 //! The Flow client, created on first use.
 Shotgun* ShotgunInstance();

@@ -110,16 +110,6 @@ ShotgunVersion versionOf(Shotgun* client, const QJsonObject& entity, bool emptyU
     return version;
 }
 
-//! The shared empty record of a type: what a look-up that finds nothing returns. It is made
-//! empty again at every return, so a caller that wrote into it changes nothing for the next.
-template <typename T>
-T& sharedEmpty() {
-    static const T pristine;
-    static T value = pristine;
-    value = pristine;
-    return value;
-}
-
 template <typename List, typename Id>
 auto& findById(List& list, Id id) {
     for (auto& record : list) {
@@ -127,7 +117,7 @@ auto& findById(List& list, Id id) {
             return record;
         }
     }
-    return sharedEmpty<typename List::value_type>();
+    return ShotgunEmptyRecord<typename List::value_type>();
 }
 
 struct VersionBlind {
@@ -708,7 +698,7 @@ ShotgunNote& noteAmong(std::vector<ShotgunVersion>& list, int noteId) {
             }
         }
     }
-    return sharedEmpty<ShotgunNote>();
+    return ShotgunEmptyRecord<ShotgunNote>();
 }
 
 } // namespace flowbrowsing
@@ -731,7 +721,7 @@ ShotGunAttachment& Shotgun::GetAttachment(int attachmentId) {
             }
         }
     }
-    return sharedEmpty<ShotGunAttachment>();
+    return ShotgunEmptyRecord<ShotGunAttachment>();
 }
 
 bool SortSGVersionlistNameOrder(ShotgunVersion const& first, ShotgunVersion const& second) {

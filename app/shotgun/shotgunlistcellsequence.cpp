@@ -1,5 +1,6 @@
 #include "app/shotgun/shotgunlistcellsequence.h"
 
+#include "app/playlist/playlistcontroller.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotguncell.h"
@@ -7,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 ShotgunListCellSequence::ShotgunListCellSequence(QWidget* parent, ShotgunSequence& record)
@@ -28,9 +30,27 @@ ShotgunListCellSequence::ShotgunListCellSequence(QWidget* parent, ShotgunSequenc
     name->setObjectName("name");
     name->setWordWrap(true);
     row->addWidget(name, 1);
+    addToSessionButton = new QPushButton(tr("Add To Session"));
+    addToSessionButton->setObjectName("addToSessionButton");
+    addToSessionButton->setStyleSheet(QString());
+    row->addWidget(addToSessionButton);
     outer->addLayout(row);
     sequence = record;
+    QMetaObject::connectSlotsByName(this);
     updateUI();
+}
+
+void ShotgunListCellSequence::on_addToSessionButton_clicked() {
+    if (GetPlaylistController()->MovieExistForShotgunSequenceVersion(sequence.id) ||
+        sequence.shots.empty()) {
+        return;
+    }
+    Shotgun* client = ShotgunInstance();
+    bool first = true;
+    for (const ShotgunShot& shot : sequence.shots) {
+        client->SetupShotCutsAndAddToKorvala(sequence.projectId, sequence.id, shot.id, first);
+        first = false;
+    }
 }
 
 void ShotgunListCellSequence::updateUI() {

@@ -5,8 +5,10 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 
-//! A sequence row of the Flow list: its thumbnail and name; a left double click lists its shots.
+//! A sequence row of the Flow list: its thumbnail and name, and "Add To Session" (one sequence
+//! item in cut order); a left double click lists its shots.
 class ShotgunListCellSequence : public QWidget {
     Q_OBJECT
 
@@ -16,8 +18,12 @@ public:
 
     QLabel* thumbnail = nullptr;
     QLabel* name = nullptr;
+    QPushButton* addToSessionButton = nullptr;
     ShotgunSequence sequence;
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private slots:
+    void on_addToSessionButton_clicked();
 };

@@ -117,11 +117,14 @@ void ShotgunListCellShot::on_comboBox_versions_currentIndexChanged(int index) {
     if (!present) {
         client->AddMovieToKorvala(versionId, -1, Shotgun::MovieFieldsForAdding());
     }
-    if (ShotgunShot* played = playlist->GetShotgunShotForShotId(shot.sequenceId, shot.id)) {
+    // The playlist's look-ups answer shared empty records (id -1) when nothing matches.
+    ShotgunShot* played = playlist->GetShotgunShotForShotId(shot.sequenceId, shot.id);
+    if (played && -1 != played->id) {
         played->currentVersionId = versionId;
     }
-    if (ShotgunSequence* sequence = playlist->GetShotgunSequence(shot.sequenceId)) {
-        client->pendingSequences.push_back(*sequence);
+    ShotgunSequence* sequence = playlist->GetShotgunSequence(shot.sequenceId);
+    if (sequence && -1 != sequence->id) {
+        client->AddPendingSequence(*sequence);
     }
     if (present) {
         client->CheckPendingSequenceFiles();

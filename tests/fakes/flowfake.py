@@ -142,6 +142,8 @@ QUERIES = [
      "filters": and_group(cond("project", "is", "$entity"), cond("playlists", "is", "$entity"),
                           "$media"),
      "sorts": asc("playlists.PlaylistVersionConnection.sg_sort_order"), "per_page": 200},
+    {"name": "shot cut", "type": "Shot", "return_fields": ["sg_cut_in", "sg_cut_out", "sg_cut_order"],
+     "filters": and_group(cond("id", "is", "$int")), "sorts": None, "per_page": 200},
     {"name": "notes", "type": "Note",
      "return_fields": ["content", "created_at", "created_by", "created_by.HumanUser.image",
                        "client_note"],

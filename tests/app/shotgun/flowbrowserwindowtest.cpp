@@ -23,6 +23,8 @@
 #include "app/shotgun/shotgunlist.h"
 #include "app/shotgun/shotgunlistcellplaylist.h"
 #include "app/shotgun/shotgunlistcellproject.h"
+#include "app/shotgun/shotgunlistcellsequence.h"
+#include "app/shotgun/shotgunlistcellshot.h"
 #include "app/shotgun/shotgunlistcellversion.h"
 #include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
@@ -881,4 +883,147 @@ TEST_F(FlowBrowserWindow, AVersionOpenedShowsItsNotesAuthorsAndFrames) {
     });
     doubleClick(frames[1]);
     EXPECT_EQ("Frame 42", title);
+}
+
+TEST_F(FlowBrowserWindow, ASequenceAddedPlacesItsItemReadsEachShotAndCompletesInCutOrder) {
+    QJsonObject sequenceSite = browsedSite();
+    QJsonObject entities = sequenceSite.value("entities").toObject();
+    QJsonArray shots;
+    QJsonArray shotRefs;
+    QJsonArray versions = entities.value("Version").toArray();
+    for (int i = 0; i < 3; ++i) {
+        shots.append(QJsonObject{{"id", 30 + i},
+                                 {"code", QString("sh%1").arg(i)},
+                                 {"project", siteRef("Project", 12)},
+                                 {"sg_sequence.Sequence.id", 20},
+                                 {"sg_cut_in", 1001},
+                                 {"sg_cut_out", 1100},
+                                 {"sg_cut_order", 3 - i}});
+        shotRefs.append(QJsonObject{{"id", 30 + i}, {"name", QString("sh%1").arg(i)}});
+        for (int take = 0; take < 2; ++take) {
+            versions.append(QJsonObject{
+                {"id", 300 + 10 * i + take},
+                {"code", QString("sh%1_v%2").arg(i).arg(take)},
+                {"project", siteRef("Project", 12)},
+                {"entity", QJsonObject{{"id", 30 + i}, {"type", "Shot"}, {"name", "sh"}}}});
+        }
+    }
+    entities.insert("Shot", shots);
+    entities.insert("Version", versions);
+    entities.insert("Sequence", QJsonArray{QJsonObject{{"id", 20},
+                                                       {"code", "sq1"},
+                                                       {"image", ""},
+                                                       {"project", siteRef("Project", 12)},
+                                                       {"shots", shotRefs}}});
+    sequenceSite.insert("entities", entities);
+    site = std::make_unique<FlowFakeSite>(sequenceSite, certificates);
+    ASSERT_NE(0, site->port);
+    signInThroughThePanel();
+    ResetPlaylistControllerForTests();
+    PlaylistController* playlist = GetPlaylistController();
+    client->SetUpSequences(12, QString(), 1);
+    ASSERT_TRUE(waitFor([&] { return 1 == client->sequences.size(); }));
+    auto* row = new ShotgunListCellSequence(nullptr, client->sequences[0]);
+    row->addToSessionButton->click();
+    delete row;
+    // The item is there at once, with its placeholder.
+    Movie* item = playlist->GetMovieForShotgunSequenceId(20);
+    ASSERT_NE(Movie::EmptyMovie(), item);
+    EXPECT_EQ(std::vector<unsigned int>{MovieIndex_SeqPlaceholder}, item->sequenceMembers);
+    // Each shot's cut, then its newest version, which is asked for to be added.
+    ASSERT_TRUE(waitFor([&] {
+        const ShotgunSequence& pending = client->GetSequenceFromPendingSequenceList(20);
+        return 3 == pending.shots.size() &&
+               std::all_of(pending.shots.begin(), pending.shots.end(),
+                           [](const ShotgunShot& shot) { return -1 != shot.currentVersionId; });
+    }));
+    settle();
+    const ShotgunSequence pending = client->GetSequenceFromPendingSequenceList(20);
+    EXPECT_EQ(301, pending.shots[0].currentVersionId) << "the newest";
+    EXPECT_EQ(3, pending.shots[0].cutOrder);
+    EXPECT_EQ(1001, pending.shots[0].cutIn);
+    EXPECT_FALSE(
+        client->CanUpdateSequenceInPlaylist(client->GetSequenceFromPendingSequenceList(20)))
+        << "no movie is there yet";
+
+    // The movies arrive: the item plays them in cut order, each trimmed to its cut (a movie
+    // from Flow frame 993 of 116 frames keeps exactly 1001 to 1100).
+    for (const ShotgunShot& shot : pending.shots) {
+        auto* movie = new Movie(playlist->NextValidMovie(), "/m" + std::to_string(shot.id));
+        movie->filePath = movie->sourceFilePath;
+        movie->shotgunVersionId = shot.currentVersionId;
+        movie->shotgunFirstFrame = 993;
+        movie->totalNumberFrames = 116;
+        playlist->AddMovie(movie, true);
+    }
+    client->CheckPendingSequenceFiles();
+    EXPECT_EQ(-1, client->GetSequenceFromPendingSequenceList(20).id) << "no longer pending";
+    item = playlist->GetMovieForShotgunSequenceId(20);
+    ASSERT_NE(Movie::EmptyMovie(), item);
+    ASSERT_EQ(3u, item->sequenceMembers.size());
+    QStringList order;
+    for (unsigned int member : item->sequenceMembers) {
+        Movie* movie = playlist->GetMovie(member);
+        ASSERT_NE(nullptr, movie);
+        order << QString::number(movie->shotgunVersionId);
+        EXPECT_EQ(8, movie->inHandle);
+        EXPECT_EQ(8, movie->outHandle);
+    }
+    EXPECT_EQ((QStringList{"321", "311", "301"}), order) << "cut orders 1, 2, 3";
+    EXPECT_EQ(993, item->shotgunSequence.firstFrame);
+    EXPECT_TRUE(Shotgun::IsShotCutValid(0, 0, 1));
+    EXPECT_FALSE(Shotgun::IsShotCutValid(5, 5, 10));
+    ResetPlaylistControllerForTests();
+}
+
+TEST_F(FlowBrowserWindow, AShotsVersionComboFollowsThePlaylistsSequenceItem) {
+    startSite();
+    signInThroughThePanel();
+    ResetPlaylistControllerForTests();
+    PlaylistController* playlist = GetPlaylistController();
+    // A sequence item playing shot 30 with a version the shot's list does not hold.
+    ShotgunSequence sequence;
+    sequence.id = 20;
+    ShotgunShot played;
+    played.id = 30;
+    played.sequenceId = 20;
+    played.currentVersionId = 999;
+    sequence.shots.push_back(played);
+    auto* item = new Movie(playlist->NextValidMovie(), "/sequence");
+    item->shotgunSequence = sequence;
+    playlist->AddMovie(item, true);
+    auto* present = new Movie(playlist->NextValidMovie(), "/v41");
+    present->filePath = present->sourceFilePath;
+    present->shotgunVersionId = 41;
+    present->totalNumberFrames = 10;
+    playlist->AddMovie(present, true);
+
+    ShotgunShot shot = played;
+    shot.versions = {{42, "sh_v2"}, {41, "sh_v1"}, {40, "sh_v0"}};
+    const int before = site->calls("read").size();
+    auto* row = new ShotgunListCellShot(nullptr, shot);
+    EXPECT_FALSE(row->comboBox_versions->isHidden());
+    EXPECT_EQ(0, row->comboBox_versions->currentIndex()) << "999 is not among them";
+    settle();
+    EXPECT_EQ(before, site->calls("read").size()) << "building the cell sends nothing";
+
+    // One already in the playlist: the item is rebuilt without a request.
+    row->comboBox_versions->setCurrentIndex(1);
+    settle();
+    EXPECT_EQ(before, site->calls("read").size());
+    EXPECT_EQ(std::vector<unsigned int>{present->id},
+              playlist->GetMovieForShotgunSequenceId(20)->sequenceMembers);
+    // One not there: one read to add it.
+    row->comboBox_versions->setCurrentIndex(2);
+    settle();
+    EXPECT_EQ(before + 1, site->calls("read").size());
+    delete row;
+
+    // A shot no sequence item plays shows no combo.
+    ShotgunShot other = shot;
+    other.id = 31;
+    auto* elsewhere = new ShotgunListCellShot(nullptr, other);
+    EXPECT_TRUE(elsewhere->comboBox_versions->isHidden());
+    delete elsewhere;
+    ResetPlaylistControllerForTests();
 }
