@@ -346,6 +346,7 @@ void MainWindow::on_actionShotgun_triggered() {
 
 void MainWindow::on_actionShotgridPreferences_triggered() {
     OpenDialog(shotgunPreferencesDialog);
+    emit shotgunPreferencesDialog->updateUINow();
 }
 
 void MainWindow::on_actionAdd_Shotgun_Attachment_URL_triggered() {

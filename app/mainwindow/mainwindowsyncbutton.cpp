@@ -257,8 +257,7 @@ void MainWindow::on_pushButton_notifications_clicked() {
 void MainWindow::on_actionLogout_triggered() {
     shotgunBrowserWindow->close();
     shotgunPublishDialog->close();
-    // The preferences dialog asks nothing on close until it has settings to save.
-    shotgunPreferencesDialog->close();
+    shotgunPreferencesDialog->closeWithoutSaveConfirmation();
     shotgunEditNoteDialog->close();
     ShotgunInstance()->LogoutOut();
 }

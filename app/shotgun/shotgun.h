@@ -237,6 +237,24 @@ public:
     //! the SHA-256 of its lower-case scheme, host and port.
     static QString DerivedHostId(const QString& site);
 
+    // The note batch the publish dialog fills and starts (shotgunpublishentry.cpp). Until it
+    // is built each builder records what it was handed as one line of `batchNoteRequests`.
+    void ClearBatchNotes();
+    void UpdateStatusBatch(int versionId, QString& status);
+    void CreateNoteBatch(int projectId, int versionId, int sequenceId, int playlistId,
+                         QString& subject, QString& content,
+                         std::vector<ShotGunAttachment> attachments,
+                         std::vector<ShotgunUser> users);
+    void UpdateNoteBatch(int projectId, int versionId, int sequenceId, int playlistId, int noteId,
+                         QString& subject, QString& content,
+                         std::vector<ShotGunAttachment> attachments,
+                         std::vector<ShotgunUser> users);
+    void DeleteNoteBatch(int noteId);
+    void StartBatchNotes();
+    //! Whether the batch holds at least one request.
+    bool HasBatchNotes() const { return !batchTasks.empty() || !batchNoteRequests.empty(); }
+    std::vector<QString> batchNoteRequests;
+
 private:
     //! The one builder of this client's reads: the return fields in order, the conditions in
     //! one "and" group, the sort (an empty field name sends none), the page.

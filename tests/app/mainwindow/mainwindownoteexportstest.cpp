@@ -175,8 +175,8 @@ TEST_F(NoteExports, FlowNotesGetTheSubjectWithTheTimeAndSayWhenTheSiteDiffers) {
     GetDisplayStore()->AddNote(entry);
     window->on_actionExportShotgun_triggered();
     ASSERT_TRUE(mirelo::test::waitUntil(
-        [&] { return !window->shotgunPublishDialog->notes.empty(); }, 5000));
-    EXPECT_EQ(1U, window->shotgunPublishDialog->notes.size());
+        [&] { return !window->shotgunPublishDialog->workingNotes.empty(); }, 5000));
+    EXPECT_EQ(1U, window->shotgunPublishDialog->workingNotes.size());
     EXPECT_EQ(QStringList{"Exporting To Flow / Some notes or annotations could not be exported due "
                           "to a host name error."},
               boxes);

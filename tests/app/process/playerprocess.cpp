@@ -526,4 +526,35 @@ bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
            PlayerProcess::click(login, QPoint(402, 345));
 }
 
+QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title) {
+    const QString main = player.mainWindowId();
+    QString shown;
+    for (int attempt = 0; attempt < 3 && shown.isEmpty(); ++attempt) {
+        // Alt, then from the first menu left past "Help" to "Integrations", down to "Flow".
+        PlayerProcess::pressKeys(main, {"Alt_L"});
+        QThread::msleep(300);
+        QStringList keys{"Left", "Left", "Down", "Down", "Right"};
+        for (int i = 0; i < downs; ++i) {
+            keys << "Down";
+        }
+        keys << "Return";
+        for (const QString& key : keys) {
+            PlayerProcess::pressKeys(main, {key});
+            QThread::msleep(250);
+        }
+        waitFor(
+            [&] {
+                shown = player.windowWithTitle(title);
+                return !shown.isEmpty();
+            },
+            5000);
+        if (shown.isEmpty()) {
+            for (int i = 0; i < 3; ++i) {
+                PlayerProcess::pressKeys(main, {"Escape"});
+            }
+        }
+    }
+    return shown;
+}
+
 } // namespace mirelo::processtest

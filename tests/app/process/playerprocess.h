@@ -130,4 +130,8 @@ struct LocalAssetService {
 bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
                         const QString& email, const QString& password);
 
+//! "Integrations" → "Flow" from the menu bar by keyboard, then the entry `downs` below
+//! "Browse"; the window titled `title` it shows, tried up to three times (empty when none).
+QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title);
+
 } // namespace mirelo::processtest

@@ -1,0 +1,114 @@
+// The Flow preferences as a new user meets them in the built program: signed in through the
+// panel with a script key, "Flow" → "Flow Preferences" shows the stored site and name, "All
+// Results" is chosen and saved, and the settings file holds it with the key protected.
+
+#include "tests/app/process/playerprocess.h"
+#include "tests/app/shotgun/flowfakesite.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QSettings>
+#include <QThread>
+
+using namespace mirelo::processtest;
+
+namespace {
+
+QString preferencesShot(const QString& name) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
+}
+
+QJsonObject preferencesWorld() {
+    return QJsonObject{
+        {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
+        {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
+        {"statuses", QJsonObject{{"rev", "Revision"}}},
+        {"entities", QJsonObject{{"HumanUser", QJsonArray{}},
+                                 {"Group", QJsonArray{}},
+                                 {"Project", QJsonArray{QJsonObject{{"id", 12},
+                                                                    {"cached_display_name", "Show"},
+                                                                    {"image", ""},
+                                                                    {"archived", false},
+                                                                    {"is_template", false},
+                                                                    {"name", "Show"}}}}}}};
+}
+
+class FlowPreferencesProcess : public ::testing::Test {
+protected:
+    void SetUp() override { emptyHome(); }
+};
+
+} // namespace
+
+TEST_F(FlowPreferencesProcess, ANewUserSavesAllResultsAndTheKeyStaysProtected) {
+    for (const char* tool : {"xwininfo", "xprop", "import"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    mirelo::test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.valid());
+    flowtest::FlowFakeSite site(preferencesWorld(), certificates);
+    ASSERT_NE(0, site.port);
+    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+    PlayerProcess player({});
+    qunsetenv("CA_BUNDLE");
+    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
+        << "no main window";
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
+    QThread::msleep(1000);
+
+    // Signed in through the panel: the site, "API Key", the script's name and key, Login.
+    const QString browser = openFlowMenuEntry(player, 0, "Flow");
+    ASSERT_FALSE(browser.isEmpty());
+    QThread::msleep(500);
+    ASSERT_TRUE(typeKeys(browser, "^a" + site.siteUrl() + "\t\v\treview\tKEY-SECRET-1\t "));
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Flow - Projects") != QString(); }, 30000))
+        << "no projects view";
+
+    // "Flow Preferences": the entities combo is reached from the search field by Tab, "End"
+    // picks "All Results"; Save.
+    const QString preferences = openFlowMenuEntry(player, 3, "Flow Preferences");
+    ASSERT_FALSE(preferences.isEmpty()) << "\"Flow Preferences\" showed no window";
+    QThread::msleep(800);
+    const QImage opened =
+        PlayerProcess::screenshot(preferences, preferencesShot("flow_preferences_opened.png"));
+    ASSERT_FALSE(opened.isNull());
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(400, 147)));
+    QThread::msleep(300);
+    ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"Tab"}));
+    QThread::msleep(200);
+    ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"End"}));
+    QThread::msleep(500);
+    PlayerProcess::screenshot(preferences, preferencesShot("flow_preferences_all_results.png"));
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(565, 463)));
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Flow Preferences").isEmpty(); }, 10000))
+        << "Save left the window open";
+
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    QByteArray text;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QFile file(store.fileName());
+            text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            return text.contains("shotgunEntitiesPerPage=-1");
+        },
+        10000))
+        << store.fileName().toStdString() << "\n"
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(site.siteUrl().toUtf8())) << "the site the panel stored";
+    EXPECT_TRUE(text.contains("shotgunUsername=review"));
+    EXPECT_TRUE(text.contains("shotgunApikeyEncoded="));
+    EXPECT_FALSE(text.contains("KEY-SECRET-1")) << "never the clear key";
+    EXPECT_EQ("", site.deviations().toStdString());
+    EXPECT_EQ(QProcess::Running, player.process().state());
+}
