@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -404,7 +405,6 @@ public:
     // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
     void getNotifications();
     void setupAllUsersAndNotifications(int page);
-    void downloadFallbackProxy(int movieIndex);
     void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
                                     MireloReplyHeaders& headers);
     std::vector<QString> standInCalls;
@@ -534,22 +534,71 @@ public:
     QString contextType;
     MireloAsset& getAssetForAssetId(QString& assetId);
     MireloAsset& getAssetForPlaylistVersion(QString& itemId);
-    //! Until loading is built: makes the playlist item holding the asset and version current
-    //! at the frame (-1 none); a call for an item not in the playlist is only recorded.
-    void addAssetTokorvala(QString& assetId, QString& versionId, int fileIndex, bool flag,
-                           int frame);
-    struct AssetRequest {
-        QString assetId;
-        QString versionId;
-        int fileIndex = 0;
-        int frame = -1;
-    };
-    std::vector<AssetRequest> assetRequests;
-    void locateLocalMovie(unsigned int itemId, const std::string& assetId, int fileIndex) {
-        static_cast<void>(fileIndex);
-        locateRequests.emplace_back(itemId, assetId);
+
+    // --- Adding assets to the playlist (mireloadd.cpp) ---
+    //! Starts the add chain: the asset, its version's originals and proxies, the file to load
+    //! and its signed URL, then the versions. False (nothing sent) for an id refused in a path.
+    bool addAssetTokorvala(const QString& assetId, const QString& versionId, int fileIndex,
+                           bool promptForMissingMountPoint, int frameIndex);
+    void setupAssetAndAddTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                           MireloReplyHeaders& headers);
+    void setupOriginalFilesAndAddTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                                   MireloReplyHeaders& headers);
+    void setupProxiesAndAddTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                             MireloReplyHeaders& headers);
+    //! Adds the asset's file as the current item (the other asset items go, unless
+    //! `collectionAdd`: a collection's items stay side by side) and asks for its signed URL;
+    //! `locateMovieIndex` (not MovieIndex_Invalid) gives an existing item the URL instead.
+    bool addFileTokorvala(MireloAsset& asset, int fileIndex, bool promptForMissingMountPoint,
+                          unsigned int locateMovieIndex, int frameIndex,
+                          bool collectionAdd = false);
+    void addFileTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                  MireloReplyHeaders& headers);
+    //! The asset's versions on the current item, then an item per live version's proxy.
+    void setupVersionsResponse(QString& replyText, void* blindData, int status,
+                               MireloReplyHeaders& headers);
+    void getVersionUrlResponse(QString& replyText, void* blindData, int status,
+                               MireloReplyHeaders& headers);
+    //! Unlisted assets being added, by id: each add keeps its own record.
+    std::map<QString, MireloAsset> addedAssets;
+
+    // --- Gateway originals (mirelogateway.cpp) ---
+    bool addLocalFileTokorvala(MireloAsset& asset, int fileIndex, MireloStorage* storage,
+                               bool promptForMissingMountPoint, unsigned int locateMovieIndex,
+                               int frameIndex, bool collectionAdd = false);
+    void setupProxyForAddLocalFileTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                                    MireloReplyHeaders& headers);
+    void addLocalFileTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    //! The file's path under the mount point; empty when the service's folder or name is
+    //! absolute, holds "..", or the path would leave the mount point.
+    static QString localPathForGatewayFile(const QString& mountPoint, const MireloFile& file);
+
+    // --- Signed-URL refresh and missing media (mirelorefresh.cpp) ---
+    void refreshUrlForMovie(const QString& assetId, unsigned int itemId);
+    void refreshUrlForMovieResponsePt1(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    void refreshUrlForMovieResponsePt2(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    //! Media for an item that has none: signed in, the asset is added again; signed out, a
+    //! sign-in or the proxy.
+    void locateLocalMovie(unsigned int itemId, const QString& assetId);
+    void locateLocalMovie(unsigned int itemId, const std::string& assetId, int) {
+        locateLocalMovie(itemId, QString::fromStdString(assetId));
     }
-    std::vector<std::pair<unsigned int, std::string>> locateRequests;
+    //! The item's proxy account becomes its download account, and the download is queued.
+    void downloadFallbackProxy(unsigned int itemId);
+
+    // --- Collections as playlist groups, notes after an agent upload
+    // (mirelocollectionadd.cpp) ---
+    void setupAndAddOrUpdateCollectionTokorvala(const QString& collectionId, bool fromUserEvent);
+    void setupCollectionResponse(QString& replyText, void* blindData, int status,
+                                 MireloReplyHeaders& headers);
+    void addCollectionTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders& headers);
+    void setupNotesForAgentUpload(unsigned int itemId, const QString& assetId);
+    void setupNotesForAgentUploadResponse(QString& replyText, void* blindData, int status,
+                                          MireloReplyHeaders& headers);
 
     // --- The user's shares (stand-in) ---
     void setUpShares(int page) { shareRequests.push_back(page); }
@@ -592,6 +641,11 @@ private:
     void prepareSignIn();
     void openMagicLink(QString link);
     void openShortShareLink(QString link, QString& password);
+    //! The record an add works on: the listed asset, else the add's own; null when gone.
+    MireloAsset* recordForAdd(const QString& assetId);
+    void queueAssetFiles(const QJsonObject& context, bool originals);
+    void queueVersions(const QString& assetId);
+    void addPlaceholderItem(const MireloAsset& asset, int frameIndex);
     void queue(const QString& path, int method, MireloReplyHandler handler,
                void* blindData = nullptr, const QString& body = QString(),
                const QString& tempToken = QString());

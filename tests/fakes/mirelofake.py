@@ -30,7 +30,14 @@ The world (JSON) the test gives:
                                              a version's tracks, their texts as WebVTT
   "assets": [{"id", "title", "collections"? [ids], "is_root"?, ...}, ...]
                                              searched page by page, answered as they stand
-                                             less "collections"
+                                             less "collections"; read one by one (with their
+                                             "versions" [{"id", "status"}]); a collection's
+                                             contents list its assets with their version's
+                                             files and proxies
+  "versionFiles": {"ASSET/VERSION": {"files": [...], "proxies": [...]}}
+                                             a version's originals and proxies as listed; an
+                                             entry's "file" (a "files" name) or literal "url"
+                                             is what its signed URL points at, never listed
 
 Every request is checked against the client's rules: method and path of a known route, the
 exact query, the headers of its sign-in state (Content-Type "application/json", an "App-ID"
@@ -367,7 +374,94 @@ def route(method, path, query, headers, body):
             return 404, "no such file"
         with open(local, "rb") as f:
             return 200, f.read()
+    if method == "GET" and (path.startswith("/API/assets/v1/assets/") or
+                            path.startswith("/API/files/v1/assets/")):
+        return asset_files_route(path, query, headers)
     raise Refused("no such route: %s %s" % (method, path))
+
+
+signed_count = [0]
+
+
+def asset_by_id(aid):
+    for a in world.get("assets", []):
+        if a.get("id") == aid:
+            return a
+    return None
+
+
+def version_entries(aid, vid, what):
+    return world.get("versionFiles", {}).get(aid + "/" + vid, {}).get(what, [])
+
+
+def shown(entry, aid=None, vid=None, with_url=False, headers=None):
+    out = {k: v for k, v in entry.items() if k not in ("file", "url")}
+    if aid is not None:
+        out["asset_id"] = aid
+        out["version_id"] = vid
+    if with_url:
+        out["url"] = signed_url(entry, headers)
+    return out
+
+
+def signed_url(entry, headers):
+    if "url" in entry:
+        return entry["url"]
+    with lock:
+        signed_count[0] += 1
+        n = signed_count[0]
+    return "http://%s/files/%s?signature=%d" % (headers.get("Host"), entry.get("file", ""), n)
+
+
+def asset_files_route(path, query, headers):
+    """An asset, its version's originals and proxies, every version's proxies, and the signed
+    URL of one of them."""
+    if check_headers(headers, "session") is None:
+        return 401, {"detail": "Invalid token."}
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/" % ID, path)
+    if match:
+        if query not in ("", "include_collections=true&include_users=true"):
+            raise Refused("asset query %r" % query)
+        asset = asset_by_id(match.group(1))
+        if asset is None:
+            return 404, {"detail": "Not found."}
+        return 200, {k: v for k, v in asset.items() if k not in ("collections", "is_root")}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/versions/(%s)/(files|proxies)/" % (ID, ID), path)
+    if match:
+        aid, vid, what = match.groups()
+        if asset_by_id(aid) is None:
+            return 404, {"detail": "Not found."}
+        allowed = {"files": ["per_page=999999"], "proxies": ["", "per_page=100"]}[what]
+        if query not in allowed:
+            raise Refused("version %s query %r" % (what, query))
+        with_url = what == "proxies" and query == "per_page=100"
+        return 200, {"objects": [shown(e, with_url=with_url, headers=headers)
+                                 for e in version_entries(aid, vid, what)]}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/(files|proxies)/" % ID, path)
+    if match:
+        aid, what = match.groups()
+        asset = asset_by_id(aid)
+        if asset is None:
+            return 404, {"detail": "Not found."}
+        if query not in ("", "include_all_versions=true&per_page=100" if what == "proxies" else ""):
+            raise Refused("asset %s query %r" % (what, query))
+        rows = []
+        for version in asset.get("versions", []):
+            for e in version_entries(aid, version["id"], what):
+                rows.append(shown(e, aid, version["id"], with_url=bool(query), headers=headers))
+        return 200, {"objects": rows}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/(files|proxies)/(%s)/" % (ID, ID), path)
+    if match:
+        aid, what, eid = match.groups()
+        if query != "generate_signed_url=true":
+            raise Refused("signed URL query %r" % query)
+        asset = asset_by_id(aid)
+        for version in (asset or {}).get("versions", []):
+            for e in version_entries(aid, version["id"], what):
+                if e.get("id") == eid:
+                    return 200, {"id": eid, "url": signed_url(e, headers)}
+        return 404, {"detail": "Not found."}
+    raise Refused("no such asset route: %s" % path)
 
 
 def collection_by_id(cid):
@@ -397,6 +491,14 @@ def collections_route(path, query, headers):
         rows = [listed(c) for c in everything]
         pages = [rows[i:i + 99] for i in range(0, len(rows), 99)] or [[]]
         return 200, page_of(pages, int(match.group(1)))
+    match = re.fullmatch(r"/API/assets/v1/collections/([A-Za-z0-9_-]{1,128})/", path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        found = collection_by_id(match.group(1))
+        if found is None:
+            return 404, {"detail": "Not found."}
+        return 200, dict(listed(found), status=found.get("status", "ACTIVE"))
     match = re.fullmatch(r"/API/assets/v1/collections/([A-Za-z0-9_-]{1,128})/(contents|ancestors)/", path)
     if not match:
         raise Refused("no such collections route: %s" % path)
@@ -413,6 +515,21 @@ def collections_route(path, query, headers):
             chain.insert(0, listed(node))
             parent = node.get("parent")
         return 200, {"objects": chain}
+    if query == "per_page=9999":
+        # A collection brought in whole: its sub-collections and its assets, each asset with
+        # its newest version's files and proxies.
+        rows = [dict(listed(c), object_type="collections") for c in everything if c.get("parent") == cid]
+        for asset in world.get("assets", []):
+            if cid not in asset.get("collections", []):
+                continue
+            row = {k: v for k, v in asset.items() if k not in ("collections", "is_root", "versions")}
+            versions = asset.get("versions", [])
+            newest = versions[-1]["id"] if versions else ""
+            row["object_type"] = "assets"
+            row["files"] = [shown(e) for e in version_entries(asset["id"], newest, "files")]
+            row["proxies"] = [shown(e) for e in version_entries(asset["id"], newest, "proxies")]
+            rows.append(row)
+        return 200, page_of([rows], 1)
     if query == "object_types=collections&per_page=999999&status=ACTIVE":
         return 200, page_of([[listed(c) for c in active if c.get("parent") == cid]], 1)
     match = re.fullmatch(r"type=collections&per_page=99&page=([1-9][0-9]*)", query)

@@ -551,9 +551,8 @@ TEST_F(MireloClient, StoragesMergePagesSortAndComplete) {
     EXPECT_EQ("about a renamed", client->storages[2].description);
     EXPECT_EQ(nullptr, client->getStorage("OLD"));
     EXPECT_EQ(nullptr, client->getStorage(""));
-    ASSERT_EQ(1U, client->assetRequests.size()); // the kind-0 task ran, the kind-2 one went
-    EXPECT_EQ("ASSET-1", client->assetRequests[0].assetId);
-    EXPECT_EQ(-1, client->assetRequests[0].fileIndex);
+    // The kind-0 task ran (its asset is read), the kind-2 one went.
+    ASSERT_TRUE(waitRequests("GET /API/assets/v1/assets/ASSET-1/", 1));
     // The first listings: the root search and the root collections of both browsers.
     ASSERT_TRUE(waitRequests("POST /API/search/v1/search/", 1));
     ASSERT_TRUE(waitRequests("GET /API/assets/v1/collections/", 2));
