@@ -544,6 +544,8 @@ void Mirelo::setupVersionsResponse(QString& replyText, void* blindData, int stat
         return;
     }
     window->UpdateMireloVersionsMenu();
+    // The versions button is enabled by the window's refresh, from the menu just made.
+    emit window->updateUINow();
     if (Sidebar* sidebar = window->getSidebar(); sidebar && sidebar->IsNotesVisible()) {
         sidebar->UpdateUserInterface();
     }

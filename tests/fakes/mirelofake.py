@@ -22,6 +22,7 @@ The world (JSON) the test gives:
   "shortLinks": {"CODE": "ADDRESS"}          "/u/CODE/" redirects (302) to ADDRESS
   "roles": [role, ...]                       the current user's roles (an account's own "roles"
                                              first); an account's "photo" goes with the user
+                                             (a path is served from this service)
   "settings": {...}                          the system settings, answered as they stand
   "collections": [{"id", "title", "is_root"?, "parent"? (id), "status"? ("ACTIVE")}, ...]
                                              listed, their contents and ancestors walked
@@ -228,7 +229,9 @@ def route(method, path, query, headers, body):
                      "first_name": account.get("first_name", ""),
                      "last_name": account.get("last_name", ""),
                      "system_domain_id": account.get("system_domain_id", ""),
-                     **({"photo": account["photo"]} if "photo" in account else {})}
+                     **({"photo": ("http://" + headers.get("Host") + account["photo"])
+                         if account["photo"].startswith("/") else account["photo"]}
+                        if "photo" in account else {})}
     if method == "GET" and path == "/API/users/v1/users/current/roles/":
         if query:
             raise Refused("no query expected")

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonObject>
+#include <QList>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -27,8 +30,9 @@ public:
     //! notes; empty while there is none.
     QString mainWindowId() const;
     //! The X window ids of the program's shown top-level windows (a message box, which has no
-    //! title, among them).
-    QStringList windowIds() const;
+    //! title, among them); `minimumArea` leaves out Qt's small helper windows (a small pop-up
+    //! menu needs a smaller one).
+    QStringList windowIds(long minimumArea = 150 * 80) const;
     //! The X window id of the program's shown top-level window with this title; empty if none.
     QString windowWithTitle(const QString& title) const;
     //! The window's title (empty when it has none or is gone).
@@ -52,7 +56,7 @@ private:
         long area = 0;
     };
     //! The program's shown top-level windows.
-    std::vector<Window> windows() const;
+    std::vector<Window> windows(long minimumArea = 150 * 80) const;
 
     QProcess _process;
 };
@@ -73,5 +77,40 @@ bool makeMovie(const QString& path, const QString& size, int seconds);
 //! The share of pixels (0 to 1) that differ by more than a small amount between two pictures of
 //! the same size; 1 when the sizes differ.
 double changedShare(const QImage& a, const QImage& b, const QRect& area);
+
+//! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
+//! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"
+//! Return, "\v" the Down arrow.
+bool typeKeys(const QString& windowId, const QString& text);
+
+//! The strict local asset service (tests/fakes/mirelofake.py), started for one case.
+struct LocalAssetService {
+    explicit LocalAssetService(const QJsonObject& world);
+    ~LocalAssetService();
+    LocalAssetService(const LocalAssetService&) = delete;
+    LocalAssetService& operator=(const LocalAssetService&) = delete;
+    //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
+    QStringList requests() const;
+    //! The transcript's http entries, in order.
+    QList<QJsonObject> entries() const;
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    QTemporaryDir dir;
+    QString transcript;
+    QProcess process;
+    int port = 0;
+};
+
+//! Closes the release notes when they are up (Escape), waiting until they are gone; false when
+//! they stay.
+bool closeReleaseNotesIfShown(PlayerProcess& player);
+
+//! The user's web browser for the web sign-in: a script (in `folder`) that fetches the page it
+//! is given, as a browser would. Put it in "BROWSER" before the player starts.
+QString makeBrowserScript(const QString& folder);
+
+//! The new user's web sign-in: waits for the sign-in window, closes the release notes, types
+//! the service's address into "Base URL:" and clicks "Login"; true once the window closed.
+//! `shot` names the screenshot taken of the filled window (none when empty).
+bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QString& shot = {});
 
 } // namespace mirelo::processtest
