@@ -108,7 +108,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     photo.fill(QColor(230, 120, 20));
     const QString photoPath = media.filePath("photo.png");
     ASSERT_TRUE(photo.save(photoPath));
-    LocalAssetService service(loadingWorld(movie, photoPath));
+    LocalAssetService service(MIRELO_ASSET_SERVICE_FAKE, loadingWorld(movie, photoPath));
     ASSERT_NE(0, service.port);
     const QString browser = makeBrowserScript(service.dir.path());
     ASSERT_FALSE(browser.isEmpty());

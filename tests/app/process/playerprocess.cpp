@@ -412,7 +412,7 @@ while i < len(text):
            0 == python.exitCode();
 }
 
-LocalAssetService::LocalAssetService(const QJsonObject& world) {
+LocalAssetService::LocalAssetService(const QString& script, const QJsonObject& world) {
     const QString worldPath = dir.filePath("world.json");
     QFile file(worldPath);
     if (file.open(QIODevice::WriteOnly)) {
@@ -420,8 +420,7 @@ LocalAssetService::LocalAssetService(const QJsonObject& world) {
         file.close();
     }
     transcript = dir.filePath("transcript.jsonl");
-    process.start("/usr/bin/python3",
-                  {MIRELO_ASSET_SERVICE_FAKE, "--world", worldPath, "--transcript", transcript});
+    process.start("/usr/bin/python3", {script, "--world", worldPath, "--transcript", transcript});
     while (0 == port && process.waitForReadyRead(15000)) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();

@@ -83,9 +83,9 @@ double changedShare(const QImage& a, const QImage& b, const QRect& area);
 //! Return, "\v" the Down arrow.
 bool typeKeys(const QString& windowId, const QString& text);
 
-//! The strict local asset service (tests/fakes/mirelofake.py), started for one case.
+//! The strict local asset service (the script tests/fakes/mirelofake.py), started for one case.
 struct LocalAssetService {
-    explicit LocalAssetService(const QJsonObject& world);
+    LocalAssetService(const QString& script, const QJsonObject& world);
     ~LocalAssetService();
     LocalAssetService(const LocalAssetService&) = delete;
     LocalAssetService& operator=(const LocalAssetService&) = delete;
