@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -456,4 +457,39 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     QThread::msleep(700);
     const QString editMenu = openMenu(QPoint(117, 10), "asset_service_edit_menu.png");
     ASSERT_FALSE(editMenu.isEmpty());
+    ASSERT_TRUE(PlayerProcess::click(editMenu, QPoint(50, 68)));
+    QString playerPreferences;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString& id : player.windowIds()) {
+                if (id != window && PlayerProcess::windowTitle(id).startsWith("Preferences")) {
+                    playerPreferences = id;
+                }
+            }
+            return !playerPreferences.isEmpty();
+        },
+        20000))
+        << "no preferences window";
+    QThread::msleep(700);
+    // "Debug" -> "Show Mirelo Log".
+    ASSERT_TRUE(PlayerProcess::click(playerPreferences, QPoint(594, 26)));
+    QThread::msleep(700);
+    PlayerProcess::screenshot(playerPreferences,
+                              assetServiceShot("asset_service_player_preferences.png"));
+    ASSERT_TRUE(PlayerProcess::click(playerPreferences, QPoint(84, 333)));
+    const QString viewer = waitWindow("Mirelo Log Viewer");
+    ASSERT_FALSE(viewer.isEmpty()) << "no log viewer";
+    QThread::msleep(1000);
+    PlayerProcess::screenshot(viewer, assetServiceShot("asset_service_log_viewer.png"));
+    // The sign-in's reply, as a tree: its "token" masked.
+    ASSERT_TRUE(PlayerProcess::click(viewer, QPoint(150, 20)));
+    QThread::msleep(700);
+    PlayerProcess::screenshot(viewer, assetServiceShot("asset_service_log_viewer_reply.png"));
+    QFile log(QFileInfo(engineLogPath()).dir().filePath("mirelo.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("/API/auth/v1/auth/simple/login/"));
+    for (const char* secret : {"TEMP-A", "TEMP-B", "TOKEN-TWO"}) {
+        EXPECT_FALSE(logged.contains(secret)) << secret;
+    }
 }
