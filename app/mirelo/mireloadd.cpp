@@ -218,7 +218,13 @@ void Mirelo::setupAssetAndAddTokorvalaResponse(QString& replyText, void* blindDa
         addPlaceholderItem(*asset, intOf(context, "frameIndex", -1));
         return;
     }
-    queueAssetFiles(context, hasUserRole("web_can_download_original"));
+    const bool originals = hasUserRole("web_can_download_original");
+    if (!originals) {
+        // The originals step empties the record; without it an earlier add's proxies (another
+        // version's) would stay in front of this version's and be chosen.
+        asset->files.clear();
+    }
+    queueAssetFiles(context, originals);
 }
 
 void Mirelo::setupOriginalFilesAndAddTokorvalaResponse(QString& replyText, void* blindData,

@@ -9,6 +9,7 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/filehash.h"
 #include "app/core/filetransferaccount.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/media/mediacontroller.h"
@@ -17,6 +18,7 @@
 #include "app/mirelo/mireloaddcontext.h"
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/transfer/downloadcontroller.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -766,4 +768,38 @@ TEST_F(AssetLoading, AnAgentUploadGivesTheItemItsAssetAndNewestVersionAndComplet
     ASSERT_TRUE(waitRequests("GET /API/assets/v1/assets/U1/", 2));
     waitFor([] { return false; }, 300);
     EXPECT_FALSE(playlist->MovieIndexIsValid(goneId));
+}
+
+TEST_F(AssetLoading, ACachedDownloadIsLocatedAndASharedPlaylistTakesTheVersionItNames) {
+    start({{"assets",
+            QJsonArray{asset("A1", "Cached", {"V1"}), asset("S1", "Shared", {"X1", "X2", "X3"})}},
+           {"versionFiles",
+            QJsonObject{{"A1/V1", QJsonObject{{"proxies", QJsonArray{proxy("P1")}}}},
+                        {"S1/X2", QJsonObject{{"proxies", QJsonArray{proxy("Q2")}}}},
+                        {"S1/X3", QJsonObject{{"proxies", QJsonArray{proxy("Q3")}}}}}}});
+    char shortHash[64] = {};
+    char longHash[64] = {};
+    GetShortHashForFile(movieFile.toUtf8().constData(), shortHash);
+    GetLongHashForFile(movieFile.toUtf8().constData(), longHash);
+    GetDownloadController()->addCachedMireloVersion(
+        "P1", movieFile.toStdString(), QFileInfo(movieFile).size(), shortHash, longHash,
+        state->mireloEncryptAndAutoDeleteFiles);
+    ASSERT_TRUE(client->addAssetTokorvala("A1", "", -1, false, -1));
+    ASSERT_TRUE(waitRequests("GET /API/files/v1/assets/A1/proxies/P1/?generate_signed_url=true"));
+    ASSERT_EQ(1U, itemsOf("A1").size());
+    Movie* cached = itemsOf("A1")[0];
+    EXPECT_FALSE(cached->downloading) << "a cached copy is not downloaded again";
+    EXPECT_EQ(shortHash, cached->hash);
+
+    // A shared playlist's entry names "X2": the newest version it names is loaded.
+    client->sharedObjectType = "playlists";
+    client->assetList = {{.id = "S1", .playlistItemId = "PI-1", .playlistVersionIds = {"X2"}}};
+    ASSERT_TRUE(client->addAssetTokorvala("S1", "", -1, false, -1));
+    ASSERT_TRUE(waitRequests("GET /API/files/v1/assets/S1/proxies/Q2/?generate_signed_url=true"));
+    EXPECT_EQ(0, requestsTo("GET /API/files/v1/assets/S1/versions/X3/"));
+    EXPECT_EQ("X2", client->assetList[0].versionId);
+    client->assetList[0].playlistVersionIds = {"latest"};
+    ASSERT_TRUE(client->addAssetTokorvala("S1", "", -1, false, -1));
+    ASSERT_TRUE(waitRequests("GET /API/files/v1/assets/S1/proxies/Q3/?generate_signed_url=true"))
+        << assetRequests().join("\n").toStdString();
 }
