@@ -59,6 +59,17 @@ QJsonObject loadingWorld(const QString& movie, const QString& photo) {
                             QJsonObject{{"proxies", QJsonArray{proxyOf(QString("P-") + version)}}});
     }
     versionFiles.insert("A2/W1", QJsonObject{{"proxies", QJsonArray{proxyOf("P-W1")}}});
+    // The gateway asset: its original on the gateway storage, its proxy in the cloud.
+    const QJsonObject original{{"id", "O-G1"},
+                               {"name", "g.mp4"},
+                               {"original_name", "g.mp4"},
+                               {"directory_path", "reels/./a"},
+                               {"status", "CLOSED"},
+                               {"storage_id", "S-NSG"},
+                               {"storage_method", "FILE"},
+                               {"file_set_id", "FS-G1"}};
+    versionFiles.insert("G1/Y1", QJsonObject{{"files", QJsonArray{original}},
+                                             {"proxies", QJsonArray{proxyOf("P-Y1")}}});
     const QJsonObject transcription{
         {"id", "T1"},
         {"language", "en"},
@@ -66,12 +77,16 @@ QJsonObject loadingWorld(const QString& movie, const QString& photo) {
     QJsonObject world;
     world.insert("accounts", QJsonArray{ann});
     world.insert("webAccount", "ann@example.com");
-    world.insert("roles", QJsonArray{"web_can_view_versions", "web_can_view_transcriptions"});
+    world.insert("roles", QJsonArray{"web_can_view_versions", "web_can_download_original",
+                                     "can_read_storages"});
     const QJsonObject cloud{
         {"id", "S-CLOUD"}, {"name", "Cloud"}, {"method", "GCS"}, {"purpose", "PROXIES"}};
-    world.insert("storagePages", QJsonArray{QJsonArray{cloud}});
+    const QJsonObject gateway{
+        {"id", "S-NSG"}, {"name", "Gateway"}, {"method", "FILE"}, {"purpose", "FILES"}};
+    world.insert("storagePages", QJsonArray{QJsonArray{cloud, gateway}});
     world.insert("assets", QJsonArray{assetWith("A1", "Shot 10", {"V1", "V2", "V3"}),
-                                      assetWith("A2", "Shot 20", {"W1"})});
+                                      assetWith("A2", "Shot 20", {"W1"}),
+                                      assetWith("G1", "Gateway shot", {"Y1"})});
     world.insert("versionFiles", versionFiles);
     world.insert("files", QJsonObject{{"clip.mp4", movie}, {"photo.png", photo}});
     world.insert(
@@ -251,6 +266,90 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
         PlayerProcess::screenshot(box, loadingShot("asset_loading_refresh_box.png"));
         PlayerProcess::pressKey(box, "Return");
     }
+    // 4. (last, as its item has no download URL to renew) A gateway asset plays the file from its
+    // mount point: "Mirelo" -> "Preferences", originals first from the gateway, its mount point a
+    // folder of the test home.
+    const QString mountFolder = QDir::home().filePath("NSG");
+    ASSERT_TRUE(QDir().mkpath(mountFolder + "/reels/a"));
+    ASSERT_TRUE(QFile::copy(movie, mountFolder + "/reels/a/g.mp4"));
+    const QString mireloMenu = clickForPopup(player, window, QPoint(394, 10));
+    ASSERT_FALSE(mireloMenu.isEmpty());
+    ASSERT_TRUE(typeKeys(mireloMenu, "\v\v\v\v\v\n"));
+    QString preferences;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            preferences = player.windowWithTitle("Mirelo Preferences");
+            return !preferences.isEmpty();
+        },
+        20000));
+    QThread::msleep(500);
+    // Each list opens over its box with the current entry there: the first entry above it.
+    const QString fileTypes = clickForPopup(player, preferences, QPoint(388, 143));
+    ASSERT_FALSE(fileTypes.isEmpty());
+    ASSERT_TRUE(PlayerProcess::click(fileTypes, QPoint(60, 12)));
+    QThread::msleep(500);
+    const QString storages = clickForPopup(player, preferences, QPoint(315, 178));
+    ASSERT_FALSE(storages.isEmpty());
+    ASSERT_TRUE(PlayerProcess::click(storages, QPoint(60, 12)));
+    QThread::msleep(500);
+    PlayerProcess::screenshot(preferences, loadingShot("asset_loading_preferences.png"));
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(533, 178)));
+    QString mount;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            mount = player.windowWithTitle("Local Mount Point");
+            return !mount.isEmpty();
+        },
+        20000));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(mount, QPoint(485, 104)));
+    QString chooser;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            chooser = player.windowWithTitle("Select Mount Point");
+            return !chooser.isEmpty();
+        },
+        20000));
+    QThread::msleep(700);
+    ASSERT_TRUE(typeKeys(chooser, "^a" + mountFolder));
+    QThread::msleep(500);
+    const QStringList beforeBox = player.windowIds();
+    // The first click closes the completion list the typing opened; the second chooses.
+    ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
+    QThread::msleep(500);
+    if (!player.windowWithTitle("Select Mount Point").isEmpty()) {
+        ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
+    }
+    const QString changed = newWindow(player, beforeBox, 20000);
+    ASSERT_FALSE(changed.isEmpty()) << "no confirmation";
+    ASSERT_TRUE(PlayerProcess::pressKey(changed, "Return"));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(mount, QPoint(400, 104)));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));
+    const auto downloadsBeforeGateway = service.requests().filter("GET /files/clip.mp4").size();
+    {
+        PlayerProcess secondStart({"duruvadezira://mirelo/addasset?asset_ids=G1"});
+        ASSERT_TRUE(secondStart.waitForExit(30000));
+    }
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return countOf(service, "GET /API/files/v1/assets/G1/proxies/?include_all_versions") >
+                   0;
+        },
+        30000))
+        << service.requests().join("\n").toStdString();
+    EXPECT_EQ(0, countOf(service, "GET /API/files/v1/assets/G1/files/O-G1/"))
+        << "a gateway original is never signed";
+    EXPECT_EQ(1, countOf(service, "GET /API/files/v1/assets/G1/proxies/P-Y1/?generate"))
+        << "its proxy's URL is kept beside it";
+    EXPECT_EQ(0, service.requests().filter("GET /files/clip.mp4").size() - downloadsBeforeGateway)
+        << "nothing is downloaded" << service.requests().join("\n").toStdString();
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(window, loadingShot("asset_loading_gateway.png"));
+
     const QStringList requests = service.requests();
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
     EXPECT_EQ(QProcess::Running, player.process().state());

@@ -519,4 +519,44 @@ bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QS
     return waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000);
 }
 
+QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoint& point,
+                      const QString& pngPath) {
+    const long small = 40 * 20;
+    const QStringList before = player.windowIds(small);
+    QString popup;
+    if (!PlayerProcess::click(windowId, point)) {
+        return popup;
+    }
+    waitFor(
+        [&] {
+            for (const QString& id : player.windowIds(small)) {
+                if (!before.contains(id)) {
+                    popup = id;
+                }
+            }
+            return !popup.isEmpty();
+        },
+        10000);
+    if (!popup.isEmpty() && !pngPath.isEmpty()) {
+        QThread::msleep(300);
+        PlayerProcess::screenshot(popup, pngPath);
+    }
+    return popup;
+}
+
+QString newWindow(PlayerProcess& player, const QStringList& before, int timeoutMs) {
+    QString found;
+    waitFor(
+        [&] {
+            for (const QString& id : player.windowIds()) {
+                if (!before.contains(id)) {
+                    found = id;
+                }
+            }
+            return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
+}
+
 } // namespace mirelo::processtest

@@ -104,6 +104,15 @@ struct LocalAssetService {
 //! they stay.
 bool closeReleaseNotesIfShown(PlayerProcess& player);
 
+//! Clicks the point of the window and waits for the pop-up (a menu, a list) it opens; its window
+//! id, empty when none came. The pop-up is saved as a PNG when `pngPath` is given.
+QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoint& point,
+                      const QString& pngPath = {});
+
+//! The window that shows up after `before` was listed (a message box has no title to wait for);
+//! empty when none came within the time.
+QString newWindow(PlayerProcess& player, const QStringList& before, int timeoutMs);
+
 //! The user's web browser for the web sign-in: a script (in `folder`) that fetches the page it
 //! is given, as a browser would. Put it in "BROWSER" before the player starts.
 QString makeBrowserScript(const QString& folder);
