@@ -803,3 +803,13 @@ TEST_F(AssetLoading, ACachedDownloadIsLocatedAndASharedPlaylistTakesTheVersionIt
     ASSERT_TRUE(waitRequests("GET /API/files/v1/assets/S1/proxies/Q3/?generate_signed_url=true"))
         << assetRequests().join("\n").toStdString();
 }
+
+TEST_F(AssetLoading, AFormatIsFoundByItsIdAsText) {
+    const QJsonObject json = QJsonDocument::fromJson(R"({"formats":[
+        {"id":"mp4","name":"first"},{"id":7,"name":"number"},{"id":"mp4","name":"second"}]})")
+                                 .object();
+    EXPECT_EQ("first", getFormatObject(json, "mp4").value("name").toString());
+    EXPECT_EQ("number", getFormatObject(json, "7").value("name").toString());
+    EXPECT_TRUE(getFormatObject(json, "MP4").isEmpty());
+    EXPECT_TRUE(getFormatObject(QJsonObject(), "mp4").isEmpty());
+}
