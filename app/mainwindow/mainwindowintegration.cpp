@@ -191,7 +191,7 @@ QString MainWindow::OrvanePageAddress(int view) {
 }
 
 void MainWindow::SetupBrowserForValidation(int purpose, bool show) {
-    if (!orvaneDialog->loginValidated) {
+    if (!orvaneDialog->signInValidated) {
         return;
     }
     if (purpose >= 0 && purpose <= 3) {
@@ -254,7 +254,7 @@ void MainWindow::repointOrvaneViews(int purpose, bool show) {
 }
 
 void MainWindow::OpenOrvaneBrowser() {
-    if (!orvaneDialog->loginValidated) {
+    if (!orvaneDialog->signInValidated) {
         ValidateWithOrvane(0);
         return;
     }
@@ -275,7 +275,7 @@ void MainWindow::on_actionOrvaneBrowse_triggered() {
 }
 
 void MainWindow::openOrvaneView(int view) {
-    if (!orvaneDialog->loginValidated) {
+    if (!orvaneDialog->signInValidated) {
         ValidateWithOrvane(view);
         return;
     }
@@ -310,7 +310,7 @@ void MainWindow::on_toolButtonOrvaneNotes_clicked() {
 }
 
 void MainWindow::on_actionBrowseOrvane_triggered() {
-    if (!orvaneDialog->loginValidated) {
+    if (!orvaneDialog->signInValidated) {
         ValidateWithOrvane(5);
         return;
     }

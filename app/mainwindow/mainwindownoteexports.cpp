@@ -165,7 +165,7 @@ void MainWindow::on_actionExportOrvane_triggered() {
     if (!startNoteExport("orvane", true, {})) {
         return;
     }
-    if (!orvaneDialog->loginValidated) {
+    if (!orvaneDialog->signInValidated) {
         ValidateWithOrvane(6);
         return;
     }
@@ -174,9 +174,9 @@ void MainWindow::on_actionExportOrvane_triggered() {
     }
     startNoteExport("orvane", true, [this] {
         if (0 != GetApplicationState()->orvaneNoteStyle) {
-            ExportOrvaneNotes1PerFrame(true, orvanePublishDialog->notes);
+            ExportOrvaneNotes1PerFrame(true, orvanePublishDialog->previewNotes);
         } else {
-            ExportOrvaneNotes1PerMovie(true, orvanePublishDialog->notes);
+            ExportOrvaneNotes1PerMovie(true, orvanePublishDialog->previewNotes);
         }
     });
 }
@@ -184,7 +184,7 @@ void MainWindow::on_actionExportOrvane_triggered() {
 bool MainWindow::SetStatusFormPreviousPreviewNotes(OrvanePreviewNote& note,
                                                    std::vector<OrvanePreviewNote>& previous) {
     for (const OrvanePreviewNote& earlier : previous) {
-        if (earlier.versionId == note.versionId) {
+        if (earlier.assetVersionId == note.assetVersionId) {
             note.statusId = earlier.statusId;
             note.statusName = earlier.statusName;
             return true;
@@ -222,7 +222,7 @@ void visitOrvaneItems(Visit visit) {
 
 OrvanePreviewNote orvaneNote(Movie& movie, const QString& publisher) {
     OrvanePreviewNote note;
-    note.versionId = QString::fromStdString(movie.orvaneAssetVersionId);
+    note.assetVersionId = QString::fromStdString(movie.orvaneAssetVersionId);
     note.publisherName = publisher;
     note.movieId = static_cast<int>(movie.id);
     return note;
@@ -247,17 +247,17 @@ void MainWindow::ExportOrvaneNotes1PerMovie(bool showEmptyMessage,
             OrvanePreviewNote note = orvaneNote(movie, publisher);
             for (DisplayStoreEntryNote* frameNote : store->GetNotes(movie.id)) {
                 if (!frameNote->text.isEmpty()) {
-                    note.text += frameSection(frameNote->frameNumber, frameNote->text);
+                    note.content += frameSection(frameNote->frameNumber, frameNote->text);
                 }
             }
             for (const int frame : store->GetAnnotatedFramesOnMovie(movie.id, false, false)) {
                 addOrvaneImages(note, movie, frame);
             }
-            if (note.attachments.empty() && note.text.isEmpty()) {
+            if (note.attachments.empty() && note.content.isEmpty()) {
                 return;
             }
             SetStatusFormPreviousPreviewNotes(note, previous);
-            note.noteNumber = static_cast<int>(notes.size());
+            note.noteIndex = static_cast<int>(notes.size());
             notes.push_back(note);
         });
     }
@@ -282,16 +282,16 @@ void MainWindow::ExportOrvaneNotes1PerFrame(bool showEmptyMessage,
                 if (note.attachments.empty() && frameNote->text.isEmpty()) {
                     continue;
                 }
-                note.text = frameNote->text;
-                note.frame = frameNote->frameNumber;
+                note.content = frameNote->text;
+                note.frameNumber = frameNote->frameNumber;
                 if (frameNote->creationTime.isValid()) {
-                    note.threadActivity = frameNote->creationTime;
+                    note.noteTime = frameNote->creationTime;
                 }
                 // A version's status change travels with one note of the item.
                 if (!statusCarried) {
                     statusCarried = SetStatusFormPreviousPreviewNotes(note, previous);
                 }
-                note.noteNumber = static_cast<int>(notes.size());
+                note.noteIndex = static_cast<int>(notes.size());
                 notes.push_back(note);
             }
         });

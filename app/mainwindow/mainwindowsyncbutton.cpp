@@ -249,9 +249,7 @@ void MainWindow::on_pushButton_notifications_clicked() {
     if (!mirelo->authToken.empty()) {
         mirelo->setNotificationsAsRead();
     }
-    if (!QMetaObject::invokeMethod(mireloNotificationsDialog, "updateUINow")) {
-        ReportNotConnected("MireloNotificationsDialog.updateUINow");
-    }
+    emit mireloNotificationsDialog->updateUINow();
 }
 
 // Flow.

@@ -1,4 +1,5 @@
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mireloagentuploader.h"
 
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationhooks.h"
@@ -46,24 +47,6 @@ MireloShare& Mirelo::getShare(QString id) {
     static MireloShare none;
     none = MireloShare();
     return none;
-}
-
-int Mirelo::getNumberUnReadNotifications() const {
-    return static_cast<int>(std::count_if(notifications.begin(), notifications.end(),
-                                          [](const MireloNotification& n) { return !n.read; }));
-}
-
-void Mirelo::setNotificationsAsRead() {
-    ++notificationsMarkedRead;
-}
-
-MireloAgentUploader* MireloAgentUploader::instance = nullptr;
-
-MireloAgentUploader* MireloAgentUploader::Get() {
-    if (!instance) {
-        instance = new MireloAgentUploader();
-    }
-    return instance;
 }
 
 Mirelo::Mirelo() {
@@ -124,9 +107,13 @@ Mirelo::Mirelo() {
     };
     application.shareTokens = [] { return &MireloInstance()->magicLinkTokens; };
     MediaControllerHooks& media = GetMediaControllerHooks();
-    media.assetServiceLoad = [](unsigned int, const std::string& assetId,
+    media.assetServiceLoad = [](unsigned int movieId, const std::string& assetId,
                                 const std::string& versionId) {
         Mirelo* mirelo = MireloInstance();
+        const QString asset = QString::fromStdString(assetId);
+        const QString version = QString::fromStdString(versionId);
+        mirelo->getNotesForAsset(asset, version, movieId, 1);
+        mirelo->setUpApprovalForAssetAndVersion(movieId, asset, version);
         mirelo->getSubtitlesTranscriptionsForAssetVersion(QString::fromStdString(assetId),
                                                           QString::fromStdString(versionId), 1);
         mirelo->subscribeToAssetChangesInMirelo(QString::fromStdString(assetId));
@@ -217,53 +204,12 @@ void Mirelo::queue(const QString& path, int method, MireloReplyHandler handler, 
 
 // Stand-ins for the parts still to build: each call is recorded.
 
-void Mirelo::getNotifications() {
-    standInCalls.push_back("getNotifications");
-    notificationsReadTime = now();
-}
-
-void Mirelo::setupAllUsersAndNotifications(int page) {
-    standInCalls.push_back(QStringLiteral("setupAllUsersAndNotifications(%1)").arg(page));
-}
-
 void Mirelo::setupPlaylistResponseShare(QString&, void* blindData, int status,
                                         MireloReplyHeaders&) {
     MireloBlindText context(blindData);
     standInCalls.push_back(QStringLiteral("setupPlaylistResponseShare(%1,%2)")
                                .arg(context.object().value("playlistId").toString())
                                .arg(status));
-}
-
-void Mirelo::publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote*) {
-    published.push_back(preview);
-}
-
-void Mirelo::deleteNote(QString& assetId, QString& segmentId,
-                        std::function<void(const QString& error)> answered) {
-    deletedNotes.emplace_back(assetId, segmentId);
-    if (answered) {
-        QTimer::singleShot(0, QCoreApplication::instance(),
-                           [answered, error = deleteNoteError] { answered(error); });
-    }
-}
-
-void Mirelo::getSegmentForAssetVersion(QString& assetId, QString& segmentId, unsigned int movieId,
-                                       int frame, int duration, bool toSave) {
-    requestedSegments.emplace_back(assetId, segmentId);
-    auto held = segmentDrawings.find(segmentId);
-    if (held == segmentDrawings.end()) {
-        return;
-    }
-    QTimer::singleShot(0, QCoreApplication::instance(),
-                       [records = held->second, segment = segmentId.toStdString(), movieId, frame,
-                        duration, toSave] {
-                           DisplayStore* store = GetDisplayStore();
-                           store->Lock();
-                           store->RemoveCommentDrawings(movieId, frame, false);
-                           store->AddCommentDrawings(records, movieId, frame, duration, segment,
-                                                     toSave);
-                           store->UnLock();
-                       });
 }
 
 std::vector<MireloShare*> Mirelo::getShareList(const QString& search, int filter) {
@@ -312,64 +258,38 @@ bool Mirelo::canViewVersions() const {
     return InShareSession() ? shareAllowViewVersions : hasUserRole("web_can_view_versions");
 }
 
-// The upload queue's reports. Publishing (still to build) starts the client's own jobs and
-// answers them here; until then the client starts none, and every job reported belongs to
-// another sender, which answers it itself.
-
-void Mirelo::uploadStarted(const QString&, const QString&, void*) {}
-
-void Mirelo::uploadProgress(qint64, qint64, void*) {}
-
-void Mirelo::uploadFinished(void*) {}
-
-void Mirelo::uploadFailed(const QString&, void*) {}
-
-void Mirelo::uploadCancelled(void*) {}
-
-void Mirelo::s3uploadIdReady(const QString&, qint64, void*) {}
-
-void Mirelo::b2CancelNeeded(const QString&, void*) {}
-
-void Mirelo::b2FinishNeeded(const QString&, const QStringList&, void*) {}
-
-void Mirelo::b2PartUploadUrlNeeded(int, const QString&, void*) {}
-
-void Mirelo::b2StartNeeded(const QString&, qint64, bool, void*) {}
-
-bool Mirelo::showApprovalForShare() const {
-    if ("collections" == sharedObjectType || !shareReplyUrlEmpty) {
-        return false;
+int Mirelo::keepAnswer(std::function<void(const QString& error)> answered) {
+    if (!answered) {
+        return -1;
     }
-    for (const QString& email : shareUserEmails) {
-        if ("_SHARE_LINK_" == email) {
-            return false;
-        }
-    }
-    return lastApprovalStatusHttpCode < 400;
+    pendingAnswers[++nextAnswerId] = std::move(answered);
+    return nextAnswerId;
 }
 
-namespace {
-
-void answerLater(std::function<void(const QString&)> answered, const QString& error) {
-    if (answered) {
-        QTimer::singleShot(0, QCoreApplication::instance(), [answered, error] { answered(error); });
+void Mirelo::endPendingReplies() {
+    std::map<int, std::function<void(const QString&)>> pending;
+    pending.swap(pendingAnswers);
+    for (auto& [id, answered] : pending) {
+        answered(QCoreApplication::translate("Mirelo", "Signed out"));
+    }
+    // An export under way ends with what was answered; the rest count as refused.
+    bool waiting = false;
+    for (int& outcome : publishOutcome) {
+        waiting = waiting || 0 == outcome;
+        outcome = 0 == outcome ? 2 : outcome;
+    }
+    ++exportRun;
+    if (waiting) {
+        finishExport();
     }
 }
 
-} // namespace
-
-void Mirelo::updateApprovalForAsset(unsigned int movieId, const std::string& assetId,
-                                    const std::string& versionId, int code,
-                                    std::function<void(const QString& error)> answered) {
-    approvalCalls.push_back("update " + std::to_string(movieId) + " " + assetId + " " + versionId +
-                            " " + std::to_string(code));
-    answerLater(std::move(answered), approvalError);
-}
-
-void Mirelo::createApprovalForAsset(unsigned int movieId, const std::string& assetId,
-                                    const std::string& versionId, bool reject,
-                                    std::function<void(const QString& error)> answered) {
-    approvalCalls.push_back("create " + std::to_string(movieId) + " " + assetId + " " + versionId +
-                            " " + (reject ? "1" : "0"));
-    answerLater(std::move(answered), approvalError);
+void Mirelo::answer(int answerId, const QString& error) {
+    auto kept = pendingAnswers.find(answerId);
+    if (kept == pendingAnswers.end()) {
+        return;
+    }
+    std::function<void(const QString&)> answered = std::move(kept->second);
+    pendingAnswers.erase(kept);
+    answered(error);
 }

@@ -2,6 +2,7 @@
 
 #include "app/core/magiclinksharetoken.h"
 #include "app/media/watermark.h"
+#include "app/mirelo/mirelopublish.h"
 #include "app/mirelo/mirelotask.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,7 @@
 class DisplayStoreEntryBase;
 class DisplayStoreEntryNote;
 class MireloSocketClient;
+class Movie;
 
 //! One share of the signed-in user, as the side panel's share list shows it.
 struct MireloShare {
@@ -188,10 +191,10 @@ struct MireloPreviewNote {
 //! A loaded notification of the signed-in user.
 struct MireloNotification {
     QString id;
-    bool read = false;
     QString messageLong;
     QString messageShort;
     QDateTime dateCreated;
+    //! Empty while unread.
     QString status;
     QString eventType;
     QString objectId;
@@ -200,19 +203,12 @@ struct MireloNotification {
     QString subObjectType;
     //! "share_user_id", else "sender_id".
     QString userId;
+    //! The context's "url"; `objectType` is then "url" and `objectId` the address.
     QString url;
     QString shareUserEmail;
     QString contextType;
-    //! "title", else "asset_title".
+    //! The context's "asset_title" for an "assets" notification, else its "title".
     QString title;
-};
-
-//! The service's desktop-agent uploader. Until publishing is built: made on first use, it
-//! holds nothing and no reply reaches it.
-class MireloAgentUploader {
-public:
-    static MireloAgentUploader* instance;
-    static MireloAgentUploader* Get();
 };
 
 //! The asset-service client, one per process (`MireloInstance`). Every request goes through the
@@ -402,12 +398,18 @@ public:
     QString subtitlesAssetId;
     QString subtitlesVersionId;
 
-    // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
+    // --- Notifications: the user directory, then the notifications (mirelonotifications.cpp) ---
     void getNotifications();
     void setupAllUsersAndNotifications(int page);
+
+    // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
     void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
                                     MireloReplyHeaders& headers);
     std::vector<QString> standInCalls;
+    //! A collection seen through a share link, listed and loaded as the share group.
+    void setupCollectionShareContent(QString& collectionId, QString& title) {
+        standInCalls.push_back("setupCollectionShareContent " + collectionId + " " + title);
+    }
 
     // --- Share links (`mirelosharelinks.cpp`) ---
     //! Opens a share link by its form: a portfolio in the web browser, a magic link (its
@@ -425,6 +427,72 @@ public:
                                    MireloReplyHeaders& headers);
     void shareLinkSystemResponse(QString& replyText, void* blindData, int status,
                                  MireloReplyHeaders& headers);
+
+    // --- Publishing a local file as a new asset (mirelopublish.cpp) and an image sequence's
+    // frames into it (mireloframesequencepublish.cpp) ---
+    //! Starts the publish and returns at once; the item's transfer fields show its progress.
+    void publishFile(unsigned int movieId, const QString& title, const QString& localFilePath,
+                     const QString& baseDirectory, const QString& collectionId,
+                     const QString& storageId, bool deleteLocalFileWhenDone,
+                     std::shared_ptr<PublishFrameSequenceTask> frameSequenceTask = {});
+    void publishFilePostMd5(const QString& filePath, const QString& checksum, quint64 context);
+    void publishFileResponse(QString& replyText, void* blindData, int status,
+                             MireloReplyHeaders& headers);
+    void publishIndexCollectionResponse(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders& headers);
+    void publishFileCreateFormatResponse(QString& replyText, void* blindData, int status,
+                                         MireloReplyHeaders& headers);
+    void publishFileCreateFileSetResponse(QString& replyText, void* blindData, int status,
+                                          MireloReplyHeaders& headers);
+    void publishFileRegisterPublishedFileResponse(QString& replyText, void* blindData, int status,
+                                                  MireloReplyHeaders& headers);
+    //! Where every upload leg ends: 200 or 201 closes the file record.
+    void publishFilePutFileResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void publishFinaliseFilePutFileResponse(QString& replyText, void* blindData, int status,
+                                            MireloReplyHeaders& headers);
+    void publishFileFinaliseKeyFrameTaskResponse(QString& replyText, void* blindData, int status,
+                                                 MireloReplyHeaders& headers);
+    void publishedFileDownloadUrlResponse(QString& replyText, void* blindData, int status,
+                                          MireloReplyHeaders& headers);
+    //! Ends a file publish with the text on its item.
+    void publishFileError(const QString& text, PublishFileTask* task);
+    //! Ends a publish of either kind (or none) with the text on the item.
+    void publishError(const QString& text, PublishTaskBase* task, unsigned int movieId);
+    //! The resumable session of a publish's storage is open (tag 0) or could not be opened.
+    void uploadFileToMireloComplete(const QString& sessionUrl, void* jobContext, int tag);
+    void uploadFileToMireloError(void* jobContext, int tag);
+    void s3MultiPartCompletionUrlTaskResponse(QString& replyText, void* blindData, int status,
+                                              MireloReplyHeaders& headers);
+    void s3MultiPartUrlTaskResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void b2StartNeededMultPartTaskResponse(QString& replyText, void* blindData, int status,
+                                           MireloReplyHeaders& headers);
+    void b2StartNeededSinglePartTaskResponse(QString& replyText, void* blindData, int status,
+                                             MireloReplyHeaders& headers);
+    void b2PartUploadUrlNeededResponse(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    void b2FinishNeededResponse(QString& replyText, void* blindData, int status,
+                                MireloReplyHeaders& headers);
+    void publishFrameSequenceToAsset(std::shared_ptr<PublishFrameSequenceTask> task);
+    //! The stage's item and task, while the item exists and the stage has not failed.
+    bool decodePublishBlindData(unsigned int& movieId,
+                                std::shared_ptr<PublishFrameSequenceTask>& task, quint64 context);
+    void registerPublishedFile(const QString& path, const QString& checksum, quint64 context);
+    //! A frame is at the gateway (`copied`), or its copy left no file of its size there.
+    void finaliseFileCopy(const QString& path, quint64 context, bool copied = true);
+    void createFormatResponse(QString& replyText, void* blindData, int status,
+                              MireloReplyHeaders& headers);
+    void createFileSetResponse(QString& replyText, void* blindData, int status,
+                               MireloReplyHeaders& headers);
+    void registerPublishedFileResponse(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    void getDownloadUrlResponse(QString& replyText, void* blindData, int status,
+                                MireloReplyHeaders& headers);
+    //! The running file publishes and sequence stages by number.
+    std::map<quint64, std::unique_ptr<PublishFileTask>> fileTasks;
+    std::map<quint64, std::unique_ptr<PublishSequenceContext>> sequenceContexts;
+    quint64 nextPublishId = 1;
 
     // --- Clock and timers, replaced by tests ---
     //! Seconds since the epoch.
@@ -509,25 +577,65 @@ public:
 
     std::vector<std::string> sessionCalls;
 
-    // --- Comments (stand-in) ---
-    //! Deletes the comment on the service; `answered` gets an empty text on success, else the
-    //! error. Does not wait.
-    void deleteNote(QString& assetId, QString& segmentId,
-                    std::function<void(const QString& error)> answered = {});
-    //! Asks for a comment's drawings; on the answer the comment drawings of the item go and
-    //! the segment's drawings are drawn on the frame with the to-save flag given.
+    // --- Comments (mirelocomments.cpp) ---
+    //! One page of the asset's comments (99 a page, every version); the last page refreshes
+    //! the comment views and asks for the drawings of the comments that have one.
+    void getNotesForAsset(const QString& assetId, const QString& versionId, unsigned int movieId,
+                          int page);
+    void getNotesForAssetResponse(QString& replyText, void* blindData, int status,
+                                  MireloReplyHeaders& headers);
+    void getSegmentForNoteResponse(QString& replyText, void* blindData, int status,
+                                   MireloReplyHeaders& headers);
+    //! Asks for a comment's drawings; on the answer the item's drawings go and the segment's
+    //! drawings are drawn on the frame with the to-save flag given.
     void getSegmentForAssetVersion(QString& assetId, QString& segmentId, unsigned int movieId,
                                    int frame, int duration, bool toSave);
-    //! Creates or updates the service comment of the note; recorded for now.
+    void getSegmentForAssetVersionResponse(QString& replyText, void* blindData, int status,
+                                           MireloReplyHeaders& headers);
+    //! Creates (POST) or updates (PATCH) the service comment of the note.
     void publishOrUpdateNote(MireloPreviewNote& preview, DisplayStoreEntryNote* note);
-    std::vector<std::pair<QString, QString>> deletedNotes;
-    std::vector<std::pair<QString, QString>> requestedSegments;
-    QString deleteNoteError;
-    std::map<QString, QJsonArray> segmentDrawings;
+    void publishOrUpdateNoteResponse(QString& replyText, void* blindData, int status,
+                                     MireloReplyHeaders& headers);
+    //! Deletes the comment on the service; `answered` gets an empty text once the service
+    //! accepted, else the error. Does not wait.
+    void deleteNote(QString& assetId, QString& segmentId,
+                    std::function<void(const QString& error)> answered = {});
+    void deleteNoteResponse(QString& replyText, void* blindData, int status,
+                            MireloReplyHeaders& headers);
+    //! The milliseconds from the asset's start of a frame of the item (a PDF's page index; a
+    //! sub-clip's start added), and back.
+    static qint64 millisecondsForFrame(const Movie& movie, int frame, float fps);
+    static std::pair<int, int> frameAndDurationForMilliseconds(const Movie& movie, double startMs,
+                                                               double endMs);
     //! The user must confirm who they are before annotating a share.
     bool identityConfirmationRequired = false;
     QString userFullName;
-    std::vector<MireloPreviewNote> published;
+
+    // --- Note export and keyframes (mirelopublishnotes.cpp) ---
+    //! Publishes the notes (with a poster frame for each saved frame outside a share) behind
+    //! the busy dialog; one box tells the outcome once every reply is in.
+    void exportNotesToMirelo(std::vector<MireloPreviewNote> notes);
+    bool publishNotesAndFrames();
+    bool publishNotes();
+    void publishNoteTasksResponse(QString& replyText, void* blindData, int status,
+                                  MireloReplyHeaders& headers);
+    void setupDefaultPosterStorageId(int page);
+    void setupDefaultPosterStorageIdResponse(QString& replyText, void* blindData, int status,
+                                             MireloReplyHeaders& headers);
+    bool currentPosterStorageSettingsValid();
+    void useDefaultPosterStorageSettings();
+    void createKeyFrameTaskResponse(QString& replyText, void* blindData, int status,
+                                    MireloReplyHeaders& headers);
+    void putKeyFrameTaskResponse(QString& replyText, void* blindData, int status,
+                                 MireloReplyHeaders& headers);
+    void finaliseKeyFrameTaskResponse(QString& replyText, void* blindData, int status,
+                                      MireloReplyHeaders& headers);
+    //! A keyframe chain that has not ended after this long fails.
+    int keyframeTimeoutMs = 60000;
+    //! Per pending note: 0 waiting, 1 accepted, 2 refused (its reply or its poster).
+    std::vector<int> publishOutcome;
+    std::vector<int> keyframeOutcome;
+    int exportRun = 0;
 
     // --- What the review sync reads (stand-in) ---
     std::map<QString, QString> knownUsers;
@@ -605,24 +713,44 @@ public:
     std::vector<MireloShare*> getShareList(const QString& search, int filter);
     std::vector<int> shareRequests;
 
-    // --- Approvals and the share bar (stand-in) ---
+    // --- Approvals (mireloapprovals.cpp) ---
     bool showApprovalForShare() const;
     bool shareReplyUrlEmpty = false;
     std::vector<QString> shareUserEmails;
-    int lastApprovalStatusHttpCode = 200;
+    void setUpApprovalForAssetAndVersion(unsigned int movieId, const QString& assetId,
+                                         const QString& versionId);
+    void setUpApprovalForAssetAndVersionResponse(QString& replyText, void* blindData, int status,
+                                                 MireloReplyHeaders& headers);
+    //! Sets (codes 0, 1) or withdraws (2 the request, 3 and 4 the user's answer) the approval,
+    //! then reads it again; `answered` gets an empty text once accepted, else the error.
     void updateApprovalForAsset(unsigned int movieId, const std::string& assetId,
                                 const std::string& versionId, int code,
                                 std::function<void(const QString& error)> answered = {});
+    void updateApprovalForAssetResponse(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders& headers);
+    //! Creates the approval request with the user's answer, then sets and reads it.
     void createApprovalForAsset(unsigned int movieId, const std::string& assetId,
                                 const std::string& versionId, bool reject,
                                 std::function<void(const QString& error)> answered = {});
-    QString approvalError;
-    std::vector<std::string> approvalCalls;
+    void createApprovalForAssetCreateRequestResponse(QString& replyText, void* blindData,
+                                                     int status, MireloReplyHeaders& headers);
     QString shareLinkText;
     MireloShare& getShare(QString id);
+
+    // --- Notifications (mirelonotifications.cpp) ---
+    void setupAllUsersAndNotificationsResponse(QString& replyText, void* blindData, int status,
+                                               MireloReplyHeaders& headers);
+    void getNotificationsResponse(QString& replyText, void* blindData, int status,
+                                  MireloReplyHeaders& headers);
+    void getNotificationUsersResponse(QString& replyText, void* blindData, int status,
+                                      MireloReplyHeaders& headers);
+    //! The entries whose status is empty.
     int getNumberUnReadNotifications() const;
     void setNotificationsAsRead();
-    int notificationsMarkedRead = 0;
+    void setNotificationsAsReadResponse(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders& headers);
+    //! The first notification with the id, else an empty record.
+    MireloNotification& getNotificationList(QString id);
 
 public slots:
     // The cloud upload queue's signals; publishing answers its own jobs here.
@@ -646,9 +774,32 @@ private:
     void queueAssetFiles(const QJsonObject& context, bool originals);
     void queueVersions(const QString& assetId);
     void addPlaceholderItem(const MireloAsset& asset, int frameIndex);
+    //! Callers' answers waiting for a reply, by the id their request carries.
+    int keepAnswer(std::function<void(const QString& error)> answered);
+    void answer(int answerId, const QString& error);
+    std::map<int, std::function<void(const QString& error)>> pendingAnswers;
+    int nextAnswerId = 0;
+    void finishKeyframe(int run, int index, const QString& keyframeId);
+    //! The replies that will never come (the network manager was replaced): their callers are
+    //! answered and an export under way ends.
+    void endPendingReplies();
+    void finishExport();
     void queue(const QString& path, int method, MireloReplyHandler handler,
                void* blindData = nullptr, const QString& body = QString(),
                const QString& tempToken = QString());
+    // Publishing's own steps.
+    PublishFileTask* publishTaskFromBlind(void* blindData, QJsonObject* context = nullptr);
+    PublishFileTask* publishTaskForJob(void* job);
+    void dropPublishTask(PublishFileTask* task);
+    void startPublishUpload(PublishFileTask* task, const QString& uploadUrl);
+    void sendRawPublishPut(PublishFileTask* task, const QString& url, const QString& method,
+                           bool resumableStart);
+    void cancelPublishUpload(PublishFileTask* task);
+    void switchItemToPublishedAsset(unsigned int movieId, const QString& signedUrl,
+                                    const QString& assetId, const QString& fileId,
+                                    const QString& storageId, const QString& versionId,
+                                    bool alternateAccount);
+    void endSequenceStage(quint64 context);
 };
 
 //! Reads an asset's originals (with the role "web_can_download_original"; one per file set)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 #include <vector>
@@ -19,11 +20,21 @@ public:
         queued.insert(queued.end(), itemIds.begin(), itemIds.end());
     }
     void removeFileUpload(unsigned int itemId) { removed.push_back(itemId); }
+    //! Files from disk to upload, recorded until the uploader is built.
+    void addFilePaths(QList<QString>& paths) { filePaths.append(paths); }
+    QList<QString> filePaths;
     void updateUserInterface() {}
     //! Picks the default upload storage from the client's list; counted until the uploader is
     //! built.
     void setDefaultStorage() { ++defaultStorageChoices; }
     int defaultStorageChoices = 0;
+
+    //! A published item left the playlist; recorded until the uploader is built.
+    void invalidateUploadMovieIndex(unsigned int itemId) { invalidated.push_back(itemId); }
+    //! Refreshes an item's row; recorded until the uploader is built.
+    void updateLoadingProgress(unsigned int itemId) { refreshed.push_back(itemId); }
+    std::vector<unsigned int> invalidated;
+    std::vector<unsigned int> refreshed;
 
     std::vector<unsigned int> queued;
     std::vector<unsigned int> removed;

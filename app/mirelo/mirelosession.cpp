@@ -9,6 +9,8 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mireloagentuploader.h"
+#include "app/mirelo/mirelocollectionbrowser.h"
 #include "app/mirelo/mirelodomaindialog.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelonotificationsdialog.h"
@@ -420,6 +422,9 @@ void Mirelo::Reset() {
         if (window->mireloBrowserDialog) {
             window->mireloBrowserDialog->ClearCollectionTree();
         }
+        if (window->mireloCollectionBrowser) {
+            window->mireloCollectionBrowser->Reset();
+        }
         if (window->mireloNotificationsDialog) {
             window->mireloNotificationsDialog->close();
         }
@@ -451,6 +456,7 @@ void Mirelo::LogOut() {
     authToken.clear();
     Reset();
     MireloTaskController::Get()->resetNetworkManager();
+    endPendingReplies();
     offlineMediaChoice = 0;
     MainWindow* window = getMainWindow();
     if (window) {

@@ -3,6 +3,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/mirelo/mireloagentuploader.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"

@@ -7,6 +7,10 @@
 #include "app/dialogs/translationstrings.h"
 #include "app/orvane/orvanehelper.h"
 #include "app/orvane/orvanetask.h"
+#include "app/orvane/orvanebrowserdialog.h"
+#include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvanelogindialog.h"
+#include "app/mainwindow/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,6 +131,35 @@ void Orvane::setupUserIdResponse(QString& reply, void* blindData) {
             MessageBoxes::SingleButtonMessageBox(title, text, false);
         });
     }
+}
+
+void Orvane::LogoutAndResetUI() {
+    if (MainWindow* window = getMainWindow()) {
+        window->closeOrvaneWindows();
+        if (window->orvaneLoginDialog) {
+            window->orvaneLoginDialog->resetNetworkManager();
+        }
+        if (window->orvaneDialog) {
+            window->orvaneDialog->signInValidated = false;
+        }
+    }
+    if (OrvaneBrowserDialog* browser = OrvaneBrowserDialog::instance) {
+        browser->resetView();
+    }
+    // The replies still under way go with the old manager; a publish under way ends with them.
+    GetOrvaneTaskController()->resetNetworkManager();
+    publishEnded = true;
+    linkedComponents.clear();
+    // Nothing of the previous account stays: notes would go out under its user id until the
+    // new one is known.
+    userId.clear();
+    exportProjects.clear();
+    exportMovies.clear();
+    projects.clear();
+    movies.clear();
+    reviewItems.clear();
+    listItems.clear();
+    notes.clear();
 }
 
 QImage Orvane::ScaleImage(QImage& image, int width, int height, bool transparent) {

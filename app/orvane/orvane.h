@@ -5,9 +5,11 @@
 // functions build the requests and are the reply handlers the task controller calls.
 
 #include "app/orvane/orvanerecords.h"
+#include "app/orvane/orvanetask.h"
 
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -86,6 +88,42 @@ public:
     //! (`OrvaneAuthorisedUrl`).
     QString hostedLink(const QString& resourceId) const;
 
+    // Publish preparation: the versions of the prepared notes and every project with its
+    // workflow statuses, for the publish dialog.
+    void setupProjectListForExport();
+    void setupProjectListForExportResponse(QString& reply, void* blindData);
+    //! One query per id, in order, repeats included; none sends nothing.
+    void setUpMoviesForExport(std::vector<QString>& assetVersionIds);
+    void setUpMoviesForExportResponse(QString& reply, void* blindData);
+    //! The first entry with the id, else an empty record.
+    OrvaneMovie& getMovieForExport(QString& assetVersionId);
+    OrvaneProject& getProjectForExport(QString& projectId);
+
+    // Publishing the publish dialog's notes: the note category found or created, every frame
+    // image uploaded, one note per prepared note, then the images linked to their notes and
+    // the chosen statuses set. Each publish has a number; replies of an earlier one are
+    // ignored, and a publish ends once (`OrvanePublishDialog::ExportComplete`).
+    void publishNotes();
+    void publishNoteResponse(QString& reply, void* blindData);
+    void createCategoryAndPublishNotes();
+    void createCategoryAndPublishNotesResponse(QString& reply, void* blindData);
+    void publishNotesWithCategory(QString& categoryId);
+    void uploadFile(QString& filePath, int noteIndex);
+    void uploadFileResponse(QString& reply, void* blindData);
+    void putFileResponse(QString& reply, void* blindData);
+    void finaliseUploadTaskResponse(QString& reply, void* blindData);
+    void uploadNotes();
+    void uploadNotesResponse(QString& reply, void* blindData);
+    void AddNoteToExistingsMovie(QString& noteId, QString& assetVersionId);
+    void createNoteLocatations(int index);
+    void createNoteLocatationsResponse(QString& reply, void* blindData);
+    void setVerisonStatus(int index);
+    void setVerisonStatusResponse(QString& reply, void* blindData);
+
+    //! The reset at sign-out: the service's windows closed, the browser back to no page, new
+    //! network managers, the validation to be done again, the user id and the records emptied.
+    void LogoutAndResetUI();
+
     //! Appends the search, order and page clauses. Reads no member.
     void setupPaginationAndSearch(QString& expression, QString& search, bool versionQuery,
                                   bool byName, int sortChoice);
@@ -114,6 +152,22 @@ public:
     std::map<QString, QString> locationLabels;
 
 private:
+    //! Reads the project rows of a reply (schemas shared, statuses by reference) in reply order.
+    static void readProjects(const QString& reply, std::vector<OrvaneProject>& into);
+    //! The publish under way: its number, the link and status replies it still waits for,
+    //! whether it has ended.
+    quintptr publishNumber = 0;
+    int publishRepliesAwaited = 0;
+    bool publishEnded = true;
+    bool isCurrentPublish(void* blindData) const;
+    void endPublish(bool ok);
+    //! The links and status changes of every created note; the end once none is awaited.
+    void followUpCreatedNotes();
+    //! Counts a link or status reply of the publish under way; one that did not take fails it.
+    void countPublishReply(bool taken);
+    //! The components linked to their notes (a retry links the others only).
+    QSet<QString> linkedComponents;
+    void sendPublishOperations(const QString& operations, OrvaneReplyHandler handler);
     //! Reads the version rows of a reply into `movies`.
     void readVersion(QJsonObject& version, std::vector<OrvaneStatus>& statuses,
                      double reviewSortOrder);

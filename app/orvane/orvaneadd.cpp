@@ -77,12 +77,14 @@ bool replyRows(const QString& reply, QJsonArray& rows) {
     return true;
 }
 
-void send(const QString& expression, void (Orvane::*handler)(QString&, void*), void* blindData) {
+template <typename Record>
+void send(const QString& expression, void (Orvane::*handler)(QString&, void*), Record* blindData) {
     QString text = expression;
     auto* task = new OrvaneTask();
     task->query = setupQueryString(text);
     task->SetCallback(handler);
     task->blindData = blindData;
+    task->releaseBlindData = &releaseBlindRecord<Record>;
     task->Start(0);
 }
 

@@ -201,11 +201,7 @@ void Orvane::setupProjectList(bool activeOnly, QString& search) {
     sendPageQuery(ProjectsPage, expression, &Orvane::setUpProjectListResponse);
 }
 
-void Orvane::setUpProjectListResponse(QString& reply, void* blindData) {
-    if (!isLatest(ProjectsPage, blindData)) {
-        return;
-    }
-    projects.clear();
+void Orvane::readProjects(const QString& reply, std::vector<OrvaneProject>& into) {
     const QJsonArray rows = firstResult(reply).value("data").toArray();
     // Schemas by id, the first occurrence winning; walked in id order.
     std::map<QString, QJsonObject> schemas;
@@ -246,8 +242,16 @@ void Orvane::setUpProjectListResponse(QString& reply, void* blindData) {
                 }
             }
         }
-        projects.push_back(project);
+        into.push_back(project);
     }
+}
+
+void Orvane::setUpProjectListResponse(QString& reply, void* blindData) {
+    if (!isLatest(ProjectsPage, blindData)) {
+        return;
+    }
+    projects.clear();
+    readProjects(reply, projects);
     std::sort(projects.begin(), projects.end(), SortProjectNameOrder);
     refreshOrvaneBrowser();
 }

@@ -11,7 +11,7 @@ OrvaneDialog::OrvaneDialog(QWidget* parent)
 }
 
 void OrvaneDialog::CalllbackFromLogin(std::string& user, std::string& apiKey) {
-    StoreOrvaneSignIn(user, apiKey);
-    loginValidated = false;
+    StoreOrvaneSignIn(user, apiKey, QString());
+    signInValidated = false;
     emit updateUINow();
 }

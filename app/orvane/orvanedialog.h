@@ -14,7 +14,7 @@ public:
     explicit OrvaneDialog(QWidget* parent = nullptr);
 
     //! Set once an API key passed validation; cleared when the server settings change.
-    bool loginValidated = false;
+    bool signInValidated = false;
 
     //! The browser sign-in's hand-back (user first): stores the user name and API key, saves
     //! the preferences and stops the local listener.

@@ -80,3 +80,20 @@ class QUrl;
 //! address is returned unchanged. Items, session files, logs and peers keep the address
 //! without them.
 QUrl OrvaneAuthorisedUrl(const QUrl& url);
+
+// ---- Publishing. ----
+
+//! One frame image on its way to the service, the blind data of its three requests.
+struct OrvaneUpload {
+    int noteIndex = 0;
+    QString checksum;
+    //! 16 random letters and digits, "." and the file's complete suffix.
+    QString fileName;
+    QString filePath;
+    QString componentId;
+    //! The publish it belongs to.
+    quintptr publish = 0;
+};
+
+//! The file's MD5 in Base64 (24 characters); empty when it cannot be read.
+QString getOrvaneChecksumForFile(QString& path);

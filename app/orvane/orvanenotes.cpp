@@ -49,6 +49,7 @@ void Orvane::setupVersionNotes(std::vector<QString>& noteIds, QString& versionId
     task->SetCallback(&Orvane::setupVersionNotesResponse);
     if (!versionId.isEmpty()) {
         task->blindData = stringToBlindData(versionId);
+        task->releaseBlindData = &releaseBlindText;
     }
     task->Start(0);
     showOrvaneBrowserUpdating();

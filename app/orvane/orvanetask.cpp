@@ -16,6 +16,8 @@
 #include <QNetworkReply>
 #include <QUrl>
 
+#include <cstdlib>
+
 std::shared_ptr<OrvaneTaskController> OrvaneTaskController::instance;
 
 namespace {
@@ -55,7 +57,16 @@ QString setupBatchQueryString(std::vector<QString>& expressions) {
 
 OrvaneTask::OrvaneTask() = default;
 
+void releaseBlindText(void* data) {
+    std::free(data);
+}
+
 OrvaneTask::~OrvaneTask() {
+    // The blind data of a task whose handler never ran: its reply did not come, or the manager
+    // it was sent with was replaced or deleted (it owns its tasks).
+    if (!callbackRan && releaseBlindData && blindData) {
+        releaseBlindData(blindData);
+    }
     if (uploadDevice) {
         uploadDevice->close();
         delete uploadDevice;
@@ -69,6 +80,7 @@ void OrvaneTask::Start(int) {
 
 void OrvaneTask::RunCallback(QString& reply) {
     if (callback) {
+        callbackRan = true;
         (OrvaneInstance()->*callback)(reply, blindData);
     }
 }
@@ -110,6 +122,9 @@ void OrvaneTaskController::resetNetworkManager() {
 
 QNetworkReply* OrvaneTaskController::send(OrvaneTask* task, QNetworkRequest& request, int method) {
     task->taskNumber = taskCount++;
+    // The manager owns the tasks sent with it: a manager replaced at sign-out, or deleted with
+    // the controller, takes its unanswered tasks (and their blind data) with it.
+    task->setParent(networkManager);
     request.setOriginatingObject(task);
     // A transfer that stalls ends after this long without data, so its handler still runs.
     request.setTransferTimeout(transferTimeoutMs);

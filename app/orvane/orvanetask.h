@@ -22,6 +22,14 @@ class QNetworkReply;
 //! A reply handler of the client: reply text (empty when nothing came), blind data.
 using OrvaneReplyHandler = void (Orvane::*)(QString& reply, void* blindData);
 
+//! Blind-data releases for `OrvaneTask::releaseBlindData`: a buffer of `stringToBlindData`
+//! (`free`) or a record made with `new`.
+void releaseBlindText(void* data);
+template <typename Record>
+void releaseBlindRecord(void* data) {
+    delete static_cast<Record*>(data);
+}
+
 //! The operation list with one query operation for the expression, compact JSON.
 QString setupQueryString(QString& expression);
 //! One query operation per expression, in order; "[]" for none.
@@ -40,6 +48,11 @@ public:
     void RunCallback(QString& reply);
 
     void* blindData = nullptr;
+    //! Releases `blindData` when the task goes without its handler having run (no reply came,
+    //! or the network manager was replaced); once the handler has run it owns the data. Null
+    //! for data carried in the pointer itself.
+    void (*releaseBlindData)(void*) = nullptr;
+    bool callbackRan = false;
     //! The prepared request of a raw GET or PUT.
     QNetworkRequest request;
     //! The body of a raw PUT; closed and deleted with the task.

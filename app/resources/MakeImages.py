@@ -12,6 +12,11 @@
   transfer-account kinds, 64 x 64 each, in the account tables and the account-type choice: a
   slate tile with three linked network nodes (FTP servers and plain web locations), an amber
   tile with a storage bucket (S3 buckets) and a teal tile with a cloud (OSS buckets).
+- "mireloLogo.png": the asset service's logo of "mireloLogo.svg" (a violet rounded box with a
+  white "ML"), 96 x 96 at the scale of 4 pixels to the drawing's unit, the notifications'
+  avatar of a sender without a picture.
+- "emptycell.png": the publish window's thumbnail of a note without a picture, 148 x 83: a dark
+  grey box with a lighter frame.
 
 Shapes are described by signed distances (negative inside) and filled with one pixel of
 anti-aliasing, so the pictures need nothing beyond the standard library. A file is written only
@@ -209,13 +214,37 @@ def cloud_icon():
     return account_tile((52, 178, 172), (18, 112, 116), puffs + [base])
 
 
+def mirelo_logo():
+    # The lines of "mireloLogo.svg" (a 24-unit drawing), 4 pixels to the unit; the box is
+    # centred vertically.
+    k = 4.0
+    stroke = 1.0 * k
+
+    def line(ax, ay, bx, by):
+        return capsule(ax * k, ay * k + 12, bx * k, by * k + 12, stroke)
+    white = solid(255, 255, 255)
+    return draw(96, 96, [
+        (rounded_box(1 * k, 5 * k + 12, 23 * k, 19 * k + 12, 3 * k), solid(106, 76, 147)),
+        (line(5, 15, 5, 9), white), (line(5, 9, 8.5, 13), white), (line(8.5, 13, 12, 9), white),
+        (line(12, 9, 12, 15), white), (line(15, 9, 15, 15), white), (line(15, 15, 19, 15), white),
+    ])
+
+
+def empty_cell():
+    return draw(148, 83, [
+        (rounded_box(0, 0, 148, 83, 2), solid(90, 90, 90)),
+        (rounded_box(2, 2, 146, 81, 1), solid(48, 48, 48)),
+    ])
+
+
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
     for name, make in (("appIcon.png", app_icon), ("colour_picker.png", colour_picker),
                        ("colour_alpha.png", colour_alpha),
                        ("GenericNetworkIcon.png", network_icon),
-                       ("AWSNetworkIcon.png", bucket_icon), ("AliCloudIcon.png", cloud_icon)):
+                       ("AWSNetworkIcon.png", bucket_icon), ("AliCloudIcon.png", cloud_icon),
+                       ("mireloLogo.png", mirelo_logo), ("emptycell.png", empty_cell)):
         path = folder / name
         data = make()
         if not path.exists() or path.read_bytes() != data:

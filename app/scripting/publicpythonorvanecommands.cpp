@@ -30,7 +30,7 @@ void PublicPythonOrvaneCommands::LoginIntoOrvane(std::string functionName) {
         return;
     }
     QString name = QString::fromStdString(functionName);
-    if (window->orvaneDialog && window->orvaneDialog->loginValidated) {
+    if (window->orvaneDialog && window->orvaneDialog->signInValidated) {
         QueueCredentialsCall(name);
     } else {
         window->ValidateWithOrvaneForPythonAPI(name);

@@ -85,7 +85,14 @@ void HttpRequestController::handBack(const QString& user, const QString& key) {
 WebServerController::WebServerController() = default;
 
 WebServerController::~WebServerController() {
-    StopWebServer();
+    // The one controller goes at the program's exit, when the application state may be gone
+    // already: the listener is closed, no new port is drawn.
+    _listener.reset();
+    _settings.reset();
+    if (_start) {
+        QObject::disconnect(_receiverGone);
+        _start.reset();
+    }
 }
 
 bool WebServerController::StartWebServer(QWidget* receiver) {

@@ -3,6 +3,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
+#include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/transfer/curlframe.h"
 
@@ -183,16 +184,6 @@ CurlMireloResolveGoogleResumableURL::CurlMireloResolveGoogleResumableURL(const Q
     classMutex(curlMireloResolveGoogleResumableURLMutex);
 }
 
-std::function<void(const QString&, void*, int)>& CurlMireloResolveGoogleResumableURL::onComplete() {
-    static std::function<void(const QString&, void*, int)> answer;
-    return answer;
-}
-
-std::function<void(void*, int)>& CurlMireloResolveGoogleResumableURL::onError() {
-    static std::function<void(void*, int)> answer;
-    return answer;
-}
-
 QString CurlMireloResolveGoogleResumableURL::sessionUrlFromHeaders(const QString& headers) {
     for (const QString& line : headers.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts)) {
         if (!line.startsWith(QLatin1String("Location: "), Qt::CaseInsensitive)) {
@@ -246,9 +237,7 @@ void CurlMireloResolveGoogleResumableURL::run() {
     if (!session.isEmpty()) {
         curlframe::postToGui(
             [session, context, number] {
-                if (onComplete()) {
-                    onComplete()(session, context, number);
-                }
+                MireloInstance()->uploadFileToMireloComplete(session, context, number);
             },
             1);
         return;
@@ -258,10 +247,5 @@ void CurlMireloResolveGoogleResumableURL::run() {
                  QString::fromUtf8(curl_easy_strerror(result)));
     }
     curlframe::postToGui(
-        [context, number] {
-            if (onError()) {
-                onError()(context, number);
-            }
-        },
-        1);
+        [context, number] { MireloInstance()->uploadFileToMireloError(context, number); }, 1);
 }

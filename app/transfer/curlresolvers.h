@@ -48,7 +48,8 @@ private:
 
 //! Opens a resumable upload session on a signed storage URL: a POST with
 //! "x-goog-resumable: start" and an empty body; the session URL of the "Location" header (in
-//! any letter case) goes back to the asset service.
+//! any letter case) goes back to the asset service's publish (`Mirelo::uploadFileToMireloComplete`,
+//! or `uploadFileToMireloError`), on the GUI thread, with the caller's context and number.
 class CurlMireloResolveGoogleResumableURL : public QObject {
     Q_OBJECT
 public:
@@ -56,10 +57,6 @@ public:
     void run();
     static QRecursiveMutex* curlMireloResolveGoogleResumableURLMutex;
 
-    //! The asset service's answers (GUI thread), installed by its publishing code: the session
-    //! URL, or the failure, with the caller's context and number.
-    static std::function<void(const QString& sessionUrl, void* context, int number)>& onComplete();
-    static std::function<void(void* context, int number)>& onError();
     //! The session URL of a reply's header text; empty when no "Location: " line holds a valid
     //! URL.
     static QString sessionUrlFromHeaders(const QString& headers);

@@ -257,6 +257,7 @@ void ViewController::UpdateMireloForNoteAndAnnotationsCommon(DisplayStoreEntryNo
     preview.frame = note->frameNumber;
     preview.durationFrames = note->frameDuration;
     preview.isInternal = note->internal;
+    preview.parentId = note->parentId;
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     Movie* movie = playlist->GetMovie(note->movieId);

@@ -7,7 +7,10 @@ POST /upload?X-Goog-Signature=... with "x-goog-resumable: start" opens a session
 "Location"). PUT to the session with "Content-Range: bytes */N" asks for the persisted offset
 (308 with "Range: bytes=0-K", 308 without "Range" when nothing is stored, 200 when complete);
 "Content-Range: bytes A-B/N" stores a chunk (308 with "Range", 200 once all N bytes are in).
-Chunks but the last must be multiples of 256 KiB, as the service requires.
+Chunks but the last must be multiples of 256 KiB, as the service requires. A PUT without
+"Content-Range" and with "x-goog-resumable: start" stores its whole body in the session at once
+(200). A request carrying one of the asset service's headers ("Auth-Token", "App-ID",
+"X-Request-Id") is answered 400.
 
 The plan: {"fail": {"<chunk PUT number>": [status, times]}, "no_range": times,
            "final_308": true, "stall": {"<chunk PUT number>": times}}
@@ -76,9 +79,15 @@ class Handler(BaseHTTPRequestHandler):
             return
         self.answer(404)
 
+    def service_headers(self):
+        return any(self.headers.get(h) is not None for h in ("Auth-Token", "App-ID", "X-Request-Id"))
+
     def do_POST(self):
         state = self.server.state
         self.body()
+        if self.service_headers():
+            self.answer(400)
+            return
         query = parse_qs(urlsplit(self.path).query)
         if self.headers.get("x-goog-resumable") != "start" or "X-Goog-Signature" not in query:
             self.answer(400)
@@ -94,12 +103,19 @@ class Handler(BaseHTTPRequestHandler):
         path = urlsplit(self.path).path
         data = self.body()
         content_range = self.headers.get("Content-Range", "")
+        if self.service_headers():
+            self.answer(400)
+            return
         with state.lock:
             state.ranges.append(content_range)
             if path not in state.sessions:
                 self.answer(404)
                 return
             stored = state.sessions[path]
+            if not content_range and self.headers.get("x-goog-resumable") == "start":
+                state.sessions[path] = data
+                self.answer(200)
+                return
         query = re.fullmatch(r"bytes \*/(\d+)", content_range)
         if query:
             total = int(query.group(1))

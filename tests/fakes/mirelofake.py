@@ -40,6 +40,33 @@ The world (JSON) the test gives:
                                              entry's "file" (a "files" name) or literal "url"
                                              is what its signed URL points at, never listed
 
+  "comments": {"ASSET": [segment, ...]}     the asset's comments, 99 a page; created, changed
+                                             and deleted by the client's requests
+  "commentsWithoutPage": true                comment pages answer without "page"
+  "keyframeUploadUrl", "keyframeUploadMethod" what a keyframe's creation answers (by default
+                                             "/storage/ID" of this fake and "PUT"); the storage
+                                             route refuses the service's headers
+  "approvals": {"ASSET": status}             the asset's approval request and its status
+  "userPages": [[user, ...], ...]            the user directory, page by page
+  "users": [user, ...]                       the users found by id
+  "notifications": [notification, ...]       the user's notifications ("READ" once marked)
+  "/avatars/red.png" (green, blue)           35 by 35 pictures for avatars
+
+Publishing (the asset, its formats, file sets and files, the upload, the signed link):
+  "storageDir": FOLDER                       where uploads to the fake's own storage route land
+  "uploadUrls": {"STORAGE_ID": URL}          the "upload_url" a file on that storage gets; the
+                                             fake's own "/storage/FILE_ID" when absent
+  "s3": {"complete_url", "parts": [{"number", "url"}]}
+                                             the multipart URL replies
+  "b2": {"upload_file_id", "upload_url", "authorization_token"}
+                                             the B2 start, part URL and single-request replies;
+                                             with "api" (a b2fake.py address) the fake acts as
+                                             the service: the replies lead to its upload routes
+                                             and the finish is forwarded to it
+  The signed link of a file ("?generate_signed_url=true") is "/files/FILE_ID", which serves
+  the bytes uploaded to the storage route. Ids the fake makes: "asset-N", "format-N",
+  "version-N", "fileset-N", "file-N".
+
 Every request is checked against the client's rules: method and path of a known route, the
 exact query, the headers of its sign-in state (Content-Type "application/json", an "App-ID"
 equal to the account's, exactly the one token header the route needs and no other, an
@@ -49,11 +76,12 @@ transcript carries "error"; the test fails when any entry does.
 
 Commands on stdin, one a line:
   accept-web EMAIL                    the web sign-in's next poll answers 200 for that account
-  fault METHOD PATH-REGEX STATUS [delay=MS] [drop] [keep] [count=N]
+  fault METHOD PATH-REGEX STATUS [delay=MS] [drop] [keep] [count=N] [skip=N]
                                       (the regex is searched in PATH, or PATH?QUERY)
                                       the next N (default 1; 0 for ever) matching requests are
                                       answered with STATUS after MS (with the route's own body
-                                      when "keep"), or dropped unanswered
+                                      when "keep"), or dropped unanswered; the first N
+                                      matching requests of "skip" pass untouched
   send REALM OBJECT TEXT              sends TEXT as a frame to the sockets subscribed to OBJECT
   close REALM OBJECT                  closes those sockets
 Each request (method, path, query, headers, body, status), handshake and frame goes to the
@@ -69,6 +97,8 @@ import ssl
 import sys
 import threading
 import time
+import urllib.error
+import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qsl, urlsplit
 
@@ -79,6 +109,9 @@ sessions = {}  # token -> account
 web_accept = []  # accounts whose web sign-in the next poll accepts
 web_pages = {}  # sign-in id -> the account that signed in on its page
 faults = []
+published = {"assets": {}, "formats": {}, "file_sets": {}, "files": {}}
+counter = [0]
+current_raw = threading.local()
 subscribers = {}  # (realm, object) -> set of sockets
 loop = None
 
@@ -247,6 +280,15 @@ def route(method, path, query, headers, body):
         if check_headers(headers, "session") is None:
             return 401, {"detail": "Invalid token."}
         return 200, world.get("settings", {})
+    if method == "GET" and world_asset_path(path):
+        # The world's own assets are read here; published ones by the publish routes.
+        return asset_files_route(path, query, headers)
+    if (path.startswith("/API/files/v1/assets/") and "/versions/" not in path) or \
+            path == "/API/assets/v1/assets/" or (
+            method == "POST" and re.fullmatch(r"/API/assets/v1/collections/[^/]*/contents/", path)):
+        return publish_route(method, path, query, headers, body)
+    if path.startswith("/storage/"):
+        return storage_route(method, path, query, headers)
     if method == "GET" and path.startswith("/API/assets/v1/collections/"):
         return collections_route(path, query, headers)
     if method == "GET" and ("/transcriptions/" in path or "/subtitles/" in path or "/segments/vtt/" in path):
@@ -372,11 +414,18 @@ def route(method, path, query, headers, body):
     if method == "GET" and match:
         if any(headers.get(h) is not None for h in TOKEN_HEADERS + ("App-ID",)):
             raise Refused("a signed link is fetched without the session's headers")
-        local = world.get("files", {}).get(match.group(1))
+        with lock:
+            local = world.get("files", {}).get(match.group(1))
         if not local or not os.path.exists(local):
             return 404, "no such file"
         with open(local, "rb") as f:
             return 200, f.read()
+    answer = comments_route(method, path, query, headers, body)
+    if answer is not None:
+        return answer
+    answer = notifications_route(method, path, query, headers, body)
+    if answer is not None:
+        return answer
     if method == "GET" and (path.startswith("/API/assets/v1/assets/") or
                             path.startswith("/API/files/v1/assets/")):
         return asset_files_route(path, query, headers)
@@ -384,6 +433,12 @@ def route(method, path, query, headers, body):
 
 
 signed_count = [0]
+
+
+def world_asset_path(path):
+    """A read of an asset the world lists (its versions' files and proxies, their signed URLs)."""
+    match = re.match(r"/API/files/v1/assets/([A-Za-z0-9_-]{1,128})/(files|proxies)/", path)
+    return match is not None and asset_by_id(match.group(1)) is not None
 
 
 def asset_by_id(aid):
@@ -467,6 +522,444 @@ def asset_files_route(path, query, headers):
     raise Refused("no such asset route: %s" % path)
 
 
+def new_id(kind):
+    with lock:
+        counter[0] += 1
+        return "%s-%d" % (kind, counter[0])
+
+
+MD5 = re.compile(r"^[0-9a-f]{32}$")
+
+
+def sorted_keys(body, keys):
+    """The client serialises its publish bodies with sorted members."""
+    return keys_in_order(body, sorted(keys))
+
+
+def raw_headers_only(headers):
+    for name in TOKEN_HEADERS + ("App-ID", "X-Request-Id"):
+        if headers.get(name) is not None:
+            raise Refused("a storage request carries no %s" % name)
+
+
+def publish_route(method, path, query, headers, body):
+    if check_headers(headers, "session") is None:
+        return 401, {"detail": "Invalid token."}
+    if method == "POST" and path == "/API/assets/v1/assets/":
+        if query == "apply_default_acls=true":
+            sent = sorted_keys(body, ["title", "type", "collection_id"])
+            if not sent["collection_id"]:
+                raise Refused("an empty collection goes without collection_id")
+        elif query == "apply_default_acls=true&apply_collection_acls=true":
+            sent = sorted_keys(body, ["title", "type"])
+        else:
+            raise Refused("asset query %r" % query)
+        if sent["type"] != "ASSET":
+            raise Refused("type must be ASSET")
+        aid = new_id("asset")
+        with lock:
+            published["assets"][aid] = sent
+        return 201, {"id": aid, "title": sent["title"]}
+    match = re.fullmatch(r"/API/assets/v1/collections/([^/]*)/contents/", path)
+    if match:
+        if query != "index_immediately=true":
+            raise Refused("contents query %r" % query)
+        sent = sorted_keys(body, ["object_id", "object_type"])
+        if sent["object_type"] != "assets" or sent["object_id"] not in published["assets"]:
+            raise Refused("indexing %r" % sent)
+        return 200, {}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/(formats|file_sets|files)" % ID, path)
+    if match and method == "POST":
+        if query:
+            raise Refused("no query expected")
+        aid, what = match.group(1), match.group(2)
+        if aid not in published["assets"]:
+            return 404, {"detail": "Not found."}
+        if what == "formats":
+            sent = sorted_keys(body, ["name", "metadata"])
+            media = {"ORIGINAL": "video/mp4", "FRAMES": "image/*"}.get(sent["name"])
+            if media is None or sent["metadata"] != [{"internet_media_type": media}]:
+                raise Refused("format %r" % sent)
+            fid, vid = new_id("format"), new_id("version")
+            with lock:
+                published["formats"][fid] = dict(sent, asset=aid, version=vid)
+            return 201, {"id": fid, "version_id": vid}
+        if what == "file_sets":
+            sent = sorted_keys(body, ["format_id", "component_ids", "base_dir", "name", "storage_id"])
+            fmt = published["formats"].get(sent["format_id"])
+            if fmt is None or fmt["asset"] != aid or sent["component_ids"] != []:
+                raise Refused("file set %r" % sent)
+            sid = new_id("fileset")
+            with lock:
+                published["file_sets"][sid] = dict(sent, asset=aid)
+            return 201, {"id": sid}
+        sent = json.loads(body or "null")
+        frame = isinstance(sent, dict) and "status" in sent
+        keys = ["checksum", "directory_path", "asset_id", "file_set_id", "format_id", "name",
+                "original_name", "size", "storage_id", "type"] + (["status"] if frame else [])
+        sent = sorted_keys(body, keys)
+        fs = published["file_sets"].get(sent["file_set_id"])
+        if fs is None or fs["asset"] != aid or sent["asset_id"] != aid or \
+                fs["format_id"] != sent["format_id"] or sent["type"] != "FILE" or \
+                not MD5.match(sent["checksum"]) or not isinstance(sent["size"], int) or \
+                sent["name"] != sent["original_name"] or (frame and sent["status"] != "CLOSED"):
+            raise Refused("file %r" % sent)
+        fid = new_id("file")
+        with lock:
+            published["files"][fid] = dict(sent, asset=aid, status="CLOSED" if frame else "OPEN")
+        if frame:
+            return 201, {"id": fid}
+        url = world.get("uploadUrls", {}).get(sent["storage_id"]) or (base_url() + "/storage/" + fid)
+        return 201, {"id": fid, "upload_url": url}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/files/(%s)(/.*)" % (ID, ID), path)
+    if not match:
+        raise Refused("no such publish route: %s %s" % (method, path))
+    aid, fid, rest = match.groups()
+    record = published["files"].get(fid)
+    if record is None or record["asset"] != aid:
+        return 404, {"detail": "Not found."}
+    if method == "PATCH" and rest == "/" and not query:
+        sent = sorted_keys(body, ["progress_processed", "status"])
+        if sent != {"progress_processed": "100", "status": "CLOSED"}:
+            raise Refused("closing %r" % sent)
+        with lock:
+            record["status"] = "CLOSED"
+        return 200, {"id": fid, "status": "CLOSED"}
+    if method == "POST" and rest == "/keyframes/" and not query:
+        sent = sorted_keys(body, ["use_storage_transcode_ignore_pattern", "priority"])
+        if sent != {"use_storage_transcode_ignore_pattern": "true", "priority": "5"}:
+            raise Refused("keyframes %r" % sent)
+        if record["status"] != "CLOSED":
+            raise Refused("keyframes of a file still open")
+        return 201, {"id": new_id("job")}
+    if method == "GET" and rest == "/" and query == "generate_signed_url=true":
+        if body:
+            raise Refused("no body expected")
+        return 200, {"url": base_url() + "/files/" + fid}
+    if method == "GET" and rest == "/" and query == "generate_signed_post_url=true":
+        b2 = b2_world()
+        return 200, {"upload_url": b2.get("upload_url", ""),
+                     "upload_credentials": {"authorizationToken": b2.get("authorization_token", "")}}
+    if method == "GET" and rest == "/multipart_url/":
+        if not re.fullmatch(r"max_part_number=40&&upload_id=[^&]+", query):
+            raise Refused("completion URL query %r" % query)
+        return 200, {"complete_url": world.get("s3", {}).get("complete_url", "")}
+    if method == "GET" and rest == "/multipart_url/part":
+        if not re.fullmatch(r"parts_num=40&per_page=99999&upload_id=[^&]+", query):
+            raise Refused("part URL query %r" % query)
+        return 200, {"objects": world.get("s3", {}).get("parts", [])}
+    if method == "POST" and rest == "/multipart/b2/start/" and not query:
+        b2 = b2_world()
+        sent = json.loads(body or "null")
+        if sent == {}:
+            return 200, {"upload_file_id": b2.get("upload_file_id", "")}
+        sent = sorted_keys(body, ["upload_file_id"])
+        if sent["upload_file_id"] != b2.get("upload_file_id"):
+            raise Refused("part URL for %r" % sent)
+        return 200, {"upload_url": b2.get("part_url", b2.get("upload_url", "")),
+                     "authorization_token": b2.get("authorization_token", "")}
+    if method == "POST" and rest == "/multipart/b2/finish/" and not query:
+        sent = sorted_keys(body, ["upload_file_id", "sha1_list"])
+        b2 = b2_world()
+        if sent["upload_file_id"] != b2.get("upload_file_id") or \
+                not all(re.fullmatch(r"[0-9a-f]{40}", x) for x in sent["sha1_list"]):
+            raise Refused("finish %r" % sent)
+        if b2.get("api"):
+            # The service finishes the large file at B2.
+            forwarded = json.dumps({"fileId": sent["upload_file_id"], "fileName": record["name"],
+                                    "partSha1Array": sent["sha1_list"]}).encode()
+            try:
+                urllib.request.urlopen(urllib.request.Request(
+                    b2["api"] + "/b2_finish_large_file", data=forwarded, method="POST"), timeout=10)
+            except urllib.error.HTTPError as error:
+                return error.code, {"errors": ["B2 refused the finish"]}
+        return 200, {}
+    raise Refused("no such publish route: %s %s?%s" % (method, path, query))
+
+
+def b2_world():
+    b2 = dict(world.get("b2", {}))
+    if b2.get("api"):
+        b2.setdefault("upload_file_id", "b2-large-1")
+        b2.setdefault("authorization_token", "good-token")
+        b2.setdefault("upload_url", b2["api"] + "/b2_upload_file")
+        b2.setdefault("part_url", b2["api"] + "/b2_upload_part?fileId=" + b2["upload_file_id"])
+    return b2
+
+
+def storage_route(method, path, query, headers):
+    """The fake's own storage behind "upload_url": one PUT of the whole file, or a resumable
+    session (POST with "x-goog-resumable: start", then one PUT of the whole file to it)."""
+    raw_headers_only(headers)
+    match = re.fullmatch(r"/storage/(%s)" % ID, path)
+    if not match or match.group(1) not in published["files"]:
+        return 404, "no such upload"
+    fid = match.group(1)
+    if method == "POST":
+        if headers.get("x-goog-resumable") != "start" or query:
+            raise Refused("a session opens with x-goog-resumable: start")
+        return 201, "", {"Location": base_url() + "/storage/" + fid + "?session=" + fid}
+    if method != "PUT" or query not in ("", "session=" + fid):
+        raise Refused("storage %s ?%s" % (method, query))
+    folder = world.get("storageDir")
+    if not folder:
+        raise Refused("the world names no storageDir")
+    target = os.path.join(folder, fid)
+    with open(target, "wb") as f:
+        f.write(current_raw.data)
+    with lock:
+        world.setdefault("files", {})[fid] = target
+    return 200, ""
+
+
+def base_url():
+    return "%s://127.0.0.1:%d" % (scheme[0], port[0])
+
+
+scheme = ["http"]
+port = [0]
+
+
+ID = r"[A-Za-z0-9_-]{1,128}"
+COMMENT_QUERY = re.compile(r"segment_type=COMMENT&sort=time_start_milliseconds%2Casc&per_page=99"
+                           r"&page=([1-9][0-9]*)&include_all_versions=true")
+LIVE_KEYS = ["segment_text", "segment_color", "time_start_milliseconds", "time_end_milliseconds",
+             "keyframe_id", "segment_type", "is_internal", "parent_id", "version_id", "drawing"]
+EXPORT_KEYS = ["segment_text", "time_start_milliseconds", "time_end_milliseconds", "keyframe_id",
+               "segment_type", "segment_color", "parent_id"]
+OPTIONAL_KEYS = ("keyframe_id", "parent_id", "version_id")
+RAW_FORBIDDEN = ("Auth-Token", "App-ID", "Share-Auth-Token", "X-Request-Id")
+
+
+def segment_body(body, keys):
+    """The body's keys in the client's order, the optional ones only when set."""
+    try:
+        sent = json.loads(body or "")
+    except ValueError:
+        raise Refused("the body is not JSON")
+    if not isinstance(sent, dict):
+        raise Refused("the body is not a JSON object")
+    # The client's JSON objects write their members in name order.
+    expected = sorted(k for k in keys if k not in OPTIONAL_KEYS or k in sent)
+    keys_in_order(body, expected)
+    for k in OPTIONAL_KEYS:
+        if k in sent and not sent[k]:
+            raise Refused("%s is sent only when set" % k)
+    if sent["segment_type"] != "COMMENT":
+        raise Refused("segment_type must be COMMENT")
+    for k in ("time_start_milliseconds", "time_end_milliseconds"):
+        if not isinstance(sent[k], int):
+            raise Refused("%s must be an integer" % k)
+    if "drawing" in sent:
+        if list(sent["drawing"].keys()) != ["primitives", "version"] or sent["drawing"]["version"] != 2:
+            raise Refused("drawing must be {primitives, version: 2}")
+    return sent
+
+
+def asset_comments(asset):
+    with lock:
+        return world.setdefault("comments", {}).setdefault(asset, [])
+
+
+def find_comment(asset, sid):
+    for c in asset_comments(asset):
+        if c.get("id") == sid:
+            return c
+    return None
+
+
+def session_or_share(headers):
+    """A signed-in session's headers, or a share's token alone; False when neither is valid."""
+    if headers.get("Share-Auth-Token") is not None:
+        if any(headers.get(h) is not None for h in ("Auth-Token", "Temp-Auth-Token")):
+            raise Refused("a share token goes alone")
+        if headers.get("Content-Type") != "application/json" or \
+                not REQUEST_ID.match(headers.get("X-Request-Id", "")):
+            raise Refused("the client's headers are missing")
+        return headers.get("Share-Auth-Token") in [x.get("token") for x in world.get("shares", [])]
+    return check_headers(headers, "session") is not None
+
+
+def comments_route(method, path, query, headers, body):
+    """Comments, keyframes and their storage, approvals; None for another route."""
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/segments/" % ID, path)
+    if match:
+        if not session_or_share(headers):
+            return 401, {"detail": "Invalid token."}
+        asset = match.group(1)
+        if method == "GET":
+            found = COMMENT_QUERY.fullmatch(query)
+            if not found:
+                raise Refused("comments query %r" % query)
+            rows = asset_comments(asset)
+            pages = [rows[i:i + 99] for i in range(0, len(rows), 99)] or [[]]
+            reply = page_of(pages, int(found.group(1)))
+            if world.get("commentsWithoutPage"):
+                del reply["page"]
+            return 200, reply
+        if method == "POST":
+            if query:
+                raise Refused("no query expected")
+            sent = json.loads(body or "null")
+            sent = segment_body(body, LIVE_KEYS if isinstance(sent, dict) and "drawing" in sent else EXPORT_KEYS)
+            created = dict(sent, id="S" + secrets.token_hex(6), asset_id=asset)
+            asset_comments(asset).append(created)
+            return 201, created
+        return None
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/segments/(%s)(/?)" % (ID, ID), path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        if not session_or_share(headers):
+            return 401, {"detail": "Invalid token."}
+        asset, sid, slash = match.groups()
+        found = find_comment(asset, sid)
+        if method == "GET":
+            return (200, found) if found else (404, {"detail": "Not found."})
+        if not slash:
+            raise Refused("%s needs the trailing slash" % method)
+        if method == "PATCH":
+            sent = segment_body(body, LIVE_KEYS)
+            if found is None:
+                return 404, {"detail": "Not found."}
+            found.update(sent)
+            return 200, found
+        if method == "DELETE":
+            if body:
+                raise Refused("a delete has no body")
+            if found is None:
+                return 404, {"detail": "Not found."}
+            asset_comments(asset).remove(found)
+            return 204, ""
+        return None
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/keyframes/" % ID, path)
+    if method == "POST" and match:
+        if query not in ("", "use_google_resumable_upload=true"):
+            raise Refused("keyframe query %r" % query)
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        sent = keys_in_order(body, sorted(["format", "is_custom_keyframe", "size", "storage_id", "type", "resolution"]))
+        if sent["format"] != "PNG" or sent["is_custom_keyframe"] != "true" or sent["type"] != "POSTER":
+            raise Refused("keyframe body %r" % sent)
+        if not isinstance(sent["size"], int) or list(sent["resolution"].keys()) != ["height", "width"]:
+            raise Refused("keyframe size and resolution %r" % sent)
+        kid = "K" + secrets.token_hex(6)
+        url = world.get("keyframeUploadUrl") or "http://%s/storage/%s" % (headers.get("Host"), kid)
+        return 201, {"asset_id": match.group(1), "id": kid, "upload_url": url,
+                     "upload_method": world.get("keyframeUploadMethod", "PUT")}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/keyframes/(%s)/" % (ID, ID), path)
+    if method == "PATCH" and match:
+        if query:
+            raise Refused("no query expected")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        sent = keys_in_order(body, ["status"])
+        if sent["status"] != "CLOSED":
+            raise Refused("a keyframe is closed with CLOSED")
+        return 200, {"id": match.group(2), "status": "CLOSED"}
+    match = re.fullmatch(r"/storage/(%s)" % ID, path)
+    if method == "PUT" and match:
+        present = [h for h in RAW_FORBIDDEN if headers.get(h) is not None]
+        if present:
+            raise Refused("a signed upload carries no service header: %r" % present)
+        with lock:
+            world.setdefault("stored", {})[match.group(1)] = len(body.encode("utf-8", "replace"))
+        return 201, ""
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/versions/(%s)/approvals/request/" % (ID, ID), path)
+    if method == "GET" and match:
+        if query:
+            raise Refused("no query expected")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        status = world.setdefault("approvals", {}).get(match.group(1))
+        return (200, {"status": status}) if status is not None else (404, {"detail": "No request."})
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/approvals/(request/)?" % ID, path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        account = check_headers(headers, "session")
+        if account is None:
+            return 401, {"detail": "Invalid token."}
+        asset, request = match.group(1), match.group(2)
+        approvals = world.setdefault("approvals", {})
+        if method == "POST" and request:
+            if "\n    " not in body:
+                raise Refused("the request body is indented")
+            sent = json.loads(body)
+            keys_in_order(body, ["share_id", "status", "users"] if "share_id" in sent else ["status", "users"])
+            if sent["users"] != [account.get("id")] or sent["status"] not in ("APPROVED", "NOT_APPROVED"):
+                raise Refused("approval request %r" % sent)
+            approvals[asset] = "REQUESTED"
+            return 201, {"status": "REQUESTED"}
+        if method == "PUT" and not request:
+            if body not in ('{"status":"APPROVED"}', '{"status":"NOT_APPROVED"}'):
+                raise Refused("approval body %r" % body)
+            if asset not in approvals:
+                return 404, {"detail": "No request."}
+            approvals[asset] = json.loads(body)["status"]
+            return 200, {"status": approvals[asset]}
+        if method == "DELETE":
+            if body:
+                raise Refused("a delete has no body")
+            if request:
+                approvals.pop(asset, None)
+            elif asset in approvals:
+                approvals[asset] = "REQUESTED"
+            return 204, ""
+    return None
+
+
+def png(colour):
+    """A 35 by 35 picture of one colour."""
+    import struct
+    import zlib
+    w = h = 35
+    raw = b"".join(b"\x00" + bytes(colour) * w for _ in range(h))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def notifications_route(method, path, query, headers, body):
+    """The user directory, the notifications and the avatars; None for another route."""
+    if method == "GET" and path == "/API/users/v1/users/basic/":
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        match = re.fullmatch(r"per_page=999&page=([1-9][0-9]*)", query)
+        if match:
+            return 200, page_of(world.get("userPages", [[]]), int(match.group(1)))
+        match = re.fullmatch(r"ids=(%s(?:%%2C%s)*)" % (ID, ID), query)
+        if not match:
+            raise Refused("users query %r" % query)
+        ids = match.group(1).split("%2C")
+        if len(set(ids)) != len(ids):
+            raise Refused("an id is asked for twice")
+        known = {u.get("id"): u for u in world.get("users", [])}
+        return 200, {"objects": [known[i] for i in ids if i in known]}
+    if path == "/API/users-notifications/v1/notifications/" and method == "GET":
+        if query != "per_page=100":
+            raise Refused("notifications query %r" % query)
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        return 200, {"objects": world.get("notifications", []), "page": 1, "pages": 1}
+    if path == "/API/users-notifications/v1/notifications/all/read/" and method == "PUT":
+        if query or body:
+            raise Refused("marking read has no query and no body")
+        if check_headers(headers, "session") is None:
+            return 401, {"detail": "Invalid token."}
+        with lock:
+            for n in world.get("notifications", []):
+                n["status"] = "READ"
+        return 200, {}
+    match = re.fullmatch(r"/avatars/([a-z]+)\.png", path)
+    if method == "GET" and match:
+        colours = {"red": (200, 40, 40), "green": (40, 160, 60), "blue": (40, 80, 200)}
+        return 200, png(colours.get(match.group(1), (128, 128, 128)))
+    return None
+
+
 def collection_by_id(cid):
     for c in world.get("collections", []):
         if c.get("id") == cid:
@@ -543,7 +1036,6 @@ def collections_route(path, query, headers):
     return 200, page_of(pages, int(match.group(1)))
 
 
-ID = r"[A-Za-z0-9_-]{1,128}"
 
 
 def tracks_route(path, query, headers):
@@ -660,6 +1152,9 @@ def take_fault(method, path, query=""):
     with lock:
         for fault in faults:
             if fault["method"] in (method, "*") and re.search(fault["path"], target):
+                if fault["skip"] > 0:
+                    fault["skip"] -= 1
+                    return None
                 if fault["count"] > 0:
                     fault["count"] -= 1
                     if fault["count"] == 0:
@@ -677,11 +1172,14 @@ class Handler(BaseHTTPRequestHandler):
     def handle_any(self):
         split = urlsplit(self.path)
         length = int(self.headers.get("Content-Length") or 0)
-        body = self.rfile.read(length).decode("utf-8", "replace") if length else ""
+        raw = self.rfile.read(length) if length else b""
+        current_raw.data = raw
+        body = raw.decode("utf-8", "replace")
         headers = {k: v for k, v in self.headers.items()}
         extra = {}
         entry = {"kind": "http", "method": self.command, "path": split.path,
-                 "query": split.query, "headers": headers, "body": body}
+                 "query": split.query, "headers": headers,
+                 "body": body if not split.path.startswith("/storage/") else "<%d bytes>" % len(raw)}
         fault = take_fault(self.command, split.path, split.query)
         try:
             answer = route(self.command, split.path, split.query, self.headers, body)
@@ -769,7 +1267,7 @@ async def command(line):
     elif parts[0] == "fault" and len(parts) >= 4:
         words = line.split()
         fault = {"method": words[1], "path": words[2], "status": int(words[3]), "delay": 0,
-                 "drop": False, "keep": False, "count": 1}
+                 "drop": False, "keep": False, "count": 1, "skip": 0}
         for word in words[4:]:
             if word == "drop":
                 fault["drop"] = True
@@ -779,6 +1277,8 @@ async def command(line):
                 fault["delay"] = int(word[6:])
             elif word.startswith("count="):
                 fault["count"] = int(word[6:])
+            elif word.startswith("skip="):
+                fault["skip"] = int(word[5:])
         with lock:
             faults.append(fault)
     elif parts[0] in ("send", "close") and len(parts) >= 3:
@@ -825,6 +1325,8 @@ async def main():
     if args.https and context:
         server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
+    port[0] = server.server_address[1]
+    scheme[0] = "https" if args.https and context else "http"
     print("PORT %d" % server.server_address[1], flush=True)
     if context:
         import websockets as ws

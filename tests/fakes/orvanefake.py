@@ -13,8 +13,13 @@ The world (JSON) the test gives:
       objects and arrays of objects for the dotted attributes)
   "files": {"component id": "/local/path"}     what "/component/get" redirects to
 
-POST "/api" takes an operation list: a compact JSON array of {"action": "query", "expression"}
-(create and update operations are refused until they are needed). An expression is
+POST "/api" takes an operation list: a compact JSON array of {"action": "query", "expression"},
+{"action": "create", "entity_type", "entity_data"} (NoteCategory, ComponentLocation of a
+stored upload in the server location, Note on a version by a user, NoteComponent of a located
+component; the fields each takes and nothing else, "__entity_type__" among them) and
+{"action": "update", "entity_type": "AssetVersion", "entity_data", "entity_key"} (its
+status). A create adds the row, with a new "id", to the world's entities and answers
+{"action": "create", "data": row}. An expression is
   select ATTRS from ENTITY [where CONDITION] [order by ATTR [descending]] [offset N limit N]
 with conditions made of "ATTR is VALUE", "ATTR like "TEXT"", "ATTR < "TEXT"", "ATTR > "TEXT"",
 "ATTR in (V, ...)", "and", "or" and parentheses; VALUE is a bare word (an id, true, false,
@@ -29,25 +34,46 @@ API; none of the service's headers at storage), the compact JSON of the body and
 the interpreter reads whole. A request that deviates is answered 400 and its transcript entry
 carries "error"; the test fails when any entry does.
 
+With --cert and --key the event hub runs too, on python3-websockets over TLS, and prints
+"HUB <n>": GET "/socket.io/1/?api_user=U&api_key=K" (a world user's) answers "SESSION:60:60:websocket";
+the websocket "/socket.io/1/websocket/SESSION" gets "1::" and the welcome frame, then takes
+"5:N+::EVENT" frames (N counting from 1 on each connection, EVENT compact JSON with sorted
+keys: the subscription first, then resolve requests) and "2:N+::Hello" heartbeats. A resolve
+request for a component is answered by the world's "resolve" table: {"path": P} at once,
+{"path": P, "late": S} after S seconds, {"path": P, "other": true} for another client's event
+of the same number, {"none": true} not at all. Hub entries have the kind "hub".
+
+The sign-in: GET "/" (or another page address without query) answers 200 with the version header named by the world's
+"versionHeader" (default "ORVANE_VERSION"; "" for none) and a session cookie. GET
+"/user/api_credentials?identifier=orvane-korvalaplay-SESSION&redirect_url=URL" (SESSION 16
+letters and digits, URL a loopback http address) answers a sign-in form; POST
+"/user/api_credentials/sign_in" with "username", "password" (a world user's "password") and
+"redirect_url" answers 302 to URL + "?api_user=U&api_key=K".
+
 Commands on stdin, one a line:
-  fault METHOD PATH-REGEX STATUS|empty|stall|drop [count=N]
-      the next N (default 1; 0 for ever) matching requests are answered with STATUS and an
-      error object, with 200 and an empty body, not at all while the connection is held
-      (stall), or the connection is closed unanswered (drop)
+  hub nosession                  the next handshake answers an empty body
+  hub disconnect                 the hub sends its disconnect frame "0::" on every connection
+  fault METHOD PATH-REGEX STATUS|STATUS:empty|empty|stall|drop [count=N] [body=REGEX]
+      the next N (default 1; 0 for ever) matching requests (with body=, only those whose body
+      matches) are answered with STATUS and an error object, with STATUS and an empty body,
+      with 200 and an empty body, not at all while the connection is held (stall), or the
+      connection is closed unanswered (drop)
   entities JSON                  the world's entities from now on
 Each request (method, path, query, headers, body, status, reply) goes to the transcript as one
 JSON line; replies of the raw routes by their length.
 """
 import argparse
+from http import HTTPStatus
 import base64
 import hashlib
+import html
 import json
 import re
 import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import parse_qsl, urlsplit
+from urllib.parse import parse_qsl, urlencode, urlsplit
 
 world = {}
 transcript = None
@@ -234,6 +260,11 @@ REVIEW_OBJECT = "review_session_objects.asset_version."
 # with one of them.
 SELECTIONS = [
     "select id from User where username is ",
+    "select id from NoteCategory where name is ",
+    "select id, status.id, status.name, thumbnail_id, link, date, user.first_name, "
+    "user.last_name, notes.id, notes.in_reply_to_id, components.name, components.metadata.key, "
+    "components.metadata.value, components.component_locations.resource_identifier, "
+    "components.component_locations.location.label from AssetVersion where id is ",
     "select id from Component where id is ",
     "select id, author.id, author.thumbnail_id, author.first_name, author.last_name, content, "
     "date,  note_components.component_id, replies.note_components.component_id, replies.id, "
@@ -274,6 +305,81 @@ def run_query(expression):
     page = rows[offset:] if limit is None else rows[offset:offset + limit]
     following = offset + len(page) if limit is not None and offset + len(page) < len(rows) else 0
     return {"action": "query", "data": page, "metadata": {"next": {"offset": following}}}
+
+
+SERVER_LOCATION = "5f0c2a3e-9b1d-4e7a-8c2f-3d6b1a9e4c70"
+# The fields each create takes: required, optional.
+CREATES = {
+    "NoteCategory": ({"name", "color"}, set()),
+    "ComponentLocation": ({"location_id", "component_id", "resource_identifier"}, set()),
+    "Note": ({"content", "user_id", "parent_id", "parent_type", "category_id"},
+             {"thread_activity", "frame_number"}),
+    "NoteComponent": ({"component_id", "note_id"}, set()),
+}
+created = {"count": 0}
+
+
+def entity_rows(kind):
+    return world.setdefault("entities", {}).setdefault(kind, [])
+
+
+def find_row(kind, row_id):
+    for row in entity_rows(kind):
+        if row.get("id") == row_id:
+            return row
+    return None
+
+
+def run_create(operation):
+    kind, data = operation.get("entity_type"), operation.get("entity_data")
+    if sorted(operation.keys()) != ["action", "entity_data", "entity_type"] or kind not in CREATES \
+            or not isinstance(data, dict):
+        raise Refused("unknown create %r" % (operation,))
+    required, optional = CREATES[kind]
+    fields = set(data.keys()) - {"__entity_type__"}
+    if data.get("__entity_type__") != kind or not required <= fields or \
+            not fields <= required | optional:
+        raise Refused("create %s with fields %s" % (kind, sorted(data.keys())))
+    if any(not isinstance(data[key], str) for key in required):
+        raise Refused("create %s with a field that is not text" % kind)
+    if kind == "ComponentLocation":
+        if data["location_id"] != SERVER_LOCATION or \
+                data["component_id"] != data["resource_identifier"] or \
+                data["component_id"] not in stored:
+            raise Refused("a location for a component that was not stored")
+    if kind == "Note":
+        if data["parent_type"] != "AssetVersion" or not find_row("AssetVersion", data["parent_id"]):
+            raise Refused("a note on no version")
+        if not any(user["id"] == data["user_id"] for user in world.get("users", [])):
+            raise Refused("a note by no user")
+        if not find_row("NoteCategory", data["category_id"]):
+            raise Refused("a note in no category")
+        if "frame_number" in data and not isinstance(data["frame_number"], int):
+            raise Refused("frame_number is not a number")
+    if kind == "NoteComponent":
+        located = [row["component_id"] for row in entity_rows("ComponentLocation")]
+        if data["component_id"] not in located or not find_row("Note", data["note_id"]):
+            raise Refused("a link of an unplaced component or to no note")
+    created["count"] += 1
+    row = {key: value for key, value in data.items() if key != "__entity_type__"}
+    row["id"] = "%s-new-%d" % (kind, created["count"])
+    entity_rows(kind).append(row)
+    return {"action": "create", "data": dict(row, __entity_type__=kind)}
+
+
+def run_update(operation):
+    data = operation.get("entity_data")
+    if sorted(operation.keys()) != ["action", "entity_data", "entity_key", "entity_type"] or \
+            operation.get("entity_type") != "AssetVersion" or not isinstance(data, dict) or \
+            sorted(data.keys()) != ["__entity_type__", "status_id"] or \
+            data["__entity_type__"] != "AssetVersion" or \
+            not isinstance(operation.get("entity_key"), str):
+        raise Refused("unknown update %r" % (operation,))
+    version = find_row("AssetVersion", operation["entity_key"])
+    if version is None:
+        raise Refused("an update of no version")
+    version["status"] = {"id": data["status_id"]}
+    return {"action": "update", "data": dict(version, __entity_type__="AssetVersion")}
 
 
 # ---- routes ----
@@ -336,8 +442,14 @@ def route(port, method, path, query_pairs, headers, body):
             raise Refused("body is not an operation list")
         results = []
         for operation in operations:
-            if not isinstance(operation, dict) or list(operation.keys()) != ["action", "expression"] \
-                    or operation["action"] != "query":
+            action = operation.get("action") if isinstance(operation, dict) else None
+            if action == "create":
+                results.append(run_create(operation))
+                continue
+            if action == "update":
+                results.append(run_update(operation))
+                continue
+            if action != "query" or sorted(operation.keys()) != ["action", "expression"]:
                 raise Refused("unknown operation %r" % (operation,))
             results.append(run_query(operation["expression"]))
         return 200, results, {}
@@ -355,6 +467,37 @@ def route(port, method, path, query_pairs, headers, body):
                                                                                upload, upload),
                      "headers": {"Content-Type": "application/octet-stream",
                                  "x-storage-signature": "sig-" + upload}}, {}
+    # The service's web pages: any other page address answers as its front page does.
+    if method == "GET" and not query_pairs and not path.startswith(("/api", "/component", "/user")):
+        header = world.get("versionHeader", "ORVANE_VERSION")
+        extra = {"Content-Type": "text/html", "Set-Cookie": "session=SECRET-COOKIE; HttpOnly"}
+        if header:
+            extra[header] = "4.13"
+        return 200, b"<html><title>orvane</title></html>", extra
+    if path == "/user/api_credentials" and method == "GET":
+        exact_keys(query_pairs, ["identifier", "redirect_url"])
+        if not re.fullmatch(r"orvane-korvalaplay-[A-Za-z0-9]{16}", query["identifier"]):
+            raise Refused("identifier %r" % query["identifier"])
+        redirect = urlsplit(query["redirect_url"])
+        if redirect.scheme != "http" or redirect.hostname not in ("localhost", "127.0.0.1") or \
+                redirect.query or not redirect.port:
+            raise Refused("redirect_url %r is not a loopback address" % query["redirect_url"])
+        page = ('<html><body><form method="post" action="/user/api_credentials/sign_in">'
+                '<input name="username"><input name="password" type="password">'
+                '<input type="hidden" name="redirect_url" value="%s">'
+                '<input type="submit" value="Sign in"></form></body></html>') % \
+            html.escape(query["redirect_url"], quote=True)
+        return 200, page.encode(), {"Content-Type": "text/html"}
+    if path == "/user/api_credentials/sign_in" and method == "POST":
+        form = dict(parse_qsl(body.decode("utf-8"), keep_blank_values=True))
+        if sorted(form.keys()) != ["password", "redirect_url", "username"]:
+            raise Refused("sign-in form fields %s" % sorted(form.keys()))
+        for user in world.get("users", []):
+            if user["username"] == form["username"] and user.get("password") == form["password"]:
+                location = form["redirect_url"] + "?" + urlencode(
+                    [("api_user", user["username"]), ("api_key", user["api_key"])])
+                return 302, b"", {"Location": location, "Content-Type": "text/html"}
+        return 200, b"<html>wrong user name or password</html>", {"Content-Type": "text/html"}
     if path in ("/component/get", "/component/thumbnail"):
         if method != "GET":
             raise Refused("components take a GET")
@@ -370,10 +513,11 @@ def route(port, method, path, query_pairs, headers, body):
     raise Refused("unknown route %s %s" % (method, path))
 
 
-def take_fault(method, path):
+def take_fault(method, path, body):
     with lock:
         for fault in faults:
-            if fault["method"] in (method, "*") and re.search(fault["path"], path):
+            if fault["method"] in (method, "*") and re.search(fault["path"], path) and \
+                    (fault["body"] is None or re.search(fault["body"], body)):
                 if fault["count"] > 0:
                     fault["count"] -= 1
                     if fault["count"] == 0:
@@ -419,7 +563,7 @@ class Handler(BaseHTTPRequestHandler):
         except Refused as refused:
             status, reply = 400, {"exception": "Refused", "content": str(refused)}
             entry["error"] = str(refused)
-        fault = take_fault(self.command, split.path)
+        fault = take_fault(self.command, split.path, body.decode("utf-8", "replace"))
         if fault:
             entry["fault"] = fault["kind"]
             if fault["kind"] == "drop":
@@ -433,6 +577,8 @@ class Handler(BaseHTTPRequestHandler):
                 return
             if fault["kind"] == "empty":
                 status, reply = 200, b""
+            elif fault["kind"].endswith(":empty"):
+                status, reply = int(fault["kind"][:-len(":empty")]), b""
             else:
                 status, reply = int(fault["kind"]), {"exception": "Fault", "content": "fault"}
             extra = {}
@@ -451,17 +597,149 @@ class Handler(BaseHTTPRequestHandler):
     do_GET = do_POST = do_PUT = handle_any
 
 
+# ---- the event hub ----
+
+hub = {"loop": None, "sockets": set(), "nosession": False, "sessions": 0}
+
+
+def hub_log(entry):
+    entry["kind"] = "hub"
+    log(entry)
+
+
+async def hub_process_request(path, request_headers):
+    from websockets.datastructures import Headers
+    split = urlsplit(path)
+    if split.path.startswith("/socket.io/1/websocket/"):
+        return None
+    entry = {"event": "handshake", "path": split.path, "query": split.query}
+    query = parse_qsl(split.query, keep_blank_values=True)
+    values = dict(query)
+    known = any(values.get("api_user") == u["username"] and values.get("api_key") == u["api_key"]
+                for u in world.get("users", []))
+    if split.path != "/socket.io/1/" or [k for k, _ in query] != ["api_user", "api_key"] or \
+            not known:
+        entry["error"] = "handshake without a user's credentials"
+        hub_log(entry)
+        return (HTTPStatus.BAD_REQUEST, Headers(), b"refused")
+    with lock:
+        hub["sessions"] += 1
+        body = b"" if hub["nosession"] else ("sess-%d:60:60:websocket" % hub["sessions"]).encode()
+        hub["nosession"] = False
+    hub_log(entry)
+    return (HTTPStatus.OK, Headers([("Content-Type", "text/plain")]), body)
+
+
+async def hub_handler(socket, path=None):
+    import asyncio
+    hub["sockets"].add(socket)
+    expected = 1
+    hub_log({"event": "connected", "path": path})
+    try:
+        await socket.send("1::")
+        await socket.send("3:::Welcome from the orvane server.")
+        async for frame in socket:
+            entry = {"event": "frame", "frame": frame}
+            match = re.fullmatch(r"(5|2):(\d+)\+::(.*)", frame, re.S)
+            if not match or int(match.group(2)) != expected:
+                entry["error"] = "frame out of order or unreadable"
+                hub_log(entry)
+                continue
+            expected += 1
+            if match.group(1) == "2":
+                if match.group(3) != "Hello":
+                    entry["error"] = "an unknown heartbeat"
+                hub_log(entry)
+                continue
+            text = match.group(3)
+            try:
+                message = json.loads(text)
+            except ValueError:
+                message = None
+            if message is None or json.dumps(message, separators=(",", ":"), sort_keys=True,
+                                             ensure_ascii=False) != text:
+                entry["error"] = "an event that is not compact JSON with sorted keys"
+                hub_log(entry)
+                continue
+            event = (message.get("args") or [{}])[0]
+            entry["event"] = event.get("topic")
+            entry["id"] = event.get("id")
+            hub_log(entry)
+            if event.get("topic") != "orvane.location.request-resolve":
+                continue
+            answer = world.get("resolve", {}).get(event["data"]["componentId"], {"none": True})
+            if answer.get("none"):
+                continue
+            event_id = event["id"]
+            if answer.get("other"):
+                event_id = "{00000000-0000-0000-0000-000000000000}_" + event_id.split("_")[-1]
+            reply = "5:::" + json.dumps({"name": "orvane.event", "args": [
+                {"inReplyToEvent": event_id, "data": {"path": answer["path"]}}]})
+
+            async def later(delay, text):
+                await asyncio.sleep(delay)
+                try:
+                    await socket.send(text)
+                except Exception:
+                    pass
+            asyncio.ensure_future(later(answer.get("late", 0), reply))
+    except Exception:
+        pass
+    finally:
+        hub["sockets"].discard(socket)
+        hub_log({"event": "closed"})
+
+
+def start_hub(cert, key):
+    import asyncio
+    import ssl
+    import websockets
+    ready = threading.Event()
+    port = {}
+
+    def run():
+        loop = asyncio.new_event_loop()
+        asyncio.set_event_loop(loop)
+        hub["loop"] = loop
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(cert, key)
+        server = loop.run_until_complete(websockets.serve(
+            hub_handler, "127.0.0.1", 0, ssl=context, process_request=hub_process_request))
+        port["n"] = server.sockets[0].getsockname()[1]
+        ready.set()
+        loop.run_forever()
+    threading.Thread(target=run, daemon=True).start()
+    ready.wait()
+    return port["n"]
+
+
+def hub_command(words):
+    import asyncio
+    if words[1:] == ["nosession"]:
+        with lock:
+            hub["nosession"] = True
+    if words[1:] == ["disconnect"] and hub["loop"]:
+        async def send_all():
+            for socket in list(hub["sockets"]):
+                await socket.send("0::")
+        asyncio.run_coroutine_threadsafe(send_all(), hub["loop"]).result(5)
+
+
 def command(line):
     words = line.split()
+    if words and words[0] == "hub":
+        hub_command(words)
     if words and words[0] == "entities":
         with lock:
             world["entities"] = json.loads(line[len("entities"):])
     if words and words[0] == "fault" and len(words) >= 4:
         fault = {"method": words[1], "path": words[2], "kind": words[3], "count": 1,
-                 "seconds": 120}
+                 "seconds": 120, "body": None}
         for word in words[4:]:
             if word.startswith("count="):
                 fault["count"] = int(word[6:])
+            if word.startswith("body="):
+                fault["body"] = word[5:]
         with lock:
             faults.append(fault)
     log({"kind": "command", "line": line, "done": True})
@@ -472,6 +750,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--world", required=True)
     parser.add_argument("--transcript", required=True)
+    parser.add_argument("--cert")
+    parser.add_argument("--key")
     args = parser.parse_args()
     with open(args.world) as f:
         world = json.load(f)
@@ -484,6 +764,8 @@ def main():
         threading.Thread(target=server.serve_forever, daemon=True).start()
     print("PORT %d" % service.server_address[1], flush=True)
     print("STORAGE %d" % storage_port, flush=True)
+    if args.cert and args.key:
+        print("HUB %d" % start_hub(args.cert, args.key), flush=True)
     for line in sys.stdin:
         line = line.strip()
         if line:

@@ -11,6 +11,8 @@ The plan: {"fail": {"<part>": [status, times]}, "drop": {"<part>": times},
            "stall": {"<part>": times}, "etag": {"<part>": "text"}, "discard": true}
 A dropped request closes the connection after reading the body, without an answer; a stalled
 one reads the body and then sends nothing for a minute.
+A request carrying one of the asset service's headers ("Auth-Token", "App-ID", "X-Request-Id")
+is answered 400.
 GET /__state gives the stored objects (hex), the completion documents and the request log.
 With "discard" (for uploads too large to keep) the fake keeps only the size and MD5 of each
 body: /__state then gives each object as {"size": n, "md5": hex}, the MD5 of a completed
@@ -159,6 +161,11 @@ class Handler(BaseHTTPRequestHandler):
         with state.lock:
             state.log.append({"method": self.command, "path": path,
                               "query": sorted(k for k in query if not k.startswith("X-Amz-"))})
+        if any(self.headers.get(h) is not None for h in ("Auth-Token", "App-ID", "X-Request-Id")):
+            # A presigned request carries none of the asset service's headers.
+            self.body()
+            self.error_xml(400, "UnexpectedServiceHeader")
+            return None
         if not signature_ok(self.command, self.headers.get("Host"), self.path):
             self.body()
             self.error_xml(403, "SignatureDoesNotMatch")

@@ -5,6 +5,7 @@
 #include "tests/app/comments/commenttestsupport.h"
 #include "tests/app/support/logrecorder.h"
 
+#include "app/core/applicationstate.h"
 #include "app/core/startup.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/thumbnailcache.h"
@@ -165,6 +166,20 @@ TEST_F(CommentCellTest, TheDrawingsToggleCyclesAndResetsSiblings) {
 }
 
 TEST_F(CommentCellTest, DeletingACommentKeepsOtherDrawings) {
+    // The service: deletes are accepted until `refuse` is set.
+    bool refuse = false;
+    mirelo::test::HttpsTestServer service([&](const mirelo::test::HttpRequest&) {
+        return refuse ? mirelo::test::HttpResponse{403, "text/plain", "Forbidden"}
+                      : mirelo::test::HttpResponse{204, "application/json", ""};
+    });
+    GetApplicationState()->mireloBaseUrl = service.url("").toStdString();
+    auto deletes = [&] {
+        QStringList sent;
+        for (const mirelo::test::HttpRequest& request : service.requests()) {
+            sent << QString::fromLatin1(request.method + " " + request.path);
+        }
+        return sent;
+    };
     VexaSentRecorder sent;
     movie->mireloAssetId = "asset-1";
     GetVexa()->inSession = true;
@@ -194,9 +209,8 @@ TEST_F(CommentCellTest, DeletingACommentKeepsOtherDrawings) {
     EXPECT_TRUE(store()->DisplayStoreEntryExists("stroke-elsewhere"));
     QString segment = "seg-a";
     EXPECT_EQ(nullptr, store()->GetMireloNote(segment));
-    ASSERT_EQ(1U, MireloInstance()->deletedNotes.size());
-    EXPECT_EQ("asset-1", MireloInstance()->deletedNotes[0].first);
-    EXPECT_EQ("seg-a", MireloInstance()->deletedNotes[0].second);
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !deletes().isEmpty(); }, 5000));
+    EXPECT_EQ(QStringList{"DELETE /API/assets/v1/assets/asset-1/segments/seg-a/"}, deletes());
     // Only the removed drawing is announced to the session.
     ASSERT_EQ(1U, sent.texts.size());
     EXPECT_EQ("SvrDeleteObject", sent.last().command);
@@ -206,13 +220,14 @@ TEST_F(CommentCellTest, DeletingACommentKeepsOtherDrawings) {
 
     // A refused delete brings the comment and its drawing back.
     answers = {true};
-    MireloInstance()->deleteNoteError = "403 Forbidden";
+    refuse = true;
     FrameNotesCell other(nullptr, store()->GetMireloNote(segment = "seg-b"));
     mirelo::test::LogRecorder logs;
     other.on_pushButton_deleteNote_clicked();
     EXPECT_EQ(nullptr, store()->GetMireloNote(segment));
     EXPECT_EQ(0, drawingsOf("seg-b"));
-    settle();
+    ASSERT_TRUE(
+        mirelo::test::waitUntil([&] { return nullptr != store()->GetMireloNote(segment); }, 5000));
     // The failure is in the program's log, not in Qt's messages, which the program discards.
     EXPECT_TRUE(logs.engineHas("The comment could not be deleted on the asset service (403 "
                                "Forbidden); it is kept."));

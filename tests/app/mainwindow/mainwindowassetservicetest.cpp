@@ -3,6 +3,7 @@
 
 #include "tests/app/mainwindow/mainwindowcommandtest.h"
 
+#include "app/core/applicationstate.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mireloversion.h"
@@ -124,9 +125,9 @@ TEST_F(AssetService, ApprovalControlsShowForServiceAssetsAsTheShareAllows) {
     EXPECT_FALSE(window->ShowMireloApproval()) << "before the share's reply";
     service->shareReplyUrlEmpty = true;
     EXPECT_TRUE(window->ShowMireloApproval());
-    service->lastApprovalStatusHttpCode = 403;
+    service->approvalRequestStatus = 403;
     EXPECT_FALSE(window->ShowMireloApproval()) << "the status request failed";
-    service->lastApprovalStatusHttpCode = 200;
+    service->approvalRequestStatus = 200;
     service->shareUserEmails = {"a@studio.example", "_SHARE_LINK_"};
     EXPECT_FALSE(window->ShowMireloApproval()) << "a link share";
     service->shareUserEmails.clear();
@@ -190,44 +191,68 @@ TEST_F(AssetService, ApprovalMenuFollowsTheStatus) {
 }
 
 TEST_F(AssetService, ApprovalChoicesSendAndSetTheStatusAndARefusalRestoresIt) {
+    // The service accepts every change until `refuse` is set; the status read after each
+    // change fails, so the status the window set stays to be looked at.
+    bool refuse = false;
+    mirelo::test::HttpsTestServer server([&](const mirelo::test::HttpRequest& request) {
+        if (request.method == "GET") {
+            return mirelo::test::HttpResponse{404, "application/json", "{}"};
+        }
+        return refuse ? mirelo::test::HttpResponse{403, "text/plain", "Forbidden"}
+                      : mirelo::test::HttpResponse{200, "application/json", "{}"};
+    });
+    GetApplicationState()->mireloBaseUrl = server.url("").toStdString();
     makeCurrent();
-    Mirelo* service = MireloInstance();
-    const std::string id = std::to_string(item->id);
+    const QString approvals = "/API/assets/v1/assets/asset-1/approvals/";
     struct Case {
         bool known;
         int code;
-        std::string sent;
+        QString sent;
         std::pair<bool, std::string> after;
     };
     const Case cases[] = {
-        {false, 0, "create " + id + " asset-1 ver-1 0", {true, "APPROVED"}},
-        {false, 1, "create " + id + " asset-1 ver-1 1", {true, "NOT_APPROVED"}},
-        {true, 0, "update " + id + " asset-1 ver-1 0", {true, "APPROVED"}},
-        {true, 2, "update " + id + " asset-1 ver-1 2", {false, ""}},
-        {true, 3, "update " + id + " asset-1 ver-1 3", {true, "REQUESTED"}},
-        {true, 4, "update " + id + " asset-1 ver-1 4", {true, "REQUESTED"}},
+        {false, 0, "POST " + approvals + "request/", {true, "APPROVED"}},
+        {false, 1, "POST " + approvals + "request/", {true, "NOT_APPROVED"}},
+        {true, 0, "PUT " + approvals, {true, "APPROVED"}},
+        {true, 2, "DELETE " + approvals + "request/", {false, ""}},
+        {true, 3, "DELETE " + approvals, {true, "REQUESTED"}},
+        {true, 4, "DELETE " + approvals, {true, "REQUESTED"}},
+    };
+    auto sentSince = [&](int from) {
+        QStringList sent;
+        for (int i = from; i < server.requests().size(); ++i) {
+            const mirelo::test::HttpRequest& request = server.requests()[i];
+            sent << QString::fromLatin1(request.method + " " + request.path);
+        }
+        return sent;
     };
     for (const Case& c : cases) {
         asset();
         item->mireloApprovalStatus = {c.known, c.known ? "MIXED" : ""};
-        service->approvalCalls.clear();
+        const int before = static_cast<int>(server.requests().size());
         window->UpdateApprovalInMirelo(c.code);
-        EXPECT_EQ(std::vector<std::string>{c.sent}, service->approvalCalls) << c.code;
+        EXPECT_EQ(c.after, item->mireloApprovalStatus) << c.code;
+        // Each chain ends with the status read.
+        ASSERT_TRUE(mirelo::test::waitUntil(
+            [&] { return sentSince(before).value(sentSince(before).size() - 1).startsWith("GET"); },
+            5000));
+        EXPECT_EQ(c.sent, sentSince(before).value(0)) << c.code;
         EXPECT_EQ(c.after, item->mireloApprovalStatus) << c.code;
         // A local item changes only its status.
         item->mireloAssetId.clear();
-        service->approvalCalls.clear();
         item->mireloApprovalStatus = {c.known, c.known ? "MIXED" : ""};
+        const int local = static_cast<int>(server.requests().size());
         window->UpdateApprovalInMirelo(c.code);
-        EXPECT_TRUE(service->approvalCalls.empty()) << c.code;
+        mirelo::test::waitUntil([] { return false; }, 50);
         EXPECT_EQ(c.after, item->mireloApprovalStatus) << c.code;
+        EXPECT_TRUE(sentSince(local).isEmpty()) << c.code;
     }
     EXPECT_EQ("Set Approval", window->ui->toolButton_approval->text().toStdString());
 
     // The service refuses: the earlier status comes back and the menu with it.
     asset();
     item->mireloApprovalStatus = {true, "REQUESTED"};
-    service->approvalError = "403 Forbidden";
+    refuse = true;
     window->UpdateApprovalInMirelo(0);
     EXPECT_EQ("Approved", window->ui->toolButton_approval->text().toStdString());
     ASSERT_TRUE(mirelo::test::waitUntil(

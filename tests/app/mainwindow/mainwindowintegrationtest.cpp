@@ -167,10 +167,10 @@ TEST_F(Integration, SignInPurposesPointTheViewsWithEncodedValuesAndAMaskedLine) 
     state->orvaneUser = "o'brien&co";
     state->orvaneApiKey = "k#1&apiUser=x";
     window->on_actionInfo_triggered();
-    EXPECT_EQ(std::vector<int>{1}, window->orvaneLoginDialog->validationsAsked)
+    EXPECT_EQ(1, window->orvaneLoginDialog->validationPurpose)
         << "not validated: a validation is asked";
 
-    window->orvaneDialog->loginValidated = true;
+    window->orvaneDialog->signInValidated = true;
     window->SetupBrowserForValidation(1, true);
     BrowserForm* info = window->browserForms[1].get();
     EXPECT_TRUE(info->isVisible());
@@ -194,8 +194,9 @@ TEST_F(Integration, SignInPurposesPointTheViewsWithEncodedValuesAndAMaskedLine) 
 
     // The scripting interface's login gets the credentials as data.
     QString call = "korvala.loginCallback";
+    window->orvaneDialog->signInValidated = false;
     window->ValidateWithOrvaneForPythonAPI(call);
-    EXPECT_EQ(8, window->orvaneLoginDialog->validationsAsked.back());
+    EXPECT_EQ(8, window->orvaneLoginDialog->validationPurpose);
     for (BrowserForm* form : {window->browserForms[0].get(), window->browserForms[1].get(),
                               window->browserForms[2].get()}) {
         form->close();

@@ -56,7 +56,7 @@ protected:
         entry->text = text;
         GetDisplayStore()->AddNote(entry);
     }
-    std::vector<OrvanePreviewNote>& shown() { return window->orvanePublishDialog->notes; }
+    std::vector<OrvanePreviewNote>& shown() { return window->orvanePublishDialog->previewNotes; }
 
     QTemporaryDir folder;
     QStringList boxes;
@@ -74,16 +74,16 @@ TEST_F(NoteExports, OneOrvaneNotePerItemHeadsEachFrameAndCarriesTheStatusOver) {
     std::vector<OrvanePreviewNote> none;
     window->ExportOrvaneNotes1PerMovie(true, none);
     ASSERT_EQ(1U, shown().size());
-    EXPECT_EQ("-- Frame: 1 --\nFirst\n\n-- Frame: 10 --\nSecond\n\n", shown()[0].text);
-    EXPECT_EQ(-1, shown()[0].frame);
-    EXPECT_EQ("ov-1", shown()[0].versionId);
+    EXPECT_EQ("-- Frame: 1 --\nFirst\n\n-- Frame: 10 --\nSecond\n\n", shown()[0].content);
+    EXPECT_EQ(-1, shown()[0].frameNumber);
+    EXPECT_EQ("ov-1", shown()[0].assetVersionId);
     EXPECT_EQ("Mirelo Player", shown()[0].publisherName);
     EXPECT_TRUE(shown()[0].statusName.isEmpty());
 
     // The status chosen in the dialog survives the next export.
     shown()[0].statusId = "st-7";
     shown()[0].statusName = "Approved";
-    window->ExportOrvaneNotes1PerMovie(true, window->orvanePublishDialog->notes);
+    window->ExportOrvaneNotes1PerMovie(true, window->orvanePublishDialog->previewNotes);
     ASSERT_EQ(1U, shown().size());
     EXPECT_EQ("Approved", shown()[0].statusName);
     EXPECT_EQ("st-7", shown()[0].statusId);
@@ -95,16 +95,16 @@ TEST_F(NoteExports, OneOrvaneNotePerFrameSkipsAnEmptyNoteWithoutImagesAndCarries
     note(5, "");
     note(9, "Second");
     std::vector<OrvanePreviewNote> previous(1);
-    previous[0].versionId = "ov-1";
+    previous[0].assetVersionId = "ov-1";
     previous[0].statusName = "Approved";
     window->ExportOrvaneNotes1PerFrame(true, previous);
     ASSERT_EQ(2U, shown().size());
-    EXPECT_EQ("First", shown()[0].text);
-    EXPECT_EQ(0, shown()[0].frame);
+    EXPECT_EQ("First", shown()[0].content);
+    EXPECT_EQ(0, shown()[0].frameNumber);
     EXPECT_EQ("Approved", shown()[0].statusName);
-    EXPECT_EQ("Second", shown()[1].text);
-    EXPECT_EQ(9, shown()[1].frame);
-    EXPECT_EQ(1, shown()[1].noteNumber);
+    EXPECT_EQ("Second", shown()[1].content);
+    EXPECT_EQ(9, shown()[1].frameNumber);
+    EXPECT_EQ(1, shown()[1].noteIndex);
     EXPECT_TRUE(shown()[1].statusName.isEmpty()) << "the status travels with one note";
 
     // An item of another server is left out; an empty result is said only when asked.

@@ -604,7 +604,7 @@ TEST_F(SessionWindow, NotificationBadge) {
     const auto bell = [this](int unread) {
         std::vector<MireloNotification> list(12);
         for (int i = 0; i < 12; ++i) {
-            list[i].read = i >= unread;
+            list[i].status = i >= unread ? "READ" : "";
         }
         MireloInstance()->notifications = list;
         window->UpdateNotificationIcon();
@@ -628,12 +628,19 @@ TEST_F(SessionWindow, NotificationBadge) {
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     ten.save(QString(MIRELO_TEST_OUTPUT) + "/notification-badge-ten.png");
 
+    // Signed in, the bell marks every notification read on the service.
+    mirelo::test::HttpsTestServer service([](const mirelo::test::HttpRequest&) {
+        return mirelo::test::HttpResponse{200, "application/json", "{}"};
+    });
+    GetApplicationState()->mireloBaseUrl = service.url("").toStdString();
     window->on_pushButton_notifications_clicked();
     EXPECT_TRUE(window->mireloNotificationsDialog->isVisible());
-    EXPECT_EQ(MireloInstance()->notificationsMarkedRead, 0);
     MireloInstance()->authToken = "token";
     window->on_pushButton_notifications_clicked();
-    EXPECT_EQ(MireloInstance()->notificationsMarkedRead, 1);
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !service.requests().isEmpty(); }, 5000));
+    EXPECT_EQ(1, service.requests().size());
+    EXPECT_EQ("PUT /API/users-notifications/v1/notifications/all/read/",
+              service.requests()[0].method + " " + service.requests()[0].path);
 }
 
 // Identity confirmation of share guests.
@@ -1072,7 +1079,7 @@ TEST_F(SessionWindow, SaveClearAndOpenSessions) {
     window->on_actionOpen_session_triggered();
     EXPECT_EQ(askedCaptions.last(), "Load Session *.mvs;;*.*");
     EXPECT_EQ(state->lastUsedSessionFilePath, (home + "/sessions/second.mvs").toStdString());
-    EXPECT_TRUE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    EXPECT_TRUE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
     EXPECT_EQ(recentMenuTexts(*window),
               (QStringList{"~/sessions/review.mvs", "~/sessions/notes.v2", "~/sessions/second.mvs",
                            "-", "Clear Recent Sessions"}));
@@ -1114,7 +1121,7 @@ TEST_F(SessionWindow, AFileThatDoesNotOpenIsNeitherKeptNorWrittenOver) {
                                            row.path.toStdString() + "': " + row.why});
         EXPECT_TRUE(state->lastUsedSessionFilePath.empty());
         EXPECT_EQ(recentMenuTexts(*window), QStringList{"No Files"});
-        EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+        EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
     }
 
     // Save asks for a name (here refused) and leaves the text file as it was.
@@ -1138,7 +1145,7 @@ TEST_F(SessionWindow, AFileThatDoesNotOpenIsNeitherKeptNorWrittenOver) {
     EXPECT_EQ(boxes->shown, std::vector<std::string>{"Load Session / Could not open the session '" +
                                                      recent + "': " + rows[0].why});
     EXPECT_TRUE(state->lastUsedSessionFilePath.empty());
-    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
 }
 
 TEST_F(SessionWindow, RecentSessionsList) {
@@ -1170,7 +1177,7 @@ TEST_F(SessionWindow, RecentSessionsList) {
     boxes->answers = {true};
     window->ui->menuRecent_Sessions->actions().value(0)->trigger();
     EXPECT_EQ(recentMenuTexts(*window).value(0), "/elsewhere/s3.mvs");
-    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
 
     // An existing file loads.
     const QString file = home + "/here.mvs";
@@ -1189,7 +1196,7 @@ TEST_F(SessionWindow, RecentSessionsList) {
     state->lastUsedSessionFilePath.clear();
     here->trigger();
     EXPECT_EQ(state->lastUsedSessionFilePath, file.toStdString());
-    EXPECT_TRUE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    EXPECT_TRUE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
 
     // "Clear Recent Sessions".
     window->ui->menuRecent_Sessions->actions().last()->trigger();

@@ -439,6 +439,7 @@ TEST_F(MireloClient, WebSignInAcceptedReadsTheUserThenRunsThePostLogin) {
 TEST_F(MireloClient, RenewalOnlyPastHalfAnHourAndAgainAfterAFailure) {
     start({});
     signInDirectly();
+    client->userRoles = {"can_read_notifications"};
     client->notificationsReadTime = clockNow;
     clockNow += 1800;
     client->checkAndRefreshAuthToken();
@@ -455,9 +456,7 @@ TEST_F(MireloClient, RenewalOnlyPastHalfAnHourAndAgainAfterAFailure) {
     ASSERT_TRUE(waitRequests("PUT /API/auth/v1/auth/token/", 2));
     ASSERT_TRUE(waitFor([&] { return client->authTokenTime == clockNow; }));
     // Notifications are asked for again after 30 s.
-    EXPECT_NE(
-        client->standInCalls.end(),
-        std::find(client->standInCalls.begin(), client->standInCalls.end(), "getNotifications"));
+    EXPECT_TRUE(waitRequests("GET /API/users-notifications/v1/notifications/", 1));
 }
 
 TEST_F(MireloClient, StoredTokenSignInEndsAtTheSignInDialogOnLinux) {

@@ -27,11 +27,16 @@ inline void spin(int ms) {
 
 class FakeOrvaneService : public mirelo::test::PythonFake {
 public:
-    explicit FakeOrvaneService(const QJsonObject& world) {
+    //! With certificates the event hub runs too, over TLS.
+    explicit FakeOrvaneService(const QJsonObject& world,
+                               const mirelo::test::TestCertificates* certificates = nullptr) {
         const std::vector<int> ports =
-            start(MIRELO_TRACKING_SERVICE_FAKE, world, {}, {"PORT", "STORAGE"});
+            certificates ? start(MIRELO_TRACKING_SERVICE_FAKE, world,
+                                 certificateArguments(*certificates), {"PORT", "STORAGE", "HUB"})
+                         : start(MIRELO_TRACKING_SERVICE_FAKE, world, {}, {"PORT", "STORAGE"});
         port = ports[0];
         storagePort = ports[1];
+        hubPort = certificates ? ports[2] : 0;
     }
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
@@ -57,6 +62,7 @@ public:
 
     int port = 0;
     int storagePort = 0;
+    int hubPort = 0;
 };
 
 //! A world user with its API key.

@@ -254,6 +254,57 @@ TEST_F(OrvaneTransport, AnEmptyOrStalledReplyStillRunsTheHandler) {
     EXPECT_EQ(3, GetOrvaneTaskController()->taskCount);
 }
 
+namespace orvanetransporttest {
+//! Blind data that counts its deletions.
+struct Counted {
+    explicit Counted(int* deletions)
+        : deletions(deletions) {}
+    ~Counted() { ++*deletions; }
+    int* deletions;
+};
+} // namespace orvanetransporttest
+
+TEST_F(OrvaneTransport, UnansweredTasksReleaseTheirBlindDataAnsweredOnesLeaveItToTheHandler) {
+    using orvanetransporttest::Counted;
+    start();
+    int deletions = 0;
+    const auto send = [&] {
+        QPointer<OrvaneTask> task = rawGet();
+        task->blindData = new Counted(&deletions);
+        task->releaseBlindData = &releaseBlindRecord<Counted>;
+        return task;
+    };
+    // The handler ran: the data is its own (this one treats it as a flag and keeps it).
+    auto* kept = new Counted(&deletions);
+    {
+        QPointer<OrvaneTask> answered = send();
+        delete static_cast<Counted*>(answered->blindData);
+        answered->blindData = kept;
+        deletions = 0;
+        ASSERT_TRUE(waitFor([&] { return answered.isNull(); }));
+    }
+    EXPECT_EQ(0, deletions);
+    delete kept;
+    deletions = 0;
+
+    // No reply: the manager replaced at sign-out, then the controller itself, take their tasks
+    // and the tasks' data with them.
+    fake->command("fault GET /component/getPutMetadata stall count=2");
+    QPointer<OrvaneTask> first = send();
+    ASSERT_TRUE(
+        waitFor([&] { return fake->requests("GET /component/getPutMetadata").size() == 2; }));
+    GetOrvaneTaskController()->resetNetworkManager();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(1, deletions);
+    QPointer<OrvaneTask> second = send();
+    ASSERT_TRUE(
+        waitFor([&] { return fake->requests("GET /component/getPutMetadata").size() == 3; }));
+    ResetOrvaneTaskControllerForTests();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_EQ(2, deletions);
+}
+
 TEST_F(OrvaneTransport, ProxyPromptCancelledChangesNothingAndConfirmedIsStored) {
     if (!QFile::exists("/usr/bin/tinyproxy")) {
         MIRELO_SKIP_MISSING() << "tinyproxy is not installed";

@@ -123,7 +123,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     photo.fill(QColor(230, 120, 20));
     const QString photoPath = media.filePath("photo.png");
     ASSERT_TRUE(photo.save(photoPath));
-    LocalAssetService service(MIRELO_ASSET_SERVICE_FAKE, loadingWorld(movie, photoPath));
+    LocalAssetService service(loadingWorld(movie, photoPath));
     ASSERT_NE(0, service.port);
     const QString browser = makeBrowserScript(service.dir.path());
     ASSERT_FALSE(browser.isEmpty());
@@ -144,7 +144,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     }
     EXPECT_EQ(0, countOf(service, "GET /API/assets/v1/assets/A1/"));
     ASSERT_TRUE(
-        signInThroughTheWeb(player, service.baseUrl(), loadingShot("asset_loading_sign_in.png")))
+        signInThroughTheWeb(player, service.address(), loadingShot("asset_loading_sign_in.png")))
         << service.requests().join("\n").toStdString();
     ASSERT_TRUE(waitFor(
         [&] { return countOf(service, "GET /API/files/v1/assets/A1/proxies/P-V3/") > 0; }, 30000))

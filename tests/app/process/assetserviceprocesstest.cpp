@@ -123,7 +123,7 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
             MIRELO_SKIP_MISSING() << tool << " missing";
         }
     }
-    LocalAssetService service(MIRELO_ASSET_SERVICE_FAKE, assetServiceWorld());
+    LocalAssetService service(assetServiceWorld());
     ASSERT_NE(0, service.port);
     // The user's web browser: it opens the sign-in page, where the user signs in.
     const QString browser = makeBrowserScript(service.dir.path());
@@ -194,7 +194,7 @@ TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
             MIRELO_SKIP_MISSING() << tool << " missing";
         }
     }
-    LocalAssetService service(MIRELO_ASSET_SERVICE_FAKE, assetServiceWorld());
+    LocalAssetService service(assetServiceWorld());
     ASSERT_NE(0, service.port);
     PlayerProcess player({});
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
@@ -278,7 +278,7 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
             MIRELO_SKIP_MISSING() << tool << " missing";
         }
     }
-    LocalAssetService service(MIRELO_ASSET_SERVICE_FAKE, assetServiceWorld());
+    LocalAssetService service(assetServiceWorld());
     ASSERT_NE(0, service.port);
     const QString browser = makeBrowserScript(service.dir.path());
     ASSERT_FALSE(browser.isEmpty());
@@ -287,7 +287,7 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     qunsetenv("BROWSER");
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
         << "no main window";
-    ASSERT_TRUE(signInThroughTheWeb(player, service.baseUrl()))
+    ASSERT_TRUE(signInThroughTheWeb(player, service.address()))
         << service.requests().join("\n").toStdString();
     ASSERT_TRUE(
         waitFor([&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); },
@@ -432,7 +432,7 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     ASSERT_TRUE(typeKeys(login, "\t\v"));
     QThread::msleep(500);
     ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 221)));
-    ASSERT_TRUE(typeKeys(login, "^a" + service.baseUrl()));
+    ASSERT_TRUE(typeKeys(login, "^a" + service.address()));
     ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
     ASSERT_TRUE(typeKeys(login, "^atwo@example.com"));
     ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPoint>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,6 +36,9 @@ public:
     QStringList windowIds(long minimumArea = 150 * 80) const;
     //! The X window id of the program's shown top-level window with this title; empty if none.
     QString windowWithTitle(const QString& title) const;
+    //! The X window id of the display's root window: a screenshot of it holds every window on
+    //! the display, small pop-up menus among them.
+    static QString rootWindowId();
     //! The window's title (empty when it has none or is gone).
     static QString windowTitle(const QString& windowId);
     //! Moves the pointer into the middle of the window and types the key (an X key-sym name such
@@ -42,6 +46,10 @@ public:
     static bool pressKey(const QString& windowId, const QString& keySym);
     //! Clicks the left mouse button at the point of the window through the XTest extension.
     static bool click(const QString& windowId, const QPoint& point);
+    //! Two left clicks in quick succession, a double click.
+    static bool doubleClick(const QString& windowId, const QPoint& point);
+    //! Clicks the right mouse button at the point of the window.
+    static bool rightClick(const QString& windowId, const QPoint& point);
     //! Gives the window the keyboard focus and types the keys together, as "Control_L", "q".
     static bool pressKeys(const QString& windowId, const QStringList& keySyms);
     //! Drags with the left button held from one point of the window to another.
@@ -80,29 +88,32 @@ double changedShare(const QImage& a, const QImage& b, const QRect& area);
 
 //! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
 //! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"
-//! Return, "\v" the Down arrow.
+//! Return, "\v" the Down arrow, "\b" Backspace, "\x1b" Escape.
 bool typeKeys(const QString& windowId, const QString& text);
 
-//! The strict local asset service (the script tests/fakes/mirelofake.py), started for one case.
+//! Closes the release notes when they are up (Escape), waiting until they are gone; false when
+//! they would not go.
+bool closeReleaseNotesIfShown(PlayerProcess& player);
+
+//! The strict local asset service (tests/fakes/mirelofake.py), started for one case.
 struct LocalAssetService {
-    LocalAssetService(const QString& script, const QJsonObject& world);
+    explicit LocalAssetService(const QJsonObject& world);
     ~LocalAssetService();
     LocalAssetService(const LocalAssetService&) = delete;
     LocalAssetService& operator=(const LocalAssetService&) = delete;
     //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
     QStringList requests() const;
-    //! The transcript's http entries, in order.
+    //! The transcript's request entries, in order.
     QList<QJsonObject> entries() const;
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(port); }
+    //! One command on the service's standard input ("fault ...").
+    void command(const QString& line);
+    QString address() const { return QString("http://127.0.0.1:%1").arg(port); }
+
     QTemporaryDir dir;
     QString transcript;
     QProcess process;
     int port = 0;
 };
-
-//! Closes the release notes when they are up (Escape), waiting until they are gone; false when
-//! they stay.
-bool closeReleaseNotesIfShown(PlayerProcess& player);
 
 //! Clicks the point of the window and waits for the pop-up (a menu, a list) it opens; its window
 //! id, empty when none came. The pop-up is saved as a PNG when `pngPath` is given.
@@ -121,5 +132,11 @@ QString makeBrowserScript(const QString& folder);
 //! the service's address into "Base URL:" and clicks "Login"; true once the window closed.
 //! `shot` names the screenshot taken of the filled window (none when empty).
 bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QString& shot = {});
+
+//! Waits for the sign-in window a new user meets, closes the release notes before it and
+//! signs in with a password to the service, typing and clicking as a user does; false when a
+//! step could not be done.
+bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
+                        const QString& email, const QString& password);
 
 } // namespace mirelo::processtest

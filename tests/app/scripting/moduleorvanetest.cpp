@@ -21,7 +21,7 @@ protected:
         state->orvaneApiKey = "key-0123456789-secret";
         run("calls = []\ndef f(url, user, key):\n    calls.append((url, user, key))\n");
     }
-    void validated(bool on) { window->orvaneDialog->loginValidated = on; }
+    void validated(bool on) { window->orvaneDialog->signInValidated = on; }
 
     static QString pythonLog() {
         return mirelo::apptest::readTextFile(FileLog::GetLogFolder() + "/Mirelo Player/python.txt");
@@ -71,9 +71,9 @@ TEST_F(ScriptOrvaneModule, WithoutAValidatedSignInTheFunctionWaitsForTheValidati
     EXPECT_EQ("f", window->orvanePythonFunctionName.toStdString()) << "the last name is kept";
     drain();
     EXPECT_EQ("[]", value("calls").toStdString()) << "refused credentials call nothing";
-    const std::vector<int>& asked = window->orvaneLoginDialog->validationsAsked;
-    ASSERT_FALSE(asked.empty()) << "the stored sign-in is validated with the service";
-    EXPECT_EQ(MainWindow::OrvaneValidationForPythonAPI, asked.back());
+    EXPECT_EQ(MainWindow::OrvaneValidationForPythonAPI,
+              window->orvaneLoginDialog->validationPurpose)
+        << "the stored sign-in is validated with the service";
 
     // A validation that succeeds hands the kept name its call.
     validated(true);

@@ -1,6 +1,8 @@
 #include "tests/app/sidepanel/sidebartestsupport.h"
 
 #include "app/annotations/displaystoreentry.h"
+#include "app/core/applicationstate.h"
+#include "tests/fakes/httpstestserver.h"
 
 #include <QRegularExpression>
 #include <QTextEdit>
@@ -212,6 +214,10 @@ TEST_F(SidebarComments, EachQuestionSavesOnYesAndDropsOnNo) {
 }
 
 TEST_F(SidebarComments, SubmittingANewCommentHandsItToTheStoreAndTheService) {
+    mirelo::test::HttpsTestServer service([](const mirelo::test::HttpRequest&) {
+        return mirelo::test::HttpResponse{201, "application/json", R"({"id":"seg-new"})"};
+    });
+    GetApplicationState()->mireloBaseUrl = service.url("").toStdString();
     store()->AddDisplayEntry(square("stroke", 0.1F, 0.1F, 0.4F, 0.4F, movie->id, 10), false);
     entryBox()->setPlainText("looks good");
     ASSERT_NE(panel->pendingNote, nullptr);
@@ -221,13 +227,20 @@ TEST_F(SidebarComments, SubmittingANewCommentHandsItToTheStoreAndTheService) {
     ASSERT_NE(note, nullptr) << "the store owns the note";
     EXPECT_EQ(note->text, "looks good");
     EXPECT_EQ(panel->pendingNote, nullptr);
-    EXPECT_EQ(MireloInstance()->published.size(), 1U);
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !service.requests().isEmpty(); }, 5000));
+    EXPECT_EQ("POST /API/assets/v1/assets/asset-1/segments/",
+              service.requests()[0].method + " " + service.requests()[0].path);
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return "seg-new" == note->mireloSegmentId; }, 5000));
     EXPECT_TRUE(store()->AnnotationsOnMovie(movie->id).empty()) << "the drawings were cleared";
     EXPECT_EQ(panel->editMode, 0);
     EXPECT_TRUE(entryBox()->toPlainText().isEmpty());
 }
 
 TEST_F(SidebarComments, CancellingAnUnchangedCommentAsksNothingAndAnEmptySubmitPostsNothing) {
+    mirelo::test::HttpsTestServer service([](const mirelo::test::HttpRequest&) {
+        return mirelo::test::HttpResponse{201, "application/json", R"({"id":"seg-new"})"};
+    });
+    GetApplicationState()->mireloBaseUrl = service.url("").toStdString();
     panel->noteColourChanged(QColor("#0000ff"));
     ASSERT_NE(panel->pendingNote, nullptr);
     asked.clear();
@@ -239,7 +252,8 @@ TEST_F(SidebarComments, CancellingAnUnchangedCommentAsksNothingAndAnEmptySubmitP
     panel->on_pushbutton_addFrameComment_clicked();
     EXPECT_EQ(panel->pendingNote, nullptr);
     EXPECT_EQ(store()->NumberOfNotes(), 0);
-    EXPECT_TRUE(MireloInstance()->published.empty());
+    mirelo::test::waitUntil([] { return false; }, 50);
+    EXPECT_TRUE(service.requests().isEmpty());
 }
 
 TEST_F(SidebarComments, PostingOrCancellingKeepsTheUsersDrawingsOnOtherFrames) {

@@ -1,5 +1,6 @@
 #include "app/transfer/azureblockuploader.h"
 #include "tests/app/transfer/localfake.h"
+#include "tests/fakes/azurite.h"
 #include "tests/support/TestSupport.h"
 
 #include <QHostAddress>
@@ -150,47 +151,7 @@ TEST_F(AzureFixture, CancelDuringARetryWaitEndsAtOnce) {
 
 namespace {
 
-// The Azure blob emulator from tests/node_modules (npm ci in tests/), on a port of its own.
-struct Azurite {
-    QProcess process;
-    QString endpoint;
-    QTemporaryDir location;
-
-    Azurite() {
-        const QString bin = QStringLiteral(MIRELO_TESTS_DIR "/node_modules/.bin/azurite-blob");
-        if (!QFile::exists(bin))
-            return;
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        const quint16 port = probe.serverPort();
-        probe.close();
-        process.start(bin, {QStringLiteral("--blobHost"), QStringLiteral("127.0.0.1"),
-                            QStringLiteral("--blobPort"), QString::number(port),
-                            QStringLiteral("--location"), location.path(),
-                            QStringLiteral("--skipApiVersionCheck")});
-        QByteArray seen;
-        while (process.waitForReadyRead(20000)) {
-            seen += process.readAll();
-            if (seen.contains("successfully listens")) {
-                endpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(port);
-                return;
-            }
-        }
-    }
-    ~Azurite() {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-    QByteArray client(const char* command) const {
-        QProcess p;
-        p.setWorkingDirectory(QStringLiteral(MIRELO_TESTS_DIR));
-        p.start(QStringLiteral("node"),
-                {QStringLiteral(MIRELO_FAKES_DIR "/azuriteclient.js"), QLatin1String(command),
-                 endpoint, QStringLiteral("uploads"), QStringLiteral("movie.mov")});
-        p.waitForFinished(30000);
-        return p.readAllStandardOutput().trimmed();
-    }
-};
+using mirelo::test::Azurite;
 
 TEST_F(AzureFixture, AgainstTheEmulatorTheBlobEqualsTheFile) {
     Azurite azurite;

@@ -10,9 +10,11 @@
 #include "app/mainwindow/program.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserwidget.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
@@ -166,6 +168,15 @@ std::map<std::string, Probe> probes() {
               const bool answered = GetPlaylistViewHooks().assetServiceHasUserRole("wiring_probe");
               MireloInstance()->userRoles.remove("wiring_probe");
               return answered;
+          }}},
+        {"ViewerLinks",
+         {"openLocalFileBrowser",
+          [] {
+              GetApplicationState()->preferredMireloBrowserUI = 0;
+              GetViewerLinks().openLocalFileBrowser();
+              MainWindow* window = getMainWindow();
+              return window &&
+                     window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown();
           }}},
     };
 }

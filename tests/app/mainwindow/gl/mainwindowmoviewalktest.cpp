@@ -402,8 +402,10 @@ TEST_F(MovieLoadedWindow, TheHiddenMenusKeysWorkOnceInTheWindowAndInFullScreen) 
     GetDisplayStore()->AddDisplayEntry(line, false);
     // Boxes a key shows (a question, "Saved Frames") are answered by closing them.
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
+    int savedBoxes = 0;
+    QObject::connect(&closer, &QTimer::timeout, [&savedBoxes] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
+            savedBoxes += modal->inherits("SaveFrameDoneDialog") ? 1 : 0;
             modal->close();
         }
     });
@@ -418,6 +420,9 @@ TEST_F(MovieLoadedWindow, TheHiddenMenusKeysWorkOnceInTheWindowAndInFullScreen) 
     const QString marker = "actionAdd_Marker";
     const QString masking = "actionMasking";
     const QString saveAll = "actionSave_All_Annotated_Frames_On_Movie";
+    // Keys that end in the "Saved Frames" box once their frames are written, which is waited
+    // for: a box shown late would take the next key.
+    const std::set<QString> endInABox{saveAll, "actionSave_All_Annotated_Frames_in_Playlist"};
     QStringList seen;
     for (const bool fullScreen : {false, true}) {
         if (fullScreen) {
@@ -434,21 +439,31 @@ TEST_F(MovieLoadedWindow, TheHiddenMenusKeysWorkOnceInTheWindowAndInFullScreen) 
                 3000);
             window->UpdateMenuItems();
             ASSERT_TRUE(action->isEnabled());
-            const int files = static_cast<int>(
-                GetSaveFrameController()->SetupSaveFrameFolder().entryList(QDir::Files).size());
+            const auto written = [] {
+                return static_cast<int>(
+                    GetSaveFrameController()->SetupSaveFrameFolder().entryList(QDir::Files).size());
+            };
+            const int files = written();
             QSignalSpy fired(action, &QAction::triggered);
+            const int boxes = savedBoxes;
             press(action->shortcut()[0]);
-            settle(name == saveAll ? 1500 : 100);
+            // What a key does is waited for, not timed: a loaded machine may take a while.
+            if (!givesWay.count(name)) {
+                waitFor([&] { return fired.count() > 0; }, 5000);
+            }
+            if (endInABox.count(name)) {
+                waitFor([&] { return savedBoxes > boxes; }, 10000);
+            }
+            // What it opens shows before it is closed.
+            settle(100);
             EXPECT_EQ(givesWay.count(name) ? 0 : 1, fired.count());
             if (name == marker) {
                 EXPECT_TRUE(GetDisplayStore()->HasMarker(id, fullScreen ? 40 : 20));
             } else if (name == masking) {
-                EXPECT_TRUE(window->maskingDialog->isVisible());
+                EXPECT_TRUE(waitFor([&] { return window->maskingDialog->isVisible(); }, 5000));
             } else if (name == saveAll) {
                 // The one annotated frame, written once.
-                EXPECT_EQ(
-                    files + 1,
-                    GetSaveFrameController()->SetupSaveFrameFolder().entryList(QDir::Files).size());
+                EXPECT_EQ(files + 1, written());
             }
             if (!fullScreen && fired.count() == 1) {
                 seen << name;

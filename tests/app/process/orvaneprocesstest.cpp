@@ -1,0 +1,320 @@
+// The tracking service as a new user meets it in the built program: the desktop connector's
+// account read at start-up and "Dev" → "Refresh Transfer URLs" keeping a session's version list
+// in step with the local service; and the sign-in through the web browser that browsing asks
+// for, typed and clicked.
+
+#include "tests/app/process/playerprocess.h"
+
+#include "app/core/filehash.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrlQuery>
+
+using namespace mirelo::processtest;
+
+namespace {
+
+QString orvaneShot(const QString& name) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
+}
+
+QString uuid(int n) {
+    return QStringLiteral("00000000-0000-4000-8000-%1").arg(n, 12, 10, QLatin1Char('0'));
+}
+
+//! A version of list L-1 whose review encoding lives on the service's server.
+QJsonObject version(int n) {
+    const QString id = QStringLiteral("V-%1").arg(n);
+    return QJsonObject{
+        {"id", id},
+        {"lists", QJsonArray{QJsonObject{{"id", "L-1"}}}},
+        {"_link",
+         QJsonArray{QJsonObject{{"type", "AssetVersion"}, {"name", QStringLiteral("v%1").arg(n)}}}},
+        {"components",
+         QJsonArray{QJsonObject{
+             {"id", "C-mp4-" + id},
+             {"name", "orvanereview-mp4"},
+             {"metadata", QJsonArray{QJsonObject{{"key", "frameRate"}, {"value", 24}}}},
+             {"component_locations",
+              QJsonArray{QJsonObject{
+                  {"resource_identifier", uuid(n)},
+                  {"location", QJsonObject{{"id", "L-srv"}, {"label", "Server"}}}}}}}}}};
+}
+
+//! The strict local tracking service, started for one case.
+struct LocalTrackingService {
+    explicit LocalTrackingService(const QJsonObject& world) {
+        const QString worldPath = dir.filePath("world.json");
+        QFile file(worldPath);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QJsonDocument(world).toJson());
+            file.close();
+        }
+        transcript = dir.filePath("transcript.jsonl");
+        process.start("/usr/bin/python3", {MIRELO_TRACKING_SERVICE_FAKE, "--world", worldPath,
+                                           "--transcript", transcript});
+        while (0 == port && process.waitForReadyRead(15000)) {
+            while (process.canReadLine()) {
+                const QByteArray line = process.readLine().trimmed();
+                if (line.startsWith("PORT ")) {
+                    port = line.mid(5).toInt();
+                }
+            }
+        }
+    }
+    ~LocalTrackingService() {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+    QList<QJsonObject> entries() const {
+        QList<QJsonObject> out;
+        QFile file(transcript);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                const QJsonObject entry = QJsonDocument::fromJson(line).object();
+                if ("http" == entry.value("kind").toString()) {
+                    out << entry;
+                }
+            }
+        }
+        return out;
+    }
+    QString summary() const {
+        QStringList lines;
+        for (const QJsonObject& entry : entries()) {
+            lines << entry.value("method").toString() + " " + entry.value("path").toString() + " " +
+                         entry.value("error").toString();
+        }
+        return lines.join("\n");
+    }
+    QTemporaryDir dir;
+    QString transcript;
+    QProcess process;
+    int port = 0;
+};
+
+} // namespace
+
+TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheService) {
+    for (const char* tool : {"ffmpeg", "xwininfo", "xprop", "import"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    emptyHome();
+    QTemporaryDir media;
+    const QString local = media.filePath("v1.mov");
+    const QString hosted = media.filePath("v2.mov");
+    ASSERT_TRUE(makeMovie(local, "320x180", 2));
+    ASSERT_TRUE(makeMovie(hosted, "320x240", 3));
+    const QString key = "a&b+c#d";
+    LocalTrackingService service(
+        QJsonObject{{"users", QJsonArray{QJsonObject{{"id", "U-1"},
+                                                     {"username", "ann"},
+                                                     {"api_key", key},
+                                                     {"first_name", "Ann"},
+                                                     {"last_name", "Lee"}}}},
+                    {"entities", QJsonObject{{"AssetVersion", QJsonArray{version(1), version(2)}}}},
+                    {"files", QJsonObject{{uuid(2), hosted}}}});
+    ASSERT_NE(0, service.port);
+    const QString server = QString("http://127.0.0.1:%1").arg(service.port);
+
+    // The desktop connector's file, as its installer leaves it in a new user's home.
+    const QString connector = QDir::homePath() + "/.local/share/orvane-connect";
+    QDir().mkpath(connector);
+    {
+        QFile file(connector + "/config.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QJsonDocument(QJsonObject{{"accounts", QJsonArray{QJsonObject{{"api_key", key},
+                                                                          {"server_url", server},
+                                                                          {"api_user", "ann"}}}}})
+                .toJson());
+    }
+    // A session file with the list's first version as a local file.
+    char hash[64] = {};
+    GetShortHashForFile(local.toUtf8().constData(), hash);
+    const QJsonObject item{{"name", "v1.mov"},        {"filePath", local},
+                           {"sourceFilePath", local}, {"hash", QString::fromLatin1(hash)},
+                           {"lastDisplayedFrame", 0}, {"orvaneAssetVersionId", "V-1"},
+                           {"orvaneListId", "L-1"},   {"orvaneUrl", server}};
+    const QString session = media.filePath("review.mvs");
+    {
+        QFile file(session);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            QJsonDocument(QJsonObject{{"groups", QJsonArray()}, {"movies", QJsonArray{item}}})
+                .toJson());
+    }
+
+    PlayerProcess player({"--showdev", session});
+    QString window;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window = player.mainWindowId();
+            return !window.isEmpty();
+        },
+        60000))
+        << "no main window";
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
+    ASSERT_TRUE(
+        waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); }, 60000))
+        << readEngineLog().toStdString();
+    QThread::msleep(500);
+    window = player.mainWindowId();
+    PlayerProcess::screenshot(window, orvaneShot("orvane_session_loaded.png"));
+
+    // "Dev" on the menu bar, then its third shown entry, "Refresh Transfer URLs".
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(521, 10)));
+    QThread::msleep(500);
+    // The menu is a window of its own: the whole screen shows it.
+    PlayerProcess::screenshot("root", orvaneShot("orvane_dev_menu.png"));
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(585, 83)));
+
+    ASSERT_TRUE(waitFor([&] { return !service.entries().isEmpty(); }, 20000))
+        << "nothing reached the service";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QJsonObject& entry : service.entries()) {
+                if (entry.value("path").toString().startsWith("/files/")) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        30000))
+        << service.summary().toStdString();
+    QList<QJsonObject> entries = service.entries();
+    ASSERT_FALSE(entries.isEmpty());
+    // The list's query, with the connector's account.
+    const QJsonObject list = entries[0];
+    EXPECT_EQ(
+        "POST /api",
+        (list.value("method").toString() + " " + list.value("path").toString()).toStdString());
+    EXPECT_TRUE(list.value("body").toString().contains("lists.id is L-1"));
+    EXPECT_EQ("ann", list.value("headers").toObject().value("orvane-user").toString());
+    EXPECT_EQ(key, list.value("headers").toObject().value("orvane-api-key").toString());
+    // The other version's link, with the key whole, added only where it is fetched.
+    bool fetched = false;
+    for (const QJsonObject& entry : entries) {
+        if (entry.value("path").toString() == "/component/get") {
+            const QJsonObject values = entry.value("queryValues").toObject();
+            EXPECT_EQ(uuid(2), values.value("id").toString());
+            EXPECT_EQ(key, values.value("apiKey").toString());
+            fetched = true;
+        }
+        EXPECT_FALSE(entry.contains("error")) << entry.value("error").toString().toStdString();
+    }
+    EXPECT_TRUE(fetched) << service.summary().toStdString();
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(player.mainWindowId(), orvaneShot("orvane_list_refreshed.png"));
+
+    const QString log = readEngineLog();
+    EXPECT_FALSE(log.contains("not connected yet: PlaylistHooks.orvane"));
+    EXPECT_FALSE(log.contains("not connected yet: ApplicationHooks.orvane"));
+    EXPECT_FALSE(log.contains(key)) << "the key is in no log";
+    EXPECT_EQ(QProcess::Running, player.process().state());
+}
+
+TEST(OrvaneProcess, ANewUserSignsInThroughTheWebBrowserWhenBrowsingAsksForIt) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "xdg-open"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    emptyHome();
+    LocalTrackingService service(QJsonObject{
+        {"users", QJsonArray{QJsonObject{{"id", "U-1"},
+                                         {"username", "ann"},
+                                         {"api_key", "K&+#1"},
+                                         {"password", "pw"},
+                                         {"first_name", "Ann"},
+                                         {"last_name", "Lee"}}}},
+        {"entities",
+         QJsonObject{{"User", QJsonArray{QJsonObject{{"id", "U-1"}, {"username", "ann"}}}}}}});
+    ASSERT_NE(0, service.port);
+    const QString browserLog = service.dir.filePath("browser.txt");
+    qputenv("BROWSER", MIRELO_BROWSER_FAKE);
+    qputenv("BROWSER_LOG", browserLog.toUtf8());
+    qputenv("ORVANE_BROWSER_USER", "ann");
+    qputenv("ORVANE_BROWSER_PASSWORD", "pw");
+    PlayerProcess player({});
+    for (const char* name :
+         {"BROWSER", "BROWSER_LOG", "ORVANE_BROWSER_USER", "ORVANE_BROWSER_PASSWORD"}) {
+        qunsetenv(name);
+    }
+    QString window;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            window = player.mainWindowId();
+            return !window.isEmpty();
+        },
+        60000))
+        << "no main window";
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
+    QThread::msleep(1000);
+    window = player.mainWindowId();
+
+    // "Integrations" → "Orvane" → "Application UI" → "Browse".
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(461, 10)));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(490, 34)));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(597, 34)));
+    QThread::msleep(500);
+    PlayerProcess::screenshot("root", orvaneShot("orvane_menu.png"));
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(721, 34)));
+
+    // No credentials yet: the sign-in, where the user types the service's address.
+    QString signIn;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            signIn = player.windowWithTitle("orvane sign in");
+            return !signIn.isEmpty();
+        },
+        20000))
+        << "the sign-in did not come up";
+    QThread::msleep(500);
+    const QString address = QString("http://127.0.0.1:%1").arg(service.port);
+    ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 170)));
+    ASSERT_TRUE(typeKeys(signIn, "^a" + address));
+    QThread::msleep(300);
+    PlayerProcess::screenshot(signIn, orvaneShot("orvane_sign_in_typed.png"));
+    ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 200)));
+
+    // The browser signs in on the credential page; the key comes back and is validated, and the
+    // browsing that asked for it goes on.
+    ASSERT_TRUE(waitFor([&] { return !player.windowWithTitle("Orvane Browser").isEmpty(); }, 30000))
+        << service.summary().toStdString();
+    EXPECT_TRUE(player.windowWithTitle("orvane sign in").isEmpty());
+    QStringList paths;
+    for (const QJsonObject& entry : service.entries()) {
+        paths << entry.value("method").toString() + " " + entry.value("path").toString();
+        EXPECT_FALSE(entry.contains("error")) << entry.value("error").toString().toStdString();
+    }
+    EXPECT_EQ((QStringList{"GET /", "GET /user/api_credentials",
+                           "POST /user/api_credentials/sign_in", "POST /api"}),
+              paths);
+    QFile opened(browserLog);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    const QUrl page(QString::fromUtf8(opened.readAll()).trimmed());
+    const QUrl redirect(QUrlQuery(page).queryItemValue("redirect_url", QUrl::FullyDecoded));
+    EXPECT_EQ("localhost", redirect.host().toStdString()) << "the player's own listener";
+    EXPECT_GT(redirect.path().size(), 1) << "its single-use token";
+    QThread::msleep(500);
+    PlayerProcess::screenshot(player.windowWithTitle("Orvane Browser"),
+                              orvaneShot("orvane_browser_after_sign_in.png"));
+    EXPECT_FALSE(readEngineLog().contains("K&+#1")) << "the key is in no log";
+    EXPECT_EQ(QProcess::Running, player.process().state());
+}
