@@ -436,9 +436,20 @@ signed_count = [0]
 
 
 def world_asset_path(path):
-    """A read of an asset the world lists (its versions' files and proxies, their signed URLs)."""
-    match = re.match(r"/API/files/v1/assets/([A-Za-z0-9_-]{1,128})/(files|proxies)/", path)
-    return match is not None and asset_by_id(match.group(1)) is not None
+    """A read of an asset the world lists: its versions' files and proxies, or the signed URL of
+    one of them (a published file's is the publish routes')."""
+    match = re.fullmatch(r"/API/files/v1/assets/([A-Za-z0-9_-]{1,128})/(files|proxies)/"
+                         r"(?:([A-Za-z0-9_-]{1,128})/)?", path)
+    if match is None:
+        return False
+    asset = asset_by_id(match.group(1))
+    if asset is None:
+        return False
+    if match.group(3) is None:
+        return True
+    return any(e.get("id") == match.group(3)
+               for version in asset.get("versions", [])
+               for e in version_entries(match.group(1), version["id"], match.group(2)))
 
 
 def asset_by_id(aid):
