@@ -9,6 +9,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/medianeighbours.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/orvane/orvanedialog.h"
 #include "app/output/audiochannelsdialog.h"
@@ -49,9 +50,9 @@ QString text(const char* source) {
     return QCoreApplication::translate("MainWindow", source);
 }
 
-//! The asset-service client has no signed-in user until it is built: no upload, no versions.
-bool assetServiceUserHasRole(const char*) {
-    return false;
+//! A role of the asset service's signed-in user (upload, versions).
+bool assetServiceUserHasRole(const char* role) {
+    return MireloInstance()->hasUserRole(role);
 }
 
 } // namespace

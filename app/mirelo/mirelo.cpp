@@ -77,9 +77,8 @@ Mirelo::Mirelo() {
         MireloInstance()->openShareLink(link, typed, fromOutside);
     };
     services.addAssets = [](const QString& ids) {
-        for (QString id : ids.split(',', Qt::SkipEmptyParts)) {
-            QString version;
-            MireloInstance()->addAssetTokorvala(id, version, -1, false, -1);
+        for (const QString& id : ids.split(',', Qt::SkipEmptyParts)) {
+            MireloInstance()->addAssetTokorvala(id, QString(), -1, false, -1);
         }
     };
     services.addAssetsAfterLogin = [](const QString& ids) {
@@ -88,8 +87,14 @@ Mirelo::Mirelo() {
             MireloInstance()->addPostLoginTask(task);
         }
     };
-    GetPlaylistHooks().checkAndRefreshAuthToken = [] {
-        MireloInstance()->checkAndRefreshAuthToken();
+    PlaylistHooks& playlist = GetPlaylistHooks();
+    playlist.checkAndRefreshAuthToken = [] { MireloInstance()->checkAndRefreshAuthToken(); };
+    playlist.assetServiceRefreshUrl = [](const std::string& assetId, unsigned int id) {
+        MireloInstance()->refreshUrlForMovie(QString::fromStdString(assetId), id);
+    };
+    playlist.assetServiceUpdateCollection = [](const std::string& collectionId) {
+        MireloInstance()->setupAndAddOrUpdateCollectionTokorvala(
+            QString::fromStdString(collectionId), false);
     };
     GetPlaylistViewHooks().assetServiceHasUserRole = [](const QString& role) {
         return MireloInstance()->hasUserRole(role);
@@ -125,7 +130,10 @@ Mirelo::~Mirelo() {
     services.openShareLink = nullptr;
     services.addAssets = nullptr;
     services.addAssetsAfterLogin = nullptr;
-    GetPlaylistHooks().checkAndRefreshAuthToken = nullptr;
+    PlaylistHooks& playlist = GetPlaylistHooks();
+    playlist.checkAndRefreshAuthToken = nullptr;
+    playlist.assetServiceRefreshUrl = nullptr;
+    playlist.assetServiceUpdateCollection = nullptr;
     GetPlaylistViewHooks().assetServiceHasUserRole = nullptr;
     ApplicationHooks& application = GetApplicationHooks();
     application.localMountPoints = nullptr;
@@ -196,15 +204,6 @@ void Mirelo::queue(const QString& path, int method, MireloReplyHandler handler, 
 
 // Stand-ins for the parts still to build: each call is recorded.
 
-void Mirelo::setupNotesForAgentUpload(unsigned int movieIndex, QString& assetId) {
-    standInCalls.push_back(
-        QStringLiteral("setupNotesForAgentUpload(%1, %2)").arg(movieIndex).arg(assetId));
-}
-
-void Mirelo::downloadFallbackProxy(int movieIndex) {
-    standInCalls.push_back(QStringLiteral("downloadFallbackProxy(%1)").arg(movieIndex));
-}
-
 void Mirelo::recordReply(QString&, void* blindData, int status, MireloReplyHeaders&) {
     MireloBlindText context(blindData);
     recordedReplies.push_back(QString::number(status) + " " + context.text());
@@ -221,28 +220,6 @@ Mirelo* MireloInstance() {
 void ResetMireloForTests() {
     delete mireloInstance();
     mireloInstance() = nullptr;
-}
-
-void Mirelo::addAssetTokorvala(QString& assetId, QString& versionId, int fileIndex, bool,
-                               int frame) {
-    assetRequests.push_back({assetId, versionId, fileIndex, frame});
-    PlaylistController* playlist = GetPlaylistController();
-    unsigned int id = MovieIndex_Invalid;
-    {
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        Movie* movie = playlist->GetMovieForMireloVersionId(versionId.toStdString());
-        if (movie->mireloAssetId == assetId.toStdString()) {
-            id = movie->id;
-        }
-    }
-    if (id == MovieIndex_Invalid) {
-        return;
-    }
-    playlist->ChangeToMovie(id);
-    MediaController* media = GetMediaController();
-    if (frame >= 0 && media->currentMovieId == id) {
-        media->SetPlayState(0.0, frame);
-    }
 }
 
 bool Mirelo::hasUserRole(const QString& role) const {

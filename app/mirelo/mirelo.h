@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -406,9 +407,6 @@ public:
     void setupAllUsersAndNotifications(int page);
 
     // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
-    void downloadFallbackProxy(int movieIndex);
-    //! After an agent upload: reads the new asset for the item's ids and notes.
-    void setupNotesForAgentUpload(unsigned int movieIndex, QString& assetId);
     std::vector<QString> standInCalls;
     //! A reply handler for test programs: records "STATUS BLINDTEXT" in `recordedReplies`.
     void recordReply(QString& replyText, void* blindData, int status, MireloReplyHeaders& headers);
@@ -677,22 +675,71 @@ public:
     QString contextType;
     MireloAsset& getAssetForAssetId(QString& assetId);
     MireloAsset& getAssetForPlaylistVersion(QString& itemId);
-    //! Until loading is built: makes the playlist item holding the asset and version current
-    //! at the frame (-1 none); a call for an item not in the playlist is only recorded.
-    void addAssetTokorvala(QString& assetId, QString& versionId, int fileIndex, bool flag,
-                           int frame);
-    struct AssetRequest {
-        QString assetId;
-        QString versionId;
-        int fileIndex = 0;
-        int frame = -1;
-    };
-    std::vector<AssetRequest> assetRequests;
-    void locateLocalMovie(unsigned int itemId, const std::string& assetId, int fileIndex) {
-        static_cast<void>(fileIndex);
-        locateRequests.emplace_back(itemId, assetId);
+
+    // --- Adding assets to the playlist (mireloadd.cpp) ---
+    //! Starts the add chain: the asset, its version's originals and proxies, the file to load
+    //! and its signed URL, then the versions. False (nothing sent) for an id refused in a path.
+    bool addAssetTokorvala(const QString& assetId, const QString& versionId, int fileIndex,
+                           bool promptForMissingMountPoint, int frameIndex);
+    void setupAssetAndAddTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                           MireloReplyHeaders& headers);
+    void setupOriginalFilesAndAddTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                                   MireloReplyHeaders& headers);
+    void setupProxiesAndAddTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                             MireloReplyHeaders& headers);
+    //! Adds the asset's file as the current item (the other asset items go, unless
+    //! `collectionAdd`: a collection's items stay side by side) and asks for its signed URL;
+    //! `locateMovieIndex` (not MovieIndex_Invalid) gives an existing item the URL instead.
+    bool addFileTokorvala(MireloAsset& asset, int fileIndex, bool promptForMissingMountPoint,
+                          unsigned int locateMovieIndex, int frameIndex,
+                          bool collectionAdd = false);
+    void addFileTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                  MireloReplyHeaders& headers);
+    //! The asset's versions on the current item, then an item per live version's proxy.
+    void setupVersionsResponse(QString& replyText, void* blindData, int status,
+                               MireloReplyHeaders& headers);
+    void getVersionUrlResponse(QString& replyText, void* blindData, int status,
+                               MireloReplyHeaders& headers);
+    //! Unlisted assets being added, by id: each add keeps its own record.
+    std::map<QString, MireloAsset> addedAssets;
+
+    // --- Gateway originals (mirelogateway.cpp) ---
+    bool addLocalFileTokorvala(MireloAsset& asset, int fileIndex, MireloStorage* storage,
+                               bool promptForMissingMountPoint, unsigned int locateMovieIndex,
+                               int frameIndex, bool collectionAdd = false);
+    void setupProxyForAddLocalFileTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                                    MireloReplyHeaders& headers);
+    void addLocalFileTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    //! The file's path under the mount point; empty when the service's folder or name is
+    //! absolute, holds "..", or the path would leave the mount point.
+    static QString localPathForGatewayFile(const QString& mountPoint, const MireloFile& file);
+
+    // --- Signed-URL refresh and missing media (mirelorefresh.cpp) ---
+    void refreshUrlForMovie(const QString& assetId, unsigned int itemId);
+    void refreshUrlForMovieResponsePt1(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    void refreshUrlForMovieResponsePt2(QString& replyText, void* blindData, int status,
+                                       MireloReplyHeaders& headers);
+    //! Media for an item that has none: signed in, the asset is added again; signed out, a
+    //! sign-in or the proxy.
+    void locateLocalMovie(unsigned int itemId, const QString& assetId);
+    void locateLocalMovie(unsigned int itemId, const std::string& assetId, int) {
+        locateLocalMovie(itemId, QString::fromStdString(assetId));
     }
-    std::vector<std::pair<unsigned int, std::string>> locateRequests;
+    //! The item's proxy account becomes its download account, and the download is queued.
+    void downloadFallbackProxy(unsigned int itemId);
+
+    // --- Collections as playlist groups, notes after an agent upload
+    // (mirelocollectionadd.cpp) ---
+    void setupAndAddOrUpdateCollectionTokorvala(const QString& collectionId, bool fromUserEvent);
+    void setupCollectionResponse(QString& replyText, void* blindData, int status,
+                                 MireloReplyHeaders& headers);
+    void addCollectionTokorvalaResponse(QString& replyText, void* blindData, int status,
+                                        MireloReplyHeaders& headers);
+    void setupNotesForAgentUpload(unsigned int itemId, const QString& assetId);
+    void setupNotesForAgentUploadResponse(QString& replyText, void* blindData, int status,
+                                          MireloReplyHeaders& headers);
 
     // --- The user's shares (`mireloshares.cpp`) ---
     //! One page of the listing (page 1 starts a new list); needs "can_read_shares".
@@ -775,6 +822,11 @@ private:
     void updateShareTrees(MireloCollection* node);
     void refreshShareList();
     QNetworkAccessManager* shortLinkManager = nullptr;
+    //! The record an add works on: the listed asset, else the add's own; null when gone.
+    MireloAsset* recordForAdd(const QString& assetId);
+    void queueAssetFiles(const QJsonObject& context, bool originals);
+    void queueVersions(const QString& assetId);
+    void addPlaceholderItem(const MireloAsset& asset, int frameIndex);
     //! Callers' answers waiting for a reply, by the id their request carries.
     int keepAnswer(std::function<void(const QString& error)> answered);
     void answer(int answerId, const QString& error);

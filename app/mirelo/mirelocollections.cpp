@@ -88,9 +88,14 @@ void sortCollections(std::vector<MireloCollection>& children, bool ascending) {
     for (size_t i = 0; i < children.size(); ++i) {
         keys.emplace_back(children[i].title.toLower(), i);
     }
-    std::sort(keys.begin(), keys.end(), [ascending](const auto& a, const auto& b) {
+    const auto before = [ascending](const auto& a, const auto& b) {
         return ascending ? a.first < b.first : b.first < a.first;
-    });
+    };
+    // A listing merged again into a sorted node is mostly in order already.
+    if (std::is_sorted(keys.begin(), keys.end(), before)) {
+        return;
+    }
+    std::stable_sort(keys.begin(), keys.end(), before);
     std::vector<MireloCollection> sorted;
     sorted.reserve(children.size());
     for (const auto& key : keys) {
@@ -170,20 +175,36 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
         }
         QSet<QString> received;
         received.reserve(objects.size());
+        const size_t known = node->children.size();
         for (const QJsonValue& value : objects) {
             const QJsonObject object = value.toObject();
-            MireloCollection entry;
-            entry.id = object.value("id").toString();
-            entry.title = object.value("title").toString();
-            entry.path = currentCollectionPath[browser] + entry.title;
-            received.insert(entry.id);
-            if (!present.contains(entry.id)) {
-                present.insert(entry.id);
+            QString id = object.value(QLatin1String("id")).toString();
+            received.insert(id);
+            // A known child keeps its node (and its subtree); only new ones are made.
+            if (!present.contains(id)) {
+                present.insert(id);
+                MireloCollection entry;
+                entry.id = std::move(id);
+                entry.title = object.value(QLatin1String("title")).toString();
+                entry.path = currentCollectionPath[browser] + entry.title;
                 node->children.push_back(std::move(entry));
             }
         }
-        std::erase_if(node->children,
-                      [&](const MireloCollection& child) { return !received.contains(child.id); });
+        if (received.size() < static_cast<qsizetype>(known)) {
+            std::erase_if(node->children, [&](const MireloCollection& child) {
+                return !received.contains(child.id);
+            });
+        } else {
+            // Every known child is still there unless one of them was not received.
+            const auto end = node->children.begin() + static_cast<std::ptrdiff_t>(known);
+            if (std::any_of(node->children.begin(), end, [&](const MireloCollection& child) {
+                    return !received.contains(child.id);
+                })) {
+                std::erase_if(node->children, [&](const MireloCollection& child) {
+                    return !received.contains(child.id);
+                });
+            }
+        }
     }
     sortCollections(node->children, collectionSortAscending);
     refreshCollectionTree(browser, node);
@@ -392,6 +413,9 @@ MireloAsset& Mirelo::getAssetForAssetId(QString& assetId) {
         if (asset.id == assetId) {
             return asset;
         }
+    }
+    if (auto added = addedAssets.find(assetId); !assetId.isEmpty() && added != addedAssets.end()) {
+        return added->second;
     }
     if (addedAsset.id == assetId) {
         return addedAsset;

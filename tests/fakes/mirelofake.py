@@ -35,6 +35,7 @@ The world (JSON) the test gives:
   "silentShortLinks": ["CODE", ...]          "/u/CODE/" never answers
   "roles": [role, ...]                       the current user's roles (an account's own "roles"
                                              first); an account's "photo" goes with the user
+                                             (a path is served from this service)
   "settings": {...}                          the system settings, answered as they stand
   "collections": [{"id", "title", "is_root"?, "parent"? (id), "status"? ("ACTIVE"),
                    "contents"? (a shared collection's listing)}, ...]
@@ -44,7 +45,14 @@ The world (JSON) the test gives:
                                              a version's tracks, their texts as WebVTT
   "assets": [{"id", "title", "collections"? [ids], "is_root"?, ...}, ...]
                                              searched page by page, answered as they stand
-                                             less "collections"
+                                             less "collections"; read one by one (with their
+                                             "versions" [{"id", "status"}]); a collection's
+                                             contents list its assets with their version's
+                                             files and proxies
+  "versionFiles": {"ASSET/VERSION": {"files": [...], "proxies": [...]}}
+                                             a version's originals and proxies as listed; an
+                                             entry's "file" (a "files" name) or literal "url"
+                                             is what its signed URL points at, never listed
 
   "comments": {"ASSET": [segment, ...]}     the asset's comments, 99 a page; created, changed
                                              and deleted by the client's requests
@@ -273,7 +281,9 @@ def route(method, path, query, headers, body):
                      "first_name": account.get("first_name", ""),
                      "last_name": account.get("last_name", ""),
                      "system_domain_id": account.get("system_domain_id", ""),
-                     **({"photo": account["photo"]} if "photo" in account else {})}
+                     **({"photo": ("http://" + headers.get("Host") + account["photo"])
+                         if account["photo"].startswith("/") else account["photo"]}
+                        if "photo" in account else {})}
     if method == "GET" and path == "/API/users/v1/users/current/roles/":
         if query:
             raise Refused("no query expected")
@@ -289,6 +299,9 @@ def route(method, path, query, headers, body):
         if check_headers(headers, "session") is None:
             return 401, {"detail": "Invalid token."}
         return 200, world.get("settings", {})
+    if method == "GET" and world_asset_path(path):
+        # The world's own assets are read here; published ones by the publish routes.
+        return asset_files_route(path, query, headers)
     # An asset's own keyframes (the note posters) are the comments' routes below.
     if (path.startswith("/API/files/v1/assets/") and "/versions/" not in path and
             not re.fullmatch(r"/API/files/v1/assets/[^/]+/keyframes/([^/]+/)?", path)) or \
@@ -391,7 +404,114 @@ def route(method, path, query, headers, body):
     answer = notifications_route(method, path, query, headers, body)
     if answer is not None:
         return answer
+    if method == "GET" and (path.startswith("/API/assets/v1/assets/") or
+                            path.startswith("/API/files/v1/assets/")):
+        return asset_files_route(path, query, headers)
     raise Refused("no such route: %s %s" % (method, path))
+
+
+signed_count = [0]
+
+
+def world_asset_path(path):
+    """A read of an asset the world lists: its versions' files and proxies, or the signed URL of
+    one of them (a published file's is the publish routes')."""
+    match = re.fullmatch(r"/API/files/v1/assets/([A-Za-z0-9_-]{1,128})/(files|proxies)/"
+                         r"(?:([A-Za-z0-9_-]{1,128})/)?", path)
+    if match is None:
+        return False
+    asset = asset_by_id(match.group(1))
+    if asset is None:
+        return False
+    if match.group(3) is None:
+        return True
+    return any(e.get("id") == match.group(3)
+               for version in asset.get("versions", [])
+               for e in version_entries(match.group(1), version["id"], match.group(2)))
+
+
+def asset_by_id(aid):
+    for a in world.get("assets", []):
+        if a.get("id") == aid:
+            return a
+    return None
+
+
+def version_entries(aid, vid, what):
+    return world.get("versionFiles", {}).get(aid + "/" + vid, {}).get(what, [])
+
+
+def shown(entry, aid=None, vid=None, with_url=False, headers=None):
+    out = {k: v for k, v in entry.items() if k not in ("file", "url")}
+    if aid is not None:
+        out["asset_id"] = aid
+        out["version_id"] = vid
+    if with_url:
+        out["url"] = signed_url(entry, headers)
+    return out
+
+
+def signed_url(entry, headers):
+    if "url" in entry:
+        return entry["url"]
+    with lock:
+        signed_count[0] += 1
+        n = signed_count[0]
+    return "http://%s/files/%s?signature=%d" % (headers.get("Host"), entry.get("file", ""), n)
+
+
+def asset_files_route(path, query, headers):
+    """An asset, its version's originals and proxies, every version's proxies, and the signed
+    URL of one of them; read by a signed-in user or with a share's own token."""
+    if headers.get("Share-Auth-Token") is not None:
+        if share_token_headers(headers) is None:
+            return 401, {"detail": "Invalid token."}
+    elif check_headers(headers, "session") is None:
+        return 401, {"detail": "Invalid token."}
+    match = re.fullmatch(r"/API/assets/v1/assets/(%s)/" % ID, path)
+    if match:
+        if query not in ("", "include_collections=true&include_users=true"):
+            raise Refused("asset query %r" % query)
+        asset = asset_by_id(match.group(1))
+        if asset is None:
+            return 404, {"detail": "Not found."}
+        return 200, {k: v for k, v in asset.items() if k not in ("collections", "is_root")}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/versions/(%s)/(files|proxies)/" % (ID, ID), path)
+    if match:
+        aid, vid, what = match.groups()
+        if asset_by_id(aid) is None:
+            return 404, {"detail": "Not found."}
+        allowed = {"files": ["per_page=999999"], "proxies": ["", "per_page=100"]}[what]
+        if query not in allowed:
+            raise Refused("version %s query %r" % (what, query))
+        with_url = what == "proxies" and query == "per_page=100"
+        return 200, {"objects": [shown(e, with_url=with_url, headers=headers)
+                                 for e in version_entries(aid, vid, what)]}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/(files|proxies)/" % ID, path)
+    if match:
+        aid, what = match.groups()
+        asset = asset_by_id(aid)
+        if asset is None:
+            return 404, {"detail": "Not found."}
+        if query not in ("", "include_all_versions=true&per_page=100" if what == "proxies" else ""):
+            raise Refused("asset %s query %r" % (what, query))
+        rows = []
+        for version in asset.get("versions", []):
+            for e in version_entries(aid, version["id"], what):
+                rows.append(shown(e, aid, version["id"], with_url=bool(query), headers=headers))
+        return 200, {"objects": rows}
+    match = re.fullmatch(r"/API/files/v1/assets/(%s)/(files|proxies)/(%s)/" % (ID, ID), path)
+    if match:
+        aid, what, eid = match.groups()
+        if query != "generate_signed_url=true":
+            raise Refused("signed URL query %r" % query)
+        asset = asset_by_id(aid)
+        for version in (asset or {}).get("versions", []):
+            for e in version_entries(aid, version["id"], what):
+                if e.get("id") == eid:
+                    return 200, {"id": eid, "url": signed_url(e, headers)}
+        return 404, {"detail": "Not found."}
+    raise Refused("no such asset route: %s" % path)
 
 
 def new_id(kind):
@@ -860,6 +980,14 @@ def collections_route(path, query, headers):
         rows = [listed(c) for c in everything]
         pages = [rows[i:i + 99] for i in range(0, len(rows), 99)] or [[]]
         return 200, page_of(pages, int(match.group(1)))
+    match = re.fullmatch(r"/API/assets/v1/collections/([A-Za-z0-9_-]{1,128})/", path)
+    if match:
+        if query:
+            raise Refused("no query expected")
+        found = collection_by_id(match.group(1))
+        if found is None:
+            return 404, {"detail": "Not found."}
+        return 200, dict(listed(found), status=found.get("status", "ACTIVE"))
     match = re.fullmatch(r"/API/assets/v1/collections/([A-Za-z0-9_-]{1,128})/(contents|ancestors)/", path)
     if not match:
         raise Refused("no such collections route: %s" % path)
@@ -876,6 +1004,21 @@ def collections_route(path, query, headers):
             chain.insert(0, listed(node))
             parent = node.get("parent")
         return 200, {"objects": chain}
+    if query == "per_page=9999":
+        # A collection brought in whole: its sub-collections and its assets, each asset with
+        # its newest version's files and proxies.
+        rows = [dict(listed(c), object_type="collections") for c in everything if c.get("parent") == cid]
+        for asset in world.get("assets", []):
+            if cid not in asset.get("collections", []):
+                continue
+            row = {k: v for k, v in asset.items() if k not in ("collections", "is_root", "versions")}
+            versions = asset.get("versions", [])
+            newest = versions[-1]["id"] if versions else ""
+            row["object_type"] = "assets"
+            row["files"] = [shown(e) for e in version_entries(asset["id"], newest, "files")]
+            row["proxies"] = [shown(e) for e in version_entries(asset["id"], newest, "proxies")]
+            rows.append(row)
+        return 200, page_of([rows], 1)
     if query == "object_types=collections&per_page=999999&status=ACTIVE":
         return 200, page_of([[listed(c) for c in active if c.get("parent") == cid]], 1)
     match = re.fullmatch(r"type=collections&per_page=99&page=([1-9][0-9]*)", query)

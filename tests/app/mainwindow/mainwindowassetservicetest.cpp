@@ -9,6 +9,7 @@
 #include "app/mirelo/mireloversion.h"
 #include "app/reviewsync/reviziz.h"
 
+#include "tests/app/mirelo/heldmireloqueue.h"
 #include "tests/fakes/httpstestserver.h"
 #include "tests/support/TestSupport.h"
 
@@ -290,12 +291,13 @@ TEST_F(AssetService, VersionsMenuOffersTheChoosableVersionsAndLoadsTheChoice) {
 
     // The chosen version is not in the playlist yet: the service is asked for it.
     item->mireloVersionId = "shown";
-    Mirelo* service = MireloInstance();
+    HeldMireloQueue held;
     window->verionsActionGroup_triggered(window->versionsActionGroup->actions()[0]);
-    EXPECT_TRUE(service->assetRequests.empty());
+    EXPECT_TRUE(held.requests().empty());
     window->verionsActionGroup_triggered(window->versionsActionGroup->actions()[1]);
-    ASSERT_EQ(1U, service->assetRequests.size());
-    EXPECT_EQ("asset-1", service->assetRequests[0].assetId.toStdString());
-    EXPECT_EQ("a", service->assetRequests[0].versionId.toStdString());
-    EXPECT_EQ(GetMediaController()->GetCurrentFrame(), service->assetRequests[0].frame);
+    ASSERT_EQ(1U, held.requests().size());
+    EXPECT_EQ("/API/assets/v1/assets/asset-1/", held.requests()[0].first);
+    EXPECT_EQ("a", held.requests()[0].second.value("versionId").toString());
+    EXPECT_EQ(GetMediaController()->GetCurrentFrame(),
+              held.requests()[0].second.value("frameIndex").toInt());
 }

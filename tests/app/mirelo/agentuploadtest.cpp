@@ -126,6 +126,20 @@ TEST_F(AgentUpload, AFileIsRegisteredStartedAndShownAsUploading) {
 }
 
 TEST_F(AgentUpload, PollsMirrorTheAgentsUploadsIntoTheirItems) {
+    // The asset service the completed upload's asset is read from.
+    mirelotest::FakeMireloService service(QJsonObject{
+        {"accounts", QJsonArray{mirelotest::account("ann@example.com", "pass-1", "TOKEN-ANN")}}});
+    ASSERT_NE(0, service.port);
+    GetApplicationState()->mireloBaseUrl = service.baseUrl().toStdString();
+    MireloInstance()->appId = "APP-1";
+    MireloInstance()->authToken = "TOKEN-ANN";
+    const auto linked = [&] {
+        QStringList assets;
+        for (const QJsonObject& entry : service.requests("GET /API/assets/v1/assets/")) {
+            assets << entry.value("path").toString();
+        }
+        return assets;
+    };
     const unsigned int uploading = item(kTemp, "REQ-A");
     const unsigned int empty = item(kTemp, "REQ-B");
     const unsigned int paused = item(kTemp, "REQ-C");
@@ -180,11 +194,12 @@ TEST_F(AgentUpload, PollsMirrorTheAgentsUploadsIntoTheirItems) {
     EXPECT_TRUE(movie(failedReal)->transferStatusIsError);
     EXPECT_EQ("ASSET-KEPT", movie(failedReal)->mireloAssetId);
     // Only this program's upload links the new asset, once, and only by an id fit for a path.
-    const std::vector<QString> linked{
-        QString("setupNotesForAgentUpload(%1, ASSET-D)").arg(completed)};
-    EXPECT_EQ(linked, MireloInstance()->standInCalls);
+    const QStringList once{"/API/assets/v1/assets/ASSET-D/"};
+    EXPECT_TRUE(mirelotest::waitFor([&] { return !linked().isEmpty(); }));
+    EXPECT_EQ(once, linked());
     poll();
-    EXPECT_EQ(linked, MireloInstance()->standInCalls);
+    mirelotest::waitFor([] { return false; }, 300);
+    EXPECT_EQ(once, linked());
 
     // Requests to the agent carry none of the service's headers (the fake refuses them).
     for (const QJsonObject& entry : agent->entries("http")) {

@@ -3,6 +3,7 @@
 // files with their manage-media menu. Offscreen, with the main window's side panel and dialogs.
 
 #include "dialogtestsupport.h"
+#include "heldmireloqueue.h"
 #include "mirelofakeservice.h"
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
@@ -462,6 +463,7 @@ TEST_F(AssetBrowser, TheStorageMenuListsKnownStoragesAndAnotherOneReloadsAtTheFr
         file.status = "CLOSED";
         asset.files.push_back(file);
     }
+    HeldMireloQueue held;
     MireloListCell cell(nullptr, asset);
     ASSERT_EQ(0, cell.chosenFileIndex);
     EXPECT_EQ("Cloud", cell.ui->pushButton_storageName->text());
@@ -477,7 +479,7 @@ TEST_F(AssetBrowser, TheStorageMenuListsKnownStoragesAndAnotherOneReloadsAtTheFr
     cell.storageMenu->actions()[1]->trigger();
     EXPECT_EQ("Gateway", cell.ui->pushButton_storageName->text());
     EXPECT_EQ(1, cell.chosenFileIndex);
-    EXPECT_TRUE(client->assetRequests.empty());
+    EXPECT_TRUE(held.requests().empty());
 
     // In the playlist on the cloud storage: the gateway reloads it at the current frame; the
     // storage it uses records the choice only.
@@ -486,16 +488,28 @@ TEST_F(AssetBrowser, TheStorageMenuListsKnownStoragesAndAnotherOneReloadsAtTheFr
     movie->mireloStorageId = "S-CLOUD";
     cell.showStorageMenu(cell.ui->pushButton_storageIcon);
     cell.storageMenu->actions()[0]->trigger();
-    EXPECT_TRUE(client->assetRequests.empty());
+    EXPECT_TRUE(held.requests().empty());
     cell.showStorageMenu(cell.ui->pushButton_storageIcon);
     cell.storageMenu->actions()[1]->trigger();
-    ASSERT_EQ(1U, client->assetRequests.size());
-    EXPECT_EQ("A1", client->assetRequests[0].assetId);
-    EXPECT_EQ(1, client->assetRequests[0].fileIndex);
-    EXPECT_EQ(GetMediaController()->GetCurrentFrame(), client->assetRequests[0].frame);
+    ASSERT_EQ(1U, held.requests().size());
+    EXPECT_EQ("/API/assets/v1/assets/A1/", held.requests()[0].first);
+    EXPECT_EQ(1, held.requests()[0].second.value("fileIndex").toInt());
+    EXPECT_EQ(GetMediaController()->GetCurrentFrame(),
+              held.requests()[0].second.value("frameIndex").toInt());
 }
 
 TEST_F(AssetBrowser, ADoubleClickAddsOnceWithTheLeftButtonAndOnlyWhenAllowed) {
+    HeldMireloQueue held;
+    // The asset reads the adds start (the panel's own requests wait beside them).
+    const auto adds = [&] {
+        std::vector<QJsonObject> found;
+        for (const auto& [path, context] : held.requests()) {
+            if (path == "/API/assets/v1/assets/A1/") {
+                found.push_back(context);
+            }
+        }
+        return found;
+    };
     client->storages = {MireloStorage{"", "S-CLOUD", "Cloud", "GCS", "", "PROXIES", ""}};
     MireloAsset asset;
     asset.id = "A1";
@@ -511,14 +525,14 @@ TEST_F(AssetBrowser, ADoubleClickAddsOnceWithTheLeftButtonAndOnlyWhenAllowed) {
     ASSERT_NE(nullptr, row);
     EXPECT_TRUE(row->addToSessionEnabled);
     QTest::mouseDClick(row, Qt::RightButton);
-    EXPECT_TRUE(client->assetRequests.empty());
+    EXPECT_TRUE(adds().empty());
     QTest::mouseDClick(row, Qt::LeftButton);
-    ASSERT_EQ(1U, client->assetRequests.size());
-    EXPECT_EQ(-1, client->assetRequests[0].frame);
+    ASSERT_EQ(1U, adds().size());
+    EXPECT_EQ(-1, adds()[0].value("frameIndex").toInt());
     EXPECT_EQ("Shot added to DuruvaDezira", form()->label_Status->text());
     EXPECT_FALSE(row->addToSessionEnabled);
     QTest::mouseDClick(row, Qt::LeftButton);
-    EXPECT_EQ(1U, client->assetRequests.size());
+    EXPECT_EQ(1U, adds().size());
 
     // In the playlist already, or a guest without control: not offered.
     Movie* movie = GetPlaylistController()->NewMovie("");

@@ -550,9 +550,8 @@ TEST_F(MireloClient, StoragesMergePagesSortAndComplete) {
     EXPECT_EQ("about a renamed", client->storages[2].description);
     EXPECT_EQ(nullptr, client->getStorage("OLD"));
     EXPECT_EQ(nullptr, client->getStorage(""));
-    ASSERT_EQ(1U, client->assetRequests.size()); // the kind-0 task ran, the kind-2 one went
-    EXPECT_EQ("ASSET-1", client->assetRequests[0].assetId);
-    EXPECT_EQ(-1, client->assetRequests[0].fileIndex);
+    // The kind-0 task ran (its asset is read), the kind-2 one went.
+    ASSERT_TRUE(waitRequests("GET /API/assets/v1/assets/ASSET-1/", 1));
     // The first listings: the root search and the root collections of both browsers.
     ASSERT_TRUE(waitRequests("POST /API/search/v1/search/", 1));
     ASSERT_TRUE(waitRequests("GET /API/assets/v1/collections/", 2));
@@ -904,7 +903,7 @@ TEST_F(MireloClient, ShareLinksByTheirForm) {
         const int requests = fake->entries().size();
         const int opened = browser.opened.size();
         const int shareReads = fake->requests(assetShare).size();
-        const size_t added = client->assetRequests.size();
+        const int added = assetReads(*fake, "A1");
         client->sessionBaseUrl.clear();
         client->shareAuthToken.clear();
         client->appId.clear();
@@ -943,8 +942,7 @@ TEST_F(MireloClient, ShareLinksByTheirForm) {
                   read.value("headers").toObject().value("Share-Auth-Token").toString());
         EXPECT_EQ("APP-S", read.value("headers").toObject().value("App-ID").toString());
         EXPECT_EQ("S1", client->shareId);
-        ASSERT_TRUE(waitFor([&] { return client->assetRequests.size() > added; }));
-        EXPECT_EQ("A1", client->assetRequests.back().assetId);
+        ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A1") > added; }));
         EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
     }
     boxes.clear();
@@ -1038,6 +1036,9 @@ TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
         EXPECT_EQ("SHARE-T3", client->magicLinkTokens["S3"].token.value("token").toString());
         EXPECT_EQ("SHARE-T3", client->shareAuthToken);
         EXPECT_EQ(here.toStdString(), client->sessionBaseUrl);
+        // The shared asset is added; its read goes out before the next case changes the
+        // session.
+        ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A3") >= sentSoFar; }));
     }
 
     // Signed in: the session ends first.

@@ -64,4 +64,17 @@ inline QJsonObject account(const QString& email, const QString& password, const 
         {"first_name", "Ann"}, {"last_name", "Lee"}};
 }
 
+//! The asset reads the service received for `assetId`: the first request of every add of the
+//! asset to the player ("GET /API/assets/v1/assets/<id>/", without a query).
+inline int assetReads(const FakeMireloService& fake, const QString& assetId) {
+    int count = 0;
+    for (const QJsonObject& entry : fake.requests("GET /API/assets/v1/assets/" + assetId + "/")) {
+        count += entry.value("path").toString() == "/API/assets/v1/assets/" + assetId + "/" &&
+                         entry.value("query").toString().isEmpty()
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
 } // namespace mirelotest

@@ -1,6 +1,7 @@
 // The publish window (rows, ticks, the storage menu, the share identity) and the notifications
 // window (days, texts, times, avatars, double-clicks), driven as a user does.
 
+#include "heldmireloqueue.h"
 #include "dialogtestsupport.h"
 #include "mirelofakeservice.h"
 
@@ -371,14 +372,15 @@ TEST_F(MireloWindows, NotificationsByDayWithTheirTextsTimesAndTargets) {
 
     // Double-clicks: a collection's new asset loads; a "file:" target never opens.
     OpenedUrls urls;
+    HeldMireloQueue held;
     dialog.on_tableWidget_notifications_cellDoubleClicked(7, 0);
-    ASSERT_EQ(1U, client->assetRequests.size());
-    EXPECT_EQ("ASSET-9", client->assetRequests[0].assetId);
+    ASSERT_EQ(1U, held.requests().size());
+    EXPECT_EQ("/API/assets/v1/assets/ASSET-9/", held.requests()[0].first);
     dialog.on_tableWidget_notifications_cellDoubleClicked(9, 0);
     dialog.on_tableWidget_notifications_cellDoubleClicked(0, 0);
     dialog.on_tableWidget_notifications_cellDoubleClicked(5, 0); // a deleted version
     EXPECT_TRUE(urls.opened.isEmpty());
-    EXPECT_EQ(1U, client->assetRequests.size());
+    EXPECT_EQ(1U, held.requests().size());
     client->notifications[5].objectId = "https://app.example/page";
     dialog.on_tableWidget_notifications_cellDoubleClicked(9, 0);
     EXPECT_EQ(QList<QUrl>{QUrl("https://app.example/page")}, urls.opened);

@@ -158,6 +158,17 @@ TEST_F(Publish, APlainPutPublishRunsEveryStepAndSwitchesTheItemToTheAsset) {
         note->text = "before the publish";
         GetDisplayStore()->AddNote(note);
         GetMediaController()->currentMovieId = withCollection ? id : MovieIndex_Invalid;
+        // The comments the service was asked to create.
+        const auto segmentPosts = [&] {
+            QStringList posted;
+            for (const QJsonObject& entry : fake->requests("POST /API/assets/v1/assets/")) {
+                if (entry.value("path").toString().endsWith("/segments/")) {
+                    posted << entry.value("path").toString();
+                }
+            }
+            return posted;
+        };
+        const qsizetype publishedBefore = segmentPosts().size();
         client->publishFile(id, "Shot 10", path(id), "published/dir", withCollection ? "C-1" : "",
                             "ST-S3", false);
         EXPECT_EQ("Generating checksum", movie(id)->transferStatusText.toStdString());
@@ -245,10 +256,10 @@ TEST_F(Publish, APlainPutPublishRunsEveryStepAndSwitchesTheItemToTheAsset) {
         EXPECT_EQ(bytes, contentOf(stored.filePath(fileId)));
         EXPECT_TRUE(QFileInfo::exists(path(id)));
         // Its notes go to the asset; only the viewed item's take the ids here.
-        // The note is sent to the new asset as a comment.
-        const QString comments = "POST /API/assets/v1/assets/" +
-                                 QString::fromStdString(done->mireloAssetId) + "/segments/";
-        EXPECT_TRUE(waitFor([&] { return 1 == fake->requests(comments).size(); }));
+        ASSERT_TRUE(waitFor([&] { return segmentPosts().size() == publishedBefore + 1; }));
+        EXPECT_EQ("/API/assets/v1/assets/" + QString::fromStdString(done->mireloAssetId) +
+                      "/segments/",
+                  segmentPosts().back());
         EXPECT_EQ(withCollection ? QString::fromStdString(done->mireloAssetId) : QString(),
                   note->assetId);
         EXPECT_EQ(withCollection ? QString::fromStdString(done->mireloVersionId) : QString(),

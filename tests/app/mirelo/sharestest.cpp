@@ -4,6 +4,7 @@
 
 #include "browsercatcher.h"
 #include "dialogtestsupport.h"
+#include "heldmireloqueue.h"
 #include "mirelofakeservice.h"
 
 #include "app/core/applicationhooks.h"
@@ -486,7 +487,7 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
         }
     }
     // The share opened as a guest: its asset's share read ends the chain.
-    ASSERT_TRUE(waitFor([&] { return !client->assetRequests.empty(); }));
+    ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A1") > 0; }));
     client->shareAuthToken.clear();
     client->appId.clear();
 
@@ -825,7 +826,16 @@ TEST_F(MireloShares, EachObjectTypeHasItsChain) {
         EXPECT_EQ(fake->baseUrl().toStdString(), client->sessionBaseUrl);
         ASSERT_TRUE(waitFor([&] { return fake->entries().size() >= before + c.requests.size(); }));
         waitFor([] { return false; }, 300);
-        QStringList sent = paths("").mid(before);
+        QStringList sent;
+        // The chain's own requests; the adds of the assets it sets up are looked at below.
+        for (const QString& line : paths("").mid(before)) {
+            if (!line.startsWith("GET /API/assets/v1/assets/A1/") ||
+                line.startsWith("GET /API/assets/v1/assets/A1/shares/")) {
+                if (!line.startsWith("GET /API/files/v1/assets/")) {
+                    sent << line;
+                }
+            }
+        }
         // Requests sent together may arrive in any order.
         std::sort(sent.begin(), sent.end());
         QStringList wanted = c.requests;
@@ -835,10 +845,7 @@ TEST_F(MireloShares, EachObjectTypeHasItsChain) {
     // The asset chain added the asset; the playlist chain added its first asset with its
     // version; the collection chain listed its sub-collection and asset and put the
     // sub-collection in the tree.
-    ASSERT_GE(client->assetRequests.size(), 2U);
-    EXPECT_EQ("A1", client->assetRequests[0].assetId);
-    EXPECT_EQ("", client->assetRequests[0].versionId);
-    EXPECT_EQ("V1", client->assetRequests[1].versionId);
+    EXPECT_TRUE(waitFor([&] { return assetReads(*fake, "A1") >= 2; }));
     ASSERT_EQ(2U, client->assetList.size());
     EXPECT_EQ("C2", client->assetList[0].id);
     EXPECT_EQ("A5", client->assetList[1].id);
@@ -859,6 +866,8 @@ TEST_F(MireloShares, EachObjectTypeHasItsChain) {
 }
 
 TEST_F(MireloShares, APlaylistsVersionsAndFiles) {
+    // No service: what the chain asks for stays in the queue.
+    HeldMireloQueue held;
     client = MireloInstance();
     // Only the kinds the player loads: the folder is left out.
     ApplicationState* state = GetApplicationState();
@@ -913,7 +922,10 @@ TEST_F(MireloShares, APlaylistsVersionsAndFiles) {
         EXPECT_EQ("I1", asset.playlistItemId);
         EXPECT_EQ(c.keyframe, asset.keyframeUrl);
     }
-    EXPECT_TRUE(client->assetRequests.empty());
+    // A connected review sync added nothing.
+    for (const auto& [path, context] : held.requests()) {
+        EXPECT_NE("/API/assets/v1/assets/A1/", path.toStdString());
+    }
     // Without downloads allowed only proxies are listed.
     for (const bool originals : {true, false}) {
         const QJsonArray items{QJsonObject{{"id", "I1"}, {"object_id", "A1"}}};

@@ -412,8 +412,7 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
     const QString assetShare = "GET /API/assets/v1/assets/A1/shares/S1/";
     ASSERT_TRUE(waitFor([&] { return 1 == fake->requests(assetShare).size(); }));
     EXPECT_EQ(QStringList{R"({"hash":"H"})"}, bodies("POST /API/assets/v1/shares/auth/login/"));
-    ASSERT_TRUE(waitFor([&] { return !client->assetRequests.empty(); }));
-    EXPECT_EQ("A1", client->assetRequests.back().assetId);
+    ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A1") > 0; }));
 
     // Magic links: the e-mail is decoded and kept when it can go into a header; compare goes off.
     struct Case {
@@ -499,6 +498,9 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
               headings);
     EXPECT_EQ(QLineEdit::Password, echo);
     EXPECT_FALSE(shot.isNull());
+
+    // The shared asset is added; its read goes out before the session changes below.
+    ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A1") > 0; }));
 
     // Cancelled while signed in: the session is reset and the shares view shows.
     client->authToken = "TOKEN";

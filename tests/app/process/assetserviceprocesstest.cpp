@@ -10,12 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -119,13 +121,8 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
     LocalAssetService service(assetServiceWorld());
     ASSERT_NE(0, service.port);
     // The user's web browser: it opens the sign-in page, where the user signs in.
-    const QString browser = service.dir.filePath("browser.sh");
-    {
-        QFile script(browser);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\nexec curl -s -o /dev/null \"$1\"\n");
-    }
-    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString browser = makeBrowserScript(service.dir.path());
+    ASSERT_FALSE(browser.isEmpty());
     qputenv("BROWSER", browser.toUtf8());
     PlayerProcess player({});
     qunsetenv("BROWSER");
@@ -267,4 +264,226 @@ TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
         }
     }
     EXPECT_EQ(QProcess::Running, player.process().state());
+}
+
+TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "xdg-open", "curl"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    LocalAssetService service(assetServiceWorld());
+    ASSERT_NE(0, service.port);
+    const QString browser = makeBrowserScript(service.dir.path());
+    ASSERT_FALSE(browser.isEmpty());
+    qputenv("BROWSER", browser.toUtf8());
+    PlayerProcess player({});
+    qunsetenv("BROWSER");
+    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
+        << "no main window";
+    ASSERT_TRUE(signInThroughTheWeb(player, service.address()))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(
+        waitFor([&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); },
+                20000));
+    const QString window = player.mainWindowId();
+    QThread::msleep(1000);
+
+    // A pop-up menu of the menu bar, opened with a click on its title.
+    const auto openMenu = [&](const QPoint& title, const QString& shot) {
+        const QStringList before = player.windowIds(40 * 20);
+        QString popup;
+        if (!PlayerProcess::click(window, title)) {
+            return popup;
+        }
+        waitFor(
+            [&] {
+                for (const QString& id : player.windowIds(40 * 20)) {
+                    if (!before.contains(id)) {
+                        popup = id;
+                    }
+                }
+                return !popup.isEmpty();
+            },
+            10000);
+        if (!popup.isEmpty()) {
+            QThread::msleep(300);
+            PlayerProcess::screenshot(popup, outputPath(shot));
+        }
+        return popup;
+    };
+    const auto waitWindow = [&](const QString& title) {
+        QString id;
+        waitFor(
+            [&] {
+                id = player.windowWithTitle(title);
+                return !id.isEmpty();
+            },
+            20000);
+        return id;
+    };
+
+    // "Mirelo" -> "Preferences".
+    const QString mireloMenu = openMenu(QPoint(394, 10), "asset_service_mirelo_menu.png");
+    ASSERT_FALSE(mireloMenu.isEmpty());
+    ASSERT_TRUE(typeKeys(mireloMenu, "\v\v\v\v\v\n"));
+    const QString preferences = waitWindow("Mirelo Preferences");
+    ASSERT_FALSE(preferences.isEmpty()) << "no preferences window";
+    QThread::msleep(500);
+    // "Enable Logging:" on; the gateway storage as the preferred one for originals.
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(213, 396)));
+    const QStringList beforeList = player.windowIds(40 * 20);
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(315, 178)));
+    QString list;
+    waitFor(
+        [&] {
+            for (const QString& id : player.windowIds(40 * 20)) {
+                if (!beforeList.contains(id)) {
+                    list = id;
+                }
+            }
+            return !list.isEmpty();
+        },
+        5000);
+    ASSERT_FALSE(list.isEmpty()) << "the storage list did not open";
+    QThread::msleep(300);
+    PlayerProcess::screenshot(list, outputPath("asset_service_preferred_storage.png"));
+    // The list opens over the box: the gateway first, then "Not Set".
+    ASSERT_TRUE(PlayerProcess::click(list, QPoint(60, 12)));
+    QThread::msleep(500);
+    PlayerProcess::screenshot(preferences, outputPath("asset_service_preferences.png"));
+
+    // "Mount Point", "Change" to a folder of the test home.
+    const QString folder = QDir::home().filePath("Gateway mount");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(533, 178)));
+    const QString mount = waitWindow("Local Mount Point");
+    ASSERT_FALSE(mount.isEmpty()) << "no mount-point window";
+    QThread::msleep(500);
+    PlayerProcess::screenshot(mount, outputPath("asset_service_mount_point.png"));
+    ASSERT_TRUE(PlayerProcess::click(mount, QPoint(485, 104)));
+    const QString chooser = waitWindow("Select Mount Point");
+    ASSERT_FALSE(chooser.isEmpty()) << "no folder choice";
+    QThread::msleep(700);
+    ASSERT_TRUE(typeKeys(chooser, "^a" + folder));
+    QThread::msleep(500);
+    PlayerProcess::screenshot(chooser, outputPath("asset_service_mount_point_folder.png"));
+    const QStringList beforeBox = player.windowIds();
+    // The first click closes the completion list the typing opened; the second chooses.
+    ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
+    QThread::msleep(500);
+    if (!player.windowWithTitle("Select Mount Point").isEmpty()) {
+        ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
+    }
+    // The box has no title of its own on the display: the new window.
+    QString changed;
+    waitFor(
+        [&] {
+            for (const QString& id : player.windowIds()) {
+                if (!beforeBox.contains(id)) {
+                    changed = id;
+                }
+            }
+            return !changed.isEmpty();
+        },
+        20000);
+    ASSERT_FALSE(changed.isEmpty()) << "no confirmation";
+    QThread::msleep(300);
+    PlayerProcess::screenshot(changed, outputPath("asset_service_mount_point_changed.png"));
+    ASSERT_TRUE(PlayerProcess::pressKey(changed, "Return"));
+    QThread::msleep(500);
+    PlayerProcess::screenshot(mount, outputPath("asset_service_mount_point_set.png"));
+    ASSERT_TRUE(PlayerProcess::click(mount, QPoint(400, 104)));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
+    EXPECT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));
+    // The settings file holds the gateway's override and the choices, and no password in clear.
+    const QString settingsPath =
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira").fileName();
+    const auto settingsText = [&] {
+        QFile settings(settingsPath);
+        return settings.open(QIODevice::ReadOnly) ? QString::fromUtf8(settings.readAll())
+                                                  : QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return settingsText().contains("mireloLocalMountPoints"); }, 10000))
+        << settingsPath.toStdString();
+    const QString saved = settingsText();
+    EXPECT_TRUE(saved.contains("Gateway mount")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("S-NSG")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("mireloEnableLogging=true")) << saved.toStdString();
+
+    // "Mirelo" -> "Logout": the sign-in window comes back; the password sign-in of the second
+    // account, whose password starts with a blank, and its second domain.
+    const QString logoutMenu = openMenu(QPoint(394, 10), "asset_service_mirelo_menu_logout.png");
+    ASSERT_FALSE(logoutMenu.isEmpty());
+    ASSERT_TRUE(typeKeys(logoutMenu, "\v\v\v\v\v\v\n"));
+    const QString login = waitWindow("Mirelo");
+    ASSERT_FALSE(login.isEmpty()) << "no sign-in window after the logout";
+    QThread::msleep(700);
+    PlayerProcess::screenshot(login, outputPath("asset_service_after_logout.png"));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
+    ASSERT_TRUE(typeKeys(login, "\t\v"));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 221)));
+    ASSERT_TRUE(typeKeys(login, "^a" + service.address()));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
+    ASSERT_TRUE(typeKeys(login, "^atwo@example.com"));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));
+    ASSERT_TRUE(typeKeys(login, "^a pw"));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 345)));
+    const QString domains = waitWindow("Select Domain");
+    ASSERT_FALSE(domains.isEmpty()) << service.requests().join("\n").toStdString();
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(domains, QPoint(200, 122)));
+    ASSERT_TRUE(typeKeys(domains, "\v\n"));
+    QThread::msleep(300);
+    ASSERT_TRUE(PlayerProcess::click(domains, QPoint(349, 171)));
+    ASSERT_TRUE(waitFor(
+        [&] { return service.requests().filter("GET /API/files/v1/storages/").size() >= 2; },
+        30000))
+        << service.requests().join("\n").toStdString();
+    const QString afterPassword = settingsText();
+    EXPECT_FALSE(afterPassword.contains("\" pw\"")) << afterPassword.toStdString();
+    EXPECT_FALSE(afterPassword.contains("= pw\n")) << afterPassword.toStdString();
+
+    // "Edit" -> "Preferences...".
+    QThread::msleep(700);
+    const QString editMenu = openMenu(QPoint(117, 10), "asset_service_edit_menu.png");
+    ASSERT_FALSE(editMenu.isEmpty());
+    ASSERT_TRUE(PlayerProcess::click(editMenu, QPoint(50, 68)));
+    QString playerPreferences;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString& id : player.windowIds()) {
+                if (id != window && PlayerProcess::windowTitle(id).startsWith("Preferences")) {
+                    playerPreferences = id;
+                }
+            }
+            return !playerPreferences.isEmpty();
+        },
+        20000))
+        << "no preferences window";
+    QThread::msleep(700);
+    // "Debug" -> "Show Mirelo Log".
+    ASSERT_TRUE(PlayerProcess::click(playerPreferences, QPoint(594, 26)));
+    QThread::msleep(700);
+    PlayerProcess::screenshot(playerPreferences,
+                              outputPath("asset_service_player_preferences.png"));
+    ASSERT_TRUE(PlayerProcess::click(playerPreferences, QPoint(84, 333)));
+    const QString viewer = waitWindow("Mirelo Log Viewer");
+    ASSERT_FALSE(viewer.isEmpty()) << "no log viewer";
+    QThread::msleep(1000);
+    PlayerProcess::screenshot(viewer, outputPath("asset_service_log_viewer.png"));
+    // The sign-in's reply, as a tree: its "token" masked.
+    ASSERT_TRUE(PlayerProcess::click(viewer, QPoint(150, 20)));
+    QThread::msleep(700);
+    PlayerProcess::screenshot(viewer, outputPath("asset_service_log_viewer_reply.png"));
+    QFile log(QFileInfo(engineLogPath()).dir().filePath("mirelo.txt"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString logged = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(logged.contains("/API/auth/v1/auth/simple/login/"));
+    for (const char* secret : {"TEMP-A", "TEMP-B", "TOKEN-TWO"}) {
+        EXPECT_FALSE(logged.contains(secret)) << secret;
+    }
 }

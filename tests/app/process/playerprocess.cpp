@@ -56,7 +56,7 @@ bool PlayerProcess::waitForExit(int timeoutMs) {
     return _process.state() == QProcess::NotRunning || _process.waitForFinished(timeoutMs);
 }
 
-std::vector<PlayerProcess::Window> PlayerProcess::windows() const {
+std::vector<PlayerProcess::Window> PlayerProcess::windows(long minimumArea) const {
     // Without a window manager the program's windows are children of the root window.
     const QString tree = runTool("xwininfo", {"-root", "-children"});
     // A message box has no title: xwininfo says "(has no name)".
@@ -70,7 +70,7 @@ std::vector<PlayerProcess::Window> PlayerProcess::windows() const {
         }
         const long area = match.captured(3).toLong() * match.captured(4).toLong();
         // Qt's small helper windows are left out; the smallest message box is larger.
-        if (area < 150 * 80) {
+        if (area < minimumArea) {
             continue;
         }
         // Tests may run side by side on one display: only windows of this process count.
@@ -86,9 +86,9 @@ std::vector<PlayerProcess::Window> PlayerProcess::windows() const {
     return out;
 }
 
-QStringList PlayerProcess::windowIds() const {
+QStringList PlayerProcess::windowIds(long minimumArea) const {
     QStringList out;
-    for (const Window& window : windows()) {
+    for (const Window& window : windows(minimumArea)) {
         out << window.id;
     }
     return out;
@@ -555,6 +555,89 @@ QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title
         }
     }
     return shown;
+}
+
+QString makeBrowserScript(const QString& folder) {
+    const QString browser = QDir(folder).filePath("browser.sh");
+    QFile script(browser);
+    if (!script.open(QIODevice::WriteOnly)) {
+        return QString();
+    }
+    script.write("#!/bin/sh\nexec curl -s -o /dev/null \"$1\"\n");
+    script.close();
+    QFile::setPermissions(browser, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return browser;
+}
+
+bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QString& shot) {
+    QString login;
+    if (!waitFor(
+            [&] {
+                login = player.windowWithTitle("Mirelo");
+                return !login.isEmpty();
+            },
+            60000)) {
+        return false;
+    }
+    // The release notes a new user meets first are modal: read and closed before the sign-in
+    // takes any typing.
+    if (!closeReleaseNotesIfShown(player)) {
+        return false;
+    }
+    QThread::msleep(500);
+    // "Base URL:", everything in it replaced by the service's address; "Login" with the method
+    // a new user has, "Web Authentication".
+    if (!PlayerProcess::click(login, QPoint(296, 252)) || !typeKeys(login, "^a" + baseUrl)) {
+        return false;
+    }
+    QThread::msleep(300);
+    if (!shot.isEmpty()) {
+        PlayerProcess::screenshot(login, shot);
+    }
+    if (!PlayerProcess::click(login, QPoint(402, 314))) {
+        return false;
+    }
+    return waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000);
+}
+
+QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoint& point,
+                      const QString& pngPath) {
+    const long small = 40 * 20;
+    const QStringList before = player.windowIds(small);
+    QString popup;
+    if (!PlayerProcess::click(windowId, point)) {
+        return popup;
+    }
+    waitFor(
+        [&] {
+            for (const QString& id : player.windowIds(small)) {
+                if (!before.contains(id)) {
+                    popup = id;
+                }
+            }
+            return !popup.isEmpty();
+        },
+        10000);
+    if (!popup.isEmpty() && !pngPath.isEmpty()) {
+        QThread::msleep(300);
+        PlayerProcess::screenshot(popup, pngPath);
+    }
+    return popup;
+}
+
+QString newWindow(PlayerProcess& player, const QStringList& before, int timeoutMs) {
+    QString found;
+    waitFor(
+        [&] {
+            for (const QString& id : player.windowIds()) {
+                if (!before.contains(id)) {
+                    found = id;
+                }
+            }
+            return !found.isEmpty();
+        },
+        timeoutMs);
+    return found;
 }
 
 } // namespace mirelo::processtest

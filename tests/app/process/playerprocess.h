@@ -32,8 +32,9 @@ public:
     //! notes; empty while there is none.
     QString mainWindowId() const;
     //! The X window ids of the program's shown top-level windows (a message box, which has no
-    //! title, among them).
-    QStringList windowIds() const;
+    //! title, among them); `minimumArea` leaves out Qt's small helper windows (a small pop-up
+    //! menu needs a smaller one).
+    QStringList windowIds(long minimumArea = 150 * 80) const;
     //! The X window id of the program's shown top-level window with this title; empty if none.
     QString windowWithTitle(const QString& title) const;
     //! The X window id of the display's root window: a screenshot of it holds every window on
@@ -64,7 +65,7 @@ private:
         long area = 0;
     };
     //! The program's shown top-level windows.
-    std::vector<Window> windows() const;
+    std::vector<Window> windows(long minimumArea = 150 * 80) const;
 
     QProcess _process;
 };
@@ -123,6 +124,24 @@ struct LocalAssetService {
     QProcess process;
     int port = 0;
 };
+
+//! Clicks the point of the window and waits for the pop-up (a menu, a list) it opens; its window
+//! id, empty when none came. The pop-up is saved as a PNG when `pngPath` is given.
+QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoint& point,
+                      const QString& pngPath = {});
+
+//! The window that shows up after `before` was listed (a message box has no title to wait for);
+//! empty when none came within the time.
+QString newWindow(PlayerProcess& player, const QStringList& before, int timeoutMs);
+
+//! The user's web browser for the web sign-in: a script (in `folder`) that fetches the page it
+//! is given, as a browser would. Put it in "BROWSER" before the player starts.
+QString makeBrowserScript(const QString& folder);
+
+//! The new user's web sign-in: waits for the sign-in window, closes the release notes, types
+//! the service's address into "Base URL:" and clicks "Login"; true once the window closed.
+//! `shot` names the screenshot taken of the filled window (none when empty).
+bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QString& shot = {});
 
 //! Waits for the sign-in window a new user meets, closes the release notes before it and
 //! signs in with a password to the service, typing and clicking as a user does; false when a

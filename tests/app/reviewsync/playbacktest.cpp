@@ -3,6 +3,7 @@
 #include "app/core/servicehooks.h"
 #include "app/session/vexa.h"
 #include "app/session/vexahelper.h"
+#include "tests/app/mirelo/heldmireloqueue.h"
 #include "tests/app/session/enginelogrecorder.h"
 #include "tests/app/support/reviewsyncsent.h"
 
@@ -118,6 +119,7 @@ TEST_F(ReviewPlayback, AReceivedTimeIsHeldInTheRangeOrWaitsOnTheItem) {
 
 TEST_F(ReviewPlayback, AnotherItemOrVersionIsLoadedOnlyWhenTheClientKnowsItsAsset) {
     follow();
+    HeldMireloQueue held;
     Mirelo* mirelo = MireloInstance();
     mirelo->assetList = {{.id = "A", .playlistItemId = "P-A"},
                          {.id = "B", .playlistItemId = "P-B"}};
@@ -129,29 +131,29 @@ TEST_F(ReviewPlayback, AnotherItemOrVersionIsLoadedOnlyWhenTheClientKnowsItsAsse
         sync(QJsonArray{atom("currentPlaylistItemId", id)});
     }
     sync(QJsonArray{atom("currentVersionId", "A1")});
-    EXPECT_TRUE(mirelo->assetRequests.empty());
+    EXPECT_TRUE(held.requests().empty());
     EXPECT_EQ(movie->id, GetMediaController()->currentMovieId);
 
     // An asset the client does not know leaves the viewer alone, and makes no seek.
     sync(QJsonArray{atom("currentPlaylistItemId", "P-Z"), atom("targetTime", 2.0)});
-    EXPECT_TRUE(mirelo->assetRequests.empty());
+    EXPECT_TRUE(held.requests().empty());
     EXPECT_EQ(media, GetMediaController()->currentMedia);
     EXPECT_EQ(30, media->frame);
 
     // Another version keeps the frame; the time waits for the new media.
     sync(QJsonArray{atom("currentVersionId", "A2"), atom("targetTime", 3.0)});
-    ASSERT_EQ(1U, mirelo->assetRequests.size());
-    EXPECT_EQ("A", mirelo->assetRequests[0].assetId);
-    EXPECT_EQ("A2", mirelo->assetRequests[0].versionId);
-    EXPECT_EQ(30, mirelo->assetRequests[0].frame);
+    ASSERT_EQ(1U, held.requests().size());
+    EXPECT_EQ("/API/assets/v1/assets/A/", held.requests()[0].first);
+    EXPECT_EQ("A2", held.requests()[0].second.value("versionId").toString());
+    EXPECT_EQ(30, held.requests()[0].second.value("frameIndex").toInt());
     EXPECT_EQ(3.0, review->pendingTargetTime);
     media = nullptr; // unloaded with the item
 
     // Another item starts where the pending time says.
     sync(QJsonArray{atom("currentPlaylistItemId", "P-B")});
-    ASSERT_EQ(2U, mirelo->assetRequests.size());
-    EXPECT_EQ("B", mirelo->assetRequests[1].assetId);
-    EXPECT_EQ(-1, mirelo->assetRequests[1].frame);
+    ASSERT_EQ(2U, held.requests().size());
+    EXPECT_EQ("/API/assets/v1/assets/B/", held.requests()[1].first);
+    EXPECT_EQ(-1, held.requests()[1].second.value("frameIndex").toInt());
     EXPECT_EQ(-9999.9, review->pendingTargetTime);
 }
 

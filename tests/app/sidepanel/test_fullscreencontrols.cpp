@@ -7,6 +7,7 @@
 #include "app/sidepanel/fullscreencontrolelements.h"
 #include "app/sidepanel/fullscreencontrols.h"
 #include "app/sidepanel/fullscreencontroltimeline.h"
+#include "tests/app/mirelo/heldmireloqueue.h"
 
 #include <QMouseEvent>
 #include <QPointingDevice>
@@ -376,11 +377,13 @@ TEST_F(FullScreenControlsTest, TheVersionsMenuListsPromotedAndActiveVersions) {
     paint();
     EXPECT_EQ(QColor(Qt::white), controls->versionsButton->textColour);
     EXPECT_EQ("v2", controls->versionsButton->text);
+    HeldMireloQueue held;
     choose(controls->versionsButton, controls->versionsMenu, "v1 Promoted to v2");
-    EXPECT_TRUE(MireloInstance()->assetRequests.empty());
+    EXPECT_TRUE(held.requests().empty());
     choose(controls->versionsButton, controls->versionsMenu, "v2");
-    ASSERT_EQ(1U, MireloInstance()->assetRequests.size());
-    EXPECT_EQ("b", MireloInstance()->assetRequests.front().versionId);
+    ASSERT_EQ(1U, held.requests().size());
+    EXPECT_EQ("/API/assets/v1/assets/asset/", held.requests().front().first);
+    EXPECT_EQ("b", held.requests().front().second.value("versionId").toString());
 
     // Without versions: "v1" and an empty menu.
     movie->mireloVersions.clear();

@@ -1,0 +1,356 @@
+// Assets of the local asset service played in the built program, as a new user meets them: a
+// link handed over before the sign-in is added after it, a second start's link plays, the
+// versions and the transcription are offered, and "Refresh Transfer URLs" renews the URLs.
+
+#include "tests/app/process/playerprocess.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+
+using namespace mirelo::processtest;
+
+namespace {
+
+QString loadingShot(const QString& name) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
+}
+
+QJsonObject proxyOf(const QString& id) {
+    return QJsonObject{{"id", id},
+                       {"name", id + ".mp4"},
+                       {"status", "CLOSED"},
+                       {"storage_id", "S-CLOUD"},
+                       {"storage_method", "GCS"},
+                       {"frame_rate", "24"},
+                       {"resolution", QJsonObject{{"width", 320}, {"height", 240}}},
+                       {"file", "clip.mp4"}};
+}
+
+QJsonObject assetWith(const QString& id, const QString& title, const QStringList& versions) {
+    QJsonArray list;
+    for (const QString& version : versions) {
+        list.append(QJsonObject{{"id", version}, {"status", "ACTIVE"}});
+    }
+    return QJsonObject{{"id", id}, {"title", title}, {"media_type", "video"}, {"versions", list}};
+}
+
+//! One account signing in on the web page, one cloud storage, an asset of three versions with
+//! an English transcription of the newest, and an asset of one version.
+QJsonObject loadingWorld(const QString& movie, const QString& photo) {
+    QJsonObject ann{
+        {"email", "ann@example.com"}, {"password", "pw"},     {"id", "U-ann"},
+        {"app_id", "APP-1"},          {"token", "TOKEN-ANN"}, {"system_domain_id", "D-1"},
+        {"first_name", "Ann"},        {"last_name", "Lee"},   {"photo", "/files/photo.png"}};
+    QJsonObject versionFiles;
+    for (const char* version : {"V1", "V2", "V3"}) {
+        versionFiles.insert(QString("A1/") + version,
+                            QJsonObject{{"proxies", QJsonArray{proxyOf(QString("P-") + version)}}});
+    }
+    versionFiles.insert("A2/W1", QJsonObject{{"proxies", QJsonArray{proxyOf("P-W1")}}});
+    // The gateway asset: its original on the gateway storage, its proxy in the cloud.
+    const QJsonObject original{{"id", "O-G1"},
+                               {"name", "g.mp4"},
+                               {"original_name", "g.mp4"},
+                               {"directory_path", "reels/./a"},
+                               {"status", "CLOSED"},
+                               {"storage_id", "S-NSG"},
+                               {"storage_method", "FILE"},
+                               {"file_set_id", "FS-G1"}};
+    versionFiles.insert("G1/Y1", QJsonObject{{"files", QJsonArray{original}},
+                                             {"proxies", QJsonArray{proxyOf("P-Y1")}}});
+    const QJsonObject transcription{
+        {"id", "T1"},
+        {"language", "en"},
+        {"text", "WEBVTT\n\n00:00:00.000 --> 00:00:05.000\nHello from the transcript\n"}};
+    QJsonObject world;
+    world.insert("accounts", QJsonArray{ann});
+    world.insert("webAccount", "ann@example.com");
+    world.insert("roles", QJsonArray{"web_can_view_versions", "web_can_download_original",
+                                     "can_read_storages"});
+    const QJsonObject cloud{
+        {"id", "S-CLOUD"}, {"name", "Cloud"}, {"method", "GCS"}, {"purpose", "PROXIES"}};
+    const QJsonObject gateway{
+        {"id", "S-NSG"}, {"name", "Gateway"}, {"method", "FILE"}, {"purpose", "FILES"}};
+    world.insert("storagePages", QJsonArray{QJsonArray{cloud, gateway}});
+    world.insert("assets", QJsonArray{assetWith("A1", "Shot 10", {"V1", "V2", "V3"}),
+                                      assetWith("A2", "Shot 20", {"W1"}),
+                                      assetWith("G1", "Gateway shot", {"Y1"})});
+    world.insert("versionFiles", versionFiles);
+    world.insert("files", QJsonObject{{"clip.mp4", movie}, {"photo.png", photo}});
+    world.insert(
+        "tracks",
+        QJsonObject{{"A1/V3", QJsonObject{{"transcriptions", QJsonArray{transcription}}}}});
+    return world;
+}
+
+//! The requests ("METHOD /path?query") that start so.
+int countOf(const LocalAssetService& service, const QString& start) {
+    int count = 0;
+    for (const QJsonObject& entry : service.entries()) {
+        const QString query = entry.value("query").toString();
+        const QString line = entry.value("method").toString() + " " +
+                             entry.value("path").toString() + (query.isEmpty() ? "" : "?" + query);
+        count += line.startsWith(start) ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "xdg-open", "curl", "ffmpeg"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    emptyHome();
+    QTemporaryDir media;
+    const QString movie = media.filePath("clip.mp4");
+    ASSERT_TRUE(makeMovie(movie, "320x240", 5));
+    QImage photo(64, 64, QImage::Format_RGB32);
+    photo.fill(QColor(230, 120, 20));
+    const QString photoPath = media.filePath("photo.png");
+    ASSERT_TRUE(photo.save(photoPath));
+    LocalAssetService service(loadingWorld(movie, photoPath));
+    ASSERT_NE(0, service.port);
+    const QString browser = makeBrowserScript(service.dir.path());
+    ASSERT_FALSE(browser.isEmpty());
+    qputenv("BROWSER", browser.toUtf8());
+    PlayerProcess player({"--showdev"});
+    qunsetenv("BROWSER");
+    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
+        << "no main window";
+    ASSERT_TRUE(waitFor([&] { return !player.windowWithTitle("Mirelo").isEmpty(); }, 60000))
+        << "the sign-in window did not come up";
+
+    // 1. The service's "Open in Mirelo Player" starts the player again with a link: signed out,
+    // it waits for the sign-in, and is added after it.
+    {
+        PlayerProcess secondStart({"duruvadezira://mirelo/addasset?asset_ids=A1"});
+        ASSERT_TRUE(secondStart.waitForExit(30000));
+        EXPECT_EQ(0, secondStart.process().exitCode());
+    }
+    EXPECT_EQ(0, countOf(service, "GET /API/assets/v1/assets/A1/"));
+    ASSERT_TRUE(
+        signInThroughTheWeb(player, service.address(), loadingShot("asset_loading_sign_in.png")))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] { return countOf(service, "GET /API/files/v1/assets/A1/proxies/P-V3/") > 0; }, 30000))
+        << service.requests().join("\n").toStdString();
+
+    // The newest version's proxy downloads through its signed URL and plays.
+    ASSERT_TRUE(waitFor([&] { return readEngineLog().contains("First frame shown"); }, 60000))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return countOf(service, "GET /API/files/v1/assets/A1/proxies/?include_all_versions") >
+                   0;
+        },
+        30000));
+    // The versions of the item and the transcription of its version were read.
+    EXPECT_EQ(
+        1, countOf(service, "GET /API/assets/v1/assets/A1/versions/V3/transcriptions/properties/"));
+    EXPECT_TRUE(waitFor(
+        [&] { return countOf(service, "GET /API/assets/v1/assets/A1/segments/vtt/") > 0; }, 20000));
+    EXPECT_LE(1, countOf(service, "GET /files/photo.png"));
+    QThread::msleep(1500);
+    const QString window = player.mainWindowId();
+    PlayerProcess::screenshot(window, loadingShot("asset_loading_playing.png"));
+
+    // 3. The versions button lists v1 to v3; the subtitle button offers the transcription,
+    // whose cue is drawn once chosen.
+    const auto popupAfterClick = [&](const QPoint& at, const QString& shot) {
+        const QStringList before = player.windowIds(40 * 20);
+        QString popup;
+        if (!PlayerProcess::click(window, at)) {
+            return popup;
+        }
+        waitFor(
+            [&] {
+                for (const QString& id : player.windowIds(40 * 20)) {
+                    if (!before.contains(id)) {
+                        popup = id;
+                    }
+                }
+                return !popup.isEmpty();
+            },
+            10000);
+        if (!popup.isEmpty()) {
+            QThread::msleep(300);
+            PlayerProcess::screenshot(popup, loadingShot(shot));
+        }
+        return popup;
+    };
+    const QString versions = popupAfterClick(QPoint(247, 869), "asset_loading_versions_menu.png");
+    ASSERT_FALSE(versions.isEmpty()) << "no versions menu";
+    ASSERT_TRUE(PlayerProcess::pressKey(versions, "Escape"));
+    QThread::msleep(500);
+    const QString tracks = popupAfterClick(QPoint(280, 869), "asset_loading_subtitles_menu.png");
+    ASSERT_FALSE(tracks.isEmpty()) << "no subtitle menu";
+    ASSERT_TRUE(typeKeys(tracks, "\v\n"));
+    QThread::msleep(1500);
+    const QImage cue =
+        PlayerProcess::screenshot(window, loadingShot("asset_loading_transcription.png"));
+    const QImage plain(loadingShot("asset_loading_playing.png"));
+    // The cue's line over the lower part of the picture.
+    EXPECT_GT(changedShare(plain, cue, QRect(250, 660, 330, 50)), 0.05);
+
+    // 2. A second start with another asset's link, signed in: it plays in place of the first.
+    {
+        PlayerProcess secondStart({"duruvadezira://mirelo/addasset?asset_ids=A2"});
+        ASSERT_TRUE(secondStart.waitForExit(30000));
+        EXPECT_EQ(0, secondStart.process().exitCode());
+    }
+    ASSERT_TRUE(waitFor(
+        [&] { return countOf(service, "GET /API/files/v1/assets/A2/proxies/P-W1/") > 0; }, 30000))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return countOf(service, "GET /API/files/v1/assets/A2/proxies/?include_all_versions") >
+                   0;
+        },
+        30000));
+    QThread::msleep(2000);
+    PlayerProcess::screenshot(window, loadingShot("asset_loading_second_link.png"));
+
+    // 5. "Dev" -> "Refresh Transfer URLs": the item's URL is asked for again.
+    const int before = countOf(service, "GET /API/files/v1/assets/A2/proxies/P-W1/");
+    const QStringList shown = player.windowIds();
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(522, 10)));
+    QString menu;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString& id : player.windowIds()) {
+                if (!shown.contains(id)) {
+                    menu = id;
+                }
+            }
+            return !menu.isEmpty();
+        },
+        10000));
+    PlayerProcess::screenshot(menu, loadingShot("asset_loading_dev_menu.png"));
+    ASSERT_TRUE(typeKeys(menu, "\v\v\v\n"));
+    ASSERT_TRUE(waitFor(
+        [&] { return countOf(service, "GET /API/files/v1/assets/A2/proxies/P-W1/") > before; },
+        20000))
+        << service.requests().join("\n").toStdString();
+    // The first of the refresh's two requests: the asset's proxies, without a query.
+    EXPECT_EQ(1, service.requests().count("GET /API/files/v1/assets/A2/proxies/") -
+                     countOf(service, "GET /API/files/v1/assets/A2/proxies/?"));
+    // The box says what was asked for.
+    QString box;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            for (const QString& id : player.windowIds()) {
+                if (!shown.contains(id) && id != menu) {
+                    box = id;
+                }
+            }
+            return !box.isEmpty();
+        },
+        10000));
+    if (!box.isEmpty()) {
+        QThread::msleep(300);
+        PlayerProcess::screenshot(box, loadingShot("asset_loading_refresh_box.png"));
+        PlayerProcess::pressKey(box, "Return");
+    }
+    // 4. (last, as its item has no download URL to renew) A gateway asset plays the file from its
+    // mount point: "Mirelo" -> "Preferences", originals first from the gateway, its mount point a
+    // folder of the test home.
+    const QString mountFolder = QDir::home().filePath("NSG");
+    ASSERT_TRUE(QDir().mkpath(mountFolder + "/reels/a"));
+    ASSERT_TRUE(QFile::copy(movie, mountFolder + "/reels/a/g.mp4"));
+    const QString mireloMenu = clickForPopup(player, window, QPoint(394, 10));
+    ASSERT_FALSE(mireloMenu.isEmpty());
+    ASSERT_TRUE(typeKeys(mireloMenu, "\v\v\v\v\v\n"));
+    QString preferences;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            preferences = player.windowWithTitle("Mirelo Preferences");
+            return !preferences.isEmpty();
+        },
+        20000));
+    QThread::msleep(500);
+    // Each list opens over its box with the current entry there: the first entry above it.
+    const QString fileTypes = clickForPopup(player, preferences, QPoint(388, 143));
+    ASSERT_FALSE(fileTypes.isEmpty());
+    ASSERT_TRUE(PlayerProcess::click(fileTypes, QPoint(60, 12)));
+    QThread::msleep(500);
+    const QString storages = clickForPopup(player, preferences, QPoint(315, 178));
+    ASSERT_FALSE(storages.isEmpty());
+    ASSERT_TRUE(PlayerProcess::click(storages, QPoint(60, 12)));
+    QThread::msleep(500);
+    PlayerProcess::screenshot(preferences, loadingShot("asset_loading_preferences.png"));
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(533, 178)));
+    QString mount;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            mount = player.windowWithTitle("Local Mount Point");
+            return !mount.isEmpty();
+        },
+        20000));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(mount, QPoint(485, 104)));
+    QString chooser;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            chooser = player.windowWithTitle("Select Mount Point");
+            return !chooser.isEmpty();
+        },
+        20000));
+    QThread::msleep(700);
+    ASSERT_TRUE(typeKeys(chooser, "^a" + mountFolder));
+    QThread::msleep(500);
+    const QStringList beforeBox = player.windowIds();
+    // The first click closes the completion list the typing opened; the second chooses.
+    ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
+    QThread::msleep(500);
+    if (!player.windowWithTitle("Select Mount Point").isEmpty()) {
+        ASSERT_TRUE(PlayerProcess::click(chooser, QPoint(570, 360)));
+    }
+    const QString changed = newWindow(player, beforeBox, 20000);
+    ASSERT_FALSE(changed.isEmpty()) << "no confirmation";
+    ASSERT_TRUE(PlayerProcess::pressKey(changed, "Return"));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(mount, QPoint(400, 104)));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));
+    const auto downloadsBeforeGateway = service.requests().filter("GET /files/clip.mp4").size();
+    {
+        PlayerProcess secondStart({"duruvadezira://mirelo/addasset?asset_ids=G1"});
+        ASSERT_TRUE(secondStart.waitForExit(30000));
+    }
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return countOf(service, "GET /API/files/v1/assets/G1/proxies/?include_all_versions") >
+                   0;
+        },
+        30000))
+        << service.requests().join("\n").toStdString();
+    EXPECT_EQ(0, countOf(service, "GET /API/files/v1/assets/G1/files/O-G1/"))
+        << "a gateway original is never signed";
+    EXPECT_EQ(1, countOf(service, "GET /API/files/v1/assets/G1/proxies/P-Y1/?generate"))
+        << "its proxy's URL is kept beside it";
+    EXPECT_EQ(0, service.requests().filter("GET /files/clip.mp4").size() - downloadsBeforeGateway)
+        << "nothing is downloaded" << service.requests().join("\n").toStdString();
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(window, loadingShot("asset_loading_gateway.png"));
+
+    const QStringList requests = service.requests();
+    EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
+    EXPECT_EQ(QProcess::Running, player.process().state());
+}
