@@ -5,6 +5,7 @@
 #include "app/mirelo/mirelotask.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QJsonArray>
 #include <QObject>
 #include <QSet>
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -206,12 +208,70 @@ struct MireloNotification {
     QString title;
 };
 
+// --- Publishing entry points the bulk uploader calls. Until publishing lands they are the
+// least (mirelopublishentry.cpp, to be replaced by the publishing code): each call is recorded
+// and nothing is sent. ---
+
+//! The root of a publish in progress.
+class PublishTaskBase {
+public:
+    virtual ~PublishTaskBase() = default;
+};
+
+//! The frames of an image sequence published into the asset of its proxy, on a gateway storage.
+class PublishFrameSequenceTask : public PublishTaskBase {
+public:
+    //! Empties every field (movie id -1).
+    void clear();
+    QString assetId;
+    QString formatId;
+    QString versionId;
+    QString proxyFileId;
+    QString fileSetId;
+    QString title;
+    QString storageId;
+    QString baseDirectory;
+    QString collectionId;
+    QString copyDestinationFolder;
+    QString directoryPath;
+    bool framesAlreadyOnStorage = false;
+    bool failed = false;
+    int movieId = -1;
+};
+
+//! One call of `Mirelo::publishFile` or of the agent's `UploadFileToCollection`, as recorded
+//! until publishing lands.
+struct PublishEntryCall {
+    QString kind;
+    unsigned int movieId = 0;
+    QString title;
+    QString localFilePath;
+    QString baseDirectory;
+    QString collectionId;
+    QString storageId;
+    bool deleteLocalFileWhenDone = false;
+    std::shared_ptr<PublishFrameSequenceTask> frameSequenceTask;
+};
+
 //! The service's desktop-agent uploader. Until publishing is built: made on first use, it
-//! holds nothing and no reply reaches it.
+//! records the files handed to it and no reply reaches it.
 class MireloAgentUploader {
 public:
     static MireloAgentUploader* instance;
     static MireloAgentUploader* Get();
+    //! The agent answered its last status poll.
+    bool agentRunning = false;
+    void UploadFileToCollection(unsigned movieIndex, QString& filePath, QString& collectionId,
+                                QString& storageId);
+};
+
+//! "Mirelo Agent Not Running": retry through the agent or the embedded uploader (the choice
+//! stored in "mireloPreferredUploader"), or cancel.
+class MireloAgentNotRunningDialog : public QDialog {
+public:
+    explicit MireloAgentNotRunningDialog(QWidget* parent);
+    void on_pushButton_Retry_clicked();
+    void on_pushButton_Cancel_clicked();
 };
 
 //! The asset-service client, one per process (`MireloInstance`). Every request goes through the
@@ -400,6 +460,15 @@ public:
     //! The asset and version whose tracks `subtitles` holds.
     QString subtitlesAssetId;
     QString subtitlesVersionId;
+
+    // --- Publishing (mirelopublishentry.cpp until publishing lands) ---
+    //! Publishes a local file as a new asset, then the sequence's frames into it when a
+    //! frame-sequence task is given; returns at once.
+    void publishFile(unsigned int movieId, QString& title, QString& localFilePath,
+                     QString& baseDirectory, QString& collectionId, QString& storageId,
+                     bool deleteLocalFileWhenDone,
+                     std::shared_ptr<PublishFrameSequenceTask> frameSequenceTask);
+    std::vector<PublishEntryCall> publishEntryCalls;
 
     // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
     void getNotifications();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 class MireloCollection;
 
@@ -17,4 +18,7 @@ public:
         ++treeUpdates;
     }
     int treeUpdates = 0;
+    //! The collection chosen when the picker was accepted: empty id and "/" for the root.
+    QString selectedCollectionId;
+    QString selectedCollectionPath = "/";
 };

@@ -12,6 +12,8 @@
   transfer-account kinds, 64 x 64 each, in the account tables and the account-type choice: a
   slate tile with three linked network nodes (FTP servers and plain web locations), an amber
   tile with a storage bucket (S3 buckets) and a teal tile with a cloud (OSS buckets).
+- "filetransfer_upload_large.png": the bulk uploader's drop hint, 128 x 128: a light grey cloud
+  with an arrow pointing up through it.
 
 Shapes are described by signed distances (negative inside) and filled with one pixel of
 anti-aliasing, so the pictures need nothing beyond the standard library. A file is written only
@@ -209,13 +211,25 @@ def cloud_icon():
     return account_tile((52, 178, 172), (18, 112, 116), puffs + [base])
 
 
+def upload_large():
+    grey = solid(200, 200, 200)
+    dark = solid(60, 60, 60)
+    puffs = [circle(40.0, 70.0, 22.0), circle(64.0, 52.0, 28.0), circle(90.0, 68.0, 22.0)]
+    base = rounded_box(20.0, 62.0, 110.0, 94.0, 16.0)
+    shaft = rounded_box(58.0, 58.0, 70.0, 108.0, 2.0)
+    head = polygon([(64.0, 34.0), (86.0, 62.0), (42.0, 62.0)])
+    return draw(128, 128, [(shape, grey) for shape in puffs + [base]] +
+                [(shaft, dark), (head, dark)])
+
+
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
     for name, make in (("appIcon.png", app_icon), ("colour_picker.png", colour_picker),
                        ("colour_alpha.png", colour_alpha),
                        ("GenericNetworkIcon.png", network_icon),
-                       ("AWSNetworkIcon.png", bucket_icon), ("AliCloudIcon.png", cloud_icon)):
+                       ("AWSNetworkIcon.png", bucket_icon), ("AliCloudIcon.png", cloud_icon),
+                       ("filetransfer_upload_large.png", upload_large)):
         path = folder / name
         data = make()
         if not path.exists() or path.read_bytes() != data:
