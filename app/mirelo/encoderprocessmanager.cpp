@@ -131,5 +131,6 @@ void EncoderProcessManager::onErrorOccurred(QProcess::ProcessError error) {
         return;
     }
     failRun();
-    QMetaObject::invokeMethod(this, [this] { startNext(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { startNext(); }, Qt::QueuedConnection);
 }

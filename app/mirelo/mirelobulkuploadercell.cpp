@@ -37,7 +37,8 @@ MireloBulkUploaderCell::MireloBulkUploaderCell(QWidget* parent, FileUpload* entr
         }
         ui->combo_uploadedFileHeight->addItem(tr("Native"), FileUpload::NativeHeight);
         ui->comboBox_uploadFileCodec->addItem("MPEG", QString());
-        for (const char* codec : {"ProRes", "ProRes_Proxy", "ProRes_LT", "ProRes_HQ", "AV1", "VP9"}) {
+        for (const char* codec :
+             {"ProRes", "ProRes_Proxy", "ProRes_LT", "ProRes_HQ", "AV1", "VP9"}) {
             ui->comboBox_uploadFileCodec->addItem(codec, QString(codec));
         }
         ui->combo_uploadedFileHeight->setCurrentText(tr("Native"));
@@ -105,13 +106,13 @@ void MireloBulkUploaderCell::UpdateUserInterface() {
     }
     setUpdateStorageMenu(sequence, editable);
 
-    for (QWidget* widget :
-         {static_cast<QWidget*>(ui->label_nsgFileStorage), static_cast<QWidget*>(ui->label_cleanup_files),
-          static_cast<QWidget*>(ui->checkBox_cleanup_files),
-          static_cast<QWidget*>(ui->label_uploadedFileHeight),
-          static_cast<QWidget*>(ui->combo_uploadedFileHeight),
-          static_cast<QWidget*>(ui->label_uploadFileCodec),
-          static_cast<QWidget*>(ui->comboBox_uploadFileCodec)}) {
+    for (QWidget* widget : {static_cast<QWidget*>(ui->label_nsgFileStorage),
+                            static_cast<QWidget*>(ui->label_cleanup_files),
+                            static_cast<QWidget*>(ui->checkBox_cleanup_files),
+                            static_cast<QWidget*>(ui->label_uploadedFileHeight),
+                            static_cast<QWidget*>(ui->combo_uploadedFileHeight),
+                            static_cast<QWidget*>(ui->label_uploadFileCodec),
+                            static_cast<QWidget*>(ui->comboBox_uploadFileCodec)}) {
         widget->setVisible(sequence);
     }
     ui->comboBox_nsgFileStorage->setVisible(sequence && !copy.filesAlreadyOnNsg);
@@ -142,18 +143,18 @@ void MireloBulkUploaderCell::UpdateUserInterface() {
         ui->label_audioTrack->setText(copy.audioTrackPath);
     }
 
-    for (QWidget* widget : {static_cast<QWidget*>(ui->label_filesAlreadyOnNSG),
-                            static_cast<QWidget*>(ui->lineEdit_assetName),
-                            static_cast<QWidget*>(ui->combo_uploadedFileHeight),
-                            static_cast<QWidget*>(ui->checkBox_cleanup_files),
-                            static_cast<QWidget*>(ui->label_fileCollection),
-                            static_cast<QWidget*>(ui->label_audioTrack),
-                            static_cast<QWidget*>(ui->label_filePath),
-                            static_cast<QWidget*>(ui->comboBox_nsgFileStorage),
-                            static_cast<QWidget*>(ui->comboBox_uploadedFileStorage),
-                            static_cast<QWidget*>(ui->lineEdit_nsgFilePath),
-                            static_cast<QWidget*>(ui->pushButton_nsgFilePath),
-                            static_cast<QWidget*>(ui->comboBox_uploadFileCodec)}) {
+    for (QWidget* widget :
+         {static_cast<QWidget*>(ui->label_filesAlreadyOnNSG),
+          static_cast<QWidget*>(ui->lineEdit_assetName),
+          static_cast<QWidget*>(ui->combo_uploadedFileHeight),
+          static_cast<QWidget*>(ui->checkBox_cleanup_files),
+          static_cast<QWidget*>(ui->label_fileCollection),
+          static_cast<QWidget*>(ui->label_audioTrack), static_cast<QWidget*>(ui->label_filePath),
+          static_cast<QWidget*>(ui->comboBox_nsgFileStorage),
+          static_cast<QWidget*>(ui->comboBox_uploadedFileStorage),
+          static_cast<QWidget*>(ui->lineEdit_nsgFilePath),
+          static_cast<QWidget*>(ui->pushButton_nsgFilePath),
+          static_cast<QWidget*>(ui->comboBox_uploadFileCodec)}) {
         widget->setEnabled(editable);
     }
 

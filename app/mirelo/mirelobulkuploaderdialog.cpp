@@ -200,8 +200,7 @@ MireloBulkUploaderDialog::MireloBulkUploaderDialog(QWidget* parent)
     deleteShortcut = new QShortcut(QKeySequence(Qt::Key_Delete), this);
     backspaceShortcut = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
     connect(deleteShortcut, &QShortcut::activated, this, &MireloBulkUploaderDialog::deleteFiles);
-    connect(backspaceShortcut, &QShortcut::activated, this,
-            &MireloBulkUploaderDialog::deleteFiles);
+    connect(backspaceShortcut, &QShortcut::activated, this, &MireloBulkUploaderDialog::deleteFiles);
     encoderProcessManager = new EncoderProcessManager(this);
     setAcceptDrops(true);
 
@@ -338,8 +337,8 @@ void MireloBulkUploaderDialog::addFilePaths(const QList<QString>& paths) {
         if (isImageSequencePath(parsed) && 9 == state->maxNumberFileNameDigits) {
             int count = 0;
             QDir folder(QFileInfo(path).absolutePath());
-            const QFileInfoList listing =
-                folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
+            const QFileInfoList listing = folder.entryInfoList(
+                QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Unsorted);
             for (const QFileInfo& member : listing) {
                 if (member.isDir()) {
                     continue;
@@ -362,9 +361,8 @@ void MireloBulkUploaderDialog::addFilePaths(const QList<QString>& paths) {
 }
 
 void MireloBulkUploaderDialog::addFiles() {
-    const QStringList files = KVFileDialog::getOpenFileNames(this, tr("Add Movies"), QString(),
-                                                             "*.*", nullptr,
-                                                             MainWindow::GetFileDialogOptions());
+    const QStringList files = KVFileDialog::getOpenFileNames(
+        this, tr("Add Movies"), QString(), "*.*", nullptr, MainWindow::GetFileDialogOptions());
     if (!files.isEmpty()) {
         addFilePaths(files);
     }
@@ -455,9 +453,10 @@ void MireloBulkUploaderDialog::deleteFiles() {
         return 0 == state || 5 == state || 6 == state || 7 == state;
     };
     std::vector<unsigned int> taken;
-    const QModelIndexList selected = ui->tableWidget_uploadList->selectionModel()
-                                         ? ui->tableWidget_uploadList->selectionModel()->selectedRows()
-                                         : QModelIndexList();
+    const QModelIndexList selected =
+        ui->tableWidget_uploadList->selectionModel()
+            ? ui->tableWidget_uploadList->selectionModel()->selectedRows()
+            : QModelIndexList();
     if (!selected.isEmpty()) {
         for (const QModelIndex& index : selected) {
             const int row = index.row();
@@ -633,7 +632,8 @@ void MireloBulkUploaderDialog::handleDrop(QDropEvent* event) {
                 continue;
             }
             path = GetApplicationController()->CheckAndResolveSymLinks(path);
-            if ("json" == QFileInfo(path).suffix().toLower() && isValidManifestFile(path, nullptr)) {
+            if ("json" == QFileInfo(path).suffix().toLower() &&
+                isValidManifestFile(path, nullptr)) {
                 manifestLoad(path);
             } else {
                 files.append(path);

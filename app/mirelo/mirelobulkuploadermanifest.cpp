@@ -79,7 +79,8 @@ QString checkFields(const QJsonObject& object, const QString& label) {
                 return QString("%1: field '%2' must be an integer").arg(label, key);
             }
         } else if ("frameSeqFPS" == key) {
-            if (!value.isDouble() || !(value.toDouble() > 0.0) || !std::isfinite(value.toDouble())) {
+            if (!value.isDouble() || !(value.toDouble() > 0.0) ||
+                !std::isfinite(value.toDouble())) {
                 return QString("%1: field '%2' must be a positive number").arg(label, key);
             }
         } else {
@@ -119,8 +120,9 @@ bool MireloBulkUploaderDialog::isValidManifestFile(const QString& path, QString*
     QJsonParseError parse;
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
     if (QJsonParseError::NoError != parse.error) {
-        return fail(
-            QString("JSON parse error at offset %1: %2").arg(parse.offset).arg(parse.errorString()));
+        return fail(QString("JSON parse error at offset %1: %2")
+                        .arg(parse.offset)
+                        .arg(parse.errorString()));
     }
     if (!document.isObject()) {
         return fail("top-level value must be an object");
@@ -184,7 +186,7 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         manifestMessage(tr("Load manifest failed"),
-                tr("Could not read %1:\n%2").arg(path, file.errorString()));
+                        tr("Could not read %1:\n%2").arg(path, file.errorString()));
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
@@ -194,7 +196,8 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
     }
     const QJsonObject root = document.object();
     if (!root.value("tasks").isArray()) {
-        manifestMessage(tr("Load manifest failed"), fileName + tr(" has no ") + "\"tasks\"" + tr(" list."));
+        manifestMessage(tr("Load manifest failed"),
+                        fileName + tr(" has no ") + "\"tasks\"" + tr(" list."));
         return;
     }
     const QJsonObject defaults = root.value("defaults").toObject();
@@ -226,9 +229,8 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
         QString collectionPath = manifestText(task, "collectionPath");
         const QString codec =
             task.value("frameSeqCodec").isString() ? manifestText(task, "frameSeqCodec") : "ProRes";
-        const int levels = isInt32(task.value("inputVideoLevels"))
-                               ? task.value("inputVideoLevels").toInt()
-                               : 0;
+        const int levels =
+            isInt32(task.value("inputVideoLevels")) ? task.value("inputVideoLevels").toInt() : 0;
         const double fps = task.value("frameSeqFPS").toDouble(24.0) > 0.0
                                ? task.value("frameSeqFPS").toDouble(24.0)
                                : 24.0;
@@ -317,8 +319,9 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
     }
     updateUserInterface();
     if (skipped > 0) {
-        manifestMessage(tr("Load manifest"),
-                tr("Loaded %1 task(s) from %2 (%3 skipped).").arg(loaded).arg(fileName).arg(skipped));
+        manifestMessage(
+            tr("Load manifest"),
+            tr("Loaded %1 task(s) from %2 (%3 skipped).").arg(loaded).arg(fileName).arg(skipped));
     }
 }
 
@@ -435,7 +438,8 @@ QJsonObject MireloBulkUploaderDialog::manifestTask(FileUpload* entry, Movie& ite
     task["frameSeqOcioLook"] = profile->look;
     if (!profile->lutPath.isEmpty()) {
         task["frameSeqOcioLutPath"] = profile->lutPath;
-        task["frameSeqOcioLutOrder"] = 0 != profile->lutOrder ? "PreColorConfig" : "PostColorConfig";
+        task["frameSeqOcioLutOrder"] =
+            0 != profile->lutOrder ? "PreColorConfig" : "PostColorConfig";
     }
     return task;
 }
@@ -477,8 +481,8 @@ void MireloBulkUploaderDialog::manifestPromptAndExport() {
     int newTasks = static_cast<int>(tasks.size());
     if (QFileInfo::exists(path)) {
         QString title = tr("Manifest exists");
-        QString question =
-            "\"" + fileName + "\"" + tr(" already exists. Overwrite it, or append these tasks to it?");
+        QString question = "\"" + fileName + "\"" +
+                           tr(" already exists. Overwrite it, or append these tasks to it?");
         QString overwrite = tr("Overwrite");
         QString cancel = tr("Cancel");
         QString appendText = tr("Append");
@@ -494,21 +498,23 @@ void MireloBulkUploaderDialog::manifestPromptAndExport() {
     if (append) {
         QFile existing(path);
         if (!existing.open(QIODevice::ReadOnly)) {
-            manifestMessage(tr("Append failed"), tr("Could not read %1:\n%2").arg(path, existing.errorString()));
+            manifestMessage(tr("Append failed"),
+                            tr("Could not read %1:\n%2").arg(path, existing.errorString()));
             return;
         }
         const QJsonDocument document = QJsonDocument::fromJson(existing.readAll());
         if (!document.isObject()) {
-            manifestMessage(tr("Append failed"),
-                    tr("%1 is not a valid manifest, so it can't be appended to.\nChoose Overwrite "
-                       "instead if you want to replace it.")
-                        .arg(fileName));
+            manifestMessage(
+                tr("Append failed"),
+                tr("%1 is not a valid manifest, so it can't be appended to.\nChoose Overwrite "
+                   "instead if you want to replace it.")
+                    .arg(fileName));
             return;
         }
         root = document.object();
         if (!root.value("tasks").isArray()) {
             manifestMessage(tr("Append failed"),
-                    fileName + tr(" has no ") + "\"tasks\"" + tr(" list to append to."));
+                            fileName + tr(" has no ") + "\"tasks\"" + tr(" list to append to."));
             return;
         }
         QJsonArray all = root.value("tasks").toArray();
@@ -522,40 +528,43 @@ void MireloBulkUploaderDialog::manifestPromptAndExport() {
     }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
-        manifestMessage(tr("Export failed"), tr("Could not open %1:\n%2").arg(path, out.errorString()));
+        manifestMessage(tr("Export failed"),
+                        tr("Could not open %1:\n%2").arg(path, out.errorString()));
         return;
     }
     const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
     if (out.write(bytes) != bytes.size() || !out.commit()) {
-        manifestMessage(tr("Export failed"), tr("Could not write %1:\n%2").arg(path, out.errorString()));
+        manifestMessage(tr("Export failed"),
+                        tr("Could not write %1:\n%2").arg(path, out.errorString()));
         return;
     }
     updateUserInterface();
     if (append) {
         manifestMessage(tr("Export manifest"), tr("Appended %1 task(s) to %2 (%3 total).")
-                                           .arg(newTasks)
-                                           .arg(fileName)
-                                           .arg(tasks.size()));
+                                                   .arg(newTasks)
+                                                   .arg(fileName)
+                                                   .arg(tasks.size()));
     } else {
-        manifestMessage(tr("Export manifest"), tr("Wrote %1 task(s) to:\n%2").arg(newTasks).arg(path));
+        manifestMessage(tr("Export manifest"),
+                        tr("Wrote %1 task(s) to:\n%2").arg(newTasks).arg(path));
     }
 }
 
 void MireloBulkUploaderDialog::onManifestMenu(QAction* action) {
     switch (action->data().toInt()) {
-    case 0:
-        addFiles();
-        break;
-    case 1:
-        deleteFiles();
-        break;
-    case 2:
-        manifestPromptAndLoad();
-        break;
-    case 3:
-        manifestPromptAndExport();
-        break;
-    default:
-        break;
+        case 0:
+            addFiles();
+            break;
+        case 1:
+            deleteFiles();
+            break;
+        case 2:
+            manifestPromptAndLoad();
+            break;
+        case 3:
+            manifestPromptAndExport();
+            break;
+        default:
+            break;
     }
 }

@@ -141,10 +141,10 @@ bool MireloBulkUploaderDialog::checkSettingsBeforeUpload(FileUpload* entry, Movi
     }
     // The folder the frames would go to must lie inside the mount point, checked before
     // anything is made: a name like "../../x" must not lead out of the storage.
-    const QString canonicalMount = QFileInfo(mountPoint).canonicalFilePath();
+    const QDir base(QDir::cleanPath(QFileInfo(mountPoint).absoluteFilePath()));
     if (destination.isEmpty() ||
-        climbsOut(QDir(canonicalMount).relativeFilePath(QDir::cleanPath(entry->nsgFilePath))) ||
-        climbsOut(QDir(canonicalMount).relativeFilePath(destination))) {
+        climbsOut(base.relativeFilePath(QFileInfo(entry->nsgFilePath).absoluteFilePath())) ||
+        climbsOut(base.relativeFilePath(QFileInfo(destination).absoluteFilePath()))) {
         stopEntry(item, tr("Destination folder not within NSG"));
         return false;
     }
@@ -154,7 +154,8 @@ bool MireloBulkUploaderDialog::checkSettingsBeforeUpload(FileUpload* entry, Movi
 QStringList MireloBulkUploaderDialog::bakeArguments(FileUpload* entry, Movie& item) {
     const QString encodes =
         QString("%1/%2/Encodes/")
-            .arg(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation), "Mirelo Player");
+            .arg(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                 "Mirelo Player");
     // One folder per entry: two entries of one name never share (or clean up) a proxy.
     const QString folder = encodes + entry->uploadId + "/";
     QDir().mkpath(folder);
@@ -164,9 +165,9 @@ QStringList MireloBulkUploaderDialog::bakeArguments(FileUpload* entry, Movie& it
 
     QString size;
     if (FileUpload::NativeHeight != entry->uploadedFileHeight && item.height > 0) {
-        auto width = static_cast<int>(static_cast<float>(entry->uploadedFileHeight) /
-                                      static_cast<float>(item.height) *
-                                      static_cast<float>(item.width));
+        auto width =
+            static_cast<int>(static_cast<float>(entry->uploadedFileHeight) /
+                             static_cast<float>(item.height) * static_cast<float>(item.width));
         if (width % 2) {
             ++width;
         }
@@ -231,8 +232,11 @@ QStringList MireloBulkUploaderDialog::bakeArguments(FileUpload* entry, Movie& it
         }
     }
     // Values go to the tool as they are: one that looks like an option is refused.
-    for (int i = 1; i < arguments.size(); i += 2) {
-        if (i + 1 < arguments.size() && arguments[i + 1].startsWith('-')) {
+    if (arguments[0].startsWith('-') || arguments[1].startsWith('-')) {
+        return {};
+    }
+    for (int i = 3; i < arguments.size(); i += 2) {
+        if (arguments[i].startsWith('-')) {
             return {};
         }
     }
@@ -304,9 +308,8 @@ void MireloBulkUploaderDialog::on_pushButton_Upload_clicked() {
         item->mireloPublishing = true;
         playlist->UnLock();
         if (useAgent) {
-            MireloAgentUploader::Get()->UploadFileToCollection(id, entry->filePath,
-                                                               entry->collectionId,
-                                                               entry->storageId);
+            MireloAgentUploader::Get()->UploadFileToCollection(
+                id, entry->filePath, entry->collectionId, entry->storageId);
         } else {
             mirelo->publishFile(id, entry->assetName, entry->filePath, entry->collectionPath,
                                 entry->collectionId, entry->storageId, false, nullptr);
@@ -329,24 +332,20 @@ void MireloBulkUploaderDialog::proxyGenComplete(unsigned int itemId) {
             const MireloStorage* storage = mirelo->getStorage(entry->nsgStorageId);
             if (storage && "FILE" == storage->method) {
                 const QString mountPoint = mirelo->getLocalMountPoint(storage);
-                const QString canonicalMount = QFileInfo(mountPoint).canonicalFilePath();
+                const QDir base(QDir::cleanPath(QFileInfo(mountPoint).absoluteFilePath()));
                 if (entry->filesAlreadyOnNsg) {
                     folder = QFileInfo(entry->filePath).absolutePath();
-                } else {
+                } else if (!frameFolder(*entry).isEmpty()) {
                     folder = QFileInfo(frameFolder(*entry)).absoluteFilePath();
                     // Made only inside the mount point.
-                    if (frameFolder(*entry).isEmpty() || canonicalMount.isEmpty() ||
-                        climbsOut(QDir(canonicalMount).relativeFilePath(folder))) {
+                    if (mountPoint.isEmpty() || climbsOut(base.relativeFilePath(folder))) {
                         folder.clear();
                     } else if (!QFileInfo(folder).exists()) {
                         QDir().mkpath(folder);
                     }
                 }
                 if (!folder.isEmpty()) {
-                    relative = QDir(canonicalMount.isEmpty() ? mountPoint : canonicalMount)
-                                   .relativeFilePath(QFileInfo(folder).canonicalFilePath().isEmpty()
-                                                         ? folder
-                                                         : QFileInfo(folder).canonicalFilePath());
+                    relative = base.relativeFilePath(folder);
                 }
             }
             auto task = std::make_shared<PublishFrameSequenceTask>();
