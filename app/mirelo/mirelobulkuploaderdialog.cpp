@@ -14,6 +14,8 @@
 #include "app/mirelo/mirelobulkuploadercell.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistviewhooks.h"
 #include "app/playlist/playlisttable.h"
 #include "app/sidepanel/sidebar.h"
 
@@ -219,6 +221,20 @@ MireloBulkUploaderDialog::MireloBulkUploaderDialog(QWidget* parent)
     hooks.readBulkUploaderDefaults = [](const QJsonObject& record) {
         defaultFileUpload.saveSessionRead(record);
     };
+    // The playlist (below the window in the build) reaches the queue through its hooks.
+    GetPlaylistHooks().removeBulkUpload = [this](unsigned int id) {
+        removeFileUpload(id);
+        if (isVisible()) {
+            updateUserInterface();
+        }
+    };
+    PlaylistViewHooks& views = GetPlaylistViewHooks();
+    views.bulkUploaderLoadingProgress = [this](unsigned int id) { updateLoadingProgress(id); };
+    views.bulkUploaderAddFromPlaylist = [this](const std::vector<unsigned int>& ids) {
+        show();
+        raise();
+        addFromPlaylist(ids);
+    };
     updateUserInterface();
 }
 
@@ -226,6 +242,9 @@ MireloBulkUploaderDialog::~MireloBulkUploaderDialog() {
     ApplicationHooks& hooks = GetApplicationHooks();
     hooks.bulkUploaderDefaults = nullptr;
     hooks.readBulkUploaderDefaults = nullptr;
+    GetPlaylistHooks().removeBulkUpload = nullptr;
+    GetPlaylistViewHooks().bulkUploaderLoadingProgress = nullptr;
+    GetPlaylistViewHooks().bulkUploaderAddFromPlaylist = nullptr;
     qDeleteAll(fileUploads);
     fileUploads.clear();
     delete manifestMenu;
