@@ -400,7 +400,8 @@ void Write::_encodeVideo(AVFrame* frame) {
 void Write::_initAudio(const audio::Info& info) {
     auto& p = *_p;
     const bool quickTime = 0 == std::strcmp(p.formatContext->oformat->name, "mov");
-    const AVCodec* codec = avcodec_find_encoder(quickTime ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_AAC);
+    const AVCodec* codec =
+        avcodec_find_encoder(quickTime ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_AAC);
     if (!codec) {
         throw std::runtime_error(string::Format("{0}: Cannot find audio encoder").arg(p.fileName));
     }
@@ -455,7 +456,7 @@ void Write::_encodeAudioSamples(bool flush) {
                            (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     std::size_t offset = 0;
     while (true) {
-        const std::size_t left = (p.audioPending.size() - offset) / channels;
+        const std::size_t left = p.audioPending.size() / channels - offset;
         if (0 == left || (left < static_cast<std::size_t>(frameSize) && !flush)) {
             break;
         }
