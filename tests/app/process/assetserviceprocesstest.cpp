@@ -35,55 +35,6 @@ protected:
     void SetUp() override { emptyHome(); }
 };
 
-//! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
-//! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"
-//! Return, "\v" the Down arrow.
-bool typeKeys(const QString& windowId, const QString& text) {
-    static const char* script = R"(
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-xtst = ctypes.CDLL("libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
-x11.XKeycodeToKeysym.restype = ctypes.c_ulong
-display = ctypes.c_void_p(x11.XOpenDisplay(None))
-if not display:
-    sys.exit(1)
-x11.XSetInputFocus(display, ctypes.c_ulong(int(sys.argv[1], 16)), 1, ctypes.c_ulong(0))
-x11.XSync(display, 0)
-def key(code, press):
-    xtst.XTestFakeKeyEvent(display, code, press, ctypes.c_ulong(0))
-    x11.XSync(display, 0)
-shift = x11.XKeysymToKeycode(display, 0xffe1)
-control = x11.XKeysymToKeycode(display, 0xffe3)
-text = sys.argv[2]
-i = 0
-while i < len(text):
-    held = []
-    if text[i] == "^":
-        held.append(control)
-        i += 1
-    sym = {"\t": 0xff09, "\n": 0xff0d, "\v": 0xff54}.get(text[i], ord(text[i]))
-    code = x11.XKeysymToKeycode(display, sym)
-    if not code:
-        sys.exit(2)
-    if sym < 0xff00 and x11.XKeycodeToKeysym(display, code, 0) != sym:
-        held.append(shift)
-    for h in held:
-        key(h, 1)
-    key(code, 1)
-    key(code, 0)
-    for h in reversed(held):
-        key(h, 0)
-    i += 1
-)";
-    QProcess python;
-    python.start("python3", {"-c", script, windowId, text});
-    return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
-           0 == python.exitCode();
-}
-
 //! The world of the local service: one account for the web sign-in, one with two domains.
 QJsonObject assetServiceWorld() {
     QJsonArray page;
@@ -108,69 +59,6 @@ QJsonObject assetServiceWorld() {
     world.insert("webAccount", "ann@example.com");
     world.insert("storagePages", pages);
     return world;
-}
-
-//! The strict local asset service, started for one case.
-struct LocalAssetService {
-    explicit LocalAssetService(const QJsonObject& world) {
-        const QString worldPath = dir.filePath("world.json");
-        QFile file(worldPath);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QJsonDocument(world).toJson());
-            file.close();
-        }
-        transcript = dir.filePath("transcript.jsonl");
-        process.start("/usr/bin/python3", {MIRELO_ASSET_SERVICE_FAKE, "--world", worldPath,
-                                           "--transcript", transcript});
-        while (0 == port && process.waitForReadyRead(15000)) {
-            while (process.canReadLine()) {
-                const QByteArray line = process.readLine().trimmed();
-                if (line.startsWith("PORT ")) {
-                    port = line.mid(5).toInt();
-                }
-            }
-        }
-    }
-    ~LocalAssetService() {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-    //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
-    QStringList requests() const {
-        QStringList out;
-        QFile file(transcript);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return out;
-        }
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject entry = QJsonDocument::fromJson(line).object();
-            if ("http" == entry.value("kind").toString()) {
-                out << entry.value("method").toString() + " " + entry.value("path").toString() +
-                           (entry.contains("error") ? " REFUSED: " + entry.value("error").toString()
-                                                    : QString());
-            }
-        }
-        return out;
-    }
-    QTemporaryDir dir;
-    QString transcript;
-    QProcess process;
-    int port = 0;
-};
-
-//! Closes the release notes when they are up (Escape), waiting until they are gone.
-void closeReleaseNotesIfShown(PlayerProcess& player) {
-    QString notes;
-    waitFor(
-        [&] {
-            notes = player.windowWithTitle("What's New");
-            return !notes.isEmpty();
-        },
-        10000);
-    if (!notes.isEmpty()) {
-        ASSERT_TRUE(PlayerProcess::pressKey(notes, "Escape"));
-        EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000));
-    }
 }
 
 } // namespace
@@ -258,7 +146,7 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
         << "the sign-in window did not come up";
     // The release notes a new user meets first are modal: read and closed before the sign-in
     // takes any typing.
-    closeReleaseNotesIfShown(player);
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
     QThread::msleep(500);
 
     // "Base URL:", everything in it replaced by the local service's address; "Login" with the
@@ -324,7 +212,7 @@ TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
         << "the sign-in window did not come up";
     // The release notes a new user meets first are modal: read and closed before the sign-in
     // takes any typing.
-    closeReleaseNotesIfShown(player);
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
     QThread::msleep(500);
 
     // "Login Via:" becomes "Username and Password" (from "Base URL:", Tab, the Down arrow): the

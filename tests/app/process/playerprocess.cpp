@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
+#include <QJsonDocument>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
@@ -363,6 +364,107 @@ double changedShare(const QImage& a, const QImage& b, const QRect& area) {
     }
     const long total = static_cast<long>(box.width()) * box.height();
     return total > 0 ? static_cast<double>(changed) / static_cast<double>(total) : 0.0;
+}
+
+bool typeKeys(const QString& windowId, const QString& text) {
+    static const char* script = R"(
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
+x11.XKeycodeToKeysym.restype = ctypes.c_ulong
+display = ctypes.c_void_p(x11.XOpenDisplay(None))
+if not display:
+    sys.exit(1)
+x11.XSetInputFocus(display, ctypes.c_ulong(int(sys.argv[1], 16)), 1, ctypes.c_ulong(0))
+x11.XSync(display, 0)
+def key(code, press):
+    xtst.XTestFakeKeyEvent(display, code, press, ctypes.c_ulong(0))
+    x11.XSync(display, 0)
+shift = x11.XKeysymToKeycode(display, 0xffe1)
+control = x11.XKeysymToKeycode(display, 0xffe3)
+text = sys.argv[2]
+i = 0
+while i < len(text):
+    held = []
+    if text[i] == "^":
+        held.append(control)
+        i += 1
+    sym = {"\t": 0xff09, "\n": 0xff0d, "\v": 0xff54}.get(text[i], ord(text[i]))
+    code = x11.XKeysymToKeycode(display, sym)
+    if not code:
+        sys.exit(2)
+    if sym < 0xff00 and x11.XKeycodeToKeysym(display, code, 0) != sym:
+        held.append(shift)
+    for h in held:
+        key(h, 1)
+    key(code, 1)
+    key(code, 0)
+    for h in reversed(held):
+        key(h, 0)
+    i += 1
+)";
+    QProcess python;
+    python.start("python3", {"-c", script, windowId, text});
+    return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
+           0 == python.exitCode();
+}
+
+LocalAssetService::LocalAssetService(const QJsonObject& world) {
+    const QString worldPath = dir.filePath("world.json");
+    QFile file(worldPath);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(world).toJson());
+        file.close();
+    }
+    transcript = dir.filePath("transcript.jsonl");
+    process.start("/usr/bin/python3",
+                  {MIRELO_ASSET_SERVICE_FAKE, "--world", worldPath, "--transcript", transcript});
+    while (0 == port && process.waitForReadyRead(15000)) {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line.startsWith("PORT ")) {
+                port = line.mid(5).toInt();
+            }
+        }
+    }
+}
+LocalAssetService::~LocalAssetService() {
+    process.kill();
+    process.waitForFinished(3000);
+}
+QStringList LocalAssetService::requests() const {
+    QStringList out;
+    QFile file(transcript);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return out;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if ("http" == entry.value("kind").toString()) {
+            out << entry.value("method").toString() + " " + entry.value("path").toString() +
+                       (entry.contains("error") ? " REFUSED: " + entry.value("error").toString()
+                                                : QString());
+        }
+    }
+    return out;
+}
+
+bool closeReleaseNotesIfShown(PlayerProcess& player) {
+    QString notes;
+    waitFor(
+        [&] {
+            notes = player.windowWithTitle("What's New");
+            return !notes.isEmpty();
+        },
+        10000);
+    if (notes.isEmpty()) {
+        return true;
+    }
+    return PlayerProcess::pressKey(notes, "Escape") &&
+           waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000);
 }
 
 } // namespace mirelo::processtest

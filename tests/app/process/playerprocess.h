@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QImage>
+#include <QJsonObject>
 #include <QPoint>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -69,6 +71,26 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs);
 
 //! Makes a movie with the ffmpeg command line: a moving test picture and a tone.
 bool makeMovie(const QString& path, const QString& size, int seconds);
+
+//! Types the text into the window as keys on the keyboard (Shift held for the characters that
+//! need it), through XTest. "^a" is Control+A; "\t" Tab, "\n" Return, "\v" the Down arrow.
+bool typeKeys(const QString& windowId, const QString& text);
+
+//! The strict local asset service (tests/fakes/mirelofake.py), started for one case.
+struct LocalAssetService {
+    explicit LocalAssetService(const QJsonObject& world);
+    ~LocalAssetService();
+    //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
+    QStringList requests() const;
+    QTemporaryDir dir;
+    QString transcript;
+    QProcess process;
+    int port = 0;
+};
+
+//! Closes the release notes when they are up (Escape), waiting until they are gone; false when
+//! they would not close.
+bool closeReleaseNotesIfShown(PlayerProcess& player);
 
 //! The share of pixels (0 to 1) that differ by more than a small amount between two pictures of
 //! the same size; 1 when the sizes differ.
