@@ -118,6 +118,7 @@ void EncoderProcessManager::onProcessFinished(int exitCode, QProcess::ExitStatus
         const auto id = static_cast<unsigned int>(movieIndex);
         setItemStatus(id, tr("Generating proxy complete"), false);
         if (auto* dialog = qobject_cast<MireloBulkUploaderDialog*>(parent())) {
+            dialog->updateLoadingProgress(id);
             dialog->proxyGenComplete(id);
         }
     }

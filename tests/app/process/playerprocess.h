@@ -73,7 +73,8 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs);
 bool makeMovie(const QString& path, const QString& size, int seconds);
 
 //! Types the text into the window as keys on the keyboard (Shift held for the characters that
-//! need it), through XTest. "^a" is Control+A; "\t" Tab, "\n" Return, "\v" the Down arrow.
+//! need it), through XTest. "^a" is Control+A; "\t" Tab, "\n" Return, "\v" the Down arrow, "\f" the
+//! Up arrow, "\x1b" Escape.
 bool typeKeys(const QString& windowId, const QString& text);
 
 //! The strict local asset service (tests/fakes/mirelofake.py), started for one case.
