@@ -18,6 +18,7 @@
 #include "app/playlist/playlistviewhooks.h"
 #include "app/playlist/playlisttable.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/viewer/viewerlinks.h"
 
 #include <engine/core/Context.h>
 #include <engine/core/Path.h>
@@ -235,6 +236,18 @@ MireloBulkUploaderDialog::MireloBulkUploaderDialog(QWidget* parent)
         raise();
         addFromPlaylist(ids);
     };
+    // A JSON file dropped on the viewer is a manifest when it passes the check.
+    GetViewerLinks().openBulkUploadManifest = [this](const QString& path) {
+        if (!isValidManifestFile(path, nullptr)) {
+            return false;
+        }
+        if (isHidden()) {
+            show();
+            raise();
+        }
+        manifestLoad(path);
+        return true;
+    };
     updateUserInterface();
 }
 
@@ -245,6 +258,7 @@ MireloBulkUploaderDialog::~MireloBulkUploaderDialog() {
     GetPlaylistHooks().removeBulkUpload = nullptr;
     GetPlaylistViewHooks().bulkUploaderLoadingProgress = nullptr;
     GetPlaylistViewHooks().bulkUploaderAddFromPlaylist = nullptr;
+    GetViewerLinks().openBulkUploadManifest = nullptr;
     qDeleteAll(fileUploads);
     fileUploads.clear();
     delete manifestMenu;

@@ -10,6 +10,7 @@
 #include "app/mainwindow/program.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
@@ -28,9 +29,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSurfaceFormat>
@@ -158,6 +162,37 @@ std::map<std::string, Probe> probes() {
               GetPlaylistHooks().orvaneUpdateList("wiring-probe");
               return browser && browser->messages.size() > before &&
                      browser->messages.last() == TranslationStrings::GetIntegrationsUpdateString();
+          }}},
+        {"ViewerLinks",
+         {"openBulkUploadManifest",
+          [] {
+              // A manifest of one picture: the bulk uploader takes it and queues the picture.
+              const QString folder = QDir::tempPath() + "/wiring-probe-manifest";
+              QDir().mkpath(folder);
+              const QString picture = folder + "/probe.ppm";
+              QFile image(picture);
+              if (!image.open(QIODevice::WriteOnly)) {
+                  return false;
+              }
+              image.write(QByteArray("P6\n2 2\n255\n") + QByteArray(12, '\x80'));
+              image.close();
+              const QString manifest = folder + "/probe.json";
+              QFile text(manifest);
+              if (!text.open(QIODevice::WriteOnly)) {
+                  return false;
+              }
+              text.write(QJsonDocument(
+                             QJsonObject{{"tasks", QJsonArray{QJsonObject{{"filePath", picture}}}}})
+                             .toJson());
+              text.close();
+              const bool taken = GetViewerLinks().openBulkUploadManifest(manifest);
+              MireloBulkUploaderDialog* uploader = getMainWindow()->mireloBulkUploaderDialog;
+              const bool queued = uploader && !uploader->fileUploads.isEmpty() &&
+                                  uploader->fileUploads.last()->filePath == picture;
+              if (uploader) {
+                  uploader->hide();
+              }
+              return taken && queued;
           }}},
         {"PlaylistViewHooks",
          {"assetServiceHasUserRole",
