@@ -285,6 +285,12 @@ void MireloBulkUploaderDialog::setDefaultStorage() {
     }
 }
 
+FileUpload* MireloBulkUploaderDialog::newEntry() {
+    auto* entry = new FileUpload(defaultFileUpload);
+    entry->uploadId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    return entry;
+}
+
 FileUpload* MireloBulkUploaderDialog::firstEntryOf(unsigned int itemId) {
     for (FileUpload* entry : fileUploads) {
         if (entry->uploadMovieIndex == itemId) {
@@ -303,7 +309,7 @@ void MireloBulkUploaderDialog::appendEntryForItem(unsigned int itemId, const QSt
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     Movie* item = playlist->GetMovie(itemId);
-    auto* entry = new FileUpload(defaultFileUpload);
+    FileUpload* entry = newEntry();
     entry->uploadMovieIndex = itemId;
     entry->filePath = path;
     entry->isFrameSequence = item->IsFrameSequence() && item->totalNumberFrames >= 2;

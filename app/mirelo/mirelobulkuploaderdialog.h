@@ -186,6 +186,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    //! A copy of the default entry with an id of its own: the id names the entry's proxy folder,
+    //! so two entries never share one.
+    static FileUpload* newEntry();
     //! The first queued entry of the item, or null.
     FileUpload* firstEntryOf(unsigned int itemId);
     bool pathQueued(const QString& path) const;

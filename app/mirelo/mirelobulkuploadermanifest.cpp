@@ -290,7 +290,7 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
         }
         const bool current = GetMediaController() && GetMediaController()->currentMovieId == id;
         const std::string itemPath = item->filePath;
-        auto* entry = new FileUpload(defaultFileUpload);
+        FileUpload* entry = newEntry();
         entry->filePath = filePath;
         entry->assetName = assetTitle;
         entry->collectionPath = collectionPath;

@@ -26,11 +26,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -534,6 +537,70 @@ TEST_F(BulkUploader, AddingQueuesEachFileOnceWithItsSequenceAndAudio) {
     EXPECT_EQ("", entry(4)->nsgStorageId);
 }
 
+TEST_F(BulkUploader, TheAudioOfASequenceIsFoundAsThePreferencesSay) {
+    for (int frame = 1; frame <= 2; ++frame) {
+        file(QString("take/shot.%1.exr").arg(frame, 4, 10, QChar('0')));
+    }
+    file("take/named.wav");
+    file("take/shot_mix.wav");
+    file("take/notes.txt");
+    file("take/sounds/track.wav");
+    const std::string savedName = state->fileSequenceAudioFileName;
+    const std::string savedFolder = state->fileSequenceAudioDirectory;
+    state->fileSequenceAudioFileName = "named.wav";
+    state->fileSequenceAudioDirectory = "sounds";
+    struct Case {
+        int mode;
+        QString given;
+        int frames;
+        QString expected;
+    };
+    const std::vector<Case> cases = {
+        {1, "", 2, "take/shot_mix.wav"},
+        {2, "", 2, "take/named.wav"},
+        {3, "", 2, "take/sounds/track.wav"},
+        {0, "", 2, ""},
+        {0, "take/named.wav", 2, "take/named.wav"},
+        {1, "take/notes.txt", 2, ""},
+        {1, "", 1, ""},
+    };
+    for (const Case& c : cases) {
+        state->fileSequenceAudio = c.mode;
+        Movie sequence(9, folder.filePath("take/shot.0001.exr").toStdString());
+        sequence.filePath = sequence.sourceFilePath;
+        sequence.totalNumberFrames = c.frames;
+        if (!c.given.isEmpty()) {
+            sequence.audioFilePath = folder.filePath(c.given).toStdString();
+        }
+        EXPECT_EQ(c.expected.isEmpty() ? QString() : folder.filePath(c.expected),
+                  dialog->getAudioTrack(sequence))
+            << c.mode << " " << c.given.toStdString();
+    }
+    state->fileSequenceAudioFileName = savedName;
+    state->fileSequenceAudioDirectory = savedFolder;
+
+    // Drags: files are taken by the window and by its table; other data is not.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(folder.filePath("take/named.wav"))});
+    QMimeData text;
+    text.setText("words");
+    for (QMimeData* data : {&files, &text}) {
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(data == &files, MireloBulkUploaderDialog::acceptsDrag(&enter, true));
+        EXPECT_EQ(data == &files, MireloBulkUploaderDialog::acceptsDrag(&enter, false));
+    }
+    // A dropped file is queued; a dropped manifest that fails its check is media too.
+    const QString notManifest = file("take/list.JSON", "{}");
+    QMimeData dropped;
+    dropped.setUrls({QUrl::fromLocalFile(folder.filePath("take/shot.0001.exr")),
+                     QUrl::fromLocalFile(notManifest)});
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    dialog->handleDrop(&drop);
+    ASSERT_EQ(2, dialog->fileUploads.size());
+    EXPECT_TRUE(entry(0)->isFrameSequence);
+    EXPECT_EQ(notManifest, entry(1)->filePath);
+}
+
 TEST_F(BulkUploader, DeletingKeepsTransfersInProgressAndDropsHiddenItems) {
     Boxes boxes;
     std::vector<unsigned int> ids;
@@ -829,13 +896,14 @@ TEST_F(BulkUploader, BakeArgumentsFollowTheEntryAndTheColourProfile) {
     }
     EXPECT_EQ("Default", plain.colour.ocioProfile);
 
-    // Two entries of one name bake two proxies.
-    FileUpload first;
-    FileUpload second;
-    first.assetName = second.assetName = "same";
-    dialog->bakeArguments(&first, plain);
-    dialog->bakeArguments(&second, plain);
-    EXPECT_NE(first.proxyFilePath, second.proxyFilePath);
+    // Two queued entries of one name bake two proxies.
+    dialog->addFilePaths({file("one/same.mov", "1"), file("two/same.mov", "2")});
+    ASSERT_EQ(2, dialog->fileUploads.size());
+    EXPECT_EQ(entry(0)->assetName, entry(1)->assetName);
+    EXPECT_NE(entry(0)->uploadId, entry(1)->uploadId);
+    dialog->bakeArguments(entry(0), plain);
+    dialog->bakeArguments(entry(1), plain);
+    EXPECT_NE(entry(0)->proxyFilePath, entry(1)->proxyFilePath);
 
     // A value that would read as an option is never handed over.
     OCIOProfile odd;
