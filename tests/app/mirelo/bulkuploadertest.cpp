@@ -203,6 +203,30 @@ TEST_F(BulkUploader, TheDefaultEntryPersistsItsThreeSettings) {
     EXPECT_NE(FileUpload().uploadId, FileUpload().uploadId);
 }
 
+TEST_F(BulkUploader, TheDefaultStorageAndCollectionComeFromTheServiceAndTheCaller) {
+    FileUpload& defaults = MireloBulkUploaderDialog::defaultFileUpload;
+    MireloInstance()->storages = {{"", "P", "Proxies", "GCS", "", "PROXIES", ""},
+                                  {"", "M", "Mounted", "GCS", "/mnt/g", "FILES", ""},
+                                  {"", "S", "S3 files", "S3", "", "FILES", ""},
+                                  {"", "G", "Google", "GCS", "", "FILES", ""},
+                                  {"", "H", "Other", "GCS", "", "FILES", ""}};
+    dialog->setDefaultStorage();
+    EXPECT_EQ("G", defaults.storageId);
+    EXPECT_EQ("Google", defaults.storageName);
+    MireloInstance()->storages.resize(3);
+    dialog->setDefaultStorage();
+    EXPECT_EQ("G", defaults.storageId); // none fits: unchanged
+
+    dialog->show("C-1", "//A/B/");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ("C-1", defaults.collectionId);
+    EXPECT_EQ("/A/B/", defaults.collectionPath);
+    // The queue table is hidden behind the drop hint while the queue is empty.
+    EXPECT_FALSE(table()->isVisible());
+    EXPECT_TRUE(dialog->findChild<QWidget*>("groupBox_background")->isVisible());
+    mirelotest::windowShot(dialog.get(), "bulkuploader_empty.png");
+}
+
 TEST_F(BulkUploader, ManifestValidationNamesTheFirstBrokenRule) {
     struct Case {
         QByteArray text;
