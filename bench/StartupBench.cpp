@@ -19,74 +19,21 @@
 // is printed beside it.
 
 #include "PlayerBenchSupport.h"
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-#include <sstream>
+#include "ProgramStart.h"
 
 using namespace playerbench;
+using namespace programstart;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void dropFromFileCache(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fdatasync(fd);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(fd);
-    }
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-//! The resident memory of a process in MiB, from /proc; -1 when it cannot be read.
-double residentMiB(pid_t pid) {
-    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::atof(line.c_str() + 6) / 1024.0;
-        }
-    }
-    return -1.0;
-}
-
-//! In a started child: the fresh home folder and the environment every start runs with.
-void enterFreshHome(const std::string& home) {
-    ::setenv("HOME", home.c_str(), 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-        ::unsetenv(name);
-    }
-    const std::string runtime = home + "/runtime";
-    ::mkdir(runtime.c_str(), 0700);
-    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-}
-
-std::string makeHome() {
-    std::string home = (std::filesystem::temp_directory_path() / "mirelo-startup-XXXXXX").string();
-    return ::mkdtemp(home.data()) ? home : std::string();
-}
-
 struct StartResult {
     double firstFrame = -1.0;  //!< seconds from the start of the process, polled
     double loggedFrame = -1.0; //!< seconds in the engine log's time stamp
     double residentMiB = -1.0; //!< after 10 s of playback
+    //! the making of the asset service's, tracking service's and Flow's windows, from the log
+    double serviceWindowsMs = -1.0;
 };
 
 StartResult startProgram(const std::string& program, const std::string& movie) {
@@ -95,43 +42,23 @@ StartResult startProgram(const std::string& program, const std::string& movie) {
     if (home.empty()) {
         return out;
     }
-    const std::string log = home + "/Documents/Mirelo Player/log.txt";
     const auto t0 = Clock::now();
-    const pid_t pid = ::fork();
-    if (0 == pid) {
-        enterFreshHome(home);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execl(program.c_str(), program.c_str(), movie.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    const std::string marker = " Mirelo Player: First frame shown";
-    while (Clock::now() - t0 < std::chrono::seconds(60)) {
-        const std::string text = readFile(log);
-        const size_t at = text.find(marker);
+    const pid_t pid = start(program, {movie}, home);
+    out.firstFrame = waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0,
+                                    &out.loggedFrame);
+    if (out.firstFrame < 0.0) {
+        std::fprintf(stderr, "The program ended before showing a frame\n");
+    } else {
+        const std::string text = readFile(programLog(home));
+        const std::string line = "Service windows made in ";
+        const size_t at = text.find(line);
         if (at != std::string::npos) {
-            out.firstFrame = std::chrono::duration<double>(Clock::now() - t0).count();
-            const size_t begin = text.rfind("[VLR] ", at);
-            if (begin != std::string::npos) {
-                out.loggedFrame = std::atof(text.c_str() + begin + 6);
-            }
-            break;
+            out.serviceWindowsMs = std::atof(text.c_str() + at + line.size());
         }
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            std::fprintf(stderr, "The program ended before showing a frame\n");
-            return out;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    if (out.firstFrame >= 0.0) {
         std::this_thread::sleep_for(std::chrono::seconds(10));
         out.residentMiB = residentMiB(pid);
     }
-    ::kill(pid, SIGINT);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    stop(pid);
     std::filesystem::remove_all(home);
     return out;
 }
@@ -149,34 +76,11 @@ double startFloor(const std::string& program) {
         return -1.0;
     }
     const auto t0 = Clock::now();
-    const pid_t pid = ::fork();
-    if (0 == pid) {
-        enterFreshHome(home);
-        ::dup2(fds[1], 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 2);
-        ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    const pid_t pid = start(program, {}, home, fds[1]);
     ::close(fds[1]);
-    double out = -1.0;
-    std::string text;
-    char buffer[256];
-    pollfd wait = {fds[0], POLLIN, 0};
-    while (out < 0.0 && ::poll(&wait, 1, 60000) > 0) {
-        const ssize_t got = ::read(fds[0], buffer, sizeof(buffer));
-        if (got <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<size_t>(got));
-        if (text.find("first paint") != std::string::npos) {
-            out = std::chrono::duration<double>(Clock::now() - t0).count();
-        }
-    }
+    const double out = waitForOutput(fds[0], "first paint", t0);
     ::close(fds[0]);
-    ::kill(pid, SIGINT);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    stop(pid);
     std::filesystem::remove_all(home);
     return out;
 }
@@ -251,11 +155,12 @@ int main(int argc, char** argv) {
                 const std::string name = programs.size() > 1
                                              ? program
                                              : std::filesystem::path(program).filename().string();
-                std::printf("%s %s  first frame %7.1f ms (engine log %6.0f ms)  resident after "
-                            "10 s %6.1f MiB  engine player alone: first frame %7.1f ms (opened "
-                            "in %6.1f ms)  ratio %4.2f\n",
+                std::printf("%s %s  first frame %7.1f ms (engine log %6.0f ms, of which the "
+                            "service windows %5.1f ms)  resident after 10 s %6.1f MiB  engine "
+                            "player alone: first frame %7.1f ms (opened in %6.1f ms)  ratio "
+                            "%4.2f\n",
                             name.c_str(), warm ? "warm" : "cold", start.firstFrame * 1000.0,
-                            start.loggedFrame * 1000.0, start.residentMiB,
+                            start.loggedFrame * 1000.0, start.serviceWindowsMs, start.residentMiB,
                             engine.firstFrame * 1000.0, engine.opened * 1000.0,
                             engine.firstFrame > 0.0 ? start.firstFrame / engine.firstFrame : -1.0);
                 std::fflush(stdout);

@@ -3,7 +3,8 @@
 // `main`), making the Qt application as the player does (desktop OpenGL, OpenGL contexts shared,
 // the player's default surface) and showing a main window that holds one OpenGL window, as the
 // main window holds the viewer. It writes "first paint" to standard output from that window's
-// first paint and ends. bench_startup starts it beside the player, in the same way.
+// first paint and ends (with "--stay" it stays open, repainting only when asked, as an idle
+// window does). bench_startup and bench_idle start it beside the player, in the same way.
 
 #include "app/core/surfaceformat.h"
 
@@ -19,6 +20,10 @@
 namespace {
 
 class FirstPaint : public QOpenGLWindow, protected QOpenGLFunctions {
+public:
+    explicit FirstPaint(bool stay)
+        : _stay(stay) {}
+
 protected:
     void initializeGL() override { initializeOpenGLFunctions(); }
 
@@ -29,11 +34,14 @@ protected:
             _painted = true;
             std::printf("first paint\n");
             std::fflush(stdout);
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            if (!_stay) {
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            }
         }
     }
 
 private:
+    bool _stay = false;
     bool _painted = false;
 };
 
@@ -46,8 +54,9 @@ int main(int argc, char* argv[]) {
     QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(true));
 
     QApplication app(argc, argv);
+    const bool stay = QCoreApplication::arguments().contains("--stay");
     QMainWindow window;
-    window.setCentralWidget(QWidget::createWindowContainer(new FirstPaint));
+    window.setCentralWidget(QWidget::createWindowContainer(new FirstPaint(stay)));
     window.resize(1440, 900); // the player's default size, with no saved geometry
     window.show();
     return QApplication::exec();

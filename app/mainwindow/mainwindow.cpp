@@ -85,7 +85,6 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui_MainWindow>()) {
     // The base window; large frames need more than Qt's default allocation limit.
-    idleStopwatch.start();
     QImageReader::setAllocationLimit(512);
 
     // The form. From here on getMainWindow() finds the window, and the core reaches its menus

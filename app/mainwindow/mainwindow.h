@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/timer.h"
+#include "app/mainwindow/restingrefresh.h"
 #include "app/viewing/coloursettings.h"
 
 #include <QFileDialog>
@@ -469,8 +470,10 @@ public:
     int refreshTimerId = 0;
     bool playIconShowsPause = false;
     bool frameChanged = false;
-    Timer idleStopwatch;
-    double lastIdleRepaintTime = 0.0;
+    //! The polling repaints of the refresh, which stop while nothing changes.
+    RestingRefresh restingRefresh;
+    int64_t lastIdleRepaintTime = 0;
+    QString syncIconShown;
     int annotatedFrameCursor = 0;
     //! While set the refresh does nothing (during media loads and from closing on).
     bool uiRefreshStopped = false;

@@ -57,13 +57,27 @@
 #include "app/viewing/maskingdialog.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QColorDialog>
 
 void MainWindow::CreateDialogs() {
     // Each dialog is recorded as it is made, so the destructor deletes them the last first.
-    auto made = [this](auto* dialog) {
+    // The time since the previous one is the dialog's own making; the windows of the asset
+    // service, the tracking service and Flow add theirs to one figure in the log, which the
+    // start-up benchmark reads.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 previous = 0;
+    qint64 serviceWindows = 0;
+    auto made = [&](auto* dialog) {
+        const qint64 now = clock.nsecsElapsed();
+        const QString name = dialog->metaObject()->className();
+        if (name.startsWith("Mirelo") || name.startsWith("Orvane") || name.startsWith("Shotgun")) {
+            serviceWindows += now - previous;
+        }
         dialogs.push_back(dialog);
         trace(dialog->metaObject()->className());
+        previous = clock.nsecsElapsed();
         return dialog;
     };
     playListDialog = made(new PlayListDialog);
@@ -127,6 +141,9 @@ void MainWindow::CreateDialogs() {
     fileTransferBrowserDialog = made(new FileTransferBrowserDialog(playListDialog));
     colourPickerDialog = made(new ColourPickerDialog);
     colourPickerDialog->hideAlphaControls = true;
+    vlrLogMessage(QString("Service windows made in %1 ms")
+                      .arg(static_cast<double>(serviceWindows) / 1e6, 0, 'f', 1)
+                      .toStdString());
 }
 
 void MainWindow::MakeDeferredDialogs() {

@@ -214,11 +214,25 @@ void MainWindow::timerEvent(QTimerEvent* event) {
     if (closing) {
         return;
     }
-    updateUI();
-    // A viewer that nothing else redraws is rendered again half a second after its last frame.
     ViewController* view = GetViewController();
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    {
+        MediaController* media = GetMediaController();
+        RestingRefresh::Watched watched;
+        watched.frame = media->GetCurrentFrame();
+        watched.frames = media->GetNumberOfFrames();
+        watched.item = media->currentMovieId;
+        watched.playing = media->IsMediaPlaying();
+        watched.in = media->GetInPoint();
+        watched.out = media->GetOutPoint();
+        watched.viewerChange = view->GetLastChangeTimer();
+        restingRefresh.observe(watched, now);
+    }
+    updateUI();
+    // A viewer that nothing else redraws is rendered again half a second after its last frame,
+    // while something changed in the last seconds.
     if (1 == getRenderTarget() && !view->DisplayLinkRunning() &&
-        QDateTime::currentMSecsSinceEpoch() - view->GetLastRenderTimer() > 500) {
+        restingRefresh.due(now, view->GetLastRenderTimer(), 500)) {
         if (GLWidget* viewer = view->GetRenderTarget()) {
             viewer->RenderFrame();
         }
@@ -275,15 +289,17 @@ void MainWindow::updateUI() {
 
     // The sync button.
     VexaController* session = GetVexaController();
-    if (session->IsConnected()) {
-        ui->toolButtonCopyKeyToClipboard->setText(
-            QString::fromStdString(session->GetSessionKeyString()).toUpper());
-        ui->toolButtonCopyKeyToClipboard->setIcon(
-            QIcon(GetGraphicForMode(":/Resources/sync_connected.svg")));
-    } else {
-        ui->toolButtonCopyKeyToClipboard->setText(tr("START SYNC"));
-        ui->toolButtonCopyKeyToClipboard->setIcon(
-            QIcon(GetGraphicForMode(":/Resources/sync_join.svg")));
+    const bool connected = session->IsConnected();
+    ui->toolButtonCopyKeyToClipboard->setText(
+        connected ? QString::fromStdString(session->GetSessionKeyString()).toUpper()
+                  : tr("START SYNC"));
+    // The icon is set only when it changes: setting an icon repaints the button, and the
+    // button's repaint redraws the window.
+    const QString syncIcon = GetGraphicForMode(connected ? ":/Resources/sync_connected.svg"
+                                                         : ":/Resources/sync_join.svg");
+    if (syncIcon != syncIconShown) {
+        ui->toolButtonCopyKeyToClipboard->setIcon(QIcon(syncIcon));
+        syncIconShown = syncIcon;
     }
 
     // The time display.
@@ -300,8 +316,8 @@ void MainWindow::updateUI() {
         ui->timeCodeToolButtonText->setText(media->GetFrameTimeString());
         movieInspectorDialog->updatePlaySpeed();
     } else if (!media->IsMediaPlaying()) {
-        const double now = idleStopwatch.getElapsedTimeInMilliSec();
-        if (now - lastIdleRepaintTime > 250.0) {
+        const int64_t now = QDateTime::currentMSecsSinceEpoch();
+        if (restingRefresh.due(now, lastIdleRepaintTime, 250)) {
             ui->timelineSlider->update();
             ui->timelineContainer->update();
             lastIdleRepaintTime = now;
@@ -346,7 +362,7 @@ void MainWindow::updateUI() {
     ui->playlistComboBox->hide();
     ui->toolButtonOrvaneInfo->setVisible(!versionId.empty());
     ui->toolButtonOrvaneNotes->setVisible(!versionId.empty());
-    ui->selectColourToolButton->repaint();
+    ui->selectColourToolButton->repaintIfChanged();
 }
 
 void MainWindow::UpdateMenuItems() {

@@ -477,6 +477,10 @@ public:
     void setupPlaylistResponseShare(QString& replyText, void* blindData, int status,
                                     MireloReplyHeaders& headers);
     std::vector<QString> standInCalls;
+    //! A collection seen through a share link, listed and loaded as the share group.
+    void setupCollectionShareContent(QString& collectionId, QString& title) {
+        standInCalls.push_back("setupCollectionShareContent " + collectionId + " " + title);
+    }
 
     // --- Share links (`mirelosharelinks.cpp`) ---
     //! Opens a share link by its form: a portfolio in the web browser, a magic link (its

@@ -11,6 +11,7 @@
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserdialog.h"
 #include "app/mirelo/mirelobulkuploadercell.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
@@ -123,6 +124,10 @@ std::vector<QObject*> playlistTables(bool tableOnly) {
         if (!tableOnly) {
             tables.push_back(sidebar->GetPlaylistTableMirelo());
         }
+    }
+    // The asset browser window's table is taken by the window only, not over its table.
+    if (!tableOnly && window->mireloBrowserDialog) {
+        tables.push_back(window->mireloBrowserDialog->GetPlaylistTable());
     }
     return tables;
 }

@@ -4,21 +4,44 @@
 #include <QString>
 
 class MireloCollection;
+class QTreeWidgetItem;
+class Ui_MireloCollectionBrowser;
 
-//! The destination-collection picker. Until its subsystem is built: a stand-in dialog (its one line
-//! and a Close button) titled "Choose Collection".
+//! The destination-collection picker (browser 1 of the client): a tree of collections whose
+//! levels are listed when a node is opened. It keeps the id and path of the last collection
+//! selected; the caller runs it with exec() and reads them after Accepted. The main window
+//! keeps one for the life of the program, so the tree and the choice persist between runs.
 class MireloCollectionBrowser : public QDialog {
     Q_OBJECT
 
 public:
     explicit MireloCollectionBrowser(QWidget* parent = nullptr);
-    //! Until the picker is built: its tree's refreshes are counted.
-    void UpdateCollectionTree(MireloCollection* node) {
-        static_cast<void>(node);
-        ++treeUpdates;
-    }
-    int treeUpdates = 0;
-    //! The collection chosen when the picker was accepted: empty id and "/" for the root.
+    ~MireloCollectionBrowser() override;
+
+    //! Empties the tree to its root item "/" (an empty id).
+    void ClearCollectionTree();
+    //! Merges a listed collection's children into its item (found by title and id).
+    void UpdateCollectionTree(MireloCollection* collection);
+    //! Makes an item carrying the id current, depth first (an item before its children, which
+    //! are then not searched); of several in other branches the last stays current.
+    void SelectCollectionInTree(QString& collectionId);
+    void UpdateSelectStatusInTree(QTreeWidgetItem* item, QString& collectionId);
+    static bool CollectionExistsInTreeItem(QTreeWidgetItem* item, QString collectionId);
+    void UpdateUserInterface() {}
+    //! Forgets the tree and the choice: a sign-out leaves nothing of the last user's.
+    void Reset();
+
+    //! The item-data role of an item's collection path.
+    static constexpr int pathRole = 31;
+
     QString selectedCollectionId;
     QString selectedCollectionPath = "/";
+    Ui_MireloCollectionBrowser* ui = nullptr;
+
+public slots:
+    void itemSelectionChanged();
+    void itemDoubleClicked(QTreeWidgetItem* item, int column);
+    void itemExpanded(QTreeWidgetItem* item);
+    void on_pushButton_select_clicked();
+    void on_pushButton_cancel_clicked();
 };

@@ -9,6 +9,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mirelocollectionbrowser.h"
 #include "app/mirelo/mirelodomaindialog.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelonotificationsdialog.h"
@@ -419,6 +420,9 @@ void Mirelo::Reset() {
         }
         if (window->mireloBrowserDialog) {
             window->mireloBrowserDialog->ClearCollectionTree();
+        }
+        if (window->mireloCollectionBrowser) {
+            window->mireloCollectionBrowser->Reset();
         }
         if (window->mireloNotificationsDialog) {
             window->mireloNotificationsDialog->close();

@@ -10,7 +10,6 @@
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexacontroller.h"
-#include "app/sidepanel/sidebar.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -99,12 +98,7 @@ void Reviziz::refreshBrowser() {
     if (!window) {
         return;
     }
-    // The separate asset-browser window has no refresh of its own yet; the side panel has.
-    if (0 == GetApplicationState()->preferredMireloBrowserUI) {
-        if (Sidebar* sidebar = window->getSidebar()) {
-            sidebar->UpdateUserInterface();
-        }
-    }
+    UpdateMireloUI();
     window->updateUINow();
 }
 

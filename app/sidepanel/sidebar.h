@@ -80,6 +80,21 @@ public:
     void UpdateSearchAndPathMirelo();
     MireloBrowserWidget* GetMireloBrowserWidget();
 
+    // The playlist's media operations, shared by the playlist view's menu and the asset
+    // browser's local-files menu.
+    //! Asks for local files and adds each to the playlist (and the active group).
+    static void AddLocalFiles();
+    //! Queues the local items with a file for upload; asks to leave a share, tells the user
+    //! when signed out or when none qualifies.
+    static void PublishItemsToMirelo(const std::vector<unsigned int>& ids);
+    //! Asks for the item's new name; true when it was renamed (the combo box is rebuilt).
+    static bool RenameItem(unsigned int id);
+    static void OpenItemFolder(unsigned int id);
+    //! Removes the items from the active group (then `groupChanged`), or from the playlist, the
+    //! current and compare items last; items of the loaded sequence are kept and the user told.
+    static void DeleteItems(const std::vector<unsigned int>& chosen,
+                            const std::function<void()>& groupChanged);
+
     // Comments (sidebarcomments.cpp).
     //! At most one rebuild a second; a request within a second of the last is folded into one
     //! rebuild at the end of that second.

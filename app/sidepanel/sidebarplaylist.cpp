@@ -327,6 +327,10 @@ void Sidebar::FreePopupMenu() {
 // Adding
 
 void Sidebar::AddMovie() {
+    AddLocalFiles();
+}
+
+void Sidebar::AddLocalFiles() {
     QString filter;
     const QStringList files = KVFileDialog::getOpenFileNames(
         nullptr, tr("Add Movies"), QString(), "*.*", &filter, MainWindow::GetFileDialogOptions());
@@ -365,6 +369,10 @@ void Sidebar::AddFromMirelo() {
 // Publishing and transfer status
 
 void Sidebar::PublishFilesToMirelo() {
+    PublishItemsToMirelo(selectedItems());
+}
+
+void Sidebar::PublishItemsToMirelo(const std::vector<unsigned int>& chosen) {
     Mirelo* mirelo = MireloInstance();
     const QString title = tr("Unable to upload files to Mirelo.");
     auto askToLeave = [&title] {
@@ -391,7 +399,6 @@ void Sidebar::PublishFilesToMirelo() {
         askToLeave();
         return;
     }
-    std::vector<unsigned int> chosen = selectedItems();
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     std::vector<unsigned int> upload;
@@ -434,45 +441,51 @@ void Sidebar::ClearSelectedTransferStatus() {
 
 void Sidebar::Rename() {
     const std::vector<unsigned int> chosen = selectedItems();
-    if (1 != selectedRowCount() || chosen.size() != 1) {
-        return;
+    if (1 == selectedRowCount() && chosen.size() == 1 && RenameItem(chosen[0])) {
+        UpdateUserInterface();
     }
+}
+
+bool Sidebar::RenameItem(unsigned int id) {
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
-    Movie* movie = playlist->GetMovie(chosen[0]);
+    Movie* movie = playlist->GetMovie(id);
     const QString name = movie ? QString::fromStdString(movie->name) : QString();
     playlist->UnLock();
     if (!movie) {
-        return;
+        return false;
     }
-    TextEntryDialog dialog(this);
+    TextEntryDialog dialog;
     dialog.setWindowTitle(QString());
     dialog.setHeading(tr("Rename Media"));
     dialog.setLabel(tr("Enter a new name for this media"));
     dialog.setText(name);
     dialog.exec();
     if (dialog.wasCancelled()) {
-        return;
+        return false;
     }
     playlist->Lock();
-    if (Movie* renamed = playlist->GetMovie(chosen[0])) {
+    if (Movie* renamed = playlist->GetMovie(id)) {
         renamed->name = dialog.text().toUtf8().toStdString();
     }
     playlist->UnLock();
     if (MainWindow* window = getMainWindow()) {
         window->buildComboPlaylist();
     }
-    UpdateUserInterface();
+    return true;
 }
 
 void Sidebar::OpenFolder() {
     const std::vector<unsigned int> chosen = selectedItems();
-    if (1 != selectedRowCount() || chosen.size() != 1) {
-        return;
+    if (1 == selectedRowCount() && chosen.size() == 1) {
+        OpenItemFolder(chosen[0]);
     }
+}
+
+void Sidebar::OpenItemFolder(unsigned int id) {
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
-    const Movie* movie = playlist->GetMovie(chosen[0]);
+    const Movie* movie = playlist->GetMovie(id);
     const QString path = movie ? QString::fromStdString(movie->filePath) : QString();
     playlist->UnLock();
     if (path.isEmpty()) {
@@ -484,7 +497,11 @@ void Sidebar::OpenFolder() {
 }
 
 void Sidebar::DeleteMedia() {
-    const std::vector<unsigned int> chosen = selectedItems();
+    DeleteItems(selectedItems(), [this] { UpdateUserInterface(); });
+}
+
+void Sidebar::DeleteItems(const std::vector<unsigned int>& chosen,
+                          const std::function<void()>& groupChanged) {
     if (chosen.empty()) {
         return;
     }
@@ -512,7 +529,9 @@ void Sidebar::DeleteMedia() {
                                      playlist->GetPlayListForGroup(group, true));
             }
         }
-        UpdateUserInterface();
+        if (groupChanged) {
+            groupChanged();
+        }
     } else {
         const int compared = GetCompareController()->compareMovieId;
         std::vector<unsigned int> last;
@@ -545,9 +564,12 @@ void Sidebar::DeleteMedia() {
         if (window && window->orvaneBrowserDialog) {
             window->orvaneBrowserDialog->updateUserInterface();
         }
-        // The asset browser's own window has no refresh yet.
-        if (0 == GetApplicationState()->preferredMireloBrowserUI) {
-            UpdateUserInterface();
+        if (0 != GetApplicationState()->preferredMireloBrowserUI) {
+            if (window && window->mireloBrowserDialog) {
+                window->mireloBrowserDialog->UpdateUserInterface();
+            }
+        } else if (Sidebar* sidebar = Sidebar::current()) {
+            sidebar->UpdateUserInterface();
         }
         if (currentSelected) {
             const std::vector<unsigned int> order = playlist->GetPlaylistOrder();

@@ -105,7 +105,8 @@ int64_t GLWidget::Now() const {
 }
 
 void GLWidget::DisplayLinkStart(int ms) {
-    displayLinkDeadline = Now() + ms;
+    lastChangeTime = Now();
+    displayLinkDeadline = lastChangeTime + ms;
     update();
 }
 

@@ -157,6 +157,8 @@ public:
     std::vector<vl::timeline::VideoData> heldVideoData;
     int sphereViewport[4] = {0, 0, 0, 0};
     int64_t lastRenderTime = 0;
+    //! When the redraw period last started (a change to what the viewer shows).
+    int64_t lastChangeTime = 0;
     bool penDown = false;
     std::vector<OnScreenMessage> onScreenMessages;
 

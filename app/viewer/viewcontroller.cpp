@@ -88,6 +88,10 @@ int64_t ViewController::GetLastRenderTimer() {
     return renderTarget->lastRenderTime;
 }
 
+int64_t ViewController::GetLastChangeTimer() {
+    return renderTarget->lastChangeTime;
+}
+
 void ViewController::ClearOnScreenMessages() {
     renderTarget->ClearOnScreenMessages();
 }

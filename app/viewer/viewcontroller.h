@@ -46,6 +46,8 @@ public:
     void DisplayLinkStop();
     bool DisplayLinkRunning();
     int64_t GetLastRenderTimer();
+    //! When the viewer's redraw period last started.
+    int64_t GetLastChangeTimer();
     void ClearOnScreenMessages();
     void ShowOnScreenMessage(QString& text, int id);
     void InitializeForNewMedia();

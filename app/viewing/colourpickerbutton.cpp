@@ -15,8 +15,7 @@ bool inByte(int value) {
 ColourPickerButton::ColourPickerButton(QWidget* parent)
     : QToolButton(parent) {}
 
-void ColourPickerButton::paintEvent(QPaintEvent* event) {
-    QToolButton::paintEvent(event);
+QColor ColourPickerButton::shownColour() const {
     QColor colour;
     if (-1 == red) {
         const ApplicationState* state = GetApplicationState();
@@ -29,6 +28,20 @@ void ColourPickerButton::paintEvent(QPaintEvent* event) {
     if (!isEnabled()) {
         colour = colour.darker(200);
     }
+    return colour;
+}
+
+void ColourPickerButton::repaintIfChanged() {
+    if (!paintedOnce || shownColour() != painted) {
+        repaint();
+    }
+}
+
+void ColourPickerButton::paintEvent(QPaintEvent* event) {
+    QToolButton::paintEvent(event);
+    const QColor colour = shownColour();
+    painted = colour;
+    paintedOnce = true;
     const QRect contents = contentsRect();
     const int diameter = contents.height() - 12;
     QPainter painter(this);

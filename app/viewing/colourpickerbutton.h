@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QToolButton>
 
 //! A tool button that shows a colour as a filled circle: the drawing colour of the application
@@ -15,6 +16,16 @@ public:
     int blue = -1;
     int alpha = -1;
 
+    //! Repaints at once when the colour it would show differs from the one it last painted;
+    //! the main window's refresh calls it ten times a second, and a repaint of an unchanged
+    //! button would redraw the whole window.
+    void repaintIfChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor shownColour() const;
+    QColor painted;
+    bool paintedOnce = false;
 };

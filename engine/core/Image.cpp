@@ -405,18 +405,47 @@ public:
             std::unique_lock<std::mutex> lock(_mutex);
             _blocks.emplace_back(length, data);
             _bytes += length;
-            while (_bytes > maxBytes) {
-                _bytes -= _blocks.front().first;
-                old.splice(old.end(), _blocks, _blocks.begin());
-            }
+            trim(old);
         }
+        release(old);
+    }
+
+    void setLimit(uint64_t bytes) {
+        std::list<std::pair<size_t, uint8_t*>> old;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _limit = bytes;
+            trim(old);
+        }
+        release(old);
+    }
+
+    uint64_t limit() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _limit;
+    }
+
+    uint64_t bytes() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        return _bytes;
+    }
+
+private:
+    //! Under the lock: moves the oldest blocks past the limit to `old`.
+    void trim(std::list<std::pair<size_t, uint8_t*>>& old) {
+        while (_bytes > _limit && !_blocks.empty()) {
+            _bytes -= _blocks.front().first;
+            old.splice(old.end(), _blocks, _blocks.begin());
+        }
+    }
+
+    static void release(const std::list<std::pair<size_t, uint8_t*>>& old) {
         for (const auto& block : old) {
             munmap(block.second, block.first);
         }
     }
 
-private:
-    static constexpr size_t maxBytes = size_t(1) << 30;
+    uint64_t _limit = uint64_t(1) << 30;
     std::mutex _mutex;
     std::list<std::pair<size_t, uint8_t*>> _blocks; //!< the oldest first
     size_t _bytes = 0;
@@ -445,6 +474,34 @@ uint8_t* mapBlock(size_t length) {
     return aligned;
 }
 #endif
+
+} // namespace
+
+void setRecycleLimit(uint64_t bytes) {
+#if defined(__linux__)
+    Recycler::get().setLimit(bytes);
+#else
+    (void)bytes;
+#endif
+}
+
+uint64_t getRecycleLimit() {
+#if defined(__linux__)
+    return Recycler::get().limit();
+#else
+    return 0;
+#endif
+}
+
+uint64_t getRecycledByteCount() {
+#if defined(__linux__)
+    return Recycler::get().bytes();
+#else
+    return 0;
+#endif
+}
+
+namespace {
 
 //! Pixel storage, zero when made. Large blocks are mapped from the system directly and
 //! recycled among images of the same length; small ones come from calloc.

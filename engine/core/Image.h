@@ -182,6 +182,15 @@ std::vector<Plane> getPlanes(const Info&);
 //! count does not fit in 64 bits gives the largest 64-bit value, which cannot be allocated.
 uint64_t getDataByteCount(const Info&);
 
+//! Storage of large images let go of is kept for new images of the same length (zeroed
+//! again when handed out), up to a limit in bytes: 1 GiB until the read cache sets its video
+//! share, so the kept storage never passes the cache it comes from. A lower limit gives the
+//! oldest kept storage back to the system at once.
+void setRecycleLimit(uint64_t bytes);
+uint64_t getRecycleLimit();
+//! The bytes kept now.
+uint64_t getRecycledByteCount();
+
 //! The box of the given aspect (width / height) that fills the box in one direction and is
 //! centred in the other. An aspect that is not above 0 gives the box itself.
 math::Box2<int> getBox(float aspect, const math::Box2<int>&);

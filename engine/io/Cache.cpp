@@ -1,6 +1,7 @@
 #include "engine/io/Cache.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/Image.h"
 #include "engine/core/String.h"
 
 #include <algorithm>
@@ -190,9 +191,16 @@ void Cache::clear() {
 }
 
 void Cache::_maxUpdate() {
-    std::lock_guard<std::mutex> lock(_p->mutex);
-    _p->video.setMax(getShare(_p->max, .9F));
-    _p->audio.setMax(getShare(_p->max, .1F));
+    uint64_t videoMax = 0;
+    {
+        std::lock_guard<std::mutex> lock(_p->mutex);
+        _p->video.setMax(getShare(_p->max, .9F));
+        _p->audio.setMax(getShare(_p->max, .1F));
+        videoMax = _p->video.max;
+    }
+    // The storage of evicted frames is kept for the next ones, never more than the frames
+    // the cache itself may hold.
+    image::setRecycleLimit(videoMax);
 }
 
 namespace {

@@ -320,6 +320,10 @@ bool ContainerWidget::event(QEvent* event) {
     if (QEvent::StyleChange == event->type()) {
         _styleUpdate();
     }
+    // A container hidden by its owner rests (see _timerUpdate) until it is shown again.
+    if (QEvent::Show == event->type() && _p && _p->timer && !_p->timer->isActive()) {
+        _p->timer->start(5);
+    }
     return out;
 }
 
@@ -552,6 +556,12 @@ math::Box2<int> ContainerWidget::_uiBox() const {
 
 void ContainerWidget::_timerUpdate() {
     if (!_p) {
+        return;
+    }
+    // A container its owner hid has nothing to tick or draw: its timer stops until the next
+    // show (a window merely minimised or not shown yet keeps it).
+    if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        _p->timer->stop();
         return;
     }
     _tickEvent();

@@ -1072,7 +1072,7 @@ TEST_F(SessionWindow, SaveClearAndOpenSessions) {
     window->on_actionOpen_session_triggered();
     EXPECT_EQ(askedCaptions.last(), "Load Session *.mvs;;*.*");
     EXPECT_EQ(state->lastUsedSessionFilePath, (home + "/sessions/second.mvs").toStdString());
-    EXPECT_TRUE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    EXPECT_TRUE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
     EXPECT_EQ(recentMenuTexts(*window),
               (QStringList{"~/sessions/review.mvs", "~/sessions/notes.v2", "~/sessions/second.mvs",
                            "-", "Clear Recent Sessions"}));
@@ -1114,7 +1114,7 @@ TEST_F(SessionWindow, AFileThatDoesNotOpenIsNeitherKeptNorWrittenOver) {
                                            row.path.toStdString() + "': " + row.why});
         EXPECT_TRUE(state->lastUsedSessionFilePath.empty());
         EXPECT_EQ(recentMenuTexts(*window), QStringList{"No Files"});
-        EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+        EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
     }
 
     // Save asks for a name (here refused) and leaves the text file as it was.
@@ -1138,7 +1138,7 @@ TEST_F(SessionWindow, AFileThatDoesNotOpenIsNeitherKeptNorWrittenOver) {
     EXPECT_EQ(boxes->shown, std::vector<std::string>{"Load Session / Could not open the session '" +
                                                      recent + "': " + rows[0].why});
     EXPECT_TRUE(state->lastUsedSessionFilePath.empty());
-    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
 }
 
 TEST_F(SessionWindow, RecentSessionsList) {
@@ -1170,7 +1170,7 @@ TEST_F(SessionWindow, RecentSessionsList) {
     boxes->answers = {true};
     window->ui->menuRecent_Sessions->actions().value(0)->trigger();
     EXPECT_EQ(recentMenuTexts(*window).value(0), "/elsewhere/s3.mvs");
-    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    EXPECT_FALSE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
 
     // An existing file loads.
     const QString file = home + "/here.mvs";
@@ -1189,7 +1189,7 @@ TEST_F(SessionWindow, RecentSessionsList) {
     state->lastUsedSessionFilePath.clear();
     here->trigger();
     EXPECT_EQ(state->lastUsedSessionFilePath, file.toStdString());
-    EXPECT_TRUE(window->getSidebar()->GetMireloBrowserWidget()->localFilesShown);
+    EXPECT_TRUE(window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown());
 
     // "Clear Recent Sessions".
     window->ui->menuRecent_Sessions->actions().last()->trigger();

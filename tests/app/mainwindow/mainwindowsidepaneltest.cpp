@@ -196,7 +196,7 @@ TEST_F(MainWindowSidePanel, TheAssetBrowserMovesWhereThePreferenceSaysAndStaysOp
     window->ui->actionPlaylist->trigger();
     EXPECT_FALSE(sidebar->isHidden());
     EXPECT_EQ(sidebar->GetSidebarView(), 0);
-    EXPECT_TRUE(sidebar->GetMireloBrowserWidget()->localFilesShown);
+    EXPECT_TRUE(sidebar->GetMireloBrowserWidget()->LocalFilesViewShown());
     EXPECT_FALSE(browser->isVisible());
 }
 

@@ -9,6 +9,7 @@
 #include "app/core/servicehooks.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobrowserwidget.h"
 #include "app/mirelo/mirelobrowserdialog.h"
 #include "app/mirelo/mirelodomaindialog.h"
 #include "app/mirelo/mirelologingdialog.h"
@@ -101,11 +102,11 @@ TEST_F(MireloWindow, ReplyErrorsShowOnlyWhileErrorCodesAreOn) {
     state->preferredMireloBrowserUI = 1;
     Mirelo* client = MireloInstance();
     QString reply = "{\"detail\":\"Not found.\"}";
+    QLabel* status = window.mireloBrowserDialog->browser()->findChild<QLabel*>("label_Status");
+    ASSERT_NE(nullptr, status);
     client->handleMireloError(reply, stringToBlindData("{\"counter\":1}"), 404);
-    EXPECT_TRUE(window.mireloBrowserDialog->statusMessages.empty());
+    EXPECT_EQ("", status->text());
     state->mireloShowErrorCodes = true;
     client->handleMireloError(reply, stringToBlindData("{\"counter\":2}"), 404);
-    ASSERT_EQ(1U, window.mireloBrowserDialog->statusMessages.size());
-    EXPECT_EQ("Error, code 404\n{\"detail\":\"Not found.\"}",
-              window.mireloBrowserDialog->statusMessages[0]);
+    EXPECT_EQ("Error, code 404\n{\"detail\":\"Not found.\"}", status->text());
 }

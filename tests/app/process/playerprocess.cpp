@@ -115,6 +115,11 @@ QString PlayerProcess::windowWithTitle(const QString& title) const {
     return {};
 }
 
+QString PlayerProcess::rootWindowId() {
+    static const QRegularExpression id(R"(Window id: (0x[0-9a-f]+))");
+    return id.match(runTool("xwininfo", {"-root"})).captured(1);
+}
+
 QString PlayerProcess::windowTitle(const QString& windowId) {
     const QString text = runTool("xprop", {"-id", windowId, "_NET_WM_NAME"});
     static const QRegularExpression quoted(R"re("(.*)")re");
@@ -127,7 +132,8 @@ namespace {
 //! Moves the pointer to the point of the window, gives it the keyboard focus and then types the
 //! key or clicks the button, through a few lines of Python over libX11 and libXtst: the display
 //! has no window manager and the test no X library of its own.
-bool fakeInput(const QString& windowId, const QPoint& point, const QString& key, int button) {
+bool fakeInput(const QString& windowId, const QPoint& point, const QString& key, int button,
+               int times = 1) {
     static const char* script = R"(
 import ctypes, sys
 x11 = ctypes.CDLL("libX11.so.6")
@@ -145,7 +151,7 @@ x11.XSetInputFocus(ctypes.c_void_p(display), ctypes.c_ulong(window), 1, ctypes.c
 x11.XSync(ctypes.c_void_p(display), 0)
 button = int(sys.argv[5])
 code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(sys.argv[4].encode())) if not button else 0
-for press in (1, 0):
+for press in (1, 0) * int(sys.argv[6]):
     if button:
         xtst.XTestFakeButtonEvent(ctypes.c_void_p(display), button, press, ctypes.c_ulong(0))
     else:
@@ -153,8 +159,9 @@ for press in (1, 0):
     x11.XSync(ctypes.c_void_p(display), 0)
 )";
     QProcess python;
-    python.start("python3", {"-c", script, windowId, QString::number(point.x()),
-                             QString::number(point.y()), key, QString::number(button)});
+    python.start("python3",
+                 {"-c", script, windowId, QString::number(point.x()), QString::number(point.y()),
+                  key, QString::number(button), QString::number(times)});
     return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }
@@ -172,6 +179,14 @@ bool PlayerProcess::pressKey(const QString& windowId, const QString& keySym) {
 
 bool PlayerProcess::click(const QString& windowId, const QPoint& point) {
     return fakeInput(windowId, point, QString(), 1);
+}
+
+bool PlayerProcess::doubleClick(const QString& windowId, const QPoint& point) {
+    return fakeInput(windowId, point, QString(), 1, 2);
+}
+
+bool PlayerProcess::rightClick(const QString& windowId, const QPoint& point) {
+    return fakeInput(windowId, point, QString(), 3);
 }
 
 bool PlayerProcess::pressKeys(const QString& windowId, const QStringList& keySyms) {
@@ -392,7 +407,7 @@ while i < len(text):
     if text[i] == "^":
         held.append(control)
         i += 1
-    sym = {"\t": 0xff09, "\n": 0xff0d, "\v": 0xff54, "\f": 0xff52, "\x1b": 0xff1b}.get(text[i], ord(text[i]))
+    sym = {"\t": 0xff09, "\n": 0xff0d, "\v": 0xff54, "\b": 0xff08, "\x1b": 0xff1b, "\f": 0xff52}.get(text[i], ord(text[i]))
     code = x11.XKeysymToKeycode(display, sym)
     if not code:
         sys.exit(2)
@@ -410,6 +425,21 @@ while i < len(text):
     python.start("python3", {"-c", script, windowId, text});
     return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
            0 == python.exitCode();
+}
+
+bool closeReleaseNotesIfShown(PlayerProcess& player) {
+    QString notes;
+    waitFor(
+        [&] {
+            notes = player.windowWithTitle("What's New");
+            return !notes.isEmpty();
+        },
+        10000);
+    if (notes.isEmpty()) {
+        return true;
+    }
+    return PlayerProcess::pressKey(notes, "Escape") &&
+           waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000);
 }
 
 LocalAssetService::LocalAssetService(const QJsonObject& world) {
@@ -431,12 +461,14 @@ LocalAssetService::LocalAssetService(const QJsonObject& world) {
         }
     }
 }
+
 LocalAssetService::~LocalAssetService() {
     process.kill();
     process.waitForFinished(3000);
 }
-QStringList LocalAssetService::requests() const {
-    QStringList out;
+
+QList<QJsonObject> LocalAssetService::entries() const {
+    QList<QJsonObject> out;
     QFile file(transcript);
     if (!file.open(QIODevice::ReadOnly)) {
         return out;
@@ -444,27 +476,25 @@ QStringList LocalAssetService::requests() const {
     for (const QByteArray& line : file.readAll().split('\n')) {
         const QJsonObject entry = QJsonDocument::fromJson(line).object();
         if ("http" == entry.value("kind").toString()) {
-            out << entry.value("method").toString() + " " + entry.value("path").toString() +
-                       (entry.contains("error") ? " REFUSED: " + entry.value("error").toString()
-                                                : QString());
+            out << entry;
         }
     }
     return out;
 }
 
-bool closeReleaseNotesIfShown(PlayerProcess& player) {
-    QString notes;
-    waitFor(
-        [&] {
-            notes = player.windowWithTitle("What's New");
-            return !notes.isEmpty();
-        },
-        10000);
-    if (notes.isEmpty()) {
-        return true;
+QStringList LocalAssetService::requests() const {
+    QStringList out;
+    for (const QJsonObject& entry : entries()) {
+        out << entry.value("method").toString() + " " + entry.value("path").toString() +
+                   (entry.contains("error") ? " REFUSED: " + entry.value("error").toString()
+                                            : QString());
     }
-    return PlayerProcess::pressKey(notes, "Escape") &&
-           waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000);
+    return out;
+}
+
+void LocalAssetService::command(const QString& line) {
+    process.write((line + "\n").toUtf8());
+    process.waitForBytesWritten(3000);
 }
 
 } // namespace mirelo::processtest

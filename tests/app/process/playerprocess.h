@@ -2,11 +2,12 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QList>
 #include <QPoint>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <functional>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     QStringList windowIds() const;
     //! The X window id of the program's shown top-level window with this title; empty if none.
     QString windowWithTitle(const QString& title) const;
+    //! The X window id of the display's root window: a screenshot of it holds every window on
+    //! the display, small pop-up menus among them.
+    static QString rootWindowId();
     //! The window's title (empty when it has none or is gone).
     static QString windowTitle(const QString& windowId);
     //! Moves the pointer into the middle of the window and types the key (an X key-sym name such
@@ -40,6 +44,10 @@ public:
     static bool pressKey(const QString& windowId, const QString& keySym);
     //! Clicks the left mouse button at the point of the window through the XTest extension.
     static bool click(const QString& windowId, const QPoint& point);
+    //! Two left clicks in quick succession, a double click.
+    static bool doubleClick(const QString& windowId, const QPoint& point);
+    //! Clicks the right mouse button at the point of the window.
+    static bool rightClick(const QString& windowId, const QPoint& point);
     //! Gives the window the keyboard focus and types the keys together, as "Control_L", "q".
     static bool pressKeys(const QString& windowId, const QStringList& keySyms);
     //! Drags with the left button held from one point of the window to another.
@@ -72,10 +80,18 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs);
 //! Makes a movie with the ffmpeg command line: a moving test picture and a tone.
 bool makeMovie(const QString& path, const QString& size, int seconds);
 
-//! Types the text into the window as keys on the keyboard (Shift held for the characters that
-//! need it), through XTest. "^a" is Control+A; "\t" Tab, "\n" Return, "\v" the Down arrow, "\f" the
-//! Up arrow, "\x1b" Escape.
+//! The share of pixels (0 to 1) that differ by more than a small amount between two pictures of
+//! the same size; 1 when the sizes differ.
+double changedShare(const QImage& a, const QImage& b, const QRect& area);
+
+//! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
+//! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"
+//! Return, "\v" the Down arrow, "\f" the Up arrow, "\b" Backspace, "\x1b" Escape.
 bool typeKeys(const QString& windowId, const QString& text);
+
+//! Closes the release notes when they are up (Escape), waiting until they are gone; false when
+//! they would not go.
+bool closeReleaseNotesIfShown(PlayerProcess& player);
 
 //! The strict local asset service (tests/fakes/mirelofake.py), started for one case.
 struct LocalAssetService {
@@ -83,18 +99,14 @@ struct LocalAssetService {
     ~LocalAssetService();
     //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
     QStringList requests() const;
+    //! The transcript's request entries, in order.
+    QList<QJsonObject> entries() const;
+    //! One command on the service's stdin.
+    void command(const QString& line);
     QTemporaryDir dir;
     QString transcript;
     QProcess process;
     int port = 0;
 };
-
-//! Closes the release notes when they are up (Escape), waiting until they are gone; false when
-//! they would not close.
-bool closeReleaseNotesIfShown(PlayerProcess& player);
-
-//! The share of pixels (0 to 1) that differ by more than a small amount between two pictures of
-//! the same size; 1 when the sizes differ.
-double changedShare(const QImage& a, const QImage& b, const QRect& area);
 
 } // namespace mirelo::processtest

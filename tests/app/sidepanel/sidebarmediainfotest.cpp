@@ -1,5 +1,7 @@
 #include "tests/app/sidepanel/sidebartestsupport.h"
 
+#include "app/media/thumbnailcache.h"
+#include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserwidget.h"
 #include "app/mirelo/mirelolistsharecell.h"
 #include "app/output/audiochannelitem.h"
@@ -183,17 +185,41 @@ TEST_F(SidebarInspector, TheVersionMenuListsActiveVersionsLastFirstThenAll) {
 TEST_F(SidebarInspector, ThumbnailCompletionsInOneSecondRefreshOnceNowAndOnceLater) {
     Sidebar::thumbnailClock = [] { return int64_t{100}; };
     MireloBrowserWidget* browser = panel->GetMireloBrowserWidget();
-    MireloInstance()->authToken = "token";
+    Mirelo* mirelo = MireloInstance();
+    mirelo->authToken = "token";
+    // One listed asset whose keyframe the cache holds: a refresh shows what it holds now.
+    QString keyframe = "http://127.0.0.1:9/keyframe.png";
+    auto holds = [&](QColor colour) {
+        QImage image(64, 36, QImage::Format_RGB32);
+        image.fill(colour);
+        TheThumbnailCache()->addToThumbnailToCache(true, keyframe, image);
+    };
+    auto shown = [&] {
+        auto* thumbnail = browser->findChild<QLabel*>("thumbnail");
+        const QImage image = thumbnail ? thumbnail->pixmap().toImage() : QImage();
+        return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    MireloAsset asset;
+    asset.id = "A1";
+    asset.title = "Shot";
+    asset.keyframeUrl = keyframe;
+    mirelo->assetList = {asset};
+    holds(Qt::red);
     panel->SetSidebarView(0);
+    ASSERT_EQ(shown(), QColor(Qt::red));
+    holds(Qt::green);
     for (int i = 0; i < 10; ++i) {
+        holds(i < 1 ? Qt::green : Qt::blue);
         panel->throttleAssetThumbnails();
     }
-    EXPECT_EQ(browser->thumbnailRefreshes, 1);
+    EXPECT_EQ(shown(), QColor(Qt::green)) << "one refresh at once";
     EXPECT_TRUE(panel->assetThumbnailRefreshPending);
     settle(1200);
-    EXPECT_EQ(browser->thumbnailRefreshes, 2);
+    EXPECT_EQ(shown(), QColor(Qt::blue)) << "and one a second later";
     EXPECT_FALSE(panel->assetThumbnailRefreshPending);
     Sidebar::thumbnailClock = nullptr;
+    mirelo->assetList.clear();
+    TheThumbnailCache()->removeThumbnailFromCache(true, keyframe);
 }
 
 TEST_F(SidebarInspector, TheShareListFiltersByTitleAndExpiryAndShowsTitlesAsTyped) {

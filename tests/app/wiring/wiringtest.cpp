@@ -10,10 +10,11 @@
 #include "app/mainwindow/program.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/mirelo/mirelo.h"
-#include "app/mirelo/mirelobulkuploaderdialog.h"
+#include "app/mirelo/mirelobrowserwidget.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
@@ -29,12 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSurfaceFormat>
@@ -163,37 +161,6 @@ std::map<std::string, Probe> probes() {
               return browser && browser->messages.size() > before &&
                      browser->messages.last() == TranslationStrings::GetIntegrationsUpdateString();
           }}},
-        {"ViewerLinks",
-         {"openBulkUploadManifest",
-          [] {
-              // A manifest of one picture: the bulk uploader takes it and queues the picture.
-              const QString folder = QDir::tempPath() + "/wiring-probe-manifest";
-              QDir().mkpath(folder);
-              const QString picture = folder + "/probe.ppm";
-              QFile image(picture);
-              if (!image.open(QIODevice::WriteOnly)) {
-                  return false;
-              }
-              image.write(QByteArray("P6\n2 2\n255\n") + QByteArray(12, '\x80'));
-              image.close();
-              const QString manifest = folder + "/probe.json";
-              QFile text(manifest);
-              if (!text.open(QIODevice::WriteOnly)) {
-                  return false;
-              }
-              text.write(QJsonDocument(
-                             QJsonObject{{"tasks", QJsonArray{QJsonObject{{"filePath", picture}}}}})
-                             .toJson());
-              text.close();
-              const bool taken = GetViewerLinks().openBulkUploadManifest(manifest);
-              MireloBulkUploaderDialog* uploader = getMainWindow()->mireloBulkUploaderDialog;
-              const bool queued = uploader && !uploader->fileUploads.isEmpty() &&
-                                  uploader->fileUploads.last()->filePath == picture;
-              if (uploader) {
-                  uploader->hide();
-              }
-              return taken && queued;
-          }}},
         {"PlaylistViewHooks",
          {"assetServiceHasUserRole",
           [] {
@@ -201,6 +168,15 @@ std::map<std::string, Probe> probes() {
               const bool answered = GetPlaylistViewHooks().assetServiceHasUserRole("wiring_probe");
               MireloInstance()->userRoles.remove("wiring_probe");
               return answered;
+          }}},
+        {"ViewerLinks",
+         {"openLocalFileBrowser",
+          [] {
+              GetApplicationState()->preferredMireloBrowserUI = 0;
+              GetViewerLinks().openLocalFileBrowser();
+              MainWindow* window = getMainWindow();
+              return window &&
+                     window->getSidebar()->GetMireloBrowserWidget()->LocalFilesViewShown();
           }}},
     };
 }

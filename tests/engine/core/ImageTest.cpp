@@ -550,3 +550,35 @@ TEST(Image, SizeJsonIsWidthAndHeight) {
     EXPECT_THROW(nlohmann::json::parse("[5, \"6\"]").get_to(partial), nlohmann::json::type_error);
     EXPECT_THROW(nlohmann::json::parse("{\"w\": 5}").get_to(partial), nlohmann::json::type_error);
 }
+
+TEST(Image, KeptStorageStaysUnderTheLimitAndALowerLimitGivesTheOldestBack) {
+    const uint64_t before = getRecycleLimit();
+    const Info info(1024, 1024, PixelType::RGBA_U8); // 4 MiB: mapped, so kept when let go of
+    const uint64_t block = getDataByteCount(info);
+    setRecycleLimit(3 * block + block / 2);
+    {
+        std::vector<std::shared_ptr<Image>> images;
+        for (int i = 0; i < 6; ++i) {
+            images.push_back(Image::create(info));
+            std::memset(images.back()->getData(), 0xAB, static_cast<size_t>(block));
+        }
+    }
+    EXPECT_LE(getRecycledByteCount(), getRecycleLimit());
+    EXPECT_GE(getRecycledByteCount(), 2 * block);
+
+    // A reader that fills only the top rows of a frame made from kept storage leaves the
+    // other rows zero, not its last owner's pixels.
+    auto image = Image::create(info);
+    std::memset(image->getData(), 0x11, static_cast<size_t>(block / 4));
+    const uint8_t* data = image->getData();
+    const size_t size = static_cast<size_t>(block);
+    EXPECT_EQ(size / 4, static_cast<size_t>(std::count(data, data + size, uint8_t(0x11))));
+    EXPECT_EQ(size - size / 4, static_cast<size_t>(std::count(data, data + size, uint8_t(0))));
+    image.reset();
+
+    setRecycleLimit(block);
+    EXPECT_LE(getRecycledByteCount(), block);
+    setRecycleLimit(0);
+    EXPECT_EQ(0U, getRecycledByteCount());
+    setRecycleLimit(before);
+}

@@ -1,5 +1,7 @@
 #include "engine/io/Cache.h"
 
+#include "engine/core/Image.h"
+
 #include <gtest/gtest.h>
 
 using namespace vl;
@@ -32,6 +34,8 @@ TEST(Cache, SplitsTheLimitNineToOneInSinglePrecision) {
     cache->setMax(104857600);
     EXPECT_EQ(94371840U, cache->getVideoMax());
     EXPECT_EQ(10485760U, cache->getAudioMax());
+    // The storage kept from evicted frames never passes the frames the cache may hold.
+    EXPECT_EQ(94371840U, image::getRecycleLimit());
 
     // Each part holds exactly its share.
     cache->setMax(1000);

@@ -305,16 +305,20 @@ TEST_F(ButtonTest, IconsArriveInTheTickAndAreDroppedOnAScaleChange) {
     auto tool = ToolButton::create("x", host.context, host.window);
     tool->setIcon("NoSuchIcon");
     host.settle(300, 100);
-    EXPECT_EQ(Size2i(24, 8), push->getSizeHint());
-    // The images come from the library's thread; the tick collects them without waiting.
+    const auto reset = host.iconLibrary->request("Reset", 1.F).get();
+    ASSERT_TRUE(reset);
+    const Size2i withIcon(reset->getWidth() + 24, reset->getHeight() + 8);
+    // The images come from the library's thread; the tick collects them without waiting, so
+    // until one has arrived the button lays out without it (how soon it arrives is the
+    // thread's affair).
+    EXPECT_TRUE(Size2i(24, 8) == push->getSizeHint() || withIcon == push->getSizeHint())
+        << push->getSizeHint();
     for (int i = 0; i < 200 && push->getSizeHint().w == 24; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         host.cycle(300, 100);
     }
     host.settle(300, 100);
-    const auto reset = host.iconLibrary->request("Reset", 1.F).get();
-    ASSERT_TRUE(reset);
-    EXPECT_EQ(Size2i(reset->getWidth() + 24, reset->getHeight() + 8), push->getSizeHint());
+    EXPECT_EQ(withIcon, push->getSizeHint());
     // An unknown icon gives no icon: the text lays out as without one.
     const auto font = host.style->getFontRole(FontRole::Label, 1.F);
     const int lh = host.fontSystem->getMetrics(font).lineHeight;

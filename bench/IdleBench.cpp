@@ -1,0 +1,120 @@
+// A paused player at rest: the built program started as a new user does on a 10 s 1080p24
+// H.264 movie, which it opens paused on its first frame; from 6 s after the last change (the
+// release notes and the sign-in window open within 2 s of the first frame, so 8 s after it),
+// with nothing changing, the processor time of the whole process (every thread, the software
+// OpenGL's included) over 10 s, as a share of one core, and its resident memory. Beside it the
+// same figures for the start-up floor's window (the player's libraries and one OpenGL window,
+// bench_startup_floor --stay) in the same run.
+//
+//     bench_idle [runs] [program...]
+//
+// It needs a display (DISPLAY). Goal: the player under 5 % of a core.
+
+#include "PlayerBenchSupport.h"
+#include "ProgramStart.h"
+
+using namespace playerbench;
+using namespace programstart;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Rest {
+    double coreShare = -1.0; //!< processor time over the measured 10 s, in cores
+    double residentMiB = -1.0;
+};
+
+//! The measure once the started process has shown its window: `settle` seconds, then 10 s.
+Rest measureRest(pid_t pid, int settle) {
+    Rest out;
+    std::this_thread::sleep_for(std::chrono::seconds(settle));
+    const double before = cpuSeconds(pid);
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double after = cpuSeconds(pid);
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    if (before >= 0.0 && after >= 0.0) {
+        out.coreShare = (after - before) / wall;
+    }
+    out.residentMiB = residentMiB(pid);
+    return out;
+}
+
+Rest restOfProgram(const std::string& program, const std::string& movie) {
+    Rest out;
+    const std::string home = makeHome();
+    if (home.empty()) {
+        return out;
+    }
+    const pid_t pid = start(program, {movie}, home);
+    if (waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", Clock::now()) <
+        0.0) {
+        std::fprintf(stderr, "The program ended before showing a frame\n");
+    } else {
+        out = measureRest(pid, 8);
+    }
+    stop(pid);
+    std::filesystem::remove_all(home);
+    return out;
+}
+
+Rest restOfFloor(const std::string& program) {
+    Rest out;
+    const std::string home = makeHome();
+    int fds[2];
+    if (home.empty() || ::pipe2(fds, O_CLOEXEC) != 0) {
+        std::filesystem::remove_all(home);
+        return out;
+    }
+    const pid_t pid = start(program, {"--stay"}, home, fds[1]);
+    ::close(fds[1]);
+    if (waitForOutput(fds[0], "first paint", Clock::now()) >= 0.0) {
+        out = measureRest(pid, 8);
+    }
+    ::close(fds[0]);
+    stop(pid);
+    std::filesystem::remove_all(home);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_idle needs a display (DISPLAY)\n");
+        return 1;
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    std::filesystem::create_directories(mediaDir());
+    const std::string movie = (mediaDir() / "h264_1080p24.mp4").string();
+    if (!makeMovie(movie, "-c:v libx264 -pix_fmt yuv420p -g 24 -c:a aac")) {
+        std::fprintf(stderr, "ffmpeg could not make the movie\n");
+        return 1;
+    }
+    std::vector<std::string> programs;
+    for (int i = 2; i < argc; ++i) {
+        programs.emplace_back(argv[i]);
+    }
+    if (programs.empty()) {
+        programs.emplace_back(MIRELO_PLAYER_PATH);
+    }
+    std::printf("A paused 1080p24 H.264 movie, 6 s after the last change, over 10 s (goal: under "
+                "5 %% of a core)\n");
+    for (int run = 0; run < runs; ++run) {
+        for (const std::string& program : programs) {
+            const Rest rest = restOfProgram(program, movie);
+            const std::string name =
+                programs.size() > 1 ? program : std::filesystem::path(program).filename().string();
+            std::printf("%s paused: %5.1f %% of a core  resident %7.1f MiB\n", name.c_str(),
+                        rest.coreShare * 100.0, rest.residentMiB);
+            std::fflush(stdout);
+        }
+        const Rest floor = restOfFloor(MIRELO_STARTUP_FLOOR_PATH);
+        std::printf("floor window (the player's libraries, one OpenGL window) idle: %5.1f %% of "
+                    "a core  resident %7.1f MiB\n",
+                    floor.coreShare * 100.0, floor.residentMiB);
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,173 @@
+#pragma once
+
+// Starting the built program (or the start-up floor) as a new user does, for the benchmarks
+// that measure the running program from outside: a fresh home folder per start, the file
+// cache dropped for cold starts, the process's resident memory and processor time read from
+// /proc.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace programstart {
+
+inline void dropFromFileCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+//! The resident memory of a process in MiB, from /proc; -1 when it cannot be read.
+inline double residentMiB(pid_t pid) {
+    std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atof(line.c_str() + 6) / 1024.0;
+        }
+    }
+    return -1.0;
+}
+
+//! The processor time (user and system, every thread) a process has used, in seconds; -1
+//! when it cannot be read.
+inline double cpuSeconds(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    // The command name is in parentheses and may hold spaces: the fields follow the last ')'.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return -1.0;
+    }
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    long ticks = 0;
+    // utime and stime are fields 14 and 15; the first after ')' is field 3.
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index >= 14) {
+            ticks += std::atol(field.c_str());
+        }
+    }
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+//! In a started child: the fresh home folder and the environment every start runs with.
+inline void enterFreshHome(const std::string& home) {
+    ::setenv("HOME", home.c_str(), 1);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        ::unsetenv(name);
+    }
+    const std::string runtime = home + "/runtime";
+    ::mkdir(runtime.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+inline std::string makeHome() {
+    std::string home = (std::filesystem::temp_directory_path() / "mirelo-startup-XXXXXX").string();
+    return ::mkdtemp(home.data()) ? home : std::string();
+}
+
+//! Starts `program` with `args` in the fresh `home`; its standard output goes to `out` (a
+//! descriptor, or /dev/null when -1), its errors to /dev/null. Returns the child's id, or -1.
+inline pid_t start(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& home, int out = -1) {
+    const pid_t pid = ::fork();
+    if (0 == pid) {
+        enterFreshHome(home);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(out >= 0 ? out : null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (const std::string& arg : args) {
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+//! The log every start writes in its fresh home.
+inline std::string programLog(const std::string& home) {
+    return home + "/Documents/Mirelo Player/log.txt";
+}
+
+//! Waits, polling every 2 ms for at most a minute, until the program's log holds `marker`;
+//! returns the seconds from `t0`, or -1 when the program ended first or took the minute.
+//! `logged` gets the log's own time stamp of the line (seconds since the engine started).
+inline double waitForLogLine(pid_t pid, const std::string& log, const std::string& marker,
+                             std::chrono::steady_clock::time_point t0, double* logged = nullptr) {
+    using Clock = std::chrono::steady_clock;
+    while (Clock::now() - t0 < std::chrono::seconds(60)) {
+        const std::string text = readFile(log);
+        const size_t at = text.find(marker);
+        if (at != std::string::npos) {
+            const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+            const size_t begin = text.rfind("[VLR] ", at);
+            if (logged && begin != std::string::npos) {
+                *logged = std::atof(text.c_str() + begin + 6);
+            }
+            return seconds;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            return -1.0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1.0;
+}
+
+//! Waits, for at most a minute, until the descriptor's output holds `marker`; returns the
+//! seconds from `t0`, or -1 when the output ends first.
+inline double waitForOutput(int fd, const std::string& marker,
+                            std::chrono::steady_clock::time_point t0) {
+    std::string text;
+    char buffer[256];
+    pollfd wait = {fd, POLLIN, 0};
+    while (::poll(&wait, 1, 60000) > 0) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+        if (text.find(marker) != std::string::npos) {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        }
+    }
+    return -1.0;
+}
+
+//! Ends a started program with SIGINT, as a user's Ctrl+C would, and waits for it.
+inline void stop(pid_t pid) {
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+} // namespace programstart

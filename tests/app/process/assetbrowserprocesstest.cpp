@@ -1,0 +1,404 @@
+// The asset browser as a new user meets it in the built program: signed in by typing, the side
+// panel's browser shows the collections and the root's assets with their keyframes; the user
+// opens a collection, searches, pages, reads a sub-clip's range, adds an asset, and opens the
+// local files with their menu. Every step is looked at in a screenshot.
+
+#include "tests/app/process/playerprocess.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <cstdlib>
+
+using namespace mirelo::processtest;
+
+namespace {
+
+QString browserShot(const QString& name) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
+}
+
+//! A web server for the keyframes: every path answers one PNG, slowly and one at a time.
+struct KeyframeServer {
+    KeyframeServer() {
+        QImage picture(160, 90, QImage::Format_RGB32);
+        picture.fill(QColor(40, 140, 90));
+        pngPath = dir.filePath("key.png");
+        picture.save(pngPath);
+        static const char* script = R"(
+import http.server, sys, time
+data = open(sys.argv[1], "rb").read()
+class Handler(http.server.BaseHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+    def do_GET(self):
+        time.sleep(0.1)
+        self.send_response(200)
+        self.send_header("Content-Type", "image/png")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+print("PORT %d" % server.server_address[1], flush=True)
+server.serve_forever()
+)";
+        process.start("/usr/bin/python3", {"-c", script, pngPath});
+        while (0 == port && process.waitForReadyRead(15000)) {
+            while (process.canReadLine()) {
+                const QByteArray line = process.readLine().trimmed();
+                if (line.startsWith("PORT ")) {
+                    port = line.mid(5).toInt();
+                }
+            }
+        }
+    }
+    ~KeyframeServer() {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+    QString url(const QString& name) const {
+        return QString("http://127.0.0.1:%1/%2.png").arg(port).arg(name);
+    }
+    QTemporaryDir dir;
+    QString pngPath;
+    QProcess process;
+    int port = 0;
+};
+
+QJsonObject proxy(const QString& id, const QString& storage, const QString& method) {
+    return QJsonObject{{"id", id},
+                       {"name", id + ".mp4"},
+                       {"storage_id", storage},
+                       {"storage_method", method},
+                       {"status", "CLOSED"},
+                       {"frame_rate", "24"},
+                       {"resolution", QJsonObject{{"width", 640}, {"height", 360}}}};
+}
+
+QJsonObject asset(const QString& id, const QString& title, const QString& keyframe,
+                  const QJsonArray& proxies) {
+    return QJsonObject{
+        {"id", id},
+        {"title", title},
+        {"object_type", "assets"},
+        {"media_type", "video"},
+        {"keyframes", QJsonArray{QJsonObject{{"type", "KEYFRAME"}, {"url", keyframe}}}},
+        {"proxies", proxies}};
+}
+
+QJsonObject collection(const QString& id, const QString& title, const QString& parent = {}) {
+    QJsonObject c{{"id", id}, {"title", title}};
+    if (parent.isEmpty()) {
+        c.insert("is_root", true);
+    } else {
+        c.insert("parent", parent);
+    }
+    return c;
+}
+
+//! One account; a cloud and a gateway storage (mounted in the test's home); collections three
+//! levels deep with alike titles on two branches; 250 assets "cat NNN", a sub-clip and an asset
+//! on both storages.
+QJsonObject browserWorld(const KeyframeServer& keyframes, const QString& mountPoint) {
+    QJsonObject ann{
+        {"email", "ann@example.com"}, {"password", "pw"},     {"id", "U-ann"},
+        {"app_id", "APP-1"},          {"token", "TOKEN-ANN"}, {"system_domain_id", "D-1"}};
+    QJsonArray storages{
+        QJsonObject{
+            {"id", "S-CLOUD"}, {"name", "Cloud"}, {"method", "GCS"}, {"purpose", "PROXIES"}},
+        QJsonObject{{"id", "S-NSG"},
+                    {"name", "Gateway"},
+                    {"method", "FILE"},
+                    {"purpose", "FILES"},
+                    {"settings", QJsonObject{{"mount_point", mountPoint}}}}};
+    QJsonArray collections{collection("C-A", "A"), collection("C-B", "B"),
+                           collection("C-AS", "Shots", "C-A"), collection("C-BS", "Shots", "C-B"),
+                           collection("C-AST", "Take", "C-AS")};
+    QJsonArray assets;
+    const QJsonArray cloud{proxy("P-CLOUD", "S-CLOUD", "GCS")};
+    for (int i = 0; i < 250; ++i) {
+        QJsonObject cat =
+            asset(QString("CAT-%1").arg(i), QString("cat %1").arg(i, 3, 10, QChar('0')),
+                  keyframes.url(QString("cat%1").arg(i)), cloud);
+        cat.insert("collections", QJsonArray{"C-A"});
+        assets.append(cat);
+    }
+    QJsonObject sub = asset("SUB-1", "a sub-clip", keyframes.url("sub"), cloud);
+    sub.insert("type", "SUBCLIP");
+    sub.insert("time_start_milliseconds", 1500);
+    sub.insert("time_end_milliseconds", 4000);
+    assets.append(sub);
+    assets.append(
+        asset("BOTH-1", "b on two storages", keyframes.url("both"),
+              QJsonArray{proxy("P-C2", "S-CLOUD", "GCS"), proxy("P-N2", "S-NSG", "FILE")}));
+    QJsonObject world;
+    world.insert("accounts", QJsonArray{ann});
+    world.insert("storagePages", QJsonArray{storages});
+    world.insert("collections", collections);
+    world.insert("assets", assets);
+    return world;
+}
+
+class AssetBrowserProcess : public ::testing::Test {
+protected:
+    void SetUp() override { emptyHome(); }
+};
+
+//! The search requests at the service, with the time each was logged.
+QList<QJsonObject> searches(const LocalAssetService& service) {
+    QList<QJsonObject> out;
+    for (const QJsonObject& entry : service.entries()) {
+        if ("/API/search/v1/search/" == entry.value("path").toString()) {
+            out << entry;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
+    for (const char* tool : {"xwininfo", "xprop", "import"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    KeyframeServer keyframes;
+    ASSERT_NE(0, keyframes.port);
+    const QString mountPoint = QDir::homePath() + "/nsg";
+    QDir().mkpath(mountPoint);
+    LocalAssetService service(browserWorld(keyframes, mountPoint));
+    ASSERT_NE(0, service.port);
+    PlayerProcess player({});
+    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
+        << "no main window";
+    QString login;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            login = player.windowWithTitle("Mirelo");
+            return !login.isEmpty();
+        },
+        60000))
+        << "the sign-in window did not come up";
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
+    QThread::msleep(500);
+
+    // Password sign-in, typed: "Login Via:" to "Username and Password", the address, the user,
+    // the password, "Login".
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
+    ASSERT_TRUE(typeKeys(login, "\t\v"));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 221)));
+    ASSERT_TRUE(typeKeys(login, QString("^ahttp://127.0.0.1:%1").arg(service.port)));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
+    ASSERT_TRUE(typeKeys(login, "^aann@example.com"));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));
+    ASSERT_TRUE(typeKeys(login, "^apw"));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 345)));
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000))
+        << service.requests().join("\n").toStdString();
+
+    // 1. The browser on the side panel: "/", "Local Files" and the root collections; the
+    // first page of the root's assets with their keyframes.
+    ASSERT_TRUE(waitFor([&] { return !searches(service).isEmpty(); }, 30000))
+        << service.requests().join("\n").toStdString();
+    const QString main = player.mainWindowId();
+    // The side panel gets more room: the handle beside the viewer dragged to the left.
+    QThread::msleep(1000);
+    ASSERT_TRUE(PlayerProcess::drag(main, QPoint(819, 441), QPoint(569, 441)));
+    QThread::msleep(2500);
+    // The rows show their keyframes (the served picture's green), each asked for once.
+    QImage first;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            first = PlayerProcess::screenshot(main, browserShot("asset_browser_signed_in.png"));
+            const QColor shown = first.isNull() ? QColor() : first.pixelColor(1011, 202);
+            return std::abs(shown.red() - 40) < 12 && std::abs(shown.green() - 140) < 12 &&
+                   std::abs(shown.blue() - 90) < 12;
+        },
+        20000))
+        << "no keyframe in the first row";
+
+    // 2. A double click on the collection "A": its level and its path are asked for.
+    ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(670, 210)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return !service.requests()
+                        .filter("GET /API/assets/v1/collections/C-A/ancestors/")
+                        .isEmpty();
+        },
+        10000))
+        << service.requests().join("\n").toStdString();
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(main, browserShot("asset_browser_collection.png"));
+
+    // Typing "cat": one search for the whole text, 750 ms after the last key.
+    const int before = searches(service).size();
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1358, 136)));
+    ASSERT_TRUE(typeKeys(main, "cat"));
+    QElapsedTimer typed;
+    typed.start();
+    ASSERT_TRUE(waitFor([&] { return searches(service).size() > before; }, 10000));
+    EXPECT_GE(typed.elapsed(), 500);
+    QThread::msleep(1500);
+    const QList<QJsonObject> sent = searches(service);
+    ASSERT_EQ(before + 1, sent.size());
+    EXPECT_EQ("cat*", QJsonDocument::fromJson(sent.last().value("body").toString().toUtf8())
+                          .object()
+                          .value("query")
+                          .toString());
+    PlayerProcess::screenshot(main, browserShot("asset_browser_search.png"));
+
+    // The next-page arrow: page 2 of 3.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1407, 776)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QList<QJsonObject> all = searches(service);
+            return all.size() > before + 1 &&
+                   all.last().value("query").toString().endsWith("page=2");
+        },
+        10000));
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(main, browserShot("asset_browser_page2.png"));
+
+    // 4. The search emptied: the root's assets again; a double click adds "b on two storages",
+    // its storage menu offers both of its files.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1358, 136)));
+    ASSERT_TRUE(typeKeys(main, "^a\b"));
+    ASSERT_TRUE(waitFor([&] { return searches(service).size() > before + 2; }, 10000));
+    QThread::msleep(2000);
+    ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(1134, 254)));
+    QThread::msleep(800);
+    PlayerProcess::screenshot(main, browserShot("asset_browser_added.png"));
+    // The menu is a small pop-up over the window: the whole display is pictured.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1118, 275)));
+    QThread::msleep(800);
+    PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
+                              browserShot("asset_browser_storage_menu.png"));
+    ASSERT_TRUE(typeKeys(main, "\v\v\n"));
+    QThread::msleep(800);
+    PlayerProcess::screenshot(main, browserShot("asset_browser_storage_chosen.png"));
+
+    // 5. "Local Files": its menu adds a local file, renames it and deletes it.
+    if (!mirelo::test::haveProgram("ffmpeg")) {
+        return;
+    }
+    const QString movie = QDir::homePath() + "/local.mov";
+    ASSERT_TRUE(makeMovie(movie, "320x180", 1));
+    ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(675, 289)));
+    QThread::msleep(800);
+    auto openMenu = [&](const QPoint& at) {
+        const QStringList shownBefore = player.windowIds();
+        QString opened;
+        if (!PlayerProcess::rightClick(main, at)) {
+            return opened;
+        }
+        waitFor(
+            [&] {
+                for (const QString& id : player.windowIds()) {
+                    if (!shownBefore.contains(id)) {
+                        opened = id;
+                    }
+                }
+                return !opened.isEmpty();
+            },
+            5000);
+        QThread::msleep(400);
+        return opened;
+    };
+    QString menu = openMenu(QPoint(1178, 400));
+    ASSERT_FALSE(menu.isEmpty()) << "no manage-media menu";
+    PlayerProcess::screenshot(menu, browserShot("asset_browser_local_menu.png"));
+    ASSERT_TRUE(typeKeys(menu, "\v\n"));
+    QString files;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            files = player.windowWithTitle("Add Movies");
+            return !files.isEmpty();
+        },
+        10000));
+    QThread::msleep(800);
+    ASSERT_TRUE(typeKeys(files, movie + "\n"));
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Add Movies").isEmpty(); }, 10000));
+    QThread::msleep(2500);
+    PlayerProcess::screenshot(main, browserShot("asset_browser_local_added.png"));
+
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1178, 202)));
+    menu = openMenu(QPoint(1178, 202));
+    ASSERT_FALSE(menu.isEmpty());
+    PlayerProcess::screenshot(menu, browserShot("asset_browser_local_menu_row.png"));
+    const QStringList beforeRename = player.windowIds();
+    ASSERT_TRUE(typeKeys(menu, "\v\v\v\v\n"));
+    QString rename;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString& id : player.windowIds()) {
+                if (!beforeRename.contains(id) && id != menu) {
+                    rename = id;
+                }
+            }
+            return !rename.isEmpty();
+        },
+        10000));
+    QThread::msleep(500);
+    PlayerProcess::screenshot(rename, browserShot("asset_browser_rename.png"));
+    ASSERT_TRUE(typeKeys(rename, "^arenamed clip\n"));
+    ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(rename); }, 10000));
+    QThread::msleep(800);
+    PlayerProcess::screenshot(main, browserShot("asset_browser_renamed.png"));
+
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1178, 202)));
+    menu = openMenu(QPoint(1178, 202));
+    ASSERT_FALSE(menu.isEmpty());
+    ASSERT_TRUE(typeKeys(menu, "\v\v\v\v\v\v\n"));
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(main, browserShot("asset_browser_deleted.png"));
+
+    // 6. The asset-service preferences (the gear): the browser in a window of its own.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1375, 44)));
+    QString preferences;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            preferences = player.windowWithTitle("Mirelo Preferences");
+            return !preferences.isEmpty();
+        },
+        10000));
+    QThread::msleep(800);
+    PlayerProcess::screenshot(preferences, browserShot("asset_browser_preferences.png"));
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(388, 318)));
+    QThread::msleep(500);
+    ASSERT_TRUE(typeKeys(preferences, "\v\n"));
+    QThread::msleep(300);
+    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));
+    QString browser;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            browser = player.windowWithTitle("Mirelo");
+            return !browser.isEmpty();
+        },
+        10000))
+        << "the browser window did not come up";
+    QThread::msleep(2000);
+    PlayerProcess::screenshot(browser, browserShot("asset_browser_window.png"));
+    PlayerProcess::screenshot(main, browserShot("asset_browser_window_main.png"));
+    EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
+        << service.requests().join("\n").toStdString();
+    EXPECT_EQ(QProcess::Running, player.process().state());
+    EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
+        << service.requests().join("\n").toStdString();
+}
