@@ -112,8 +112,12 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
                     {"method", "FILE"},
                     {"purpose", "FILES"},
                     {"settings", QJsonObject{{"mount_point", gateway}}}}};
-    LocalAssetService service(
-        QJsonObject{{"accounts", QJsonArray{ann}}, {"storagePages", QJsonArray{storages}}});
+    // The published files' bytes land in a folder of the service's own.
+    QTemporaryDir stored;
+    ASSERT_TRUE(stored.isValid());
+    LocalAssetService service(QJsonObject{{"accounts", QJsonArray{ann}},
+                                          {"storagePages", QJsonArray{storages}},
+                                          {"storageDir", stored.path()}});
     ASSERT_NE(0, service.port);
 
     PlayerProcess player({"--addfile", movie, "--addfile", media.filePath("frames/shot.0001.exr")});
@@ -171,7 +175,10 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_FALSE(save.isEmpty()) << "no save dialog";
     QThread::msleep(1500);
     const QStringList beforeBox = player.windowIds();
-    ASSERT_TRUE(typeKeys(save, "^a" + manifest));
+    // The folder first (Return opens it), then the file's name.
+    ASSERT_TRUE(typeKeys(save, "^a" + media.path() + "\n"));
+    QThread::msleep(1000);
+    ASSERT_TRUE(typeKeys(save, "^aqueue"));
     QThread::msleep(500);
     PlayerProcess::screenshot(save, shot("bulk_uploader_save.png"));
     ASSERT_TRUE(typeKeys(save, "\n"));
