@@ -13,6 +13,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/output/mediaplusaudiodialog.h"
 #include "app/playlist/playlistcombobox.h"
 #include "app/playlist/playlistcomboboxdelegate.h"
@@ -492,15 +493,9 @@ void MainWindow::dropEvent(QDropEvent* event) {
         QString path = url.toLocalFile();
         QFileInfo info(path);
         path = GetApplicationController()->CheckAndResolveSymLinks(path, info);
-        QWidget* uploader = windowNamed("MireloBulkUploaderDialog");
-        bool validManifest = false;
-        if (uploader && "json" == info.suffix().toLower()) {
-            if (!QMetaObject::invokeMethod(uploader, "isValidManifestFile",
-                                           Q_RETURN_ARG(bool, validManifest),
-                                           Q_ARG(QString, path))) {
-                ReportNotConnected("MireloBulkUploaderDialog.isValidManifestFile");
-            }
-        }
+        MireloBulkUploaderDialog* uploader = mireloBulkUploaderDialog;
+        const bool validManifest = uploader && "json" == info.suffix().toLower() &&
+                                   MireloBulkUploaderDialog::isValidManifestFile(path, nullptr);
         switch (ClassifyDrop(info.isDir(), info.suffix(), validManifest)) {
             case DropKind::Folder:
                 playlist->AddFolder(path.toStdString(), QDir(path).dirName().toStdString(),
@@ -512,9 +507,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
                     uploader->show();
                     uploader->raise();
                 }
-                if (!QMetaObject::invokeMethod(uploader, "manifestLoad", Q_ARG(QString, path))) {
-                    ReportNotConnected("MireloBulkUploaderDialog.manifestLoad");
-                }
+                uploader->manifestLoad(path);
                 break;
             case DropKind::Media: {
                 PlaylistController::AddMovieArgs args = addRequest(path, makeActive);

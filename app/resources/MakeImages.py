@@ -17,6 +17,8 @@
   avatar of a sender without a picture.
 - "emptycell.png": the publish window's thumbnail of a note without a picture, 148 x 83: a dark
   grey box with a lighter frame.
+- "filetransfer_upload_large.png": the bulk uploader's drop hint, 128 x 128: a light grey cloud
+  with an arrow pointing up through it.
 
 Shapes are described by signed distances (negative inside) and filled with one pixel of
 anti-aliasing, so the pictures need nothing beyond the standard library. A file is written only
@@ -237,6 +239,17 @@ def empty_cell():
     ])
 
 
+def upload_large():
+    grey = solid(200, 200, 200)
+    dark = solid(60, 60, 60)
+    puffs = [circle(40.0, 70.0, 22.0), circle(64.0, 52.0, 28.0), circle(90.0, 68.0, 22.0)]
+    base = rounded_box(20.0, 62.0, 110.0, 94.0, 16.0)
+    shaft = rounded_box(58.0, 58.0, 70.0, 108.0, 2.0)
+    head = polygon([(64.0, 34.0), (86.0, 62.0), (42.0, 62.0)])
+    return draw(128, 128, [(shape, grey) for shape in puffs + [base]] +
+                [(shaft, dark), (head, dark)])
+
+
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
@@ -244,7 +257,8 @@ def main():
                        ("colour_alpha.png", colour_alpha),
                        ("GenericNetworkIcon.png", network_icon),
                        ("AWSNetworkIcon.png", bucket_icon), ("AliCloudIcon.png", cloud_icon),
-                       ("mireloLogo.png", mirelo_logo), ("emptycell.png", empty_cell)):
+                       ("mireloLogo.png", mirelo_logo), ("emptycell.png", empty_cell),
+                       ("filetransfer_upload_large.png", upload_large)):
         path = folder / name
         data = make()
         if not path.exists() or path.read_bytes() != data:

@@ -12,7 +12,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace vl {
@@ -28,6 +31,12 @@ struct Write::Private {
     AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
     AVFrame* sourceFrame = nullptr;
     SwsContext* sws = nullptr;
+    AVCodecContext* audioContext = nullptr;
+    AVStream* audioStream = nullptr;
+    AVFrame* audioFrame = nullptr;
+    //! Interleaved float samples waiting for a whole encoder frame.
+    std::vector<float> audioPending;
+    int64_t audioPts = 0;
     bool opened = false;
     bool finished = false;
 };
@@ -132,6 +141,8 @@ void Write::_close() {
     av_frame_free(&_p->sourceFrame);
     av_frame_free(&_p->encodeFrame);
     av_packet_free(&_p->packet);
+    av_frame_free(&_p->audioFrame);
+    avcodec_free_context(&_p->audioContext);
     avcodec_free_context(&_p->codecContext);
     if (_p->formatContext) {
         if (_p->formatContext->pb) {
@@ -157,7 +168,13 @@ void Write::_init(const file::Path& path, const io::Info& info, const io::Option
     io::readOption(options, "FFmpeg/WriteProfile", profile);
     const ProfileCodec profileCodec = getProfileCodec(profile);
 
-    int r = avformat_alloc_output_context2(&p.formatContext, nullptr, nullptr, fileName.c_str());
+    std::string formatName;
+    if (auto i = options.find("FFmpeg/WriteFormat"); i != options.end()) {
+        formatName = i->second;
+    }
+    int r = avformat_alloc_output_context2(&p.formatContext, nullptr,
+                                           formatName.empty() ? nullptr : formatName.c_str(),
+                                           fileName.c_str());
     if (r < 0) {
         throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));
     }
@@ -214,6 +231,9 @@ void Write::_init(const file::Path& path, const io::Info& info, const io::Option
 
     for (const auto& tag : info.tags) {
         av_dict_set(&p.formatContext->metadata, tag.first.c_str(), tag.second.c_str(), 0);
+    }
+    if (info.audio.channelCount > 0 && info.audio.sampleRate > 0) {
+        _initAudio(info.audio);
     }
 
     r = avio_open(&p.formatContext->pb, fileName.c_str(), AVIO_FLAG_WRITE);
@@ -307,7 +327,7 @@ void Write::writeVideo(const opentime::RationalTime& time,
     const auto rational = time::toRational(time.rate());
     p.encodeFrame->pts =
         av_rescale_q(static_cast<int64_t>(time.value()),
-                     AVRational{rational.second, rational.first}, p.stream->time_base);
+                     AVRational{rational.second, rational.first}, p.codecContext->time_base);
     _encodeVideo(p.encodeFrame);
 }
 
@@ -331,6 +351,10 @@ void Write::_finish() {
     std::string error;
     try {
         _encodeVideo(nullptr);
+        if (p.audioContext) {
+            _encodeAudioSamples(true);
+            _encodeAudio(nullptr);
+        }
     } catch (const std::exception& e) {
         error = e.what();
     }
@@ -363,10 +387,131 @@ void Write::_encodeVideo(AVFrame* frame) {
         if (r < 0) {
             throw std::runtime_error(string::Format("{0}: Cannot write frame").arg(p.fileName));
         }
+        p.packet->stream_index = p.stream->index;
+        av_packet_rescale_ts(p.packet, p.codecContext->time_base, p.stream->time_base);
         r = av_interleaved_write_frame(p.formatContext, p.packet);
         av_packet_unref(p.packet);
         if (r < 0) {
             throw std::runtime_error(string::Format("{0}: Cannot write frame").arg(p.fileName));
+        }
+    }
+}
+
+void Write::_initAudio(const audio::Info& info) {
+    auto& p = *_p;
+    const bool quickTime = 0 == std::strcmp(p.formatContext->oformat->name, "mov");
+    const AVCodec* codec =
+        avcodec_find_encoder(quickTime ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_AAC);
+    if (!codec) {
+        throw std::runtime_error(string::Format("{0}: Cannot find audio encoder").arg(p.fileName));
+    }
+    p.audioContext = avcodec_alloc_context3(codec);
+    p.audioStream = avformat_new_stream(p.formatContext, nullptr);
+    p.audioFrame = av_frame_alloc();
+    if (!p.audioContext || !p.audioStream || !p.audioFrame) {
+        throw std::runtime_error(string::Format("{0}: Cannot allocate audio").arg(p.fileName));
+    }
+    p.audioContext->sample_fmt = quickTime ? AV_SAMPLE_FMT_S16 : AV_SAMPLE_FMT_FLTP;
+    p.audioContext->sample_rate = static_cast<int>(info.sampleRate);
+    av_channel_layout_default(&p.audioContext->ch_layout, static_cast<int>(info.channelCount));
+    p.audioContext->time_base = AVRational{1, p.audioContext->sample_rate};
+    if (!quickTime) {
+        p.audioContext->bit_rate = 192000;
+    }
+    if (p.formatContext->oformat->flags & AVFMT_GLOBALHEADER) {
+        p.audioContext->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    int r = avcodec_open2(p.audioContext, codec, nullptr);
+    if (r < 0) {
+        throw std::runtime_error(string::Format("{0}: {1}").arg(p.fileName).arg(getErrorLabel(r)));
+    }
+    r = avcodec_parameters_from_context(p.audioStream->codecpar, p.audioContext);
+    if (r < 0) {
+        throw std::runtime_error(string::Format("{0}: {1}").arg(p.fileName).arg(getErrorLabel(r)));
+    }
+    p.audioStream->time_base = p.audioContext->time_base;
+}
+
+void Write::writeAudio(const std::shared_ptr<audio::Audio>& audio) {
+    auto& p = *_p;
+    if (!p.opened || p.finished || !p.audioContext || !audio) {
+        throw std::runtime_error(string::Format("{0}: Cannot write audio").arg(p.fileName));
+    }
+    const int channels = p.audioContext->ch_layout.nb_channels;
+    if (static_cast<int>(audio->getChannelCount()) != channels) {
+        throw std::runtime_error(string::Format("{0}: Incompatible audio").arg(p.fileName));
+    }
+    const auto converted = audio::convert(audio, audio::DataType::F32);
+    const auto* samples = reinterpret_cast<const float*>(converted->getData());
+    p.audioPending.insert(p.audioPending.end(), samples,
+                          samples + converted->getSampleCount() * channels);
+    _encodeAudioSamples(false);
+}
+
+void Write::_encodeAudioSamples(bool flush) {
+    auto& p = *_p;
+    const int channels = p.audioContext->ch_layout.nb_channels;
+    const int frameSize = p.audioContext->frame_size > 0 ? p.audioContext->frame_size : 1024;
+    const bool smallLast = p.audioContext->codec->capabilities &
+                           (AV_CODEC_CAP_SMALL_LAST_FRAME | AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
+    std::size_t offset = 0;
+    while (true) {
+        const std::size_t left = p.audioPending.size() / channels - offset;
+        if (0 == left || (left < static_cast<std::size_t>(frameSize) && !flush)) {
+            break;
+        }
+        const int count = static_cast<int>(std::min<std::size_t>(left, frameSize));
+        const int frameCount = count < frameSize && !smallLast ? frameSize : count;
+        av_frame_unref(p.audioFrame);
+        p.audioFrame->format = p.audioContext->sample_fmt;
+        p.audioFrame->nb_samples = frameCount;
+        p.audioFrame->sample_rate = p.audioContext->sample_rate;
+        av_channel_layout_copy(&p.audioFrame->ch_layout, &p.audioContext->ch_layout);
+        if (av_frame_get_buffer(p.audioFrame, 0) < 0) {
+            throw std::runtime_error(string::Format("{0}: Cannot allocate audio").arg(p.fileName));
+        }
+        const float* in = p.audioPending.data() + offset * channels;
+        for (int i = 0; i < frameCount; ++i) {
+            for (int c = 0; c < channels; ++c) {
+                const float value = i < count ? in[i * channels + c] : 0.F;
+                if (AV_SAMPLE_FMT_S16 == p.audioContext->sample_fmt) {
+                    const float clamped = std::max(-1.F, std::min(1.F, value));
+                    reinterpret_cast<int16_t*>(p.audioFrame->data[0])[i * channels + c] =
+                        static_cast<int16_t>(std::lround(clamped * 32767.F));
+                } else {
+                    reinterpret_cast<float*>(p.audioFrame->data[c])[i] = value;
+                }
+            }
+        }
+        p.audioFrame->pts = p.audioPts;
+        p.audioPts += frameCount;
+        _encodeAudio(p.audioFrame);
+        offset += count;
+    }
+    p.audioPending.erase(p.audioPending.begin(),
+                         p.audioPending.begin() + static_cast<std::ptrdiff_t>(offset * channels));
+}
+
+void Write::_encodeAudio(AVFrame* frame) {
+    auto& p = *_p;
+    int r = avcodec_send_frame(p.audioContext, frame);
+    if (r < 0) {
+        throw std::runtime_error(string::Format("{0}: Cannot write audio").arg(p.fileName));
+    }
+    while (true) {
+        r = avcodec_receive_packet(p.audioContext, p.packet);
+        if (AVERROR(EAGAIN) == r || AVERROR_EOF == r) {
+            break;
+        }
+        if (r < 0) {
+            throw std::runtime_error(string::Format("{0}: Cannot write audio").arg(p.fileName));
+        }
+        p.packet->stream_index = p.audioStream->index;
+        av_packet_rescale_ts(p.packet, p.audioContext->time_base, p.audioStream->time_base);
+        r = av_interleaved_write_frame(p.formatContext, p.packet);
+        av_packet_unref(p.packet);
+        if (r < 0) {
+            throw std::runtime_error(string::Format("{0}: Cannot write audio").arg(p.fileName));
         }
     }
 }

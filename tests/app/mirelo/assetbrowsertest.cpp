@@ -790,7 +790,9 @@ TEST_F(AssetBrowser, TheManageMediaMenuActsOnTheLocalRows) {
 
     // The three roads of "Add files to Mirelo": signed in, the bulk uploader queues the row.
     panel()->PublishFilesToMirelo();
-    EXPECT_EQ(std::vector<unsigned int>{one->id}, window->mireloBulkUploaderDialog->queued);
+    const QList<FileUpload*>& queued = window->mireloBulkUploaderDialog->fileUploads;
+    ASSERT_EQ(1, queued.size());
+    EXPECT_EQ(one->id, queued[0]->uploadMovieIndex);
     client->shareId = "SHARE-1";
     QStringList asked;
     GetApplicationHooks().askQuestion = [&asked](const QString& title, const QString& text,
@@ -804,7 +806,7 @@ TEST_F(AssetBrowser, TheManageMediaMenuActsOnTheLocalRows) {
                            "Mirelo?"}),
               asked);
     EXPECT_FALSE(client->authToken.empty()) << "No keeps the share";
-    EXPECT_EQ(1U, window->mireloBulkUploaderDialog->queued.size());
+    EXPECT_EQ(1, queued.size());
     client->shareId.clear();
     client->authToken.clear();
     panel()->PublishFilesToMirelo();

@@ -407,7 +407,7 @@ while i < len(text):
     if text[i] == "^":
         held.append(control)
         i += 1
-    sym = {"\t": 0xff09, "\n": 0xff0d, "\v": 0xff54, "\b": 0xff08, "\x1b": 0xff1b}.get(text[i], ord(text[i]))
+    sym = {"\t": 0xff09, "\n": 0xff0d, "\v": 0xff54, "\b": 0xff08, "\x1b": 0xff1b, "\f": 0xff52}.get(text[i], ord(text[i]))
     code = x11.XKeysymToKeycode(display, sym)
     if not code:
         sys.exit(2)

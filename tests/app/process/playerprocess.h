@@ -98,7 +98,7 @@ inline QString outputPath(const QString& name) {
 
 //! Types the text into the window that has the keyboard focus, as keys on the keyboard (Shift
 //! held for the characters that need it), through XTest. "^a" is Control+A; "\t" Tab, "\n"
-//! Return, "\v" the Down arrow, "\b" Backspace, "\x1b" Escape.
+//! Return, "\v" the Down arrow, "\f" the Up arrow, "\b" Backspace, "\x1b" Escape.
 bool typeKeys(const QString& windowId, const QString& text);
 
 //! Closes the release notes when they are up (Escape), waiting until they are gone; false when

@@ -1,0 +1,250 @@
+// The bulk uploader as a new user meets it in the built program: signed in to the local asset
+// service by typing, a movie and an image sequence are queued from their playlist rows, the
+// sequence's frames are sent to the gateway storage, the queue is exported to a manifest and
+// "Upload" runs it: the agent is not running, so the user retries with the embedded uploader.
+
+#include "tests/app/process/playerprocess.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+using namespace mirelo::processtest;
+
+namespace {
+
+QString shot(const QString& name) {
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
+}
+
+class BulkUploaderProcess : public ::testing::Test {
+protected:
+    void SetUp() override { emptyHome(); }
+};
+
+QString waitForWindow(PlayerProcess& player, const QString& title, int ms) {
+    QString id;
+    waitFor(
+        [&] {
+            id = player.windowWithTitle(title);
+            return !id.isEmpty();
+        },
+        ms);
+    return id;
+}
+
+//! A shown window that was not among `before` (message boxes have no title).
+QString newWindow(PlayerProcess& player, const QStringList& before, int ms) {
+    QString id;
+    waitFor(
+        [&] {
+            for (const QString& shown : player.windowIds()) {
+                if (!before.contains(shown)) {
+                    id = shown;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return id;
+}
+
+//! Every file under the folder, relative to it, sorted.
+QStringList filesUnder(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        out << QDir(folder).relativeFilePath(it.next());
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "oiiotool", "ffmpeg", "ffprobe"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    QTemporaryDir media;
+    ASSERT_TRUE(media.isValid());
+    const QString movie = media.filePath("clip.mov");
+    ASSERT_TRUE(makeMovie(movie, "320x180", 1));
+    QDir().mkpath(media.filePath("frames"));
+    for (int i = 1; i <= 3; ++i) {
+        QProcess oiio;
+        oiio.start("oiiotool",
+                   {"--pattern", "constant:color=0.4,0.3,0.2", "128x72", "3", "-d", "half", "-o",
+                    media.filePath(QString("frames/shot.%1.exr").arg(i, 4, 10, QChar('0')))});
+        ASSERT_TRUE(oiio.waitForFinished(30000) && 0 == oiio.exitCode());
+    }
+    const QString gateway = media.filePath("gateway");
+    QDir().mkpath(gateway);
+
+    QJsonObject ann{{"email", "ann@example.com"},
+                    {"password", "pw"},
+                    {"id", "U-ann"},
+                    {"app_id", "APP-1"},
+                    {"token", "TOKEN-ANN"},
+                    {"system_domain_id", "D-1"},
+                    {"roles", QJsonArray{"web_can_upload"}}};
+    QJsonArray storages{
+        QJsonObject{{"id", "S-GCS"}, {"name", "Cloud"}, {"method", "GCS"}, {"purpose", "FILES"}},
+        QJsonObject{{"id", "S-NSG"},
+                    {"name", "Gateway"},
+                    {"method", "FILE"},
+                    {"purpose", "FILES"},
+                    {"settings", QJsonObject{{"mount_point", gateway}}}}};
+    // The published files' bytes land in a folder of the service's own.
+    QTemporaryDir stored;
+    ASSERT_TRUE(stored.isValid());
+    LocalAssetService service(QJsonObject{{"accounts", QJsonArray{ann}},
+                                          {"storagePages", QJsonArray{storages}},
+                                          {"storageDir", stored.path()}});
+    ASSERT_NE(0, service.port);
+
+    PlayerProcess player({"--addfile", movie, "--addfile", media.filePath("frames/shot.0001.exr")});
+    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000));
+    const QString login = waitForWindow(player, "Mirelo", 60000);
+    ASSERT_FALSE(login.isEmpty()) << "the sign-in window did not come up";
+    ASSERT_TRUE(closeReleaseNotesIfShown(player));
+    QThread::msleep(500);
+
+    // The password sign-in: "Login Via:" to "Username and Password", the address, user and
+    // password typed, "Login".
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
+    ASSERT_TRUE(typeKeys(login, "\t\v"));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 221)));
+    ASSERT_TRUE(typeKeys(login, QString("^ahttp://127.0.0.1:%1").arg(service.port)));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
+    ASSERT_TRUE(typeKeys(login, "^aann@example.com"));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));
+    ASSERT_TRUE(typeKeys(login, "^apw"));
+    ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 345)));
+    ASSERT_TRUE(waitFor(
+        [&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); }, 30000))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 20000));
+    QThread::msleep(1500);
+    const QString window = player.mainWindowId();
+    PlayerProcess::screenshot(window, shot("bulk_uploader_signed_in.png"));
+    // The side panel's local files: the playlist, a row per item.
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(958, 92)));
+    QThread::msleep(1000);
+    PlayerProcess::screenshot(window, shot("bulk_uploader_playlist.png"));
+
+    // Each row's upload button queues its item in "Upload to Mirelo".
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(967, 204)));
+    const QString uploader = waitForWindow(player, "Upload to Mirelo", 20000);
+    ASSERT_FALSE(uploader.isEmpty()) << "the bulk uploader did not come up";
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(967, 294)));
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(uploader, shot("bulk_uploader_queued.png"));
+
+    // The sequence's "Frame Storage": the gateway, above "Leave in place".
+    ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(375, 383)));
+    QThread::msleep(700);
+    ASSERT_TRUE(typeKeys(uploader, "\f\n"));
+    QThread::msleep(1000);
+    PlayerProcess::screenshot(uploader, shot("bulk_uploader_gateway.png"));
+
+    // The queue menu's "Export queued uploads to manifest file", the path typed.
+    const QString manifest = media.filePath("queue");
+    ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(20, 736)));
+    QThread::msleep(700);
+    ASSERT_TRUE(typeKeys(uploader, "\v\v\v\v\n"));
+    const QString save = waitForWindow(player, "Export mirelo manifest", 20000);
+    ASSERT_FALSE(save.isEmpty()) << "no save dialog";
+    QThread::msleep(1500);
+    const QStringList beforeBox = player.windowIds();
+    // The folder first (Return opens it), then the file's name.
+    ASSERT_TRUE(typeKeys(save, "^a" + media.path() + "\n"));
+    QThread::msleep(1000);
+    ASSERT_TRUE(typeKeys(save, "^aqueue"));
+    QThread::msleep(500);
+    PlayerProcess::screenshot(save, shot("bulk_uploader_save.png"));
+    ASSERT_TRUE(typeKeys(save, "\n"));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(manifest + ".json"); }, 20000));
+    ASSERT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Export mirelo manifest").isEmpty(); }, 10000));
+    const QString written = newWindow(player, beforeBox, 20000);
+    ASSERT_FALSE(written.isEmpty()) << "no box after the export";
+    QThread::msleep(500);
+    PlayerProcess::screenshot(written, shot("bulk_uploader_exported.png"));
+    ASSERT_TRUE(typeKeys(written, "\n"));
+    ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(written); }, 10000));
+    QFile file(manifest + ".json");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray tasks = document.value("tasks").toArray();
+    ASSERT_EQ(2, tasks.size());
+    const QJsonObject first = tasks[0].toObject();
+    EXPECT_EQ(movie, first.value("filePath").toString());
+    EXPECT_EQ("clip", first.value("assetTitle").toString());
+    EXPECT_EQ("Cloud", first.value("storageName").toString());
+    const QJsonObject second = tasks[1].toObject();
+    EXPECT_EQ(media.filePath("frames/shot.0001.exr"), second.value("filePath").toString());
+    EXPECT_EQ("shot.0001", second.value("assetTitle").toString());
+    EXPECT_EQ("ProRes", second.value("frameSeqCodec").toString());
+    EXPECT_EQ(QJsonValue(24), second.value("frameSeqFPS"));
+    EXPECT_EQ(0, second.value("inputVideoLevels").toInt());
+
+    // "Upload": no agent answers, so its dialog; "Embedded Uploader", "Retry".
+    ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(590, 736)));
+    const QString agent = waitForWindow(player, "Mirelo Agent Not Running", 20000);
+    ASSERT_FALSE(agent.isEmpty()) << "no agent dialog";
+    QThread::msleep(700);
+    PlayerProcess::screenshot(agent, shot("bulk_uploader_agent.png"));
+    ASSERT_TRUE(typeKeys(agent, "\v\n"));
+
+    // The sequence is baked into a ProRes proxy beside the program's other files and handed to
+    // the publish with its frames' folder on the gateway.
+    const QString encodes = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                            "/Mirelo Player/Encodes";
+    QStringList proxies;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            proxies = filesUnder(encodes).filter(QRegularExpression("/shot\\.0001\\.mov$"));
+            return !proxies.isEmpty();
+        },
+        60000))
+        << filesUnder(encodes).join(" ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return QDir(gateway + "/shot.0001").exists(); }, 30000));
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-count_frames", "-show_streams", "-of", "json",
+                            encodes + "/" + proxies.first()});
+    ASSERT_TRUE(probe.waitForFinished(30000));
+    const QJsonObject stream = QJsonDocument::fromJson(probe.readAllStandardOutput())
+                                   .object()
+                                   .value("streams")[0]
+                                   .toObject();
+    EXPECT_EQ("prores", stream.value("codec_name").toString());
+    EXPECT_EQ(128, stream.value("width").toInt());
+    EXPECT_EQ("3", stream.value("nb_read_frames").toString());
+    EXPECT_EQ("24/1", stream.value("r_frame_rate").toString());
+    QThread::msleep(1000);
+    PlayerProcess::screenshot(uploader, shot("bulk_uploader_uploading.png"));
+    EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
+        << service.requests().join("\n").toStdString();
+    const QString log = readEngineLog();
+    EXPECT_FALSE(log.contains("not connected yet: PlaylistViewHooks.bulkUploaderAddFromPlaylist"));
+    EXPECT_EQ(QProcess::Running, player.process().state());
+}
