@@ -410,6 +410,24 @@ void Reviziz::loadAsset(const QString& assetId, const QString& versionId, int fr
     pendingAnnotationObjects.clear();
     const QJsonValue time = GetValueFromJson("targetTime", data).first;
     pendingTargetTime = absent(time) ? -9999.9 : time.toDouble();
+    // An item of the session the player holds already is shown again, not added anew: an add
+    // through the service would fetch it again and take the reviewer's other items away.
+    unsigned int held = MovieIndex_Invalid;
+    if (!version.isEmpty()) {
+        std::lock_guard<std::recursive_mutex> lock(playlist()->GetMutex());
+        Movie* movie = playlist()->GetMovieForMireloVersionId(version.toStdString());
+        if (movie && movie->mireloAssetId == asset.toStdString() &&
+            playlist()->MovieIndexIsValid(movie->id)) {
+            held = movie->id;
+        }
+    }
+    if (MovieIndex_Invalid != held) {
+        playlist()->ChangeToMovie(held);
+        if (frame >= 0 && media()->currentMovieId == held) {
+            media()->SetPlayState(0.0, frame);
+        }
+        return;
+    }
     mirelo->addAssetTokorvala(asset, version, file, false, frame);
 }
 
@@ -453,7 +471,19 @@ void Reviziz::ProcessChangeAssetOrVersionCommand(QJsonArray const& data) {
     }
     const int frame = GetFrameIndex(data);
     MediaController* controller = media();
-    if (-1 != frame && frame != controller->GetCurrentFrame()) {
+    if (-1 == frame) {
+        return;
+    }
+    if (!controller->HasMedia()) {
+        // The item is still coming (an asset being added or downloaded): it opens at the frame.
+        std::lock_guard<std::recursive_mutex> lock(playlist()->GetMutex());
+        if (MovieIndex_Invalid != controller->currentMovieId &&
+            playlist()->MovieIndexIsValid(controller->currentMovieId)) {
+            playlist()->GetMovie(controller->currentMovieId)->SetLastDisplayedFrame(frame);
+        }
+        return;
+    }
+    if (frame != controller->GetCurrentFrame()) {
         controller->ApplyReceivedPlayState(controller->IsMediaPlaying() ? 1.0 : 0.0, frame);
     }
 }

@@ -177,7 +177,13 @@ TEST_F(Publish, APlainPutPublishRunsEveryStepAndSwitchesTheItemToTheAsset) {
         EXPECT_EQ(6, movie(id)->transferState);
         EXPECT_TRUE(movie(id)->transferStatusIsError);
 
-        const QList<QJsonObject> sent = fake->entries().mid(before);
+        // The publish's own requests; the note's comment (below) may come before or after them.
+        QList<QJsonObject> sent;
+        for (const QJsonObject& entry : fake->entries().mid(before)) {
+            if (!entry.value("path").toString().endsWith("/segments/")) {
+                sent << entry;
+            }
+        }
         ASSERT_EQ(9, sent.size());
         QStringList order;
         for (const QJsonObject& entry : sent) {

@@ -47,23 +47,6 @@ QString waitForWindow(PlayerProcess& player, const QString& title, int ms) {
     return id;
 }
 
-//! A shown window that was not among `before` (message boxes have no title).
-QString newWindow(PlayerProcess& player, const QStringList& before, int ms) {
-    QString id;
-    waitFor(
-        [&] {
-            for (const QString& shown : player.windowIds()) {
-                if (!before.contains(shown)) {
-                    id = shown;
-                    return true;
-                }
-            }
-            return false;
-        },
-        ms);
-    return id;
-}
-
 //! Every file under the folder, relative to it, sorted.
 QStringList filesUnder(const QString& folder) {
     QStringList out;

@@ -9,10 +9,7 @@
 // each is raised before its picture is taken.
 //
 // The two movies get the asset ids "ASSET-1" and "ASSET-2", the versions "V-1" and "V-2", and
-// the playlist-item ids "P-1" and "P-2" in the asset table. A local asset service of the peer's
-// own (tests/fakes/mirelofake.py) holds both assets with the movies as their proxies, and the
-// peer holds a session with it: an item the session changes to is added through the service,
-// as the player adds every asset.
+// the playlist-item ids "P-1" and "P-2" in the asset table.
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationstate.h"
@@ -29,7 +26,6 @@
 #include "app/viewer/glwidget.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/comparedialog.h"
-#include "tests/app/mirelo/mirelofakeservice.h"
 #include "tests/app/support/peerprogram.h"
 
 #include <QAbstractButton>
@@ -37,7 +33,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -464,40 +459,6 @@ int main(int argc, char* argv[]) {
         }
         return false;
     });
-    // The asset service: both assets, each movie its version's proxy, one session for the peer.
-    const QStringList arguments = QCoreApplication::arguments();
-    QJsonObject files;
-    QJsonObject versionFiles;
-    QJsonArray assets;
-    for (int n = 1; n <= 2; ++n) {
-        const QString number = QString::number(n);
-        files.insert("movie" + number, arguments.value(arguments.size() - 3 + n));
-        assets.append(QJsonObject{
-            {"id", "ASSET-" + number},
-            {"title", "Movie " + number},
-            {"media_type", "video"},
-            {"versions", QJsonArray{QJsonObject{{"id", "V-" + number}, {"status", "ACTIVE"}}}}});
-        versionFiles.insert(
-            "ASSET-" + number + "/V-" + number,
-            QJsonObject{{"proxies", QJsonArray{QJsonObject{{"id", "PX-" + number},
-                                                           {"name", "movie" + number + ".mov"},
-                                                           {"status", "CLOSED"},
-                                                           {"storage_id", "CLOUD"},
-                                                           {"storage_method", "GCS"},
-                                                           {"frame_rate", "24"},
-                                                           {"file", "movie" + number}}}}});
-    }
-    const std::string token = mirelo->authToken.empty() ? "token-guest" : mirelo->authToken;
-    mirelotest::FakeMireloService service(QJsonObject{
-        {"accounts", QJsonArray{mirelotest::account("peer@example.com", "pw",
-                                                    QString::fromStdString(token), "APP-PEER")}},
-        {"assets", assets},
-        {"versionFiles", versionFiles},
-        {"files", files}});
-    GetApplicationState()->mireloBaseUrl = service.baseUrl().toStdString();
-    mirelo->authToken = token;
-    mirelo->appId = "APP-PEER";
-    mirelo->authTokenTime = QDateTime::currentSecsSinceEpoch();
     Peer peer;
     peer.program = &program;
     peer.window = program.openWindow();
