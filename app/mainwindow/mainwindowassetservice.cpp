@@ -99,6 +99,8 @@ void MainWindow::subtitlesActionGroup_triggered(QAction* action) {
 }
 
 void MainWindow::SetupSubtitles(QString const& trackId) {
+    // The viewer draws the chosen track's cues (or none) from its next frame on.
+    GetViewController()->DisplayLinkStart();
     const unsigned int id = GetMediaController()->currentMovieId;
     PlaylistController* playlist = GetPlaylistController();
     std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());

@@ -24,6 +24,7 @@
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/video360dialog.h"
+#include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/comparedialog.h"
@@ -224,6 +225,8 @@ void MainWindow::timerEvent(QTimerEvent* event) {
         watched.frames = media->GetNumberOfFrames();
         watched.item = media->currentMovieId;
         watched.playing = media->IsMediaPlaying();
+        watched.hasMedia = media->HasMedia();
+        watched.compareB = nullptr != GetCompareController()->compareMedia;
         watched.in = media->GetInPoint();
         watched.out = media->GetOutPoint();
         watched.viewerChange = view->GetLastChangeTimer();

@@ -17,6 +17,8 @@ public:
         int frames = -1;
         unsigned int item = 0;
         bool playing = false;
+        bool hasMedia = false; //!< the item's media open (a download ending opens it)
+        bool compareB = false; //!< a compare item open
         int in = -1;
         int out = -1;
         int64_t viewerChange = 0;    //!< when the viewer last started its redraw period

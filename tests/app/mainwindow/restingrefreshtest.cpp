@@ -63,6 +63,8 @@ TEST(RestingRefresh, EachWatchedValueCountsAsAChange) {
         {"frames", [](RestingRefresh::Watched& w) { ++w.frames; }},
         {"item", [](RestingRefresh::Watched& w) { ++w.item; }},
         {"playing", [](RestingRefresh::Watched& w) { w.playing = !w.playing; }},
+        {"media opened", [](RestingRefresh::Watched& w) { w.hasMedia = true; }},
+        {"a compare item", [](RestingRefresh::Watched& w) { w.compareB = true; }},
         {"in point", [](RestingRefresh::Watched& w) { w.in = 5; }},
         {"out point", [](RestingRefresh::Watched& w) { w.out = 50; }},
         {"viewer change", [](RestingRefresh::Watched& w) { w.viewerChange = 7000; }},
