@@ -9,6 +9,7 @@
 #include "app/media/medianull.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelotask.h"
 #include "app/session/vexa.h"
 #include "app/viewer/viewerlinks.h"
 
@@ -68,6 +69,8 @@ protected:
     static void resetComments() {
         ResetNotesWindowForTests();
         ResetMireloForTests();
+        // The requests the client queued go with their queue.
+        ResetMireloTaskControllerForTests();
         ResetVexaForTests();
         ResetMediaControllerHooksForTests();
         ResetViewerLinksForTests();

@@ -6,6 +6,7 @@
 #include "app/core/applicationstate.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelotask.h"
 #include "app/mirelo/mireloversion.h"
 #include "app/reviewsync/reviziz.h"
 
@@ -35,6 +36,7 @@ protected:
         GetMediaController()->currentMovieId = MovieIndex_Invalid;
         MainWindowCommandTest::TearDown();
         ResetMireloForTests();
+        ResetMireloTaskControllerForTests();
     }
     void makeCurrent() { GetMediaController()->currentMovieId = item->id; }
     void asset(const char* id = "asset-1") {

@@ -823,7 +823,8 @@ TEST_F(AssetBrowser, TheManageMediaMenuActsOnTheLocalRows) {
     panel()->OpenLocalFileBrowser();
     table->selectRow(0);
     table->setFocus();
+    const unsigned int oneId = one->id; // the record goes with the row
     QTest::keyClick(table, Qt::Key_Delete);
-    EXPECT_FALSE(playlist->MovieIndexIsValid(one->id));
+    EXPECT_FALSE(playlist->MovieIndexIsValid(oneId));
     EXPECT_EQ(1, table->rowCount());
 }

@@ -359,13 +359,15 @@ TEST_F(MireloBrowsing, ListingsAndSearchesAtTheService) {
     client->searchAssets("", 1, 1);
     EXPECT_EQ("/", client->currentCollectionPath[0]);
     ASSERT_TRUE(waitRequests("POST /API/search/v1/search/", 5));
+    // Its answer is in before the next search starts.
+    ASSERT_TRUE(waitFor([&] { return !client->assetList.empty(); }));
 
     // A failed listing leaves the list empty.
     fake->command("fault POST /search/ 500");
     client->searchAssets("", 0, 1);
     EXPECT_TRUE(client->assetList.empty());
     ASSERT_TRUE(waitRequests("POST /API/search/v1/search/", 6));
-    QCoreApplication::processEvents();
+    waitFor([] { return false; }, 500);
     EXPECT_TRUE(client->assetList.empty());
 }
 
