@@ -260,7 +260,18 @@ private:
     //! one "and" group, the sort (an empty field name sends none), the page.
     void startRead(const QString& entityType, std::vector<QString> fields,
                    std::vector<ShotgunCondition> conditions, ShotgunFieldNameSorter sorter,
-                   int page, int perPage, void* blindData, ShotgunReplyHandler handler);
+                   int page, int perPage, void* blindData, ShotgunReplyHandler handler,
+                   std::function<void(void*)> releaseBlindData = {});
+    //! A read whose blind data is a heap record of its own type: released with the task when
+    //! no reply ever reaches the handler.
+    template <typename Blind>
+    void startRead(const QString& entityType, std::vector<QString> fields,
+                   std::vector<ShotgunCondition> conditions, ShotgunFieldNameSorter sorter,
+                   int page, int perPage, Blind* blindData, ShotgunReplyHandler handler) {
+        startRead(entityType, std::move(fields), std::move(conditions), std::move(sorter), page,
+                  perPage, static_cast<void*>(blindData), handler,
+                  [](void* data) { delete static_cast<Blind*>(data); });
+    }
     //! The site check ("info") of the running sign-in; none to a plain "http" site.
     void startSiteCheck(ShotgunReplyHandler handler);
     void startSchemaRead(const QString& fieldName, int projectId, void* blindData,

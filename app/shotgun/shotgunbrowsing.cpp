@@ -169,8 +169,8 @@ struct Shotgun::ListQuery {
 
 void Shotgun::startRead(const QString& entityType, std::vector<QString> fields,
                         std::vector<ShotgunCondition> conditions, ShotgunFieldNameSorter sorter,
-                        int page, int entitiesPerPage, void* blindData,
-                        ShotgunReplyHandler handler) {
+                        int page, int entitiesPerPage, void* blindData, ShotgunReplyHandler handler,
+                        std::function<void(void*)> releaseBlindData) {
     auto* task = new ShotgunFindRequest();
     task->sessionToken = sessionToken;
     task->entityType = entityType;
@@ -180,6 +180,7 @@ void Shotgun::startRead(const QString& entityType, std::vector<QString> fields,
     task->currentPage = page;
     task->entitiesPerPage = entitiesPerPage;
     task->blindData = blindData;
+    task->releaseBlindData = std::move(releaseBlindData);
     task->SetCallback(this, handler);
     task->Start(0);
 }

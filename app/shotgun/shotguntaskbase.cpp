@@ -45,6 +45,12 @@ QString MaskForFlowLog(const QString& body) {
     return text;
 }
 
+ShotgunTaskBase::~ShotgunTaskBase() {
+    if (!callbackRan && releaseBlindData && blindData) {
+        releaseBlindData(blindData);
+    }
+}
+
 void ShotgunTaskBase::SetCallback(Shotgun* target, ShotgunReplyHandler handler) {
     callbackTarget = target;
     callback = handler;
@@ -56,6 +62,7 @@ void ShotgunTaskBase::Start(int) {
 
 void ShotgunTaskBase::RunCallback(QString& reply) {
     if (callbackTarget && callback) {
+        callbackRan = true;
         (callbackTarget->*callback)(reply, blindData);
     }
 }

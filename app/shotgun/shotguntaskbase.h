@@ -13,6 +13,7 @@
 #include <QSslError>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -32,7 +33,9 @@ class ShotgunTaskBase : public QObject {
 
 public:
     ShotgunTaskBase() = default;
-    ~ShotgunTaskBase() override = default;
+    //! A task that goes before its handler ran (its controller dropped, the program ending)
+    //! releases the blind data through `releaseBlindData`, which the handler would have.
+    ~ShotgunTaskBase() override;
 
     void SetCallback(Shotgun* target, ShotgunReplyHandler handler);
     //! Posts the request; every kind fills its body and endpoint first. The argument is unused.
@@ -40,6 +43,9 @@ public:
     void RunCallback(QString& reply);
 
     void* blindData = nullptr;
+    //! How the blind data is released when the handler never runs; empty for none.
+    std::function<void(void*)> releaseBlindData;
+    bool callbackRan = false;
     int taskNumber = 0;
     QString endpointUrl;
     QString requestBody;
