@@ -22,11 +22,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QString loadingShot(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 QJsonObject proxyOf(const QString& id) {
     return QJsonObject{{"id", id},
                        {"name", id + ".mp4"},
@@ -144,7 +139,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     }
     EXPECT_EQ(0, countOf(service, "GET /API/assets/v1/assets/A1/"));
     ASSERT_TRUE(
-        signInThroughTheWeb(player, service.address(), loadingShot("asset_loading_sign_in.png")))
+        signInThroughTheWeb(player, service.address(), outputPath("asset_loading_sign_in.png")))
         << service.requests().join("\n").toStdString();
     ASSERT_TRUE(waitFor(
         [&] { return countOf(service, "GET /API/files/v1/assets/A1/proxies/P-V3/") > 0; }, 30000))
@@ -167,43 +162,23 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     EXPECT_LE(1, countOf(service, "GET /files/photo.png"));
     QThread::msleep(1500);
     const QString window = player.mainWindowId();
-    PlayerProcess::screenshot(window, loadingShot("asset_loading_playing.png"));
+    PlayerProcess::screenshot(window, outputPath("asset_loading_playing.png"));
 
     // 3. The versions button lists v1 to v3; the subtitle button offers the transcription,
     // whose cue is drawn once chosen.
-    const auto popupAfterClick = [&](const QPoint& at, const QString& shot) {
-        const QStringList before = player.windowIds(40 * 20);
-        QString popup;
-        if (!PlayerProcess::click(window, at)) {
-            return popup;
-        }
-        waitFor(
-            [&] {
-                for (const QString& id : player.windowIds(40 * 20)) {
-                    if (!before.contains(id)) {
-                        popup = id;
-                    }
-                }
-                return !popup.isEmpty();
-            },
-            10000);
-        if (!popup.isEmpty()) {
-            QThread::msleep(300);
-            PlayerProcess::screenshot(popup, loadingShot(shot));
-        }
-        return popup;
-    };
-    const QString versions = popupAfterClick(QPoint(247, 869), "asset_loading_versions_menu.png");
+    const QString versions = clickForPopup(player, window, QPoint(247, 869),
+                                           outputPath("asset_loading_versions_menu.png"));
     ASSERT_FALSE(versions.isEmpty()) << "no versions menu";
     ASSERT_TRUE(PlayerProcess::pressKey(versions, "Escape"));
     QThread::msleep(500);
-    const QString tracks = popupAfterClick(QPoint(280, 869), "asset_loading_subtitles_menu.png");
+    const QString tracks = clickForPopup(player, window, QPoint(280, 869),
+                                         outputPath("asset_loading_subtitles_menu.png"));
     ASSERT_FALSE(tracks.isEmpty()) << "no subtitle menu";
     ASSERT_TRUE(typeKeys(tracks, "\v\n"));
     QThread::msleep(1500);
     const QImage cue =
-        PlayerProcess::screenshot(window, loadingShot("asset_loading_transcription.png"));
-    const QImage plain(loadingShot("asset_loading_playing.png"));
+        PlayerProcess::screenshot(window, outputPath("asset_loading_transcription.png"));
+    const QImage plain(outputPath("asset_loading_playing.png"));
     // The cue's line over the lower part of the picture.
     EXPECT_GT(changedShare(plain, cue, QRect(250, 660, 330, 50)), 0.05);
 
@@ -223,7 +198,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
         },
         30000));
     QThread::msleep(2000);
-    PlayerProcess::screenshot(window, loadingShot("asset_loading_second_link.png"));
+    PlayerProcess::screenshot(window, outputPath("asset_loading_second_link.png"));
 
     // 5. "Dev" -> "Refresh Transfer URLs": the item's URL is asked for again.
     const int before = countOf(service, "GET /API/files/v1/assets/A2/proxies/P-W1/");
@@ -240,7 +215,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
             return !menu.isEmpty();
         },
         10000));
-    PlayerProcess::screenshot(menu, loadingShot("asset_loading_dev_menu.png"));
+    PlayerProcess::screenshot(menu, outputPath("asset_loading_dev_menu.png"));
     ASSERT_TRUE(typeKeys(menu, "\v\v\v\n"));
     ASSERT_TRUE(waitFor(
         [&] { return countOf(service, "GET /API/files/v1/assets/A2/proxies/P-W1/") > before; },
@@ -263,7 +238,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
         10000));
     if (!box.isEmpty()) {
         QThread::msleep(300);
-        PlayerProcess::screenshot(box, loadingShot("asset_loading_refresh_box.png"));
+        PlayerProcess::screenshot(box, outputPath("asset_loading_refresh_box.png"));
         PlayerProcess::pressKey(box, "Return");
     }
     // 4. (last, as its item has no download URL to renew) A gateway asset plays the file from its
@@ -292,7 +267,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     ASSERT_FALSE(storages.isEmpty());
     ASSERT_TRUE(PlayerProcess::click(storages, QPoint(60, 12)));
     QThread::msleep(500);
-    PlayerProcess::screenshot(preferences, loadingShot("asset_loading_preferences.png"));
+    PlayerProcess::screenshot(preferences, outputPath("asset_loading_preferences.png"));
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(533, 178)));
     QString mount;
     ASSERT_TRUE(waitFor(
@@ -348,7 +323,7 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     EXPECT_EQ(0, service.requests().filter("GET /files/clip.mp4").size() - downloadsBeforeGateway)
         << "nothing is downloaded" << service.requests().join("\n").toStdString();
     QThread::msleep(1500);
-    PlayerProcess::screenshot(window, loadingShot("asset_loading_gateway.png"));
+    PlayerProcess::screenshot(window, outputPath("asset_loading_gateway.png"));
 
     const QStringList requests = service.requests();
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();

@@ -290,28 +290,6 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     QThread::msleep(1000);
 
     // A pop-up menu of the menu bar, opened with a click on its title.
-    const auto openMenu = [&](const QPoint& title, const QString& shot) {
-        const QStringList before = player.windowIds(40 * 20);
-        QString popup;
-        if (!PlayerProcess::click(window, title)) {
-            return popup;
-        }
-        waitFor(
-            [&] {
-                for (const QString& id : player.windowIds(40 * 20)) {
-                    if (!before.contains(id)) {
-                        popup = id;
-                    }
-                }
-                return !popup.isEmpty();
-            },
-            10000);
-        if (!popup.isEmpty()) {
-            QThread::msleep(300);
-            PlayerProcess::screenshot(popup, outputPath(shot));
-        }
-        return popup;
-    };
     const auto waitWindow = [&](const QString& title) {
         QString id;
         waitFor(
@@ -324,7 +302,8 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     };
 
     // "Mirelo" -> "Preferences".
-    const QString mireloMenu = openMenu(QPoint(394, 10), "asset_service_mirelo_menu.png");
+    const QString mireloMenu =
+        clickForPopup(player, window, QPoint(394, 10), outputPath("asset_service_mirelo_menu.png"));
     ASSERT_FALSE(mireloMenu.isEmpty());
     ASSERT_TRUE(typeKeys(mireloMenu, "\v\v\v\v\v\n"));
     const QString preferences = waitWindow("Mirelo Preferences");
@@ -415,7 +394,8 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
 
     // "Mirelo" -> "Logout": the sign-in window comes back; the password sign-in of the second
     // account, whose password starts with a blank, and its second domain.
-    const QString logoutMenu = openMenu(QPoint(394, 10), "asset_service_mirelo_menu_logout.png");
+    const QString logoutMenu = clickForPopup(player, window, QPoint(394, 10),
+                                             outputPath("asset_service_mirelo_menu_logout.png"));
     ASSERT_FALSE(logoutMenu.isEmpty());
     ASSERT_TRUE(typeKeys(logoutMenu, "\v\v\v\v\v\v\n"));
     const QString login = waitWindow("Mirelo");
@@ -449,7 +429,8 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
 
     // "Edit" -> "Preferences...".
     QThread::msleep(700);
-    const QString editMenu = openMenu(QPoint(117, 10), "asset_service_edit_menu.png");
+    const QString editMenu =
+        clickForPopup(player, window, QPoint(117, 10), outputPath("asset_service_edit_menu.png"));
     ASSERT_FALSE(editMenu.isEmpty());
     ASSERT_TRUE(PlayerProcess::click(editMenu, QPoint(50, 68)));
     QString playerPreferences;

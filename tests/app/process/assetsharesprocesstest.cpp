@@ -20,11 +20,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QString sharesShot(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 //! One account with the right to read shares; three shares, newest first, with their
 //! thumbnails; the playlist share opens with one asset.
 QJsonObject sharesWorld() {
@@ -132,7 +127,7 @@ TEST_F(AssetSharesProcess, MySharesListsTheSharesAndOpensOne) {
     // "Mirelo" -> "My Shares": the side panel's shares, page 1 asked for, then the thumbnails.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(394, 10)));
     QThread::msleep(800);
-    PlayerProcess::screenshot(PlayerProcess::rootWindowId(), sharesShot("asset_shares_menu.png"));
+    PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath("asset_shares_menu.png"));
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(waitFor(
         [&] { return !service.requests().filter("GET /API/assets/v1/shares/").isEmpty(); }, 20000))
@@ -145,7 +140,7 @@ TEST_F(AssetSharesProcess, MySharesListsTheSharesAndOpensOne) {
     QImage list;
     ASSERT_TRUE(waitFor(
         [&] {
-            list = PlayerProcess::screenshot(main, sharesShot("asset_shares_list.png"));
+            list = PlayerProcess::screenshot(main, outputPath("asset_shares_list.png"));
             return !list.isNull() && near(list.pixelColor(907, 207), 40, 160, 60) &&
                    near(list.pixelColor(907, 308), 200, 40, 40);
         },
@@ -168,7 +163,7 @@ TEST_F(AssetSharesProcess, MySharesListsTheSharesAndOpensOne) {
         20000))
         << service.requests().join("\n").toStdString();
     QThread::msleep(1500);
-    PlayerProcess::screenshot(main, sharesShot("asset_shares_opened.png"));
+    PlayerProcess::screenshot(main, outputPath("asset_shares_opened.png"));
     const QStringList requests = service.requests();
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
     const int signIn = requests.indexOf("POST /API/assets/v1/shares/auth/login/");

@@ -26,11 +26,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QString shot(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 class BulkUploaderProcess : public ::testing::Test {
 protected:
     void SetUp() override { emptyHome(); }
@@ -128,11 +123,11 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 20000));
     QThread::msleep(1500);
     const QString window = player.mainWindowId();
-    PlayerProcess::screenshot(window, shot("bulk_uploader_signed_in.png"));
+    PlayerProcess::screenshot(window, outputPath("bulk_uploader_signed_in.png"));
     // The side panel's local files: the playlist, a row per item.
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(958, 92)));
     QThread::msleep(1000);
-    PlayerProcess::screenshot(window, shot("bulk_uploader_playlist.png"));
+    PlayerProcess::screenshot(window, outputPath("bulk_uploader_playlist.png"));
 
     // Each row's upload button queues its item in "Upload to Mirelo".
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(967, 204)));
@@ -140,14 +135,14 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_FALSE(uploader.isEmpty()) << "the bulk uploader did not come up";
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(967, 294)));
     QThread::msleep(1500);
-    PlayerProcess::screenshot(uploader, shot("bulk_uploader_queued.png"));
+    PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_queued.png"));
 
     // The sequence's "Frame Storage": the gateway, above "Leave in place".
     ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(375, 383)));
     QThread::msleep(700);
     ASSERT_TRUE(typeKeys(uploader, "\f\n"));
     QThread::msleep(1000);
-    PlayerProcess::screenshot(uploader, shot("bulk_uploader_gateway.png"));
+    PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_gateway.png"));
 
     // The queue menu's "Export queued uploads to manifest file", the path typed.
     const QString manifest = media.filePath("queue");
@@ -163,7 +158,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     QThread::msleep(1000);
     ASSERT_TRUE(typeKeys(save, "^aqueue"));
     QThread::msleep(500);
-    PlayerProcess::screenshot(save, shot("bulk_uploader_save.png"));
+    PlayerProcess::screenshot(save, outputPath("bulk_uploader_save.png"));
     ASSERT_TRUE(typeKeys(save, "\n"));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(manifest + ".json"); }, 20000));
     ASSERT_TRUE(
@@ -171,7 +166,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     const QString written = newWindow(player, beforeBox, 20000);
     ASSERT_FALSE(written.isEmpty()) << "no box after the export";
     QThread::msleep(500);
-    PlayerProcess::screenshot(written, shot("bulk_uploader_exported.png"));
+    PlayerProcess::screenshot(written, outputPath("bulk_uploader_exported.png"));
     ASSERT_TRUE(typeKeys(written, "\n"));
     ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(written); }, 10000));
     QFile file(manifest + ".json");
@@ -195,7 +190,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     const QString agent = waitForWindow(player, "Mirelo Agent Not Running", 20000);
     ASSERT_FALSE(agent.isEmpty()) << "no agent dialog";
     QThread::msleep(700);
-    PlayerProcess::screenshot(agent, shot("bulk_uploader_agent.png"));
+    PlayerProcess::screenshot(agent, outputPath("bulk_uploader_agent.png"));
     ASSERT_TRUE(typeKeys(agent, "\v\n"));
 
     // The sequence is baked into a ProRes proxy beside the program's other files and handed to
@@ -224,7 +219,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     EXPECT_EQ("3", stream.value("nb_read_frames").toString());
     EXPECT_EQ("24/1", stream.value("r_frame_rate").toString());
     QThread::msleep(1000);
-    PlayerProcess::screenshot(uploader, shot("bulk_uploader_uploading.png"));
+    PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_uploading.png"));
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
         << service.requests().join("\n").toStdString();
     const QString log = readEngineLog();

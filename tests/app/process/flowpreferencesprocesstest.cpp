@@ -20,11 +20,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QString preferencesShot(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 QJsonObject preferencesWorld() {
     return QJsonObject{
         {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
@@ -80,7 +75,7 @@ TEST_F(FlowPreferencesProcess, ANewUserSavesAllResultsAndTheKeyStaysProtected) {
     ASSERT_FALSE(preferences.isEmpty()) << "\"Flow Preferences\" showed no window";
     QThread::msleep(800);
     const QImage opened =
-        PlayerProcess::screenshot(preferences, preferencesShot("flow_preferences_opened.png"));
+        PlayerProcess::screenshot(preferences, outputPath("flow_preferences_opened.png"));
     ASSERT_FALSE(opened.isNull());
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(400, 147)));
     QThread::msleep(300);
@@ -88,7 +83,7 @@ TEST_F(FlowPreferencesProcess, ANewUserSavesAllResultsAndTheKeyStaysProtected) {
     QThread::msleep(200);
     ASSERT_TRUE(PlayerProcess::pressKeys(preferences, {"End"}));
     QThread::msleep(500);
-    PlayerProcess::screenshot(preferences, preferencesShot("flow_preferences_all_results.png"));
+    PlayerProcess::screenshot(preferences, outputPath("flow_preferences_all_results.png"));
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(565, 463)));
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Flow Preferences").isEmpty(); }, 10000))

@@ -18,11 +18,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QString flowShot(const QString& name) {
-    QDir().mkpath(MIRELO_TEST_OUTPUT);
-    return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
 QJsonObject flowWorld() {
     QJsonArray projects;
     for (int i = 0; i < 2; ++i) {
@@ -112,7 +107,7 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAScriptKey) {
     // The site; the style "API Key"; its name and key; Login.
     ASSERT_TRUE(typeKeys(browser, "^a" + site.siteUrl() + "\t\v\treview\tKEY-SECRET-1"));
     QThread::msleep(300);
-    PlayerProcess::screenshot(browser, flowShot("flow_sign_in_typed.png"));
+    PlayerProcess::screenshot(browser, outputPath("flow_sign_in_typed.png"));
     ASSERT_TRUE(typeKeys(browser, "\t "));
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Flow - Projects") != QString(); }, 30000))
@@ -130,7 +125,7 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAScriptKey) {
         20000));
     QThread::msleep(1500);
     const QImage projects = PlayerProcess::screenshot(player.windowWithTitle("Flow - Projects"),
-                                                      flowShot("flow_projects.png"));
+                                                      outputPath("flow_projects.png"));
     EXPECT_FALSE(projects.isNull());
     const QList<QJsonObject> tokens = site.calls("get_session_token");
     ASSERT_EQ(1, tokens.size());
@@ -148,7 +143,7 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAScriptKey) {
     ASSERT_FALSE(ownership.isEmpty());
     QThread::msleep(500);
     EXPECT_FALSE(
-        PlayerProcess::screenshot(ownership, flowShot("flow_ownership_dialog.png")).isNull());
+        PlayerProcess::screenshot(ownership, outputPath("flow_ownership_dialog.png")).isNull());
     PlayerProcess::pressKeys(ownership, {"Escape"});
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Flow File Ownership").isEmpty(); }, 5000));
@@ -170,7 +165,7 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAScriptKey) {
         20000))
         << "no two-factor prompt";
     QThread::msleep(300);
-    PlayerProcess::screenshot(prompt, flowShot("flow_two_factor.png"));
+    PlayerProcess::screenshot(prompt, outputPath("flow_two_factor.png"));
     ASSERT_TRUE(typeKeys(prompt, "123456\n"));
     ASSERT_TRUE(waitFor([&] { return 3 == site.calls("get_session_token").size(); }, 20000));
     ASSERT_TRUE(
