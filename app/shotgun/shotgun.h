@@ -293,6 +293,15 @@ private:
     void sendListQuery(ListQuery* query);
     //! Whether a reply answers the last query sent for its list.
     bool isCurrentQuery(const ListQuery* query) const;
+    //! What a browsed list's page shares: a reply to another query is dropped and a failed one
+    //! ends the browse; the first page empties the list (`empty`) and sets the page count (at
+    //! least 1 with `atLeastOnePage`); `take` reads each entity; while the list is incomplete
+    //! the next page is asked for. Answers the query once its last page is in, else null.
+    std::unique_ptr<ListQuery> takeListPage(QString& reply, void* blindData,
+                                            const std::function<void()>& empty,
+                                            const std::function<void(const QJsonObject&)>& take,
+                                            bool entitiesRequired = false,
+                                            bool atLeastOnePage = false);
     int listQueryNumbers[static_cast<int>(BrowsedList::Count)] = {};
 
     //! A browser or desktop-app token waits for page 1 of the people to prove it.

@@ -389,24 +389,41 @@ void Shotgun::SetupVersionList(int projectId, int playlistId, int shotId, QStrin
     sendListQuery(query);
 }
 
-void Shotgun::SetupProjectListResponse(QString& reply, void* blindData) {
+std::unique_ptr<Shotgun::ListQuery>
+Shotgun::takeListPage(QString& reply, void* blindData, const std::function<void()>& empty,
+                      const std::function<void(const QJsonObject&)>& take, bool entitiesRequired,
+                      bool atLeastOnePage) {
     std::unique_ptr<ListQuery> query(static_cast<ListQuery*>(blindData));
     if (!isCurrentQuery(query.get())) {
-        return;
+        return nullptr;
     }
     const ListReply page(reply);
-    if (!page.ok || !page.results.contains("entities")) {
+    if (!page.ok || (entitiesRequired && !page.results.contains("entities"))) {
         failed();
-        return;
+        return nullptr;
     }
     if (1 == query->page) {
-        projects.clear();
-        pageCount = page.pages;
+        empty();
+        pageCount = atLeastOnePage && 0 == page.pages ? 1 : page.pages;
     }
     for (const QJsonValue& element : page.entities()) {
-        const QJsonObject entity = element.toObject();
+        take(element.toObject());
+    }
+    if (!page.complete(query->page)) {
+        ++query->page;
+        sendListQuery(query.release());
+        return nullptr;
+    }
+    if (allMode()) {
+        pageCount = 1;
+    }
+    return query;
+}
+
+void Shotgun::SetupProjectListResponse(QString& reply, void* blindData) {
+    const auto take = [this](const QJsonObject& entity) {
         if (!hasAll(entity, {"id", "cached_display_name", "image"})) {
-            continue;
+            return;
         }
         ShotgunProject project;
         project.id = number(entity, "id");
@@ -414,37 +431,19 @@ void Shotgun::SetupProjectListResponse(QString& reply, void* blindData) {
         project.name = text(entity, "cached_display_name");
         project.imageUrl = text(entity, "image");
         projects.push_back(project);
-    }
-    if (!page.complete(query->page)) {
-        ++query->page;
-        sendListQuery(query.release());
+    };
+    if (!takeListPage(
+            reply, blindData, [this] { projects.clear(); }, take, true)) {
         return;
-    }
-    if (allMode()) {
-        pageCount = 1;
     }
     redraw();
     message(QString());
 }
 
 void Shotgun::SetupPlayListsResponse(QString& reply, void* blindData) {
-    std::unique_ptr<ListQuery> query(static_cast<ListQuery*>(blindData));
-    if (!isCurrentQuery(query.get())) {
-        return;
-    }
-    const ListReply page(reply);
-    if (!page.ok) {
-        failed();
-        return;
-    }
-    if (1 == query->page) {
-        playlists.clear();
-        pageCount = 0 == page.pages ? 1 : page.pages;
-    }
-    for (const QJsonValue& element : page.entities()) {
-        const QJsonObject entity = element.toObject();
+    const auto take = [this](const QJsonObject& entity) {
         if (!hasAll(entity, {"id", "cached_display_name", "updated_at"})) {
-            continue;
+            return;
         }
         ShotgunPlayList playlist;
         playlist.id = number(entity, "id");
@@ -454,14 +453,10 @@ void Shotgun::SetupPlayListsResponse(QString& reply, void* blindData) {
         playlist.updatedAtText = ParseTimeToDateTime(updated);
         playlist.updatedAt = flowSeconds(updated);
         playlists.push_back(playlist);
-    }
-    if (!page.complete(query->page)) {
-        ++query->page;
-        sendListQuery(query.release());
+    };
+    if (!takeListPage(
+            reply, blindData, [this] { playlists.clear(); }, take, false, true)) {
         return;
-    }
-    if (allMode()) {
-        pageCount = 1;
     }
     SortPlaylist();
     redraw();
@@ -469,23 +464,9 @@ void Shotgun::SetupPlayListsResponse(QString& reply, void* blindData) {
 }
 
 void Shotgun::SetUpSequencesResponse(QString& reply, void* blindData) {
-    std::unique_ptr<ListQuery> query(static_cast<ListQuery*>(blindData));
-    if (!isCurrentQuery(query.get())) {
-        return;
-    }
-    const ListReply page(reply);
-    if (!page.ok) {
-        failed();
-        return;
-    }
-    if (1 == query->page) {
-        sequences.clear();
-        pageCount = page.pages;
-    }
-    for (const QJsonValue& element : page.entities()) {
-        const QJsonObject entity = element.toObject();
+    const auto take = [this](const QJsonObject& entity) {
         if (!hasAll(entity, {"id", "code"})) {
-            continue;
+            return;
         }
         ShotgunSequence sequence;
         sequence.id = number(entity, "id");
@@ -502,14 +483,10 @@ void Shotgun::SetUpSequencesResponse(QString& reply, void* blindData) {
             sequence.shots.push_back(shot);
         }
         sequences.push_back(sequence);
-    }
-    if (!page.complete(query->page)) {
-        ++query->page;
-        sendListQuery(query.release());
+    };
+    if (!takeListPage(
+            reply, blindData, [this] { sequences.clear(); }, take)) {
         return;
-    }
-    if (allMode()) {
-        pageCount = 1;
     }
     redraw();
     message(QString());
@@ -592,32 +569,14 @@ void Shotgun::SetupShotVersionsResponse(QString& reply, void* blindData) {
 }
 
 void Shotgun::SetupVersionListResponse(QString& reply, void* blindData) {
-    std::unique_ptr<ListQuery> query(static_cast<ListQuery*>(blindData));
-    if (!isCurrentQuery(query.get())) {
-        return;
-    }
-    const ListReply page(reply);
-    if (!page.ok) {
-        failed();
-        return;
-    }
-    if (1 == query->page) {
-        versions.clear();
-        pageCount = page.pages;
-    }
-    for (const QJsonValue& element : page.entities()) {
-        const QJsonObject entity = element.toObject();
+    const auto take = [this](const QJsonObject& entity) {
         if (hasAll(entity, {"id", "cached_display_name", "image"})) {
             versions.push_back(versionOf(this, entity, false));
         }
-    }
-    if (!page.complete(query->page)) {
-        ++query->page;
-        sendListQuery(query.release());
+    };
+    if (!takeListPage(
+            reply, blindData, [this] { versions.clear(); }, take)) {
         return;
-    }
-    if (allMode()) {
-        pageCount = 1;
     }
     SortVersionList();
     redraw();
