@@ -25,6 +25,11 @@ public:
         Q_UNUSED(isError);
         messages << text;
     }
+    //! Reloads the page shown; counted until the pages are built.
+    void fullUpdate() { ++fullUpdates; }
+    //! The thumbnail cache's callback once a requested picture arrived; nothing until the
+    //! pages are built.
+    static void updateThumbnails() {}
     //! First page, offset 0.
     void ResetPages();
     //! No page shown, paging reset, nothing to go back to.
@@ -39,6 +44,7 @@ public:
     std::map<int, int> pageOffsets{{0, 0}};
 
     int userInterfaceUpdates = 0;
+    int fullUpdates = 0;
     QStringList messages;
 };
 

@@ -139,60 +139,60 @@ void OrvaneLoginDialog::updateUI() {
     ui->lineEditServerURL->setText(QString::fromStdString(GetApplicationState()->orvaneUrl));
 }
 
-void OrvaneLoginDialog::on_pushButtonSignIn_clicked() {
-    const QString text = ui->lineEditServerURL->text().trimmed();
+QNetworkReply* StartOrvaneProbe(QNetworkAccessManager* manager, const QString& address,
+                                int timeoutMs) {
+    const QString text = address.trimmed();
     QUrl url(text, QUrl::TolerantMode);
     if (!GetApplicationState()->CheckUrlForIntegrations(url)) {
-        return;
+        return nullptr;
     }
     // The key comes back and goes out in clear over http: asked first, unless it stays on
     // this machine.
     if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0 && !isLoopback(url)) {
-        QString title = tr("Logging Into orvane");
-        QString question = tr("%1 is not an encrypted (https) address: your orvane API key "
-                              "would travel unencrypted. Sign in anyway?")
-                               .arg(url.host());
-        QString yes = tr("Yes");
-        QString no = tr("No");
+        QString title = QCoreApplication::translate("OrvaneLoginDialog", "Logging Into orvane");
+        QString question =
+            QCoreApplication::translate("OrvaneLoginDialog",
+                                        "%1 is not an encrypted (https) address: your orvane API "
+                                        "key would travel unencrypted. Sign in anyway?")
+                .arg(url.host());
+        QString yes = QCoreApplication::translate("OrvaneLoginDialog", "Yes");
+        QString no = QCoreApplication::translate("OrvaneLoginDialog", "No");
         if (QMessageBox::Yes !=
             MessageBoxes::DoubleButtonMessageBox(title, question, yes, no, true)) {
-            return;
+            return nullptr;
         }
     }
-    probing = text;
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = networkManager->get(request);
-    connect(reply, &QNetworkReply::finished, this, &OrvaneLoginDialog::validateServerReply);
-    showBusy(tr("Validating with orvane"));
+    QNetworkReply* reply = manager->get(request);
+    reply->setProperty("orvaneProbed", text);
+    showBusy(QCoreApplication::translate("OrvaneLoginDialog", "Validating with orvane"));
+    return reply;
 }
 
-void OrvaneLoginDialog::validateServerReply() {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    if (!reply) {
-        return;
-    }
+bool AnswerOrvaneProbe(QWidget* dialog, QNetworkReply* reply, QString& listenerError) {
     hideBusy();
     reply->deleteLater();
+    const QString probed = reply->property("orvaneProbed").toString();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     bool versioned = false;
     for (const QByteArray& name : reply->rawHeaderList()) {
         versioned = versioned || 0 == name.compare("ORVANE_VERSION", Qt::CaseInsensitive);
     }
     const int error = static_cast<int>(reply->error());
+    const QString title = QCoreApplication::translate("OrvaneLoginDialog", "Logging Into orvane");
     if (200 == status && versioned && 0 == error) {
-        QUrl page(probing, QUrl::TolerantMode);
+        QUrl page(probed, QUrl::TolerantMode);
         page.setPath(QStringLiteral("/user/api_credentials"));
         page.setQuery(QString());
         page.setFragment(QString());
         listenerError.clear();
-        if (!listener()->StartWebServer(this)) {
-            box(tr("Logging Into orvane"), listenerError);
-            raise();
+        if (!listener()->StartWebServer(dialog)) {
+            box(title, listenerError);
+            dialog->raise();
             reply->close();
-            return;
+            return false;
         }
-        probedAddress = probing;
         // The redirect is the listener's single-use address, percent-encoded as a value.
         const QString address =
             page.toString() + QStringLiteral("?identifier=orvane-korvalaplay-") +
@@ -201,11 +201,11 @@ void OrvaneLoginDialog::validateServerReply() {
             QString::fromLatin1(QUrl::toPercentEncoding(listener()->RedirectAddress()));
         QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode));
         reply->close();
-        return;
+        return true;
     }
     if (QNetworkReply::ProxyAuthenticationRequiredError == reply->error()) {
         reply->close();
-        return;
+        return false;
     }
     const bool connection = error >= 1 && error <= 99;
     const QStringList lines =
@@ -215,11 +215,31 @@ void OrvaneLoginDialog::validateServerReply() {
     for (const QString& line : lines) {
         MainWindow::vlrLogMessage(line);
     }
-    box(tr("Logging Into orvane"),
-        connection ? tr("Error connecting to the orvane server.")
-                   : tr("The server URL provided is not a valid orvane server."));
-    raise();
+    box(title, connection ? QCoreApplication::translate("OrvaneLoginDialog",
+                                                        "Error connecting to the orvane server.")
+                          : QCoreApplication::translate(
+                                "OrvaneLoginDialog",
+                                "The server URL provided is not a valid orvane server."));
+    dialog->raise();
     reply->close();
+    return false;
+}
+
+void OrvaneLoginDialog::on_pushButtonSignIn_clicked() {
+    if (QNetworkReply* reply =
+            StartOrvaneProbe(networkManager, ui->lineEditServerURL->text(), timeoutMs)) {
+        connect(reply, &QNetworkReply::finished, this, &OrvaneLoginDialog::validateServerReply);
+    }
+}
+
+void OrvaneLoginDialog::validateServerReply() {
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (!reply) {
+        return;
+    }
+    if (AnswerOrvaneProbe(this, reply, listenerError)) {
+        probedAddress = reply->property("orvaneProbed").toString();
+    }
 }
 
 void OrvaneLoginDialog::CalllbackFromLogin(std::string& user, std::string& apiKey) {

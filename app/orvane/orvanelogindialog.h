@@ -52,11 +52,16 @@ public slots:
     void validateServerReply();
     void validateApiKeyReply();
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
-
-private:
-    //! The address probed by the request under way.
-    QString probing;
 };
+
+//! The browser sign-in's first step, for either dialog: the address checked (a sign-in over
+//! plain http to another host asked about first) and probed; null when nothing was sent.
+QNetworkReply* StartOrvaneProbe(QNetworkAccessManager* manager, const QString& address,
+                                int timeoutMs);
+//! The probe's reply: for a tracking-service server the local listener started for `dialog`
+//! and the credential page opened in the web browser (true). Otherwise the failure logged and
+//! told, a failed listener with `listenerError` (nothing after a proxy prompt).
+bool AnswerOrvaneProbe(QWidget* dialog, QNetworkReply* reply, QString& listenerError);
 
 //! The log lines of a failed probe: the first line, the error, the status and the reply's
 //! header names (values such as cookies left out).

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace noteexportstest {
@@ -87,7 +88,8 @@ TEST_F(NoteExports, OneOrvaneNotePerItemHeadsEachFrameAndCarriesTheStatusOver) {
     ASSERT_EQ(1U, shown().size());
     EXPECT_EQ("Approved", shown()[0].statusName);
     EXPECT_EQ("st-7", shown()[0].statusId);
-    EXPECT_EQ(2, window->orvanePublishDialog->notesTableUpdates);
+    EXPECT_EQ(
+        1, window->orvanePublishDialog->findChild<QTableWidget*>("tableWidgetNotes")->rowCount());
 }
 
 TEST_F(NoteExports, OneOrvaneNotePerFrameSkipsAnEmptyNoteWithoutImagesAndCarriesTheStatusOnce) {

@@ -8,7 +8,9 @@
 #include "tests/app/support/apptestsupport.h"
 
 #include "app/core/applicationhooks.h"
+#include "app/dialogs/busydialog.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/usernamepassworddialog.h"
 #include "app/orvane/orvane.h"
 #include "app/orvane/orvanedialog.h"
 #include "app/orvane/orvanelogindialog.h"
@@ -18,6 +20,7 @@
 #include "ui_orvanelogindialog.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -282,6 +285,56 @@ TEST_F(OrvaneSignIn, ValidationRepliesThatRefuseShowTheErrorOrTheSignIn) {
     ASSERT_TRUE(waitFor([&] { return login->isVisible(); }));
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_FALSE(window->orvaneDialog->signInValidated);
+}
+
+TEST_F(OrvaneSignIn,
+       AValidationEmptiesTheLabelsAndOneThatNeverAnswersOrIsCancelledLeavesNoBusyBox) {
+    start();
+    ApplicationState* state = GetApplicationState();
+    state->orvaneUrl = fake->baseUrl().toStdString();
+    state->orvaneUser = "ann";
+    state->orvaneApiKey = "K&+#1";
+    // A service that never answers: not validated after the time-out, the busy box gone, the
+    // sign-in offered.
+    login->timeoutMs = 500;
+    fake->command("fault POST /api stall");
+    login->validateWithServer(5);
+    ASSERT_TRUE(waitFor([&] { return login->isVisible(); }, 5000));
+    EXPECT_FALSE(window->orvaneDialog->signInValidated);
+    EXPECT_FALSE(window->busyDialog->isVisible());
+    EXPECT_TRUE(boxes.isEmpty());
+    login->hide();
+
+    // A proxy asking for credentials, the prompt cancelled: nothing shown, nothing validated.
+    if (QFile::exists("/usr/bin/tinyproxy")) {
+        orvanetest::TinyProxy proxy;
+        login->networkManager->setProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", static_cast<quint16>(proxy.port)));
+        state->proxyServer = "127.0.0.1";
+        int prompts = 0;
+        UsernamePasswordDialog::answerForTests = [&prompts](UsernamePasswordDialog&) {
+            ++prompts;
+            return false;
+        };
+        login->validateWithServer(5);
+        ASSERT_TRUE(waitFor([&] { return prompts > 0; }));
+        spin(300);
+        UsernamePasswordDialog::answerForTests = nullptr;
+        EXPECT_TRUE(boxes.isEmpty());
+        EXPECT_FALSE(login->isVisible()) << "the cancelled prompt ends it in silence";
+        EXPECT_FALSE(window->busyDialog->isVisible());
+        login->resetNetworkManager();
+    }
+
+    // Validated: the flag, the action, the location labels emptied.
+    login->timeoutMs = 30000;
+    OrvaneInstance()->locationLabels["L-1"] = "Server";
+    login->validateWithServer(99999);
+    ASSERT_TRUE(waitFor([&] { return window->orvaneDialog->signInValidated; }))
+        << boxes.join("\n").toStdString();
+    EXPECT_TRUE(OrvaneInstance()->locationLabels.empty());
+    EXPECT_TRUE(waitFor([&] { return window->orvaneDialog->isVisible(); }));
+    window->orvaneDialog->closeWithoutSaveConfirmation();
 }
 
 #include "orvanesignintest.moc"

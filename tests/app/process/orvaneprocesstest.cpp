@@ -47,58 +47,6 @@ QJsonObject version(int n) {
                   {"location", QJsonObject{{"id", "L-srv"}, {"label", "Server"}}}}}}}}}};
 }
 
-//! The strict local tracking service, started for one case.
-struct LocalTrackingService {
-    explicit LocalTrackingService(const QJsonObject& world) {
-        const QString worldPath = dir.filePath("world.json");
-        QFile file(worldPath);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QJsonDocument(world).toJson());
-            file.close();
-        }
-        transcript = dir.filePath("transcript.jsonl");
-        process.start("/usr/bin/python3", {MIRELO_TRACKING_SERVICE_FAKE, "--world", worldPath,
-                                           "--transcript", transcript});
-        while (0 == port && process.waitForReadyRead(15000)) {
-            while (process.canReadLine()) {
-                const QByteArray line = process.readLine().trimmed();
-                if (line.startsWith("PORT ")) {
-                    port = line.mid(5).toInt();
-                }
-            }
-        }
-    }
-    ~LocalTrackingService() {
-        process.kill();
-        process.waitForFinished(3000);
-    }
-    QList<QJsonObject> entries() const {
-        QList<QJsonObject> out;
-        QFile file(transcript);
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                const QJsonObject entry = QJsonDocument::fromJson(line).object();
-                if ("http" == entry.value("kind").toString()) {
-                    out << entry;
-                }
-            }
-        }
-        return out;
-    }
-    QString summary() const {
-        QStringList lines;
-        for (const QJsonObject& entry : entries()) {
-            lines << entry.value("method").toString() + " " + entry.value("path").toString() + " " +
-                         entry.value("error").toString();
-        }
-        return lines.join("\n");
-    }
-    QTemporaryDir dir;
-    QString transcript;
-    QProcess process;
-    int port = 0;
-};
-
 } // namespace
 
 TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheService) {

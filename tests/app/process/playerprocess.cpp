@@ -442,6 +442,79 @@ bool closeReleaseNotesIfShown(PlayerProcess& player) {
            waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000);
 }
 
+LocalTrackingService::LocalTrackingService(const QJsonObject& world) {
+    const QString worldPath = dir.filePath("world.json");
+    QFile file(worldPath);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(world).toJson());
+        file.close();
+    }
+    transcript = dir.filePath("transcript.jsonl");
+    process.start("/usr/bin/python3",
+                  {MIRELO_TRACKING_SERVICE_FAKE, "--world", worldPath, "--transcript", transcript});
+    while (0 == port && process.waitForReadyRead(15000)) {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line.startsWith("PORT ")) {
+                port = line.mid(5).toInt();
+            }
+        }
+    }
+}
+
+LocalTrackingService::~LocalTrackingService() {
+    process.kill();
+    process.waitForFinished(3000);
+}
+
+QList<QJsonObject> LocalTrackingService::entries() const {
+    QList<QJsonObject> out;
+    QFile file(transcript);
+    if (file.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QJsonObject entry = QJsonDocument::fromJson(line).object();
+            if ("http" == entry.value("kind").toString()) {
+                out << entry;
+            }
+        }
+    }
+    return out;
+}
+
+QString LocalTrackingService::summary() const {
+    QStringList lines;
+    for (const QJsonObject& entry : entries()) {
+        lines << entry.value("method").toString() + " " + entry.value("path").toString() + " " +
+                     entry.value("error").toString();
+    }
+    return lines.join("\n");
+}
+
+bool signInToTrackingService(PlayerProcess& player, const QString& address, const QString& shot) {
+    QString signIn;
+    if (!waitFor(
+            [&] {
+                signIn = player.windowWithTitle("orvane sign in");
+                return !signIn.isEmpty();
+            },
+            20000)) {
+        return false;
+    }
+    QThread::msleep(500);
+    // The address line, then "Sign in" below it.
+    if (!PlayerProcess::click(signIn, QPoint(167, 170)) || !typeKeys(signIn, "^a" + address)) {
+        return false;
+    }
+    QThread::msleep(300);
+    if (!shot.isEmpty()) {
+        PlayerProcess::screenshot(signIn, shot);
+    }
+    if (!PlayerProcess::click(signIn, QPoint(167, 200))) {
+        return false;
+    }
+    return waitFor([&] { return player.windowWithTitle("orvane sign in").isEmpty(); }, 30000);
+}
+
 LocalAssetService::LocalAssetService(const QJsonObject& world) {
     const QString worldPath = dir.filePath("world.json");
     QFile file(worldPath);

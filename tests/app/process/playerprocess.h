@@ -125,6 +125,30 @@ struct LocalAssetService {
     int port = 0;
 };
 
+//! The strict local tracking service (tests/fakes/orvanefake.py), started for one case.
+struct LocalTrackingService {
+    explicit LocalTrackingService(const QJsonObject& world);
+    ~LocalTrackingService();
+    LocalTrackingService(const LocalTrackingService&) = delete;
+    LocalTrackingService& operator=(const LocalTrackingService&) = delete;
+    //! The transcript's request entries, in order.
+    QList<QJsonObject> entries() const;
+    //! "METHOD PATH ERROR" of each request, one a line.
+    QString summary() const;
+    QString address() const { return QString("http://127.0.0.1:%1").arg(port); }
+
+    QTemporaryDir dir;
+    QString transcript;
+    QProcess process;
+    int port = 0;
+};
+
+//! The tracking service's sign-in a new user meets: waits for the window "orvane sign in",
+//! types the address into its line, saves a screenshot of it under `shot` (when given) and
+//! clicks "Sign in"; true once the window has gone (the web browser signed in).
+bool signInToTrackingService(PlayerProcess& player, const QString& address,
+                             const QString& shot = {});
+
 //! Clicks the point of the window and waits for the pop-up (a menu, a list) it opens; its window
 //! id, empty when none came. The pop-up is saved as a PNG when `pngPath` is given.
 QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoint& point,
