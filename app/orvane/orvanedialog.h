@@ -35,8 +35,6 @@ public:
     //! Whether a control differs from its setting, compared as OK would store it (never while
     //! closing without the question, while the main window closes, or while hidden).
     bool haveUnsavedSettings();
-    //! Closes without the unsaved-settings question (the main window closing its windows).
-    void closeWithoutSaveConfirmation();
 
     Ui_OrvaneDialog* ui = nullptr;
     QNetworkAccessManager* networkManager = nullptr;
@@ -55,6 +53,8 @@ signals:
 
 public slots:
     void updateUI();
+    //! Closes without the unsaved-settings question (the main window closing its windows).
+    void closeWithoutSaveConfirmation();
     void on_buttonBox_accepted();
     void on_buttonBox_rejected();
     void on_comboBoxorvaneServerComponentType_currentIndexChanged(int index);

@@ -268,7 +268,11 @@ TEST_F(OrvaneWindows, TheSettingsAskOnlyAboutWhatOkWouldChange) {
     settings->show();
     emit settings->updateUINow();
     EXPECT_EQ("All Results", settings->ui->comboBoxEntities->currentText());
-    settings->closeWithoutSaveConfirmation();
+    // The main window closing its windows (by the slot's name) never asks.
+    settings->ui->checkBox_EnableLogging->setChecked(true);
+    EXPECT_TRUE(QMetaObject::invokeMethod(settings, "closeWithoutSaveConfirmation"));
+    EXPECT_TRUE(questions.isEmpty());
+    EXPECT_FALSE(settings->isVisible());
 }
 
 TEST_F(OrvaneWindows, TheSettingsEnableTheRowsTheirChoicesNeed) {

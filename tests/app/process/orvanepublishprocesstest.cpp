@@ -131,13 +131,32 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
     QThread::msleep(1000);
     window = player.mainWindowId();
 
+    const QImage loaded =
+        PlayerProcess::screenshot(window, outputPath("orvane_publish_loaded.png"));
+    ASSERT_FALSE(loaded.isNull());
+    const double sx = loaded.width() / 1440.0;
+    const double sy = loaded.height() / 900.0;
+    auto at = [&](int x, int y) { return QPoint(int(x * sx), int(y * sy)); };
+
+    // The strip's comments button opens the side panel's "Comments": a note typed on the
+    // frame and posted.
+    ASSERT_TRUE(PlayerProcess::click(window, at(1229, 869)));
+    QThread::msleep(1000);
+    PlayerProcess::screenshot(window, outputPath("orvane_publish_comments.png"));
+    ASSERT_TRUE(PlayerProcess::click(window, at(1130, 727)));
+    ASSERT_TRUE(typeKeys(window, "Too dark"));
+    QThread::msleep(300);
+    ASSERT_TRUE(PlayerProcess::click(window, at(1407, 776)));
+    QThread::msleep(1000);
+    PlayerProcess::screenshot(window, outputPath("orvane_publish_note_typed.png"));
+    // The panel closed again, the picture is drawn on as a frame of its own.
+    ASSERT_TRUE(PlayerProcess::click(window, at(1229, 869)));
+    QThread::msleep(1000);
+
     // A stroke across the picture with the brush a new user starts with.
     const QImage before =
-        PlayerProcess::screenshot(window, outputPath("orvane_publish_loaded.png"));
+        PlayerProcess::screenshot(window, outputPath("orvane_publish_undrawn.png"));
     ASSERT_FALSE(before.isNull());
-    const double sx = before.width() / 1440.0;
-    const double sy = before.height() / 900.0;
-    auto at = [&](int x, int y) { return QPoint(int(x * sx), int(y * sy)); };
     const QRect viewer(before.width() / 4, before.height() / 4, before.width() / 2,
                        before.height() / 4);
     ASSERT_TRUE(PlayerProcess::drag(window, QPoint(before.width() / 3, before.height() * 3 / 8),
@@ -150,16 +169,6 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
         },
         10000);
     ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke on the viewer";
-
-    // The side panel's "Comments": a note typed on the frame and posted.
-    ASSERT_TRUE(PlayerProcess::click(window, at(1057, 92)));
-    QThread::msleep(1000);
-    ASSERT_TRUE(PlayerProcess::click(window, at(1130, 674)));
-    ASSERT_TRUE(typeKeys(window, "Too dark"));
-    QThread::msleep(300);
-    ASSERT_TRUE(PlayerProcess::click(window, at(1407, 776)));
-    QThread::msleep(1000);
-    PlayerProcess::screenshot(window, outputPath("orvane_publish_note_typed.png"));
 
     // "Integrations" → "Orvane" → "Application UI" → "Export".
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(461, 10)));
@@ -226,11 +235,27 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
         },
         30000))
         << service.summary().toStdString();
-    const QString done = newWindow(player, beforeExport, 20000);
-    if (!done.isEmpty()) {
-        PlayerProcess::screenshot(done, outputPath("orvane_publish_done.png"));
-        PlayerProcess::pressKey(done, "Return");
-    }
+    // The box that tells the publish went through (a message box has no title); once it is
+    // closed the publish window goes.
+    QString done;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QString& id : player.windowIds(100 * 50)) {
+                if (!beforeExport.contains(id) && PlayerProcess::windowTitle(id).isEmpty()) {
+                    done = id;
+                }
+            }
+            return !done.isEmpty();
+        },
+        30000))
+        << "no box after the publish";
+    QThread::msleep(500);
+    PlayerProcess::screenshot(done, outputPath("orvane_publish_done.png"));
+    ASSERT_TRUE(PlayerProcess::pressKey(done, "Return"));
+    EXPECT_TRUE(waitFor(
+        [&] { return player.windowWithTitle("Export Notes And Annotations to orvane").isEmpty(); },
+        10000))
+        << "a publish that went through closes the window";
     EXPECT_EQ(QStringList{"Too dark, lift the shadows"}, notes);
     EXPECT_TRUE(kinds.contains("NoteCategory")) << kinds.join(",").toStdString();
     bool uploaded = false;
