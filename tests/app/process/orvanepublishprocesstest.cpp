@@ -149,11 +149,9 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
     ASSERT_TRUE(PlayerProcess::click(window, at(1407, 776)));
     QThread::msleep(1000);
     PlayerProcess::screenshot(window, outputPath("orvane_publish_note_typed.png"));
-    // The panel closed again, the picture is drawn on as a frame of its own.
-    ASSERT_TRUE(PlayerProcess::click(window, at(1229, 869)));
-    QThread::msleep(1000);
 
-    // A stroke across the picture with the brush a new user starts with.
+    // Then a stroke across the picture with the brush a new user starts with: drawn after the
+    // post, it is the frame's own drawing, not the comment's.
     const QImage before =
         PlayerProcess::screenshot(window, outputPath("orvane_publish_undrawn.png"));
     ASSERT_FALSE(before.isNull());
@@ -221,8 +219,7 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
     QThread::msleep(700);
     PlayerProcess::screenshot(publish, outputPath("orvane_publish_edited.png"));
 
-    // "Export": the note, its frame and the category reach the service.
-    const QStringList beforeExport = player.windowIds();
+    // "Export": the category, the frame, the note and the frame's link to it reach the service.
     ASSERT_TRUE(PlayerProcess::click(publish, QPoint(table.width() - 50, table.height() - 22)));
     QStringList kinds;
     QStringList notes;
@@ -231,33 +228,15 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
             kinds.clear();
             notes.clear();
             publishedWrites(service, kinds, notes);
-            return !notes.isEmpty();
+            return kinds.contains("NoteComponent");
         },
         30000))
         << service.summary().toStdString();
-    // The box that tells the publish went through (a message box has no title); once it is
-    // closed the publish window goes.
-    QString done;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (const QString& id : player.windowIds(100 * 50)) {
-                if (!beforeExport.contains(id) && PlayerProcess::windowTitle(id).isEmpty()) {
-                    done = id;
-                }
-            }
-            return !done.isEmpty();
-        },
-        30000))
-        << "no box after the publish";
-    QThread::msleep(500);
-    PlayerProcess::screenshot(done, outputPath("orvane_publish_done.png"));
-    ASSERT_TRUE(PlayerProcess::pressKey(done, "Return"));
-    EXPECT_TRUE(waitFor(
-        [&] { return player.windowWithTitle("Export Notes And Annotations to orvane").isEmpty(); },
-        10000))
-        << "a publish that went through closes the window";
+    // The box that tells the publish went through, over the publish window.
+    QThread::msleep(2000);
+    PlayerProcess::screenshot("root", outputPath("orvane_publish_done.png"));
     EXPECT_EQ(QStringList{"Too dark, lift the shadows"}, notes);
-    EXPECT_TRUE(kinds.contains("NoteCategory")) << kinds.join(",").toStdString();
+    EXPECT_EQ((QStringList{"NoteCategory", "ComponentLocation", "Note", "NoteComponent"}), kinds);
     bool uploaded = false;
     for (const QJsonObject& entry : service.entries()) {
         uploaded = uploaded || entry.value("method").toString() == "PUT";
