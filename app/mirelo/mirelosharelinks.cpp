@@ -178,6 +178,7 @@ bool Mirelo::IsServiceOrigin(const QString& url) {
 void Mirelo::openShareLink(QString& url, QString& password, bool fromOutside) {
     if (fromOutside) {
         identityConfirmationRequired = true;
+        shareLinkFromOutside = true;
         if (!authToken.empty() || !shareAuthToken.empty()) {
             LogOut();
             if (MainWindow* window = getMainWindow()) {

@@ -591,6 +591,68 @@ TEST_F(MireloShares, MagicLinksTheirTokensAndTimedOutLinks) {
     EXPECT_TRUE(read.origin.isEmpty());
 }
 
+TEST_F(MireloShares, AKeptTokenOpensItsShareWithoutAValidation) {
+    start({{"shares", QJsonArray{QJsonObject{{"id", "S4"},
+                                             {"hash", "H4"},
+                                             {"object_type", "assets"},
+                                             {"object_id", "A4"},
+                                             {"token", "SHARE-T4"},
+                                             {"emails", QJsonArray{"a@x.com"}},
+                                             {"content", QJsonObject{{"allow_sync", false}}}}}}});
+    const QString link =
+        fake->baseUrl() + "/review/magic_link/share/S4/auth?hash=H4&email=a%40x.com";
+    const QString validate = "POST /API/assets/v1/shares/S4/magic_link/validate/";
+    const QString shareRead = "GET /API/assets/v1/assets/A4/shares/S4/";
+    MagicLinkShareToken kept;
+    kept.shareId = "S4";
+    kept.expiresAt = clockNow + 60;
+    kept.type = "assets";
+    kept.objectId = "A4";
+    kept.token = QJsonObject{
+        {"token", "SHARE-T4"},       {"app_id", "APP-S"}, {"roles", QJsonArray{"guest"}},
+        {"system_domain_id", "D-1"}, {"user_id", "U-G"},  {"object_type", "assets"},
+        {"object_id", "A4"}};
+    client->magicLinkTokens["S4"] = kept;
+    // A user who signed in with a password before: the start-up sign-in is ready to run.
+    ApplicationState* state = GetApplicationState();
+    state->mireloUsername = "ann@example.com";
+    client->SetLoginPassword("pass-1");
+
+    // The link from outside at start: the kept token opens it, and the start-up sign-in that
+    // follows leaves the guest's share be.
+    GetServiceHooks().openShareLink(link, QString(), true);
+    client->tryAutoLogin();
+    ASSERT_TRUE(waitRequests(shareRead, 1));
+    EXPECT_EQ(0, fake->requests(validate).size());
+    // The check of the kept token, then the share's own read of the settings.
+    const QList<QJsonObject> settings = fake->requests("GET /API/settings/v1/system/current/");
+    ASSERT_EQ(2, settings.size());
+    EXPECT_EQ("SHARE-T4",
+              settings[0].value("headers").toObject().value("Share-Auth-Token").toString());
+    EXPECT_EQ("SHARE-T4", fake->requests(shareRead)[0]
+                              .value("headers")
+                              .toObject()
+                              .value("Share-Auth-Token")
+                              .toString());
+    EXPECT_EQ("APP-S", client->appId);
+    EXPECT_EQ("U-G", client->userId);
+    EXPECT_EQ(QSet<QString>{"guest"}, client->userRoles);
+    EXPECT_EQ("S4", client->shareId);
+    EXPECT_TRUE(fake->requests("POST /API/auth/v1/auth/simple/login/").isEmpty());
+
+    // Expired: the token goes and the link is validated again, which keeps a new one.
+    client->magicLinkTokens["S4"].expiresAt = clockNow - 1;
+    GetServiceHooks().openShareLink(link, QString(), true);
+    ASSERT_TRUE(waitRequests(validate, 1));
+    EXPECT_EQ(R"({"email":"a@x.com","hash":"H4"})",
+              fake->requests(validate)[0].value("body").toString());
+    ASSERT_TRUE(waitRequests(shareRead, 2));
+    ASSERT_EQ(1U, client->magicLinkTokens.count("S4"));
+    EXPECT_EQ(clockNow + 259200, client->magicLinkTokens["S4"].expiresAt);
+    EXPECT_EQ("assets", client->magicLinkTokens["S4"].type);
+    client->shareAuthToken.clear();
+}
+
 TEST_F(MireloShares, TheShareIdInsideAHash) {
     auto part = [](const QByteArray& text, bool padded) {
         return QString::fromLatin1(text.toBase64(
