@@ -438,8 +438,23 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
     ASSERT_TRUE(static_cast<bool>(services.openShareLink));
     const QString login = "POST /API/assets/v1/shares/auth/login/";
 
-    // A file: portfolio is not opened; a web one is.
+    // Links without their parts, or with an id that would climb out of its path: nothing is
+    // sent.
     QString none;
+    for (const QString& unreadable :
+         {here + "/s/?object_id=A1&object_type=assets", here + "/s/?object_id=A1&hash=H1",
+          here + "/s/?hash=H1&object_type=assets",
+          here + "/s/?object_id=a%2F..%2Fb&hash=H1&object_type=assets", QString("no link")}) {
+        SCOPED_TRACE(unreadable.toStdString());
+        boxes.clear();
+        QString link = unreadable;
+        client->openShareLink(link, none, false);
+        EXPECT_EQ(QStringList{"Error logging into Mirelo | Invalid share URL"}, boxes);
+    }
+    waitFor([] { return false; }, 200);
+    EXPECT_TRUE(fake->entries().isEmpty());
+
+    // A file: portfolio is not opened; a web one is.
     QString link = "file:///etc/passwd?object_type=portfolios";
     client->openShareLink(link, none, false);
     link = "https://p.example/x?object_type=portfolios";
@@ -523,6 +538,51 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }, 5000));
     EXPECT_EQ(QStringList{"Error logging into Mirelo | Invalid share URL"}, boxes);
     EXPECT_GT(ticks, 5);
+}
+
+TEST_F(MireloShares, TheSessionsCredentialsGoOnlyToItsOwnService) {
+    start({{"shares", QJsonArray{QJsonObject{{"id", "S1"},
+                                             {"hash", "H1"},
+                                             {"object_type", "assets"},
+                                             {"object_id", "A1"},
+                                             {"content", QJsonObject{{"allow_sync", false}}},
+                                             {"token", "SHARE-T1"}}}}});
+    const QString login = "POST /API/assets/v1/shares/auth/login/";
+    const QString shareRead = "GET /API/assets/v1/assets/A1/shares/S1/";
+    const QString link = fake->baseUrl() + "/s/?object_id=A1&hash=H1&object_type=assets";
+    ApplicationState* state = GetApplicationState();
+    struct Case {
+        const char* what;
+        QString signedInAt;
+        QString body;
+        bool sessionHeader;
+    };
+    const Case cases[] = {
+        // The same fake named by another host is another service to the client.
+        {"another service", "http://localhost:" + QString::number(QUrl(fake->baseUrl()).port()),
+         R"({"hash":"H1"})", false},
+        {"its own service", fake->baseUrl(),
+         R"({"app_id":"APP-1","hash":"H1","token":"TOKEN-ANN"})", true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        state->mireloBaseUrl = c.signedInAt.toStdString();
+        signIn();
+        client->sessionBaseUrl.clear();
+        client->shareAuthToken.clear();
+        QString url = link, none;
+        client->openShareLink(url, none, false);
+        ASSERT_TRUE(waitRequests(login, round));
+        const QJsonObject sent = fake->requests(login).last();
+        EXPECT_EQ(c.body, sent.value("body").toString());
+        EXPECT_EQ(c.sessionHeader, sent.value("headers").toObject().contains("Auth-Token"));
+        // The share opens for the signed-in user either way.
+        ASSERT_TRUE(waitRequests(shareRead, round));
+        EXPECT_EQ("SHARE-T1", client->shareAuthToken);
+    }
+    client->shareAuthToken.clear();
 }
 
 TEST_F(MireloShares, MagicLinksTheirTokensAndTimedOutLinks) {
