@@ -136,6 +136,16 @@ struct ReviewSyncService : mirelo::test::PythonFake {
         }
         return out;
     }
+    //! The texts a participant sent, in order.
+    QStringList sentBy(const QString& userId) const {
+        QStringList out;
+        for (const QJsonObject& entry : entries(QString())) {
+            if (entry.value("from").toString() == userId) {
+                out << entry.value("text").toString();
+            }
+        }
+        return out;
+    }
     int port = 0;
 };
 
@@ -284,6 +294,17 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     // The share's review sync: the token in the handshake, never in the address.
     EXPECT_EQ(1, review.handshakes().size());
     EXPECT_FALSE(review.handshakes().join("\n").contains("TOKEN-ANN"));
+    // The bar's "Sync" joins the connected review.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1136, 44)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return !review.sentBy("U-ann").filter(R"("mode":"SYNC")").isEmpty() &&
+                   !review.sentBy("U-ann").filter("BOOTSTRAP").isEmpty();
+        },
+        10000))
+        << review.sentBy("U-ann").join("\n").toStdString();
+    QThread::msleep(800);
+    PlayerProcess::screenshot(main, outputPath("asset_shares_in_sync.png"));
 
     // A second start handed a magic link: the running program signs the user out, validates
     // the link as the link's guest and plays the shared asset.
