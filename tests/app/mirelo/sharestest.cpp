@@ -367,6 +367,22 @@ TEST_F(MireloShares, ARowShowsItsShareAndOpensIt) {
     EXPECT_EQ("Open Share", third->findChild<QPushButton*>("pushButton_VisitShare")->text());
     EXPECT_EQ(sent, fake->entries().size());
     ASSERT_TRUE(waitFor([&] { return 2 == boxes.size(); }));
+    EXPECT_FALSE(client->shareOpenStarted);
+
+    // A row whose link opens nothing in the player (unreadable, a portfolio) leaves the other
+    // rows free.
+    BrowserCatcher browser;
+    for (const QString& personal :
+         {QString("no link"), QString("https://p.example/x?object_type=portfolios")}) {
+        SCOPED_TRACE(personal.toStdString());
+        MireloShare odd = share;
+        odd.personalUrl = personal;
+        MireloListShareCell row(&frame, odd);
+        QTest::mouseClick(row.findChild<QPushButton*>("pushButton_VisitShare"), Qt::LeftButton);
+        EXPECT_FALSE(client->shareOpenStarted);
+    }
+    EXPECT_EQ(1, browser.opened.size());
+    EXPECT_EQ("Error logging into Mirelo | Invalid share URL", boxes.last());
 }
 
 TEST_F(MireloShares, RowsShowTheirThumbnailsOrTheKindsIcon) {
