@@ -629,6 +629,18 @@ TEST_F(MireloShares, MagicLinksTheirTokensAndTimedOutLinks) {
     }));
     EXPECT_EQ(1, fake->requests(request).size());
 
+    // A link inside the search engine's redirect link opens as the link itself.
+    resetLink = false;
+    boxes.clear();
+    const int asked = fake->requests(validate).size();
+    QString wrapped = "https://www.google.com/url?q=" + link, nothing;
+    client->openShareLink(wrapped, nothing, false);
+    ASSERT_TRUE(waitRequests(validate, asked + 1));
+    EXPECT_EQ(R"({"email":"a@x.com","hash":"H3"})",
+              fake->requests(validate).last().value("body").toString());
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ("Link timed out", boxes.value(0));
+
     // A token validated at another service is not used here: the link validates again.
     MagicLinkShareToken cached;
     cached.shareId = "S3";
