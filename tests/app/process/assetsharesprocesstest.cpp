@@ -376,7 +376,7 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
         },
         30000))
         << service.requests().join("\n").toStdString();
-    EXPECT_TRUE(requestsSent(service, "POST /API/auth/v1/auth/simple/login/") == 1)
+    EXPECT_EQ(1, requestsSent(service, "POST /API/auth/v1/auth/simple/login/"))
         << "the stored sign-in ended the guest's share";
     QThread::msleep(1500);
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
