@@ -1015,6 +1015,35 @@ TEST_F(MireloShares, EachObjectTypeHasItsChain) {
     client->shareAuthToken.clear();
 }
 
+TEST_F(MireloShares, TheSystemSettingsAreAskedBeforeTheSharesOwnRequests) {
+    HeldMireloQueue held;
+    client = MireloInstance();
+    client->sessionBaseUrl = "https://h";
+    struct Case {
+        QString type;
+        QStringList queued;
+    };
+    const Case cases[] = {
+        {"assets", {"/API/settings/v1/system/current/", "/API/assets/v1/assets/O1/shares/S1/"}},
+        {"playlists",
+         {"/API/settings/v1/system/current/", "/API/assets/v1/playlists/O1/shares/S1/"}},
+        {"collections",
+         {"/API/settings/v1/system/current/", "/API/assets/v1/collections/O1/",
+          "/API/assets/v1/collections/O1/shares/S1/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        const size_t before = held.requests().size();
+        QString type = c.type, share = "S1", object = "O1", link = "https://h/s/";
+        client->ShareSetupObject(type, share, object, link);
+        QStringList queued;
+        for (size_t i = before; i < held.requests().size(); ++i) {
+            queued << held.requests()[i].first;
+        }
+        EXPECT_EQ(c.queued, queued);
+    }
+}
+
 TEST_F(MireloShares, APlaylistsVersionsAndFiles) {
     // No service: what the chain asks for stays in the queue.
     HeldMireloQueue held;
