@@ -297,7 +297,6 @@ void OrvaneList::FreePopupMenu() {
 void OrvaneList::on_pushButtonSearchType_clicked() {
     FreePopupMenu();
     popupMenu = new QMenu(this);
-    connect(popupMenu, &QMenu::triggered, this, &OrvaneList::onSearchTypeChanged);
     QAction* byName = new QAction(tr("Search by name"), popupMenu);
     byName->setCheckable(true);
     byName->setChecked(0 == searchType);
@@ -305,7 +304,6 @@ void OrvaneList::on_pushButtonSearchType_clicked() {
     popupMenu->addAction(byName);
 
     statusMenu = new QMenu(tr("Search by status"));
-    connect(statusMenu, &QMenu::triggered, this, &OrvaneList::onSearchTypeChanged);
     const std::vector<OrvaneStatus>& statuses = TheOrvaneBrowserWindow().activeProject.statuses;
     const QString search = ui->lineEditSearch->text();
     bool matched = false;
@@ -325,6 +323,15 @@ void OrvaneList::on_pushButtonSearchType_clicked() {
     custom->setData(-2);
     statusMenu->addAction(custom);
     popupMenu->addMenu(statusMenu);
+    // Each choice is taken once: a submenu's choice also reaches its top menu's signal.
+    for (QMenu* menu : {popupMenu, statusMenu}) {
+        for (QAction* action : menu->actions()) {
+            if (!action->menu()) {
+                connect(action, &QAction::triggered, this,
+                        [this, action] { onSearchTypeChanged(action); });
+            }
+        }
+    }
     popupMenu->popup(mapToGlobal(ui->pushButtonSearchType->pos()));
 }
 
