@@ -53,8 +53,6 @@ private:
     QMenu* popupMenu = nullptr;
     QMenu* statusMenu = nullptr;
     int searchType = 0;
-
-    friend class OrvaneListTestAccess;
 };
 
 //! The settings dialog shown, raised and refreshed (the options buttons of the pages).

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using orvanetest::FakeOrvaneService;
@@ -165,12 +166,13 @@ protected:
         client = OrvaneInstance();
         client->UpdateCredentialsFromApplicationState();
         window = std::make_unique<OrvaneBrowserDialog>();
+        wallClock = OrvaneBrowserDialog::clock();
     }
     void TearDown() override {
         if (fake) {
             EXPECT_EQ("", fake->deviations().toStdString());
         }
-        OrvaneBrowserDialog::clock() = [] { return static_cast<double>(std::time(nullptr)); };
+        OrvaneBrowserDialog::clock() = wallClock;
         MessageBoxes::SetRecordingForTests(false);
         window.reset();
         reset();
@@ -260,6 +262,7 @@ protected:
     std::unique_ptr<FakeOrvaneService> fake;
     std::unique_ptr<OrvaneBrowserDialog> window;
     Orvane* client = nullptr;
+    std::function<double()> wallClock;
 };
 
 TEST_F(OrvaneBrowserWindow, EachPageShowsItsRowsAndControlsAndBackRestoresWhereItWas) {

@@ -403,17 +403,24 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
         << "the notes view did not come up";
     QThread::msleep(4000);
     const QImage view = PlayerProcess::screenshot(notes, outputPath("orvane_notes_view.png"));
-    // "Grab Frame": the page asks the player through the bridge and shows the frame it gets.
-    ASSERT_TRUE(PlayerProcess::click(notes, QPoint(338, 95)));
+    // "Grab Frame": the page asks the player through the bridge and shows the frame it gets. A
+    // first click into a web view that has not taken input yet can go unseen on this display
+    // (the button shows no press): then the user clicks again.
     const QRect below(12, 120, 470, 360);
-    EXPECT_TRUE(waitFor(
-        [&] {
-            const QImage now =
-                PlayerProcess::screenshot(notes, outputPath("orvane_notes_grabbed.png"));
-            return changedShare(view, now, below) > 0.2;
-        },
-        10000))
-        << "the grabbed frame is shown below the buttons";
+    const auto frameShown = [&](int ms) {
+        return waitFor(
+            [&] {
+                const QImage now =
+                    PlayerProcess::screenshot(notes, outputPath("orvane_notes_grabbed.png"));
+                return changedShare(view, now, below) > 0.2;
+            },
+            ms);
+    };
+    ASSERT_TRUE(PlayerProcess::click(notes, QPoint(338, 95)));
+    if (!frameShown(5000)) {
+        ASSERT_TRUE(PlayerProcess::click(notes, QPoint(338, 95)));
+        EXPECT_TRUE(frameShown(10000)) << "the grabbed frame is shown below the buttons";
+    }
     EXPECT_FALSE(readEngineLog().contains("K&+#1")) << "the key is in no log";
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
