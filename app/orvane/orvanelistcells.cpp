@@ -17,8 +17,13 @@ QString orvaneThumbnailRequest(const QString& id, const QString& path, int size)
     Orvane* client = OrvaneInstance();
     QUrl url(client->serverUrl, QUrl::TolerantMode);
     url.setPath(path);
+    // Each value percent-encoded, so a user name or key with "&", "+" or "#" stays one value.
+    const auto encoded = [](const QString& value) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(value));
+    };
     return QString("%1?id=%2&username=%3&apiKey=%4&size=%5")
-        .arg(url.toString(), id, client->apiUser, client->apiKey, QString::number(size));
+        .arg(url.toString(), encoded(id), encoded(client->apiUser), encoded(client->apiKey),
+             QString::number(size));
 }
 
 QImage orvaneResourceImage(const QString& path, bool keyWithoutQuery) {

@@ -78,7 +78,8 @@ private:
 };
 
 //! The thumbnail address of a component or entity id: SERVER/component/thumbnail with the id,
-//! the user, the key and size 141 (`path` "/component/get" and size 701 for the full image).
+//! the user, the key (each percent-encoded) and size 141 (`path` "/component/get" and size 701
+//! for the full image).
 QString orvaneThumbnailRequest(const QString& id, const QString& path = "/component/thumbnail",
                                int size = 141);
 //! The picture of a resource path through the thumbnail cache (`keyWithoutQuery` as given).

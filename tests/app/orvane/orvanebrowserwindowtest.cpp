@@ -156,13 +156,14 @@ protected:
     void SetUp() override {
         reset();
         MessageBoxes::SetRecordingForTests(true);
+        // A key with the characters that would end or split a query value.
         fake = std::make_unique<FakeOrvaneService>(
-            QJsonObject{{"users", QJsonArray{user("U-1", "ann", "KEY-1")}}, {"entities", world()}});
+            QJsonObject{{"users", QJsonArray{user("U-1", "ann", "K&+#1")}}, {"entities", world()}});
         ASSERT_NE(0, fake->port);
         ApplicationState* state = GetApplicationState();
         state->orvaneUrl = fake->baseUrl().toStdString();
         state->orvaneUser = "ann";
-        state->orvaneApiKey = "KEY-1";
+        state->orvaneApiKey = "K&+#1";
         client = OrvaneInstance();
         client->UpdateCredentialsFromApplicationState();
         window = std::make_unique<OrvaneBrowserDialog>();
@@ -287,6 +288,10 @@ TEST_F(OrvaneBrowserWindow, EachPageShowsItsRowsAndControlsAndBackRestoresWhereI
         return fake->requests("GET /component/thumbnail").size() >= 1 &&
                film == row<OrvaneListCellProject>(0);
     }));
+    const QJsonObject asked = fake->requests("GET /component/thumbnail").value(0);
+    EXPECT_EQ("T-P-1", asked.value("queryValues").toObject().value("id").toString());
+    EXPECT_EQ("K&+#1", asked.value("queryValues").toObject().value("apiKey").toString())
+        << "the key reaches the service whole";
     spin(1500);
     window->grab().save(shot("orvane_browser_projects.png"));
 
