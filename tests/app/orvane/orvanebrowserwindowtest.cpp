@@ -706,3 +706,35 @@ TEST_F(OrvaneBrowserWindow, VersionRowsOfferTheirComponentsAndTheViewShowsEachNo
     EXPECT_EQ("", none.viewerTitle().toStdString());
     EXPECT_EQ("Frame 1", first.viewerTitle().toStdString());
 }
+
+TEST_F(OrvaneBrowserWindow, AHiddenWindowAndThePagesWithoutAQueryAskNothing) {
+    QString none;
+    client->setupProjectList(false, none);
+    ASSERT_TRUE(waitFor([&] { return 2 == client->projects.size(); }));
+    window->updateUserInterface();
+    window->fullUpdate();
+    spin(200);
+    EXPECT_EQ(0, table()->rowCount()) << "hidden: nothing is rebuilt";
+    EXPECT_EQ(nullptr, window->shownPage());
+    EXPECT_EQ(1, posts()) << "no page yet: no query";
+
+    open();
+    doubleClick(row<OrvaneListCellProject>(0));
+    doubleClick(row<OrvaneListCellVersionPlayList>(0));
+    settle();
+    doubleClick(row<OrvaneListCellVersion>(0));
+    EXPECT_EQ(7, window->currentView);
+    spin(300);
+    int before = posts();
+    window->fullUpdate();
+    spin(300);
+    EXPECT_EQ(before, posts()) << "the version page runs no query";
+    window->OnBack();
+    window->OnBack();
+    EXPECT_EQ(2, window->currentView);
+    spin(300);
+    before = posts();
+    window->fullUpdate();
+    spin(300);
+    EXPECT_EQ(before, posts()) << "the project menu runs no query";
+}
