@@ -7,6 +7,7 @@
 #include "mirelofakeservice.h"
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
+#include "tests/app/support/reviewsyncsent.h"
 
 #include "app/core/applicationhooks.h"
 #include "app/core/servicehooks.h"
@@ -24,6 +25,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisttable.h"
 #include "app/playlist/playlistviewhooks.h"
+#include "app/reviewsync/reviziz.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mirelobrowserwidget.h"
@@ -42,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using mirelotest::account;
@@ -245,9 +248,12 @@ TEST_F(AssetBrowser, HidingTheTreeTwiceAndShowingItOnceRestoresTheSplitter) {
 TEST_F(AssetBrowser, InAShareTheRootOnlyRefreshesThePathLine) {
     client->shareId = "SHARE-1";
     client->currentCollectionPath[0] = "/Shared/";
-    emit tree()->itemDoubleClicked(tree()->topLevelItem(0), 0);
-    EXPECT_EQ("/Shared/", form()->label_path->fullText());
-    EXPECT_TRUE(client->standInCalls.empty());
+    {
+        HeldMireloQueue held;
+        emit tree()->itemDoubleClicked(tree()->topLevelItem(0), 0);
+        EXPECT_EQ("/Shared/", form()->label_path->fullText());
+        EXPECT_TRUE(held.requests().empty()) << "nothing is listed";
+    }
     MireloCollection root = treeNode("", "", {treeNode("C-S", "Shared")});
     panel()->UpdateCollectionTree(&root);
     // The share's listing of the collection (sent where nothing answers) makes it the current one.
@@ -548,6 +554,54 @@ TEST_F(AssetBrowser, ADoubleClickAddsOnceWithTheLeftButtonAndOnlyWhenAllowed) {
     GetApplicationHooks().isSessionHost = [] { return true; };
     row->updateCellForNewAsset(asset);
     EXPECT_TRUE(row->addToSessionEnabled);
+}
+
+TEST_F(AssetBrowser, InAReviewSessionAnAddedRowNamesItsPlaylistItemToThePeers) {
+    client->storages = {MireloStorage{"", "S-CLOUD", "Cloud", "GCS", "", "PROXIES", ""}};
+    const struct {
+        const char* assetId;
+        const char* playlistItemId;
+        bool sent;
+    } rows[] = {
+        {"A1", "PI-1", true},
+        // Refused by the add chain (no such id goes into a path): the peers still hear of it.
+        {"A 1", "PI-2", true},
+        {"A2", "", false},
+    };
+    for (const auto& row : rows) {
+        HeldMireloQueue held;
+        MireloAsset asset;
+        asset.id = row.assetId;
+        asset.title = "Shot";
+        asset.playlistItemId = row.playlistItemId;
+        asset.versionId = "V-7";
+        asset.timeStartMilliseconds = 1500;
+        MireloFile file;
+        file.kind = 1;
+        file.storageId = "S-CLOUD";
+        file.status = "CLOSED";
+        asset.files = {file};
+        MireloListCell cell(nullptr, asset);
+        std::vector<std::string> atoms;
+        {
+            ReviewSyncSent sent;
+            cell.onAddToSession();
+            atoms = sent.atoms();
+        }
+        ResetRevizizForTests();
+        const auto has = [&](const std::string& atom) {
+            return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+        };
+        EXPECT_EQ(row.sent, has(std::string("currentPlaylistItemId ") + row.playlistItemId))
+            << row.assetId;
+        EXPECT_EQ(row.sent, has("currentVersionId V-7")) << row.assetId;
+        EXPECT_EQ(row.sent, has("targetTime 1.5")) << row.assetId;
+        const auto requests = held.requests();
+        const bool read = std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+            return request.first.startsWith("/API/assets/v1/assets/");
+        });
+        EXPECT_EQ(std::string("A 1") != row.assetId, read) << row.assetId;
+    }
 }
 
 TEST_F(AssetBrowser, ADoubleClickOnACollectionRowOpensItInTheBrowserInUse) {
