@@ -21,6 +21,7 @@
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/mirelo/mirelocollectionbrowser.h"
 #include "app/mirelo/mirelolistcell.h"
+#include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisttable.h"
@@ -715,6 +716,59 @@ TEST_F(AssetBrowser, ThePreferenceMovesTheBrowserBothWays) {
     window->SetupPreferredMireloBrowserUI();
     EXPECT_FALSE(window->mireloBrowserDialog->isVisible());
     EXPECT_TRUE(sidebar()->IsMireloBrowserVisible());
+}
+
+TEST_F(AssetBrowser, TheMenuOpensTheBrowserInUseAndTogglesItsTree) {
+    QAction* assets = window->findChild<QAction*>("actionMirelo");
+    QAction* toggle = window->findChild<QAction*>("actionHide_Show_Mirelo_Collections");
+    ASSERT_NE(nullptr, assets);
+    ASSERT_NE(nullptr, toggle);
+    MireloBrowserDialog* browserWindow = window->mireloBrowserDialog;
+
+    // The side panel: "Assets" brings its assets view back; the tree goes and comes again.
+    sidebar()->SetSidebarView(4);
+    assets->trigger();
+    EXPECT_TRUE(panel()->isVisible());
+    toggle->trigger();
+    EXPECT_FALSE(panel()->IsCollectionTreeVisible());
+    toggle->trigger();
+    EXPECT_TRUE(panel()->IsCollectionTreeVisible());
+
+    // The window: the same for its own panel, the side panel's tree left alone.
+    GetApplicationState()->preferredMireloBrowserUI = 1;
+    assets->trigger();
+    EXPECT_TRUE(browserWindow->isVisible());
+    toggle->trigger();
+    EXPECT_FALSE(browserWindow->IsCollectionTreeVisible());
+    EXPECT_TRUE(panel()->IsCollectionTreeVisible());
+    toggle->trigger();
+    EXPECT_TRUE(browserWindow->IsCollectionTreeVisible());
+    browserWindow->hide();
+
+    // Signed out, "Assets" offers the sign-in.
+    client->authToken.clear();
+    assets->trigger();
+    EXPECT_TRUE(window->mireloLogingDialog->isVisible());
+    window->mireloLogingDialog->hide();
+}
+
+TEST_F(AssetBrowser, AStatusLineReplacesTheOneShownAndGoesWhenItsTimeIsUp) {
+    QLabel* status = form()->label_Status;
+    EXPECT_TRUE(status->isHidden());
+    QString first = "first";
+    panel()->ShowStatusMessage(first, Qt::red, 10);
+    EXPECT_EQ(10000, panel()->statusMessageTimer->interval());
+    EXPECT_EQ(QColor(Qt::red), status->palette().color(QPalette::WindowText));
+    QString second = "second";
+    panel()->ShowStatusMessage(second, Qt::white, 3);
+    EXPECT_EQ("second", status->text());
+    EXPECT_EQ(3000, panel()->statusMessageTimer->interval());
+    EXPECT_TRUE(panel()->statusMessageTimer->isActive());
+    EXPECT_EQ(QColor(Qt::white), status->palette().color(QPalette::WindowText));
+    QString brief = "brief";
+    panel()->ShowStatusMessage(brief, Qt::white, 0);
+    ASSERT_TRUE(waitFor([&] { return status->isHidden(); }, 2000));
+    EXPECT_EQ("", status->text());
 }
 
 // The picker
