@@ -24,6 +24,7 @@
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlisttable.h"
 #include "app/playlist/playlistviewhooks.h"
 #include "app/reviewsync/reviziz.h"
@@ -649,6 +650,18 @@ TEST_F(AssetBrowser, ThePlaylistViewsReachTheWindowsPanel) {
     GetPlaylistController()->NewMovie("/m/late.mov", "late");
     GetPlaylistViewHooks().updateMireloBrowserPlaylist();
     EXPECT_EQ(1, browserWindow->GetPlaylistTable()->rowCount());
+
+    // The playlist's refresh of the window rebuilds its asset rows (the root's listing waits
+    // in the queue).
+    HeldMireloQueue held;
+    emit browserWindow->browser()->ui->collectionTreeWidget->itemDoubleClicked(
+        browserWindow->browser()->ui->collectionTreeWidget->topLevelItem(0), 0);
+    MireloAsset asset;
+    asset.id = "A1";
+    asset.title = "Shot";
+    client->assetList = {asset};
+    GetPlaylistHooks().updateMireloBrowser();
+    EXPECT_EQ(1, browserWindow->browser()->ui->tableWidget_assets->rowCount());
 }
 
 // The window
