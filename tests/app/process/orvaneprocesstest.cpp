@@ -246,8 +246,7 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
     }
 
     const QString log = readEngineLog();
-    EXPECT_FALSE(log.contains("not connected yet: PlaylistHooks.orvane"));
-    EXPECT_FALSE(log.contains("not connected yet: ApplicationHooks.orvane"));
+    EXPECT_FALSE(log.contains("not connected yet")) << log.toStdString();
     EXPECT_FALSE(log.contains(key)) << "the key is in no log";
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
