@@ -846,6 +846,17 @@ TEST_F(AssetBrowser, AfterSignOutThePickerHoldsOnlyTheNextUsersCollections) {
     EXPECT_EQ("", window->mireloCollectionBrowser->selectedCollectionId);
     EXPECT_EQ("/", window->mireloCollectionBrowser->selectedCollectionPath);
     EXPECT_EQ(nullptr, itemWithId(tree(), "C-ANN"));
+
+    // The next user's first level holds only what the service lists for them.
+    EXPECT_EQ("", fake->deviations().toStdString());
+    start({{"collections", QJsonArray{listedCollection("C-BOB", "Bob's")}}});
+    client->appId = "APP-1";
+    client->authToken = "TOKEN-ANN";
+    client->authTokenTime = client->now();
+    client->setupCollectionList("", "", 1);
+    ASSERT_TRUE(waitFor([&] { return itemWithId(pickerTree, "C-BOB") != nullptr; }));
+    ASSERT_EQ(1, pickerTree->topLevelItemCount());
+    EXPECT_EQ(QStringList({"Bob's"}), childTexts(pickerTree->topLevelItem(0)));
 }
 
 // The local files
