@@ -308,8 +308,19 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         service.requests().filter("GET /API/files/v1/assets/BOTH-1/proxies/P-C2/").isEmpty())
         << service.requests().join("\n").toStdString();
     QThread::msleep(1500);
-    const QImage proxyShown =
+    const QImage firstFrame =
         PlayerProcess::screenshot(main, outputPath("asset_browser_added.png"));
+    // Five steps forward with the step button beside the play button: the time display moves.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(PlayerProcess::click(main, QPoint(761, 869)));
+        QThread::msleep(300);
+    }
+    QThread::msleep(1000);
+    const QImage proxyShown =
+        PlayerProcess::screenshot(main, outputPath("asset_browser_stepped.png"));
+    // The frame digits of the time display.
+    const QRect timeDisplay(136, 860, 24, 18);
+    EXPECT_GT(changedShare(firstFrame, proxyShown, timeDisplay), 0.04) << "no step was taken";
     // The menu is a small pop-up over the window: the whole display is pictured. Its first
     // entry is the original on the gateway, played from the mount point in the test's home.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1118, 275)));
@@ -327,6 +338,8 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
         << "a gateway original is never signed";
     EXPECT_GT(changedShare(proxyShown, originalShown, QRect(20, 120, 540, 600)), 0.05)
         << "the original, twice the proxy's size, shows";
+    EXPECT_LT(changedShare(proxyShown, originalShown, timeDisplay), 0.02)
+        << "the original opens at the frame the proxy showed";
 
     // 5. "Local Files": its menu adds a local file, renames it and deletes it.
     const QString movie = QDir::homePath() + "/local.mov";
