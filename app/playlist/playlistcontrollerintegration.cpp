@@ -6,6 +6,7 @@
 #include "app/core/servicehooks.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
+#include "app/orvane/orvane.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
@@ -149,7 +150,10 @@ int PlaylistController::UpdateIntegrationFilesNow() {
 
         if (!state->orvaneDontRefreshUrls && !movie->orvaneAssetVersionId.empty()) {
             if (web) {
-                request(requests, hooks.orvaneRefreshUrl, url, movie->orvaneAssetVersionId);
+                QString link = url.toString(QUrl::FullyEncoded);
+                QString version = QString::fromStdString(movie->orvaneAssetVersionId);
+                OrvaneInstance()->refreshURLPlayList(link, version);
+                ++requests;
             }
             addDistinct(orvaneLists, movie->orvaneListId);
             addDistinct(orvaneReviews, movie->orvaneReviewId);
@@ -177,10 +181,14 @@ int PlaylistController::UpdateIntegrationFilesNow() {
         }
     }
     for (const std::string& listId : orvaneLists) {
-        request(requests, hooks.orvaneUpdateList, listId);
+        QString id = QString::fromStdString(listId);
+        OrvaneInstance()->setupMoviesAndAddToKorvalaForList(id, false);
+        ++requests;
     }
     for (const std::string& reviewId : orvaneReviews) {
-        request(requests, hooks.orvaneUpdateReview, reviewId);
+        QString id = QString::fromStdString(reviewId);
+        OrvaneInstance()->setupMoviesAndAddToKorvalaForReview(id, false);
+        ++requests;
     }
     if (assetServiceSignedIn) {
         for (const std::string& collectionId : collections) {

@@ -392,7 +392,7 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
         login->showAndUpdate(false);
         untilClosed();
         EXPECT_EQ("Open Mirelo Share", heading);
-        EXPECT_TRUE(client->standInCalls.empty());
+        EXPECT_TRUE(fake->requests("").isEmpty()) << "nothing asked of the service";
         EXPECT_EQ("Guest", state->mireloShareURLUser);
     }
 

@@ -44,13 +44,6 @@ protected:
         hooks.assetServiceUpdateCollection = [this](const std::string& id) {
             calls.push_back("collection " + id);
         };
-        hooks.orvaneRefreshUrl = [this](const QUrl&, const std::string& id) {
-            calls.push_back("orvaneUrl " + id);
-        };
-        hooks.orvaneUpdateList = [this](const std::string& id) { calls.push_back("list " + id); };
-        hooks.orvaneUpdateReview = [this](const std::string& id) {
-            calls.push_back("review " + id);
-        };
         GetServiceHooks().assetServiceSignedIn = [this] { return assetSignedIn; };
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
             messages << title << text;
@@ -88,15 +81,11 @@ TEST_F(IntegrationRefreshTest, AssetServiceOnlyItemIsRefreshedWhileFlowIsSignedI
     const int id = addWithUrl("asset", "https://assets.example.com/a.mov");
     movie(id)->mireloAssetId = "asset-1";
     movie(id)->mireloCollectionId = "collection-1";
-    movie(id)->orvaneAssetVersionId = "av-1";
-    movie(id)->orvaneListId = "list-1";
 
-    EXPECT_EQ(GetPlaylistController()->UpdateIntegrationFilesNow(), 4);
+    EXPECT_EQ(GetPlaylistController()->UpdateIntegrationFilesNow(), 2);
 
     EXPECT_TRUE(called("assetUrl asset-1"));
     EXPECT_TRUE(called("collection collection-1"));
-    EXPECT_TRUE(called("orvaneUrl av-1"));
-    EXPECT_TRUE(called("list list-1"));
     EXPECT_FALSE(called("flowUrl -1 sg_uploaded_movie"));
 }
 

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -214,11 +215,39 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
     }
     EXPECT_TRUE(fetched) << service.summary().toStdString();
     QThread::msleep(1500);
-    PlayerProcess::screenshot(player.mainWindowId(), outputPath("orvane_list_refreshed.png"));
+    const QImage refreshed =
+        PlayerProcess::screenshot(player.mainWindowId(), outputPath("orvane_list_refreshed.png"));
+
+    // The refresh's box says what was asked for; OK closes it. The list's other version, then
+    // chosen with the next-media key (Page Down) over the viewer, plays: its 320 x 240 picture
+    // replaces the first version's 320 x 180 one.
+    {
+        QString box;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                box = player.windowWithTitle("Mirelo Player");
+                return !box.isEmpty();
+            },
+            10000))
+            << "no box after the refresh";
+        PlayerProcess::screenshot(box, outputPath("orvane_refresh_box.png"));
+        ASSERT_TRUE(PlayerProcess::pressKey(box, "Return"));
+        ASSERT_TRUE(
+            waitFor([&] { return player.windowWithTitle("Mirelo Player").isEmpty(); }, 10000));
+        const int framesBefore = readEngineLog().count("First frame shown");
+        window = player.mainWindowId();
+        ASSERT_TRUE(PlayerProcess::pressKey(window, "Next"));
+        ASSERT_TRUE(waitFor(
+            [&] { return readEngineLog().count("First frame shown") > framesBefore; }, 60000))
+            << readEngineLog().toStdString();
+        QThread::msleep(1500);
+        const QImage chosen =
+            PlayerProcess::screenshot(window, outputPath("orvane_other_version_plays.png"));
+        EXPECT_GT(changedShare(refreshed, chosen, QRect(20, 80, 1400, 700)), 0.05);
+    }
 
     const QString log = readEngineLog();
-    EXPECT_FALSE(log.contains("not connected yet: PlaylistHooks.orvane"));
-    EXPECT_FALSE(log.contains("not connected yet: ApplicationHooks.orvane"));
+    EXPECT_FALSE(log.contains("not connected yet")) << log.toStdString();
     EXPECT_FALSE(log.contains(key)) << "the key is in no log";
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
