@@ -24,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 
 using orvanetest::FakeOrvaneService;
@@ -320,8 +322,15 @@ TEST_F(OrvaneAdd, ANewSessionAndThePlaylistsRefreshAskTheClientAndTheKeyStaysOut
     ASSERT_TRUE(answered(4));
     const QStringList expressions = fake->expressions().mid(queries);
     ASSERT_EQ(2, expressions.size());
-    EXPECT_TRUE(expressions[0].endsWith("from AssetVersion where lists.id is L-1"));
-    EXPECT_TRUE(expressions[1].endsWith("from ReviewSession where id is RS-1"));
+    // The two queries travel at once, so they may arrive in either order.
+    const auto asked = [&](const char* tail) {
+        return std::any_of(expressions.begin(), expressions.end(),
+                           [tail](const QString& text) { return text.endsWith(tail); });
+    };
+    EXPECT_TRUE(asked("from AssetVersion where lists.id is L-1"))
+        << expressions.join("\n").toStdString();
+    EXPECT_TRUE(asked("from ReviewSession where id is RS-1"))
+        << expressions.join("\n").toStdString();
     EXPECT_EQ((QStringList{"V-1", "V-3", "V-5"}), items());
     ASSERT_TRUE(waitFor([&] { return 4 == resolutions(); })) << resolutions();
 
