@@ -163,6 +163,12 @@ QUERIES = [
      "filters": and_group(cond("project", "is", "$entity"), cond("playlists", "is", "$entity"),
                           "$media"),
      "sorts": asc("playlists.PlaylistVersionConnection.sg_sort_order"), "per_page": 200},
+    {"name": "playlist refresh", "type": "Version", "return_fields": ["entity"],
+     "filters": and_group(cond("project", "is", "$entity"), cond("playlists", "is", "$entity"),
+                          "$media"),
+     "sorts": asc("playlists.PlaylistVersionConnection.sg_sort_order"), "per_page": 200},
+    {"name": "link refresh", "type": "Version", "return_fields_any": True,
+     "filters": and_group(cond("id", "is", "$int")), "sorts": None, "per_page": 200},
     {"name": "shot cut", "type": "Shot", "return_fields": ["sg_cut_in", "sg_cut_out", "sg_cut_order"],
      "filters": and_group(cond("id", "is", "$int")), "sorts": None, "per_page": 200},
     {"name": "notes", "type": "Note",
@@ -210,6 +216,8 @@ def fields_match(query, fields):
     """The query's return fields, or any media fields followed by its fixed tail."""
     if "return_fields" in query:
         return query["return_fields"] == fields
+    if query.get("return_fields_any"):
+        return bool(fields) and all(isinstance(f, str) and f for f in fields)
     tail = query["return_fields_tail"]
     return (len(fields) > len(tail) and fields[-len(tail):] == tail
             and all(isinstance(f, str) and f for f in fields[:-len(tail)]))
