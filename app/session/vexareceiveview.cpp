@@ -365,7 +365,12 @@ bool Vexa::receiveTransferAccount(const JSONParseResult& m) {
         movie->SetOrUpdateFileTransferAccount(account);
         static const QStringList downloadable = {"sftp", "ftps", "ftp", "http", "https"};
         const QUrl url = account->url;
-        if (movie->sourceFilePath.empty() && url.isValid() &&
+        // No local file yet: an item without source, or one whose source is itself remote
+        // (a Flow item its owner relocated), is downloaded from the account.
+        const QString source = QString::fromStdString(movie->sourceFilePath);
+        const bool remoteSource =
+            source.isEmpty() || downloadable.contains(QUrl(source).scheme().toLower());
+        if (remoteSource && movie->filePath.empty() && url.isValid() &&
             downloadable.contains(url.scheme().toLower()) && !movie->downloading) {
             GetDownloadController()->addDownloadTask(id);
         }

@@ -162,6 +162,13 @@ TEST_F(VexaReceiveView, LoopPointsLoopModesAndTransferAccounts) {
     EXPECT_EQ(std::vector<unsigned int>{remote->id}, GetDownloadController()->requested);
     EXPECT_TRUE(receive(framed("SetFileTransferAccountRelocate", {https}, fid)));
     EXPECT_EQ("https://files.example.com/film.mov", film->sourceFilePath);
+    // An item whose source is a web address and that has no file yet (a Flow item its owner
+    // relocated, the relocated film above) is downloaded from the account.
+    Movie* linked = GetPlaylistController()->NewMovie("https://files.example.com/old.mov?key=k");
+    linked->filePath.clear();
+    EXPECT_TRUE(receive(framed("SetFileTransferAccount", {https}, static_cast<int>(linked->id))));
+    EXPECT_EQ((std::vector<unsigned int>{remote->id, film->id, linked->id}),
+              GetDownloadController()->requested);
 }
 
 TEST_F(VexaReceiveView, ReceivedValuesAreCheckedBeforeTheyApply) {
