@@ -642,6 +642,9 @@ public:
                                                                double endMs);
     //! The user must confirm who they are before annotating a share.
     bool identityConfirmationRequired = false;
+    //! A link from outside (the URL handler) opened a share as the link's guest: the start-up's
+    //! automatic sign-in leaves that share be.
+    bool shareLinkFromOutside = false;
     QString userFullName;
 
     // --- Note export and keyframes (mirelopublishnotes.cpp) ---

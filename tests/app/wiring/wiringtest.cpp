@@ -156,10 +156,14 @@ std::map<std::string, Probe> probes() {
           [] {
               GetApplicationState()->orvaneUrl = "https://127.0.0.1:9";
               OrvaneBrowserDialog* browser = OrvaneBrowserDialog::instance;
-              const qsizetype before = browser ? browser->messages.size() : 0;
+              QString shown;
+              if (browser) {
+                  QObject::connect(
+                      browser, &OrvaneBrowserDialog::messageShown, browser,
+                      [&shown](const QString& text) { shown = text; }, Qt::SingleShotConnection);
+              }
               GetPlaylistHooks().orvaneUpdateList("wiring-probe");
-              return browser && browser->messages.size() > before &&
-                     browser->messages.last() == TranslationStrings::GetIntegrationsUpdateString();
+              return browser && shown == TranslationStrings::GetIntegrationsUpdateString();
           }}},
         {"PlaylistViewHooks",
          {"assetServiceHasUserRole",
