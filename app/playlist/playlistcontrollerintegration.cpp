@@ -39,23 +39,6 @@ void addDistinct(std::vector<std::string>& list, const std::string& value) {
     }
 }
 
-//! The Flow fields to read a version's movie URL from: the preference's comma-separated list
-//! when set, else the client's own list.
-std::vector<std::string> flowMovieFields() {
-    const std::string& custom = GetApplicationState()->shotgunCustomSearchField;
-    if (custom.empty()) {
-        return callHook(GetPlaylistHooks().flowUploadedMovieFields, std::vector<std::string>());
-    }
-    std::vector<std::string> fields;
-    for (const QString& field : QString::fromStdString(custom).split(',', Qt::SkipEmptyParts)) {
-        const QString trimmed = field.trimmed();
-        if (!trimmed.isEmpty()) {
-            fields.push_back(trimmed.toStdString());
-        }
-    }
-    return fields;
-}
-
 void flowLogLine(const std::string& text) {
     FileLog::Get()->LogToNamedFile(flowLog, text);
 }
@@ -136,8 +119,9 @@ int PlaylistController::UpdateIntegrationFilesNow() {
                     ++requests;
                 }
             } else {
-                request(requests, hooks.flowUpdateMovieUrl, movie->shotgunVersionId,
-                        flowMovieFields());
+                ShotgunInstance()->UpdateMovieURL(movie->shotgunVersionId,
+                                                  Shotgun::MovieFieldsForAdding());
+                ++requests;
             }
         }
 
@@ -177,7 +161,8 @@ int PlaylistController::UpdateIntegrationFilesNow() {
 
     if (flowSignedIn) {
         for (const ShotgunPlayListAndProject& entry : GetShotgunPlayLists()) {
-            request(requests, hooks.flowUpdatePlaylist, entry.projectId, entry.playlistId);
+            ShotgunInstance()->UpdatePlayList(entry.playlistId, entry.projectId);
+            ++requests;
         }
     }
     for (const std::string& listId : orvaneLists) {

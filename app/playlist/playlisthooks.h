@@ -46,12 +46,6 @@ struct PlaylistHooks {
 
     // Integration refresh: the service clients, each of which answers later through the
     // relocation and deleted-item checks.
-    //! Shotgun::GetShotgunUploadLoadedMovieField
-    MIRELO_HOOK(flowUploadedMovieFields, std::vector<std::string>());
-    //! Shotgun::UpdateMovieURL
-    MIRELO_HOOK(flowUpdateMovieUrl, void(int versionId, const std::vector<std::string>& fields));
-    //! Shotgun::UpdatePlayList
-    MIRELO_HOOK(flowUpdatePlaylist, void(int projectId, int playlistId));
     //! Mirelo::refreshUrlForMovie
     MIRELO_HOOK(assetServiceRefreshUrl, void(const std::string& assetId, unsigned int id));
     //! Mirelo::setupAndAddOrUpdateCollectionTokorvala(collectionId, false)

@@ -1,6 +1,7 @@
 #include "app/shotgun/shotgun.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/platform.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/shotgun/shotgun2fadialog.h"
@@ -95,6 +96,7 @@ Shotgun::Shotgun(QObject*) {
         code = dialog.code;
         return dialog.accepted;
     };
+    clock = [] { return timeOfDayInSeconds(); };
 }
 
 QString Shotgun::DerivedHostId(const QString& site) {

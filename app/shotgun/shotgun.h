@@ -37,6 +37,15 @@ struct ActivePlaylist {
     std::vector<std::string> versionsWithoutPreferredPath;
 };
 
+//! What one refresh of a Flow playlist carries from page to page.
+struct ShotgunUpdatePlayListBlindData {
+    int projectId = -1;
+    int playlistId = -1;
+    int page = 1;
+    //! Every version id the pages brought so far, in reply order.
+    std::vector<int> foundVersionIds;
+};
+
 // The orders of the browsed lists: whether the first record goes before the second. Texts
 // compare by their UTF-16 code units (capitals first, no locale).
 bool SortSGVersionlistNameOrder(ShotgunVersion const& first, ShotgunVersion const& second);
@@ -77,6 +86,8 @@ public:
     std::vector<ShotgunShot> shots;
     std::vector<ShotgunSchema> customSearchFields;
     std::vector<ShotgunSequence> pendingSequences;
+    //! When each entry of `pendingSequences` was added (`clock`), in the same order.
+    std::vector<double> pendingSequenceSince;
     std::map<std::string, std::string> statusDisplayValues;
     //! Flow playlist id to its add or refresh in flight.
     std::map<int, ActivePlaylist> activePlaylistsMap;
@@ -90,6 +101,9 @@ public:
     std::function<int()> randomHostNumber;
     //! Asks for the two-factor code; false when the user cancels (replaceable in tests).
     std::function<bool(QString& code)> askTwoFactorCode;
+    //! Seconds since 1970 with the fraction: the age of playlist adds and refreshes and of
+    //! pending sequences (replaceable in tests).
+    std::function<double()> clock;
 
     bool HasSession() const { return !sessionToken.isEmpty(); }
     std::string GetShotgunHostId() const { return hostId.toStdString(); }
@@ -206,6 +220,19 @@ public:
     static QString GetShotgunUploadLoadedMovieField();
     //! The media fields every add uses: "shotgunCustomSearchField", else the default ones.
     static QString MovieFieldsForAdding();
+    // Keeping Flow media current (shotgunmediarefresh.cpp).
+    //! Reads a Flow playlist's versions again: the ones the session lacks (and the user did
+    //! not remove) are added, the found list goes to the playlist's deleted-item check.
+    //! Skipped while an add or refresh of the playlist younger than 120 s is in flight.
+    void UpdatePlayList(int playlistId, int projectId);
+    //! Sends the page the blind data names.
+    void UpdatePlayListImpl(ShotgunUpdatePlayListBlindData* blindData);
+    void UpdatePlayListResponse(QString& reply, void* blindData);
+    //! Reads a version's media location again and re-points its items at it; custom fields
+    //! that give none are tried again with the defaults.
+    void UpdateMovieURL(int versionId, QString movieFields);
+    void UpdateMovieURLResponse(QString& reply, void* blindData);
+
     //! Fits an image, centred, into width x height over black (transparent or opaque).
     static QImage ScaleImage(QImage& image, int width, int height, bool transparent);
 
@@ -226,7 +253,9 @@ public:
     //! Every shot has a version whose movie is read.
     bool CanUpdateSequenceInPlaylist(ShotgunSequence& sequence);
     //! Completes the first pending sequence whose movies are all there; run after each engine
-    //! thumbnail and after each shot's version is known.
+    //! thumbnail and after each shot's version is known. A sequence waiting 10 minutes on a
+    //! shot without cut, version or media (not on a download) is dropped, the shot named over
+    //! the viewer; its item keeps the placeholder.
     void CheckPendingSequenceFiles();
     //! Gives the sequence item its members in cut order, each trimmed to its shot's cut.
     void UpdateSequenceInPlaylist(ShotgunSequence& sequence);

@@ -923,6 +923,8 @@ TEST_F(FlowBrowserWindow, ASequenceAddedPlacesItsItemReadsEachShotAndCompletesIn
     PlaylistController* playlist = GetPlaylistController();
     client->SetUpSequences(12, QString(), 1);
     ASSERT_TRUE(waitFor([&] { return 1 == client->sequences.size(); }));
+    // The first shot's cut is answered last.
+    site->command("fault read delay");
     auto* row = new ShotgunListCellSequence(nullptr, client->sequences[0]);
     row->addToSessionButton->click();
     delete row;
