@@ -13,6 +13,8 @@ The world (JSON) the test writes:
   "fieldTypes": {"<project id or ''>": {"field": "data type"}}  schema reads per project
   "entities": {"HumanUser": [{...}], "Group": [...], ...}  what reads page through
   "expiredTokens": ["..."]                      tokens the site answers as expired (error 102)
+  "issuedTokens": ["..."]                       tokens issued before the fake started (the
+                                                desktop app's own sign-in)
   a text "$SITE" in an entity stands for the site's own "https://127.0.0.1:PORT"
   "images": {"name.png": [r, g, b]}             pictures served at "/images/NAME" (a signed
                                                 query is allowed), 64 x 36 of one colour
@@ -564,6 +566,12 @@ def commands():
             print("OK", flush=True)
 
 
+def take_issued_tokens():
+    """The tokens another program signed in with before this site started."""
+    with lock:
+        tokens.update(world.get("issuedTokens", []))
+
+
 def main():
     global world, transcript, site_address
     parser = argparse.ArgumentParser()
@@ -574,6 +582,7 @@ def main():
     args = parser.parse_args()
     with open(args.world) as f:
         world = json.load(f)
+    take_issued_tokens()
     transcript = open(args.transcript, "a")
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True

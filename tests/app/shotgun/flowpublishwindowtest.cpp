@@ -789,3 +789,29 @@ TEST_F(FlowPublishWindows, AtTheSiteTheRowWaitsForItsVersionThenOffersItsNotes) 
     ResetShotgunTaskControllerForTests();
     qunsetenv("CA_BUNDLE");
 }
+
+TEST_F(FlowPublishWindows, TheBrowsersThumbnailThrottleRefreshesNothingWhileTheMainWindowCloses) {
+    ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
+    ASSERT_EQ(browser, &TheShotgunBrowserWindow());
+    browser->show();
+    const std::function<double()> clock = ShotgunBrowserWindow::clock;
+    double now = 1000.2;
+    ShotgunBrowserWindow::clock = [&] { return now; };
+    browser->lastThumbnailRefresh = 1000;
+    // A refresh already on its way when the closing starts refreshes nothing when it fires.
+    ShotgunBrowserWindow::updateThumbnails();
+    ASSERT_TRUE(browser->thumbnailRefreshScheduled);
+    window->closing = true;
+    now = 1001.5;
+    EXPECT_TRUE(waitFor([&] { return !browser->thumbnailRefreshScheduled; }, 3000));
+    EXPECT_EQ(1000, browser->lastThumbnailRefresh);
+    // Closing, a later second refreshes neither at once nor later.
+    now = 1003.1;
+    ShotgunBrowserWindow::updateThumbnails();
+    EXPECT_FALSE(browser->thumbnailRefreshScheduled);
+    EXPECT_EQ(1000, browser->lastThumbnailRefresh);
+    window->closing = false;
+    ShotgunBrowserWindow::updateThumbnails();
+    EXPECT_EQ(1003, browser->lastThumbnailRefresh) << "open again, at once";
+    ShotgunBrowserWindow::clock = clock;
+}
