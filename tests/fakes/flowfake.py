@@ -613,8 +613,17 @@ class Handler(BaseHTTPRequestHandler):
             if colour is not None:
                 self.send_bytes(302, "text/html", b"", entry, [("Location", "/auth/renew")])
                 return
+        if self.page_extra(path, entry):
+            return
         entry["error"] = "no such route"
         self.send_bytes(404, "text/plain", b"not found", entry)
+
+    def page_extra(self, path, entry):
+        """What a web browser asks of every site besides the pages: the site has no icon."""
+        if path != "/favicon.ico":
+            return False
+        self.send_bytes(404, "text/plain", b"not found", entry)
+        return True
 
     def do_PUT(self):
         self.answer(405, {"error": "method"}, {"method": self.command, "path": self.path,

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -21,12 +22,69 @@
 #include <QProcess>
 #include <QThread>
 
+#include <cmath>
+
 using namespace mirelo::processtest;
 
 namespace {
 
 QJsonObject ref(const char* type, int id) {
     return QJsonObject{{"id", id}, {"type", type}};
+}
+
+//! The shots' colours, by shot: what a frame of each shows.
+const QColor shotColours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)};
+
+//! The versions' movies: 24 frames from Flow frame 1001 for the playlist's, each shot's two takes
+//! from 993 in the shot's colour.
+QJsonObject movies() {
+    QJsonObject made;
+    for (int id : {41, 42}) {
+        made.insert(
+            QString("v%1.mp4").arg(id),
+            QJsonObject{{"first", 1001}, {"frames", 24}, {"colour", QJsonArray{90, 90, 40}}});
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int take = 0; take < 2; ++take) {
+            const QColor c = shotColours[i];
+            made.insert(QString("sh%1_v%2.mp4").arg(i).arg(take),
+                        QJsonObject{{"first", 993},
+                                    {"frames", 48},
+                                    {"colour", QJsonArray{c.red(), c.green(), c.blue()}}});
+        }
+    }
+    return made;
+}
+
+//! The share of the picture's pixels near the colour.
+double shareOf(const QImage& image, const QColor& colour) {
+    if (image.isNull()) {
+        return 0;
+    }
+    qint64 near = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                    std::abs(p.blue() - colour.blue()) <
+                40) {
+                ++near;
+            }
+        }
+    }
+    return double(near) / (double(image.width() / 2) * double(image.height() / 2));
+}
+
+//! Whether the site served the movie's bytes.
+bool served(const flowtest::FlowFakeSite& site, const QString& movie) {
+    for (const QJsonObject& entry : site.entries()) {
+        if (entry.value("method").toString() == "GET" &&
+            entry.value("path").toString() == "/media/" + movie &&
+            (entry.value("status").toInt() == 200 || entry.value("status").toInt() == 206)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 //! Two projects; three playlists of the first, the first holding two versions, the first of
@@ -51,16 +109,19 @@ QJsonObject flowWorld() {
     }
     QJsonArray versions;
     for (int id : {41, 42}) {
-        versions.append(QJsonObject{{"id", id},
-                                    {"cached_display_name", QString("shot_%1_v1").arg(id)},
-                                    {"code", QString("shot_%1_v1").arg(id)},
-                                    {"image", ""},
-                                    {"project", ref("Project", 12)},
-                                    {"playlists", QJsonArray{ref("Playlist", 7)}},
-                                    {"created_at", "2024-03-05T10:00:00Z"},
-                                    {"user", QJsonObject{{"name", "Ann"}}},
-                                    {"sg_status_list", "rev"},
-                                    {"sg_uploaded_movie.Attachment.id", id}});
+        versions.append(QJsonObject{
+            {"id", id},
+            {"cached_display_name", QString("shot_%1_v1").arg(id)},
+            {"code", QString("shot_%1_v1").arg(id)},
+            {"image", ""},
+            {"project", ref("Project", 12)},
+            {"playlists", QJsonArray{ref("Playlist", 7)}},
+            {"created_at", "2024-03-05T10:00:00Z"},
+            {"user", QJsonObject{{"name", "Ann"}}},
+            {"sg_status_list", "rev"},
+            {"sg_uploaded_movie.Attachment.id", id},
+            {"sg_uploaded_movie", QJsonObject{{"url", QString("$MOVIE:v%1.mp4").arg(id)}}},
+            {"sg_first_frame", 1001}});
     }
     QJsonArray shots;
     QJsonArray shotRefs;
@@ -81,7 +142,11 @@ QJsonObject flowWorld() {
                 {"code", QString("sh%1_v%2").arg(i).arg(take)},
                 {"created_at", QString("2024-03-0%1T10:00:00Z").arg(take + 1)},
                 {"project", ref("Project", 12)},
-                {"entity", QJsonObject{{"id", 30 + i}, {"type", "Shot"}, {"name", "sh"}}}});
+                {"entity", QJsonObject{{"id", 30 + i}, {"type", "Shot"}, {"name", "sh"}}},
+                {"sg_uploaded_movie.Attachment.id", 300 + 10 * i + take},
+                {"sg_uploaded_movie",
+                 QJsonObject{{"url", QString("$MOVIE:sh%1_v%2.mp4").arg(i).arg(take)}}},
+                {"sg_first_frame", 993}});
         }
     }
     QJsonArray attachments;
@@ -124,6 +189,7 @@ QJsonObject flowWorld() {
                                {"frame42.png", QJsonArray{60, 60, 160}}}},
         {"attachments",
          QJsonObject{{"512", QJsonArray{160, 60, 60}}, {"542", QJsonArray{60, 60, 160}}}},
+        {"movies", movies()},
         {"entities", QJsonObject{{"HumanUser", QJsonArray{}},
                                  {"Group", QJsonArray{}},
                                  {"Project", projects},
@@ -269,7 +335,28 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     ASSERT_TRUE(reads("Version", 1));
     EXPECT_EQ(ref("Playlist", 7), conditionValue(readsOf(*site, "Version").last(), "playlists"));
     QThread::msleep(800);
-    PlayerProcess::screenshot(browser, outputPath("flow_playlist_versions.png"));
+    const int width =
+        PlayerProcess::screenshot(browser, outputPath("flow_playlist_versions.png")).width();
+    ASSERT_GT(width, 200);
+
+    // "Add To Session" on the first version: it is read for its media, which downloads and
+    // plays.
+    const int addReads = readsOf(*site, "Version").size();
+    PlayerProcess::click(browser, QPoint(width - 58, row(0).y()));
+    ASSERT_TRUE(waitFor([&] { return served(*site, "v41.mp4"); }, 30000)) << "no download";
+    const QList<QJsonObject> added = readsOf(*site, "Version").mid(addReads);
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(41, conditionValue(added[0], "id").toInt());
+    ASSERT_TRUE(waitFor([] { return readEngineLog().contains("First frame shown"); }, 60000))
+        << "the version does not play";
+    QThread::msleep(1500);
+    const QImage playing =
+        PlayerProcess::screenshot(player->mainWindowId(), outputPath("flow_version_playing.png"));
+    EXPECT_GT(shareOf(playing, QColor(90, 90, 40)), 0.05) << "its frame is not shown";
+    // The playing main window came up over the browser: "Flow" → "Browse" raises it again.
+    browser = openFlowMenuEntry(*player, 0, "Flow - Versions");
+    ASSERT_FALSE(browser.isEmpty());
+    QThread::msleep(500);
 
     // A version opened: it is read again with its note and the note's frames.
     const int versionReads = readsOf(*site, "Version").size();
@@ -303,8 +390,15 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
         },
         10000))
         << "the full picture was not fetched";
-    QThread::msleep(800);
-    PlayerProcess::screenshot(frame, outputPath("flow_process_frame_viewer.png"));
+    // The viewer asks the cache again every two seconds until the picture is there.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return shareOf(PlayerProcess::screenshot(frame,
+                                                     outputPath("flow_process_frame_viewer.png")),
+                           QColor(60, 60, 160)) > 0.3;
+        },
+        8000))
+        << "the frame viewer does not show the full picture";
     PlayerProcess::pressKeys(frame, {"Escape"});
     ASSERT_TRUE(waitFor([&] { return player->windowWithTitle("Frame 42").isEmpty(); }, 5000));
 
@@ -331,12 +425,58 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     ASSERT_TRUE(reads("Sequence", 1));
     QThread::msleep(800);
     PlayerProcess::screenshot(browser, outputPath("flow_sequences.png"));
+    // "Add To Session": each shot's cut and newest take are read and downloaded, and the
+    // sequence item plays them in cut order, the third shot first.
+    PlayerProcess::click(browser, QPoint(width - 58, row(0).y()));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return served(*site, "sh0_v1.mp4") && served(*site, "sh1_v1.mp4") &&
+                   served(*site, "sh2_v1.mp4");
+        },
+        60000))
+        << "the shots' newest takes were not downloaded";
+    // The sequence item follows the version in the playlist: "Next Movie in Playlist".
+    QThread::msleep(2000);
+    PlayerProcess::pressKeys(player->mainWindowId(), {"Next"});
+    QThread::msleep(3000);
+    const QImage sequence =
+        PlayerProcess::screenshot(player->mainWindowId(), outputPath("flow_sequence_playing.png"));
+    EXPECT_GT(shareOf(sequence, shotColours[2]), 0.05) << "not the first shot of the cut";
+    EXPECT_LT(shareOf(sequence, shotColours[0]), 0.01);
+    // Its last frame is the last shot of the cut, the first shot of the sequence.
+    PlayerProcess::pressKeys(player->mainWindowId(), {"End"});
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QImage last = PlayerProcess::screenshot(
+                player->mainWindowId(), outputPath("flow_sequence_last_frame.png"));
+            return shareOf(last, shotColours[0]) > 0.05 && shareOf(last, shotColours[2]) < 0.01;
+        },
+        10000))
+        << "the sequence does not end on the last shot of the cut";
+    browser = openFlowMenuEntry(*player, 0, "Flow - Sequences");
+    ASSERT_FALSE(browser.isEmpty());
+    QThread::msleep(500);
     browser = doubleClickInto(browser, row(0), "Flow - Shots");
     ASSERT_FALSE(browser.isEmpty());
     ASSERT_TRUE(reads("Shot", 1));
     EXPECT_EQ(20, conditionValue(readsOf(*site, "Shot").last(), "sg_sequence.Sequence.id").toInt());
     QThread::msleep(800);
     PlayerProcess::screenshot(browser, outputPath("flow_shots.png"));
+    // The first shot's row plays its newest take; its combo switches to the older one, which is
+    // read and downloaded.
+    const int takeReads = readsOf(*site, "Version").size();
+    ASSERT_FALSE(clickForPopup(*player, browser, QPoint(width - 90, row(0).y() + 29),
+                               outputPath("flow_shot_versions.png"))
+                     .isEmpty())
+        << "no version list";
+    PlayerProcess::pressKeys(browser, {"Down"});
+    QThread::msleep(250);
+    PlayerProcess::pressKeys(browser, {"Return"});
+    ASSERT_TRUE(waitFor([&] { return served(*site, "sh0_v0.mp4"); }, 30000))
+        << "the older take was not downloaded";
+    const QList<QJsonObject> takes = readsOf(*site, "Version").mid(takeReads);
+    ASSERT_FALSE(takes.isEmpty());
+    EXPECT_EQ(300, conditionValue(takes[0], "id").toInt());
 
     // "Take Ownership Of Files" shows its table; then "Logout".
     const QString ownership = openFlowMenuEntry(*player, 4, "Flow File Ownership");
@@ -404,7 +544,7 @@ TEST_F(FlowProcess, ANewUserSignsInThroughTheSitesWebPages) {
     ASSERT_TRUE(QDir().mkpath(store));
     ASSERT_EQ(0, QProcess::execute("certutil", {"-N", "-d", "sql:" + store, "--empty-password"}));
     ASSERT_EQ(0, QProcess::execute("certutil", {"-A", "-d", "sql:" + store, "-n", "flow test", "-t",
-                                                "C,,", "-i", certificates.caPath()}));
+                                                "C,,", "-i", certificates->caPath()}));
     ASSERT_NO_FATAL_FAILURE(start());
     QString browser = openFlowMenuEntry(*player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());

@@ -276,6 +276,16 @@ TEST_F(FlowBrowserWindow, SignInByKeyThenProjectsPlaylistsAPlaylistAndBackThreeT
     settle();
     EXPECT_EQ(before, site->calls("read").size());
     EXPECT_TRUE(window->calls.isEmpty());
+
+    // Back into the version view or the sign-in sends nothing either.
+    for (int view : {6, 7}) {
+        SCOPED_TRACE(view);
+        window->history.push_back(ShotGunUILocation{view, 7, 12, -1, -1});
+        window->OnBack();
+        settle();
+        EXPECT_EQ(view, window->view);
+        EXPECT_EQ(before, site->calls("read").size());
+    }
 }
 
 TEST_F(FlowBrowserWindow, TheListsPageControlsSearchAndSortByView) {

@@ -792,7 +792,7 @@ TEST_F(FlowPublishWindows, AtTheSiteTheRowWaitsForItsVersionThenOffersItsNotes) 
 
 TEST_F(FlowPublishWindows, TheBrowsersThumbnailThrottleRefreshesNothingWhileTheMainWindowCloses) {
     ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
-    ASSERT_EQ(browser, &TheShotgunBrowserWindow());
+    ASSERT_EQ(browser, TheShotgunBrowserWindow());
     browser->show();
     const std::function<double()> clock = ShotgunBrowserWindow::clock;
     double now = 1000.2;
