@@ -14,8 +14,10 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/session/vexacontroller.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlist.h"
 #include "app/shotgun/shotguntaskbase.h"
 #include "app/shotgun/shotguneditnotedialog.h"
 #include "app/shotgun/shotgunfileserveattachmentdialog.h"
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -814,4 +817,44 @@ TEST_F(FlowPublishWindows, TheBrowsersThumbnailThrottleRefreshesNothingWhileTheM
     ShotgunBrowserWindow::updateThumbnails();
     EXPECT_EQ(1003, browser->lastThumbnailRefresh) << "open again, at once";
     ShotgunBrowserWindow::clock = clock;
+}
+
+TEST_F(FlowPublishWindows, TheBrowsersOptionsButtonsOpenTheFlowPreferences) {
+    ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
+    ShotgunPreferencesDialog* preferences = window->shotgunPreferencesDialog;
+    const std::pair<const char*, QPushButton*> buttons[] = {
+        {"list", browser->list->optionsbutton},
+        {"version view", browser->versionView->optionsButton},
+    };
+    for (const auto& [where, button] : buttons) {
+        SCOPED_TRACE(where);
+        preferences->hide();
+        button->click();
+        EXPECT_TRUE(preferences->isVisible());
+        EXPECT_EQ("Flow Preferences", preferences->windowTitle().toStdString());
+    }
+    preferences->hide();
+}
+
+TEST_F(FlowPublishWindows, ASessionFileWithAFlowItemShowsTheBrowserOnlyWhileSignedOut) {
+    ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
+    QJsonObject item{{"name", "shot_41_v1"},
+                     {"filePath", ""},
+                     {"sourceFilePath", ""},
+                     {"hash", ""},
+                     {"shotgunVersionId", 41}};
+    const QByteArray text =
+        QJsonDocument(QJsonObject{{"movies", QJsonArray{item}}, {"groups", QJsonArray{}}}).toJson();
+    // Signed in, the item is the client's to fetch: the browser stays hidden.
+    browser->hide();
+    ASSERT_TRUE(GetVexaController()->LoadSessionFromText(text));
+    EXPECT_FALSE(browser->isVisible());
+    ResetPlaylistControllerForTests();
+    // Signed out, the browser comes up at its sign-in.
+    client->sessionToken.clear();
+    ASSERT_TRUE(GetVexaController()->LoadSessionFromText(text));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(7, browser->view);
+    browser->hide();
+    ResetPlaylistControllerForTests();
 }
