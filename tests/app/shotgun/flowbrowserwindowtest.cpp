@@ -13,6 +13,7 @@
 #include "app/core/startup.h"
 #include "app/dialogs/elidedlabel.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/showframedialog.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
@@ -882,17 +883,27 @@ TEST_F(FlowBrowserWindow, AVersionOpenedShowsItsNotesAuthorsAndFrames) {
     EXPECT_EQ("Warmer key light on the left, please.", note->noteLabel->text());
     window->grab().save(windowShot("flow_version_view.png"));
 
-    // A frame double-clicked opens the frame viewer on the full picture.
+    // A frame double-clicked opens the frame viewer, which shows the full picture once the
+    // site has served it behind its session cookie.
     QString title;
-    QTimer::singleShot(500, [&] {
-        if (QWidget* shown = QApplication::activeModalWidget()) {
-            title = shown->windowTitle();
-            shown->grab().save(windowShot("flow_frame_viewer.png"));
-            shown->close();
+    bool shownWhole = false;
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<ShowFrameDialog*>(QApplication::activeModalWidget());
+        if (!shown || (shown->waitingForImage() && ++polls < 100)) {
+            return;
         }
+        title = shown->windowTitle();
+        shownWhole = !shown->waitingForImage();
+        shown->grab().save(windowShot("flow_frame_viewer.png"));
+        shown->close();
     });
+    poll.start(100);
     doubleClick(frames[1]);
+    poll.stop();
     EXPECT_EQ("Frame 42", title);
+    EXPECT_TRUE(shownWhole) << "the viewer still waits for the picture";
 }
 
 TEST_F(FlowBrowserWindow, ASequenceAddedPlacesItsItemReadsEachShotAndCompletesInCutOrder) {
