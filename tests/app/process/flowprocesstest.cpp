@@ -562,11 +562,14 @@ TEST_F(FlowProcess, ANewUserSignsInThroughTheSitesWebPages) {
     // The pages: "/auth/renew" sets the Secure session cookie and leads to "/auth/landing";
     // the session it issued is what the people are read with, and no token is asked for.
     QStringList pages;
-    QString issued;
+    QString landingCookie;
     for (const QJsonObject& entry : site->entries()) {
         if (entry.value("method").toString() == "GET" &&
             entry.value("path").toString().startsWith("/auth/")) {
             pages << entry.value("path").toString();
+            if (entry.value("path").toString() == "/auth/landing") {
+                landingCookie = entry.value("headers").toObject().value("Cookie").toString();
+            }
         }
     }
     EXPECT_EQ((QStringList{"/auth/renew", "/auth/landing"}), pages);
@@ -574,5 +577,7 @@ TEST_F(FlowProcess, ANewUserSignsInThroughTheSitesWebPages) {
     const QList<QJsonObject> reads = site->calls("read");
     ASSERT_FALSE(reads.isEmpty());
     EXPECT_FALSE(tokenOf(reads[0]).isEmpty());
+    EXPECT_EQ("_session_id=" + tokenOf(reads[0]), landingCookie)
+        << "the people are not read with the session the pages set";
     EXPECT_EQ(QProcess::Running, player->process().state());
 }
