@@ -35,8 +35,13 @@ QJsonObject ref(const char* type, int id) {
 //! The shots' colours, by shot: what a frame of each shows.
 const QColor shotColours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)};
 
+//! Half the colour.
+QColor darker(const QColor& colour) {
+    return QColor(colour.red() / 2, colour.green() / 2, colour.blue() / 2);
+}
+
 //! The versions' movies: 24 frames from Flow frame 1001 for the playlist's, each shot's two takes
-//! from 993 in the shot's colour.
+//! from 993 in the shot's colour (the older take darker).
 QJsonObject movies() {
     QJsonObject made;
     for (int id : {41, 42}) {
@@ -46,7 +51,8 @@ QJsonObject movies() {
     }
     for (int i = 0; i < 3; ++i) {
         for (int take = 0; take < 2; ++take) {
-            const QColor c = shotColours[i];
+            // The older take in a darker shade of the shot's colour.
+            const QColor c = take ? shotColours[i] : darker(shotColours[i]);
             made.insert(QString("sh%1_v%2.mp4").arg(i).arg(take),
                         QJsonObject{{"first", 993},
                                     {"frames", 48},
@@ -458,8 +464,18 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     QThread::msleep(500);
     browser = doubleClickInto(browser, row(0), "Flow - Shots");
     ASSERT_FALSE(browser.isEmpty());
-    ASSERT_TRUE(reads("Shot", 1));
-    EXPECT_EQ(20, conditionValue(readsOf(*site, "Shot").last(), "sg_sequence.Sequence.id").toInt());
+    // The shots of the sequence (the reads of each shot's cut name no sequence).
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QJsonObject& query : readsOf(*site, "Shot")) {
+                if (20 == conditionValue(query, "sg_sequence.Sequence.id").toInt()) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000))
+        << "the sequence's shots were not read";
     QThread::msleep(800);
     PlayerProcess::screenshot(browser, outputPath("flow_shots.png"));
     // The first shot's row plays its newest take; its combo switches to the older one, which is
@@ -477,6 +493,17 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     const QList<QJsonObject> takes = readsOf(*site, "Version").mid(takeReads);
     ASSERT_FALSE(takes.isEmpty());
     EXPECT_EQ(300, conditionValue(takes[0], "id").toInt());
+    // The sequence item now ends on the older take.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            PlayerProcess::pressKeys(player->mainWindowId(), {"End"});
+            QThread::msleep(300);
+            const QImage last = PlayerProcess::screenshot(
+                player->mainWindowId(), outputPath("flow_sequence_switched_take.png"));
+            return shareOf(last, darker(shotColours[0])) > 0.05;
+        },
+        20000))
+        << "the sequence does not play the chosen take";
 
     // "Take Ownership Of Files" shows its table; then "Logout".
     const QString ownership = openFlowMenuEntry(*player, 4, "Flow File Ownership");
