@@ -789,6 +789,27 @@ TEST_F(FlowBrowserWindow, PagingAPlaylistsVersionsKeepsThePlaylistAndTheSearchAn
     EXPECT_EQ("shot", conditions.last().toObject().value("values").toArray().at(0).toString());
     EXPECT_EQ("shot", window->list->lineEditSearch->text());
 
+    // A shot's versions: the next page keeps the shot.
+    window->activePlaylist = ShotgunPlayList();
+    window->activeShot.id = 30;
+    const int beforeShot = site->calls("read").size();
+    window->list->pushButtonIncPage->click();
+    settle();
+    const QList<QJsonObject> shotReads = site->calls("read").mid(beforeShot);
+    ASSERT_EQ(1, shotReads.size());
+    const QJsonObject shotQuery = shotReads[0].value("params").toArray().at(1).toObject();
+    EXPECT_EQ(3, shotQuery.value("paging").toObject().value("current_page").toInt());
+    QJsonObject entity;
+    for (const QJsonValue& condition :
+         shotQuery.value("filters").toObject().value("conditions").toArray()) {
+        if ("entity" == condition.toObject().value("path").toString()) {
+            entity = condition.toObject().value("values").toArray().at(0).toObject();
+        }
+    }
+    EXPECT_EQ(siteRef("Shot", 30), entity);
+    EXPECT_EQ("shot", window->list->lineEditSearch->text());
+    window->activeShot = ShotgunShot();
+
     // A rebuild keeps the scroll position.
     client->versions.clear();
     for (int i = 0; i < 20; ++i) {
