@@ -31,8 +31,10 @@
 #include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/shotgun/shotguntaskbase.h"
 #include "app/shotgun/shotgunversionview.h"
+#include "app/media/thumbnailcache.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -1068,4 +1070,42 @@ TEST_F(FlowBrowserWindow, AShotsVersionComboFollowsThePlaylistsSequenceItem) {
     EXPECT_TRUE(elsewhere->comboBox_versions->isHidden());
     delete elsewhere;
     ResetPlaylistControllerForTests();
+}
+
+TEST_F(FlowBrowserWindow, CellsFetchThumbnailsWithTheChecksOnWhateverThePreferenceSays) {
+    // A picture server whose certificate no authority trusts.
+    mirelo::test::TestCertificates untrusted(true);
+    ASSERT_TRUE(untrusted.valid());
+    mirelo::test::HttpsTestServer pictures(untrusted, [](const mirelo::test::HttpRequest&) {
+        QImage image(64, 36, QImage::Format_RGB32);
+        image.fill(QColor(200, 120, 40));
+        mirelo::test::HttpResponse response;
+        response.contentType = "image/png";
+        QBuffer buffer(&response.body);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return response;
+    });
+    GetApplicationState()->shotgunIgnoreSSLErrors = true;
+    ShotgunProject project;
+    project.id = 12;
+    project.name = "Show 0";
+    project.imageUrl = pictures.url("/show0.png?sig=S");
+    auto* row = new ShotgunListCellProject(nullptr, project);
+    // The cache itself can be told to look past the certificate: that picture arrives, so the
+    // row's request, queued before it, has been answered by then (under another name of the
+    // host: the network layer lets connections to one host share what one of them accepted).
+    ThumbnailCache* cache = TheThumbnailCache();
+    QString control = pictures.url("/control.png").replace("127.0.0.1", "localhost");
+    ASSERT_TRUE(waitFor(
+        [&] { return !cache->getThumbnailFromCache(true, control, nullptr, 0, true).isNull(); },
+        10000));
+    waitFor([] { return false; }, 500);
+    QString shown = project.imageUrl;
+    EXPECT_TRUE(cache->getThumbnailFromCache(true, shown, nullptr, 0, false).isNull());
+    for (const mirelo::test::HttpRequest& request : pictures.requests()) {
+        EXPECT_FALSE(request.path.startsWith("/show0.png")) << "fetched past the certificate";
+    }
+    delete row;
+    GetApplicationState()->shotgunIgnoreSSLErrors = false;
 }
