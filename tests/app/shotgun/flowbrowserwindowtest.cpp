@@ -1087,11 +1087,38 @@ TEST_F(FlowBrowserWindow, CellsFetchThumbnailsWithTheChecksOnWhateverThePreferen
         return response;
     });
     GetApplicationState()->shotgunIgnoreSSLErrors = true;
+    // Every kind of row and cell with a picture of its own.
+    std::vector<std::unique_ptr<QWidget>> rows;
+    QStringList asked;
+    auto picture = [&](const QString& name) {
+        asked << pictures.url("/" + name + ".png?sig=S");
+        return asked.back();
+    };
     ShotgunProject project;
     project.id = 12;
-    project.name = "Show 0";
-    project.imageUrl = pictures.url("/show0.png?sig=S");
-    auto* row = new ShotgunListCellProject(nullptr, project);
+    project.imageUrl = picture("project");
+    rows.emplace_back(new ShotgunListCellProject(nullptr, project));
+    ShotgunSequence sequence;
+    sequence.id = 20;
+    sequence.imageUrl = picture("sequence");
+    rows.emplace_back(new ShotgunListCellSequence(nullptr, sequence));
+    ShotgunShot shot;
+    shot.id = 30;
+    shot.imageUrl = picture("shot");
+    rows.emplace_back(new ShotgunListCellShot(nullptr, shot));
+    ShotgunVersion version;
+    version.id = 41;
+    version.imageUrl = picture("version");
+    rows.emplace_back(new ShotgunListCellVersion(nullptr, version));
+    ShotgunNote note;
+    note.id = 60;
+    note.creatorImageUrl = picture("author");
+    ShotGunAttachment attachment;
+    attachment.imageUrl = picture("frame");
+    attachment.url = attachment.imageUrl;
+    note.attachments.push_back(attachment);
+    rows.emplace_back(new ShotgunVersionViewCellNote(nullptr, note, true, 141, 0));
+    rows.emplace_back(new ShotgunVersionViewCellUser(nullptr, note));
     // The cache itself can be told to look past the certificate: that picture arrives, so the
     // row's request, queued before it, has been answered by then (under another name of the
     // host: the network layer lets connections to one host share what one of them accepted).
@@ -1101,11 +1128,15 @@ TEST_F(FlowBrowserWindow, CellsFetchThumbnailsWithTheChecksOnWhateverThePreferen
         [&] { return !cache->getThumbnailFromCache(true, control, nullptr, 0, true).isNull(); },
         10000));
     waitFor([] { return false; }, 500);
-    QString shown = project.imageUrl;
-    EXPECT_TRUE(cache->getThumbnailFromCache(true, shown, nullptr, 0, false).isNull());
-    for (const mirelo::test::HttpRequest& request : pictures.requests()) {
-        EXPECT_FALSE(request.path.startsWith("/show0.png")) << "fetched past the certificate";
+    for (QString url : asked) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_TRUE(cache->getThumbnailFromCache(true, url, nullptr, 0, false).isNull());
     }
-    delete row;
+    QStringList fetched;
+    for (const mirelo::test::HttpRequest& request : pictures.requests()) {
+        fetched << QString::fromUtf8(request.path);
+    }
+    EXPECT_EQ(QStringList{"/control.png"}, fetched) << "fetched past the certificate";
+    rows.clear();
     GetApplicationState()->shotgunIgnoreSSLErrors = false;
 }
