@@ -410,10 +410,14 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
 
     // Back to the versions (read again), the playlists (read again) and the choice.
     const int playlistReads = readsOf(*site, "Playlist").size();
+    const int listReads = readsOf(*site, "Version").size();
     const QPoint back(18, 26);
     PlayerProcess::click(browser, back);
     browser = window("Flow - Versions");
     ASSERT_FALSE(browser.isEmpty()) << "Back left no version list";
+    ASSERT_TRUE(reads("Version", listReads + 1));
+    EXPECT_EQ(ref("Playlist", 7), conditionValue(readsOf(*site, "Version").last(), "playlists"))
+        << "not the playlist left";
     QThread::msleep(500);
     PlayerProcess::click(browser, back);
     browser = window("Flow - Playlists");
