@@ -767,6 +767,24 @@ TEST_F(FlowBrowserWindow, AddToSessionFromAPlaylistAVersionAndTheVersionView) {
     vexa->inSession = false;
     state->effectiveGuestPermissions = 3;
     ResetPlaylistControllerForTests();
+
+    // Pressed, the button waits; a refresh before the movie is there offers it again, one
+    // after it arrived does not.
+    QPushButton* add = window->versionView->addToSessionButton;
+    window->versionView->updateUserInterface();
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    EXPECT_FALSE(add->isEnabled());
+    window->versionView->updateUserInterface();
+    EXPECT_TRUE(add->isEnabled());
+    add->click();
+    auto* arrived = new Movie(9, "/f9");
+    arrived->shotgunVersionId = 41;
+    GetPlaylistController()->AddMovie(arrived, true);
+    window->versionView->updateUserInterface();
+    EXPECT_FALSE(add->isEnabled());
+    settle();
+    ResetPlaylistControllerForTests();
 }
 
 TEST_F(FlowBrowserWindow, PagingAPlaylistsVersionsKeepsThePlaylistAndTheSearchAndTheScroll) {
