@@ -42,7 +42,8 @@ paths are plain keys of the entity), in the order of its sorts, one page of them
 answered 400 and its transcript entry carries "error"; the test fails when any entry does.
 
 Other routes: GET "/auth/renew" issues a token as a Secure "_session_id" cookie and sends the
-browser on to "/auth/landing" (a page saying it is signed in), as the site's web sign-in ends.
+browser on to "/auth/landing" (a page saying it is signed in), as the site's web sign-in ends;
+"/favicon.ico", which a web browser asks of every site, is answered 404 as a plain miss.
 
 Commands on stdin, one a line:
   fault METHOD MODE [count=N]   the next N (default 1) calls of METHOD are answered by MODE:
