@@ -13,6 +13,8 @@ The world (JSON) the test writes:
   "fieldTypes": {"<project id or ''>": {"field": "data type"}}  schema reads per project
   "entities": {"HumanUser": [{...}], "Group": [...], ...}  what reads page through
   "expiredTokens": ["..."]                      tokens the site answers as expired (error 102)
+  "issuedTokens": ["..."]                       tokens issued before the fake started (the
+                                                desktop app's own sign-in)
   a text "$SITE" in an entity stands for the site's own "https://127.0.0.1:PORT"
   "images": {"name.png": [r, g, b]}             pictures served at "/images/NAME" (a signed
                                                 query is allowed), 64 x 36 of one colour
@@ -40,7 +42,8 @@ paths are plain keys of the entity), in the order of its sorts, one page of them
 answered 400 and its transcript entry carries "error"; the test fails when any entry does.
 
 Other routes: GET "/auth/renew" issues a token as a Secure "_session_id" cookie and sends the
-browser on to "/auth/landing" (a page saying it is signed in), as the site's web sign-in ends.
+browser on to "/auth/landing" (a page saying it is signed in), as the site's web sign-in ends;
+"/favicon.ico", which a web browser asks of every site, is answered 404 as a plain miss.
 
 Commands on stdin, one a line:
   fault METHOD MODE [count=N]   the next N (default 1) calls of METHOD are answered by MODE:
@@ -619,8 +622,17 @@ class Handler(BaseHTTPRequestHandler):
             if colour is not None:
                 self.send_bytes(302, "text/html", b"", entry, [("Location", "/auth/renew")])
                 return
+        if self.page_extra(path, entry):
+            return
         entry["error"] = "no such route"
         self.send_bytes(404, "text/plain", b"not found", entry)
+
+    def page_extra(self, path, entry):
+        """What a web browser asks of every site besides the pages: the site has no icon."""
+        if path != "/favicon.ico":
+            return False
+        self.send_bytes(404, "text/plain", b"not found", entry)
+        return True
 
     def do_PUT(self):
         self.answer(405, {"error": "method"}, {"method": self.command, "path": self.path,
@@ -707,6 +719,12 @@ def commands():
             print("OK", flush=True)
 
 
+def take_issued_tokens():
+    """The tokens another program signed in with before this site started."""
+    with lock:
+        tokens.update(world.get("issuedTokens", []))
+
+
 def main():
     global world, transcript, site_address
     parser = argparse.ArgumentParser()
@@ -718,6 +736,7 @@ def main():
     args = parser.parse_args()
     with open(args.world) as f:
         world = json.load(f)
+    take_issued_tokens()
     make_movies(args.media_cache or os.path.dirname(os.path.abspath(args.transcript)))
     transcript = open(args.transcript, "a")
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)

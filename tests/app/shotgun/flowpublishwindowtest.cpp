@@ -14,8 +14,10 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/session/vexacontroller.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlist.h"
 #include "app/shotgun/shotguntaskbase.h"
 #include "app/shotgun/shotguneditnotedialog.h"
 #include "app/shotgun/shotgunfileserveattachmentdialog.h"
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -788,4 +791,70 @@ TEST_F(FlowPublishWindows, AtTheSiteTheRowWaitsForItsVersionThenOffersItsNotes) 
     waitFor([] { return false; }, 50);
     ResetShotgunTaskControllerForTests();
     qunsetenv("CA_BUNDLE");
+}
+
+TEST_F(FlowPublishWindows, TheBrowsersThumbnailThrottleRefreshesNothingWhileTheMainWindowCloses) {
+    ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
+    ASSERT_EQ(browser, TheShotgunBrowserWindow());
+    browser->show();
+    const std::function<double()> clock = ShotgunBrowserWindow::clock;
+    double now = 1000.2;
+    ShotgunBrowserWindow::clock = [&] { return now; };
+    browser->lastThumbnailRefresh = 1000;
+    // A refresh already on its way when the closing starts refreshes nothing when it fires.
+    ShotgunBrowserWindow::updateThumbnails();
+    ASSERT_TRUE(browser->thumbnailRefreshScheduled);
+    window->closing = true;
+    now = 1001.5;
+    EXPECT_TRUE(waitFor([&] { return !browser->thumbnailRefreshScheduled; }, 3000));
+    EXPECT_EQ(1000, browser->lastThumbnailRefresh);
+    // Closing, a later second refreshes neither at once nor later.
+    now = 1003.1;
+    ShotgunBrowserWindow::updateThumbnails();
+    EXPECT_FALSE(browser->thumbnailRefreshScheduled);
+    EXPECT_EQ(1000, browser->lastThumbnailRefresh);
+    window->closing = false;
+    ShotgunBrowserWindow::updateThumbnails();
+    EXPECT_EQ(1003, browser->lastThumbnailRefresh) << "open again, at once";
+    ShotgunBrowserWindow::clock = clock;
+}
+
+TEST_F(FlowPublishWindows, TheBrowsersOptionsButtonsOpenTheFlowPreferences) {
+    ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
+    ShotgunPreferencesDialog* preferences = window->shotgunPreferencesDialog;
+    const std::pair<const char*, QPushButton*> buttons[] = {
+        {"list", browser->list->optionsbutton},
+        {"version view", browser->versionView->optionsButton},
+    };
+    for (const auto& [where, button] : buttons) {
+        SCOPED_TRACE(where);
+        preferences->hide();
+        button->click();
+        EXPECT_TRUE(preferences->isVisible());
+        EXPECT_EQ("Flow Preferences", preferences->windowTitle().toStdString());
+    }
+    preferences->hide();
+}
+
+TEST_F(FlowPublishWindows, ASessionFileWithAFlowItemShowsTheBrowserOnlyWhileSignedOut) {
+    ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
+    QJsonObject item{{"name", "shot_41_v1"},
+                     {"filePath", ""},
+                     {"sourceFilePath", ""},
+                     {"hash", ""},
+                     {"shotgunVersionId", 41}};
+    const QByteArray text =
+        QJsonDocument(QJsonObject{{"movies", QJsonArray{item}}, {"groups", QJsonArray{}}}).toJson();
+    // Signed in, the item is the client's to fetch: the browser stays hidden.
+    browser->hide();
+    ASSERT_TRUE(GetVexaController()->LoadSessionFromText(text));
+    EXPECT_FALSE(browser->isVisible());
+    ResetPlaylistControllerForTests();
+    // Signed out, the browser comes up at its sign-in.
+    client->sessionToken.clear();
+    ASSERT_TRUE(GetVexaController()->LoadSessionFromText(text));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(7, browser->view);
+    browser->hide();
+    ResetPlaylistControllerForTests();
 }
