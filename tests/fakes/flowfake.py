@@ -18,6 +18,18 @@ The world (JSON) the test writes:
                                                 query is allowed), 64 x 36 of one colour
   "attachments": {"<id>": [r, g, b]}            "/file_serve/attachment/<id>", only with the
                                                 "_session_id" cookie "/auth/renew" set
+  "movies": {"name.mp4": {"first"?, "frames"?, "colour"?}}  version media (see below)
+  "movieLinkSeconds": n                         how long a signed movie link holds (3600)
+
+Version media: each movie of "movies" is made with the ffmpeg command line (H.264, 24 fps,
+320 x 180, one colour, default [32, 48, 64]), each frame showing its Flow frame number as large
+white text: "first" (default 993) on the movie's first frame, "frames" frames (default 116).
+They are made once per run into "--media-cache DIR" (else the fake's own folder), in a folder
+named by the command's hash and renamed whole, so fakes started at once share them. A text
+"$MOVIE:name.mp4" in an entity reads as a signed link to it,
+"https://127.0.0.1:PORT/media/name.mp4?Expires=T&Signature=S"; GET and HEAD there answer the
+bytes (a "Range: bytes=A-B" request 206 with "Content-Range"), a link signed by anyone else or
+past its time 403. The command "expire links" turns every link issued so far stale.
 
 Every request is checked: "POST /api3/json", "Content-Type: application/json", no cookie, a
 raw body equal to its compact, key-sorted re-encoding, a known "method_name", parameters of
@@ -53,19 +65,25 @@ Commands on stdin, one a line:
                                 "upload_link_file"): "0" (the answer "0"), "201" (status 201)
                                 or "nothing" (the connection closes after the headers); a
                                 faulted step changes nothing
+  expire links                  every signed movie link issued so far answers 403
 Each request (method, path, headers, body, answer status) goes to the transcript as one JSON
 line; so does every fault served.
 """
 import argparse
+import hashlib
+import hmac
 import json
 import os
 import re
 import secrets
+import shutil
+import subprocess
+import tempfile
+import urllib.parse
 import ssl
 import sys
 import threading
 import time
-import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 world = {}
@@ -432,7 +450,7 @@ def read(params):
             out = [dict({"id": e["id"], "type": request["type"]},
                         **{f: e[f] for f in fields if f in e}) for e in chosen]
             # "$SITE" in a text stands for this site's own address.
-            out = json.loads(json.dumps(out).replace("$SITE", site_address))
+            out = json.loads(sign_movies(json.dumps(out).replace("$SITE", site_address)))
             return {"results": {"entities": out, "paging_info": {
                 "current_page": page, "page_count": pages, "entity_count": count,
                 "entities_per_page": per_page}}}
@@ -709,6 +727,110 @@ def upload_answer(handler, entry, status, body, fault=None):
     handler.send_bytes(status, "text/plain", body.encode(), entry)
 
 
+# ---- Version media ----------------------------------------------------------------------------
+# Movies made by ffmpeg that show their Flow frame number, served at signed links with byte
+# ranges, as the site's storage serves a Version's uploaded movie.
+media_files = {}  # name -> path of the made movie
+link_secret = [secrets.token_bytes(16)]
+MOVIE_TEXT = re.compile(r"\$MOVIE:([A-Za-z0-9_.-]+)")
+FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+
+
+def movie_command(name, spec, out):
+    first = int(spec.get("first", 993))
+    frames = int(spec.get("frames", 116))
+    colour = "0x%02x%02x%02x" % tuple(spec.get("colour", [32, 48, 64])[:3])
+    font = ("fontfile=%s:" % FONT) if os.path.exists(FONT) else ""
+    text = "drawtext=%stext='%%{eif\\:n+%d\\:d}':fontcolor=white:fontsize=96:" \
+           "x=(w-text_w)/2:y=(h-text_h)/2" % (font, first)
+    return ["ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+            "color=c=%s:size=320x180:rate=24" % colour, "-vf", text, "-frames:v", str(frames),
+            "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "24",
+            "-movflags", "+faststart", os.path.join(out, name)]
+
+
+def make_movies(cache):
+    """Makes (or finds in the cache) every movie of the world."""
+    for name, spec in world.get("movies", {}).items():
+        if not re.fullmatch(r"[A-Za-z0-9_.-]+\.(mp4|mov)", name):
+            raise SystemExit("movie name of no known form: " + name)
+        command = movie_command(name, spec, "{dir}")
+        key = hashlib.sha256(("flow-media 1\n" + "\0".join(command)).encode()).hexdigest()[:24]
+        folder = os.path.join(cache, "flow-media-" + key)
+        if not os.path.exists(os.path.join(folder, name)):
+            os.makedirs(cache, exist_ok=True)
+            making = tempfile.mkdtemp(dir=cache, prefix=".making-")
+            made = subprocess.run([making if part == "{dir}" else part.replace("{dir}", making)
+                                   for part in command], stdin=subprocess.DEVNULL)
+            if made.returncode != 0:
+                shutil.rmtree(making, ignore_errors=True)
+                raise SystemExit("ffmpeg could not make " + name)
+            try:
+                os.rename(making, folder)
+            except OSError:  # another fake renamed its folder first
+                shutil.rmtree(making, ignore_errors=True)
+        media_files[name] = os.path.join(folder, name)
+
+
+def link_signature(path, expires):
+    return hmac.new(link_secret[0], ("%s\n%d" % (path, expires)).encode(),
+                    hashlib.sha256).hexdigest()
+
+
+def sign_movies(text):
+    """Each "$MOVIE:name" in a reply's text as a fresh signed link."""
+    def signed(match):
+        path = "/media/" + match.group(1)
+        expires = int(time.time()) + int(world.get("movieLinkSeconds", 3600))
+        return "%s%s?Expires=%d&Signature=%s" % (site_address, path, expires,
+                                                 link_signature(path, expires))
+    return MOVIE_TEXT.sub(signed, text)
+
+
+def serve_movie(handler, path, query, entry, head):
+    """A GET or HEAD of "/media/NAME": the bytes of a made movie at a signed link."""
+    name = path[len("/media/"):]
+    params = urllib.parse.parse_qs(query)
+    try:
+        expires = int(params["Expires"][0])
+        signature = params["Signature"][0]
+    except (KeyError, ValueError):
+        expires, signature = 0, ""
+    if name not in media_files:
+        entry["error"] = "no such movie"
+        handler.send_bytes(404, "text/plain", b"not found", entry)
+        return
+    if (not hmac.compare_digest(signature, link_signature(path, expires))
+            or expires < time.time()):
+        entry["denied"] = "link not signed or stale"
+        handler.send_bytes(403, "text/plain", b"AccessDenied", entry)
+        return
+    with open(media_files[name], "rb") as f:
+        data = f.read()
+    kind = "video/quicktime" if name.endswith(".mov") else "video/mp4"
+    ranged = handler.headers.get("Range")
+    headers = [("Accept-Ranges", "bytes")]
+    if ranged:
+        match = re.fullmatch(r"bytes=(\d*)-(\d*)", ranged.strip())
+        if not match or (match.group(1) == "" and match.group(2) == ""):
+            entry["error"] = "range of no known form: " + ranged
+            handler.send_bytes(416, "text/plain", b"", entry)
+            return
+        if match.group(1) == "":
+            start, end = max(0, len(data) - int(match.group(2))), len(data) - 1
+        else:
+            start = int(match.group(1))
+            end = min(int(match.group(2)), len(data) - 1) if match.group(2) else len(data) - 1
+        if start >= len(data) or start > end:
+            handler.send_bytes(416, "text/plain", b"", entry,
+                               [("Content-Range", "bytes */%d" % len(data))])
+            return
+        headers.append(("Content-Range", "bytes %d-%d/%d" % (start, end, len(data))))
+        handler.send_bytes(206, kind, data[start:end + 1], entry, headers, head)
+        return
+    handler.send_bytes(200, kind, data, entry, headers, head)
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -725,7 +847,7 @@ class Handler(BaseHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
-    def send_bytes(self, status, kind, body, entry, headers=()):
+    def send_bytes(self, status, kind, body, entry, headers=(), head=False):
         entry["status"] = status
         log(entry)
         self.send_response(status)
@@ -734,12 +856,19 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header(name, value)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        if not head:
+            self.wfile.write(body)
 
-    def do_GET(self):
-        path = self.path.split("?", 1)[0]
-        entry = {"method": "GET", "path": path,
+    def do_HEAD(self):
+        self.do_GET(head=True)
+
+    def do_GET(self, head=False):
+        path, _, query = self.path.partition("?")
+        entry = {"method": self.command, "path": path,
                  "headers": {k: v for k, v in self.headers.items()}}
+        if path.startswith("/media/"):
+            serve_movie(self, path, query, entry, head)
+            return
         if path == "/auth/renew":
             token = issue()["session_id"]
             self.send_bytes(302, "text/html", b"", entry, [
@@ -855,6 +984,9 @@ def commands():
             with lock:
                 faults.append([parts[1], parts[2], count])
             print("OK", flush=True)
+        elif parts == ["expire", "links"]:
+            link_secret[0] = secrets.token_bytes(16)
+            print("OK", flush=True)
 
 
 def main():
@@ -864,9 +996,11 @@ def main():
     parser.add_argument("--transcript", required=True)
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
+    parser.add_argument("--media-cache", default="")
     args = parser.parse_args()
     with open(args.world) as f:
         world = json.load(f)
+    make_movies(args.media_cache or os.path.dirname(os.path.abspath(args.transcript)))
     transcript = open(args.transcript, "a")
     upload_dir = os.path.join(os.path.dirname(os.path.abspath(args.transcript)), "uploads")
     os.makedirs(upload_dir, exist_ok=True)
