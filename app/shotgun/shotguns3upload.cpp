@@ -4,7 +4,9 @@
 #include "app/core/filelog.h"
 #include "app/shotgun/shotgun.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QNetworkReply>
@@ -133,6 +135,19 @@ void ShotgunS3Upload::UploaadToS3() {
         return;
     }
     file->seek(0);
+    QByteArray body = file->readAll();
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!body.startsWith(pngSignature)) {
+        // The upload is named and sent as a PNG: a frame saved in another format (a JPEG by
+        // default) is converted, so the site keeps what the name and type say.
+        const QImage image = QImage::fromData(body);
+        body.clear();
+        QBuffer buffer(&body);
+        if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+            failAttempt();
+            return;
+        }
+    }
     const QStringList parts = uploadLinkInfo.split(QLatin1Char('\n'));
     QNetworkRequest request(QUrl(parts.value(1).trimmed()));
     request.setRawHeader("Content-Type", "image/png");
@@ -140,7 +155,7 @@ void ShotgunS3Upload::UploaadToS3() {
         "Content-Disposition",
         QStringLiteral("attachment; filename=\"%1\"").arg(uploadFileName).toLocal8Bit());
     request.setTransferTimeout(transferTimeoutMs);
-    manager.put(request, file);
+    manager.put(request, body);
 }
 
 void ShotgunS3Upload::FinaliseSendNoteAttachement() {

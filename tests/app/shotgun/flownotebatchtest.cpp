@@ -131,7 +131,8 @@ protected:
         for (int i = 0; i < 3; ++i) {
             QImage image(160, 90, QImage::Format_RGB32);
             image.fill(QColor(60 + 60 * i, 90, 160));
-            frames << folder + QString("/frame%1.png").arg(i);
+            // The third as the JPEG a saved frame is by default.
+            frames << folder + QString("/frame%1.%2").arg(i).arg(i < 2 ? "png" : "jpg");
             image.save(frames.back());
         }
     }
@@ -383,6 +384,13 @@ TEST_F(FlowNoteBatch, EveryImageOfANoteIsLinkedToItBeforeTheBatchEnds) {
     EXPECT_EQ(2, names.filter(QRegularExpression(R"(^annot_\d+[0-9a-f-]{36}\.6\.png$)")).size());
     EXPECT_EQ(1, names.filter(QRegularExpression(R"(^annot_\d+[0-9a-f-]{36}\.png$)")).size())
         << "no frame, no frame part";
+    for (const QJsonObject& put : uploadSteps("upload_put")) {
+        QFile stored(put.value("stored").toString());
+        ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+        const QByteArray bytes = stored.readAll();
+        EXPECT_TRUE(bytes.startsWith("\x89PNG")) << "a JPEG goes up as the PNG it is named";
+        EXPECT_EQ(QSize(160, 90), QImage::fromData(bytes).size());
+    }
     waitFor([] { return false; }, 300);
     EXPECT_EQ(1, boxes.size()) << "the note ends once";
 }
