@@ -10,6 +10,9 @@
 //   versions PROJECT PLAYLIST  asks for page 1 of a playlist's versions
 //   version PROJECT VERSION    reads one version again, then its notes and their attachments
 //   trigger ACTION             the window's action of that object name, as its menu entry
+//   publish                    Publish in "Publish to Flow" (the notes "Export" gave it), once
+//                              every row's version is read ("updating" before); the batch
+//                              runs outside this command, its closing message waits for "box"
 //   box PATH                   a PNG of the open message box, then closes it; answers
 //                              "TITLE | TEXT"
 //   state                      the client's state as one JSON object
@@ -23,6 +26,8 @@
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunlogin.h"
+#include "app/shotgun/shotgunpublishdialog.h"
+#include "app/shotgun/shotgunpublishviewcellversion.h"
 #include "tests/app/support/peerprogram.h"
 
 #include <QAction>
@@ -33,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 
 #include <optional>
@@ -108,6 +114,22 @@ struct FlowPeer {
             // A message box it shows waits for "box", outside this command.
             QTimer::singleShot(0, action, &QAction::trigger);
             return QByteArray("ok");
+        }
+        if ("publish" == verb) {
+            ShotgunPublishDialog* dialog = window->shotgunPublishDialog;
+            if (!dialog || !dialog->isVisible() || dialog->workingNotes.empty()) {
+                return QByteArray("no notes");
+            }
+            for (int row = 0; row < dialog->tableWidgetNotes->rowCount(); ++row) {
+                auto* cell = qobject_cast<ShotgunPublishViewCellVersion*>(
+                    dialog->tableWidgetNotes->cellWidget(row, 0));
+                if (cell && !cell->HasVersionStatus()) {
+                    return QByteArray("updating");
+                }
+            }
+            // Publish shows the busy notice until the batch has ended: outside this command.
+            QTimer::singleShot(0, dialog->pushButtonPublish, &QPushButton::click);
+            return QString("ok %1").arg(dialog->workingNotes.size()).toUtf8();
         }
         if ("box" == verb && words.size() == 2) {
             auto* box = openTopLevel<TobrikMessageBox>();
