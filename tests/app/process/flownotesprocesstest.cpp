@@ -213,8 +213,15 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         20000));
     QThread::msleep(2000);
     PlayerProcess::screenshot(publish, outputPath("flow_notes_publish_revision.png"));
-    const QString statusMenu =
-        clickForPopup(player, publish, QPoint(90, 124), outputPath("flow_notes_status_menu.png"));
+    // The status button opens its menu once the row is rebuilt with the version's status.
+    QString statusMenu;
+    for (int attempt = 0; attempt < 5 && statusMenu.isEmpty(); ++attempt) {
+        statusMenu = clickForPopup(player, publish, QPoint(90, 124),
+                                   outputPath("flow_notes_status_menu.png"));
+        if (statusMenu.isEmpty()) {
+            QThread::msleep(1000);
+        }
+    }
     ASSERT_FALSE(statusMenu.isEmpty()) << "no status menu";
     ASSERT_TRUE(PlayerProcess::click(statusMenu, QPoint(40, 14)));
     QThread::msleep(800);
