@@ -176,8 +176,13 @@ void ShotgunS3Upload::FinaliseVersionThumbnail() {
 
 void ShotgunS3Upload::onFinished(QNetworkReply* reply) {
     QString body = QString::fromUtf8(reply->readAll());
-    // A reply cut off by a network error failed, whatever status its headers gave.
-    const bool arrived = QNetworkReply::NoError == reply->error();
+    // An answer of any HTTP status arrived whole; one cut off by the connection or the time
+    // limit failed, whatever status its headers gave.
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool arrived = QNetworkReply::NoError == error ||
+                         (error >= QNetworkReply::ContentAccessDenied &&
+                          error < QNetworkReply::ProtocolUnknownError) ||
+                         error >= QNetworkReply::InternalServerError;
     const int status =
         arrived ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
     reply->deleteLater();
