@@ -8,6 +8,7 @@
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
+#include "app/shotgun/shotguns3upload.h"
 #include "app/shotgun/shotguntask.h"
 #include "app/transfer/downloadcontroller.h"
 
@@ -529,8 +530,9 @@ Shotgun* ShotgunInstance() {
 }
 
 void ResetShotgunForTests() {
-    // Replies in flight would reach the client that goes: they go first.
+    // Replies and uploads in flight would reach the client that goes: they go first.
     ResetShotgunTaskControllerForTests();
+    ShotgunS3Upload::DropAllForTests();
     instanceShotgun().reset();
     Shotgun::allShotgunUsers.clear();
 }

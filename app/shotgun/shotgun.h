@@ -17,7 +17,9 @@
 #include <vector>
 
 class QObject;
+class ShotgunCreateRequest;
 class ShotgunTaskBase;
+class ShotgunUpdateRequest;
 
 //! The data type of one custom search field, as read for one project.
 struct ShotgunSchema {
@@ -266,8 +268,9 @@ public:
     //! the SHA-256 of its lower-case scheme, host and port.
     static QString DerivedHostId(const QString& site);
 
-    // The note batch the publish dialog fills and starts (shotgunpublishentry.cpp). Until it
-    // is built each builder records what it was handed as one line of `batchNoteRequests`.
+    // The note batch the publish dialog fills and starts (shotgunpublishentry.cpp): per note
+    // the status change before its create, update or delete, all sent at once; the new images
+    // of a note are uploaded and linked to it once it exists; one closing message at the end.
     void ClearBatchNotes();
     void UpdateStatusBatch(int versionId, QString& status);
     void CreateNoteBatch(int projectId, int versionId, int sequenceId, int playlistId,
@@ -279,12 +282,23 @@ public:
                          std::vector<ShotGunAttachment> attachments,
                          std::vector<ShotgunUser> users);
     void DeleteNoteBatch(int noteId);
+    //! Appends "addressings_to" with the ticked people and groups, when there are any.
+    void AttatchUsersToCreateNote(std::vector<ShotgunUser>& users, ShotgunCreateRequest* request);
+    void AttatchUsersToUpdateNote(std::vector<ShotgunUser>& users, ShotgunUpdateRequest* request);
+    //! Sends every queued request, then shows "Exporting Notes to Flow" until the batch ends.
     void StartBatchNotes();
+    //! Counts one finished request (a note with its uploads); the last ends the batch.
+    void EndBatchTask(bool failed);
+    void CreateOrUpdateNoteResponse(QString& reply, void* blindData);
+    void EmptyBatchResponse(QString& reply, void* blindData);
+    //! One image upload of a note ended (`serial` names the image).
+    void CreateSendS3Response(QString& reply, void* blindData, std::int64_t serial, bool failed);
     //! Whether the batch holds at least one request.
-    bool HasBatchNotes() const { return !batchTasks.empty() || !batchNoteRequests.empty(); }
-    std::vector<QString> batchNoteRequests;
+    bool HasBatchNotes() const { return !batchTasks.empty(); }
 
 private:
+    //! A note's links: the version and its shot (or other owner), the sequence, the playlist.
+    std::vector<ShotgunEntity> NoteLinks(int versionId, int sequenceId, int playlistId);
     //! The one builder of this client's reads: the return fields in order, the conditions in
     //! one "and" group, the sort (an empty field name sends none), the page.
     void startRead(const QString& entityType, std::vector<QString> fields,

@@ -41,6 +41,20 @@ entities of its type that meet its conditions (a field an entity lacks reads as 
 paths are plain keys of the entity), in the order of its sorts, one page of them. A request that deviates is
 answered 400 and its transcript entry carries "error"; the test fails when any entry does.
 
+Creates, updates and deletes ("create", "update", "delete") are checked field by field in
+order against the forms the client sends (CREATES, UPDATES, DELETES) and applied to the world:
+a later read sees them.
+
+Image uploads, each step checked field by field in order:
+  POST /upload/api_get_upload_link_info  a form: session_token, upload_type "Attachment",
+      filename "annot_..." (.FRAME).png, multipart_upload "false"; answers "1", then the
+      storage address on the second line
+  PUT /storage/KEY?X-Signature=...  "Content-Type: image/png" and "Content-Disposition:
+      attachment; filename=NAME"; the PNG is kept as "uploads/NAME" beside the transcript
+  POST /upload/api_link_file  a form: session_token, entity_type "Note", entity_id,
+      upload_link_info exactly as step one answered; the stored file becomes an Attachment of
+      the Note (its "attachments", "attachment_links")
+
 Other routes: GET "/auth/renew" issues a token as a Secure "_session_id" cookie and sends the
 browser on to "/auth/landing" (a page saying it is signed in), as the site's web sign-in ends;
 "/favicon.ico", which a web browser asks of every site, is answered 404 as a plain miss.
@@ -50,6 +64,10 @@ Commands on stdin, one a line:
                                 "drop" (the connection closes after the headers), "stall" (no answer
                                 until the client gives up), "nonjson" (an HTML page) or
                                 "exception" (an error object) or "delay" (the answer 1.5 s late)
+  fault STEP MODE [count=N]     likewise for an upload step ("upload_link_info", "upload_put",
+                                "upload_link_file"): "0" (the answer "0"), "201" (status 201)
+                                or "nothing" (the connection closes after the headers); a
+                                faulted step changes nothing
   expire links                  every signed movie link issued so far answers 403
 Each request (method, path, headers, body, answer status) goes to the transcript as one JSON
 line; so does every fault served.
@@ -454,6 +472,272 @@ METHODS = {"info": info, "get_session_token": get_session_token,
            "schema_field_read": schema_field_read, "read": read}
 
 
+# ---- Changes and image uploads ------------------------------------------------------------
+# The changes the client makes, field by field in order: per type the create's fields, the
+# update's field lists and whether a delete is allowed. A name ending in "?" may be left out
+# (only at the end). Each change is applied to the world, so a later read sees it.
+ENTITY_LIST = "$entities"
+CREATES = {"Note": [("subject", "$text"), ("content", "$text"), ("project", "$entity"),
+                    ("note_links", ENTITY_LIST), ("addressings_to?", ENTITY_LIST)]}
+UPDATES = {"Note": [[("subject", "$text"), ("content", "$text"), ("attachments", ENTITY_LIST),
+                     ("project", "$entity"), ("note_links", ENTITY_LIST),
+                     ("addressings_to?", ENTITY_LIST)]],
+           "Version": [[("sg_status_list", "$status")]]}
+DELETES = {"Note"}
+UPLOAD_NAME = re.compile(r"^annot_\d+[0-9a-f-]{36}(\.\d+)?\.png$")
+uploads = {}  # storage key -> {"filename", "info", "stored", "linked"}
+upload_dir = ""
+
+
+# What the site fills in itself for what the client makes.
+MADE_BY = {"id": 1, "name": "Flow script", "type": "ApiUser"}
+
+
+def now_text():
+    return time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())
+
+
+def made(entity_id):
+    return {"id": entity_id, "created_at": now_text(), "created_by": MADE_BY,
+            "created_by.HumanUser.image": None}
+
+
+def change_fields(forms, fields):
+    """The fields of a change as {name: value} when they follow one of the forms exactly."""
+    if not isinstance(fields, list):
+        raise Refused("fields must be a list")
+    for form in forms:
+        required = [f for f in form if not f[0].endswith("?")]
+        if not (len(required) <= len(fields) <= len(form)):
+            continue
+        values = {}
+        for (name, kind), field in zip(form, fields):
+            if not (isinstance(field, dict) and list(field) == ["field_name", "value"]
+                    and field["field_name"] == name.rstrip("?")):
+                break
+            value = field["value"]
+            if kind == ENTITY_LIST:
+                if not (isinstance(value, list)
+                        and all(value_matches("$entity", v) for v in value)):
+                    raise Refused("%s must be a list of {id, type}" % field["field_name"])
+                if name.endswith("?") and not value:
+                    raise Refused("an empty %s is never sent" % field["field_name"])
+            elif kind == "$status":
+                if value not in world.get("statuses", {}):
+                    raise Refused("unknown status %r" % value)
+            elif not value_matches(kind, value):
+                raise Refused("%s is not %s" % (field["field_name"], kind))
+            values[field["field_name"]] = value
+        else:
+            return values
+    raise Refused("fields of no known form: %s" % [f.get("field_name") for f in fields
+                                                    if isinstance(f, dict)])
+
+
+def find_entity(kind, entity_id):
+    for entity in world.setdefault("entities", {}).setdefault(kind, []):
+        if entity.get("id") == entity_id:
+            return entity
+    raise Answer(error(104, "%s %s not found" % (kind, entity_id)))
+
+
+def create(params):
+    request = check_token(params)
+    if list(request) != ["fields", "return_fields", "type"]:
+        raise Refused("create must hold fields, return_fields and type")
+    kind = request["type"]
+    if kind not in CREATES or request["return_fields"] != ["id"]:
+        raise Refused("create of no known form")
+    values = change_fields([CREATES[kind]], request["fields"])
+    with lock:
+        entities = world.setdefault("entities", {}).setdefault(kind, [])
+        entity_id = max([e["id"] for e in entities] + [1000]) + 1
+        entity = dict(made(entity_id), client_note=False, **values)
+        entities.append(entity)
+    return {"results": dict({"id": entity_id, "type": kind}, **values)}
+
+
+def update(params):
+    request = check_token(params)
+    if list(request) != ["fields", "id", "type"] or not value_matches("$int", request["id"]):
+        raise Refused("update must hold fields, an int id and type")
+    kind = request["type"]
+    if kind not in UPDATES:
+        raise Refused("update of no known type")
+    values = change_fields(UPDATES[kind], request["fields"])
+    with lock:
+        entity = find_entity(kind, request["id"])
+        entity.update(values)
+    return {"results": dict({"id": request["id"], "type": kind}, **values)}
+
+
+def delete(params):
+    request = check_token(params)
+    if list(request) != ["id", "type"] or not value_matches("$int", request["id"]):
+        raise Refused("delete must hold an int id and type")
+    if request["type"] not in DELETES:
+        raise Refused("delete of no known type")
+    with lock:
+        entity = find_entity(request["type"], request["id"])
+        world["entities"][request["type"]].remove(entity)
+    return {"results": True}
+
+
+METHODS.update({"create": create, "update": update, "delete": delete})
+
+
+def form_fields(handler, raw, names):
+    """The form's fields in order, exactly the names given, fully percent-encoded."""
+    if handler.headers.get("Content-Type") != "application/x-www-form-urlencoded":
+        raise Refused("Content-Type must be application/x-www-form-urlencoded")
+    if handler.headers.get("Cookie") is not None:
+        raise Refused("a cookie was sent")
+    text = raw.decode("ascii")
+    pairs = [part.split("=", 1) for part in text.split("&")]
+    if any(len(pair) != 2 for pair in pairs):
+        raise Refused("form part without =")
+    fields = [(urllib.parse.unquote(n, errors="strict"), urllib.parse.unquote(v, errors="strict"))
+              for n, v in pairs]
+    again = "&".join(urllib.parse.quote(n, safe="") + "=" + urllib.parse.quote(v, safe="")
+                     for n, v in fields)
+    if again != text:
+        raise Refused("form is not fully percent-encoded")
+    if [n for n, _ in fields] != names:
+        raise Refused("form fields %s, not %s" % ([n for n, _ in fields], names))
+    values = dict(fields)
+    if values["session_token"] not in tokens:
+        raise Refused("session token not issued")
+    return fields, values
+
+
+def upload_post(handler, raw, entry):
+    """POST /upload/api_get_upload_link_info and /upload/api_link_file."""
+    step = {"/upload/api_get_upload_link_info": "upload_link_info",
+            "/upload/api_link_file": "upload_link_file"}.get(handler.path)
+    try:
+        if step is None:
+            raise Refused("unknown upload path")
+        entry["upload"] = step
+        if step == "upload_link_info":
+            fields, values = form_fields(handler, raw, ["session_token", "upload_type",
+                                                        "filename", "multipart_upload"])
+            if values["upload_type"] != "Attachment":
+                raise Refused("upload_type must be Attachment")
+            if not UPLOAD_NAME.match(values["filename"]):
+                raise Refused("file name of no known form: " + values["filename"])
+            if values["multipart_upload"] != "false":
+                raise Refused("multipart_upload must be false")
+            key = secrets.token_hex(8)
+            info = "1\n%s/storage/%s?X-Signature=%s" % (site_address, key, secrets.token_hex(8))
+            fault = take_fault(step)
+            if fault not in ("0", "nothing"):
+                with lock:
+                    uploads[key] = {"filename": values["filename"], "info": info,
+                                    "stored": None, "linked": False}
+            body = info
+            entry["answer"] = info
+        else:
+            fields, values = form_fields(handler, raw, ["session_token", "entity_type",
+                                                        "entity_id", "upload_link_info"])
+            if values["entity_type"] != "Note":
+                raise Refused("entity_type must be Note")
+            with lock:
+                found = [(k, u) for k, u in uploads.items() if u["info"] == values["upload_link_info"]]
+                if not found:
+                    raise Refused("upload_link_info is not one the site sent")
+                key, upload = found[0]
+                if upload["stored"] is None or upload["linked"]:
+                    raise Refused("nothing stored to link, or linked already")
+                if not values["entity_id"].isdigit():
+                    raise Refused("entity_id must be decimal")
+                note = find_entity("Note", int(values["entity_id"]))
+                fault = take_fault(step)
+            if fault is None:
+                with lock:
+                    attachments = world["entities"].setdefault("Attachment", [])
+                    attachment_id = max([a["id"] for a in attachments] + [5000]) + 1
+                    link = {"id": note["id"], "type": "Note"}
+                    attachments.append(dict(made(attachment_id), **{
+                        "this_file": {"name": upload["filename"], "link_type": "upload",
+                                      "url": "$SITE/file_serve/attachment/%d" % attachment_id},
+                        "image": None, "attachment_links": [link],
+                        "attachment_links.Note.note_links": note.get("note_links", [])}))
+                    note["attachments"] = note.get("attachments", []) + [
+                        {"id": attachment_id, "type": "Attachment"}]
+                    upload["linked"] = True
+                    entry["attachment"] = attachment_id
+            body = "1"
+        entry["fields"] = fields
+    except Answer as answer:
+        upload_answer(handler, entry, 200, json.dumps(answer.payload))
+        return
+    except (Refused, UnicodeDecodeError) as refused:
+        entry["error"] = str(refused)
+        handler.send_bytes(400, "text/plain", str(refused).encode(), entry)
+        return
+    upload_answer(handler, entry, 200, body, fault)
+
+
+def storage_put(handler):
+    """PUT <storage>: the image of an upload link, kept for the test."""
+    length = int(handler.headers.get("Content-Length", "0"))
+    raw = handler.rfile.read(length)
+    path, _, query = handler.path.partition("?")
+    entry = {"method": "PUT", "path": path, "upload": "upload_put",
+             "headers": {k: v for k, v in handler.headers.items()}}
+    try:
+        key = path[len("/storage/"):] if path.startswith("/storage/") else None
+        with lock:
+            upload = uploads.get(key)
+        if upload is None or not upload["info"].endswith(handler.path):
+            raise Refused("no such storage link")
+        if handler.headers.get("Content-Type") != "image/png":
+            raise Refused("Content-Type must be image/png")
+        wanted = 'attachment; filename="%s"' % upload["filename"]
+        if handler.headers.get("Content-Disposition") != wanted:
+            raise Refused("Content-Disposition must be " + wanted)
+        if handler.headers.get("Cookie") is not None:
+            raise Refused("a cookie was sent")
+        if not raw.startswith(b"\x89PNG\r\n\x1a\n"):
+            raise Refused("the body is no PNG")
+    except Refused as refused:
+        entry["error"] = str(refused)
+        handler.send_bytes(400, "text/plain", str(refused).encode(), entry)
+        return
+    fault = take_fault("upload_put")
+    if fault is None or fault == "0":
+        stored = os.path.join(upload_dir, upload["filename"])
+        with open(stored, "wb") as f:
+            f.write(raw)
+        with lock:
+            upload["stored"] = stored
+        entry["stored"] = stored
+    upload_answer(handler, entry, 200, "", fault)
+
+
+def upload_answer(handler, entry, status, body, fault=None):
+    """The answer of an upload step, or the step's planned fault: "0" (a refusal), 201 or
+    nothing (the connection closes after the headers). A faulted step changes nothing."""
+    if fault:
+        entry["fault"] = fault
+    if fault == "0":
+        body = "0\nupload refused"
+    elif fault == "201":
+        status = 201
+    elif fault == "nothing":
+        entry["status"] = 0
+        log(entry)
+        handler.send_response(200)
+        handler.send_header("Content-Type", "text/plain")
+        handler.send_header("Content-Length", "100")
+        handler.end_headers()
+        handler.wfile.flush()
+        handler.close_connection = True
+        handler.connection.shutdown(2)
+        return
+    handler.send_bytes(status, "text/plain", body.encode(), entry)
+
+
 # ---- Version media ----------------------------------------------------------------------------
 # Movies made by ffmpeg that show their Flow frame number, served at signed links with byte
 # ranges, as the site's storage serves a Version's uploaded movie.
@@ -635,6 +919,9 @@ class Handler(BaseHTTPRequestHandler):
         return True
 
     def do_PUT(self):
+        if self.path.startswith("/storage/"):
+            storage_put(self)
+            return
         self.answer(405, {"error": "method"}, {"method": self.command, "path": self.path,
                                                "error": "only POST /api3/json"})
 
@@ -644,6 +931,9 @@ class Handler(BaseHTTPRequestHandler):
         entry = {"method": "POST", "path": self.path,
                  "headers": {k: v for k, v in self.headers.items()},
                  "body": raw.decode("utf-8", "replace")}
+        if self.path.startswith("/upload/"):
+            upload_post(self, raw, entry)
+            return
         try:
             if self.path != "/api3/json":
                 raise Refused("unknown path")
@@ -726,7 +1016,7 @@ def take_issued_tokens():
 
 
 def main():
-    global world, transcript, site_address
+    global world, transcript, site_address, upload_dir
     parser = argparse.ArgumentParser()
     parser.add_argument("--world", required=True)
     parser.add_argument("--transcript", required=True)
@@ -739,6 +1029,8 @@ def main():
     take_issued_tokens()
     make_movies(args.media_cache or os.path.dirname(os.path.abspath(args.transcript)))
     transcript = open(args.transcript, "a")
+    upload_dir = os.path.join(os.path.dirname(os.path.abspath(args.transcript)), "uploads")
+    os.makedirs(upload_dir, exist_ok=True)
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)

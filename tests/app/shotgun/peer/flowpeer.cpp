@@ -19,6 +19,9 @@
 //   servers PORT WEBURL | create USER PASSWORD | join KEY  the sync session (as session_peer)
 //   item N                     the playlist's double click on its Nth item (from 0)
 //   trigger ACTION             the window's action of that object name, as its menu entry
+//   publish                    Publish in "Publish to Flow" (the notes "Export" gave it), once
+//                              every row's version is read ("updating" before); the batch
+//                              runs outside this command, its closing message waits for "box"
 //   box PATH                   a PNG of the open message box, then closes it; answers
 //                              "TITLE | TEXT"
 //   state                      the client's state as one JSON object
@@ -41,6 +44,8 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
+#include "app/shotgun/shotgunpublishdialog.h"
+#include "app/shotgun/shotgunpublishviewcellversion.h"
 #include "tests/app/support/peerprogram.h"
 
 #include <QAction>
@@ -51,6 +56,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -240,6 +246,22 @@ struct FlowPeer {
             // A message box it shows waits for "box", outside this command.
             QTimer::singleShot(0, action, &QAction::trigger);
             return QByteArray("ok");
+        }
+        if ("publish" == verb) {
+            ShotgunPublishDialog* dialog = window->shotgunPublishDialog;
+            if (!dialog || !dialog->isVisible() || dialog->workingNotes.empty()) {
+                return QByteArray("no notes");
+            }
+            for (int row = 0; row < dialog->tableWidgetNotes->rowCount(); ++row) {
+                auto* cell = qobject_cast<ShotgunPublishViewCellVersion*>(
+                    dialog->tableWidgetNotes->cellWidget(row, 0));
+                if (cell && !cell->HasVersionStatus()) {
+                    return QByteArray("updating");
+                }
+            }
+            // Publish shows the busy notice until the batch has ended: outside this command.
+            QTimer::singleShot(0, dialog->pushButtonPublish, &QPushButton::click);
+            return QString("ok %1").arg(dialog->workingNotes.size()).toUtf8();
         }
         if ("box" == verb && words.size() == 2) {
             auto* box = openTopLevel<TobrikMessageBox>();
