@@ -21,17 +21,13 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QJsonObject ref(const char* type, int id) {
-    return QJsonObject{{"id", id}, {"type", type}};
-}
-
 QJsonObject notesWorld() {
     const QJsonObject version{
         {"id", 42},
         {"cached_display_name", "sh010_comp_v042"},
         {"code", "sh010_comp_v042"},
         {"image", ""},
-        {"project", ref("Project", 12)},
+        {"project", flowRef("Project", 12)},
         {"entity", QJsonObject{{"id", 7}, {"name", "sh010"}, {"type", "Shot"}}},
         {"created_at", "2024-03-05T10:00:00Z"},
         {"created_by", QJsonObject{{"id", 5}, {"name", "Ann"}, {"type", "HumanUser"}}},
@@ -53,7 +49,7 @@ QJsonObject notesWorld() {
             {"created_by", QJsonObject{{"id", 5}, {"name", "Ann"}, {"type", "HumanUser"}}},
             {"created_by.HumanUser.image", ""},
             {"client_note", false},
-            {"note_links", QJsonArray{ref("Version", 42)}}});
+            {"note_links", QJsonArray{flowRef("Version", 42)}}});
         attachments.append(QJsonObject{
             {"id", 500 + i},
             {"this_file",
@@ -63,8 +59,8 @@ QJsonObject notesWorld() {
             {"created_at", "2024-03-01T10:00:00Z"},
             {"created_by", QJsonObject{}},
             {"created_by.HumanUser.image", ""},
-            {"attachment_links", QJsonArray{ref("Note", 60 + i)}},
-            {"attachment_links.Note.note_links", QJsonArray{ref("Version", 42)}}});
+            {"attachment_links", QJsonArray{flowRef("Note", 60 + i)}},
+            {"attachment_links.Note.note_links", QJsonArray{flowRef("Version", 42)}}});
     }
     return QJsonObject{
         {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},

@@ -28,10 +28,6 @@ using namespace mirelo::processtest;
 
 namespace {
 
-QJsonObject ref(const char* type, int id) {
-    return QJsonObject{{"id", id}, {"type", type}};
-}
-
 //! The shots' colours, by shot: what a frame of each shows.
 const QColor shotColours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)};
 
@@ -110,7 +106,7 @@ QJsonObject flowWorld() {
     for (int i = 0; i < 3; ++i) {
         playlists.append(QJsonObject{{"id", 7 + i},
                                      {"cached_display_name", QString("Dailies %1").arg(i)},
-                                     {"project", ref("Project", 12)},
+                                     {"project", flowRef("Project", 12)},
                                      {"updated_at", "2024-03-05T10:00:00Z"}});
     }
     QJsonArray versions;
@@ -120,8 +116,8 @@ QJsonObject flowWorld() {
             {"cached_display_name", QString("shot_%1_v1").arg(id)},
             {"code", QString("shot_%1_v1").arg(id)},
             {"image", ""},
-            {"project", ref("Project", 12)},
-            {"playlists", QJsonArray{ref("Playlist", 7)}},
+            {"project", flowRef("Project", 12)},
+            {"playlists", QJsonArray{flowRef("Playlist", 7)}},
             {"created_at", "2024-03-05T10:00:00Z"},
             {"user", QJsonObject{{"name", "Ann"}}},
             {"sg_status_list", "rev"},
@@ -135,7 +131,7 @@ QJsonObject flowWorld() {
         shots.append(QJsonObject{{"id", 30 + i},
                                  {"code", QString("sh%1").arg(i)},
                                  {"image", ""},
-                                 {"project", ref("Project", 12)},
+                                 {"project", flowRef("Project", 12)},
                                  {"sg_sequence.Sequence.id", 20},
                                  {"sg_cut_in", 1001},
                                  {"sg_cut_out", 1024},
@@ -147,7 +143,7 @@ QJsonObject flowWorld() {
                 {"cached_display_name", QString("sh%1_v%2").arg(i).arg(take)},
                 {"code", QString("sh%1_v%2").arg(i).arg(take)},
                 {"created_at", QString("2024-03-0%1T10:00:00Z").arg(take + 1)},
-                {"project", ref("Project", 12)},
+                {"project", flowRef("Project", 12)},
                 {"entity", QJsonObject{{"id", 30 + i}, {"type", "Shot"}, {"name", "sh"}}},
                 {"sg_uploaded_movie.Attachment.id", 300 + 10 * i + take},
                 {"sg_uploaded_movie",
@@ -166,8 +162,8 @@ QJsonObject flowWorld() {
             {"created_at", QString("2024-03-05T11:00:%1Z").arg(frame)},
             {"created_by", QJsonObject{}},
             {"created_by.HumanUser.image", ""},
-            {"attachment_links", QJsonArray{ref("Note", 60)}},
-            {"attachment_links.Note.note_links", QJsonArray{ref("Version", 41)}}});
+            {"attachment_links", QJsonArray{flowRef("Note", 60)}},
+            {"attachment_links.Note.note_links", QJsonArray{flowRef("Version", 41)}}});
     }
     const QJsonArray notes{QJsonObject{{"id", 60},
                                        {"content", "Warmer key light on the left, please."},
@@ -175,11 +171,11 @@ QJsonObject flowWorld() {
                                        {"created_by", QJsonObject{{"name", "Ben Okafor"}}},
                                        {"created_by.HumanUser.image", "$SITE/images/ben.png?sig=S"},
                                        {"client_note", ""},
-                                       {"note_links", QJsonArray{ref("Version", 41)}}}};
+                                       {"note_links", QJsonArray{flowRef("Version", 41)}}}};
     const QJsonArray sequences{QJsonObject{{"id", 20},
                                            {"code", "sq1"},
                                            {"image", ""},
-                                           {"project", ref("Project", 12)},
+                                           {"project", flowRef("Project", 12)},
                                            {"shots", shotRefs}}};
     return QJsonObject{
         {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
@@ -333,13 +329,14 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     browser = doubleClickInto(browser, row(1), "Flow - Playlists");
     ASSERT_FALSE(browser.isEmpty());
     ASSERT_TRUE(reads("Playlist", 1));
-    EXPECT_EQ(ref("Project", 12), conditionValue(readsOf(*site, "Playlist").last(), "project"));
+    EXPECT_EQ(flowRef("Project", 12), conditionValue(readsOf(*site, "Playlist").last(), "project"));
     QThread::msleep(800);
     PlayerProcess::screenshot(browser, outputPath("flow_playlists.png"));
     browser = doubleClickInto(browser, row(0), "Flow - Versions");
     ASSERT_FALSE(browser.isEmpty());
     ASSERT_TRUE(reads("Version", 1));
-    EXPECT_EQ(ref("Playlist", 7), conditionValue(readsOf(*site, "Version").last(), "playlists"));
+    EXPECT_EQ(flowRef("Playlist", 7),
+              conditionValue(readsOf(*site, "Version").last(), "playlists"));
     QThread::msleep(800);
     const int width =
         PlayerProcess::screenshot(browser, outputPath("flow_playlist_versions.png")).width();
@@ -372,7 +369,7 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     const QList<QJsonObject> versionRead = readsOf(*site, "Version").mid(versionReads);
     ASSERT_FALSE(versionRead.isEmpty());
     EXPECT_EQ(41, conditionValue(versionRead[0], "id").toInt());
-    EXPECT_EQ(ref("Version", 41), conditionValue(readsOf(*site, "Note").last(), "note_links"));
+    EXPECT_EQ(flowRef("Version", 41), conditionValue(readsOf(*site, "Note").last(), "note_links"));
     QThread::msleep(2500);
     const QImage version =
         PlayerProcess::screenshot(browser, outputPath("flow_process_version_view.png"));
@@ -416,7 +413,7 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     browser = window("Flow - Versions");
     ASSERT_FALSE(browser.isEmpty()) << "Back left no version list";
     ASSERT_TRUE(reads("Version", listReads + 1));
-    EXPECT_EQ(ref("Playlist", 7), conditionValue(readsOf(*site, "Version").last(), "playlists"))
+    EXPECT_EQ(flowRef("Playlist", 7), conditionValue(readsOf(*site, "Version").last(), "playlists"))
         << "not the playlist left";
     QThread::msleep(500);
     PlayerProcess::click(browser, back);
