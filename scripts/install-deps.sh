@@ -26,6 +26,8 @@ PACKAGES=(
   python3-botocore python3-websockets nodejs
   # the asset-service process test: the web sign-in page opens through xdg-open
   xdg-utils
+  # the Flow process test's web sign-in: the test's authority in the new user's certificate store
+  libnss3-tools
   # the session tests: "vexa.localhost" resolves to the loopback addresses, and an HTTP proxy
   libnss-myhostname tinyproxy
   unzip zip poppler-utils libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -5,16 +5,14 @@
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
-#include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/movie.h"
-#include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mirelobrowserinuse.h"
 #include "app/mirelo/mirelosocketclient.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
-#include "app/sidepanel/sidebar.h"
 #include "app/transfer/multipartuploader.h"
 
 #include <QColor>
@@ -170,14 +168,7 @@ void Mirelo::handleMireloError(QString& replyText, void* blindData, int status) 
     if (state->mireloShowErrorCodes) {
         QString message = QCoreApplication::translate("Mirelo", "Error, code ") +
                           QString::number(status) + "\n" + replyText;
-        MainWindow* window = getMainWindow();
-        if (0 != state->preferredMireloBrowserUI) {
-            if (window && window->mireloBrowserDialog) {
-                window->mireloBrowserDialog->ShowStatusMessage(message, QColor(Qt::red), 10);
-            }
-        } else if (window && window->getSidebar()) {
-            window->getSidebar()->ShowStatusMessageMirelo(message, QColor(Qt::red), 10);
-        }
+        ShowStatusInBrowserInUse(message, QColor(Qt::red), 10);
     }
     std::free(blindData);
 }

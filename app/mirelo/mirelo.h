@@ -217,9 +217,8 @@ struct MireloNotification {
 
 //! The asset-service client, one per process (`MireloInstance`). Every request goes through the
 //! request queue (`MireloTask`) and is answered by one of the reply handlers below, which share
-//! one signature (`MireloReplyHandler`). Parts still stand-ins: comments, approvals, the share
-//! list, notifications and browsing record their calls (`standInCalls`, `sessionCalls`) and
-//! answer from what tests put in the fields named beside them.
+//! one signature (`MireloReplyHandler`). The session's steps are recorded for tests
+//! (`sessionCalls`).
 class Mirelo : public QObject {
     Q_OBJECT
 public:
@@ -406,8 +405,6 @@ public:
     void getNotifications();
     void setupAllUsersAndNotifications(int page);
 
-    // --- Stand-ins for the parts still to build, each recorded in `standInCalls` ---
-    std::vector<QString> standInCalls;
     //! A reply handler for test programs: records "STATUS BLINDTEXT" in `recordedReplies`.
     void recordReply(QString& replyText, void* blindData, int status, MireloReplyHeaders& headers);
     std::vector<QString> recordedReplies;
@@ -642,6 +639,9 @@ public:
                                                                double endMs);
     //! The user must confirm who they are before annotating a share.
     bool identityConfirmationRequired = false;
+    //! A link from outside (the URL handler) opened a share as the link's guest: the start-up's
+    //! automatic sign-in leaves that share be.
+    bool shareLinkFromOutside = false;
     QString userFullName;
 
     // --- Note export and keyframes (mirelopublishnotes.cpp) ---

@@ -8,6 +8,7 @@
 #include "app/media/thumbnailcache.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserdialog.h"
+#include "app/mirelo/mirelobrowserinuse.h"
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/mirelo/mirelolistcell.h"
 #include "app/playlist/playlisttable.h"
@@ -463,7 +464,7 @@ void MireloBrowserWidget::on_pushButton_addCollection_clicked() {
     Mirelo* mirelo = MireloInstance();
     const QString collectionId = mirelo->currentCollectionId[0];
     if (!collectionId.isEmpty()) {
-        AddCollectionToPlayer(mirelo, collectionId);
+        mirelo->setupAndAddOrUpdateCollectionTokorvala(collectionId, true);
     }
     UpdateUserInterface();
     ui->pushButton_addCollection->setEnabled(false);

@@ -313,8 +313,8 @@ void MireloListCell::onChangeStorage(QAction* action) {
     const bool other = movie && movie->mireloStorageId != storageId.toUtf8().toStdString();
     playlist->UnLock();
     if (other) {
-        AddAssetToPlayer(mirelo, asset.id, chosenFileIndex,
-                         GetMediaController()->GetCurrentFrame());
+        mirelo->addAssetTokorvala(asset.id, QString(), chosenFileIndex, true,
+                                  GetMediaController()->GetCurrentFrame());
     }
 }
 
@@ -333,7 +333,7 @@ void MireloListCell::onAddToSession() {
             setFocus(Qt::OtherFocusReason);
             return;
         }
-        const bool ok = AddAssetToPlayer(mirelo, asset.id, chosenFileIndex, -1);
+        const bool ok = mirelo->addAssetTokorvala(asset.id, QString(), chosenFileIndex, true, -1);
         Reviziz* review = GetReviziz();
         if (review->connected && !asset.playlistItemId.isEmpty()) {
             review->SendPlaylistItemChange(asset.playlistItemId, asset.versionId,
@@ -344,7 +344,7 @@ void MireloListCell::onAddToSession() {
             return;
         }
     } else {
-        AddCollectionToPlayer(mirelo, asset.id);
+        mirelo->setupAndAddOrUpdateCollectionTokorvala(asset.id, true);
     }
     QString text = tr("%1 added to %2").arg(asset.title, "DuruvaDezira");
     ShowStatusInBrowserInUse(text, Qt::white, 3);

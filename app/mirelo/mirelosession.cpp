@@ -261,8 +261,9 @@ void Mirelo::setupSystemDomainForWebLoggedInUserResponse(QString& replyText, voi
 }
 
 void Mirelo::tryAutoLogin() {
-    // A session signed in before this delayed start-up call is kept, not dropped.
-    if (!authToken.empty()) {
+    // A session signed in before this delayed start-up call is kept, not dropped; so is a share
+    // a link from outside opened as its guest (the stored sign-in would end it half-way).
+    if (!authToken.empty() || shareLinkFromOutside) {
         return;
     }
     std::string name = kKeyStoreEntry;

@@ -108,6 +108,8 @@ void errorBox(const char* title, const QString& text) {
 }
 
 void reportInvalidShare() {
+    // The opening ends here: a share row's opening too.
+    MireloInstance()->shareOpenStarted = false;
     errorBox("Error logging into Mirelo", shareTr("Invalid share URL"));
     openBrowserLater();
 }
@@ -178,6 +180,7 @@ bool Mirelo::IsServiceOrigin(const QString& url) {
 void Mirelo::openShareLink(QString& url, QString& password, bool fromOutside) {
     if (fromOutside) {
         identityConfirmationRequired = true;
+        shareLinkFromOutside = true;
         if (!authToken.empty() || !shareAuthToken.empty()) {
             LogOut();
             if (MainWindow* window = getMainWindow()) {
@@ -191,6 +194,7 @@ void Mirelo::openShareLink(QString& url, QString& password, bool fromOutside) {
         }
     }
     if (url.contains("object_type=portfolios")) {
+        shareOpenStarted = false;
         openInWebBrowser(QUrl(url, QUrl::TolerantMode));
         return;
     }
@@ -299,6 +303,7 @@ void Mirelo::shortShareLinkAnswered(QNetworkReply* reply, QString link, QString 
     const QUrl target = reply->url().resolved(redirect.toUrl());
     const QUrlQuery query(target);
     if ("portfolios" == decodedItem(query, "object_type")) {
+        shareOpenStarted = false;
         if (!openInWebBrowser(target)) {
             reportInvalidShare();
         }

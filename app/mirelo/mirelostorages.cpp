@@ -47,6 +47,11 @@ void Mirelo::setupStorageListAndRunPostLoginTasks(int page) {
 void Mirelo::setupStorageListAndRunPostLoginTasksResponse(QString& replyText, void* blindData,
                                                           int status, MireloReplyHeaders&) {
     MireloBlindText context(blindData);
+    // A sign-in started since this page was asked for has ended its session: the lists after
+    // it would go out without a token, or under the next account.
+    if (!LoggedIn() && !ViewingShareWithoutSignIn()) {
+        return;
+    }
     if (status > 399) {
         setupStorageComplete();
         return;

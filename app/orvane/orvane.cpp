@@ -2,7 +2,6 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/orvane/orvanehelper.h"
@@ -41,21 +40,6 @@ void InstallOrvaneHooks() {
     // The connector's file is read without the client: made now, it would keep the empty
     // credentials of a state not yet loaded.
     GetApplicationHooks().orvaneAppDirs = [] { return Orvane::CheckOrvaneAppDirs(); };
-    // The playlist's refresh of the lists, reviews and hosted links its items came from.
-    PlaylistHooks& playlist = GetPlaylistHooks();
-    playlist.orvaneRefreshUrl = [](const QUrl& url, const std::string& versionId) {
-        QString link = url.toString(QUrl::FullyEncoded);
-        QString version = QString::fromStdString(versionId);
-        OrvaneInstance()->refreshURLPlayList(link, version);
-    };
-    playlist.orvaneUpdateList = [](const std::string& listId) {
-        QString id = QString::fromStdString(listId);
-        OrvaneInstance()->setupMoviesAndAddToKorvalaForList(id, false);
-    };
-    playlist.orvaneUpdateReview = [](const std::string& reviewId) {
-        QString id = QString::fromStdString(reviewId);
-        OrvaneInstance()->setupMoviesAndAddToKorvalaForReview(id, false);
-    };
 }
 
 Orvane::Orvane() {

@@ -184,8 +184,7 @@ void setPaginationOffset(QJsonObject& metadata);
 Orvane* OrvaneInstance();
 
 //! Puts the desktop connector's reader into the core's `orvaneAppDirs` slot (it makes no
-//! client) and the list, review and link refresh into the playlist's slots. Called before the
-//! preferences are first loaded.
+//! client). Called before the preferences are first loaded.
 void InstallOrvaneHooks();
 
 //! Test only: drops the instance.

@@ -6,6 +6,7 @@
 #include "app/core/servicehooks.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/media/movie.h"
+#include "app/orvane/orvane.h"
 #include "app/playlist/playlistcontrollerprivate.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
@@ -36,23 +37,6 @@ void addDistinct(std::vector<std::string>& list, const std::string& value) {
     if (!value.empty() && std::find(list.begin(), list.end(), value) == list.end()) {
         list.push_back(value);
     }
-}
-
-//! The Flow fields to read a version's movie URL from: the preference's comma-separated list
-//! when set, else the client's own list.
-std::vector<std::string> flowMovieFields() {
-    const std::string& custom = GetApplicationState()->shotgunCustomSearchField;
-    if (custom.empty()) {
-        return callHook(GetPlaylistHooks().flowUploadedMovieFields, std::vector<std::string>());
-    }
-    std::vector<std::string> fields;
-    for (const QString& field : QString::fromStdString(custom).split(',', Qt::SkipEmptyParts)) {
-        const QString trimmed = field.trimmed();
-        if (!trimmed.isEmpty()) {
-            fields.push_back(trimmed.toStdString());
-        }
-    }
-    return fields;
 }
 
 void flowLogLine(const std::string& text) {
@@ -135,8 +119,9 @@ int PlaylistController::UpdateIntegrationFilesNow() {
                     ++requests;
                 }
             } else {
-                request(requests, hooks.flowUpdateMovieUrl, movie->shotgunVersionId,
-                        flowMovieFields());
+                ShotgunInstance()->UpdateMovieURL(movie->shotgunVersionId,
+                                                  Shotgun::MovieFieldsForAdding());
+                ++requests;
             }
         }
 
@@ -149,7 +134,10 @@ int PlaylistController::UpdateIntegrationFilesNow() {
 
         if (!state->orvaneDontRefreshUrls && !movie->orvaneAssetVersionId.empty()) {
             if (web) {
-                request(requests, hooks.orvaneRefreshUrl, url, movie->orvaneAssetVersionId);
+                QString link = url.toString(QUrl::FullyEncoded);
+                QString version = QString::fromStdString(movie->orvaneAssetVersionId);
+                OrvaneInstance()->refreshURLPlayList(link, version);
+                ++requests;
             }
             addDistinct(orvaneLists, movie->orvaneListId);
             addDistinct(orvaneReviews, movie->orvaneReviewId);
@@ -173,14 +161,19 @@ int PlaylistController::UpdateIntegrationFilesNow() {
 
     if (flowSignedIn) {
         for (const ShotgunPlayListAndProject& entry : GetShotgunPlayLists()) {
-            request(requests, hooks.flowUpdatePlaylist, entry.projectId, entry.playlistId);
+            ShotgunInstance()->UpdatePlayList(entry.playlistId, entry.projectId);
+            ++requests;
         }
     }
     for (const std::string& listId : orvaneLists) {
-        request(requests, hooks.orvaneUpdateList, listId);
+        QString id = QString::fromStdString(listId);
+        OrvaneInstance()->setupMoviesAndAddToKorvalaForList(id, false);
+        ++requests;
     }
     for (const std::string& reviewId : orvaneReviews) {
-        request(requests, hooks.orvaneUpdateReview, reviewId);
+        QString id = QString::fromStdString(reviewId);
+        OrvaneInstance()->setupMoviesAndAddToKorvalaForReview(id, false);
+        ++requests;
     }
     if (assetServiceSignedIn) {
         for (const std::string& collectionId : collections) {

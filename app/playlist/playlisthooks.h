@@ -28,9 +28,9 @@ public:
 };
 
 //! The calls of the playlist controller into neighbours that are not built yet (the asset
-//! service with its browser and bulk uploader, Flow, the tracking service). Every neighbour that
-//! exists (the side panel, the transfers and their credential prompts among them) is called
-//! directly (playlistneighbours.h).
+//! service with its browser and bulk uploader, Flow). Every neighbour that exists (the side
+//! panel, the transfers and their credential prompts, the tracking-service client among them)
+//! is called directly (playlistneighbours.h, `Orvane`).
 //! The neighbour installs its part when it lands; a hook left empty does nothing and answers
 //! with an empty value.
 struct PlaylistHooks {
@@ -46,22 +46,10 @@ struct PlaylistHooks {
 
     // Integration refresh: the service clients, each of which answers later through the
     // relocation and deleted-item checks.
-    //! Shotgun::GetShotgunUploadLoadedMovieField
-    MIRELO_HOOK(flowUploadedMovieFields, std::vector<std::string>());
-    //! Shotgun::UpdateMovieURL
-    MIRELO_HOOK(flowUpdateMovieUrl, void(int versionId, const std::vector<std::string>& fields));
-    //! Shotgun::UpdatePlayList
-    MIRELO_HOOK(flowUpdatePlaylist, void(int projectId, int playlistId));
     //! Mirelo::refreshUrlForMovie
     MIRELO_HOOK(assetServiceRefreshUrl, void(const std::string& assetId, unsigned int id));
     //! Mirelo::setupAndAddOrUpdateCollectionTokorvala(collectionId, false)
     MIRELO_HOOK(assetServiceUpdateCollection, void(const std::string& collectionId));
-    //! Orvane::refreshURLPlayList
-    MIRELO_HOOK(orvaneRefreshUrl, void(const QUrl& url, const std::string& assetVersionId));
-    //! Orvane::setupMoviesAndAddToKorvalaForList(listId, false)
-    MIRELO_HOOK(orvaneUpdateList, void(const std::string& listId));
-    //! Orvane::setupMoviesAndAddToKorvalaForReview(reviewId, false)
-    MIRELO_HOOK(orvaneUpdateReview, void(const std::string& reviewId));
 };
 
 //! The hooks, created on first use.

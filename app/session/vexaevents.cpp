@@ -10,9 +10,9 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/orvane/orvane.h"
 #include "app/output/outputdevicecontroller.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/session/sessionpassworddialog.h"
 #include "app/session/vexa.h"
@@ -60,10 +60,11 @@ void uploadItem(Vexa* vexa, Movie* movie, bool current) {
     movie->UploadMovieToVexa();
     if (account) {
         const QUrl url = account->url;
-        PlaylistHooks& hooks = GetPlaylistHooks();
         if (!movie->orvaneAssetVersionId.empty()) {
             if (webUrl(url)) {
-                hooks.orvaneRefreshUrl(url, movie->orvaneAssetVersionId);
+                QString link = url.toString(QUrl::FullyEncoded);
+                QString version = QString::fromStdString(movie->orvaneAssetVersionId);
+                OrvaneInstance()->refreshURLPlayList(link, version);
             }
         } else if (-1 == movie->shotgunVersionId) {
             vexa->SendFileTransferAccount(movie->id, account);

@@ -211,8 +211,20 @@ bool Vexa::receiveItemFields(const JSONParseResult& m) {
         std::string host = a[4];
         std::string owner = a[3];
         playlist->Lock();
-        playlist->GetMovie(id)->SetShotgun(VexaArgumentInt(a[0]), VexaArgumentInt(a[1]),
-                                           VexaArgumentInt(a[2]), host, owner);
+        Movie* movie = playlist->GetMovie(id);
+        // An owner changes only by its new owner (a take) or its current one (a release), and
+        // the ids and host of a Flow item are its adder's: no other member re-points them.
+        const bool take = m.sender == owner;
+        const bool release = m.sender == movie->shotgunOwnerId && "NO_OWNER" == owner;
+        if (movie != Movie::EmptyMovie()) {
+            if (-1 == movie->shotgunVersionId) {
+                std::string keptOwner = take || release ? owner : movie->shotgunOwnerId;
+                movie->SetShotgun(VexaArgumentInt(a[0]), VexaArgumentInt(a[1]),
+                                  VexaArgumentInt(a[2]), host, keptOwner);
+            } else if (take || release) {
+                movie->shotgunOwnerId = owner;
+            }
+        }
         playlist->UnLock();
         ShotgunOwnershipChangeDialog* ownership = dialog(&MainWindow::shotgunOwnershipChangeDialog);
         if (ownership && ownership->isVisible()) {
@@ -353,7 +365,12 @@ bool Vexa::receiveTransferAccount(const JSONParseResult& m) {
         movie->SetOrUpdateFileTransferAccount(account);
         static const QStringList downloadable = {"sftp", "ftps", "ftp", "http", "https"};
         const QUrl url = account->url;
-        if (movie->sourceFilePath.empty() && url.isValid() &&
+        // No local file yet: an item without source, or one whose source is itself remote
+        // (a Flow item its owner relocated), is downloaded from the account.
+        const QString source = QString::fromStdString(movie->sourceFilePath);
+        const bool remoteSource =
+            source.isEmpty() || downloadable.contains(QUrl(source).scheme().toLower());
+        if (remoteSource && movie->filePath.empty() && url.isValid() &&
             downloadable.contains(url.scheme().toLower()) && !movie->downloading) {
             GetDownloadController()->addDownloadTask(id);
         }

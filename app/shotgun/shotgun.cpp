@@ -1,12 +1,14 @@
 #include "app/shotgun/shotgun.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/platform.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunlogin.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
+#include "app/shotgun/shotguns3upload.h"
 #include "app/shotgun/shotguntask.h"
 #include "app/transfer/downloadcontroller.h"
 
@@ -95,6 +97,7 @@ Shotgun::Shotgun(QObject*) {
         code = dialog.code;
         return dialog.accepted;
     };
+    clock = [] { return timeOfDayInSeconds(); };
 }
 
 QString Shotgun::DerivedHostId(const QString& site) {
@@ -527,8 +530,9 @@ Shotgun* ShotgunInstance() {
 }
 
 void ResetShotgunForTests() {
-    // Replies in flight would reach the client that goes: they go first.
+    // Replies and uploads in flight would reach the client that goes: they go first.
     ResetShotgunTaskControllerForTests();
+    ShotgunS3Upload::DropAllForTests();
     instanceShotgun().reset();
     Shotgun::allShotgunUsers.clear();
 }

@@ -17,7 +17,9 @@
 #include <vector>
 
 class QObject;
+class ShotgunCreateRequest;
 class ShotgunTaskBase;
+class ShotgunUpdateRequest;
 
 //! The data type of one custom search field, as read for one project.
 struct ShotgunSchema {
@@ -35,6 +37,15 @@ struct ActivePlaylist {
     int numVersionsAddedWithPreferredPath = 0;
     //! "ID NAME" of each version none of the movie fields gave a media location for.
     std::vector<std::string> versionsWithoutPreferredPath;
+};
+
+//! What one refresh of a Flow playlist carries from page to page.
+struct ShotgunUpdatePlayListBlindData {
+    int projectId = -1;
+    int playlistId = -1;
+    int page = 1;
+    //! Every version id the pages brought so far, in reply order.
+    std::vector<int> foundVersionIds;
 };
 
 // The orders of the browsed lists: whether the first record goes before the second. Texts
@@ -77,6 +88,8 @@ public:
     std::vector<ShotgunShot> shots;
     std::vector<ShotgunSchema> customSearchFields;
     std::vector<ShotgunSequence> pendingSequences;
+    //! When each entry of `pendingSequences` was added (`clock`), in the same order.
+    std::vector<double> pendingSequenceSince;
     std::map<std::string, std::string> statusDisplayValues;
     //! Flow playlist id to its add or refresh in flight.
     std::map<int, ActivePlaylist> activePlaylistsMap;
@@ -90,6 +103,9 @@ public:
     std::function<int()> randomHostNumber;
     //! Asks for the two-factor code; false when the user cancels (replaceable in tests).
     std::function<bool(QString& code)> askTwoFactorCode;
+    //! Seconds since 1970 with the fraction: the age of playlist adds and refreshes and of
+    //! pending sequences (replaceable in tests).
+    std::function<double()> clock;
 
     bool HasSession() const { return !sessionToken.isEmpty(); }
     std::string GetShotgunHostId() const { return hostId.toStdString(); }
@@ -206,6 +222,19 @@ public:
     static QString GetShotgunUploadLoadedMovieField();
     //! The media fields every add uses: "shotgunCustomSearchField", else the default ones.
     static QString MovieFieldsForAdding();
+    // Keeping Flow media current (shotgunmediarefresh.cpp).
+    //! Reads a Flow playlist's versions again: the ones the session lacks (and the user did
+    //! not remove) are added, the found list goes to the playlist's deleted-item check.
+    //! Skipped while an add or refresh of the playlist younger than 120 s is in flight.
+    void UpdatePlayList(int playlistId, int projectId);
+    //! Sends the page the blind data names.
+    void UpdatePlayListImpl(ShotgunUpdatePlayListBlindData* blindData);
+    void UpdatePlayListResponse(QString& reply, void* blindData);
+    //! Reads a version's media location again and re-points its items at it; custom fields
+    //! that give none are tried again with the defaults.
+    void UpdateMovieURL(int versionId, QString movieFields);
+    void UpdateMovieURLResponse(QString& reply, void* blindData);
+
     //! Fits an image, centred, into width x height over black (transparent or opaque).
     static QImage ScaleImage(QImage& image, int width, int height, bool transparent);
 
@@ -226,7 +255,9 @@ public:
     //! Every shot has a version whose movie is read.
     bool CanUpdateSequenceInPlaylist(ShotgunSequence& sequence);
     //! Completes the first pending sequence whose movies are all there; run after each engine
-    //! thumbnail and after each shot's version is known.
+    //! thumbnail and after each shot's version is known. A sequence waiting 10 minutes on a
+    //! shot without cut, version or media (not on a download) is dropped, the shot named over
+    //! the viewer; its item keeps the placeholder.
     void CheckPendingSequenceFiles();
     //! Gives the sequence item its members in cut order, each trimmed to its shot's cut.
     void UpdateSequenceInPlaylist(ShotgunSequence& sequence);
@@ -237,8 +268,9 @@ public:
     //! the SHA-256 of its lower-case scheme, host and port.
     static QString DerivedHostId(const QString& site);
 
-    // The note batch the publish dialog fills and starts (shotgunpublishentry.cpp). Until it
-    // is built each builder records what it was handed as one line of `batchNoteRequests`.
+    // The note batch the publish dialog fills and starts (shotgunpublishentry.cpp): per note
+    // the status change before its create, update or delete, all sent at once; the new images
+    // of a note are uploaded and linked to it once it exists; one closing message at the end.
     void ClearBatchNotes();
     void UpdateStatusBatch(int versionId, QString& status);
     void CreateNoteBatch(int projectId, int versionId, int sequenceId, int playlistId,
@@ -250,12 +282,23 @@ public:
                          std::vector<ShotGunAttachment> attachments,
                          std::vector<ShotgunUser> users);
     void DeleteNoteBatch(int noteId);
+    //! Appends "addressings_to" with the ticked people and groups, when there are any.
+    void AttatchUsersToCreateNote(std::vector<ShotgunUser>& users, ShotgunCreateRequest* request);
+    void AttatchUsersToUpdateNote(std::vector<ShotgunUser>& users, ShotgunUpdateRequest* request);
+    //! Sends every queued request, then shows "Exporting Notes to Flow" until the batch ends.
     void StartBatchNotes();
+    //! Counts one finished request (a note with its uploads); the last ends the batch.
+    void EndBatchTask(bool failed);
+    void CreateOrUpdateNoteResponse(QString& reply, void* blindData);
+    void EmptyBatchResponse(QString& reply, void* blindData);
+    //! One image upload of a note ended (`serial` names the image).
+    void CreateSendS3Response(QString& reply, void* blindData, std::int64_t serial, bool failed);
     //! Whether the batch holds at least one request.
-    bool HasBatchNotes() const { return !batchTasks.empty() || !batchNoteRequests.empty(); }
-    std::vector<QString> batchNoteRequests;
+    bool HasBatchNotes() const { return !batchTasks.empty(); }
 
 private:
+    //! A note's links: the version and its shot (or other owner), the sequence, the playlist.
+    std::vector<ShotgunEntity> NoteLinks(int versionId, int sequenceId, int playlistId);
     //! The one builder of this client's reads: the return fields in order, the conditions in
     //! one "and" group, the sort (an empty field name sends none), the page.
     void startRead(const QString& entityType, std::vector<QString> fields,

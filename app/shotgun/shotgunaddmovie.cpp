@@ -9,6 +9,7 @@
 #include "app/playlist/playlistcontroller.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunmedia.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -20,6 +21,8 @@
 namespace flowadd {
 
 struct AddMovieBlind {
+    //! The version asked for: logged and tried again by this id, whatever the reply holds.
+    int versionId = -1;
     int playlistId = -1;
     QString movieFields;
 };
@@ -31,6 +34,39 @@ struct AddVersionListBlind {
     QString movieFields;
     QString groupName;
 };
+
+void message(const QString& text) {
+    if (ShotgunBrowserWindow* window = TheShotgunBrowserWindow()) {
+        window->showMessage(text, false);
+    }
+}
+
+//! What an add reads of one version entity; each starts at -1 or empty, never carried over
+//! from the entity before.
+struct VersionValues {
+    explicit VersionValues(const QJsonObject& entity) {
+        if (entity.contains("id")) {
+            versionId = entity.value("id").toInt();
+        }
+        if (entity.contains("sg_first_frame")) {
+            firstFrame = entity.value("sg_first_frame").toInt();
+        }
+        if (entity.contains("cached_display_name")) {
+            name = entity.value("cached_display_name").toString();
+        }
+        if (entity.contains("project")) {
+            projectId = entity.value("project").toObject().value("id").toInt();
+        }
+    }
+    int versionId = -1;
+    int firstFrame = -1;
+    int projectId = -1;
+    QString name;
+};
+
+} // namespace flowadd
+
+namespace flowmedia {
 
 QStringList fieldList(QString text) {
     QStringList fields;
@@ -48,14 +84,6 @@ void log(const QString& line) {
     }
 }
 
-void message(const QString& text) {
-    if (ShotgunBrowserWindow* window = TheShotgunBrowserWindow()) {
-        window->showMessage(text, false);
-    }
-}
-
-//! The first non-empty media location of the fields, in order: an uploaded movie's "url", or
-//! a text field's value.
 QString mediaLocation(const QJsonObject& entity, const QStringList& fields) {
     for (const QString& field : fields) {
         if (!entity.contains(field)) {
@@ -72,7 +100,7 @@ QString mediaLocation(const QJsonObject& entity, const QStringList& fields) {
     return {};
 }
 
-} // namespace flowadd
+} // namespace flowmedia
 
 QString Shotgun::GetShotgunUploadLoadedMovieField() {
     return GetApplicationState()->shotgunDownloadOriginalFile
@@ -92,16 +120,14 @@ QImage Shotgun::ScaleImage(QImage& image, int width, int height, bool transparen
 
 void Shotgun::AddMovieToKorvala(int versionId, int playlistId, QString movieFields) {
     std::vector<QString> fields;
-    for (QString& field : SplitSearchString(movieFields)) {
-        if (!field.isEmpty()) {
-            fields.push_back(field);
-        }
+    for (const QString& field : flowmedia::fieldList(movieFields)) {
+        fields.push_back(field);
     }
     for (const char* extra : {"project", "cached_display_name", "image", "sg_first_frame"}) {
         fields.emplace_back(QString::fromLatin1(extra));
     }
     startRead("Version", std::move(fields), {{"id", "is", versionId}}, {}, 1, 200,
-              new flowadd::AddMovieBlind{playlistId, movieFields},
+              new flowadd::AddMovieBlind{versionId, playlistId, movieFields},
               &Shotgun::AddMovieToKorvalaResponse);
     flowadd::message(QCoreApplication::translate("Shotgun", "Adding version to Korvala..."));
 }
@@ -113,40 +139,29 @@ void Shotgun::AddMovieToKorvalaResponse(QString& reply, void* blindData) {
     if (!entities.isArray()) {
         return;
     }
-    QString fieldText = blind->movieFields;
-    QStringList fields;
-    for (QString& field : SplitSearchString(fieldText)) {
-        fields << field;
-    }
-    int versionId = -1;
-    int firstFrame = -1;
-    int projectId = -1;
-    QString name;
+    const QStringList fields = flowmedia::fieldList(blind->movieFields);
+    // The version's own entity (the last one with an id, as the site sends one); an entity
+    // without id is none of it.
+    std::unique_ptr<flowadd::VersionValues> version;
     QString location;
     for (const QJsonValue& element : entities.toArray()) {
         const QJsonObject entity = element.toObject();
-        if (entity.contains("id")) {
-            versionId = entity.value("id").toInt();
+        if (!entity.contains("id")) {
+            continue;
         }
-        if (entity.contains("sg_first_frame")) {
-            firstFrame = entity.value("sg_first_frame").toInt();
-        }
-        if (entity.contains("cached_display_name")) {
-            name = entity.value("cached_display_name").toString();
-        }
-        if (entity.contains("project")) {
-            projectId = entity.value("project").toObject().value("id").toInt();
-        }
+        version = std::make_unique<flowadd::VersionValues>(entity);
         if (location.isEmpty()) {
-            location = flowadd::mediaLocation(entity, fields);
+            location = flowmedia::mediaLocation(entity, fields);
         }
     }
-    if (!location.isEmpty()) {
+    const QString name = version ? version->name : QString();
+    if (version && !location.isEmpty()) {
         std::string path = location.toStdString();
         std::string text = name.toStdString();
         std::string group;
-        GetPlaylistController()->AddMovieForShotgun(path, text, group, versionId, projectId,
-                                                    blind->playlistId, firstFrame);
+        GetPlaylistController()->AddMovieForShotgun(path, text, group, blind->versionId,
+                                                    version->projectId, blind->playlistId,
+                                                    version->firstFrame);
         flowadd::message(QString());
         return;
     }
@@ -154,11 +169,11 @@ void Shotgun::AddMovieToKorvalaResponse(QString& reply, void* blindData) {
     if (GetApplicationState()->shotgunEnableLogging) {
         std::string text = name.toStdString();
         std::string fieldsText = blind->movieFields.toStdString();
-        LogAddingVersionsAndPlaylists(versionId, blind->playlistId, text, fieldsText);
+        LogAddingVersionsAndPlaylists(blind->versionId, blind->playlistId, text, fieldsText);
     }
-    if (!wereDefaults && versionId != -1) {
+    if (!wereDefaults) {
         // Trying default
-        AddMovieToKorvala(versionId, blind->playlistId, GetShotgunUploadLoadedMovieField());
+        AddMovieToKorvala(blind->versionId, blind->playlistId, GetShotgunUploadLoadedMovieField());
     }
 }
 
@@ -173,8 +188,8 @@ void Shotgun::LogAddingVersionsAndPlaylists(int versionId, int playlistId, std::
         fields == GetShotgunUploadLoadedMovieField()
             ? QStringLiteral(", nothing found in default fields. [%1].")
             : QStringLiteral(", nothing found in custom fields. [%1]. Trying default.");
-    flowadd::log(start + QString::number(versionId) + " " + QString::fromStdString(displayName) +
-                 tail.arg(fields));
+    flowmedia::log(start + QString::number(versionId) + " " + QString::fromStdString(displayName) +
+                   tail.arg(fields));
 }
 
 void Shotgun::AddVersionListToKorvala(int projectId, int playlistId, QString& groupName,
@@ -184,11 +199,11 @@ void Shotgun::AddVersionListToKorvala(int projectId, int playlistId, QString& gr
             return;
         }
         ActivePlaylist entry;
-        entry.requestTime = static_cast<std::int64_t>(timeOfDayInSeconds());
+        entry.requestTime = static_cast<std::int64_t>(clock());
         activePlaylistsMap[playlistId] = entry;
     }
     std::vector<QString> fields;
-    for (const QString& field : flowadd::fieldList(movieFields)) {
+    for (const QString& field : flowmedia::fieldList(movieFields)) {
         fields.push_back(field);
     }
     for (const char* extra :
@@ -221,6 +236,8 @@ void Shotgun::AddVersionListToKorvalaResponse(QString& reply, void* blindData) {
             window->updateUserInterface();
             window->showMessage(TranslationStrings::GetIntegrationsErrorString(), true);
         }
+        // The add has ended: the playlist can be added again.
+        activePlaylistsMap.erase(blind->playlistId);
         return;
     }
     ActivePlaylist& entry = activePlaylistsMap[blind->playlistId];
@@ -231,24 +248,19 @@ void Shotgun::AddVersionListToKorvalaResponse(QString& reply, void* blindData) {
         entry.numVersionsFoundInPlaylist = paging.value("entity_count").toInt();
         pages = paging.value("page_count").toInt();
     }
-    const QStringList fields = flowadd::fieldList(blind->movieFields);
+    const QStringList fields = flowmedia::fieldList(blind->movieFields);
     const bool defaults = blind->movieFields == GetShotgunUploadLoadedMovieField();
-    int versionId = -1;
-    int firstFrame = -1;
-    QString name;
     for (const QJsonValue& element : results.value("entities").toArray()) {
         const QJsonObject entity = element.toObject();
-        if (entity.contains("id")) {
-            versionId = entity.value("id").toInt();
+        if (!entity.contains("id")) {
+            continue;
         }
-        if (entity.contains("sg_first_frame")) {
-            firstFrame = entity.value("sg_first_frame").toInt();
-        }
-        if (entity.contains("cached_display_name")) {
-            name = entity.value("cached_display_name").toString();
-        }
+        const flowadd::VersionValues values(entity);
+        const int versionId = values.versionId;
+        const int firstFrame = values.firstFrame;
+        const QString& name = values.name;
         ++entry.numVersionsInPlaylist;
-        const QString location = flowadd::mediaLocation(entity, fields);
+        const QString location = flowmedia::mediaLocation(entity, fields);
         if (!location.isEmpty()) {
             std::string path = location.toStdString();
             std::string text = name.toStdString();
@@ -278,17 +290,17 @@ void Shotgun::AddVersionListToKorvalaResponse(QString& reply, void* blindData) {
         window->updateUserInterface();
         window->showMessage(QString(), false);
     }
-    flowadd::log("###### Playlist added to Korvala ######");
-    flowadd::log(QStringLiteral("PlaylistId: %1 NumVersionsFoundInPlaylist: %2 "
-                                "NumVersionsInPlaylist: %3 NumVersionsAddedWithPreferredPath: %4")
-                     .arg(blind->playlistId)
-                     .arg(entry.numVersionsFoundInPlaylist)
-                     .arg(entry.numVersionsInPlaylist)
-                     .arg(entry.numVersionsAddedWithPreferredPath));
+    flowmedia::log("###### Playlist added to Korvala ######");
+    flowmedia::log(QStringLiteral("PlaylistId: %1 NumVersionsFoundInPlaylist: %2 "
+                                  "NumVersionsInPlaylist: %3 NumVersionsAddedWithPreferredPath: %4")
+                       .arg(blind->playlistId)
+                       .arg(entry.numVersionsFoundInPlaylist)
+                       .arg(entry.numVersionsInPlaylist)
+                       .arg(entry.numVersionsAddedWithPreferredPath));
     if (!entry.versionsWithoutPreferredPath.empty()) {
-        flowadd::log("Versions without preferred path:");
+        flowmedia::log("Versions without preferred path:");
         for (const std::string& line : entry.versionsWithoutPreferredPath) {
-            flowadd::log(QString::fromStdString(line));
+            flowmedia::log(QString::fromStdString(line));
         }
     }
     activePlaylistsMap.erase(blind->playlistId);

@@ -9,9 +9,10 @@
 
 namespace flowownership {
 
-//! Each Flow item of the playlist, in playlist order.
+//! Each Flow item of the playlist, in playlist order, read and changed under the playlist lock.
 void forEachFlowItem(const std::function<void(Movie&)>& visit) {
     PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
     const int count = static_cast<int>(playlist->GetNumberOfMovies());
     for (int position = 0; position < count; ++position) {
         Movie* movie = playlist->GetMoviePlaylistPosition(position);
@@ -19,6 +20,7 @@ void forEachFlowItem(const std::function<void(Movie&)>& visit) {
             visit(*movie);
         }
     }
+    playlist->UnLock();
 }
 
 void setOwner(Movie& movie, std::string owner, std::string hostId) {

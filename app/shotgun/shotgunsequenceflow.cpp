@@ -11,9 +11,11 @@
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/viewer/viewcontroller.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -42,10 +44,37 @@ bool found(const Movie* movie) {
     return movie && movie != Movie::EmptyMovie();
 }
 
+//! How long a pending sequence may wait on a shot that brings nothing.
+constexpr double givingUpSeconds = 600.0;
+
+//! The first shot the sequence waits on that has no cut, no version or no media and is not
+//! downloading; null when it waits on none (or only on downloads).
+const ShotgunShot* stuckShot(const ShotgunSequence& sequence) {
+    PlaylistController* playlist = GetPlaylistController();
+    for (const ShotgunShot& shot : sequence.shots) {
+        if (-1 == shot.sequenceId || -1 == shot.currentVersionId) {
+            return &shot;
+        }
+        const Movie* movie = playlist->GetMovieForShotgunVersionId(shot.currentVersionId);
+        if (found(movie) && movie->downloading) {
+            continue;
+        }
+        if (!found(movie) || movie->filePath.empty() || -1 == movie->totalNumberFrames) {
+            return &shot;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace flowsequence
 
 void Shotgun::AddPendingSequence(ShotgunSequence& sequence) {
+    pendingSequenceSince.resize(pendingSequences.size(), clock());
     pendingSequences.push_back(sequence);
+    pendingSequenceSince.push_back(clock());
+    // Nothing else may ask again once the shots have gone quiet.
+    QTimer::singleShot(static_cast<int>(flowsequence::givingUpSeconds * 1000) + 1000, qApp,
+                       [] { ShotgunInstance()->CheckPendingSequenceFiles(); });
 }
 
 ShotgunSequence& Shotgun::GetSequenceFromPendingSequenceList(int sequenceId) {
@@ -210,12 +239,34 @@ bool Shotgun::CanUpdateSequenceInPlaylist(ShotgunSequence& sequence) {
 }
 
 void Shotgun::CheckPendingSequenceFiles() {
-    for (auto it = pendingSequences.begin(); it != pendingSequences.end(); ++it) {
-        if (CanUpdateSequenceInPlaylist(*it)) {
-            ShotgunSequence ready = *it;
-            pendingSequences.erase(it);
+    pendingSequenceSince.resize(pendingSequences.size(), clock());
+    for (std::size_t at = 0; at < pendingSequences.size(); ++at) {
+        if (CanUpdateSequenceInPlaylist(pendingSequences[at])) {
+            ShotgunSequence ready = pendingSequences[at];
+            pendingSequences.erase(pendingSequences.begin() + static_cast<std::ptrdiff_t>(at));
+            pendingSequenceSince.erase(pendingSequenceSince.begin() +
+                                       static_cast<std::ptrdiff_t>(at));
             UpdateSequenceInPlaylist(ready);
-            return;
+            break;
+        }
+    }
+    const double now = clock();
+    for (std::size_t at = 0; at < pendingSequences.size();) {
+        const ShotgunShot* stuck = now - pendingSequenceSince[at] >= flowsequence::givingUpSeconds
+                                       ? flowsequence::stuckShot(pendingSequences[at])
+                                       : nullptr;
+        if (!stuck) {
+            ++at;
+            continue;
+        }
+        QString text = QCoreApplication::translate(
+                           "Shotgun", "Sequence %1 was not completed: shot %2 has no cut, "
+                                      "version or media.")
+                           .arg(pendingSequences[at].name, stuck->name);
+        pendingSequences.erase(pendingSequences.begin() + static_cast<std::ptrdiff_t>(at));
+        pendingSequenceSince.erase(pendingSequenceSince.begin() + static_cast<std::ptrdiff_t>(at));
+        if (ViewController* view = GetViewController()) {
+            view->ShowOnScreenMessage(text, 0);
         }
     }
 }

@@ -23,7 +23,8 @@ The world (JSON) the test gives:
       refusal), "validationFailed"?, "app_id"? ("APP-S"), "roles"?, "system_domain_id"?
       ("D-1"), "user_id"?, "url"?, "content"? (more of the share record the shared object's
       share read answers), "cluster"? (sent as "x-mirelo-cluster", or as "clusterHeader"
-      names it)}]; the shared content is read with the share's token only
+      names it, with the share read and the shared playlist's items)}]; the shared content is
+      read with the share's token only
   "shareListing": [share row, ...]           the user's share list, in pages of 100 ("%BASE%"
                                              in a text reads as this service's address)
   "thumbnails": {"OBJECT_ID": URL}           the keyframe the searches and playlist lists give
@@ -281,7 +282,7 @@ def route(method, path, query, headers, body):
                      "first_name": account.get("first_name", ""),
                      "last_name": account.get("last_name", ""),
                      "system_domain_id": account.get("system_domain_id", ""),
-                     **({"photo": ("http://" + headers.get("Host") + account["photo"])
+                     **({"photo": (scheme[0] + "://" + headers.get("Host") + account["photo"])
                          if account["photo"].startswith("/") else account["photo"]}
                         if "photo" in account else {})}
     if method == "GET" and path == "/API/users/v1/users/current/roles/":
@@ -457,7 +458,7 @@ def signed_url(entry, headers):
     with lock:
         signed_count[0] += 1
         n = signed_count[0]
-    return "http://%s/files/%s?signature=%d" % (headers.get("Host"), entry.get("file", ""), n)
+    return "%s://%s/files/%s?signature=%d" % (scheme[0], headers.get("Host"), entry.get("file", ""), n)
 
 
 def asset_files_route(path, query, headers):
@@ -862,7 +863,7 @@ def comments_route(method, path, query, headers, body):
     if method == "GET" and match:
         if query:
             raise Refused("no query expected")
-        if check_headers(headers, "session") is None:
+        if not session_or_share(headers):
             return 401, {"detail": "Invalid token."}
         status = world.setdefault("approvals", {}).get(match.group(1))
         return (200, {"status": status}) if status is not None else (404, {"detail": "No request."})
@@ -1033,8 +1034,8 @@ def collections_route(path, query, headers):
 
 def tracks_route(path, query, headers):
     """A version's transcription list, its subtitle list (pages of 100) and the three text
-    forms."""
-    if check_headers(headers, "session") is None:
+    forms; read by a signed-in user or with a share's own token."""
+    if not session_or_share(headers):
         return 401, {"detail": "Invalid token."}
     match = re.fullmatch(r"/API/assets/v1/assets/(%s)/versions/(%s)/transcriptions/properties/" % (ID, ID), path)
     if match:
@@ -1186,10 +1187,14 @@ def share_content(share):
     the review-sync cluster header when the world names one."""
     reply = {"id": share["id"], "url": share.get("url", "")}
     reply.update(share.get("content", {}))
-    extra = {}
-    if share.get("cluster"):
-        extra[share.get("clusterHeader", "x-mirelo-cluster")] = share["cluster"]
-    return 200, reply, extra
+    return 200, reply, cluster_header(share)
+
+
+def cluster_header(share):
+    """The review-sync cluster of a share's replies, when the world names one."""
+    if share and share.get("cluster"):
+        return {share.get("clusterHeader", "x-mirelo-cluster"): share["cluster"]}
+    return {}
 
 
 def keyframe_object(oid):
@@ -1349,7 +1354,8 @@ def shares_route(method, path, query, headers, body):
         ids = ",".join(i["id"] for i in playlist.get("playlist_items", []))
         if query != "ids=%s&per_page=9999" % ids:
             raise Refused("playlist items query %r, expected ids=%s&per_page=9999" % (query, ids))
-        return 200, {"objects": playlist.get("objects", []), "page": 1, "pages": 1}
+        return 200, {"objects": playlist.get("objects", []), "page": 1, "pages": 1}, \
+            cluster_header(share)
     match = re.fullmatch(r"/API/assets/v1/collections/(%s)/" % ID, path)
     if match:
         if query:

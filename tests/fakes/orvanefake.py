@@ -502,7 +502,7 @@ def route(port, method, path, query_pairs, headers, body):
         if method != "GET":
             raise Refused("components take a GET")
         if path == "/component/thumbnail":
-            exact_keys(query_pairs, ["id", "size", "username", "apiKey"])
+            exact_keys(query_pairs, ["id", "username", "apiKey", "size"])
             user_by_query(query)
             return 200, PNG, {"Content-Type": "image/png"}
         exact_keys(query_pairs, ["id", "username", "apiKey"])

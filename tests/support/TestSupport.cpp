@@ -88,12 +88,16 @@ const char* const madeBy = ".made-by";
 
 } // namespace
 
+std::filesystem::path fixtureCache() {
+    const char* env = std::getenv("MIRELO_TEST_CACHE_DIR");
+    return env ? std::filesystem::path(env) : std::filesystem::path(MIRELO_TEST_CACHE_DEFAULT);
+}
+
 bool makeFiles(const std::filesystem::path& folder, const std::vector<std::string>& commands) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const char* env = std::getenv("MIRELO_TEST_CACHE_DIR");
-    const fs::path root = env ? fs::path(env) : fs::path(MIRELO_TEST_CACHE_DEFAULT);
+    const fs::path root = fixtureCache();
     if (root.empty()) {
         return runAll(commands, folder);
     }

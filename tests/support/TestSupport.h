@@ -40,6 +40,8 @@ int run(const std::string& command);
 //! commands' text, and every later one copies them from there. True when every command
 //! succeeded and the files are in `folder`; nothing is kept when a command fails.
 bool makeFiles(const std::filesystem::path& folder, const std::vector<std::string>& commands);
+//! The run's fixture cache folder makeFiles uses; empty when the cache is turned off.
+std::filesystem::path fixtureCache();
 
 //! True when the program is found on PATH.
 bool haveProgram(const std::string& name);

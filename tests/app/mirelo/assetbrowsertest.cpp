@@ -7,6 +7,7 @@
 #include "mirelofakeservice.h"
 
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
+#include "tests/app/support/reviewsyncsent.h"
 
 #include "app/core/applicationhooks.h"
 #include "app/core/servicehooks.h"
@@ -20,10 +21,13 @@
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/mirelo/mirelocollectionbrowser.h"
 #include "app/mirelo/mirelolistcell.h"
+#include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlisttable.h"
 #include "app/playlist/playlistviewhooks.h"
+#include "app/reviewsync/reviziz.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mirelobrowserwidget.h"
@@ -42,6 +46,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using mirelotest::account;
@@ -245,9 +250,12 @@ TEST_F(AssetBrowser, HidingTheTreeTwiceAndShowingItOnceRestoresTheSplitter) {
 TEST_F(AssetBrowser, InAShareTheRootOnlyRefreshesThePathLine) {
     client->shareId = "SHARE-1";
     client->currentCollectionPath[0] = "/Shared/";
-    emit tree()->itemDoubleClicked(tree()->topLevelItem(0), 0);
-    EXPECT_EQ("/Shared/", form()->label_path->fullText());
-    EXPECT_TRUE(client->standInCalls.empty());
+    {
+        HeldMireloQueue held;
+        emit tree()->itemDoubleClicked(tree()->topLevelItem(0), 0);
+        EXPECT_EQ("/Shared/", form()->label_path->fullText());
+        EXPECT_TRUE(held.requests().empty()) << "nothing is listed";
+    }
     MireloCollection root = treeNode("", "", {treeNode("C-S", "Shared")});
     panel()->UpdateCollectionTree(&root);
     // The share's listing of the collection (sent where nothing answers) makes it the current one.
@@ -550,6 +558,54 @@ TEST_F(AssetBrowser, ADoubleClickAddsOnceWithTheLeftButtonAndOnlyWhenAllowed) {
     EXPECT_TRUE(row->addToSessionEnabled);
 }
 
+TEST_F(AssetBrowser, InAReviewSessionAnAddedRowNamesItsPlaylistItemToThePeers) {
+    client->storages = {MireloStorage{"", "S-CLOUD", "Cloud", "GCS", "", "PROXIES", ""}};
+    const struct {
+        const char* assetId;
+        const char* playlistItemId;
+        bool sent;
+    } rows[] = {
+        {"A1", "PI-1", true},
+        // Refused by the add chain (no such id goes into a path): the peers still hear of it.
+        {"A 1", "PI-2", true},
+        {"A2", "", false},
+    };
+    for (const auto& row : rows) {
+        HeldMireloQueue held;
+        MireloAsset asset;
+        asset.id = row.assetId;
+        asset.title = "Shot";
+        asset.playlistItemId = row.playlistItemId;
+        asset.versionId = "V-7";
+        asset.timeStartMilliseconds = 1500;
+        MireloFile file;
+        file.kind = 1;
+        file.storageId = "S-CLOUD";
+        file.status = "CLOSED";
+        asset.files = {file};
+        MireloListCell cell(nullptr, asset);
+        std::vector<std::string> atoms;
+        {
+            ReviewSyncSent sent;
+            cell.onAddToSession();
+            atoms = sent.atoms();
+        }
+        ResetRevizizForTests();
+        const auto has = [&](const std::string& atom) {
+            return std::find(atoms.begin(), atoms.end(), atom) != atoms.end();
+        };
+        EXPECT_EQ(row.sent, has(std::string("currentPlaylistItemId ") + row.playlistItemId))
+            << row.assetId;
+        EXPECT_EQ(row.sent, has("currentVersionId V-7")) << row.assetId;
+        EXPECT_EQ(row.sent, has("targetTime 1.5")) << row.assetId;
+        const auto requests = held.requests();
+        const bool read = std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+            return request.first.startsWith("/API/assets/v1/assets/");
+        });
+        EXPECT_EQ(std::string("A 1") != row.assetId, read) << row.assetId;
+    }
+}
+
 TEST_F(AssetBrowser, ADoubleClickOnACollectionRowOpensItInTheBrowserInUse) {
     start({{"collections", QJsonArray{listedCollection("C-A", "A")}}, {"assets", cats()}});
     MireloCollection root = treeNode("", "", {treeNode("C-A", "A")});
@@ -594,6 +650,18 @@ TEST_F(AssetBrowser, ThePlaylistViewsReachTheWindowsPanel) {
     GetPlaylistController()->NewMovie("/m/late.mov", "late");
     GetPlaylistViewHooks().updateMireloBrowserPlaylist();
     EXPECT_EQ(1, browserWindow->GetPlaylistTable()->rowCount());
+
+    // The playlist's refresh of the window rebuilds its asset rows (the root's listing waits
+    // in the queue).
+    HeldMireloQueue held;
+    emit browserWindow->browser()->ui->collectionTreeWidget->itemDoubleClicked(
+        browserWindow->browser()->ui->collectionTreeWidget->topLevelItem(0), 0);
+    MireloAsset asset;
+    asset.id = "A1";
+    asset.title = "Shot";
+    client->assetList = {asset};
+    GetPlaylistHooks().updateMireloBrowser();
+    EXPECT_EQ(1, browserWindow->browser()->ui->tableWidget_assets->rowCount());
 }
 
 // The window
@@ -663,6 +731,59 @@ TEST_F(AssetBrowser, ThePreferenceMovesTheBrowserBothWays) {
     EXPECT_TRUE(sidebar()->IsMireloBrowserVisible());
 }
 
+TEST_F(AssetBrowser, TheMenuOpensTheBrowserInUseAndTogglesItsTree) {
+    QAction* assets = window->findChild<QAction*>("actionMirelo");
+    QAction* toggle = window->findChild<QAction*>("actionHide_Show_Mirelo_Collections");
+    ASSERT_NE(nullptr, assets);
+    ASSERT_NE(nullptr, toggle);
+    MireloBrowserDialog* browserWindow = window->mireloBrowserDialog;
+
+    // The side panel: "Assets" brings its assets view back; the tree goes and comes again.
+    sidebar()->SetSidebarView(4);
+    assets->trigger();
+    EXPECT_TRUE(panel()->isVisible());
+    toggle->trigger();
+    EXPECT_FALSE(panel()->IsCollectionTreeVisible());
+    toggle->trigger();
+    EXPECT_TRUE(panel()->IsCollectionTreeVisible());
+
+    // The window: the same for its own panel, the side panel's tree left alone.
+    GetApplicationState()->preferredMireloBrowserUI = 1;
+    assets->trigger();
+    EXPECT_TRUE(browserWindow->isVisible());
+    toggle->trigger();
+    EXPECT_FALSE(browserWindow->IsCollectionTreeVisible());
+    EXPECT_TRUE(panel()->IsCollectionTreeVisible());
+    toggle->trigger();
+    EXPECT_TRUE(browserWindow->IsCollectionTreeVisible());
+    browserWindow->hide();
+
+    // Signed out, "Assets" offers the sign-in.
+    client->authToken.clear();
+    assets->trigger();
+    EXPECT_TRUE(window->mireloLogingDialog->isVisible());
+    window->mireloLogingDialog->hide();
+}
+
+TEST_F(AssetBrowser, AStatusLineReplacesTheOneShownAndGoesWhenItsTimeIsUp) {
+    QLabel* status = form()->label_Status;
+    EXPECT_TRUE(status->isHidden());
+    QString first = "first";
+    panel()->ShowStatusMessage(first, Qt::red, 10);
+    EXPECT_EQ(10000, panel()->statusMessageTimer->interval());
+    EXPECT_EQ(QColor(Qt::red), status->palette().color(QPalette::WindowText));
+    QString second = "second";
+    panel()->ShowStatusMessage(second, Qt::white, 3);
+    EXPECT_EQ("second", status->text());
+    EXPECT_EQ(3000, panel()->statusMessageTimer->interval());
+    EXPECT_TRUE(panel()->statusMessageTimer->isActive());
+    EXPECT_EQ(QColor(Qt::white), status->palette().color(QPalette::WindowText));
+    QString brief = "brief";
+    panel()->ShowStatusMessage(brief, Qt::white, 0);
+    ASSERT_TRUE(waitFor([&] { return status->isHidden(); }, 2000));
+    EXPECT_EQ("", status->text());
+}
+
 // The picker
 
 TEST_F(AssetBrowser, ThePickerMergesLevelsAndKeepsItsChoice) {
@@ -725,6 +846,17 @@ TEST_F(AssetBrowser, AfterSignOutThePickerHoldsOnlyTheNextUsersCollections) {
     EXPECT_EQ("", window->mireloCollectionBrowser->selectedCollectionId);
     EXPECT_EQ("/", window->mireloCollectionBrowser->selectedCollectionPath);
     EXPECT_EQ(nullptr, itemWithId(tree(), "C-ANN"));
+
+    // The next user's first level holds only what the service lists for them.
+    EXPECT_EQ("", fake->deviations().toStdString());
+    start({{"collections", QJsonArray{listedCollection("C-BOB", "Bob's")}}});
+    client->appId = "APP-1";
+    client->authToken = "TOKEN-ANN";
+    client->authTokenTime = client->now();
+    client->setupCollectionList("", "", 1);
+    ASSERT_TRUE(waitFor([&] { return itemWithId(pickerTree, "C-BOB") != nullptr; }));
+    ASSERT_EQ(1, pickerTree->topLevelItemCount());
+    EXPECT_EQ(QStringList({"Bob's"}), childTexts(pickerTree->topLevelItem(0)));
 }
 
 // The local files

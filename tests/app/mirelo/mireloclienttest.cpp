@@ -369,7 +369,6 @@ TEST_F(MireloClient, PasswordSignInByItsReplies) {
     EXPECT_EQ("TOKEN-PLAIN", client->authToken);
     EXPECT_EQ("U-plain", client->userId);
     const int custom = fake->requests("GET /API/assets/v1/custom_actions/").size();
-    client->standInCalls.clear();
     ASSERT_TRUE(runNext());
     ASSERT_TRUE(waitRequests("GET /API/files/v1/storages/", 1));
     ASSERT_TRUE(waitRequests("GET /API/assets/v1/custom_actions/", custom + 1));

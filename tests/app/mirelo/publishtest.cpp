@@ -446,8 +446,10 @@ TEST_F(Publish, TheUploadQueueReportsDriveTheItemAndTheServiceSteps) {
     }));
     const QList<QJsonObject> starts = fake->requests("POST " + files + "/multipart/b2/start/");
     ASSERT_EQ(2, starts.size());
-    EXPECT_EQ(QJsonObject(), bodyOf(starts[0]));
-    EXPECT_EQ((QJsonObject{{"upload_file_id", "B2-FILE"}}), bodyOf(starts[1]));
+    // The two starts travel at once, so they may arrive in either order.
+    const bool inOrder = bodyOf(starts[0]).isEmpty();
+    EXPECT_EQ(QJsonObject(), bodyOf(starts[inOrder ? 0 : 1]));
+    EXPECT_EQ((QJsonObject{{"upload_file_id", "B2-FILE"}}), bodyOf(starts[inOrder ? 1 : 0]));
     int singleStarts = 0;
     for (const QJsonObject& entry : fake->requests("GET " + files + "/")) {
         singleStarts += "generate_signed_post_url=true" == entry.value("query").toString();

@@ -367,6 +367,22 @@ TEST_F(MireloShares, ARowShowsItsShareAndOpensIt) {
     EXPECT_EQ("Open Share", third->findChild<QPushButton*>("pushButton_VisitShare")->text());
     EXPECT_EQ(sent, fake->entries().size());
     ASSERT_TRUE(waitFor([&] { return 2 == boxes.size(); }));
+    EXPECT_FALSE(client->shareOpenStarted);
+
+    // A row whose link opens nothing in the player (unreadable, a portfolio) leaves the other
+    // rows free.
+    BrowserCatcher browser;
+    for (const QString& personal :
+         {QString("no link"), QString("https://p.example/x?object_type=portfolios")}) {
+        SCOPED_TRACE(personal.toStdString());
+        MireloShare odd = share;
+        odd.personalUrl = personal;
+        MireloListShareCell row(&frame, odd);
+        QTest::mouseClick(row.findChild<QPushButton*>("pushButton_VisitShare"), Qt::LeftButton);
+        EXPECT_FALSE(client->shareOpenStarted);
+    }
+    EXPECT_EQ(1, browser.opened.size());
+    EXPECT_EQ("Error logging into Mirelo | Invalid share URL", boxes.last());
 }
 
 TEST_F(MireloShares, RowsShowTheirThumbnailsOrTheKindsIcon) {
@@ -438,8 +454,23 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
     ASSERT_TRUE(static_cast<bool>(services.openShareLink));
     const QString login = "POST /API/assets/v1/shares/auth/login/";
 
-    // A file: portfolio is not opened; a web one is.
+    // Links without their parts, or with an id that would climb out of its path: nothing is
+    // sent.
     QString none;
+    for (const QString& unreadable :
+         {here + "/s/?object_id=A1&object_type=assets", here + "/s/?object_id=A1&hash=H1",
+          here + "/s/?hash=H1&object_type=assets",
+          here + "/s/?object_id=a%2F..%2Fb&hash=H1&object_type=assets", QString("no link")}) {
+        SCOPED_TRACE(unreadable.toStdString());
+        boxes.clear();
+        QString link = unreadable;
+        client->openShareLink(link, none, false);
+        EXPECT_EQ(QStringList{"Error logging into Mirelo | Invalid share URL"}, boxes);
+    }
+    waitFor([] { return false; }, 200);
+    EXPECT_TRUE(fake->entries().isEmpty());
+
+    // A file: portfolio is not opened; a web one is.
     QString link = "file:///etc/passwd?object_type=portfolios";
     client->openShareLink(link, none, false);
     link = "https://p.example/x?object_type=portfolios";
@@ -525,6 +556,51 @@ TEST_F(MireloShares, LinksByTheirFormAndOrigin) {
     EXPECT_GT(ticks, 5);
 }
 
+TEST_F(MireloShares, TheSessionsCredentialsGoOnlyToItsOwnService) {
+    start({{"shares", QJsonArray{QJsonObject{{"id", "S1"},
+                                             {"hash", "H1"},
+                                             {"object_type", "assets"},
+                                             {"object_id", "A1"},
+                                             {"content", QJsonObject{{"allow_sync", false}}},
+                                             {"token", "SHARE-T1"}}}}});
+    const QString login = "POST /API/assets/v1/shares/auth/login/";
+    const QString shareRead = "GET /API/assets/v1/assets/A1/shares/S1/";
+    const QString link = fake->baseUrl() + "/s/?object_id=A1&hash=H1&object_type=assets";
+    ApplicationState* state = GetApplicationState();
+    struct Case {
+        const char* what;
+        QString signedInAt;
+        QString body;
+        bool sessionHeader;
+    };
+    const Case cases[] = {
+        // The same fake named by another host is another service to the client.
+        {"another service", "http://localhost:" + QString::number(QUrl(fake->baseUrl()).port()),
+         R"({"hash":"H1"})", false},
+        {"its own service", fake->baseUrl(),
+         R"({"app_id":"APP-1","hash":"H1","token":"TOKEN-ANN"})", true},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        state->mireloBaseUrl = c.signedInAt.toStdString();
+        signIn();
+        client->sessionBaseUrl.clear();
+        client->shareAuthToken.clear();
+        QString url = link, none;
+        client->openShareLink(url, none, false);
+        ASSERT_TRUE(waitRequests(login, round));
+        const QJsonObject sent = fake->requests(login).last();
+        EXPECT_EQ(c.body, sent.value("body").toString());
+        EXPECT_EQ(c.sessionHeader, sent.value("headers").toObject().contains("Auth-Token"));
+        // The share opens for the signed-in user either way.
+        ASSERT_TRUE(waitRequests(shareRead, round));
+        EXPECT_EQ("SHARE-T1", client->shareAuthToken);
+    }
+    client->shareAuthToken.clear();
+}
+
 TEST_F(MireloShares, MagicLinksTheirTokensAndTimedOutLinks) {
     start({{"shares", QJsonArray{QJsonObject{{"id", "S3"},
                                              {"hash", "H3"},
@@ -552,6 +628,18 @@ TEST_F(MireloShares, MagicLinksTheirTokensAndTimedOutLinks) {
         return boxes.contains("Resetting Magic Link | A new magic link was sent to a@x.com");
     }));
     EXPECT_EQ(1, fake->requests(request).size());
+
+    // A link inside the search engine's redirect link opens as the link itself.
+    resetLink = false;
+    boxes.clear();
+    const int asked = fake->requests(validate).size();
+    QString wrapped = "https://www.google.com/url?q=" + link, nothing;
+    client->openShareLink(wrapped, nothing, false);
+    ASSERT_TRUE(waitRequests(validate, asked + 1));
+    EXPECT_EQ(R"({"email":"a@x.com","hash":"H3"})",
+              fake->requests(validate).last().value("body").toString());
+    ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ("Link timed out", boxes.value(0));
 
     // A token validated at another service is not used here: the link validates again.
     MagicLinkShareToken cached;
@@ -589,6 +677,68 @@ TEST_F(MireloShares, MagicLinksTheirTokensAndTimedOutLinks) {
     written.remove("origin");
     read.jsonRead(written);
     EXPECT_TRUE(read.origin.isEmpty());
+}
+
+TEST_F(MireloShares, AKeptTokenOpensItsShareWithoutAValidation) {
+    start({{"shares", QJsonArray{QJsonObject{{"id", "S4"},
+                                             {"hash", "H4"},
+                                             {"object_type", "assets"},
+                                             {"object_id", "A4"},
+                                             {"token", "SHARE-T4"},
+                                             {"emails", QJsonArray{"a@x.com"}},
+                                             {"content", QJsonObject{{"allow_sync", false}}}}}}});
+    const QString link =
+        fake->baseUrl() + "/review/magic_link/share/S4/auth?hash=H4&email=a%40x.com";
+    const QString validate = "POST /API/assets/v1/shares/S4/magic_link/validate/";
+    const QString shareRead = "GET /API/assets/v1/assets/A4/shares/S4/";
+    MagicLinkShareToken kept;
+    kept.shareId = "S4";
+    kept.expiresAt = clockNow + 60;
+    kept.type = "assets";
+    kept.objectId = "A4";
+    kept.token = QJsonObject{
+        {"token", "SHARE-T4"},       {"app_id", "APP-S"}, {"roles", QJsonArray{"guest"}},
+        {"system_domain_id", "D-1"}, {"user_id", "U-G"},  {"object_type", "assets"},
+        {"object_id", "A4"}};
+    client->magicLinkTokens["S4"] = kept;
+    // A user who signed in with a password before: the start-up sign-in is ready to run.
+    ApplicationState* state = GetApplicationState();
+    state->mireloUsername = "ann@example.com";
+    client->SetLoginPassword("pass-1");
+
+    // The link from outside at start: the kept token opens it, and the start-up sign-in that
+    // follows leaves the guest's share be.
+    GetServiceHooks().openShareLink(link, QString(), true);
+    client->tryAutoLogin();
+    ASSERT_TRUE(waitRequests(shareRead, 1));
+    EXPECT_EQ(0, fake->requests(validate).size());
+    // The check of the kept token, then the share's own read of the settings.
+    const QList<QJsonObject> settings = fake->requests("GET /API/settings/v1/system/current/");
+    ASSERT_EQ(2, settings.size());
+    EXPECT_EQ("SHARE-T4",
+              settings[0].value("headers").toObject().value("Share-Auth-Token").toString());
+    EXPECT_EQ("SHARE-T4", fake->requests(shareRead)[0]
+                              .value("headers")
+                              .toObject()
+                              .value("Share-Auth-Token")
+                              .toString());
+    EXPECT_EQ("APP-S", client->appId);
+    EXPECT_EQ("U-G", client->userId);
+    EXPECT_EQ(QSet<QString>{"guest"}, client->userRoles);
+    EXPECT_EQ("S4", client->shareId);
+    EXPECT_TRUE(fake->requests("POST /API/auth/v1/auth/simple/login/").isEmpty());
+
+    // Expired: the token goes and the link is validated again, which keeps a new one.
+    client->magicLinkTokens["S4"].expiresAt = clockNow - 1;
+    GetServiceHooks().openShareLink(link, QString(), true);
+    ASSERT_TRUE(waitRequests(validate, 1));
+    EXPECT_EQ(R"({"email":"a@x.com","hash":"H4"})",
+              fake->requests(validate)[0].value("body").toString());
+    ASSERT_TRUE(waitRequests(shareRead, 2));
+    ASSERT_EQ(1U, client->magicLinkTokens.count("S4"));
+    EXPECT_EQ(clockNow + 259200, client->magicLinkTokens["S4"].expiresAt);
+    EXPECT_EQ("assets", client->magicLinkTokens["S4"].type);
+    client->shareAuthToken.clear();
 }
 
 TEST_F(MireloShares, TheShareIdInsideAHash) {
@@ -863,6 +1013,35 @@ TEST_F(MireloShares, EachObjectTypeHasItsChain) {
     ASSERT_TRUE(waitFor([&] { return 2U == client->assetList.size(); }));
     EXPECT_EQ(1U, root->children[0].children.size());
     client->shareAuthToken.clear();
+}
+
+TEST_F(MireloShares, TheSystemSettingsAreAskedBeforeTheSharesOwnRequests) {
+    HeldMireloQueue held;
+    client = MireloInstance();
+    client->sessionBaseUrl = "https://h";
+    struct Case {
+        QString type;
+        QStringList queued;
+    };
+    const Case cases[] = {
+        {"assets", {"/API/settings/v1/system/current/", "/API/assets/v1/assets/O1/shares/S1/"}},
+        {"playlists",
+         {"/API/settings/v1/system/current/", "/API/assets/v1/playlists/O1/shares/S1/"}},
+        {"collections",
+         {"/API/settings/v1/system/current/", "/API/assets/v1/collections/O1/",
+          "/API/assets/v1/collections/O1/shares/S1/"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type.toStdString());
+        const size_t before = held.requests().size();
+        QString type = c.type, share = "S1", object = "O1", link = "https://h/s/";
+        client->ShareSetupObject(type, share, object, link);
+        QStringList queued;
+        for (size_t i = before; i < held.requests().size(); ++i) {
+            queued << held.requests()[i].first;
+        }
+        EXPECT_EQ(c.queued, queued);
+    }
 }
 
 TEST_F(MireloShares, APlaylistsVersionsAndFiles) {

@@ -392,7 +392,7 @@ TEST_F(SignInWindow, ShareLinksOpenWithoutSigningIn) {
         login->showAndUpdate(false);
         untilClosed();
         EXPECT_EQ("Open Mirelo Share", heading);
-        EXPECT_TRUE(client->standInCalls.empty());
+        EXPECT_TRUE(fake->requests("").isEmpty()) << "nothing asked of the service";
         EXPECT_EQ("Guest", state->mireloShareURLUser);
     }
 
@@ -501,6 +501,24 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
 
     // The shared asset is added; its read goes out before the session changes below.
     ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A1") > 0; }));
+
+    // "Invalid password" asks whatever the status: in a 200 reply too (as a guest again).
+    client->shareAuthToken.clear();
+    client->appId.clear();
+    answer(" p w ");
+    QString refused = R"({"errors":["Invalid password"]})";
+    MireloReplyHeaders noHeaders;
+    const QJsonObject attempt{{"sharelinkUrl", link},
+                              {"hash", "H"},
+                              {"type", "assets"},
+                              {"objectId", "A1"},
+                              {"password", ""}};
+    client->ShareLoginResponse(
+        refused,
+        stringToBlindData(QString::fromUtf8(QJsonDocument(attempt).toJson(QJsonDocument::Compact))),
+        200, noHeaders);
+    EXPECT_EQ(3, headings.size());
+    ASSERT_TRUE(waitFor([&] { return assetReads(*fake, "A1") > 1; }));
 
     // Cancelled while signed in: the session is reset and the shares view shows.
     client->authToken = "TOKEN";

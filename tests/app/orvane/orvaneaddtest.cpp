@@ -12,12 +12,19 @@
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/orvane/orvanehelper.h"
 #include "app/orvane/orvanetask.h"
+#include "app/core/filelog.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
+#include "app/session/vexacontroller.h"
+#include "tests/app/session/vexasentrecorder.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -86,12 +93,15 @@ protected:
         ResetApplicationHooksForTests();
         ResetApplicationStateForTests();
     }
-    void start(const QJsonObject& entities, const QString& key = "KEY-1") {
+    void start(const QJsonObject& entities, const QString& key = "KEY-1",
+               const QJsonObject& files = {}) {
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
             boxes << title << text;
         };
         fake = std::make_unique<FakeOrvaneService>(
-            QJsonObject{{"users", QJsonArray{user("U-1", "ann", key)}}, {"entities", entities}});
+            QJsonObject{{"users", QJsonArray{user("U-1", "ann", key)}},
+                        {"entities", entities},
+                        {"files", files}});
         ASSERT_NE(0, fake->port);
         ApplicationState* state = GetApplicationState();
         state->orvaneUrl = fake->baseUrl().toStdString();
@@ -224,4 +234,110 @@ TEST_F(OrvaneAdd, AnOriginalFileTheServiceCannotSeeFallsBackToItsEncoding) {
     client->setupMoviesAndAddToKorvalaForList(bad, true);
     spin(200);
     EXPECT_EQ(2, fake->requests("POST /api").size()) << "an id with a blank sends nothing";
+}
+
+TEST_F(OrvaneAdd, ANewSessionAndThePlaylistsRefreshAskTheClientAndTheKeyStaysOut) {
+    const auto review = [](const QJsonArray& objects) {
+        return QJsonArray{QJsonObject{{"id", "RS-1"}, {"review_session_objects", objects}}};
+    };
+    const auto object = [](int order, int n) {
+        return QJsonObject{{"sort_order", order}, {"asset_version", hostedVersion(n, "none")}};
+    };
+    QTemporaryDir storage;
+    const QString stored = storage.filePath("movie.mov");
+    QFile file(stored);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("movie");
+    file.close();
+    const QString key = "a&b+c#d";
+    start({{"AssetVersion", QJsonArray{hostedVersion(1, "L-1")}},
+           {"ReviewSession", review({object(1, 3)})}},
+          key, {{uuid(1), stored}, {uuid(3), stored}, {uuid(5), stored}});
+    ApplicationState* state = GetApplicationState();
+    state->orvaneEnableLogging = true;
+    const QString logPath = FileLog::GetLogFolder() + "/Mirelo Player/orvane.txt";
+    QFile::remove(logPath);
+    QString list = "L-1";
+    QString reviewId = "RS-1";
+    client->setupMoviesAndAddToKorvalaForList(list, true);
+    ASSERT_TRUE(answered(1));
+    client->setupMoviesAndAddToKorvalaForReview(reviewId, true);
+    ASSERT_TRUE(answered(2));
+    ASSERT_EQ((QStringList{"V-1", "V-3"}), items());
+    // The component addresses asked for, the key whole in each; a download also fetches the
+    // storage's file the address leads to, a resolution does not.
+    const auto fetched = [&] {
+        QStringList ids;
+        for (const QJsonObject& entry : fake->requests("GET /component/get")) {
+            const QJsonObject values = entry.value("queryValues").toObject();
+            EXPECT_EQ(key, values.value("apiKey").toString()) << "the key arrives whole";
+            ids << values.value("id").toString();
+        }
+        ids.sort();
+        ids.removeDuplicates();
+        return ids;
+    };
+    const auto resolutions = [&] {
+        return fake->requests("GET /component/get").size() - fake->requests("GET /files/").size();
+    };
+    const auto downloaded = [] {
+        for (int i = 0; i < 2; ++i) {
+            if (GetPlaylistController()->GetMoviePlaylistPosition(i)->filePath.empty()) {
+                return false;
+            }
+        }
+        return true;
+    };
+
+    // A session made with the hosted items: each is named without the key, and its link is
+    // resolved again where the key is added (then the item downloads from where it leads).
+    VexaSentRecorder sent;
+    GetVexaController()->SessionCreated("ab12");
+    int added = 0;
+    for (std::size_t i = 0; i < sent.texts.size(); ++i) {
+        added += 0 == sent.message(i).command.rfind("SvrAddSyncObject", 0) ? 1 : 0;
+        EXPECT_EQ(std::string::npos, sent.texts[i].find("apiKey")) << sent.texts[i];
+    }
+    EXPECT_EQ(2, added);
+    ASSERT_TRUE(waitFor(downloaded)) << fake->requests("GET").size();
+    ASSERT_TRUE(waitFor([&] { return 2 == fake->requests("GET /files/").size(); }));
+    EXPECT_TRUE(waitFor([&] { return 2 == resolutions(); })) << resolutions();
+    EXPECT_EQ((QStringList{uuid(1), uuid(3)}), fetched());
+    const QByteArray session = GetVexaController()->SaveSessionToText();
+    EXPECT_FALSE(session.isEmpty());
+    EXPECT_FALSE(session.contains("apiKey"));
+    EXPECT_FALSE(session.contains(key.toUtf8()));
+
+    // The refresh: the list's and the review's queries in update mode (a version new on the
+    // service comes in), and each hosted link resolved again.
+    fake->command(
+        "entities " +
+        QString::fromUtf8(
+            QJsonDocument(QJsonObject{{"AssetVersion", QJsonArray{hostedVersion(1, "L-1"),
+                                                                  hostedVersion(5, "L-1")}},
+                                      {"ReviewSession", review({object(1, 3)})}})
+                .toJson(QJsonDocument::Compact)));
+    const int queries = fake->requests("POST /api").size();
+    EXPECT_EQ(4, GetPlaylistController()->UpdateIntegrationFilesNow());
+    ASSERT_TRUE(answered(4));
+    const QStringList expressions = fake->expressions().mid(queries);
+    ASSERT_EQ(2, expressions.size());
+    // The two queries travel at once, so they may arrive in either order.
+    const auto asked = [&](const char* tail) {
+        return std::any_of(expressions.begin(), expressions.end(),
+                           [tail](const QString& text) { return text.endsWith(tail); });
+    };
+    EXPECT_TRUE(asked("from AssetVersion where lists.id is L-1"))
+        << expressions.join("\n").toStdString();
+    EXPECT_TRUE(asked("from ReviewSession where id is RS-1"))
+        << expressions.join("\n").toStdString();
+    EXPECT_EQ((QStringList{"V-1", "V-3", "V-5"}), items());
+    ASSERT_TRUE(waitFor([&] { return 4 == resolutions(); })) << resolutions();
+
+    QFile log(logPath);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray logged = log.readAll();
+    EXPECT_FALSE(logged.isEmpty());
+    EXPECT_FALSE(logged.contains(key.toUtf8()));
+    EXPECT_FALSE(logged.contains(QUrl::toPercentEncoding(key)));
 }

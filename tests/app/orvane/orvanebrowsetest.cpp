@@ -72,6 +72,8 @@ protected:
         ResetOrvaneTaskControllerForTests();
         orvaneClock() = [] { return kNow; };
         window = std::make_unique<OrvaneBrowserDialog>();
+        QObject::connect(window.get(), &OrvaneBrowserDialog::messageShown,
+                         [this](const QString& text) { messages << text; });
     }
     void TearDown() override {
         if (fake) {
@@ -108,6 +110,8 @@ protected:
 
     std::unique_ptr<FakeOrvaneService> fake;
     std::unique_ptr<OrvaneBrowserDialog> window;
+    //! The status texts the browser was given.
+    QStringList messages;
     Orvane* client = nullptr;
 };
 
@@ -189,7 +193,7 @@ TEST_F(OrvaneBrowse, EachPageSendsItsExactExpression) {
     };
     expected.sort();
     EXPECT_EQ(expected, sent);
-    EXPECT_EQ(QString("Updating..."), window->messages.value(0));
+    EXPECT_EQ(QString("Updating..."), messages.value(0));
 }
 
 TEST_F(OrvaneBrowse, IdsThatCouldChangeTheExpressionSendNothing) {
@@ -204,7 +208,7 @@ TEST_F(OrvaneBrowse, IdsThatCouldChangeTheExpressionSendNothing) {
     }
     spin(300);
     EXPECT_TRUE(fake->requests("POST").isEmpty());
-    EXPECT_TRUE(window->messages.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(OrvaneBrowse, ProjectsShareSchemasAndSortByCodeUnits) {
@@ -251,7 +255,7 @@ TEST_F(OrvaneBrowse, ProjectsShareSchemasAndSortByCodeUnits) {
     ASSERT_TRUE(answered(2));
     ASSERT_EQ(1, client->projects.size());
     EXPECT_EQ("P-a", client->projects[0].id.toStdString());
-    EXPECT_EQ(QString(), window->messages.last()) << "the message cleared";
+    EXPECT_EQ(QString(), messages.last()) << "the message cleared";
 }
 
 TEST_F(OrvaneBrowse, ListsAndReviewsAtTheInjectedNow) {

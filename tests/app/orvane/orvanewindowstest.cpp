@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QNetworkProxy>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -324,12 +325,19 @@ TEST_F(OrvaneWindows, OkWithAnotherServerDropsTheCredentialsAndTheSameServerRelo
     signedIn();
     ApplicationState* state = GetApplicationState();
     OrvaneBrowserDialog* browser = window->orvaneBrowserDialog;
+    browser->SetView(0, false);
+    auto projectQueries = [&] {
+        return fake->expressions().filter(QRegularExpression("from Project\\b")).size();
+    };
+    spin(200);
+    const int before = projectQueries();
     // The same server after a validation: the browser reloads its page.
     settings->signInValidated = true;
     settings->show();
     emit settings->updateUINow();
     settings->ui->buttonBox->button(QDialogButtonBox::Ok)->click();
-    EXPECT_EQ(1, browser->fullUpdates);
+    EXPECT_TRUE(waitFor([&] { return before + 1 == projectQueries(); }))
+        << "the projects page asked again";
     EXPECT_EQ("ann", state->orvaneUser);
     EXPECT_TRUE(settings->signInValidated);
 
@@ -342,7 +350,8 @@ TEST_F(OrvaneWindows, OkWithAnotherServerDropsTheCredentialsAndTheSameServerRelo
     EXPECT_TRUE(state->orvaneUser.empty());
     EXPECT_TRUE(state->orvaneApiKey.empty());
     EXPECT_FALSE(settings->signInValidated);
-    EXPECT_EQ(1, browser->fullUpdates);
+    spin(300);
+    EXPECT_EQ(before + 1, projectQueries()) << "nothing reloads";
     EXPECT_FALSE(settings->isVisible());
 }
 

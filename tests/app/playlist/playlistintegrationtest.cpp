@@ -3,10 +3,14 @@
 #include "app/core/filetransferaccount.h"
 #include "app/core/servicehooks.h"
 #include "app/mirelo/mirelo.h"
+#include "app/shotgun/shotguntaskbase.h"
 #include "app/transfer/downloadcontroller.h"
 #include "app/transfer/s3filetransferaccount.h"
 #include "tests/app/session/vexasentrecorder.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 #include <memory>
@@ -24,32 +28,16 @@ protected:
         // an add can do; made first, the test's own answer below holds for the whole case.
         MireloInstance();
         PlaylistHooks& hooks = GetPlaylistHooks();
-        hooks.flowUploadedMovieFields = [] {
-            return std::vector<std::string>{"sg_uploaded_movie"};
-        };
-        hooks.flowUpdateMovieUrl = [this](int versionId, const std::vector<std::string>& fields) {
-            std::string text = "flowUrl " + std::to_string(versionId);
-            for (const std::string& field : fields) {
-                text += " " + field;
-            }
-            calls.push_back(text);
-        };
-        hooks.flowUpdatePlaylist = [this](int projectId, int playlistId) {
-            calls.push_back("flowPlaylist " + std::to_string(projectId) + " " +
-                            std::to_string(playlistId));
-        };
+        // The Flow client's requests are read back from its request log.
+        ResetShotgunTaskControllerForTests();
+        ResetShotgunForTests();
+        GetApplicationState()->shotgunEnableLogging = true;
+        QFile::remove(flowLogPath());
         hooks.assetServiceRefreshUrl = [this](const std::string& assetId, unsigned int) {
             calls.push_back("assetUrl " + assetId);
         };
         hooks.assetServiceUpdateCollection = [this](const std::string& id) {
             calls.push_back("collection " + id);
-        };
-        hooks.orvaneRefreshUrl = [this](const QUrl&, const std::string& id) {
-            calls.push_back("orvaneUrl " + id);
-        };
-        hooks.orvaneUpdateList = [this](const std::string& id) { calls.push_back("list " + id); };
-        hooks.orvaneUpdateReview = [this](const std::string& id) {
-            calls.push_back("review " + id);
         };
         GetServiceHooks().assetServiceSignedIn = [this] { return assetSignedIn; };
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
@@ -58,7 +46,46 @@ protected:
     }
     void TearDown() override {
         GetServiceHooks().assetServiceSignedIn = nullptr;
+        ResetShotgunTaskControllerForTests();
+        ResetShotgunForTests();
         PlaylistTest::TearDown();
+    }
+
+    static QString flowLogPath() { return FileLog::GetLogFolder() + "/Mirelo Player/flow.txt"; }
+    //! The Flow reads sent so far, as "flowUrl VERSION FIELD..." (a link refresh) and
+    //! "flowPlaylist PROJECT PLAYLIST" (a playlist refresh).
+    static std::vector<std::string> flowReads() {
+        std::vector<std::string> reads;
+        for (const QString& line : mirelo::apptest::readTextFile(flowLogPath()).split('\n')) {
+            const int body = line.indexOf("] {");
+            const QJsonObject query = QJsonDocument::fromJson(line.mid(body + 2).toUtf8())
+                                          .object()
+                                          .value("params")
+                                          .toArray()
+                                          .at(1)
+                                          .toObject();
+            if (body < 0 || query.value("type") != "Version") {
+                continue;
+            }
+            const QJsonArray fields = query.value("return_fields").toArray();
+            const QJsonArray conditions =
+                query.value("filters").toObject().value("conditions").toArray();
+            auto value = [&](int at) {
+                return conditions.at(at).toObject().value("values").toArray().at(0);
+            };
+            if (fields == QJsonArray{"entity"}) {
+                reads.push_back("flowPlaylist " +
+                                std::to_string(value(0).toObject().value("id").toInt()) + " " +
+                                std::to_string(value(1).toObject().value("id").toInt()));
+                continue;
+            }
+            std::string text = "flowUrl " + std::to_string(value(0).toInt());
+            for (const QJsonValue& field : fields) {
+                text += " " + field.toString().toStdString();
+            }
+            reads.push_back(text);
+        }
+        return reads;
     }
 
     static void signInToFlow(const std::string& hostId) {
@@ -75,7 +102,9 @@ protected:
     }
 
     bool called(const std::string& text) const {
-        return std::find(calls.begin(), calls.end(), text) != calls.end();
+        const std::vector<std::string> reads = flowReads();
+        return std::find(calls.begin(), calls.end(), text) != calls.end() ||
+               std::find(reads.begin(), reads.end(), text) != reads.end();
     }
 
     std::vector<std::string> calls;
@@ -88,16 +117,12 @@ TEST_F(IntegrationRefreshTest, AssetServiceOnlyItemIsRefreshedWhileFlowIsSignedI
     const int id = addWithUrl("asset", "https://assets.example.com/a.mov");
     movie(id)->mireloAssetId = "asset-1";
     movie(id)->mireloCollectionId = "collection-1";
-    movie(id)->orvaneAssetVersionId = "av-1";
-    movie(id)->orvaneListId = "list-1";
 
-    EXPECT_EQ(GetPlaylistController()->UpdateIntegrationFilesNow(), 4);
+    EXPECT_EQ(GetPlaylistController()->UpdateIntegrationFilesNow(), 2);
 
     EXPECT_TRUE(called("assetUrl asset-1"));
     EXPECT_TRUE(called("collection collection-1"));
-    EXPECT_TRUE(called("orvaneUrl av-1"));
-    EXPECT_TRUE(called("list list-1"));
-    EXPECT_FALSE(called("flowUrl -1 sg_uploaded_movie"));
+    EXPECT_TRUE(flowReads().empty());
 }
 
 TEST_F(IntegrationRefreshTest, FlowStepTakesOnlyThisPlayersItemsOfTheSignedInSite) {

@@ -106,8 +106,10 @@ QJsonObject collection(const QString& id, const QString& title, const QString& p
 
 //! One account; a cloud and a gateway storage (mounted in the test's home); collections three
 //! levels deep with alike titles on two branches; 250 assets "cat NNN", a sub-clip and an asset
-//! on both storages.
-QJsonObject browserWorld(const KeyframeServer& keyframes, const QString& mountPoint) {
+//! on both storages: its proxy in the cloud plays the movie, its original lies on the gateway
+//! at "reels/both.mov".
+QJsonObject browserWorld(const KeyframeServer& keyframes, const QString& mountPoint,
+                         const QString& movie) {
     QJsonObject ann{
         {"email", "ann@example.com"}, {"password", "pw"},     {"id", "U-ann"},
         {"app_id", "APP-1"},          {"token", "TOKEN-ANN"}, {"system_domain_id", "D-1"}};
@@ -136,10 +138,27 @@ QJsonObject browserWorld(const KeyframeServer& keyframes, const QString& mountPo
     sub.insert("time_start_milliseconds", 1500);
     sub.insert("time_end_milliseconds", 4000);
     assets.append(sub);
-    assets.append(
-        asset("BOTH-1", "b on two storages", keyframes.url("both"),
-              QJsonArray{proxy("P-C2", "S-CLOUD", "GCS"), proxy("P-N2", "S-NSG", "FILE")}));
+    const QJsonObject original{{"id", "O-N2"},
+                               {"name", "both.mov"},
+                               {"original_name", "both.mov"},
+                               {"directory_path", "reels"},
+                               {"status", "CLOSED"},
+                               {"storage_id", "S-NSG"},
+                               {"storage_method", "FILE"},
+                               {"file_set_id", "FS-N2"}};
+    QJsonObject both = asset("BOTH-1", "b on two storages", keyframes.url("both"),
+                             QJsonArray{proxy("P-C2", "S-CLOUD", "GCS")});
+    both.insert("files", QJsonArray{original});
+    both.insert("versions", QJsonArray{QJsonObject{{"id", "VB"}, {"status", "ACTIVE"}}});
+    assets.append(both);
+    QJsonObject playable = proxy("P-C2", "S-CLOUD", "GCS");
+    playable.insert("file", "both.mp4");
     QJsonObject world;
+    world.insert("versionFiles",
+                 QJsonObject{{"BOTH-1/VB", QJsonObject{{"files", QJsonArray{original}},
+                                                       {"proxies", QJsonArray{playable}}}}});
+    world.insert("files", QJsonObject{{"both.mp4", movie}});
+    world.insert("roles", QJsonArray{"web_can_download_original"});
     world.insert("accounts", QJsonArray{ann});
     world.insert("storagePages", QJsonArray{storages});
     world.insert("collections", collections);
@@ -166,7 +185,7 @@ QList<QJsonObject> searches(const LocalAssetService& service) {
 } // namespace
 
 TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
-    for (const char* tool : {"xwininfo", "xprop", "import"}) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "ffmpeg"}) {
         if (!mirelo::test::haveProgram(tool)) {
             MIRELO_SKIP_MISSING() << tool << " missing";
         }
@@ -174,8 +193,13 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     KeyframeServer keyframes;
     ASSERT_NE(0, keyframes.port);
     const QString mountPoint = QDir::homePath() + "/nsg";
-    QDir().mkpath(mountPoint);
-    LocalAssetService service(browserWorld(keyframes, mountPoint));
+    QDir().mkpath(mountPoint + "/reels");
+    // The proxy and the original differ in size, so the screenshots tell them apart.
+    QTemporaryDir media;
+    const QString proxyMovie = media.filePath("both.mp4");
+    ASSERT_TRUE(makeMovie(proxyMovie, "320x180", 4));
+    ASSERT_TRUE(makeMovie(mountPoint + "/reels/both.mov", "640x360", 4));
+    LocalAssetService service(browserWorld(keyframes, mountPoint, proxyMovie));
     ASSERT_NE(0, service.port);
     PlayerProcess player({});
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
@@ -269,28 +293,55 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     QThread::msleep(1500);
     PlayerProcess::screenshot(main, outputPath("asset_browser_page2.png"));
 
-    // 4. The search emptied: the root's assets again; a double click adds "b on two storages",
-    // its storage menu offers both of its files.
+    // 4. The search emptied: the root's assets again. A double click adds "b on two storages":
+    // its cloud proxy plays, with the eye on its row.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1358, 136)));
     ASSERT_TRUE(typeKeys(main, "^a\b"));
     ASSERT_TRUE(waitFor([&] { return searches(service).size() > before + 2; }, 10000));
     QThread::msleep(2000);
+    const auto framesShown = [] { return readEngineLog().count("First frame shown"); };
+    const int shownBefore = framesShown();
     ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(1134, 254)));
-    QThread::msleep(800);
-    PlayerProcess::screenshot(main, outputPath("asset_browser_added.png"));
-    // The menu is a small pop-up over the window: the whole display is pictured.
+    ASSERT_TRUE(waitFor([&] { return framesShown() > shownBefore; }, 60000))
+        << service.requests().join("\n").toStdString();
+    EXPECT_FALSE(
+        service.requests().filter("GET /API/files/v1/assets/BOTH-1/proxies/P-C2/").isEmpty())
+        << service.requests().join("\n").toStdString();
+    QThread::msleep(1500);
+    const QImage firstFrame =
+        PlayerProcess::screenshot(main, outputPath("asset_browser_added.png"));
+    // Five steps forward with the step button beside the play button: the time display moves.
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(PlayerProcess::click(main, QPoint(761, 869)));
+        QThread::msleep(300);
+    }
+    QThread::msleep(1000);
+    const QImage proxyShown =
+        PlayerProcess::screenshot(main, outputPath("asset_browser_stepped.png"));
+    // The frame digits of the time display.
+    const QRect timeDisplay(136, 860, 24, 18);
+    EXPECT_GT(changedShare(firstFrame, proxyShown, timeDisplay), 0.04) << "no step was taken";
+    // The menu is a small pop-up over the window: the whole display is pictured. Its first
+    // entry is the original on the gateway, played from the mount point in the test's home.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1118, 275)));
     QThread::msleep(800);
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(),
                               outputPath("asset_browser_storage_menu.png"));
-    ASSERT_TRUE(typeKeys(main, "\v\v\n"));
-    QThread::msleep(800);
-    PlayerProcess::screenshot(main, outputPath("asset_browser_storage_chosen.png"));
+    const int shownByProxy = framesShown();
+    ASSERT_TRUE(typeKeys(main, "\v\n"));
+    ASSERT_TRUE(waitFor([&] { return framesShown() > shownByProxy; }, 60000))
+        << readEngineLog().toStdString();
+    QThread::msleep(1500);
+    const QImage originalShown =
+        PlayerProcess::screenshot(main, outputPath("asset_browser_storage_chosen.png"));
+    EXPECT_TRUE(service.requests().filter("/files/O-N2/").isEmpty())
+        << "a gateway original is never signed";
+    EXPECT_GT(changedShare(proxyShown, originalShown, QRect(20, 120, 540, 600)), 0.05)
+        << "the original, twice the proxy's size, shows";
+    EXPECT_LT(changedShare(proxyShown, originalShown, timeDisplay), 0.02)
+        << "the original opens at the frame the proxy showed";
 
     // 5. "Local Files": its menu adds a local file, renames it and deletes it.
-    if (!mirelo::test::haveProgram("ffmpeg")) {
-        return;
-    }
     const QString movie = QDir::homePath() + "/local.mov";
     ASSERT_TRUE(makeMovie(movie, "320x180", 1));
     ASSERT_TRUE(PlayerProcess::doubleClick(main, QPoint(675, 289)));

@@ -1,6 +1,11 @@
-// The Flow browser as a new user meets it in the built program: "Flow" → "Browse" from the
-// menu bar, the site, "API Key", the script's name and key typed into the sign-in panel, and
-// the site's projects listed, against the strict local Flow site.
+// The Flow browser as a new user meets it in the built program, against the strict local Flow
+// site: "Flow" → "Browse" from the menu bar; the site, "API Key", the script's name and key
+// typed into the sign-in panel; the projects, a project's playlists, a playlist's versions and
+// a version with its note, author and frames; Back into the choice and a sequence's shots;
+// "Take Ownership Of Files", "Logout", a "Legacy" sign-in through the two-factor prompt and a
+// "Desktop App" sign-in from the desktop app's file; and in a case of its own the "Autodesk ID"
+// sign-in through the site's web pages in the "Login" web window. Each step is checked in the
+// site's transcript.
 
 #include "tests/app/process/playerprocess.h"
 #include "tests/app/shotgun/flowfakesite.h"
@@ -9,15 +14,84 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
+#include <QProcess>
 #include <QThread>
+
+#include <cmath>
 
 using namespace mirelo::processtest;
 
 namespace {
 
+//! The shots' colours, by shot: what a frame of each shows.
+const QColor shotColours[] = {QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200)};
+
+//! Half the colour.
+QColor darker(const QColor& colour) {
+    return QColor(colour.red() / 2, colour.green() / 2, colour.blue() / 2);
+}
+
+//! The versions' movies: 24 frames from Flow frame 1001 for the playlist's, each shot's two takes
+//! from 993 in the shot's colour (the older take darker).
+QJsonObject movies() {
+    QJsonObject made;
+    for (int id : {41, 42}) {
+        made.insert(
+            QString("v%1.mp4").arg(id),
+            QJsonObject{{"first", 1001}, {"frames", 24}, {"colour", QJsonArray{90, 90, 40}}});
+    }
+    for (int i = 0; i < 3; ++i) {
+        for (int take = 0; take < 2; ++take) {
+            // The older take in a darker shade of the shot's colour.
+            const QColor c = take ? shotColours[i] : darker(shotColours[i]);
+            made.insert(QString("sh%1_v%2.mp4").arg(i).arg(take),
+                        QJsonObject{{"first", 993},
+                                    {"frames", 48},
+                                    {"colour", QJsonArray{c.red(), c.green(), c.blue()}}});
+        }
+    }
+    return made;
+}
+
+//! The share of the picture's pixels near the colour.
+double shareOf(const QImage& image, const QColor& colour) {
+    if (image.isNull()) {
+        return 0;
+    }
+    qint64 near = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor p = image.pixelColor(x, y);
+            if (std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green()) +
+                    std::abs(p.blue() - colour.blue()) <
+                40) {
+                ++near;
+            }
+        }
+    }
+    return double(near) / (double(image.width() / 2) * double(image.height() / 2));
+}
+
+//! Whether the site served the movie's bytes.
+bool served(const flowtest::FlowFakeSite& site, const QString& movie) {
+    for (const QJsonObject& entry : site.entries()) {
+        if (entry.value("method").toString() == "GET" &&
+            entry.value("path").toString() == "/media/" + movie &&
+            (entry.value("status").toInt() == 200 || entry.value("status").toInt() == 206)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+//! Two projects; three playlists of the first, the first holding two versions, the first of
+//! them with a note of two frames; a sequence of three shots with two versions each; a user
+//! whose password sign-in asks for a code, and the desktop app's token.
 QJsonObject flowWorld() {
     QJsonArray projects;
     for (int i = 0; i < 2; ++i) {
@@ -28,106 +102,215 @@ QJsonObject flowWorld() {
                                     {"is_template", false},
                                     {"name", QString("Show %1").arg(i)}});
     }
+    QJsonArray playlists;
+    for (int i = 0; i < 3; ++i) {
+        playlists.append(QJsonObject{{"id", 7 + i},
+                                     {"cached_display_name", QString("Dailies %1").arg(i)},
+                                     {"project", flowRef("Project", 12)},
+                                     {"updated_at", "2024-03-05T10:00:00Z"}});
+    }
+    QJsonArray versions;
+    for (int id : {41, 42}) {
+        versions.append(QJsonObject{
+            {"id", id},
+            {"cached_display_name", QString("shot_%1_v1").arg(id)},
+            {"code", QString("shot_%1_v1").arg(id)},
+            {"image", ""},
+            {"project", flowRef("Project", 12)},
+            {"playlists", QJsonArray{flowRef("Playlist", 7)}},
+            {"created_at", "2024-03-05T10:00:00Z"},
+            {"user", QJsonObject{{"name", "Ann"}}},
+            {"sg_status_list", "rev"},
+            {"sg_uploaded_movie.Attachment.id", id},
+            {"sg_uploaded_movie", QJsonObject{{"url", QString("$MOVIE:v%1.mp4").arg(id)}}},
+            {"sg_first_frame", 1001}});
+    }
+    QJsonArray shots;
+    QJsonArray shotRefs;
+    for (int i = 0; i < 3; ++i) {
+        shots.append(QJsonObject{{"id", 30 + i},
+                                 {"code", QString("sh%1").arg(i)},
+                                 {"image", ""},
+                                 {"project", flowRef("Project", 12)},
+                                 {"sg_sequence.Sequence.id", 20},
+                                 {"sg_cut_in", 1001},
+                                 {"sg_cut_out", 1024},
+                                 {"sg_cut_order", 3 - i}});
+        shotRefs.append(QJsonObject{{"id", 30 + i}, {"name", QString("sh%1").arg(i)}});
+        for (int take = 0; take < 2; ++take) {
+            versions.append(QJsonObject{
+                {"id", 300 + 10 * i + take},
+                {"cached_display_name", QString("sh%1_v%2").arg(i).arg(take)},
+                {"code", QString("sh%1_v%2").arg(i).arg(take)},
+                {"created_at", QString("2024-03-0%1T10:00:00Z").arg(take + 1)},
+                {"project", flowRef("Project", 12)},
+                {"entity", QJsonObject{{"id", 30 + i}, {"type", "Shot"}, {"name", "sh"}}},
+                {"sg_uploaded_movie.Attachment.id", 300 + 10 * i + take},
+                {"sg_uploaded_movie",
+                 QJsonObject{{"url", QString("$MOVIE:sh%1_v%2.mp4").arg(i).arg(take)}}},
+                {"sg_first_frame", 993}});
+        }
+    }
+    QJsonArray attachments;
+    for (int frame : {12, 42}) {
+        attachments.append(QJsonObject{
+            {"id", 500 + frame},
+            {"this_file",
+             QJsonObject{{"url", QString("$SITE/file_serve/attachment/%1").arg(500 + frame)},
+                         {"name", QString("annotation.%1.png").arg(frame)}}},
+            {"image", QString("$SITE/images/frame%1.png?sig=S").arg(frame)},
+            {"created_at", QString("2024-03-05T11:00:%1Z").arg(frame)},
+            {"created_by", QJsonObject{}},
+            {"created_by.HumanUser.image", ""},
+            {"attachment_links", QJsonArray{flowRef("Note", 60)}},
+            {"attachment_links.Note.note_links", QJsonArray{flowRef("Version", 41)}}});
+    }
+    const QJsonArray notes{QJsonObject{{"id", 60},
+                                       {"content", "Warmer key light on the left, please."},
+                                       {"created_at", "2024-03-05T11:00:00Z"},
+                                       {"created_by", QJsonObject{{"name", "Ben Okafor"}}},
+                                       {"created_by.HumanUser.image", "$SITE/images/ben.png?sig=S"},
+                                       {"client_note", ""},
+                                       {"note_links", QJsonArray{flowRef("Version", 41)}}}};
+    const QJsonArray sequences{QJsonObject{{"id", 20},
+                                           {"code", "sq1"},
+                                           {"image", ""},
+                                           {"project", flowRef("Project", 12)},
+                                           {"shots", shotRefs}}};
     return QJsonObject{
         {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
         {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
         {"users", QJsonArray{QJsonObject{
                       {"login", "ann"}, {"password", "PW-SECRET-1"}, {"code", "123456"}}}},
+        {"issuedTokens", QJsonArray{"DESKTOP-TOKEN-1"}},
         {"statuses", QJsonObject{{"rev", "Pending Review"}}},
         {"images", QJsonObject{{"show0.png", QJsonArray{200, 120, 40}},
-                               {"show1.png", QJsonArray{40, 120, 200}}}},
-        {"entities",
-         QJsonObject{{"HumanUser", QJsonArray{}}, {"Group", QJsonArray{}}, {"Project", projects}}}};
+                               {"show1.png", QJsonArray{40, 120, 200}},
+                               {"ben.png", QJsonArray{90, 160, 90}},
+                               {"frame12.png", QJsonArray{160, 60, 60}},
+                               {"frame42.png", QJsonArray{60, 60, 160}}}},
+        {"attachments",
+         QJsonObject{{"512", QJsonArray{160, 60, 60}}, {"542", QJsonArray{60, 60, 160}}}},
+        {"movies", movies()},
+        {"entities", QJsonObject{{"HumanUser", QJsonArray{}},
+                                 {"Group", QJsonArray{}},
+                                 {"Project", projects},
+                                 {"Playlist", playlists},
+                                 {"Version", versions},
+                                 {"Note", notes},
+                                 {"Attachment", attachments},
+                                 {"Sequence", sequences},
+                                 {"Shot", shots}}}};
+}
+
+//! The queries of the site's "read" calls of one entity type, in order.
+QList<QJsonObject> readsOf(const flowtest::FlowFakeSite& site, const QString& type) {
+    QList<QJsonObject> found;
+    for (const QJsonObject& read : site.calls("read")) {
+        const QJsonObject query = read.value("params").toArray().at(1).toObject();
+        if (query.value("type").toString() == type) {
+            found << query;
+        }
+    }
+    return found;
+}
+
+//! The first value of the query's condition on `path`, or null.
+QJsonValue conditionValue(const QJsonObject& query, const QString& path) {
+    for (const QJsonValue& condition :
+         query.value("filters").toObject().value("conditions").toArray()) {
+        if (condition.toObject().value("path").toString() == path) {
+            return condition.toObject().value("values").toArray().at(0);
+        }
+    }
+    return QJsonValue();
+}
+
+//! The session token of a call's credentials.
+QString tokenOf(const QJsonObject& call) {
+    return call.value("params").toArray().at(0).toObject().value("session_token").toString();
+}
+
+//! The middle of the list's row (rows are 106 pixels high below the 49 of the bar).
+QPoint row(int index) {
+    return QPoint(300, 102 + 106 * index);
 }
 
 class FlowProcess : public ::testing::Test {
 protected:
-    void SetUp() override { emptyHome(); }
+    void SetUp() override {
+        emptyHome();
+        for (const char* tool : {"xwininfo", "xprop", "import"}) {
+            if (!mirelo::test::haveProgram(tool)) {
+                MIRELO_SKIP_MISSING() << tool << " missing";
+            }
+        }
+        // Made after the home is emptied, which takes the temporary folder with it.
+        certificates = std::make_unique<mirelo::test::TestCertificates>();
+        ASSERT_TRUE(certificates->valid());
+        site = std::make_unique<flowtest::FlowFakeSite>(flowWorld(), *certificates);
+        ASSERT_NE(0, site->port);
+    }
+    void TearDown() override {
+        if (site) {
+            EXPECT_EQ("", site->deviations().toStdString());
+        }
+    }
+    //! The program started as a new user starts it, the release notes closed.
+    void start() {
+        qputenv("CA_BUNDLE", certificates->caPath().toLocal8Bit());
+        player = std::make_unique<PlayerProcess>(QStringList{});
+        qunsetenv("CA_BUNDLE");
+        ASSERT_TRUE(waitFor([&] { return !player->mainWindowId().isEmpty(); }, 60000))
+            << "no main window";
+        ASSERT_TRUE(closeReleaseNotesIfShown(*player));
+        QThread::msleep(1000);
+    }
+    //! Waits for the window titled so; its id, empty after the time.
+    QString window(const QString& title, int timeoutMs = 20000) {
+        QString shown;
+        waitFor(
+            [&] {
+                shown = player->windowWithTitle(title);
+                return !shown.isEmpty();
+            },
+            timeoutMs);
+        return shown;
+    }
+    //! Waits until the site has answered `count` reads of the type.
+    bool reads(const QString& type, int count) {
+        return waitFor([&] { return readsOf(*site, type).size() >= count; }, 20000);
+    }
+    //! Double-clicks the window's point and waits for the browser's title to become `title`.
+    QString doubleClickInto(const QString& browser, const QPoint& point, const QString& title) {
+        PlayerProcess::doubleClick(browser, point);
+        return window(title);
+    }
+
+    std::unique_ptr<mirelo::test::TestCertificates> certificates;
+    std::unique_ptr<flowtest::FlowFakeSite> site;
+    std::unique_ptr<PlayerProcess> player;
 };
 
 } // namespace
 
-TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAScriptKey) {
-    for (const char* tool : {"xwininfo", "xprop", "import"}) {
-        if (!mirelo::test::haveProgram(tool)) {
-            MIRELO_SKIP_MISSING() << tool << " missing";
-        }
-    }
-    mirelo::test::TestCertificates certificates;
-    ASSERT_TRUE(certificates.valid());
-    flowtest::FlowFakeSite site(flowWorld(), certificates);
-    ASSERT_NE(0, site.port);
-    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
-    PlayerProcess player({});
-    qunsetenv("CA_BUNDLE");
-    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
-        << "no main window";
-    ASSERT_TRUE(closeReleaseNotesIfShown(player));
-    QThread::msleep(1000);
-    const QString main = player.mainWindowId();
-
-    // The menu bar by keyboard: Alt, then from the first menu left past "Help" to
-    // "Integrations", down to "Flow", into it, and the entry `downs` below "Browse".
-    auto pickFlowEntry = [&](int downs) {
-        PlayerProcess::pressKeys(main, {"Alt_L"});
-        QThread::msleep(300);
-        QStringList keys{"Left", "Left", "Down", "Down", "Right"};
-        for (int i = 0; i < downs; ++i) {
-            keys << "Down";
-        }
-        keys << "Return";
-        for (const QString& key : keys) {
-            PlayerProcess::pressKeys(main, {key});
-            QThread::msleep(250);
-        }
-    };
-    //! The entry's window; the menu is tried again while it does not come up.
-    auto flowMenu = [&](int downs, const QString& title) {
-        QString shown;
-        for (int attempt = 0; attempt < 3 && shown.isEmpty(); ++attempt) {
-            pickFlowEntry(downs);
-            waitFor(
-                [&] {
-                    shown = player.windowWithTitle(title);
-                    return !shown.isEmpty();
-                },
-                5000);
-            if (shown.isEmpty()) {
-                for (int i = 0; i < 3; ++i) {
-                    PlayerProcess::pressKeys(main, {"Escape"});
-                }
-            }
-        }
-        return shown;
-    };
-    QString browser = flowMenu(0, "Flow");
+TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopApp) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    QString browser = openFlowMenuEntry(*player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty()) << "\"Flow\" → \"Browse\" showed no browser window";
     QThread::msleep(500);
 
     // The site; the style "API Key"; its name and key; Login.
-    ASSERT_TRUE(typeKeys(browser, "^a" + site.siteUrl() + "\t\v\treview\tKEY-SECRET-1"));
+    ASSERT_TRUE(typeKeys(browser, "^a" + site->siteUrl() + "\t\v\treview\tKEY-SECRET-1"));
     QThread::msleep(300);
     PlayerProcess::screenshot(browser, outputPath("flow_sign_in_typed.png"));
     ASSERT_TRUE(typeKeys(browser, "\t "));
-    ASSERT_TRUE(
-        waitFor([&] { return player.windowWithTitle("Flow - Projects") != QString(); }, 30000))
-        << "no projects view";
-    ASSERT_TRUE(waitFor(
-        [&] {
-            for (const QJsonObject& read : site.calls("read")) {
-                if ("Project" ==
-                    read.value("params").toArray().at(1).toObject().value("type").toString()) {
-                    return true;
-                }
-            }
-            return false;
-        },
-        20000));
+    browser = window("Flow - Projects", 30000);
+    ASSERT_FALSE(browser.isEmpty()) << "no projects view";
+    ASSERT_TRUE(reads("Project", 1));
     QThread::msleep(1500);
-    const QImage projects = PlayerProcess::screenshot(player.windowWithTitle("Flow - Projects"),
-                                                      outputPath("flow_projects.png"));
-    EXPECT_FALSE(projects.isNull());
-    const QList<QJsonObject> tokens = site.calls("get_session_token");
+    EXPECT_FALSE(PlayerProcess::screenshot(browser, outputPath("flow_projects.png")).isNull());
+    const QList<QJsonObject> tokens = site->calls("get_session_token");
     ASSERT_EQ(1, tokens.size());
     EXPECT_EQ("review", tokens[0]
                             .value("params")
@@ -138,42 +321,291 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAScriptKey) {
                             .toString()
                             .toStdString());
 
+    // The first project, its playlists, the first playlist's versions.
+    browser = doubleClickInto(browser, row(0), "Flow - Versions, Playlists, or Sequences");
+    ASSERT_FALSE(browser.isEmpty()) << "no choice after the project";
+    QThread::msleep(500);
+    PlayerProcess::screenshot(browser, outputPath("flow_choice.png"));
+    browser = doubleClickInto(browser, row(1), "Flow - Playlists");
+    ASSERT_FALSE(browser.isEmpty());
+    ASSERT_TRUE(reads("Playlist", 1));
+    EXPECT_EQ(flowRef("Project", 12), conditionValue(readsOf(*site, "Playlist").last(), "project"));
+    QThread::msleep(800);
+    PlayerProcess::screenshot(browser, outputPath("flow_playlists.png"));
+    browser = doubleClickInto(browser, row(0), "Flow - Versions");
+    ASSERT_FALSE(browser.isEmpty());
+    ASSERT_TRUE(reads("Version", 1));
+    EXPECT_EQ(flowRef("Playlist", 7),
+              conditionValue(readsOf(*site, "Version").last(), "playlists"));
+    QThread::msleep(800);
+    const int width =
+        PlayerProcess::screenshot(browser, outputPath("flow_playlist_versions.png")).width();
+    ASSERT_GT(width, 200);
+
+    // "Add To Session" on the first version: it is read for its media, which downloads and
+    // plays.
+    const int addReads = readsOf(*site, "Version").size();
+    PlayerProcess::click(browser, QPoint(width - 58, row(0).y()));
+    ASSERT_TRUE(waitFor([&] { return served(*site, "v41.mp4"); }, 30000)) << "no download";
+    const QList<QJsonObject> added = readsOf(*site, "Version").mid(addReads);
+    ASSERT_FALSE(added.isEmpty());
+    EXPECT_EQ(41, conditionValue(added[0], "id").toInt());
+    ASSERT_TRUE(waitFor([] { return readEngineLog().contains("First frame shown"); }, 60000))
+        << "the version does not play";
+    QThread::msleep(1500);
+    const QImage playing =
+        PlayerProcess::screenshot(player->mainWindowId(), outputPath("flow_version_playing.png"));
+    EXPECT_GT(shareOf(playing, QColor(90, 90, 40)), 0.05) << "its frame is not shown";
+    // The playing main window came up over the browser: "Flow" → "Browse" raises it again.
+    browser = openFlowMenuEntry(*player, 0, "Flow - Versions");
+    ASSERT_FALSE(browser.isEmpty());
+    QThread::msleep(500);
+
+    // A version opened: it is read again with its note and the note's frames.
+    const int versionReads = readsOf(*site, "Version").size();
+    browser = doubleClickInto(browser, row(0), "Flow - Version");
+    ASSERT_FALSE(browser.isEmpty()) << "no version view";
+    ASSERT_TRUE(reads("Attachment", 1));
+    const QList<QJsonObject> versionRead = readsOf(*site, "Version").mid(versionReads);
+    ASSERT_FALSE(versionRead.isEmpty());
+    EXPECT_EQ(41, conditionValue(versionRead[0], "id").toInt());
+    EXPECT_EQ(flowRef("Version", 41), conditionValue(readsOf(*site, "Note").last(), "note_links"));
+    QThread::msleep(2500);
+    const QImage version =
+        PlayerProcess::screenshot(browser, outputPath("flow_process_version_view.png"));
+    ASSERT_FALSE(version.isNull());
+    // The second frame, double-clicked, opens the frame viewer on its full picture, which the
+    // site serves only with its session cookie.
+    const QString frame = [&] {
+        PlayerProcess::doubleClick(browser, QPoint(361, 248));
+        return window("Frame 42", 10000);
+    }();
+    ASSERT_FALSE(frame.isEmpty()) << "no frame viewer";
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QJsonObject& entry : site->entries()) {
+                if (entry.value("path").toString() == "/file_serve/attachment/542" &&
+                    entry.value("status").toInt() == 200) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        10000))
+        << "the full picture was not fetched";
+    // The viewer asks the cache again every two seconds until the picture is there.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return shareOf(PlayerProcess::screenshot(frame,
+                                                     outputPath("flow_process_frame_viewer.png")),
+                           QColor(60, 60, 160)) > 0.3;
+        },
+        8000))
+        << "the frame viewer does not show the full picture";
+    PlayerProcess::pressKeys(frame, {"Escape"});
+    ASSERT_TRUE(waitFor([&] { return player->windowWithTitle("Frame 42").isEmpty(); }, 5000));
+
+    // Back to the versions (read again), the playlists (read again) and the choice.
+    const int playlistReads = readsOf(*site, "Playlist").size();
+    const int listReads = readsOf(*site, "Version").size();
+    const QPoint back(18, 26);
+    PlayerProcess::click(browser, back);
+    browser = window("Flow - Versions");
+    ASSERT_FALSE(browser.isEmpty()) << "Back left no version list";
+    ASSERT_TRUE(reads("Version", listReads + 1));
+    EXPECT_EQ(flowRef("Playlist", 7), conditionValue(readsOf(*site, "Version").last(), "playlists"))
+        << "not the playlist left";
+    QThread::msleep(500);
+    PlayerProcess::click(browser, back);
+    browser = window("Flow - Playlists");
+    ASSERT_FALSE(browser.isEmpty());
+    ASSERT_TRUE(reads("Playlist", playlistReads + 1));
+    QThread::msleep(500);
+    PlayerProcess::click(browser, back);
+    browser = window("Flow - Versions, Playlists, or Sequences");
+    ASSERT_FALSE(browser.isEmpty());
+
+    // The sequences of the project, and the shots of the first in their cut.
+    QThread::msleep(500);
+    browser = doubleClickInto(browser, row(2), "Flow - Sequences");
+    ASSERT_FALSE(browser.isEmpty());
+    ASSERT_TRUE(reads("Sequence", 1));
+    QThread::msleep(800);
+    PlayerProcess::screenshot(browser, outputPath("flow_sequences.png"));
+    // "Add To Session": each shot's cut and newest take are read and downloaded, and the
+    // sequence item plays them in cut order, the third shot first.
+    PlayerProcess::click(browser, QPoint(width - 58, row(0).y()));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return served(*site, "sh0_v1.mp4") && served(*site, "sh1_v1.mp4") &&
+                   served(*site, "sh2_v1.mp4");
+        },
+        60000))
+        << "the shots' newest takes were not downloaded";
+    // The sequence item follows the version in the playlist: "Next Movie in Playlist".
+    QThread::msleep(2000);
+    PlayerProcess::pressKeys(player->mainWindowId(), {"Next"});
+    QThread::msleep(3000);
+    const QImage sequence =
+        PlayerProcess::screenshot(player->mainWindowId(), outputPath("flow_sequence_playing.png"));
+    EXPECT_GT(shareOf(sequence, shotColours[2]), 0.05) << "not the first shot of the cut";
+    EXPECT_LT(shareOf(sequence, shotColours[0]), 0.01);
+    // Its last frame is the last shot of the cut, the first shot of the sequence.
+    PlayerProcess::pressKeys(player->mainWindowId(), {"End"});
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QImage last = PlayerProcess::screenshot(
+                player->mainWindowId(), outputPath("flow_sequence_last_frame.png"));
+            return shareOf(last, shotColours[0]) > 0.05 && shareOf(last, shotColours[2]) < 0.01;
+        },
+        10000))
+        << "the sequence does not end on the last shot of the cut";
+    browser = openFlowMenuEntry(*player, 0, "Flow - Sequences");
+    ASSERT_FALSE(browser.isEmpty());
+    QThread::msleep(500);
+    browser = doubleClickInto(browser, row(0), "Flow - Shots");
+    ASSERT_FALSE(browser.isEmpty());
+    // The shots of the sequence (the reads of each shot's cut name no sequence).
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QJsonObject& query : readsOf(*site, "Shot")) {
+                if (20 == conditionValue(query, "sg_sequence.Sequence.id").toInt()) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000))
+        << "the sequence's shots were not read";
+    QThread::msleep(800);
+    PlayerProcess::screenshot(browser, outputPath("flow_shots.png"));
+    // The first shot's row plays its newest take; its combo switches to the older one, which is
+    // read and downloaded.
+    const int takeReads = readsOf(*site, "Version").size();
+    ASSERT_FALSE(clickForPopup(*player, browser, QPoint(width - 90, row(0).y() + 29),
+                               outputPath("flow_shot_versions.png"))
+                     .isEmpty())
+        << "no version list";
+    PlayerProcess::pressKeys(browser, {"Down"});
+    QThread::msleep(250);
+    PlayerProcess::pressKeys(browser, {"Return"});
+    ASSERT_TRUE(waitFor([&] { return served(*site, "sh0_v0.mp4"); }, 30000))
+        << "the older take was not downloaded";
+    const QList<QJsonObject> takes = readsOf(*site, "Version").mid(takeReads);
+    ASSERT_FALSE(takes.isEmpty());
+    EXPECT_EQ(300, conditionValue(takes[0], "id").toInt());
+    // The sequence item now ends on the older take.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            PlayerProcess::pressKeys(player->mainWindowId(), {"End"});
+            QThread::msleep(300);
+            const QImage last = PlayerProcess::screenshot(
+                player->mainWindowId(), outputPath("flow_sequence_switched_take.png"));
+            return shareOf(last, darker(shotColours[0])) > 0.05;
+        },
+        20000))
+        << "the sequence does not play the chosen take";
+
     // "Take Ownership Of Files" shows its table; then "Logout".
-    const QString ownership = flowMenu(4, "Flow File Ownership");
+    const QString ownership = openFlowMenuEntry(*player, 4, "Flow File Ownership");
     ASSERT_FALSE(ownership.isEmpty());
     QThread::msleep(500);
     EXPECT_FALSE(
         PlayerProcess::screenshot(ownership, outputPath("flow_ownership_dialog.png")).isNull());
     PlayerProcess::pressKeys(ownership, {"Escape"});
     ASSERT_TRUE(
-        waitFor([&] { return player.windowWithTitle("Flow File Ownership").isEmpty(); }, 5000));
-    pickFlowEntry(5);
-    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Flow - Projects").isEmpty(); }, 5000))
+        waitFor([&] { return player->windowWithTitle("Flow File Ownership").isEmpty(); }, 5000));
+    openFlowMenuEntry(*player, 5, "Flow");
+    ASSERT_TRUE(waitFor([&] { return player->windowWithTitle("Flow - Shots").isEmpty(); }, 5000))
         << "the logout left the browser";
 
     // "Legacy": user and password, then the two-factor code the site asks for.
-    browser = flowMenu(0, "Flow");
+    browser = openFlowMenuEntry(*player, 0, "Flow");
     ASSERT_FALSE(browser.isEmpty());
     QThread::msleep(500);
     ASSERT_TRUE(typeKeys(browser, "\t\v\t^aann\t^aPW-SECRET-1\t "));
-    QString prompt;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            prompt = player.windowWithTitle("Flow Two Factor Authentication");
-            return !prompt.isEmpty();
-        },
-        20000))
-        << "no two-factor prompt";
+    const QString prompt = window("Flow Two Factor Authentication");
+    ASSERT_FALSE(prompt.isEmpty()) << "no two-factor prompt";
     QThread::msleep(300);
     PlayerProcess::screenshot(prompt, outputPath("flow_two_factor.png"));
     ASSERT_TRUE(typeKeys(prompt, "123456\n"));
-    ASSERT_TRUE(waitFor([&] { return 3 == site.calls("get_session_token").size(); }, 20000));
-    ASSERT_TRUE(
-        waitFor([&] { return player.windowWithTitle("Flow - Projects") != QString(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return 3 == site->calls("get_session_token").size(); }, 20000));
+    ASSERT_FALSE(window("Flow - Projects").isEmpty());
     const QJsonObject withCode =
-        site.calls("get_session_token").at(2).value("params").toArray().at(0).toObject();
+        site->calls("get_session_token").at(2).value("params").toArray().at(0).toObject();
     EXPECT_EQ("ann", withCode.value("user_login").toString().toStdString());
     EXPECT_EQ("123456", withCode.value("auth_token").toString().toStdString());
-    EXPECT_EQ("", site.deviations().toStdString());
-    EXPECT_EQ(QProcess::Running, player.process().state());
+
+    // "Logout"; then "Desktop App" with the desktop app's sign-in for this host.
+    openFlowMenuEntry(*player, 5, "Flow");
+    ASSERT_TRUE(
+        waitFor([&] { return player->windowWithTitle("Flow - Projects").isEmpty(); }, 5000));
+    const QString folder = QDir::homePath() + "/.shotgun/127.0.0.1";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + "/authentication.yml");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("login: ann\ncurrent_user: ann\nsession_token: DESKTOP-TOKEN-1\n");
+    file.close();
+    const int peopleReads = readsOf(*site, "HumanUser").size();
+    browser = openFlowMenuEntry(*player, 0, "Flow");
+    ASSERT_FALSE(browser.isEmpty());
+    QThread::msleep(500);
+    ASSERT_TRUE(typeKeys(browser, "\t\v\t "));
+    ASSERT_FALSE(window("Flow - Projects").isEmpty()) << "the desktop app's sign-in failed";
+    ASSERT_TRUE(reads("HumanUser", peopleReads + 1));
+    bool desktopToken = false;
+    for (const QJsonObject& read : site->calls("read")) {
+        desktopToken = desktopToken || tokenOf(read) == "DESKTOP-TOKEN-1";
+    }
+    EXPECT_TRUE(desktopToken) << "the desktop app's token was not used";
+    EXPECT_EQ(3, site->calls("get_session_token").size()) << "no token asked for";
+    EXPECT_EQ(QProcess::Running, player->process().state());
+}
+
+TEST_F(FlowProcess, ANewUserSignsInThroughTheSitesWebPages) {
+    if (!mirelo::test::haveProgram("certutil")) {
+        MIRELO_SKIP_MISSING() << "certutil missing";
+    }
+    // The web window trusts the user's certificate store, as a browser does: the test's
+    // authority goes into the new user's store.
+    const QString store = QDir::homePath() + "/.pki/nssdb";
+    ASSERT_TRUE(QDir().mkpath(store));
+    ASSERT_EQ(0, QProcess::execute("certutil", {"-N", "-d", "sql:" + store, "--empty-password"}));
+    ASSERT_EQ(0, QProcess::execute("certutil", {"-A", "-d", "sql:" + store, "-n", "flow test", "-t",
+                                                "C,,", "-i", certificates->caPath()}));
+    ASSERT_NO_FATAL_FAILURE(start());
+    QString browser = openFlowMenuEntry(*player, 0, "Flow");
+    ASSERT_FALSE(browser.isEmpty());
+    QThread::msleep(500);
+    // The site, the first style "Autodesk ID" as it stands, Login.
+    ASSERT_TRUE(typeKeys(browser, "^a" + site->siteUrl() + "\t\t "));
+    browser = window("Flow - Projects", 60000);
+    ASSERT_FALSE(browser.isEmpty()) << "the web sign-in did not end on the projects";
+    ASSERT_TRUE(reads("Project", 1));
+    QThread::msleep(1500);
+    EXPECT_FALSE(
+        PlayerProcess::screenshot(browser, outputPath("flow_web_sign_in_projects.png")).isNull());
+    EXPECT_TRUE(player->windowWithTitle("Login").isEmpty()) << "the web window stays open";
+
+    // The pages: "/auth/renew" sets the Secure session cookie and leads to "/auth/landing";
+    // the session it issued is what the people are read with, and no token is asked for.
+    QStringList pages;
+    QString landingCookie;
+    for (const QJsonObject& entry : site->entries()) {
+        if (entry.value("method").toString() == "GET" &&
+            entry.value("path").toString().startsWith("/auth/")) {
+            pages << entry.value("path").toString();
+            if (entry.value("path").toString() == "/auth/landing") {
+                landingCookie = entry.value("headers").toObject().value("Cookie").toString();
+            }
+        }
+    }
+    EXPECT_EQ((QStringList{"/auth/renew", "/auth/landing"}), pages);
+    EXPECT_TRUE(site->calls("get_session_token").isEmpty());
+    const QList<QJsonObject> reads = site->calls("read");
+    ASSERT_FALSE(reads.isEmpty());
+    EXPECT_FALSE(tokenOf(reads[0]).isEmpty());
+    EXPECT_EQ("_session_id=" + tokenOf(reads[0]), landingCookie)
+        << "the people are not read with the session the pages set";
+    EXPECT_EQ(QProcess::Running, player->process().state());
 }

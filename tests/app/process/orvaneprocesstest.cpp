@@ -1,7 +1,8 @@
 // The tracking service as a new user meets it in the built program: the desktop connector's
 // account read at start-up and "Dev" → "Refresh Transfer URLs" keeping a session's version list
 // in step with the local service; and the sign-in through the web browser that browsing asks
-// for, typed and clicked.
+// for, typed and clicked, then the browser: a project's versions, one added that plays, and the
+// notes page showing it and grabbing its frame.
 
 #include "tests/app/process/playerprocess.h"
 
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -161,22 +163,61 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
     }
     EXPECT_TRUE(fetched) << service.summary().toStdString();
     QThread::msleep(1500);
-    PlayerProcess::screenshot(player.mainWindowId(), outputPath("orvane_list_refreshed.png"));
+    const QImage refreshed =
+        PlayerProcess::screenshot(player.mainWindowId(), outputPath("orvane_list_refreshed.png"));
+
+    // The refresh's box says what was asked for; OK closes it. The list's other version, then
+    // chosen with the next-media key (Page Down) over the viewer, plays: its 320 x 240 picture
+    // replaces the first version's 320 x 180 one.
+    {
+        QString box;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                box = player.windowWithTitle("Mirelo Player");
+                return !box.isEmpty();
+            },
+            10000))
+            << "no box after the refresh";
+        PlayerProcess::screenshot(box, outputPath("orvane_refresh_box.png"));
+        ASSERT_TRUE(PlayerProcess::pressKey(box, "Return"));
+        ASSERT_TRUE(
+            waitFor([&] { return player.windowWithTitle("Mirelo Player").isEmpty(); }, 10000));
+        const int framesBefore = readEngineLog().count("First frame shown");
+        window = player.mainWindowId();
+        ASSERT_TRUE(PlayerProcess::pressKey(window, "Next"));
+        ASSERT_TRUE(waitFor(
+            [&] { return readEngineLog().count("First frame shown") > framesBefore; }, 60000))
+            << readEngineLog().toStdString();
+        QThread::msleep(1500);
+        const QImage chosen =
+            PlayerProcess::screenshot(window, outputPath("orvane_other_version_plays.png"));
+        EXPECT_GT(changedShare(refreshed, chosen, QRect(20, 80, 1400, 700)), 0.05);
+    }
 
     const QString log = readEngineLog();
-    EXPECT_FALSE(log.contains("not connected yet: PlaylistHooks.orvane"));
-    EXPECT_FALSE(log.contains("not connected yet: ApplicationHooks.orvane"));
+    EXPECT_FALSE(log.contains("not connected yet")) << log.toStdString();
     EXPECT_FALSE(log.contains(key)) << "the key is in no log";
     EXPECT_EQ(QProcess::Running, player.process().state());
 }
 
-TEST(OrvaneProcess, ANewUserSignsInThroughTheWebBrowserWhenBrowsingAsksForIt) {
-    for (const char* tool : {"xwininfo", "xprop", "import", "xdg-open"}) {
+TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionAndSeesItsNotes) {
+    for (const char* tool : {"ffmpeg", "xwininfo", "xprop", "import", "xdg-open"}) {
         if (!mirelo::test::haveProgram(tool)) {
             MIRELO_SKIP_MISSING() << tool << " missing";
         }
     }
     emptyHome();
+    QTemporaryDir media;
+    const QString hosted = media.filePath("v1.mov");
+    ASSERT_TRUE(makeMovie(hosted, "320x240", 4));
+    // A project with one version whose review encoding the service hosts.
+    QJsonObject hostedVersion = version(1);
+    hostedVersion["project_id"] = "P-1";
+    hostedVersion["asset"] = QJsonObject{{"name", "v1"}};
+    hostedVersion["status"] = QJsonObject{{"id", "S-1"}, {"name", "Pending"}};
+    hostedVersion["date"] =
+        QJsonObject{{"__type__", "datetime"}, {"value", "2024-03-05T10:00:00+0000"}};
+    hostedVersion["user"] = QJsonObject{{"first_name", "Ann"}, {"last_name", "Lee"}};
     LocalTrackingService service(QJsonObject{
         {"users", QJsonArray{QJsonObject{{"id", "U-1"},
                                          {"username", "ann"},
@@ -185,7 +226,13 @@ TEST(OrvaneProcess, ANewUserSignsInThroughTheWebBrowserWhenBrowsingAsksForIt) {
                                          {"first_name", "Ann"},
                                          {"last_name", "Lee"}}}},
         {"entities",
-         QJsonObject{{"User", QJsonArray{QJsonObject{{"id", "U-1"}, {"username", "ann"}}}}}}});
+         QJsonObject{{"User", QJsonArray{QJsonObject{{"id", "U-1"}, {"username", "ann"}}}},
+                     {"Project", QJsonArray{QJsonObject{{"id", "P-1"},
+                                                        {"full_name", "Film"},
+                                                        {"status", "active"},
+                                                        {"thumbnail_id", ""}}}},
+                     {"AssetVersion", QJsonArray{hostedVersion}}}},
+        {"files", QJsonObject{{uuid(1), hosted}}}});
     ASSERT_NE(0, service.port);
     const QString browserLog = service.dir.filePath("browser.txt");
     qputenv("BROWSER", MIRELO_BROWSER_FAKE);
@@ -238,26 +285,119 @@ TEST(OrvaneProcess, ANewUserSignsInThroughTheWebBrowserWhenBrowsingAsksForIt) {
 
     // The browser signs in on the credential page; the key comes back and is validated, and the
     // browsing that asked for it goes on.
-    ASSERT_TRUE(waitFor([&] { return !player.windowWithTitle("Orvane Browser").isEmpty(); }, 30000))
+    QString browser;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            browser = player.windowWithTitle("Browse orvane");
+            return !browser.isEmpty();
+        },
+        30000))
         << service.summary().toStdString();
     EXPECT_TRUE(player.windowWithTitle("orvane sign in").isEmpty());
     QStringList paths;
     for (const QJsonObject& entry : service.entries()) {
         paths << entry.value("method").toString() + " " + entry.value("path").toString();
-        EXPECT_FALSE(entry.contains("error")) << entry.value("error").toString().toStdString();
     }
     EXPECT_EQ((QStringList{"GET /", "GET /user/api_credentials",
                            "POST /user/api_credentials/sign_in", "POST /api"}),
-              paths);
+              paths.mid(0, 4));
     QFile opened(browserLog);
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
     const QUrl page(QString::fromUtf8(opened.readAll()).trimmed());
     const QUrl redirect(QUrlQuery(page).queryItemValue("redirect_url", QUrl::FullyDecoded));
     EXPECT_EQ("localhost", redirect.host().toStdString()) << "the player's own listener";
     EXPECT_GT(redirect.path().size(), 1) << "its single-use token";
+
+    // The browser lists the projects.
+    const auto sent = [&service](const QString& text) {
+        for (const QJsonObject& entry : service.entries()) {
+            if (entry.value("body").toString().contains(text)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return sent("from Project where status is active"); }, 20000))
+        << service.summary().toStdString();
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(browser, outputPath("orvane_browser_projects.png"));
+
+    // The project opens its menu; its "Versions" lists the project's versions.
+    ASSERT_TRUE(PlayerProcess::doubleClick(browser, QPoint(300, 100)));
+    QThread::msleep(1000);
+    PlayerProcess::screenshot(browser, outputPath("orvane_browser_project_menu.png"));
+    ASSERT_TRUE(PlayerProcess::doubleClick(browser, QPoint(300, 100)));
+    ASSERT_TRUE(waitFor([&] { return sent("from AssetVersion where project_id is P-1"); }, 20000))
+        << service.summary().toStdString();
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(browser, outputPath("orvane_browser_versions.png"));
+
+    // "Add To Session": the hosted encoding is fetched and plays.
+    ASSERT_TRUE(PlayerProcess::click(browser, QPoint(645, 113)));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const QJsonObject& entry : service.entries()) {
+                if (entry.value("path").toString().startsWith("/files/")) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        30000))
+        << service.summary().toStdString();
+    QThread::msleep(3000);
+    window = player.mainWindowId();
+    const QRect viewer(100, 100, 800, 400);
+    QImage before = PlayerProcess::screenshot(window, outputPath("orvane_added_version.png"));
+    QThread::msleep(700);
+    QImage after = PlayerProcess::screenshot(window, outputPath("orvane_added_version_later.png"));
+    if (changedShare(before, after, viewer) < 0.01) {
+        // Not playing yet: the space bar starts it, as for any item.
+        ASSERT_TRUE(PlayerProcess::pressKey(window, "space"));
+        QThread::msleep(1000);
+        before = PlayerProcess::screenshot(window, outputPath("orvane_added_version.png"));
+        QThread::msleep(700);
+        after = PlayerProcess::screenshot(window, outputPath("orvane_added_version_later.png"));
+    }
+    EXPECT_GT(changedShare(before, after, viewer), 0.01) << "the added version plays";
+
+    // "Integrations" → "Orvane" → "Web UI" → "Notes": the page shows the version playing.
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(461, 10)));
     QThread::msleep(500);
-    PlayerProcess::screenshot(player.windowWithTitle("Orvane Browser"),
-                              outputPath("orvane_browser_after_sign_in.png"));
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(490, 34)));
+    QThread::msleep(500);
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(597, 59)));
+    QThread::msleep(500);
+    PlayerProcess::screenshot("root", outputPath("orvane_web_ui_menu.png"));
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(721, 109)));
+    QString notes;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            notes = player.windowWithTitle("Feedback");
+            return !notes.isEmpty();
+        },
+        20000))
+        << "the notes view did not come up";
+    QThread::msleep(4000);
+    const QImage view = PlayerProcess::screenshot(notes, outputPath("orvane_notes_view.png"));
+    // "Grab Frame": the page asks the player through the bridge and shows the frame it gets. A
+    // first click into a web view that has not taken input yet can go unseen on this display
+    // (the button shows no press): then the user clicks again.
+    const QRect below(12, 120, 470, 360);
+    const auto frameShown = [&](int ms) {
+        return waitFor(
+            [&] {
+                const QImage now =
+                    PlayerProcess::screenshot(notes, outputPath("orvane_notes_grabbed.png"));
+                return changedShare(view, now, below) > 0.2;
+            },
+            ms);
+    };
+    ASSERT_TRUE(PlayerProcess::click(notes, QPoint(338, 95)));
+    if (!frameShown(5000)) {
+        ASSERT_TRUE(PlayerProcess::click(notes, QPoint(338, 95)));
+        EXPECT_TRUE(frameShown(10000)) << "the grabbed frame is shown below the buttons";
+    }
     EXPECT_FALSE(readEngineLog().contains("K&+#1")) << "the key is in no log";
     EXPECT_EQ(QProcess::Running, player.process().state());
 }

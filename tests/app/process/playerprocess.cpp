@@ -2,6 +2,7 @@
 
 #include "app/core/filelog.h"
 #include "tests/app/support/apptestsupport.h"
+#include "tests/fakes/httpstestserver.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -515,7 +516,8 @@ bool signInToTrackingService(PlayerProcess& player, const QString& address, cons
     return waitFor([&] { return player.windowWithTitle("orvane sign in").isEmpty(); }, 30000);
 }
 
-LocalAssetService::LocalAssetService(const QJsonObject& world) {
+LocalAssetService::LocalAssetService(const QJsonObject& world,
+                                     const mirelo::test::TestCertificates* certificates) {
     const QString worldPath = dir.filePath("world.json");
     QFile file(worldPath);
     if (file.open(QIODevice::WriteOnly)) {
@@ -523,8 +525,20 @@ LocalAssetService::LocalAssetService(const QJsonObject& world) {
         file.close();
     }
     transcript = dir.filePath("transcript.jsonl");
-    process.start("/usr/bin/python3",
-                  {MIRELO_ASSET_SERVICE_FAKE, "--world", worldPath, "--transcript", transcript});
+    QStringList arguments{MIRELO_ASSET_SERVICE_FAKE, "--world", worldPath, "--transcript",
+                          transcript};
+    if (certificates) {
+        const auto write = [this](const QString& name, const QByteArray& pem) {
+            QFile out(dir.filePath(name));
+            return out.open(QIODevice::WriteOnly) && pem.size() == out.write(pem);
+        };
+        write("server.pem", certificates->serverCertificate().toPem());
+        write("server.key", certificates->serverKey().toPem());
+        arguments << "--cert" << dir.filePath("server.pem") << "--key" << dir.filePath("server.key")
+                  << "--https";
+        scheme = "https";
+    }
+    process.start("/usr/bin/python3", arguments);
     while (0 == port && process.waitForReadyRead(15000)) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
@@ -711,6 +725,10 @@ QString newWindow(PlayerProcess& player, const QStringList& before, int timeoutM
         },
         timeoutMs);
     return found;
+}
+
+QJsonObject flowRef(const char* type, int id) {
+    return QJsonObject{{"id", id}, {"type", type}};
 }
 
 } // namespace mirelo::processtest

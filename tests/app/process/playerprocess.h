@@ -14,6 +14,10 @@
 #include <functional>
 #include <vector>
 
+namespace mirelo::test {
+class TestCertificates;
+}
+
 namespace mirelo::processtest {
 
 //! The built program, started on the test's display with the test's home folder. The process
@@ -105,9 +109,12 @@ bool typeKeys(const QString& windowId, const QString& text);
 //! they would not go.
 bool closeReleaseNotesIfShown(PlayerProcess& player);
 
-//! The strict local asset service (tests/fakes/mirelofake.py), started for one case.
+//! The strict local asset service (tests/fakes/mirelofake.py), started for one case; with
+//! certificates it speaks https with their server certificate (the program trusts their
+//! authority through "CA_BUNDLE").
 struct LocalAssetService {
-    explicit LocalAssetService(const QJsonObject& world);
+    explicit LocalAssetService(const QJsonObject& world,
+                               const mirelo::test::TestCertificates* certificates = nullptr);
     ~LocalAssetService();
     LocalAssetService(const LocalAssetService&) = delete;
     LocalAssetService& operator=(const LocalAssetService&) = delete;
@@ -117,12 +124,13 @@ struct LocalAssetService {
     QList<QJsonObject> entries() const;
     //! One command on the service's standard input ("fault ...").
     void command(const QString& line);
-    QString address() const { return QString("http://127.0.0.1:%1").arg(port); }
+    QString address() const { return QString("%1://127.0.0.1:%2").arg(scheme).arg(port); }
 
     QTemporaryDir dir;
     QString transcript;
     QProcess process;
     int port = 0;
+    QString scheme = "http";
 };
 
 //! The strict local tracking service (tests/fakes/orvanefake.py), started for one case.
@@ -176,5 +184,8 @@ bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
 //! "Integrations" → "Flow" from the menu bar by keyboard, then the entry `downs` below
 //! "Browse"; the window titled `title` it shows, tried up to three times (empty when none).
 QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title);
+
+//! A Flow entity link as the site's JSON writes one: {"id": ID, "type": TYPE}.
+QJsonObject flowRef(const char* type, int id);
 
 } // namespace mirelo::processtest

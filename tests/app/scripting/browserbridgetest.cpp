@@ -106,6 +106,62 @@ TEST_F(BrowserBridge, AttributesNotifyOnChangeAndFramesMoveWithoutTheSession) {
     EXPECT_EQ(0, backEnd->frame) << "a non-number goes to frame 0";
 }
 
+TEST_F(BrowserBridge, TheShippedPageShowsTheVersionAndReachesThePlayerWithoutShowingTheKey) {
+    BrowserForm* notes = window->browserForms[2].get();
+    const QString page = JScriptInterface::BundledTrackingPage();
+    ASSERT_TRUE(QFile::exists(QUrl(page).toLocalFile())) << "the page beside the program";
+    ASSERT_TRUE(loadAndWait(notes, page + "#/notes?serverUrl=https%3A%2F%2Ftracking.example.org"
+                                          "&apiUser=ann&apiKey=SECRET-KEY&component="));
+    ASSERT_TRUE(mirelo::test::waitUntil([&] {
+        return evaluate(notes, "tobrik !== null").toBool();
+    })) << "the page found no \"tobrik\"";
+    const auto text = [&](const QString& script) { return evaluate(notes, script).toString(); };
+    EXPECT_EQ("false", text("String(document.getElementById('view-notes').hidden)"));
+    EXPECT_EQ("true", text("String(document.getElementById('view-browse').hidden)"));
+
+    std::string change = "playlistChange(\"V-7\")";
+    notes->CallFunctionOnPage(change);
+    EXPECT_TRUE(mirelo::test::waitUntil([&] {
+        return text("document.querySelector('#view-notes [data-current-version]').textContent") ==
+               "V-7";
+    }));
+    EXPECT_EQ(
+        -1,
+        text("document.documentElement.outerHTML + document.body.innerText").indexOf("SECRET-KEY"))
+        << "the key is never shown";
+
+    // The frame box and "Go" move the player.
+    addItem("movie");
+    ASSERT_NE(nullptr, backEnd);
+    evaluate(notes, "document.getElementById('frame-box').value = '12';"
+                    "document.getElementById('change-frame').click(); true");
+    evaluate(notes, "tobrik.attribute3 = Math.random(); true");
+    EXPECT_TRUE(mirelo::test::waitUntil([&] { return 12 == backEnd->frame; }));
+
+    // The player's answer to "Grab Frame" is shown; a text that is no Base64 is not.
+    std::string junk = "CurrentImage(\"<img src=x>\")";
+    notes->CallFunctionOnPage(junk);
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    std::string frame = JScriptInterface::CurrentImageCall(red, 90).toStdString();
+    EXPECT_EQ("none", text("document.getElementById('frameImage').style.display || 'none'"));
+    notes->CallFunctionOnPage(frame);
+    EXPECT_TRUE(mirelo::test::waitUntil([&] {
+        return text("document.getElementById('frameImage').style.display") == "block" &&
+               evaluate(notes, "document.getElementById('frameImage').naturalWidth").toInt() == 8;
+    }));
+
+    // "Open" on the browse view opens the server in the desktop's browser.
+    evaluate(notes, "location.hash = '#/browse'; true");
+    EXPECT_TRUE(mirelo::test::waitUntil(
+        [&] { return text("String(document.getElementById('view-browse').hidden)") == "false"; }));
+    EXPECT_EQ("https://tracking.example.org",
+              text("document.getElementById('browse-server').textContent").toStdString());
+    evaluate(notes, "document.getElementById('open-server').click(); true");
+    EXPECT_TRUE(mirelo::test::waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(QList<QUrl>{QUrl("https://tracking.example.org")}, opened);
+}
+
 TEST(BrowserBridgeOrigin, TheServerAndTheShippedPageAreTrustedNothingElse) {
     GetApplicationState()->orvaneUrl = "https://tracking.example.org:8443/base";
     const QString shipped = JScriptInterface::BundledTrackingPage();

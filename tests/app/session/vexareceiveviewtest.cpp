@@ -162,6 +162,13 @@ TEST_F(VexaReceiveView, LoopPointsLoopModesAndTransferAccounts) {
     EXPECT_EQ(std::vector<unsigned int>{remote->id}, GetDownloadController()->requested);
     EXPECT_TRUE(receive(framed("SetFileTransferAccountRelocate", {https}, fid)));
     EXPECT_EQ("https://files.example.com/film.mov", film->sourceFilePath);
+    // An item whose source is a web address and that has no file yet (a Flow item its owner
+    // relocated, the relocated film above) is downloaded from the account.
+    Movie* linked = GetPlaylistController()->NewMovie("https://files.example.com/old.mov?key=k");
+    linked->filePath.clear();
+    EXPECT_TRUE(receive(framed("SetFileTransferAccount", {https}, static_cast<int>(linked->id))));
+    EXPECT_EQ((std::vector<unsigned int>{remote->id, film->id, linked->id}),
+              GetDownloadController()->requested);
 }
 
 TEST_F(VexaReceiveView, ReceivedValuesAreCheckedBeforeTheyApply) {
@@ -351,3 +358,38 @@ TEST_F(VexaReceiveView, PeerValuesOutOfRangeDropTheMessageLoggedOnceAndAreNeverS
 }
 
 } // namespace
+
+// A Flow item's owner changes only by its new owner (a take) or its current one (a release to
+// "NO_OWNER"); the ids and host of an item from Flow are never re-pointed by another member.
+TEST_F(VexaReceiveView, AFlowItemsOwnerChangesOnlyByATakeOrARelease) {
+    struct Case {
+        int versionId;
+        const char* owner;
+        const char* sender;
+        const char* newOwner;
+        const char* ownerAfter;
+        int versionAfter;
+        const char* hostAfter;
+    };
+    const std::vector<Case> cases = {
+        {55, "A", "B", "B", "B", 55, "site"},
+        {55, "A", "B", "C", "A", 55, "site"},
+        {55, "A", "A", "NO_OWNER", "NO_OWNER", 55, "site"},
+        {55, "A", "B", "NO_OWNER", "A", 55, "site"},
+        {-1, "", "A", "A", "A", 99, "other"},
+        {-1, "", "B", "A", "", 99, "other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.versionId << c.owner << c.sender << c.newOwner);
+        film->shotgunVersionId = c.versionId;
+        film->shotgunProjectId = 12;
+        film->shotgunPlaylistId = 7;
+        film->shotgunOwnerId = c.owner;
+        film->shotgunHostId = -1 == c.versionId ? "" : "site";
+        EXPECT_TRUE(receive(
+            framed("ShotgunVersion", {"99", "98", "97", c.newOwner, "other"}, fid, c.sender)));
+        EXPECT_EQ(c.ownerAfter, film->shotgunOwnerId);
+        EXPECT_EQ(c.versionAfter, film->shotgunVersionId);
+        EXPECT_EQ(c.hostAfter, film->shotgunHostId);
+    }
+}

@@ -13,6 +13,7 @@
 #include "app/core/startup.h"
 #include "app/dialogs/elidedlabel.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/dialogs/showframedialog.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/session/vexa.h"
@@ -30,8 +31,10 @@
 #include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/shotgun/shotguntaskbase.h"
 #include "app/shotgun/shotgunversionview.h"
+#include "app/media/thumbnailcache.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -276,6 +279,16 @@ TEST_F(FlowBrowserWindow, SignInByKeyThenProjectsPlaylistsAPlaylistAndBackThreeT
     settle();
     EXPECT_EQ(before, site->calls("read").size());
     EXPECT_TRUE(window->calls.isEmpty());
+
+    // Back into the version view or the sign-in sends nothing either.
+    for (int view : {6, 7}) {
+        SCOPED_TRACE(view);
+        window->history.push_back(ShotGunUILocation{view, 7, 12, -1, -1});
+        window->OnBack();
+        settle();
+        EXPECT_EQ(view, window->view);
+        EXPECT_EQ(before, site->calls("read").size());
+    }
 }
 
 TEST_F(FlowBrowserWindow, TheListsPageControlsSearchAndSortByView) {
@@ -754,6 +767,24 @@ TEST_F(FlowBrowserWindow, AddToSessionFromAPlaylistAVersionAndTheVersionView) {
     vexa->inSession = false;
     state->effectiveGuestPermissions = 3;
     ResetPlaylistControllerForTests();
+
+    // Pressed, the button waits; a refresh before the movie is there offers it again, one
+    // after it arrived does not.
+    QPushButton* add = window->versionView->addToSessionButton;
+    window->versionView->updateUserInterface();
+    ASSERT_TRUE(add->isEnabled());
+    add->click();
+    EXPECT_FALSE(add->isEnabled());
+    window->versionView->updateUserInterface();
+    EXPECT_TRUE(add->isEnabled());
+    add->click();
+    auto* arrived = new Movie(9, "/f9");
+    arrived->shotgunVersionId = 41;
+    GetPlaylistController()->AddMovie(arrived, true);
+    window->versionView->updateUserInterface();
+    EXPECT_FALSE(add->isEnabled());
+    settle();
+    ResetPlaylistControllerForTests();
 }
 
 TEST_F(FlowBrowserWindow, PagingAPlaylistsVersionsKeepsThePlaylistAndTheSearchAndTheScroll) {
@@ -777,6 +808,27 @@ TEST_F(FlowBrowserWindow, PagingAPlaylistsVersionsKeepsThePlaylistAndTheSearchAn
               conditions.at(1).toObject().value("values").toArray().at(0).toObject());
     EXPECT_EQ("shot", conditions.last().toObject().value("values").toArray().at(0).toString());
     EXPECT_EQ("shot", window->list->lineEditSearch->text());
+
+    // A shot's versions: the next page keeps the shot.
+    window->activePlaylist = ShotgunPlayList();
+    window->activeShot.id = 30;
+    const int beforeShot = site->calls("read").size();
+    window->list->pushButtonIncPage->click();
+    settle();
+    const QList<QJsonObject> shotReads = site->calls("read").mid(beforeShot);
+    ASSERT_EQ(1, shotReads.size());
+    const QJsonObject shotQuery = shotReads[0].value("params").toArray().at(1).toObject();
+    EXPECT_EQ(3, shotQuery.value("paging").toObject().value("current_page").toInt());
+    QJsonObject entity;
+    for (const QJsonValue& condition :
+         shotQuery.value("filters").toObject().value("conditions").toArray()) {
+        if ("entity" == condition.toObject().value("path").toString()) {
+            entity = condition.toObject().value("values").toArray().at(0).toObject();
+        }
+    }
+    EXPECT_EQ(siteRef("Shot", 30), entity);
+    EXPECT_EQ("shot", window->list->lineEditSearch->text());
+    window->activeShot = ShotgunShot();
 
     // A rebuild keeps the scroll position.
     client->versions.clear();
@@ -872,17 +924,27 @@ TEST_F(FlowBrowserWindow, AVersionOpenedShowsItsNotesAuthorsAndFrames) {
     EXPECT_EQ("Warmer key light on the left, please.", note->noteLabel->text());
     window->grab().save(windowShot("flow_version_view.png"));
 
-    // A frame double-clicked opens the frame viewer on the full picture.
+    // A frame double-clicked opens the frame viewer, which shows the full picture once the
+    // site has served it behind its session cookie.
     QString title;
-    QTimer::singleShot(500, [&] {
-        if (QWidget* shown = QApplication::activeModalWidget()) {
-            title = shown->windowTitle();
-            shown->grab().save(windowShot("flow_frame_viewer.png"));
-            shown->close();
+    bool shownWhole = false;
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<ShowFrameDialog*>(QApplication::activeModalWidget());
+        if (!shown || (shown->waitingForImage() && ++polls < 100)) {
+            return;
         }
+        title = shown->windowTitle();
+        shownWhole = !shown->waitingForImage();
+        shown->grab().save(windowShot("flow_frame_viewer.png"));
+        shown->close();
     });
+    poll.start(100);
     doubleClick(frames[1]);
+    poll.stop();
     EXPECT_EQ("Frame 42", title);
+    EXPECT_TRUE(shownWhole) << "the viewer still waits for the picture";
 }
 
 TEST_F(FlowBrowserWindow, ASequenceAddedPlacesItsItemReadsEachShotAndCompletesInCutOrder) {
@@ -923,6 +985,8 @@ TEST_F(FlowBrowserWindow, ASequenceAddedPlacesItsItemReadsEachShotAndCompletesIn
     PlaylistController* playlist = GetPlaylistController();
     client->SetUpSequences(12, QString(), 1);
     ASSERT_TRUE(waitFor([&] { return 1 == client->sequences.size(); }));
+    // The first shot's cut is answered last.
+    site->command("fault read delay");
     auto* row = new ShotgunListCellSequence(nullptr, client->sequences[0]);
     row->addToSessionButton->click();
     delete row;
@@ -1026,4 +1090,73 @@ TEST_F(FlowBrowserWindow, AShotsVersionComboFollowsThePlaylistsSequenceItem) {
     EXPECT_TRUE(elsewhere->comboBox_versions->isHidden());
     delete elsewhere;
     ResetPlaylistControllerForTests();
+}
+
+TEST_F(FlowBrowserWindow, CellsFetchThumbnailsWithTheChecksOnWhateverThePreferenceSays) {
+    // A picture server whose certificate no authority trusts.
+    mirelo::test::TestCertificates untrusted(true);
+    ASSERT_TRUE(untrusted.valid());
+    mirelo::test::HttpsTestServer pictures(untrusted, [](const mirelo::test::HttpRequest&) {
+        QImage image(64, 36, QImage::Format_RGB32);
+        image.fill(QColor(200, 120, 40));
+        mirelo::test::HttpResponse response;
+        response.contentType = "image/png";
+        QBuffer buffer(&response.body);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return response;
+    });
+    GetApplicationState()->shotgunIgnoreSSLErrors = true;
+    // Every kind of row and cell with a picture of its own.
+    std::vector<std::unique_ptr<QWidget>> rows;
+    QStringList asked;
+    auto picture = [&](const QString& name) {
+        asked << pictures.url("/" + name + ".png?sig=S");
+        return asked.back();
+    };
+    ShotgunProject project;
+    project.id = 12;
+    project.imageUrl = picture("project");
+    rows.emplace_back(new ShotgunListCellProject(nullptr, project));
+    ShotgunSequence sequence;
+    sequence.id = 20;
+    sequence.imageUrl = picture("sequence");
+    rows.emplace_back(new ShotgunListCellSequence(nullptr, sequence));
+    ShotgunShot shot;
+    shot.id = 30;
+    shot.imageUrl = picture("shot");
+    rows.emplace_back(new ShotgunListCellShot(nullptr, shot));
+    ShotgunVersion version;
+    version.id = 41;
+    version.imageUrl = picture("version");
+    rows.emplace_back(new ShotgunListCellVersion(nullptr, version));
+    ShotgunNote note;
+    note.id = 60;
+    note.creatorImageUrl = picture("author");
+    ShotGunAttachment attachment;
+    attachment.imageUrl = picture("frame");
+    attachment.url = attachment.imageUrl;
+    note.attachments.push_back(attachment);
+    rows.emplace_back(new ShotgunVersionViewCellNote(nullptr, note, true, 141, 0));
+    rows.emplace_back(new ShotgunVersionViewCellUser(nullptr, note));
+    // The cache itself can be told to look past the certificate: that picture arrives, so the
+    // row's request, queued before it, has been answered by then (under another name of the
+    // host: the network layer lets connections to one host share what one of them accepted).
+    ThumbnailCache* cache = TheThumbnailCache();
+    QString control = pictures.url("/control.png").replace("127.0.0.1", "localhost");
+    ASSERT_TRUE(waitFor(
+        [&] { return !cache->getThumbnailFromCache(true, control, nullptr, 0, true).isNull(); },
+        10000));
+    waitFor([] { return false; }, 500);
+    for (QString url : asked) {
+        SCOPED_TRACE(url.toStdString());
+        EXPECT_TRUE(cache->getThumbnailFromCache(true, url, nullptr, 0, false).isNull());
+    }
+    QStringList fetched;
+    for (const mirelo::test::HttpRequest& request : pictures.requests()) {
+        fetched << QString::fromUtf8(request.path);
+    }
+    EXPECT_EQ(QStringList{"/control.png"}, fetched) << "fetched past the certificate";
+    rows.clear();
+    GetApplicationState()->shotgunIgnoreSSLErrors = false;
 }

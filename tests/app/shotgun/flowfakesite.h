@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <filesystem>
 #include <functional>
 
 namespace flowtest {
@@ -20,7 +21,13 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 15000) {
 class FlowFakeSite : public mirelo::test::PythonFake {
 public:
     FlowFakeSite(const QJsonObject& world, const mirelo::test::TestCertificates& certificates) {
-        port = start(MIRELO_FLOW_FAKE, world, certificateArguments(certificates), {"PORT"})[0];
+        QStringList arguments = certificateArguments(certificates);
+        // The world's movies are made once per run into the fixture cache.
+        const std::filesystem::path cache = mirelo::test::fixtureCache();
+        if (!cache.empty()) {
+            arguments << "--media-cache" << QString::fromStdString(cache.string());
+        }
+        port = start(MIRELO_FLOW_FAKE, world, arguments, {"PORT"})[0];
     }
 
     QString siteUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(port); }

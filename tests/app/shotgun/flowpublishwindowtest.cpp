@@ -1,6 +1,7 @@
 // The Flow publishing windows in the program's own main window: "Publish to Flow" with its
 // version cells, the user picker, the note editor, the Flow preferences and the attachment
-// test dialog, used as a person does. What Publish queues is read from the note batch.
+// test dialog, used as a person does. What Publish sends is read at the local Flow site, in
+// the order the client's request log gives.
 
 #include "flowfakesite.h"
 
@@ -8,14 +9,17 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/filelog.h"
 #include "app/core/filetransferaccount.h"
 #include "app/core/startup.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/session/vexacontroller.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlist.h"
 #include "app/shotgun/shotguntaskbase.h"
 #include "app/shotgun/shotguneditnotedialog.h"
 #include "app/shotgun/shotgunfileserveattachmentdialog.h"
@@ -34,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -104,9 +109,15 @@ protected:
                 widget->hide();
             }
         }
+        if (site) {
+            EXPECT_EQ("", site->deviations().toStdString());
+            waitFor([] { return false; }, 50);
+        }
         window.reset();
         Shotgun::allShotgunUsers.clear();
         ResetShotgunForTests();
+        site.reset();
+        qunsetenv("CA_BUNDLE");
         WindowTest::TearDown();
     }
 
@@ -148,14 +159,141 @@ protected:
         return qobject_cast<ShotgunVersionViewCellNote*>(
             publish->tableWidgetNotes->cellWidget(row, 1));
     }
-    std::vector<std::string> queued() {
-        std::vector<std::string> lines;
-        for (const QString& line : client->batchNoteRequests) {
-            lines.push_back(line.toStdString());
+    //! Starts the local site (version 42 with two notes and their frames, people and a group)
+    //! and signs in to it by key, with the request log on.
+    void signInAtSite() {
+        ASSERT_TRUE(certificates.valid());
+        qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+        CheckForAndInstallSelfSignedCerts();
+        GetApplicationState()->shotgunEnableLogging = true;
+        auto ref = [](const char* type, int id) { return QJsonObject{{"id", id}, {"type", type}}; };
+        QJsonArray notes;
+        QJsonArray attachments;
+        for (int i = 0; i < 2; ++i) {
+            notes.append(QJsonObject{
+                {"id", 60 + i},
+                {"content", QString("Earlier note %1").arg(i)},
+                {"created_at", QString("2024-03-0%1T10:00:00Z").arg(i + 1)},
+                {"created_by", QJsonObject{{"id", 5}, {"name", "Ann"}, {"type", "HumanUser"}}},
+                {"created_by.HumanUser.image", ""},
+                {"client_note", false},
+                {"note_links", QJsonArray{ref("Version", 42)}}});
+            attachments.append(QJsonObject{
+                {"id", 500 + i},
+                {"this_file",
+                 QJsonObject{{"url", QString("https://files.example/file_serve/%1").arg(500 + i)},
+                             {"name", QString("shot.%1.png").arg(10 + i, 4, 10, QChar('0'))}}},
+                {"image", ""},
+                {"created_at", "2024-03-01T10:00:00Z"},
+                {"created_by", QJsonObject{}},
+                {"created_by.HumanUser.image", ""},
+                {"attachment_links", QJsonArray{ref("Note", 60 + i)}},
+                {"attachment_links.Note.note_links", QJsonArray{ref("Version", 42)}}});
         }
-        return lines;
+        const QJsonObject version{{"id", 42},
+                                  {"cached_display_name", "shot_42_v1"},
+                                  {"code", "shot_42_v1"},
+                                  {"image", ""},
+                                  {"project", ref("Project", 12)},
+                                  {"created_at", "2024-03-05T10:00:00Z"},
+                                  {"user", QJsonObject{{"name", "Ann"}}},
+                                  {"sg_status_list", "rev"}};
+        const QJsonObject world{
+            {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
+            {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
+            {"statuses", QJsonObject{{"ip", "In Progress"}, {"rev", "Revision"}, {"fin", "Final"}}},
+            {"entities",
+             QJsonObject{
+                 {"HumanUser",
+                  QJsonArray{QJsonObject{{"id", 5}, {"name", "Ann"}, {"sg_status_list", "act"}},
+                             QJsonObject{{"id", 6}, {"name", "Bob"}, {"sg_status_list", "act"}}}},
+                 {"Group", QJsonArray{QJsonObject{{"id", 9}, {"code", "Reviewers"}}}},
+                 {"Version", QJsonArray{version}},
+                 {"Note", notes},
+                 {"Attachment", attachments}}}};
+        site = std::make_unique<flowtest::FlowFakeSite>(world, certificates);
+        ASSERT_NE(0, site->port);
+        client->sessionToken.clear();
+        client->apiUrl = site->apiUrl();
+        QString name = "review";
+        QString key = "KEY-SECRET-1";
+        QString url = site->siteUrl();
+        client->Login(name, key, url);
+        ASSERT_TRUE(waitFor(
+            [&] { return window->shotgunBrowserWindow->calls.contains("LoginSuccess true"); }));
+        ASSERT_TRUE(waitFor([&] {
+            return client->statusDisplayValues.size() == 3u &&
+                   Shotgun::allShotgunUsers.size() == 3u;
+        }));
+    }
+    //! Shows the notes and waits until the site's version 42 (with its notes) is in its row.
+    void showAtSite(std::vector<ShotgunPreviewNote>& notes) {
+        publish->show(notes);
+        ASSERT_TRUE(waitFor([&] {
+            return versionCell(0) && versionCell(0)->HasVersionStatus() &&
+                   client->GetPublishVersion(42).notes.size() >= 2u && !publish->refreshPending;
+        }));
+    }
+    //! The changes the client sent from here on, in its own order (its request log): e.g.
+    //! "update Version 42 sg_status_list=fin", "create Note subject,content,..." or
+    //! "delete Note 61".
+    QStringList changesSent() {
+        QFile file(FileLog::GetLogFolder() + "/Mirelo Player/flow.txt");
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
+        file.seek(logMark);
+        QStringList changes;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const qsizetype start = line.indexOf("] {");
+            if (start < 0) {
+                continue;
+            }
+            const QJsonObject body = QJsonDocument::fromJson(line.mid(start + 2)).object();
+            const QString method = body.value("method_name").toString();
+            if (method != "create" && method != "update" && method != "delete") {
+                continue;
+            }
+            const QJsonObject asked = body.value("params").toArray().at(1).toObject();
+            QString change = method + " " + asked.value("type").toString();
+            if (asked.contains("id")) {
+                change += " " + QString::number(asked.value("id").toInt());
+            }
+            QStringList fields;
+            for (const QJsonValue& field : asked.value("fields").toArray()) {
+                const QJsonObject each = field.toObject();
+                fields << each.value("field_name").toString() +
+                              (each.value("value").isString() ? "=" + each.value("value").toString()
+                                                              : QString());
+            }
+            if (!fields.isEmpty()) {
+                change += " " + fields.join(",");
+            }
+            changes << change;
+        }
+        return changes;
+    }
+    //! The image links the site made.
+    int linksMade() const {
+        int made = 0;
+        for (const QJsonObject& entry : site->entries()) {
+            made += entry.value("upload").toString() == "upload_link_file" ? 1 : 0;
+        }
+        return made;
+    }
+    //! The changes one a line, for comparing.
+    static std::string lines(const QStringList& changes) {
+        return changes.join("\n").toStdString();
+    }
+    //! From here on for `changesSent`.
+    void markLog() {
+        QFile file(FileLog::GetLogFolder() + "/Mirelo Player/flow.txt");
+        logMark = file.exists() ? file.size() : 0;
     }
 
+    mirelo::test::TestCertificates certificates;
+    std::unique_ptr<flowtest::FlowFakeSite> site;
+    qint64 logMark = 0;
     std::unique_ptr<MainWindow> window;
     ShotgunPublishDialog* publish = nullptr;
     Shotgun* client = nullptr;
@@ -193,41 +331,56 @@ TEST_F(FlowPublishWindows, ShowKeepsTheSitesNotesAndAnEmptyListDisablesPublish) 
     EXPECT_FALSE(publish->pushButtonPublish->isEnabled());
 }
 
-TEST_F(FlowPublishWindows, PublishQueuesEachNotesStatusBeforeItsNote) {
-    ShotgunNote existing;
-    existing.id = 900;
-    existing.content = "Old words";
-    existing.createdAtText = "01/03/24";
+TEST_F(FlowPublishWindows, PublishSendsEachNotesStatusBeforeItsNote) {
+    signInAtSite();
+    Shotgun::allShotgunUsers[0].selected = true;
+    const QString fine = "Flow Notes | All notes have been successfully published to Flow.";
+    const QString nothing =
+        "Publish To Flow Error | There are no notes or annotations to publish back to Flow.";
+    const QString create =
+        "create Note subject=Review,content=%1,project,note_links,addressings_to";
     struct Case {
         const char* name;
         const char* text;
         bool images;
         int mergeId;
         const char* chosenStatus;
-        std::vector<std::string> expected;
+        QStringList expected;
+        int links;
     };
-    const std::string image = "[" + framePaths[0].toStdString() + "]";
+    // In turn, so the site's status of the version is each time the one the case before set.
     const std::vector<Case> cases = {
         {"new note",
          "Fix it",
          false,
          -1,
          "rev",
-         {"status 42 rev", "create 12 42 -1 -1 [Review] [Fix it] [] [5]", "start"}},
+         {"update Version 42 sg_status_list=rev", create.arg("Fix it")},
+         0},
         {"images only",
          "",
          true,
          -1,
-         "rev",
-         {"status 42 rev", "create 12 42 -1 -1 [Review] [] " + image + " [5]", "start"}},
-        {"empty, status unchanged", "", false, -1, "rev", {}},
-        {"empty, status changed", "", false, -1, "fin", {"status 42 fin", "start"}},
+         "ip",
+         {"update Version 42 sg_status_list=ip", create.arg("")},
+         1},
+        {"empty, status unchanged", "", false, -1, "ip", {}, 0},
+        {"empty, status changed",
+         "",
+         false,
+         -1,
+         "fin",
+         {"update Version 42 sg_status_list=fin"},
+         0},
         {"merged",
          "More",
          false,
-         900,
-         "fin",
-         {"status 42 fin", "update 12 42 -1 -1 note 900 [Review] [More] [] [5]", "start"}},
+         61,
+         "rev",
+         {"update Version 42 sg_status_list=rev",
+          "update Note 61 subject=Review,content=More,attachments,project,note_links,"
+          "addressings_to"},
+         0},
     };
     for (const Case& c : cases) {
         boxes.clear();
@@ -236,42 +389,57 @@ TEST_F(FlowPublishWindows, PublishQueuesEachNotesStatusBeforeItsNote) {
             notes[0].attachments = {frame(framePaths[0], 3)};
         }
         notes[0].mergeNoteId = c.mergeId;
-        Shotgun::allShotgunUsers[0].selected = true;
-        publish->show(notes);
-        versionRead(42, "rev", {existing});
+        showAtSite(notes);
         client->GetPublishVersion(42).publishStatus = c.chosenStatus;
         publish->updateUI();
+        const int links = linksMade();
+        markLog();
+        // Publish runs the busy notice until the batch has ended.
+        bool busyShown = false;
+        if (!c.expected.isEmpty()) {
+            QTimer::singleShot(0, [&] { busyShown = window->isBusyDialogVisible(); });
+        }
         QTest::mouseClick(publish->pushButtonPublish, Qt::LeftButton);
-        EXPECT_EQ(c.expected, queued()) << c.name;
-        if (c.expected.empty()) {
-            EXPECT_EQ(QStringList{"Publish To Flow Error | There are no notes or annotations to "
-                                  "publish back to Flow."},
-                      boxes)
-                << c.name;
+        EXPECT_EQ(lines(c.expected), lines(changesSent())) << c.name;
+        EXPECT_EQ(links + c.links, linksMade()) << c.name;
+        EXPECT_EQ(QStringList{c.expected.isEmpty() ? nothing : fine}, boxes) << c.name;
+        if (!c.expected.isEmpty()) {
+            EXPECT_TRUE(busyShown) << c.name;
+            EXPECT_FALSE(window->isBusyDialogVisible()) << c.name;
+            EXPECT_FALSE(publish->isVisible()) << "the end closes the dialog: " << c.name;
         }
     }
 }
 
 TEST_F(FlowPublishWindows, EmptyingAMergedNoteAsksBeforeTheDelete) {
+    signInAtSite();
     std::vector<ShotgunPreviewNote> notes = {note(42, "")};
-    notes[0].mergeNoteId = 900;
-    publish->show(notes);
-    versionRead(42, "rev");
+    notes[0].mergeNoteId = 61;
+    showAtSite(notes);
     client->GetPublishVersion(42).publishStatus = "fin";
     publish->updateUI();
-    client->batchNoteRequests = {"earlier"};
+    markLog();
 
     answerYes = false;
     QTest::mouseClick(publish->pushButtonPublish, Qt::LeftButton);
     EXPECT_EQ(QStringList{"Delete Flow Notes | Publishing will delete the Flow notes you emptied. "
                           "Do you want to continue?"},
               boxes);
-    EXPECT_EQ(std::vector<std::string>{"earlier"}, queued()) << "\"No\" queues nothing";
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ("", lines(changesSent())) << "\"No\" sends nothing";
+    EXPECT_TRUE(site->calls("delete").isEmpty());
     EXPECT_TRUE(publish->isVisible());
 
+    boxes.clear();
     answerYes = true;
     QTest::mouseClick(publish->pushButtonPublish, Qt::LeftButton);
-    EXPECT_EQ((std::vector<std::string>{"status 42 fin", "delete 900", "start"}), queued());
+    EXPECT_EQ(lines({"update Version 42 sg_status_list=fin", "delete Note 61"}),
+              lines(changesSent()));
+    EXPECT_EQ(1, site->calls("delete").size());
+    EXPECT_EQ(QStringList({"Delete Flow Notes | Publishing will delete the Flow notes you "
+                           "emptied. Do you want to continue?",
+                           "Flow Notes | All notes have been successfully published to Flow."}),
+              boxes);
 }
 
 TEST_F(FlowPublishWindows, MergeStartsFromTheAcceptedNoteAndRevertKeepsTheUsers) {
@@ -350,12 +518,17 @@ TEST_F(FlowPublishWindows, RepliesInABurstRebuildOnceAndAnUpdatingRowBlocksPubli
 
     EXPECT_TRUE(versionCell(0)->HasVersionStatus());
     EXPECT_FALSE(versionCell(1)->HasVersionStatus());
-    client->batchNoteRequests = {"earlier"};
+    QString status = "fin";
+    client->UpdateStatusBatch(99, status);
+    ShotgunTaskBase* earlier = client->batchTasks.at(0);
     QTest::mouseClick(publish->pushButtonPublish, Qt::LeftButton);
     EXPECT_EQ(QStringList{"Setting up Flow versions | Unable to publish notes whilst setting up "
                           "Flow versions, please try again in a moment."},
               boxes);
-    EXPECT_EQ(std::vector<std::string>{"earlier"}, queued()) << "nothing is queued";
+    EXPECT_EQ(std::vector<ShotgunTaskBase*>{earlier}, client->batchTasks)
+        << "nothing is queued, nothing cleared";
+    delete earlier;
+    client->ClearBatchNotes();
 }
 
 TEST_F(FlowPublishWindows, VersionCellsShowTheStatusToPublish) {
@@ -700,63 +873,7 @@ TEST_F(FlowPublishWindows, Screenshot) {
 }
 
 TEST_F(FlowPublishWindows, AtTheSiteTheRowWaitsForItsVersionThenOffersItsNotes) {
-    mirelo::test::TestCertificates certificates;
-    ASSERT_TRUE(certificates.valid());
-    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
-    CheckForAndInstallSelfSignedCerts();
-    auto ref = [](const char* type, int id) { return QJsonObject{{"id", id}, {"type", type}}; };
-    QJsonArray notes;
-    QJsonArray attachments;
-    for (int i = 0; i < 2; ++i) {
-        notes.append(QJsonObject{
-            {"id", 60 + i},
-            {"content", QString("Earlier note %1").arg(i)},
-            {"created_at", QString("2024-03-0%1T10:00:00Z").arg(i + 1)},
-            {"created_by", QJsonObject{{"id", 5}, {"name", "Ann"}, {"type", "HumanUser"}}},
-            {"created_by.HumanUser.image", ""},
-            {"client_note", false},
-            {"note_links", QJsonArray{ref("Version", 42)}}});
-        attachments.append(QJsonObject{
-            {"id", 500 + i},
-            {"this_file",
-             QJsonObject{{"url", QString("https://files.example/file_serve/%1").arg(500 + i)},
-                         {"name", QString("shot.%1.png").arg(10 + i, 4, 10, QChar('0'))}}},
-            {"image", ""},
-            {"created_at", "2024-03-01T10:00:00Z"},
-            {"created_by", QJsonObject{}},
-            {"created_by.HumanUser.image", ""},
-            {"attachment_links", QJsonArray{ref("Note", 60 + i)}},
-            {"attachment_links.Note.note_links", QJsonArray{ref("Version", 42)}}});
-    }
-    const QJsonObject version{{"id", 42},
-                              {"cached_display_name", "shot_42_v1"},
-                              {"code", "shot_42_v1"},
-                              {"image", ""},
-                              {"project", ref("Project", 12)},
-                              {"created_at", "2024-03-05T10:00:00Z"},
-                              {"user", QJsonObject{{"name", "Ann"}}},
-                              {"sg_status_list", "rev"}};
-    const QJsonObject world{
-        {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
-        {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
-        {"statuses", QJsonObject{{"ip", "In Progress"}, {"rev", "Revision"}, {"fin", "Final"}}},
-        {"entities", QJsonObject{{"HumanUser", QJsonArray{}},
-                                 {"Group", QJsonArray{}},
-                                 {"Version", QJsonArray{version}},
-                                 {"Note", notes},
-                                 {"Attachment", attachments}}}};
-    flowtest::FlowFakeSite site(world, certificates);
-    ASSERT_NE(0, site.port);
-    client->sessionToken.clear();
-    client->apiUrl = site.apiUrl();
-    QString name = "review";
-    QString key = "KEY-SECRET-1";
-    QString url = site.siteUrl();
-    client->Login(name, key, url);
-    ASSERT_TRUE(
-        waitFor([&] { return window->shotgunBrowserWindow->calls.contains("LoginSuccess true"); }));
-    ASSERT_TRUE(waitFor([&] { return client->statusDisplayValues.size() == 3u; }));
-
+    signInAtSite();
     std::vector<ShotgunPreviewNote> prepared = {note(42, "Mine")};
     publish->show(prepared);
     EXPECT_EQ("Updating", versionCell(0)->pushButton_status->text());
@@ -777,15 +894,88 @@ TEST_F(FlowPublishWindows, AtTheSiteTheRowWaitsForItsVersionThenOffersItsNotes) 
     EXPECT_EQ(61, publish->workingNotes[0].mergeNoteId);
     EXPECT_EQ(1u, publish->workingNotes[0].attachments.size());
     versionCell(0)->statusMenu.actions().at(0)->trigger();
+    markLog();
     QTest::mouseClick(publish->pushButtonPublish, Qt::LeftButton);
-    ASSERT_EQ(3u, queued().size());
-    EXPECT_EQ("status 42 fin", queued()[0]);
-    EXPECT_EQ(0u, queued()[1].rfind("update 12 42 -1 -1 note 61 [Review] [Earlier note 1\nMine] "
-                                    "[https://files.example/file_serve/501]",
-                                    0))
-        << queued()[1];
-    EXPECT_EQ("", site.deviations().toStdString());
-    waitFor([] { return false; }, 50);
-    ResetShotgunTaskControllerForTests();
-    qunsetenv("CA_BUNDLE");
+    EXPECT_EQ(lines({"update Version 42 sg_status_list=fin",
+                     "update Note 61 subject=Review,content=Earlier note 1\nMine,"
+                     "attachments,project,note_links"}),
+              lines(changesSent()))
+        << "no one ticked, no one addressed";
+    ASSERT_EQ(2, site->calls("update").size());
+    for (const QJsonObject& call : site->calls("update")) {
+        const QJsonObject asked = call.value("params").toArray().at(1).toObject();
+        if (asked.value("type") == "Note") {
+            EXPECT_EQ(QJsonValue(QJsonArray{QJsonObject{{"id", 501}, {"type", "Attachment"}}}),
+                      asked.value("fields").toArray().at(2).toObject().value("value"))
+                << "the merged note keeps its frame on the site";
+        }
+    }
+    EXPECT_EQ(QStringList{"Flow Notes | All notes have been successfully published to Flow."},
+              boxes);
+}
+
+TEST_F(FlowPublishWindows, TheBrowsersThumbnailThrottleRefreshesNothingWhileTheMainWindowCloses) {
+    ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
+    ASSERT_EQ(browser, TheShotgunBrowserWindow());
+    browser->show();
+    const std::function<double()> clock = ShotgunBrowserWindow::clock;
+    double now = 1000.2;
+    ShotgunBrowserWindow::clock = [&] { return now; };
+    browser->lastThumbnailRefresh = 1000;
+    // A refresh already on its way when the closing starts refreshes nothing when it fires.
+    ShotgunBrowserWindow::updateThumbnails();
+    ASSERT_TRUE(browser->thumbnailRefreshScheduled);
+    window->closing = true;
+    now = 1001.5;
+    EXPECT_TRUE(waitFor([&] { return !browser->thumbnailRefreshScheduled; }, 3000));
+    EXPECT_EQ(1000, browser->lastThumbnailRefresh);
+    // Closing, a later second refreshes neither at once nor later.
+    now = 1003.1;
+    ShotgunBrowserWindow::updateThumbnails();
+    EXPECT_FALSE(browser->thumbnailRefreshScheduled);
+    EXPECT_EQ(1000, browser->lastThumbnailRefresh);
+    window->closing = false;
+    ShotgunBrowserWindow::updateThumbnails();
+    EXPECT_EQ(1003, browser->lastThumbnailRefresh) << "open again, at once";
+    ShotgunBrowserWindow::clock = clock;
+}
+
+TEST_F(FlowPublishWindows, TheBrowsersOptionsButtonsOpenTheFlowPreferences) {
+    ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
+    ShotgunPreferencesDialog* preferences = window->shotgunPreferencesDialog;
+    const std::pair<const char*, QPushButton*> buttons[] = {
+        {"list", browser->list->optionsbutton},
+        {"version view", browser->versionView->optionsButton},
+    };
+    for (const auto& [where, button] : buttons) {
+        SCOPED_TRACE(where);
+        preferences->hide();
+        button->click();
+        EXPECT_TRUE(preferences->isVisible());
+        EXPECT_EQ("Flow Preferences", preferences->windowTitle().toStdString());
+    }
+    preferences->hide();
+}
+
+TEST_F(FlowPublishWindows, ASessionFileWithAFlowItemShowsTheBrowserOnlyWhileSignedOut) {
+    ShotgunBrowserWindow* browser = window->shotgunBrowserWindow;
+    QJsonObject item{{"name", "shot_41_v1"},
+                     {"filePath", ""},
+                     {"sourceFilePath", ""},
+                     {"hash", ""},
+                     {"shotgunVersionId", 41}};
+    const QByteArray text =
+        QJsonDocument(QJsonObject{{"movies", QJsonArray{item}}, {"groups", QJsonArray{}}}).toJson();
+    // Signed in, the item is the client's to fetch: the browser stays hidden.
+    browser->hide();
+    ASSERT_TRUE(GetVexaController()->LoadSessionFromText(text));
+    EXPECT_FALSE(browser->isVisible());
+    ResetPlaylistControllerForTests();
+    // Signed out, the browser comes up at its sign-in.
+    client->sessionToken.clear();
+    ASSERT_TRUE(GetVexaController()->LoadSessionFromText(text));
+    EXPECT_TRUE(browser->isVisible());
+    EXPECT_EQ(7, browser->view);
+    browser->hide();
+    ResetPlaylistControllerForTests();
 }

@@ -10,6 +10,9 @@
 #include "app/core/surfaceformat.h"
 #include "app/dialogs/whatisnewdialog.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/core/applicationstate.h"
+#include "app/preferences/preferencesdialog.h"
+#include "app/session/logindialog.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/vlrcontroller.h"
 #include "app/viewer/comparecontroller.h"
@@ -23,6 +26,13 @@
 #include <engine/qtwidget/Init.h>
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -215,6 +225,117 @@ void PeerProgram::readInput() {
             reply(answer(line));
         }
     }
+}
+
+// The sync-session steps every session-joining peer takes, as a user does them.
+
+namespace {
+
+//! Replaces a line edit's text by typing, then presses Return (its editing is finished).
+void typeInto(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+//! The preferences window from the menu, on the page that holds `control`.
+PreferencesDialog* preferencesShowing(MainWindow* window, QWidget* control) {
+    auto* open = window->findChild<QAction*>("actionPreferences");
+    if (!open) {
+        return nullptr;
+    }
+    open->trigger();
+    QApplication::processEvents();
+    PreferencesDialog* dialog = window->GetPreferencesDialog();
+    auto* tabs = named<QTabWidget>(dialog, "tabWidget");
+    if (!dialog || !dialog->isVisible() || !tabs) {
+        return nullptr;
+    }
+    for (int page = 0; page < tabs->count(); ++page) {
+        if (control && tabs->widget(page)->isAncestorOf(control)) {
+            tabs->setCurrentIndex(page);
+        }
+    }
+    return dialog;
+}
+
+} // namespace
+
+bool typeSyncServers(MainWindow* window, const QList<QByteArray>& words) {
+    PreferencesDialog* dialog = window->GetPreferencesDialog();
+    auto* useSync = named<QCheckBox>(dialog, "checkBoxAltSyncServer");
+    auto* syncServer = named<QLineEdit>(dialog, "lineEditAltSyncServer");
+    auto* syncPort = named<QSpinBox>(dialog, "spinBoxAltSyncPort");
+    auto* protocol = named<QComboBox>(dialog, "comboBoxAltProtocol");
+    auto* useWeb = named<QCheckBox>(dialog, "checkBoxAltWebServer");
+    auto* webServer = named<QLineEdit>(dialog, "lineEditAltWebServer");
+    if (words.size() < 3 || !useSync || !syncServer || !syncPort || !protocol || !useWeb ||
+        !webServer || !preferencesShowing(window, useSync)) {
+        return false;
+    }
+    if (!useSync->isChecked()) {
+        useSync->click();
+    }
+    typeInto(syncServer, "vexa.localhost");
+    syncPort->setFocus();
+    syncPort->selectAll();
+    QTest::keyClicks(syncPort, QString::fromLatin1(words[1]));
+    QTest::keyClick(syncPort, Qt::Key_Return);
+    protocol->setCurrentIndex(protocol->findText("wss"));
+    if (!useWeb->isChecked()) {
+        useWeb->click();
+    }
+    typeInto(webServer, QString::fromLatin1(words[2]));
+    dialog->close();
+    const ApplicationState* state = GetApplicationState();
+    return state->useAltSyncServer && "vexa.localhost" == state->altSyncServer &&
+           words[1].toInt() == state->altSyncServerPort && state->useAltWebServer;
+}
+
+//! The login dialog from the window's "Start or Join Sync Session", filled, and its
+//! Continue clicked once this command has been answered (the busy dialog it opens runs its
+//! own event loop until the session is there).
+bool startSessionLogin(MainWindow* window, const QList<QByteArray>& words) {
+    auto* start = window->findChild<QAction*>("actionCreate_or_Join_Sync_Session");
+    if (!start) {
+        return false;
+    }
+    start->trigger();
+    QApplication::processEvents();
+    LoginDialog* dialog = window->loginDialog;
+    if (!dialog || !dialog->isVisible()) {
+        return false;
+    }
+    auto* create = named<QRadioButton>(dialog, "radioButtonCreateSession");
+    auto* user = named<QLineEdit>(dialog, "lineEditUsername");
+    auto* password = named<QLineEdit>(dialog, "lineEditPassword");
+    auto* key = named<QLineEdit>(dialog, "lineEditSessionKey");
+    auto* guard = named<QCheckBox>(dialog, "checkBox_passwordProtectThisReview");
+    auto* go = named<QAbstractButton>(dialog, "pushButtonContinue");
+    if (!create || !user || !password || !key || !guard || !go) {
+        return false;
+    }
+    if ("create" == words.value(0)) {
+        if (words.size() < 3) {
+            return false;
+        }
+        create->click();
+        QTest::keyClicks(user, QString::fromUtf8(words[1]));
+        QTest::keyClicks(password, QString::fromUtf8(words[2]));
+        if (guard->isChecked()) {
+            guard->click();
+        }
+    } else {
+        if (words.size() < 2) {
+            return false;
+        }
+        // Typing the key chooses "Join Session".
+        QTest::keyClicks(key, QString::fromUtf8(words[1]));
+    }
+    QTimer::singleShot(0, go, [go] { go->click(); });
+    return true;
 }
 
 } // namespace mirelo::peer

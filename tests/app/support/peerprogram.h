@@ -50,6 +50,14 @@ T* named(QWidget* parent, const char* name) {
 //! The release notes a new user meets, read and closed.
 void closeReleaseNotes();
 
+//! "servers PORT WEBURL": the preferences' alternate sync server (wss, "vexa.localhost", PORT)
+//! and web server (WEBURL) typed into the Network page; true when the settings hold them.
+bool typeSyncServers(MainWindow* window, const QList<QByteArray>& words);
+//! "create USER PASSWORD" or "join KEY": the login dialog from the window's "Start or Join Sync
+//! Session", filled, and its Continue clicked once the command has been answered (the busy
+//! dialog it opens runs its own event loop until the session is there).
+bool startSessionLogin(MainWindow* window, const QList<QByteArray>& words);
+
 //! A stroke's points as [x, y] pairs.
 QJsonArray linePoints(const DisplayStoreEntryLine& line);
 

@@ -9,13 +9,14 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/mainwindow/program.h"
 #include "app/media/mediacontrollerhooks.h"
+#include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/mirelo/mirelobrowserwidget.h"
-#include "app/orvane/orvanebrowserdialog.h"
+#include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistviewhooks.h"
 #include "app/sidepanel/sidebar.h"
-#include "app/dialogs/translationstrings.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -152,14 +153,29 @@ std::map<std::string, Probe> probes() {
               return subscribed;
           }}},
         {"PlaylistHooks",
-         {"orvaneUpdateList",
+         {"removeBulkUpload",
           [] {
-              GetApplicationState()->orvaneUrl = "https://127.0.0.1:9";
-              OrvaneBrowserDialog* browser = OrvaneBrowserDialog::instance;
-              const qsizetype before = browser ? browser->messages.size() : 0;
-              GetPlaylistHooks().orvaneUpdateList("wiring-probe");
-              return browser && browser->messages.size() > before &&
-                     browser->messages.last() == TranslationStrings::GetIntegrationsUpdateString();
+              MainWindow* window = getMainWindow();
+              MireloBulkUploaderDialog* uploader =
+                  window ? window->mireloBulkUploaderDialog : nullptr;
+              if (!uploader) {
+                  return false;
+              }
+              PlaylistController* playlist = GetPlaylistController();
+              Movie* movie = playlist->NewMovie("/wiring/probe.mov", "probe");
+              movie->filePath = "/wiring/probe.mov";
+              const unsigned int id = movie->id;
+              const auto queued = [uploader, id] {
+                  return std::any_of(
+                      uploader->fileUploads.begin(), uploader->fileUploads.end(),
+                      [id](const FileUpload* entry) { return entry->uploadMovieIndex == id; });
+              };
+              uploader->addFromPlaylist({id});
+              const bool added = queued();
+              GetPlaylistHooks().removeBulkUpload(id);
+              const bool removed = !queued();
+              playlist->RemoveMovie(id, false);
+              return added && removed;
           }}},
         {"PlaylistViewHooks",
          {"assetServiceHasUserRole",

@@ -346,6 +346,8 @@ TEST_F(ReviewSyncPeers, AJoinerTakesTheStateTheOthersChangedWhileItWasAway) {
     b.command("leave");
     ASSERT_TRUE(b.shows([](const QJsonObject& s) { return !s.value("inSync").toBool(); }));
     a.command("item 2");
+    // The range and the frame belong to the item once it is on.
+    ASSERT_TRUE(a.shows([](const QJsonObject& s) { return "ASSET-2" == s.value("item"); }));
     a.command("in 20");
     a.command("out 100");
     a.command("seek 60");

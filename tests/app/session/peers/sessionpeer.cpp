@@ -81,15 +81,6 @@ struct SessionPeer {
     QPixmap lastBox;
     QStringList onScreen;
 
-    //! Replaces a line edit's text by typing, then presses Return (its editing is finished).
-    static void type(QLineEdit* edit, const QString& text) {
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, text);
-        QTest::keyClick(edit, Qt::Key_Return);
-    }
-
     static std::vector<Movie*> items() {
         PlaylistController* playlist = GetPlaylistController();
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
@@ -98,102 +89,6 @@ struct SessionPeer {
             out.push_back(playlist->GetMovie(id));
         }
         return out;
-    }
-
-    //! The preferences window from the menu, on the page that holds `control`.
-    PreferencesDialog* preferencesShowing(QWidget* control) {
-        auto* open = window->findChild<QAction*>("actionPreferences");
-        if (!open) {
-            return nullptr;
-        }
-        open->trigger();
-        QApplication::processEvents();
-        PreferencesDialog* dialog = window->GetPreferencesDialog();
-        auto* tabs = named<QTabWidget>(dialog, "tabWidget");
-        if (!dialog || !dialog->isVisible() || !tabs) {
-            return nullptr;
-        }
-        for (int page = 0; page < tabs->count(); ++page) {
-            if (control && tabs->widget(page)->isAncestorOf(control)) {
-                tabs->setCurrentIndex(page);
-            }
-        }
-        return dialog;
-    }
-
-    bool servers(const QList<QByteArray>& words) {
-        PreferencesDialog* dialog = window->GetPreferencesDialog();
-        auto* useSync = named<QCheckBox>(dialog, "checkBoxAltSyncServer");
-        auto* syncServer = named<QLineEdit>(dialog, "lineEditAltSyncServer");
-        auto* syncPort = named<QSpinBox>(dialog, "spinBoxAltSyncPort");
-        auto* protocol = named<QComboBox>(dialog, "comboBoxAltProtocol");
-        auto* useWeb = named<QCheckBox>(dialog, "checkBoxAltWebServer");
-        auto* webServer = named<QLineEdit>(dialog, "lineEditAltWebServer");
-        if (words.size() < 3 || !useSync || !syncServer || !syncPort || !protocol || !useWeb ||
-            !webServer || !preferencesShowing(useSync)) {
-            return false;
-        }
-        if (!useSync->isChecked()) {
-            useSync->click();
-        }
-        type(syncServer, "vexa.localhost");
-        syncPort->setFocus();
-        syncPort->selectAll();
-        QTest::keyClicks(syncPort, QString::fromLatin1(words[1]));
-        QTest::keyClick(syncPort, Qt::Key_Return);
-        protocol->setCurrentIndex(protocol->findText("wss"));
-        if (!useWeb->isChecked()) {
-            useWeb->click();
-        }
-        type(webServer, QString::fromLatin1(words[2]));
-        dialog->close();
-        const ApplicationState* state = GetApplicationState();
-        return state->useAltSyncServer && "vexa.localhost" == state->altSyncServer &&
-               words[1].toInt() == state->altSyncServerPort && state->useAltWebServer;
-    }
-
-    //! The login dialog from the window's "Start or Join Sync Session", filled, and its
-    //! Continue clicked once this command has been answered (the busy dialog it opens runs its
-    //! own event loop until the session is there).
-    bool login(const QList<QByteArray>& words) {
-        auto* start = window->findChild<QAction*>("actionCreate_or_Join_Sync_Session");
-        if (!start) {
-            return false;
-        }
-        start->trigger();
-        QApplication::processEvents();
-        LoginDialog* dialog = window->loginDialog;
-        if (!dialog || !dialog->isVisible()) {
-            return false;
-        }
-        auto* create = named<QRadioButton>(dialog, "radioButtonCreateSession");
-        auto* user = named<QLineEdit>(dialog, "lineEditUsername");
-        auto* password = named<QLineEdit>(dialog, "lineEditPassword");
-        auto* key = named<QLineEdit>(dialog, "lineEditSessionKey");
-        auto* guard = named<QCheckBox>(dialog, "checkBox_passwordProtectThisReview");
-        auto* go = named<QAbstractButton>(dialog, "pushButtonContinue");
-        if (!create || !user || !password || !key || !guard || !go) {
-            return false;
-        }
-        if ("create" == words.value(0)) {
-            if (words.size() < 3) {
-                return false;
-            }
-            create->click();
-            QTest::keyClicks(user, QString::fromUtf8(words[1]));
-            QTest::keyClicks(password, QString::fromUtf8(words[2]));
-            if (guard->isChecked()) {
-                guard->click();
-            }
-        } else {
-            if (words.size() < 2) {
-                return false;
-            }
-            // Typing the key chooses "Join Session".
-            QTest::keyClicks(key, QString::fromUtf8(words[1]));
-        }
-        QTimer::singleShot(0, go, [go] { go->click(); });
-        return true;
     }
 
     //! The frame-rate dialog from its menu entry, the rate typed and applied.
@@ -311,10 +206,10 @@ struct SessionPeer {
             return loaded ? "ok" : "no";
         }
         if ("servers" == verb) {
-            return servers(words) ? "ok" : "no";
+            return mirelo::peer::typeSyncServers(window, words) ? "ok" : "no";
         }
         if ("create" == verb || "join" == verb) {
-            return login(words) ? "ok" : "no";
+            return mirelo::peer::startSessionLogin(window, words) ? "ok" : "no";
         }
         if ("seek" == verb) {
             return seek(words.value(1).toDouble()) ? "ok" : "no";

@@ -3,13 +3,25 @@
 //
 //   flow_peer [--at LEFT]
 //
+//   ready                      closes the release notes a new user meets: "ok"
 //   signin SITE USER PASSWORD  what the sign-in panel's Login does: stores the site, the login and
 //                              the password in the settings, sets the endpoints, signs in
 //   code CODE                  types the code into the open two-factor prompt and presses OK
 //   projects                   asks for page 1 of the site's projects, as the browser does
 //   versions PROJECT PLAYLIST  asks for page 1 of a playlist's versions
 //   version PROJECT VERSION    reads one version again, then its notes and their attachments
+//   sequences PROJECT          asks for page 1 of the project's sequences, as the browser does
+//   add playlist PROJECT ID NAME  the playlist cell's "Add To Session" (the browser showing the
+//                              project)
+//   add sequence ID            the sequence cell's "Add To Session" for the browsed sequence
+//   take                       "Take Ownership Of Files" from the Flow menu, then its "Take
+//                              Ownership" (its box waits for "box")
+//   servers PORT WEBURL | create USER PASSWORD | join KEY  the sync session (as session_peer)
+//   item N                     the playlist's double click on its Nth item (from 0)
 //   trigger ACTION             the window's action of that object name, as its menu entry
+//   publish                    Publish in "Publish to Flow" (the notes "Export" gave it), once
+//                              every row's version is read ("updating" before); the batch
+//                              runs outside this command, its closing message waits for "box"
 //   box PATH                   a PNG of the open message box, then closes it; answers
 //                              "TITLE | TEXT"
 //   state                      the client's state as one JSON object
@@ -22,7 +34,18 @@
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
+#include "app/shotgun/shotgunlistcellplaylist.h"
+#include "app/shotgun/shotgunlistcellsequence.h"
 #include "app/shotgun/shotgunlogin.h"
+#include "app/shotgun/shotgunownershipchangedialog.h"
+#include "app/core/applicationcontroller.h"
+#include "app/core/filetransferaccount.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/session/vexa.h"
+#include "app/shotgun/shotgunpublishdialog.h"
+#include "app/shotgun/shotgunpublishviewcellversion.h"
 #include "tests/app/support/peerprogram.h"
 
 #include <QAction>
@@ -33,10 +56,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <optional>
 
+using mirelo::peer::named;
 using mirelo::peer::PeerProgram;
 
 namespace {
@@ -53,6 +79,55 @@ T* openTopLevel() {
 
 QJsonArray toArray(const QStringList& list) {
     return QJsonArray::fromStringList(list);
+}
+
+//! The playlist's items in playlist order.
+std::vector<Movie*> items() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    std::vector<Movie*> out;
+    for (const unsigned int id : playlist->GetPlaylistOrder()) {
+        out.push_back(playlist->GetMovie(id));
+    }
+    return out;
+}
+
+//! Each item with its Flow fields, groups and (for a sequence item) its members' versions.
+QJsonArray itemsState() {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    QJsonArray list;
+    for (Movie* movie : items()) {
+        QJsonArray groups;
+        for (const QString& group : playlist->GetGroupsForMovie(movie->id)) {
+            groups.append(group);
+        }
+        QJsonArray members;
+        for (const unsigned int member : movie->sequenceMembers) {
+            Movie* part = playlist->GetMoviePtr(member);
+            members.append(part
+                               ? QJsonObject{{"version", part->shotgunVersionId},
+                                             {"in", part->inHandle},
+                                             {"out", part->outHandle}}
+                               : QJsonObject{{"version", -1}, {"id", static_cast<qint64>(member)}});
+        }
+        list.append(QJsonObject{{"name", QString::fromStdString(movie->name)},
+                                {"id", static_cast<qint64>(movie->id)},
+                                {"path", QString::fromStdString(movie->filePath)},
+                                {"downloading", movie->downloading},
+                                {"version", movie->shotgunVersionId},
+                                {"playlist", movie->shotgunPlaylistId},
+                                {"owner", QString::fromStdString(movie->shotgunOwnerId)},
+                                {"host", QString::fromStdString(movie->shotgunHostId)},
+                                {"sequence", movie->shotgunSequence.id},
+                                {"members", members},
+                                {"groups", groups},
+                                {"frames", movie->totalNumberFrames},
+                                {"url", movie->fileTransferAccount
+                                            ? movie->fileTransferAccount->url.toString()
+                                            : QString()}});
+    }
+    return list;
 }
 
 struct FlowPeer {
@@ -100,6 +175,69 @@ struct FlowPeer {
             ShotgunInstance()->SetupVersion(words[1].toInt(), words[2].toInt(), false);
             return QByteArray("ok");
         }
+        if ("ready" == verb) {
+            mirelo::peer::closeReleaseNotes();
+            return QByteArray("ok");
+        }
+        if ("sequences" == verb && words.size() == 2) {
+            ShotgunInstance()->SetUpSequences(words[1].toInt(), QString(), 1);
+            return QByteArray("ok");
+        }
+        if ("add" == verb && words.size() == 5 && "playlist" == words[1]) {
+            ShotgunBrowserWindow* browser = TheShotgunBrowserWindow();
+            if (!browser) {
+                return QByteArray("no browser");
+            }
+            browser->activeProject.id = words[2].toInt();
+            ShotgunPlayList playlist;
+            playlist.id = words[3].toInt();
+            playlist.name = QString::fromUtf8(words[4]);
+            shotgunlistcellplaylist cell(nullptr, playlist);
+            cell.addToSessionButton->click();
+            return QByteArray("ok");
+        }
+        if ("add" == verb && words.size() == 3 && "sequence" == words[1]) {
+            ShotgunSequence sequence = ShotgunInstance()->GetSequence(words[2].toInt());
+            if (-1 == sequence.id) {
+                return QByteArray("no sequence");
+            }
+            ShotgunListCellSequence cell(nullptr, sequence);
+            cell.addToSessionButton->click();
+            return QByteArray("ok");
+        }
+        if ("take" == verb) {
+            auto* open = window->findChild<QAction*>("actionShotgunTakeOwnershipFiles");
+            if (!open) {
+                return QByteArray("no action");
+            }
+            open->trigger();
+            QApplication::processEvents();
+            auto* dialog = openTopLevel<ShotgunOwnershipChangeDialog>();
+            if (!dialog) {
+                return QByteArray("no dialog");
+            }
+            // Its box waits for "box", outside this command.
+            QTimer::singleShot(0, dialog, [dialog] { dialog->pushButton_takeOwnership->click(); });
+            return QByteArray("ok");
+        }
+        if ("servers" == verb) {
+            return QByteArray(mirelo::peer::typeSyncServers(window, words) ? "ok" : "no");
+        }
+        if ("create" == verb || "join" == verb) {
+            return QByteArray(mirelo::peer::startSessionLogin(window, words) ? "ok" : "no");
+        }
+        if ("item" == verb && words.size() == 2) {
+            const std::vector<Movie*> list = items();
+            const int n = words[1].toInt();
+            if (n < 0 || n >= static_cast<int>(list.size())) {
+                return QByteArray("no");
+            }
+            // What the playlist's double click does.
+            if (GetApplicationController()->CheckUserCanControl(false)) {
+                GetPlaylistController()->ChangeToMovie(list[static_cast<std::size_t>(n)]->id);
+            }
+            return QByteArray("ok");
+        }
         if ("trigger" == verb && words.size() == 2) {
             auto* action = window->findChild<QAction*>(QString::fromUtf8(words[1]));
             if (!action) {
@@ -108,6 +246,22 @@ struct FlowPeer {
             // A message box it shows waits for "box", outside this command.
             QTimer::singleShot(0, action, &QAction::trigger);
             return QByteArray("ok");
+        }
+        if ("publish" == verb) {
+            ShotgunPublishDialog* dialog = window->shotgunPublishDialog;
+            if (!dialog || !dialog->isVisible() || dialog->workingNotes.empty()) {
+                return QByteArray("no notes");
+            }
+            for (int row = 0; row < dialog->tableWidgetNotes->rowCount(); ++row) {
+                auto* cell = qobject_cast<ShotgunPublishViewCellVersion*>(
+                    dialog->tableWidgetNotes->cellWidget(row, 0));
+                if (cell && !cell->HasVersionStatus()) {
+                    return QByteArray("updating");
+                }
+            }
+            // Publish shows the busy notice until the batch has ended: outside this command.
+            QTimer::singleShot(0, dialog->pushButtonPublish, &QPushButton::click);
+            return QString("ok %1").arg(dialog->workingNotes.size()).toUtf8();
         }
         if ("box" == verb && words.size() == 2) {
             auto* box = openTopLevel<TobrikMessageBox>();
@@ -167,7 +321,28 @@ struct FlowPeer {
                 {"browser", browser ? toArray(browser->calls) : QJsonArray()},
                 {"loginPanel", browser ? browser->login->statusLabel->text() : QString()},
                 {"prompt", openTopLevel<Shotgun2FADialog>() != nullptr},
-                {"randomiseHostId", GetApplicationState()->randomiseFlowHostId}};
+                {"randomiseHostId", GetApplicationState()->randomiseFlowHostId},
+                {"sequences", static_cast<int>(client->sequences.size())},
+                {"pending", static_cast<int>(client->pendingSequences.size())},
+                {"items", itemsState()},
+                {"current",
+                 [] {
+                     const std::vector<Movie*> list = items();
+                     for (std::size_t i = 0; i < list.size(); ++i) {
+                         if (list[i]->id == GetMediaController()->currentMovieId) {
+                             return static_cast<int>(i);
+                         }
+                     }
+                     return -1;
+                 }()},
+                {"media", GetMediaController()->currentMedia != nullptr},
+                {"frame", GetMediaController()->GetCurrentFrame()},
+                {"inSession", GetVexa()->inSession},
+                {"member", QString::fromStdString(GetVexa()->senderId)},
+                {"key", [this] {
+                     auto* key = named<QToolButton>(window, "toolButtonCopyKeyToClipboard");
+                     return key && key->isVisible() ? key->text() : QString();
+                 }()}};
             return QJsonDocument(state).toJson(QJsonDocument::Compact);
         }
         return std::nullopt;
