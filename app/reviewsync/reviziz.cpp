@@ -103,6 +103,7 @@ void Reviziz::refreshBrowser() {
 }
 
 void Reviziz::JoinSync() {
+    gaveBootstrap = false;
     sendMode("SYNC");
     sendText(QJsonObject{{"command", "BOOTSTRAP"}});
     inSync = true;
@@ -131,6 +132,7 @@ void Reviziz::Reset() {
     commandCounter = 1;
     connected = false;
     inSync = false;
+    gaveBootstrap = false;
     commandTimeStamp = 0;
     if (joinPromptTimer) {
         joinPromptTimer->stop();

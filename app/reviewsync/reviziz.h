@@ -155,6 +155,9 @@ public:
 
     bool connected = false;
     bool inSync = false;
+    //! This client has sent the shared state itself since it last joined: it holds the state,
+    //! and a "BOOTSTRAP" answer reaching it now is not applied.
+    bool gaveBootstrap = false;
     VexaConnectSession connectSession;
     uint64_t commandCounter = 1;
     int64_t commandTimeStamp = 0;

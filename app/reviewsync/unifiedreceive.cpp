@@ -256,6 +256,13 @@ void Reviziz::OnDataCallback(char* text) {
             commandTimeStamp = value;
         }
     }
+    if (bootstrap && gaveBootstrap) {
+        // A state answer after this client gave the state itself is older than what it shows:
+        // its own answer relayed back (the server answers every asker, and this client asked
+        // on joining), or another's to the same request. Applied, it would undo the changes
+        // its user made since.
+        return;
+    }
     const QString commandId = message.value("command_id").toString();
     if (!commandId.isEmpty()) {
         unconfirmedAtoms.erase(commandId);

@@ -616,4 +616,5 @@ void Reviziz::SendBootStrap() {
     sendText(QJsonObject{{"command", "BOOTSTRAP"},
                          {"data", atoms},
                          {"timestamp", static_cast<int32_t>(commandTimeStamp)}});
+    gaveBootstrap = true;
 }

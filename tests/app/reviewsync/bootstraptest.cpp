@@ -125,3 +125,24 @@ TEST_F(ReviewBootstrap, AReceivedBootstrapIsAppliedLikeASync) {
     EXPECT_TRUE(movie->flipped);
     EXPECT_FALSE(GetApplicationState()->loop);
 }
+
+TEST_F(ReviewBootstrap, AClientThatGaveTheStateDoesNotTakeAnAnswerBack) {
+    // The client asked for the state on joining alone; when a newcomer asks, it answers, and the
+    // server hands that answer to every asker, this client too, later than its user's changes.
+    follow();
+    MireloInstance()->assetList = {{.id = "A", .playlistItemId = "P-A"}};
+    Movie* movie = item("/a.mov", "A", "A1");
+    receive(R"({"command":"BOOTSTRAP"})");
+    const QJsonObject answer = takeSent().at(0);
+    media->frame = 48;
+    movie->flipped = true;
+    receive(answer);
+    EXPECT_EQ(48, media->frame);
+    EXPECT_TRUE(movie->flipped);
+
+    // Joining again, it asks anew and takes the answer.
+    review->JoinSync();
+    receive(answer);
+    EXPECT_EQ(0, media->frame);
+    EXPECT_FALSE(movie->flipped);
+}
