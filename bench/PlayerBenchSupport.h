@@ -170,7 +170,7 @@ struct Waits {
     //! current), late (shown after its time, which runs from the first frame shown on)
     std::array<double, stages> median{};
     std::array<double, stages> max{};
-    std::array<double, stages> first{};
+    std::array<double, stages> first{-1.0, -1.0, -1.0, -1.0, -1.0, -1.0}; //!< -1: not known
     int frames = 0;
     bool sequence = false;
 };
@@ -397,7 +397,12 @@ inline void print(const std::string& name, const Result& r) {
         std::printf("    the first second's %d frames waited (ms, median/most/first frame):",
                     w.frames);
         for (int j = w.sequence ? 1 : 0; j < Waits::stages; ++j) {
-            std::printf(" %s %.0f/%.0f/%.0f", names[j], w.median[j], w.max[j], w.first[j]);
+            std::printf(" %s %.0f/%.0f/", names[j], w.median[j], w.max[j]);
+            if (w.first[j] >= 0.0) {
+                std::printf("%.0f", w.first[j]);
+            } else {
+                std::printf("-");
+            }
         }
         std::printf("\n");
     }
