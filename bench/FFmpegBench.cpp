@@ -214,7 +214,9 @@ void run(benchmark::State& state, const std::string& fileName) {
               << median(plain) << " fps, ratio " << median(plainRatio) << "; with cache "
               << median(cached) << " fps, ratio " << median(cachedRatio)
               << " (first repetition, on memory new to the program: ratio "
-              << (cachedRatio.empty() ? 0.0 : cachedRatio.front()) << ")" << std::endl;
+              << (cachedRatio.empty() ? 0.0 : cachedRatio.front()) << ", "
+              << (cached.empty() ? 0.0 : cached.front()) << " fps beside ffmpeg's "
+              << (reference.empty() ? 0.0 : reference.front()) << ")" << std::endl;
     auto perFrame = [](double fps) { return fps > 0.0 ? 1000.0 / fps : 0.0; };
     std::cout << "    a frame: decode " << median(decode) << " ms, copy or convert " << median(copy)
               << " ms, cache " << median(cache) << " ms, one after the other; "

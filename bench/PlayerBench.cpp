@@ -11,13 +11,15 @@
 // The 2048x1080 sequence has 240 frames unless a count is given; --4k plays the 4K media only.
 // For each run it prints the frames shown (the current video matched the current time while that
 // frame was current), the frames dropped at 24 fps (the time moved past a frame whose picture never
-// became current, or jumped over it) and the time from setPlayback to the first frame shown. Before
-// the 4K runs it prints the engine's decode rate of the two 4K media (every frame read through a
-// timeline, 16 requests in flight, as fast as they come, first to last and last to first) beside
-// the ffmpeg command line's for the movie and oiiotool's for the sequence, measured in the same
-// run. The 8-core goal is checked with `taskset -c 0-7 bench_player`. The media are made once with
-// the ffmpeg command line and OpenEXR into a folder under the system's temporary folder and kept
-// for later runs.
+// became current, or jumped over it) and the time from setPlayback to the first frame shown;
+// after a cold run, where the first second's frames waited (the stages the engine's frame trace
+// stamps: decode, copy, the reader's answer, the player's cache, then the hand-over to the
+// current video, and how late each was shown). Before the 4K runs it prints the engine's decode
+// rate of the two 4K media (every frame read through a timeline, 16 requests in flight, as fast as
+// they come, first to last and last to first) beside the ffmpeg command line's for the movie and
+// oiiotool's for the sequence, measured in the same run. The 8-core goal is checked with `taskset
+// -c 0-7 bench_player`. The media are made once with the ffmpeg command line and OpenEXR into a
+// folder under the system's temporary folder and kept for later runs.
 
 #include "PlayerBenchSupport.h"
 

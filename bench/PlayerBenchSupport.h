@@ -8,6 +8,7 @@
 #include "engine/timeline/Timeline.h"
 
 #include "engine/core/Context.h"
+#include "engine/core/FrameTrace.h"
 #include "engine/io/Cache.h"
 #include "engine/io/System.h"
 
@@ -15,12 +16,14 @@
 #include <OpenEXR/ImfRgbaFile.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -157,13 +160,109 @@ inline bool makeDWAASequence(const std::filesystem::path& dir, int frames, int w
     return complete && std::filesystem::exists(frameName(dir, frames));
 }
 
+//! Where the frames of the first second of playback waited, in milliseconds: the median and
+//! the largest over those frames of each stage, and the first frame's own.
+struct Waits {
+    static const int stages = 6;
+    //! decode (request to decoder), copy (into the image; for a sequence the file's whole
+    //! read), answer (the reader's hand-back in order), cache (until the player's cache took
+    //! it), hand-over (from the later of the cache taking it and its time until it was
+    //! current), late (shown after its time, which runs from the first frame shown on)
+    std::array<double, stages> median{};
+    std::array<double, stages> max{};
+    std::array<double, stages> first{-1.0, -1.0, -1.0, -1.0, -1.0, -1.0}; //!< -1: not known
+    int frames = 0;
+    bool sequence = false;
+};
+
 struct Result {
     int frames = 0;
     int shown = 0;
     int dropped = 0;
     double firstFrame = -1.0;
     double seconds = 0.0;
+    Waits waits;
 };
+
+//! The stage times of the first second's frames from the frame trace taken during the run and
+//! the times the frames were shown. Times are relative to the start of playback.
+inline Waits getWaits(const std::vector<frametrace::Stamp>& stamps,
+                      const std::map<int64_t, std::chrono::steady_clock::time_point>& shownAt,
+                      std::chrono::steady_clock::time_point t0, double rate, int64_t startFrame,
+                      bool reverse) {
+    Waits out;
+    using Stage = frametrace::Stage;
+    const size_t count = static_cast<size_t>(Stage::Count);
+    // The first stamp of each stage of each frame at or after the start of playback (the
+    // requests made before it, while stopped, count from it).
+    std::map<int64_t, std::array<double, static_cast<size_t>(Stage::Count)>> frames;
+    for (const auto& stamp : stamps) {
+        const int64_t frame = std::llround(stamp.seconds * rate);
+        auto i = frames.find(frame);
+        if (i == frames.end()) {
+            std::array<double, static_cast<size_t>(Stage::Count)> empty;
+            empty.fill(-1.0);
+            i = frames.emplace(frame, empty).first;
+        }
+        auto& t = i->second[static_cast<size_t>(stamp.stage)];
+        if (t < 0.0) {
+            t = std::max(0.0, std::chrono::duration<double, std::milli>(stamp.when - t0).count());
+        }
+    }
+    std::array<std::vector<double>, Waits::stages> values;
+    const int64_t step = reverse ? -1 : 1;
+    const int second = static_cast<int>(std::lround(rate));
+    for (int k = 0; k < second; ++k) {
+        const int64_t frame = startFrame + step * k;
+        const auto i = frames.find(frame);
+        const auto shown = shownAt.find(frame);
+        if (i == frames.end() || shown == shownAt.end()) {
+            continue;
+        }
+        auto t = i->second;
+        if (t[static_cast<size_t>(Stage::Decoded)] < 0.0) {
+            out.sequence = true;
+            t[static_cast<size_t>(Stage::Decoded)] = t[static_cast<size_t>(Stage::Requested)];
+        }
+        bool complete = true;
+        for (size_t j = 0; j < count; ++j) {
+            complete = complete && t[j] >= 0.0;
+        }
+        if (!complete) {
+            continue;
+        }
+        const double shownMs =
+            std::chrono::duration<double, std::milli>(shown->second - t0).count();
+        // A frame's time comes once playback runs: from the first frame shown on, one frame a
+        // 1/rate s.
+        const auto start = shownAt.count(startFrame) ? shownAt.find(startFrame) : shownAt.begin();
+        const double first = std::chrono::duration<double, std::milli>(start->second - t0).count();
+        const double due = first + 1000.0 * k / rate;
+        const std::array<double, Waits::stages> w = {t[1] - t[0],
+                                                     t[2] - t[1],
+                                                     t[3] - t[2],
+                                                     t[4] - t[3],
+                                                     shownMs - std::max(t[4], due),
+                                                     std::max(0.0, shownMs - due)};
+        for (int j = 0; j < Waits::stages; ++j) {
+            values[j].push_back(std::max(0.0, w[j]));
+        }
+        if (0 == k) {
+            out.first = w;
+        }
+        ++out.frames;
+    }
+    for (int j = 0; j < Waits::stages; ++j) {
+        auto v = values[j];
+        if (v.empty()) {
+            continue;
+        }
+        std::sort(v.begin(), v.end());
+        out.median[j] = v[v.size() / 2];
+        out.max[j] = v.back();
+    }
+    return out;
+}
 
 // Plays the file once from one end to the other in the direction given; when warm, playback
 // starts once the cache holds the whole window around the start (or after 10 s at most). The
@@ -188,6 +287,8 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
     // exactly, so the audio clock keeps real time.
     timeline::PlayerOptions options;
     options.audioBufferFrameCount = 480;
+    frametrace::take();
+    frametrace::setEnabled(true);
     auto player = timeline::Player::create(timelineObject, context, options);
     player->setLoop(timeline::Loop::Once);
     if (timeline::Playback::Reverse == playback) {
@@ -222,11 +323,18 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
     // The picture on screen when playback starts counts: played backwards on the clock of media
     // without audio, the time leaves the end frame at the first tick (it is floored), so that
     // frame is current only until then.
+    std::map<int64_t, std::chrono::steady_clock::time_point> shownAt;
+    const auto t0 = std::chrono::steady_clock::now();
     if (const auto frame = current()) {
         shown.insert(*frame);
+        shownAt[static_cast<int64_t>(*frame)] = t0;
         out.firstFrame = 0.0;
     }
-    const auto t0 = std::chrono::steady_clock::now();
+    // The frames of a warm start were read before it: only the stamps of a cold one count.
+    if (warm) {
+        frametrace::take();
+    }
+    const int64_t startFrame = static_cast<int64_t>(player->getCurrentTime().value());
     player->setPlayback(playback);
     const auto limit = t0 + std::chrono::duration<double>(range.duration().to_seconds() + 10.0);
     std::chrono::steady_clock::time_point stopped;
@@ -236,8 +344,11 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
         player->tick();
         const auto now = std::chrono::steady_clock::now();
         const auto frame = current();
-        if (frame && shown.insert(*frame).second && out.firstFrame < 0.0) {
-            out.firstFrame = std::chrono::duration<double>(now - t0).count();
+        if (frame && shown.insert(*frame).second) {
+            shownAt[static_cast<int64_t>(*frame)] = now;
+            if (out.firstFrame < 0.0) {
+                out.firstFrame = std::chrono::duration<double>(now - t0).count();
+            }
         }
         // Playback stops on the last frame; give its picture a moment to arrive.
         if (timeline::Playback::Stop == player->getPlayback()) {
@@ -256,6 +367,12 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
     }
     out.shown = static_cast<int>(shown.size());
     out.dropped = out.frames - out.shown;
+    frametrace::setEnabled(false);
+    if (!warm) {
+        out.waits = getWaits(frametrace::take(), shownAt, t0, range.duration().rate(), startFrame,
+                             timeline::Playback::Reverse == playback);
+    }
+    frametrace::take();
     return out;
 }
 
@@ -272,6 +389,23 @@ inline double referenceFPS(const std::string& file, int frames) {
 inline void print(const std::string& name, const Result& r) {
     std::printf("%-44s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
                 name.c_str(), r.frames, r.shown, r.dropped, r.firstFrame * 1000.0, r.seconds);
+    if (r.waits.frames > 0) {
+        const auto& w = r.waits;
+        // A sequence's reader reads and decodes a file in one step: its copy is the read.
+        const char* names[Waits::stages] = {
+            "decode", w.sequence ? "read" : "copy", "answer", "cache", "hand-over", "shown late"};
+        std::printf("    the first second's %d frames waited (ms, median/most/first frame):",
+                    w.frames);
+        for (int j = w.sequence ? 1 : 0; j < Waits::stages; ++j) {
+            std::printf(" %s %.0f/%.0f/", names[j], w.median[j], w.max[j]);
+            if (w.first[j] >= 0.0) {
+                std::printf("%.0f", w.first[j]);
+            } else {
+                std::printf("-");
+            }
+        }
+        std::printf("\n");
+    }
     std::fflush(stdout);
 }
 

@@ -8,6 +8,14 @@
 // request is set to 0 ms (QT_QPA_UPDATE_IDLE_TIME, when not set already): see main(). Each figure
 // is taken without colour management and with the built-in configuration's "linear" to "sRGB"
 // display transform (the same OCIO options on both sides). Needs a display (Xvfb is enough).
+//
+// Movies: eight frames decoded from the player bench's 1080p ProRes 422 HQ and 4096x2160 ProRes
+// 4444 movies (made with the ffmpeg command line when missing) are shown in turn, so every
+// repaint uploads a new frame's planes as playback does: the window's frames per second (the
+// whole repaint and swap) beside the engine renderer's offscreen rate for the same frames in
+// turn, in the same context, printed side by side.
+#include "PlayerBenchSupport.h"
+
 #include "app/core/applicationstate.h"
 #include "app/core/surfaceformat.h"
 #include "app/media/mediacontroller.h"
@@ -67,6 +75,53 @@ public:
     vl::math::Size2<int> size;
     vl::timeline::VideoData video;
 };
+
+//! A back end that answers the frames of a movie in turn, the next one after each `next()`.
+class MovieFramesMedia : public MediaNULL {
+public:
+    explicit MovieFramesMedia(const std::vector<vl::timeline::VideoData>& frames)
+        : frames(frames) {
+        isOpen = true;
+    }
+
+    std::string Media_GetType() override { return "MediaVLR"; }
+    int Media_GetWidth() override { return frames[0].size.w; }
+    int Media_GetHeight() override { return frames[0].size.h; }
+    bool Media_HasVideoTrack() override { return true; }
+    int Media_GetNumberOfFrames() override { return static_cast<int>(frames.size()); }
+    std::vector<vl::timeline::VideoData> Media_GetVideo(bool) override {
+        return {frames[index % frames.size()]};
+    }
+
+    std::vector<vl::timeline::VideoData> frames;
+    size_t index = 0;
+};
+
+//! Eight frames of each movie, decoded once: 1080p ProRes 422 HQ, 4096x2160 ProRes 4444.
+std::vector<vl::timeline::VideoData> movieFrames[2];
+
+//! The window's and the renderer's rates of each movie, printed together at the end.
+double windowFPS[2] = {0.0, 0.0};
+double offscreenFPS[2] = {0.0, 0.0};
+
+std::vector<vl::timeline::VideoData>
+decodeFrames(const std::shared_ptr<vl::system::Context>& context, const std::string& file,
+             int count) {
+    std::vector<vl::timeline::VideoData> out;
+    auto timeline = vl::timeline::Timeline::create(file, context);
+    const auto range = timeline->getTimeRange();
+    for (int i = 0; i < count; ++i) {
+        auto data =
+            timeline
+                ->getVideo(range.start_time() + opentime::RationalTime(i, range.duration().rate()))
+                .future.get();
+        if (data.layers.empty() || !data.layers[0].image) {
+            return {};
+        }
+        out.push_back(data);
+    }
+    return out;
+}
 
 GLWidget* window = nullptr;
 
@@ -229,8 +284,113 @@ void BM_EngineRender(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_ViewerMovie(benchmark::State& state) {
+    const int movie = static_cast<int>(state.range(0));
+    if (!window || !window->isValid() || movieFrames[movie].empty()) {
+        state.SkipWithError("No display for OpenGL or no movie frames");
+        return;
+    }
+    ResetOcioControllerForTests();
+    state.SetLabel(0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444");
+    MediaController* media = GetMediaController();
+    delete media->currentMedia;
+    auto* frames = new MovieFramesMedia(movieFrames[movie]);
+    media->currentMedia = frames;
+    Movie* item = GetPlaylistController()->NewMovie("/bench/movie.mov");
+    media->currentMovieId = item->id;
+    int swaps = 0;
+    auto connection = QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+    window->RenderFrame();
+    waitForSwaps(swaps, 1);
+    for (auto _ : state) {
+        ++frames->index;
+        const int target = swaps + 1;
+        window->RenderFrame();
+        if (!waitForSwaps(swaps, target)) {
+            state.SkipWithError("The window stopped repainting");
+            break;
+        }
+    }
+    QObject::disconnect(connection);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_EngineMovie(benchmark::State& state) {
+    const int movie = static_cast<int>(state.range(0));
+    if (!window || !window->isValid() || movieFrames[movie].empty()) {
+        state.SkipWithError("No display for OpenGL or no movie frames");
+        return;
+    }
+    ResetOcioControllerForTests();
+    state.SetLabel(0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444");
+    const auto& frames = movieFrames[movie];
+    const vl::math::Size2<int> size(frames[0].size.w, frames[0].size.h);
+    window->makeCurrent();
+    {
+        auto render = vl::timeline_gl::Render::create(GetVlrController()->GetContext());
+        vl::gl::OffscreenBufferOptions options;
+        options.colorPixelType = vl::image::PixelType::RGBA_U8;
+        options.depthBits = vl::gl::OffscreenDepth::_24;
+        options.stencilBits = vl::gl::OffscreenStencil::_8;
+        auto buffer = vl::gl::OffscreenBuffer::create(size, options);
+        size_t index = 0;
+        const auto draw = [&] {
+            const std::vector<vl::timeline::VideoData> videos = {frames[index++ % frames.size()]};
+            const auto boxes = vl::timeline::getBoxes(vl::timeline::CompareMode::A, videos);
+            vl::gl::OffscreenBufferBinding binding(buffer);
+            render->begin(size);
+            render->setOCIOOptions(GetOcioController()->GetOCIOOptions());
+            render->drawVideo(videos, boxes, {vl::timeline::ImageOptions()},
+                              {vl::timeline::DisplayOptions()});
+            render->end();
+            glFinish();
+        };
+        draw();
+        for (auto _ : state) {
+            draw();
+        }
+    }
+    window->doneCurrent();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+//! Keeps each movie run's rate for the side-by-side lines at the end.
+class MovieReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs) {
+            const std::string name = run.benchmark_name();
+            const auto fps = run.counters.find("fps");
+            if (fps == run.counters.end() || run.error_occurred) {
+                continue;
+            }
+            const int movie = name.find("/1") != std::string::npos ? 1 : 0;
+            if (name.rfind("BM_ViewerMovie", 0) == 0) {
+                windowFPS[movie] = fps->second.value;
+            } else if (name.rfind("BM_EngineMovie", 0) == 0) {
+                offscreenFPS[movie] = fps->second.value;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 } // namespace
 
+BENCHMARK(BM_EngineMovie)
+    ->Arg(0)
+    ->Arg(1)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ViewerMovie)
+    ->Arg(0)
+    ->Arg(1)
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_EngineRender)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
@@ -268,8 +428,34 @@ int main(int argc, char** argv) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
 
-    ::benchmark::RunSpecifiedBenchmarks();
+    const auto dir = playerbench::mediaDir();
+    std::filesystem::create_directories(dir);
+    const std::string prores = (dir / "prores422hq_1080p24.mov").string();
+    const std::string prores4K = (dir / "prores4444_4096x2160p24.mov").string();
+    if (playerbench::makeMovie(prores, "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le "
+                                       "-c:a pcm_s16le")) {
+        movieFrames[0] = decodeFrames(context, prores, 8);
+    }
+    if (playerbench::makeMovie(prores4K,
+                               "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le -c:a pcm_s16le",
+                               "4096x2160")) {
+        movieFrames[1] = decodeFrames(context, prores4K, 8);
+    }
+
+    MovieReporter reporter;
+    ::benchmark::RunSpecifiedBenchmarks(&reporter);
     ::benchmark::Shutdown();
+    for (int movie = 0; movie < 2; ++movie) {
+        if (windowFPS[movie] > 0.0 || offscreenFPS[movie] > 0.0) {
+            std::printf("%s movie, frames in turn: the window %.1f fps, the renderer offscreen "
+                        "%.1f fps (%.2f of it)\n",
+                        0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444",
+                        windowFPS[movie], offscreenFPS[movie],
+                        offscreenFPS[movie] > 0.0 ? windowFPS[movie] / offscreenFPS[movie] : 0.0);
+        }
+    }
+    movieFrames[0].clear();
+    movieFrames[1].clear();
     window = nullptr;
     ResetViewControllerForTests();
     ResetOcioControllerForTests();

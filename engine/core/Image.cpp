@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include <list>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -374,10 +376,54 @@ namespace {
 #if defined(__linux__)
 const size_t largePage = 2 * 1024 * 1024;
 
-//! Mapped blocks let go of, kept for the next storage of the same length: fresh memory costs a
-//! page fault and the system's zeroing of every page on first touch, which, for frames that
-//! come and go by the hundred (a movie through the read cache), is most of the work. At most
-//! `maxBytes` are kept; the blocks let go of longest ago go back to the system first.
+#if !defined(MADV_POPULATE_WRITE)
+#define MADV_POPULATE_WRITE 23
+#endif
+
+//! Blocks made ahead for the length last missed: enough that the next frames of a filling
+//! cache find their storage mapped while the decoder works.
+const size_t aheadCount = 4;
+
+//! A block starting on a large-page boundary. Its pages are mapped in small pages first:
+//! on the machines measured here (virtual machines handing memory back to their host), a
+//! large page costs five to six times as long to fault in as its small pages. The block is
+//! then marked for large pages, which the system may merge its pages into later, on its own
+//! time, where it offers them. The system hands it over zero.
+uint8_t* mapBlock(size_t length, bool populate) {
+    void* p = mmap(nullptr, length + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                   -1, 0);
+    if (MAP_FAILED == p) {
+        throw std::bad_alloc();
+    }
+    auto* begin = static_cast<uint8_t*>(p);
+    const auto address = reinterpret_cast<uintptr_t>(begin);
+    auto* aligned = reinterpret_cast<uint8_t*>((address + largePage - 1) / largePage * largePage);
+    const size_t head = static_cast<size_t>(aligned - begin);
+    if (head > 0) {
+        munmap(begin, head);
+    }
+    const size_t tail = largePage - head;
+    if (tail > 0) {
+        munmap(aligned + length, tail);
+    }
+    if (populate && madvise(aligned, length, MADV_POPULATE_WRITE) != 0) {
+        // Older systems: one write a page.
+        volatile uint8_t* data = aligned;
+        for (size_t i = 0; i < length; i += 4096) {
+            data[i] = 0;
+        }
+    }
+    madvise(aligned, length, MADV_HUGEPAGE);
+    return aligned;
+}
+
+//! The storage of large images: blocks let go of are kept for the next storage of the same
+//! length (one size class per image layout), since fresh memory costs a page fault and the
+//! system's zeroing of every page on first touch, which, for frames that come and go by the
+//! hundred (a movie through the read cache), is most of the work. While a length is missed
+//! (a cache filling), a thread of the pool maps the next blocks of that length ahead, so the
+//! decoder does not wait for the system. At most `limit` bytes are kept, made ahead ones
+//! included; the blocks let go of longest ago go back to the system first.
 class Recycler {
 public:
     static Recycler& get() {
@@ -386,24 +432,36 @@ public:
         return *recycler;
     }
 
-    uint8_t* take(size_t length) {
-        std::unique_lock<std::mutex> lock(_mutex);
-        for (auto i = _blocks.rbegin(); i != _blocks.rend(); ++i) {
-            if (i->first == length) {
-                uint8_t* out = i->second;
-                _blocks.erase(std::next(i).base());
-                _bytes -= length;
-                return out;
+    //! A kept block of the length, or a new one; `zero` tells whether it is all zero.
+    uint8_t* take(size_t length, bool& zero) {
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            for (auto i = _blocks.rbegin(); i != _blocks.rend(); ++i) {
+                if (i->length == length) {
+                    uint8_t* out = i->data;
+                    zero = i->zero;
+                    _blocks.erase(std::next(i).base());
+                    _bytes -= length;
+                    return out;
+                }
+            }
+            // Missed: the next blocks of this length are made ahead.
+            if (_wanted != length || _ahead < aheadCount) {
+                _wanted = length;
+                _ahead = aheadCount;
+                _startThread();
+                _wake.notify_one();
             }
         }
-        return nullptr;
+        zero = true;
+        return mapBlock(length, false);
     }
 
     void give(uint8_t* data, size_t length) {
-        std::list<std::pair<size_t, uint8_t*>> old;
+        std::list<Block> old;
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _blocks.emplace_back(length, data);
+            _blocks.push_back({length, data, false});
             _bytes += length;
             trim(old);
         }
@@ -411,7 +469,7 @@ public:
     }
 
     void setLimit(uint64_t bytes) {
-        std::list<std::pair<size_t, uint8_t*>> old;
+        std::list<Block> old;
         {
             std::unique_lock<std::mutex> lock(_mutex);
             _limit = bytes;
@@ -431,48 +489,72 @@ public:
     }
 
 private:
+    struct Block {
+        size_t length = 0;
+        uint8_t* data = nullptr;
+        bool zero = false; //!< made ahead, never used
+    };
+
     //! Under the lock: moves the oldest blocks past the limit to `old`.
-    void trim(std::list<std::pair<size_t, uint8_t*>>& old) {
+    void trim(std::list<Block>& old) {
         while (_bytes > _limit && !_blocks.empty()) {
-            _bytes -= _blocks.front().first;
+            _bytes -= _blocks.front().length;
             old.splice(old.end(), _blocks, _blocks.begin());
         }
     }
 
-    static void release(const std::list<std::pair<size_t, uint8_t*>>& old) {
+    static void release(const std::list<Block>& old) {
         for (const auto& block : old) {
-            munmap(block.second, block.first);
+            munmap(block.data, block.length);
+        }
+    }
+
+    //! Under the lock.
+    void _startThread() {
+        if (!_thread.joinable()) {
+            // Runs for the rest of the program, waiting while nothing is missed.
+            _thread = std::thread([this] { _run(); });
+            _thread.detach();
+        }
+    }
+
+    void _run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (true) {
+            _wake.wait(lock, [this] { return _ahead > 0; });
+            const size_t length = _wanted;
+            --_ahead;
+            if (_bytes + length > _limit) {
+                continue;
+            }
+            lock.unlock();
+            uint8_t* data = nullptr;
+            try {
+                data = mapBlock(length, true);
+            } catch (const std::bad_alloc&) {
+            }
+            lock.lock();
+            if (!data) {
+                _ahead = 0;
+            } else if (_bytes + length > _limit) {
+                // The limit fell meanwhile.
+                munmap(data, length);
+            } else {
+                _blocks.push_back({length, data, true});
+                _bytes += length;
+            }
         }
     }
 
     uint64_t _limit = uint64_t(1) << 30;
     std::mutex _mutex;
-    std::list<std::pair<size_t, uint8_t*>> _blocks; //!< the oldest first
+    std::condition_variable _wake;
+    std::thread _thread;
+    std::list<Block> _blocks; //!< the oldest first
     size_t _bytes = 0;
+    size_t _wanted = 0; //!< the length made ahead
+    size_t _ahead = 0;  //!< blocks still to make ahead
 };
-
-//! A block starting on a large-page boundary, marked for large pages: a fresh 1080p frame then
-//! costs a few page faults instead of hundreds. The system hands it over zero.
-uint8_t* mapBlock(size_t length) {
-    void* p = mmap(nullptr, length + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                   -1, 0);
-    if (MAP_FAILED == p) {
-        throw std::bad_alloc();
-    }
-    auto* begin = static_cast<uint8_t*>(p);
-    const auto address = reinterpret_cast<uintptr_t>(begin);
-    auto* aligned = reinterpret_cast<uint8_t*>((address + largePage - 1) / largePage * largePage);
-    const size_t head = static_cast<size_t>(aligned - begin);
-    if (head > 0) {
-        munmap(begin, head);
-    }
-    const size_t tail = largePage - head;
-    if (tail > 0) {
-        munmap(aligned + length, tail);
-    }
-    madvise(aligned, length, MADV_HUGEPAGE);
-    return aligned;
-}
 #endif
 
 } // namespace
@@ -514,11 +596,10 @@ public:
             // wasted; otherwise the tail stays in small pages.
             const size_t rounded = (size + largePage - 1) / largePage * largePage;
             _mapped = rounded - size <= size / 8 ? rounded : size;
-            _data = Recycler::get().take(_mapped);
-            if (_data) {
+            bool zero = false;
+            _data = Recycler::get().take(_mapped, zero);
+            if (!zero) {
                 std::memset(_data, 0, size);
-            } else {
-                _data = mapBlock(_mapped);
             }
             return;
         }

@@ -184,8 +184,10 @@ uint64_t getDataByteCount(const Info&);
 
 //! Storage of large images let go of is kept for new images of the same length (zeroed
 //! again when handed out), up to a limit in bytes: 1 GiB until the read cache sets its video
-//! share, so the kept storage never passes the cache it comes from. A lower limit gives the
-//! oldest kept storage back to the system at once.
+//! share, so the kept storage never passes the cache it comes from. While new images of a
+//! length find none kept, the next few blocks of that length are mapped ahead on a thread of
+//! the storage's own, within the same limit. A lower limit gives the oldest kept storage back
+//! to the system at once.
 void setRecycleLimit(uint64_t bytes);
 uint64_t getRecycleLimit();
 //! The bytes kept now.

@@ -15,10 +15,10 @@ CopyThread::~CopyThread() {
     _thread.join();
 }
 
-void CopyThread::push(std::function<void()> job) {
+void CopyThread::push(std::function<void()> job, bool urgent) {
     {
         std::unique_lock<std::mutex> lock(_mutex);
-        _jobs.push_back(std::move(job));
+        (urgent ? _urgentJobs : _jobs).push_back(std::move(job));
     }
     _condition.notify_one();
 }
@@ -28,12 +28,14 @@ void CopyThread::_run() {
         std::function<void()> job;
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _condition.wait(lock, [this] { return _stopped || !_jobs.empty(); });
-            if (_jobs.empty()) {
+            _condition.wait(lock,
+                            [this] { return _stopped || !_jobs.empty() || !_urgentJobs.empty(); });
+            auto& jobs = !_urgentJobs.empty() ? _urgentJobs : _jobs;
+            if (jobs.empty()) {
                 return;
             }
-            job = std::move(_jobs.front());
-            _jobs.pop_front();
+            job = std::move(jobs.front());
+            jobs.pop_front();
         }
         job();
     }

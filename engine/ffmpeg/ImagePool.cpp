@@ -3,23 +3,6 @@
 namespace vl {
 namespace ffmpeg {
 
-namespace {
-
-//! A new image whose every page has been written once, so the system has mapped (and zeroed)
-//! its memory before the decoder's copy writes into it.
-std::shared_ptr<image::Image> makeMapped(const image::Info& info) {
-    auto out = image::Image::create(info);
-    volatile uint8_t* data = out->getData();
-    const uint64_t size = out->getDataByteCount();
-    const uint64_t page = 4096;
-    for (uint64_t i = 0; i < size; i += page) {
-        data[i] = 0;
-    }
-    return out;
-}
-
-} // namespace
-
 ImagePool::ImagePool(size_t maxFree)
     : _maxFree(maxFree) {}
 
@@ -43,17 +26,9 @@ std::shared_ptr<image::Image> ImagePool::get(const image::Info& info) {
         ++i;
     }
     if (!out) {
-        if (_next.valid()) {
-            out = _next.get();
-            if (out && out->getInfo() != info) {
-                out.reset();
-            }
-        }
-        if (!out) {
-            out = image::Image::create(info);
-        }
+        // While the pool grows, the image storage maps the next blocks of this size ahead.
+        out = image::Image::create(info);
         _images.push_back(out);
-        _next = std::async(std::launch::async, [info] { return makeMapped(info); });
     }
     return out;
 }
@@ -63,10 +38,6 @@ void ImagePool::setMaxFree(size_t value) {
 }
 
 void ImagePool::clear() {
-    if (_next.valid()) {
-        _next.wait();
-    }
-    _next = {};
     _images.clear();
 }
 

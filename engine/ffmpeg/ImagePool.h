@@ -2,7 +2,6 @@
 
 #include "engine/core/Image.h"
 
-#include <future>
 #include <list>
 #include <memory>
 
@@ -12,8 +11,8 @@ namespace ffmpeg {
 //! Reuses the images a reader hands out: an image comes back to the pool when everybody else
 //! (callers, the I/O cache) has let go of it, so decoding into it touches memory that is
 //! already mapped instead of a fresh allocation. While the pool grows (the I/O cache keeps
-//! what it was given), the next new image is made ahead on another thread, so its pages are
-//! mapped by the time the decoder needs it. Used by one thread.
+//! what it was given), new images take storage that the image storage maps ahead on its own
+//! thread (see `image::setRecycleLimit`). Used by one thread.
 class ImagePool {
 public:
     //! Keeps at most `maxFree` images that nobody else holds.
@@ -38,7 +37,6 @@ public:
 private:
     size_t _maxFree = 4;
     std::list<std::shared_ptr<image::Image>> _images;
-    std::future<std::shared_ptr<image::Image>> _next;
 };
 
 } // namespace ffmpeg

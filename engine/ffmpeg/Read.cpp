@@ -1,5 +1,7 @@
 #include "engine/ffmpeg/Read.h"
 
+#include "engine/core/FrameTrace.h"
+
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/String.h"
@@ -241,6 +243,7 @@ std::future<io::VideoData> Read::readVideo(const opentime::RationalTime& time,
     auto request = std::make_shared<Private::VideoRequest>();
     request->time = time;
     request->options = io::merge(options, _options);
+    frametrace::stamp(_path.get(), time.to_seconds(), frametrace::Stage::Requested);
     return queueRequest<Private::VideoRequest, io::VideoData>(
         request, _p->videoMutex, _p->videoStopped, _p->videoRequests, _p->videoCondition);
 }
@@ -289,6 +292,7 @@ void Read::_videoThread() {
                 frame.data.image = pending.image;
                 frame.ready = pending.ready;
                 _p->videoRun[frame.key] = std::move(frame);
+                frametrace::stamp(_path.get(), time.to_seconds(), frametrace::Stage::Decoded);
             });
     }
     while (p.videoRunning) {
@@ -378,6 +382,8 @@ void Read::_videoThread() {
                     const auto pending = p.videoReader->popPending();
                     data.image = pending.image;
                     finishing.ready = pending.ready;
+                    frametrace::stamp(_path.get(), data.time.to_seconds(),
+                                      frametrace::Stage::Decoded);
                 } else if (!p.videoFailureLogged && p.info.videoTime.contains(videoRequest->time)) {
                     p.videoFailureLogged = true;
                     if (auto logSystem = _logSystem.lock()) {
@@ -427,8 +433,10 @@ void Read::_finishVideo(bool wait) {
             if (!front.ready.get()) {
                 front.data.image.reset();
             }
+            frametrace::stamp(_path.get(), front.data.time.to_seconds(), frametrace::Stage::Copied);
         }
         front.request->promise.set_value(front.data);
+        frametrace::stamp(_path.get(), front.data.time.to_seconds(), frametrace::Stage::Answered);
         if (_cache) {
             _cache->addVideo(front.key, front.data);
         }

@@ -689,7 +689,7 @@ void ReadVideo::_skipped(AVFrame* frame, int64_t index, int64_t nextIndex, int64
         const int64_t ticks = _getTicks(static_cast<double>(frame0));
         if (ticks >= index && ticks < nextIndex) {
             // The copy runs on while the decoder goes on towards the target.
-            const Pending pending = _convert(frame);
+            const Pending pending = _convert(frame, false);
             if (pending.image) {
                 _skippedFrames(opentime::RationalTime(_timeRange.start_time().value() +
                                                           static_cast<double>(frame0),
@@ -755,7 +755,7 @@ int ReadVideo::_decode(int64_t target) {
     }
 }
 
-ReadVideo::Pending ReadVideo::_convert(AVFrame* frame) {
+ReadVideo::Pending ReadVideo::_convert(AVFrame* frame, bool asked) {
     Pending out;
     AVFrame* copy = av_frame_clone(frame);
     if (!copy || !_copyThread) {
@@ -777,15 +777,17 @@ ReadVideo::Pending ReadVideo::_convert(AVFrame* frame) {
     auto promise = std::make_shared<std::promise<bool>>();
     out.image = image;
     out.ready = promise->get_future().share();
-    _copyThread->push([this, copy, image, promise]() mutable {
-        bool ok = false;
-        try {
-            ok = _copy(copy, image);
-        } catch (const std::exception&) {
-        }
-        av_frame_free(&copy);
-        promise->set_value(ok);
-    });
+    _copyThread->push(
+        [this, copy, image, promise]() mutable {
+            bool ok = false;
+            try {
+                ok = _copy(copy, image);
+            } catch (const std::exception&) {
+            }
+            av_frame_free(&copy);
+            promise->set_value(ok);
+        },
+        asked);
     return out;
 }
 

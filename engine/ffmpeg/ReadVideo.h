@@ -107,7 +107,8 @@ private:
     //! the end are not there.
     bool _cutShort();
     int _decode(int64_t target);
-    Pending _convert(AVFrame*);
+    //! A frame asked for is copied before those decoded on the way to it.
+    Pending _convert(AVFrame*, bool asked = true);
     bool _copy(const AVFrame*, const std::shared_ptr<image::Image>&);
     bool _scale(const AVFrame*, const std::shared_ptr<image::Image>&);
     //! YUV with alpha straight to RGBA, giving the scaler's samples; false when it cannot.

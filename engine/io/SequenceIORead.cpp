@@ -1,6 +1,7 @@
 #include "engine/io/SequenceIO.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 #include "engine/io/Cache.h"
 #include "engine/io/SequenceIOPrivate.h"
@@ -139,6 +140,7 @@ std::future<VideoData> ISequenceRead::readVideo(const opentime::RationalTime& ti
     auto request = std::make_shared<Private::VideoRequest>();
     request->time = time;
     request->options = merge(options, _options);
+    frametrace::stamp(_path.get(), time.to_seconds(), frametrace::Stage::Requested);
     auto future = request->promise.get_future();
     bool stopped = false;
     {
@@ -300,6 +302,8 @@ void ISequenceRead::_thread() {
                             error = "Unknown error";
                         }
                     }
+                    // A file is read and decoded into its image in one step.
+                    frametrace::stamp(_path.get(), r->time.to_seconds(), frametrace::Stage::Copied);
                     {
                         std::lock_guard<std::mutex> lock(_p->mutex);
                         r->result = data;
@@ -339,6 +343,8 @@ void ISequenceRead::_thread() {
                     _logError(request->fileName, request->fileName, request->error);
                 }
                 request->promise.set_value(request->result);
+                frametrace::stamp(_path.get(), request->time.to_seconds(),
+                                  frametrace::Stage::Answered);
                 if (_cache) {
                     _cache->addVideo(request->key, request->result);
                 }

@@ -302,6 +302,7 @@ void Player::setPlayback(Playback value) {
             p->mutex.playback = value;
             p->mutex.currentTime = currentTime;
             p->mutex.clearRequests = true;
+            p->mutex.startTime = currentTime;
             p->mutex.cacheDirection =
                 Playback::Forward == value ? CacheDirection::Forward : CacheDirection::Reverse;
         }
@@ -351,6 +352,7 @@ void Player::seek(const opentime::RationalTime& value) {
         std::unique_lock<std::mutex> lock(p->mutex.mutex);
         p->mutex.currentTime = time;
         p->mutex.clearRequests = true;
+        p->mutex.startTime = time;
     }
     std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
     p->audioReset(time);

@@ -2,6 +2,7 @@
 #include "engine/timeline/PlayerPrivate.h"
 
 #include "engine/core/Format.h"
+#include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -228,6 +229,8 @@ void Player::Private::cacheUpdate() {
                 }
             }
         } else {
+            frametrace::stamp(timeline->getPath().get(), i->first.to_seconds(),
+                              frametrace::Stage::Cached);
             thread.videoDataCache[i->first] = std::move(frames);
             thread.videoErrors.erase(i->first);
         }

@@ -157,6 +157,14 @@ void Player::tick() {
     p->cacheInfo->setIfChanged(cacheInfo);
 }
 
+namespace {
+
+//! How long a start of playback waits for its frame at most; then the clock runs on, restarting
+//! at most once a mute time-out while frames are missing.
+const std::chrono::seconds startWaitLimit(5);
+
+} // namespace
+
 void Player::_thread() {
     auto p = _p.get();
     p->thread.cacheTimer = system::Context::now();
@@ -184,6 +192,11 @@ void Player::_thread() {
             clearCache = p->mutex.clearCache;
             p->mutex.clearRequests = false;
             p->mutex.clearCache = false;
+            if (!p->mutex.startTime.is_invalid_time()) {
+                p->thread.startTime = p->mutex.startTime;
+                p->thread.startLimit = system::Context::now() + startWaitLimit;
+                p->mutex.startTime = time::invalidTime;
+            }
         }
         // Requests are cancelled on the timelines that were asked.
         if (clearRequests) {
@@ -195,7 +208,22 @@ void Player::_thread() {
         }
         p->cacheUpdate();
 
-        const opentime::RationalTime currentTime = p->thread.currentTime;
+        opentime::RationalTime currentTime = p->thread.currentTime;
+        if (!p->ioInfo.video.empty() && !p->thread.startTime.is_invalid_time()) {
+            // Playback that starts (or a seek) holds the clock at its frame until that frame
+            // is cached, instead of running on over frames still being read and restarting
+            // only once a mute time-out: the pipeline's start drops nothing.
+            if (p->thread.videoDataCache.count(p->thread.startTime) > 0 ||
+                system::Context::now() > p->thread.startLimit) {
+                p->thread.startTime = time::invalidTime;
+            } else if (p->thread.playback != Playback::Stop) {
+                currentTime = p->thread.startTime;
+                std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
+                p->audioMutex.muteTimeout = system::Context::now() + p->playerOptions.muteTimeout;
+                p->audioReset(currentTime);
+                p->playbackReset(currentTime);
+            }
+        }
         if (!p->ioInfo.video.empty()) {
             const auto i = p->thread.videoDataCache.find(currentTime);
             if (i != p->thread.videoDataCache.end()) {

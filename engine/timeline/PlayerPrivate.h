@@ -95,6 +95,8 @@ struct Player::Private {
         std::vector<AudioData> currentAudioData;
         bool clearRequests = false;
         bool clearCache = false;
+        //! Set by a start of playback or a seek: the time whose frame the clock waits for.
+        opentime::RationalTime startTime = time::invalidTime;
         CacheDirection cacheDirection = CacheDirection::Forward;
         PlayerCacheOptions cacheOptions;
         PlayerCacheInfo cacheInfo;
@@ -127,6 +129,10 @@ struct Player::Private {
         //! Whether a given-up frame or audio second was logged since the cache was cleared.
         bool videoErrorLogged = false;
         bool audioErrorLogged = false;
+        //! While valid, the frame the clock is held at: playback starts when it is cached, at
+        //! the latest by `startLimit`.
+        opentime::RationalTime startTime = time::invalidTime;
+        Clock::time_point startLimit;
         Clock::time_point cacheTimer;
         Clock::time_point logTimer;
         std::thread thread;

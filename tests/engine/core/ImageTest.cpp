@@ -582,3 +582,37 @@ TEST(Image, KeptStorageStaysUnderTheLimitAndALowerLimitGivesTheOldestBack) {
     EXPECT_EQ(0U, getRecycledByteCount());
     setRecycleLimit(before);
 }
+
+TEST(Image, StorageMadeAheadIsZeroAndStaysUnderTheLimit) {
+    const uint64_t before = getRecycleLimit();
+    setRecycleLimit(0);
+    // A length no other case uses, so every image below misses and asks for blocks ahead.
+    const Info info(1000, 1100, PixelType::RGBA_U8);
+    const uint64_t block = getDataByteCount(info);
+    const uint64_t limit = 2 * block + block / 2;
+    setRecycleLimit(limit);
+    {
+        std::vector<std::shared_ptr<Image>> images;
+        for (int i = 0; i < 12; ++i) {
+            images.push_back(Image::create(info));
+            const uint8_t* data = images.back()->getData();
+            const size_t size = static_cast<size_t>(block);
+            // Fresh, made ahead or kept: never a last owner's pixels.
+            EXPECT_EQ(size, static_cast<size_t>(std::count(data, data + size, uint8_t(0))));
+            EXPECT_LE(getRecycledByteCount(), limit);
+            std::memset(images.back()->getData(), 0x5A, size);
+        }
+        // Frames let go of while blocks are still made ahead for the same length.
+        images.resize(6);
+        EXPECT_LE(getRecycledByteCount(), limit);
+        for (int i = 0; i < 6; ++i) {
+            images.push_back(Image::create(info));
+            const uint8_t* data = images.back()->getData();
+            EXPECT_TRUE(std::all_of(data, data + block, [](uint8_t v) { return 0 == v; }));
+        }
+    }
+    EXPECT_LE(getRecycledByteCount(), limit);
+    setRecycleLimit(0);
+    EXPECT_EQ(0U, getRecycledByteCount());
+    setRecycleLimit(before);
+}

@@ -161,3 +161,44 @@ TEST(PlayerPrivate, PublishesTheCachedAudioSecondsAroundTheCurrentTime) {
     }));
     EXPECT_EQ(std::vector<double>({1.0, 2.0, 3.0}), seconds);
 }
+
+TEST(PlayerPrivate, PlaybackThatStartsWaitsForItsFirstFrame) {
+    VideoPlayer f;
+    const auto& player = f.player;
+    test::AnswerAllAtEnd answerAll(f.control);
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        f.control->autoAnswer = false;
+    }
+    // Reading the first frame takes longer than several frames' time and than a mute
+    // time-out: the clock stays at the start instead of running over frames not read yet.
+    PlayerOptions options;
+    player->setPlayback(Playback::Forward);
+    ASSERT_TRUE(f.control->waitForVideo(1));
+    const auto until =
+        std::chrono::steady_clock::now() + options.muteTimeout + std::chrono::milliseconds(200);
+    while (std::chrono::steady_clock::now() < until) {
+        player->tick();
+        EXPECT_LT(player->getCurrentTime().value(), 5.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Once the frames come, the first one shown is the one playback started at, and the
+    // time runs on from it.
+    bool first = true;
+    EXPECT_TRUE(test::tickUntil(player, [&] {
+        size_t count = 0;
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            count = f.control->video.size();
+        }
+        for (size_t i = 0; i < count; ++i) {
+            f.control->answer(0);
+        }
+        const auto& video = player->getCurrentVideo();
+        if (first && !video.empty()) {
+            first = false;
+            EXPECT_EQ(RationalTime(0, 24), video[0].time);
+        }
+        return player->getCurrentTime().value() >= 3.0;
+    }));
+}
