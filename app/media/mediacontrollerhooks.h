@@ -19,9 +19,9 @@ namespace vl::timeline {
 class Player;
 }
 
-//! The calls the media controller makes into a neighbour that is not built yet: the asset-service
-//! client. It installs its part when it lands; a hook left empty does nothing and answers an
-//! empty value. The viewer, the main window, the side panel, its comment views, the video output
+//! The calls the media controller makes into the asset-service client, which installs them while
+//! it exists (`Mirelo`'s constructor); a hook left empty does nothing and answers an empty
+//! value. The viewer, the main window, the side panel, its comment views, the video output
 //! device, the colour and compare controllers are called directly (`medianeighbours`).
 struct MediaControllerHooks {
     MIRELO_HOOK_TABLE(MediaControllerHooks);

@@ -12,7 +12,6 @@
 #include "app/mirelo/mirelosocketclient.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
-#include "app/playlist/playlistviewhooks.h"
 #include "app/transfer/multipartuploader.h"
 
 #include <QColor>
@@ -94,9 +93,6 @@ Mirelo::Mirelo() {
         MireloInstance()->setupAndAddOrUpdateCollectionTokorvala(
             QString::fromStdString(collectionId), false);
     };
-    GetPlaylistViewHooks().assetServiceHasUserRole = [](const QString& role) {
-        return MireloInstance()->hasUserRole(role);
-    };
     ApplicationHooks& application = GetApplicationHooks();
     application.localMountPoints = [] { return MireloInstance()->localMountPoints; };
     application.addLocalMountPoint = [](const QString& storageId, const QString& mountPoint) {
@@ -132,7 +128,6 @@ Mirelo::~Mirelo() {
     playlist.checkAndRefreshAuthToken = nullptr;
     playlist.assetServiceRefreshUrl = nullptr;
     playlist.assetServiceUpdateCollection = nullptr;
-    GetPlaylistViewHooks().assetServiceHasUserRole = nullptr;
     ApplicationHooks& application = GetApplicationHooks();
     application.localMountPoints = nullptr;
     application.addLocalMountPoint = nullptr;

@@ -4,8 +4,6 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelobrowserinuse.h"
 #include "app/mirelo/mirelobrowserwidget.h"
-#include "app/playlist/playlisthooks.h"
-#include "app/playlist/playlistviewhooks.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/viewerlinks.h"
 
@@ -35,28 +33,10 @@ bool mainWindowClosing() {
 }
 
 void installHooks() {
-    GetPlaylistHooks().updateMireloBrowser = [] {
-        TheMireloBrowserWindow()->UpdateUserInterface();
-    };
-    PlaylistViewHooks& views = GetPlaylistViewHooks();
-    views.mireloBrowserPlaylistVisible = [] {
-        return TheMireloBrowserWindow()->IsPlayListVisible();
-    };
-    views.mireloBrowserPlaylistTable = [] { return TheMireloBrowserWindow()->GetPlaylistTable(); };
-    views.updateMireloBrowserPlaylist = [] { TheMireloBrowserWindow()->UpdatePlaylistTable(); };
-    views.showMireloBrowserContextMenu = [](QMouseEvent* event) {
-        TheMireloBrowserWindow()->ShowMireloBrowserContextMenu(event);
-    };
     GetViewerLinks().openLocalFileBrowser = [] { OpenLocalFilesInBrowserInUse(); };
 }
 
 void removeHooks() {
-    GetPlaylistHooks().updateMireloBrowser = nullptr;
-    PlaylistViewHooks& views = GetPlaylistViewHooks();
-    views.mireloBrowserPlaylistVisible = nullptr;
-    views.mireloBrowserPlaylistTable = nullptr;
-    views.updateMireloBrowserPlaylist = nullptr;
-    views.showMireloBrowserContextMenu = nullptr;
     GetViewerLinks().openLocalFileBrowser = nullptr;
 }
 

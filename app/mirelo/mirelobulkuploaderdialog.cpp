@@ -15,8 +15,6 @@
 #include "app/mirelo/mirelobulkuploadercell.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
-#include "app/playlist/playlisthooks.h"
-#include "app/playlist/playlistviewhooks.h"
 #include "app/playlist/playlisttable.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/viewerlinks.h"
@@ -168,6 +166,11 @@ bool isImageSequencePath(const vl::file::Path& path) {
            !path.getNumber().empty();
 }
 
+MireloBulkUploaderDialog*& currentUploader() {
+    static MireloBulkUploaderDialog* uploader = nullptr;
+    return uploader;
+}
+
 } // namespace
 
 void MireloBulkUploaderTable::mousePressEvent(QMouseEvent* event) {
@@ -201,6 +204,10 @@ void MireloBulkUploaderTable::dropEvent(QDropEvent* event) {
 
 // --- The dialog ---
 
+MireloBulkUploaderDialog* MireloBulkUploaderDialog::current() {
+    return currentUploader();
+}
+
 MireloBulkUploaderDialog::MireloBulkUploaderDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::MireloBulkUploaderDialog) {
@@ -227,20 +234,8 @@ MireloBulkUploaderDialog::MireloBulkUploaderDialog(QWidget* parent)
     hooks.readBulkUploaderDefaults = [](const QJsonObject& record) {
         defaultFileUpload.saveSessionRead(record);
     };
-    // The playlist (below the window in the build) reaches the queue through its hooks.
-    GetPlaylistHooks().removeBulkUpload = [this](unsigned int id) {
-        removeFileUpload(id);
-        if (isVisible()) {
-            updateUserInterface();
-        }
-    };
-    PlaylistViewHooks& views = GetPlaylistViewHooks();
-    views.bulkUploaderLoadingProgress = [this](unsigned int id) { updateLoadingProgress(id); };
-    views.bulkUploaderAddFromPlaylist = [this](const std::vector<unsigned int>& ids) {
-        show();
-        raise();
-        addFromPlaylist(ids);
-    };
+    // The playlist reaches the queue through `current` (playlistneighbours.h).
+    currentUploader() = this;
     // A JSON file dropped on the viewer is a manifest when it passes the check.
     GetViewerLinks().openBulkUploadManifest = [this](const QString& path) {
         if (!isValidManifestFile(path, nullptr)) {
@@ -260,9 +255,9 @@ MireloBulkUploaderDialog::~MireloBulkUploaderDialog() {
     ApplicationHooks& hooks = GetApplicationHooks();
     hooks.bulkUploaderDefaults = nullptr;
     hooks.readBulkUploaderDefaults = nullptr;
-    GetPlaylistHooks().removeBulkUpload = nullptr;
-    GetPlaylistViewHooks().bulkUploaderLoadingProgress = nullptr;
-    GetPlaylistViewHooks().bulkUploaderAddFromPlaylist = nullptr;
+    if (currentUploader() == this) {
+        currentUploader() = nullptr;
+    }
     GetViewerLinks().openBulkUploadManifest = nullptr;
     qDeleteAll(fileUploads);
     fileUploads.clear();

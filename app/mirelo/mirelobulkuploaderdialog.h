@@ -128,6 +128,9 @@ public:
     explicit MireloBulkUploaderDialog(QWidget* parent = nullptr);
     ~MireloBulkUploaderDialog() override;
 
+    //! The uploader while one exists (the main window makes it), else null.
+    static MireloBulkUploaderDialog* current();
+
     //! Every new entry is a copy of it; the last row edit, `setDefaultStorage` and `show` with
     //! a collection change it.
     static FileUpload defaultFileUpload;

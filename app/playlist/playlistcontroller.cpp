@@ -5,7 +5,6 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontrollerprivate.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/viewer/ociocontroller.h"
 
@@ -742,7 +741,7 @@ void PlaylistController::RefreshPlaylistViews() {
     playlistneighbours::refreshFlowBrowser();
     playlistneighbours::refreshOrvaneBrowser();
     if (GetApplicationState()->preferredMireloBrowserUI != 0) {
-        callHook(GetPlaylistHooks().updateMireloBrowser);
+        playlistneighbours::refreshMireloBrowser();
     } else {
         playlistneighbours::refreshSidebar();
     }

@@ -8,7 +8,6 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontrollerprivate.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/session/vexa.h"
@@ -82,7 +81,6 @@ void PlaylistController::ChangeToMovie(unsigned int id) {
 
 void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    PlaylistHooks& hooks = GetPlaylistHooks();
     // The current item is unloaded before its record goes: unloading writes its last frame and
     // in and out points into the record, which must still be there.
     if (findMovie(id) && GetMediaController()->currentMovieId == id) {
@@ -102,7 +100,7 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
     GetDisplayStore()->RemoveDisplayEntryForMovie(id);
     GetCompareController()->RemoveMovie(id);
     playlistneighbours::viewUpdated(true);
-    callHook(hooks.removeBulkUpload, id);
+    playlistneighbours::removeBulkUpload(id);
     if (refreshViews) {
         RefreshPlaylistViews();
     }
@@ -125,7 +123,6 @@ void PlaylistController::RemoveMovie(unsigned int id, bool refreshViews) {
 
 void PlaylistController::ClearPlaylist() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    PlaylistHooks& hooks = GetPlaylistHooks();
     Vexa* vexa = GetVexa();
     GetMediaController()->UnloadMedia(1);
     GetCompareController()->ClearPlayList();
@@ -155,7 +152,7 @@ void PlaylistController::ClearPlaylist() {
     }
     playlistneighbours::closeNotesAndInfoBrowserWindows(true);
     if (GetApplicationState()->preferredMireloBrowserUI != 0) {
-        callHook(hooks.updateMireloBrowser);
+        playlistneighbours::refreshMireloBrowser();
     } else {
         playlistneighbours::refreshSidebar();
     }

@@ -8,12 +8,10 @@
 #include "app/media/movie.h"
 #include "app/playlist/groupitem.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/playlist/playlistitem.h"
 #include "app/playlist/playlistitemstatus.h"
 #include "app/playlist/playlisttable.h"
-#include "app/playlist/playlistviewhooks.h"
 #include "app/playlist/sidebarplaylistitem.h"
 #include "app/transfer/filetransferbrowserdialog.h"
 
@@ -34,20 +32,6 @@
 namespace {
 
 PlayListDialog* mainPanel = nullptr;
-
-bool called(const std::function<bool()>& hook) {
-    return hook && hook();
-}
-
-void call(const std::function<void()>& hook) {
-    if (hook) {
-        hook();
-    }
-}
-
-PlaylistTable* tableOf(const std::function<PlaylistTable*()>& hook) {
-    return hook ? hook() : nullptr;
-}
 
 bool mainWindowClosing() {
     const MainWindow* window = getMainWindow();
@@ -338,11 +322,10 @@ void PlayListDialog::updatePlaylistContents() {
         if (mainWindowClosing()) {
             return;
         }
-        PlaylistViewHooks& hooks = GetPlaylistViewHooks();
         updatePlaylistTableContents(ui->playlistTableWidget);
         updatePlaylistTableContents(playlistneighbours::sidebarPlaylistTable());
-        if (called(hooks.mireloBrowserPlaylistVisible)) {
-            updatePlaylistTableContents(tableOf(hooks.mireloBrowserPlaylistTable));
+        if (playlistneighbours::mireloBrowserPlaylistVisible()) {
+            updatePlaylistTableContents(playlistneighbours::mireloBrowserPlaylistTable());
         }
         if (playlistneighbours::sidebarMireloPlaylistVisible()) {
             updatePlaylistTableContents(playlistneighbours::sidebarMireloPlaylistTable());
@@ -355,7 +338,6 @@ void PlayListDialog::updateUI() {
     if (uiRefreshPending) {
         return;
     }
-    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
     updatePlaylistTable();
     updateGroupTable();
     playlistneighbours::buildComboPlaylist();
@@ -368,8 +350,8 @@ void PlayListDialog::updateUI() {
         playlistneighbours::rebuildSidebarGroupCombo();
         updateSidebarPlaylistTable();
     }
-    if (called(hooks.mireloBrowserPlaylistVisible)) {
-        call(hooks.updateMireloBrowserPlaylist);
+    if (playlistneighbours::mireloBrowserPlaylistVisible()) {
+        playlistneighbours::updateMireloBrowserPlaylist();
     }
     if (playlistneighbours::sidebarMireloBrowserVisible()) {
         playlistneighbours::updateSidebarMireloPlaylist();
@@ -395,7 +377,7 @@ void PlayListDialog::updateUIRateLimited() {
             playlistneighbours::refreshFlowOwnershipDialog();
         }
         if (playlistneighbours::mireloBrowserVisible()) {
-            call(GetPlaylistHooks().updateMireloBrowser);
+            playlistneighbours::refreshMireloBrowser();
         }
         if (playlistneighbours::sidebarMireloBrowserVisible()) {
             playlistneighbours::refreshSidebar();
@@ -404,9 +386,8 @@ void PlayListDialog::updateUIRateLimited() {
 }
 
 void PlayListDialog::updateLoadingProgress(unsigned int id) {
-    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-    if (playlistneighbours::bulkUploaderVisible() && hooks.bulkUploaderLoadingProgress) {
-        hooks.bulkUploaderLoadingProgress(id);
+    if (playlistneighbours::bulkUploaderVisible()) {
+        playlistneighbours::bulkUploaderLoadingProgress(id);
     }
     playlistneighbours::compareDialogLoadingProgress();
     std::vector<PlaylistTable*> tables;
@@ -416,8 +397,8 @@ void PlayListDialog::updateLoadingProgress(unsigned int id) {
     if (playlistneighbours::sidebarPlaylistVisible()) {
         tables.push_back(playlistneighbours::sidebarPlaylistTable());
     }
-    if (called(hooks.mireloBrowserPlaylistVisible)) {
-        tables.push_back(tableOf(hooks.mireloBrowserPlaylistTable));
+    if (playlistneighbours::mireloBrowserPlaylistVisible()) {
+        tables.push_back(playlistneighbours::mireloBrowserPlaylistTable());
     }
     if (playlistneighbours::sidebarMireloPlaylistVisible()) {
         tables.push_back(playlistneighbours::sidebarMireloPlaylistTable());

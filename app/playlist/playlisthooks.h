@@ -27,22 +27,14 @@ public:
                                bool fill) = 0;
 };
 
-//! The calls of the playlist controller into neighbours that are not built yet (the asset
-//! service with its browser and bulk uploader, Flow). Every neighbour that exists (the side
-//! panel, the transfers and their credential prompts, the tracking-service client among them)
-//! is called directly (playlistneighbours.h, `Orvane`).
-//! The neighbour installs its part when it lands; a hook left empty does nothing and answers
-//! with an empty value.
+//! The calls of the playlist controller into the asset-service client (`Mirelo`), which
+//! installs them while it exists; a hook left empty does nothing. Every window (the side panel,
+//! the asset-service browser and bulk uploader, the transfers and their credential prompts) and
+//! the tracking-service client (`Orvane`) are called directly (playlistneighbours.h).
 struct PlaylistHooks {
     MIRELO_HOOK_TABLE(PlaylistHooks);
 
-    // Members of the browser not built yet.
-    MIRELO_HOOK(updateMireloBrowser, void()); //!< MireloBrowserDialog::UpdateUserInterface
-
-    // Asset service.
     MIRELO_HOOK(checkAndRefreshAuthToken, void()); //!< Mirelo::checkAndRefreshAuthToken
-    //! MireloBulkUploaderDialog::removeFileUpload, and its refresh when it is shown.
-    MIRELO_HOOK(removeBulkUpload, void(unsigned int id));
 
     // Integration refresh: the service clients, each of which answers later through the
     // relocation and deleted-item checks.

@@ -7,8 +7,7 @@
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
-#include "app/playlist/playlistviewhooks.h"
+#include "app/playlist/playlistneighbours.h"
 
 #include "ui_playlistitem.h"
 
@@ -40,7 +39,6 @@ void PlayListItem::updateCellForNewMovie(Movie& movie, bool isMainTable) {
 
 void PlayListItem::updateUserInterface() {
     PlaylistController* playlist = GetPlaylistController();
-    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
     playlist->Lock();
     Movie* movie = playlist->GetMovie(movieId);
     ui->movieName->setText(QString::fromStdString(movie->name));
@@ -48,10 +46,11 @@ void PlayListItem::updateUserInterface() {
                             !movie->transferStatusText.isEmpty();
 
     const bool publishing = IsPublishingAssetId(movie->mireloAssetId);
-    const bool signedIn = MireloInstance()->LoggedIn();
+    Mirelo* assetService = MireloInstance();
+    const bool signedIn = assetService->LoggedIn();
     if ((movie->mireloAssetId.empty() || publishing) && signedIn) {
-        ui->pushButton_upload->setVisible(!showStatus && hooks.assetServiceHasUserRole &&
-                                          hooks.assetServiceHasUserRole("web_can_upload"));
+        ui->pushButton_upload->setVisible(!showStatus &&
+                                          assetService->hasUserRole("web_can_upload"));
         ui->pushButton_upload->setIcon(uploadIcon);
     } else {
         ui->pushButton_upload->hide();
@@ -97,7 +96,7 @@ void PlayListItem::on_pushButtonStatusClear_clicked() {
     playlist->GetMovie(movieId)->ResetMovieTransfer();
     playlist->UnLock();
     updateUserInterface();
-    callHook(GetPlaylistHooks().removeBulkUpload, movieId);
+    playlistneighbours::removeBulkUpload(movieId);
 }
 
 void PlayListItem::on_pushButton_upload_clicked() {
@@ -118,10 +117,7 @@ void PlayListItem::on_pushButton_upload_clicked() {
         MessageBoxes::SingleButtonMessageBox(title, text, false);
         return;
     }
-    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-    if (hooks.bulkUploaderAddFromPlaylist) {
-        hooks.bulkUploaderAddFromPlaylist({movieId});
-    }
+    playlistneighbours::bulkUploaderAddFromPlaylist({movieId});
 }
 
 void PlayListItem::on_pushButton_PasswordRequired_clicked() {

@@ -182,6 +182,57 @@ void showSidebarMireloContextMenu(QMouseEvent* event) {
     }
 }
 
+bool mireloBrowserPlaylistVisible() {
+    MireloBrowserDialog* browser = MireloBrowserDialog::instance;
+    return browser && browser->IsPlayListVisible();
+}
+
+PlaylistTable* mireloBrowserPlaylistTable() {
+    MireloBrowserDialog* browser = MireloBrowserDialog::instance;
+    return browser ? browser->GetPlaylistTable() : nullptr;
+}
+
+void updateMireloBrowserPlaylist() {
+    if (MireloBrowserDialog* browser = MireloBrowserDialog::instance) {
+        browser->UpdatePlaylistTable();
+    }
+}
+
+void showMireloBrowserContextMenu(QMouseEvent* event) {
+    if (MireloBrowserDialog* browser = MireloBrowserDialog::instance) {
+        browser->ShowMireloBrowserContextMenu(event);
+    }
+}
+
+void refreshMireloBrowser() {
+    if (MireloBrowserDialog* browser = MireloBrowserDialog::instance) {
+        browser->UpdateUserInterface();
+    }
+}
+
+void bulkUploaderLoadingProgress(unsigned int id) {
+    if (MireloBulkUploaderDialog* uploader = MireloBulkUploaderDialog::current()) {
+        uploader->updateLoadingProgress(id);
+    }
+}
+
+void bulkUploaderAddFromPlaylist(const std::vector<unsigned int>& ids) {
+    if (MireloBulkUploaderDialog* uploader = MireloBulkUploaderDialog::current()) {
+        uploader->show();
+        uploader->raise();
+        uploader->addFromPlaylist(ids);
+    }
+}
+
+void removeBulkUpload(unsigned int id) {
+    if (MireloBulkUploaderDialog* uploader = MireloBulkUploaderDialog::current()) {
+        uploader->removeFileUpload(id);
+        if (uploader->isVisible()) {
+            uploader->updateUserInterface();
+        }
+    }
+}
+
 void refreshNotesWindow() {
     // A comments window not made yet has nothing to refresh: it fills itself when it is shown.
     if (notesWindowExists()) {

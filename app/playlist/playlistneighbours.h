@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <vector>
 
 class FileTransferAccount;
 class PlaylistTable;
@@ -55,6 +56,19 @@ PlaylistTable* sidebarMireloPlaylistTable();           //!< Sidebar::GetPlaylist
 void updateSidebarMireloPlaylist();                    //!< Sidebar::UpdatePlaylistTableMirelo
 void showSidebarContextMenu(QMouseEvent* event);       //!< Sidebar::ShowContextMenu
 void showSidebarMireloContextMenu(QMouseEvent* event); //!< Sidebar::ShowMireloBrowserContextMenu
+// The asset-service browser window's playlist views and refresh, while the window exists (no
+// table, not visible without it).
+bool mireloBrowserPlaylistVisible();                   //!< MireloBrowserDialog::IsPlayListVisible
+PlaylistTable* mireloBrowserPlaylistTable();           //!< MireloBrowserDialog::GetPlaylistTable
+void updateMireloBrowserPlaylist();                    //!< MireloBrowserDialog::UpdatePlaylistTable
+void showMireloBrowserContextMenu(QMouseEvent* event); //!< ShowMireloBrowserContextMenu
+void refreshMireloBrowser();                           //!< MireloBrowserDialog::UpdateUserInterface
+// The bulk uploader, while it exists: an item's download progress in its queue, items of the
+// playlist queued for upload (the window shown and raised first), and an item dropped from
+// the queue (the window redrawn when it is shown).
+void bulkUploaderLoadingProgress(unsigned int id);
+void bulkUploaderAddFromPlaylist(const std::vector<unsigned int>& ids);
+void removeBulkUpload(unsigned int id);
 void refreshNotesWindow();
 bool notesWindowVisible();
 void refreshFlowBrowser();

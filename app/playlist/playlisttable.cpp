@@ -7,7 +7,6 @@
 #include "app/playlist/playlistitem.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/playlist/playlisttableviewstyle.h"
-#include "app/playlist/playlistviewhooks.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -57,8 +56,8 @@ void PlaylistTable::mousePressEvent(QMouseEvent* event) {
         } else if (mireloBrowserTable) {
             if (GetApplicationState()->preferredMireloBrowserUI == 0) {
                 playlistneighbours::showSidebarMireloContextMenu(event);
-            } else if (const auto& menu = GetPlaylistViewHooks().showMireloBrowserContextMenu) {
-                menu(event);
+            } else {
+                playlistneighbours::showMireloBrowserContextMenu(event);
             }
         }
     }

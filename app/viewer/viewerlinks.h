@@ -11,10 +11,10 @@
 class ColourMeterDialog;
 class DisplayStoreEntryNote;
 
-//! The calls of the viewer into neighbours that are not built yet (the bulk uploader, the asset
-//! browser's local files). Each installs its call when it lands; a call left empty does
-//! nothing. The calls into neighbours that exist are the functions of `viewerlinks` below: each
-//! does nothing while its window does not exist.
+//! The calls of the viewer into the bulk uploader and the asset browser's local files, each
+//! installed by that window's constructor while it exists; a call left empty does nothing. The
+//! calls into neighbours that exist are the functions of `viewerlinks` below: each does nothing
+//! while its window does not exist.
 struct ViewerLinks {
     MIRELO_HOOK_TABLE(ViewerLinks);
 

@@ -24,9 +24,8 @@
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelotask.h"
 #include "app/playlist/playlistcontroller.h"
-#include "app/playlist/playlisthooks.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/playlist/playlisttable.h"
-#include "app/playlist/playlistviewhooks.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/sidepanel/sidebar.h"
 
@@ -642,13 +641,12 @@ TEST_F(AssetBrowser, ADoubleClickOnACollectionRowOpensItInTheBrowserInUse) {
 TEST_F(AssetBrowser, ThePlaylistViewsReachTheWindowsPanel) {
     MireloBrowserDialog* browserWindow = window->mireloBrowserDialog;
     browserWindow->ShowAndUpdate();
-    EXPECT_EQ(browserWindow->GetPlaylistTable(),
-              GetPlaylistViewHooks().mireloBrowserPlaylistTable());
-    EXPECT_FALSE(GetPlaylistViewHooks().mireloBrowserPlaylistVisible());
+    EXPECT_EQ(browserWindow->GetPlaylistTable(), playlistneighbours::mireloBrowserPlaylistTable());
+    EXPECT_FALSE(playlistneighbours::mireloBrowserPlaylistVisible());
     browserWindow->OpenLocalFileBrowser();
-    EXPECT_TRUE(GetPlaylistViewHooks().mireloBrowserPlaylistVisible());
+    EXPECT_TRUE(playlistneighbours::mireloBrowserPlaylistVisible());
     GetPlaylistController()->NewMovie("/m/late.mov", "late");
-    GetPlaylistViewHooks().updateMireloBrowserPlaylist();
+    playlistneighbours::updateMireloBrowserPlaylist();
     EXPECT_EQ(1, browserWindow->GetPlaylistTable()->rowCount());
 
     // The playlist's refresh of the window rebuilds its asset rows (the root's listing waits
@@ -660,7 +658,7 @@ TEST_F(AssetBrowser, ThePlaylistViewsReachTheWindowsPanel) {
     asset.id = "A1";
     asset.title = "Shot";
     client->assetList = {asset};
-    GetPlaylistHooks().updateMireloBrowser();
+    playlistneighbours::refreshMireloBrowser();
     EXPECT_EQ(1, browserWindow->browser()->ui->tableWidget_assets->rowCount());
 }
 

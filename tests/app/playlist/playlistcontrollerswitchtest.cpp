@@ -1,6 +1,7 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
 #include "app/dialogs/timecodedialog.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "tests/app/session/vexasentrecorder.h"
 
 #include <QSpinBox>
@@ -131,9 +132,13 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
         profile.temporary = temporary;
         colours->profiles.push_back(profile);
     }
-    std::vector<std::string> calls;
-    PlaylistHooks& hooks = GetPlaylistHooks();
-    hooks.removeBulkUpload = [&calls](unsigned int) { calls.push_back("upload"); };
+    // The bulk uploader's queue holds a and b; the removed item leaves it.
+    MireloBulkUploaderDialog uploader;
+    for (const unsigned int id : {a, b}) {
+        auto* entry = new FileUpload();
+        entry->uploadMovieIndex = id;
+        uploader.fileUploads.append(entry);
+    }
     for (const unsigned int id : {a, b}) {
         auto* note = new DisplayStoreEntryNote;
         note->id = QString("note-%1").arg(id);
@@ -142,7 +147,8 @@ TEST_F(PlaylistSwitch, RemovingAnItemTidiesItsNeighbours) {
         ASSERT_TRUE(GetDisplayStore()->AddNote(note));
     }
     playlist->RemoveMovie(b, false);
-    EXPECT_EQ((std::vector<std::string>{"upload"}), calls);
+    ASSERT_EQ(1, uploader.fileUploads.size());
+    EXPECT_EQ(a, uploader.fileUploads[0]->uploadMovieIndex);
     EXPECT_TRUE(GetDisplayStore()->GetNotes(b).empty());
     EXPECT_EQ(1u, GetDisplayStore()->GetNotes(a).size());
     EXPECT_TRUE(playlist->GetGroup(group)->movieIds.empty());

@@ -1,5 +1,7 @@
 #include "tests/app/playlist/playlistviewtestsupport.h"
 
+#include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/playlist/playlistitem.h"
 #include "app/playlist/playlistitemstatus.h"
 #include "app/playlist/sidebarplaylistitem.h"
@@ -89,8 +91,11 @@ TEST_F(PlayListItemTest, TransfersShowTheirProgressOrTheirMessage) {
     item->transferState = 0;
     item->transferStatusText = "Upload failed";
     item->transferStatusIsError = true;
-    std::vector<unsigned int> dropped;
-    GetPlaylistHooks().removeBulkUpload = [&dropped](unsigned int id) { dropped.push_back(id); };
+    // The bulk uploader's queue holds the item; clearing its message drops it from there too.
+    MireloBulkUploaderDialog uploader;
+    auto* queued = new FileUpload();
+    queued->uploadMovieIndex = item->id;
+    uploader.fileUploads.append(queued);
     row.updateUserInterface();
     EXPECT_EQ(status->text().toStdString(), "Upload failed");
     QPushButton* clear = child<QPushButton>(row, "pushButtonStatusClear");
@@ -101,16 +106,18 @@ TEST_F(PlayListItemTest, TransfersShowTheirProgressOrTheirMessage) {
     EXPECT_TRUE(item->transferStatusText.isEmpty());
     EXPECT_TRUE(status->isHidden());
     EXPECT_TRUE(clear->isHidden());
-    EXPECT_EQ(dropped, std::vector<unsigned int>{item->id});
+    EXPECT_TRUE(uploader.fileUploads.isEmpty());
 }
 
 TEST_F(PlayListItemTest, TheUploadButtonNeedsASignedInUserWithTheRight) {
     std::string& sessionToken = MireloInstance()->authToken;
-    PlaylistViewHooks& hooks = GetPlaylistViewHooks();
-    hooks.assetServiceHasUserRole = [](const QString& role) { return role == "web_can_upload"; };
-    std::vector<unsigned int> queued;
-    hooks.bulkUploaderAddFromPlaylist = [&queued](const std::vector<unsigned int>& ids) {
-        queued = ids;
+    MireloBulkUploaderDialog uploader;
+    const auto queued = [&uploader] {
+        std::vector<unsigned int> ids;
+        for (const FileUpload* entry : uploader.fileUploads) {
+            ids.push_back(entry->uploadMovieIndex);
+        }
+        return ids;
     };
     Movie* item = movie(add("/nowhere/publish.mov", "publish"));
     item->mireloAssetId = "MIRELO_FILE_PUBLISH_TEMP_ASSET_ID_1";
@@ -120,16 +127,23 @@ TEST_F(PlayListItemTest, TheUploadButtonNeedsASignedInUserWithTheRight) {
 
     sessionToken = "token";
     row.updateUserInterface();
+    EXPECT_TRUE(upload->isHidden()) << "signed in without the right to upload";
+    MireloInstance()->userRoles.insert("web_can_upload");
+    row.updateUserInterface();
     ASSERT_FALSE(upload->isHidden());
     upload->click();
     EXPECT_EQ(messages, QStringList({"Add files to Mirelo",
                                      "The selected file could not be added to Mirelo"}));
-    EXPECT_TRUE(queued.empty());
+    EXPECT_TRUE(queued().empty());
+    EXPECT_FALSE(uploader.isVisible());
 
     item->mireloAssetId.clear();
     item->filePath = "/media/local.mov";
     upload->click();
-    EXPECT_EQ(queued, std::vector<unsigned int>{item->id});
+    EXPECT_EQ(queued(), std::vector<unsigned int>{item->id});
+    EXPECT_TRUE(uploader.isVisible());
+    uploader.hide();
+    MireloBulkUploaderDialog::defaultFileUpload = FileUpload();
 }
 
 TEST_F(PlayListItemTest, DoubleClicksSwitchOnlyWhenThisUserMayControl) {

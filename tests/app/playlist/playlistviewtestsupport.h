@@ -3,7 +3,6 @@
 #include "tests/app/playlist/playlisttestsupport.h"
 
 #include "app/core/servicehooks.h"
-#include "app/playlist/playlistviewhooks.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -13,16 +12,11 @@
 
 #include <functional>
 
-//! A playlist test whose views start from empty view hooks.
+//! A playlist test of the views.
 class PlaylistViewTest : public PlaylistTest {
 protected:
-    void SetUp() override {
-        PlaylistTest::SetUp();
-        ResetPlaylistViewHooksForTests();
-    }
     void TearDown() override {
         GetServiceHooks().messageBoxWithCheckBox = nullptr;
-        ResetPlaylistViewHooksForTests();
         PlaylistTest::TearDown();
     }
 

@@ -103,9 +103,9 @@ TEST_F(AssetServiceProcess, TheSignInComesUpByItselfAndALinkWaitsForIt) {
     for (const char* slot :
          {"ServiceHooks.tryAutoLogin", "ServiceHooks.assetServiceSignedIn",
           "ServiceHooks.addAssets", "ServiceHooks.addAssetsAfterLogin",
-          "PlaylistHooks.checkAndRefreshAuthToken", "PlaylistViewHooks.assetServiceHasUserRole",
-          "ApplicationHooks.localMountPoints", "ApplicationHooks.addLocalMountPoint",
-          "ApplicationHooks.shareTokens", "MediaControllerHooks.assetServiceLoad",
+          "PlaylistHooks.checkAndRefreshAuthToken", "ApplicationHooks.localMountPoints",
+          "ApplicationHooks.addLocalMountPoint", "ApplicationHooks.shareTokens",
+          "MediaControllerHooks.assetServiceLoad",
           "MediaControllerHooks.assetServiceUnsubscribe"}) {
         EXPECT_FALSE(log.contains(QString("not connected yet: ") + slot)) << slot;
     }

@@ -222,7 +222,5 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_uploading.png"));
     EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty())
         << service.requests().join("\n").toStdString();
-    const QString log = readEngineLog();
-    EXPECT_FALSE(log.contains("not connected yet: PlaylistViewHooks.bulkUploaderAddFromPlaylist"));
     EXPECT_EQ(QProcess::Running, player.process().state());
 }

@@ -7,7 +7,6 @@
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlisttable.h"
-#include "app/playlist/playlistviewhooks.h"
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_sidebar.h"
@@ -39,7 +38,6 @@ protected:
     void SetUp() override {
         CommentTest::SetUp();
         ResetPlaylistHooksForTests();
-        ResetPlaylistViewHooksForTests();
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
             shown << title + " / " + text;
         };
@@ -52,7 +50,6 @@ protected:
     void TearDown() override {
         playlistPanel.reset();
         panel.reset();
-        ResetPlaylistViewHooksForTests();
         ResetPlaylistHooksForTests();
         CommentTest::TearDown();
     }

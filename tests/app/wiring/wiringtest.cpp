@@ -9,19 +9,16 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/mainwindow/program.h"
 #include "app/media/mediacontrollerhooks.h"
-#include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
-#include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/mirelo/mirelobrowserwidget.h"
-#include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisthooks.h"
-#include "app/playlist/playlistviewhooks.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewer/viewerlinks.h"
 
+#include "tests/app/mirelo/heldmireloqueue.h"
 #include "tests/support/TestSupport.h"
 
 #include <engine/core/Context.h>
@@ -98,7 +95,6 @@ void touchEveryTable() {
     GetApplicationHooks();
     GetServiceHooks();
     GetPlaylistHooks();
-    GetPlaylistViewHooks();
     GetMediaControllerHooks();
     GetAnnotationHooks();
     GetViewerLinks();
@@ -153,37 +149,16 @@ std::map<std::string, Probe> probes() {
               return subscribed;
           }}},
         {"PlaylistHooks",
-         {"removeBulkUpload",
+         {"assetServiceRefreshUrl",
           [] {
-              MainWindow* window = getMainWindow();
-              MireloBulkUploaderDialog* uploader =
-                  window ? window->mireloBulkUploaderDialog : nullptr;
-              if (!uploader) {
-                  return false;
-              }
-              PlaylistController* playlist = GetPlaylistController();
-              Movie* movie = playlist->NewMovie("/wiring/probe.mov", "probe");
-              movie->filePath = "/wiring/probe.mov";
-              const unsigned int id = movie->id;
-              const auto queued = [uploader, id] {
-                  return std::any_of(
-                      uploader->fileUploads.begin(), uploader->fileUploads.end(),
-                      [id](const FileUpload* entry) { return entry->uploadMovieIndex == id; });
-              };
-              uploader->addFromPlaylist({id});
-              const bool added = queued();
-              GetPlaylistHooks().removeBulkUpload(id);
-              const bool removed = !queued();
-              playlist->RemoveMovie(id, false);
-              return added && removed;
-          }}},
-        {"PlaylistViewHooks",
-         {"assetServiceHasUserRole",
-          [] {
-              MireloInstance()->userRoles.insert("wiring_probe");
-              const bool answered = GetPlaylistViewHooks().assetServiceHasUserRole("wiring_probe");
-              MireloInstance()->userRoles.remove("wiring_probe");
-              return answered;
+              // The client asks for the asset's files; the held queue keeps the request off
+              // the network.
+              HeldMireloQueue held;
+              GetPlaylistHooks().assetServiceRefreshUrl("wiring-probe", 0);
+              const auto requests = held.requests();
+              return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+                  return request.first.contains("/assets/wiring-probe/");
+              });
           }}},
         {"ViewerLinks",
          {"openLocalFileBrowser",
