@@ -5,6 +5,7 @@
 #include "app/core/applicationstate.h"
 #include "app/mirelo/mirelo.h"
 #include "app/core/filehash.h"
+#include "app/core/filetransferaccount.h"
 #include "app/core/hook.h"
 #include "app/core/stringutilities.h"
 #include "app/dialogs/changeframeratedialog.h"
@@ -199,6 +200,15 @@ bool Vexa::receiveAddSyncObject(const JSONParseResult& m) {
             SendShotgunVersion(id, movie->shotgunVersionId, movie->shotgunProjectId,
                                movie->shotgunPlaylistId, movie->shotgunOwnerId,
                                movie->shotgunHostId, "false");
+            // Its adder, the owner, plays it at once as outside a session and hands its fresh
+            // link on, as the owner's link refresh does: the others download it too.
+            if (request.fileTransferAccount && movie->fileTransferAccount) {
+                std::string url =
+                    movie->fileTransferAccount->url.toString(QUrl::FullyEncoded).toStdString();
+                playlist->Lock();
+                playlist->RelocateMovie(*movie, url);
+                playlist->UnLock();
+            }
         }
     }
     refreshComments();

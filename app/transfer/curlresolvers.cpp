@@ -129,25 +129,24 @@ void CurlOrvaneResolveRedirectURL::run() {
 
 CurlShotgunResolveRedirectURL::CurlShotgunResolveRedirectURL(const QString& url, int versionId,
                                                              const QString& cookie,
-                                                             const QString& cookieDomain)
+                                                             const QUrl& cookieSite)
     : _url(url)
     , _versionId(versionId)
     , _cookie(cookie)
-    , _cookieDomain(cookieDomain) {
+    , _cookieSite(cookieSite) {
     classMutex(curlShotgunResolveRedirectURLMutex);
 }
 
-bool CurlShotgunResolveRedirectURL::cookieGoesTo(const QString& url, const QString& domain) {
-    const QUrl parsed(url, QUrl::TolerantMode);
-    if (parsed.scheme().compare("https", Qt::CaseInsensitive) != 0 || domain.isEmpty()) {
+bool CurlShotgunResolveRedirectURL::cookieGoesTo(const QUrl& url, const QUrl& site) {
+    auto https = [](const QUrl& address) {
+        return 0 == address.scheme().compare("https", Qt::CaseInsensitive);
+    };
+    if (!https(url) || !https(site) || site.host().isEmpty()) {
         return false;
     }
-    const QString host = parsed.host(QUrl::FullyDecoded).toLower();
-    QString bare = domain.toLower();
-    if (bare.startsWith('.')) {
-        bare = bare.mid(1);
-    }
-    return !bare.isEmpty() && (host == bare || host.endsWith("." + bare));
+    return 0 == url.host(QUrl::FullyDecoded)
+                    .compare(site.host(QUrl::FullyDecoded), Qt::CaseInsensitive) &&
+           url.port(443) == site.port(443);
 }
 
 void CurlShotgunResolveRedirectURL::run() {
@@ -158,7 +157,7 @@ void CurlShotgunResolveRedirectURL::run() {
         return;
     }
     const QByteArray cookie = _cookie.toUtf8();
-    if (!cookie.isEmpty() && cookieGoesTo(_url, _cookieDomain)) {
+    if (!cookie.isEmpty() && cookieGoesTo(QUrl(_url, QUrl::TolerantMode), _cookieSite)) {
         curl_easy_setopt(curl, CURLOPT_COOKIE, cookie.constData());
     }
     const QByteArray url = _url.toUtf8();

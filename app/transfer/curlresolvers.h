@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <functional>
 
@@ -28,22 +29,24 @@ private:
 
 //! A Flow media URL, asked for with the Flow session cookie, answers with a redirect that
 //! relocates the item of the Flow version (PlaylistController::RelocateShotgunMovie). The
-//! cookie ("name=value") is sent only to an https URL whose host lies in its domain.
+//! cookie ("name=value") is sent only to the Flow site's own origin.
 class CurlShotgunResolveRedirectURL : public QObject {
     Q_OBJECT
 public:
     CurlShotgunResolveRedirectURL(const QString& url, int versionId, const QString& cookie,
-                                  const QString& cookieDomain);
+                                  const QUrl& cookieSite);
     void run();
     static QRecursiveMutex* curlShotgunResolveRedirectURLMutex;
-    //! Whether a cookie of this domain goes to this URL.
-    static bool cookieGoesTo(const QString& url, const QString& domain);
+    //! Whether the Flow session cookie of this site goes to this URL: only to the site's own
+    //! origin (https, the same host and the same port), never to another host, a subdomain, a
+    //! plain http address or another port of the host.
+    static bool cookieGoesTo(const QUrl& url, const QUrl& site);
 
 private:
     QString _url;
     int _versionId;
     QString _cookie;
-    QString _cookieDomain;
+    QUrl _cookieSite;
 };
 
 //! Opens a resumable upload session on a signed storage URL: a POST with

@@ -37,6 +37,32 @@ Q_DECLARE_METATYPE(QFile*)
 std::shared_ptr<DownloadController> DownloadController::instance;
 
 namespace {
+
+//! The manager's cookie jar: the Flow session cookie goes only to the Flow site's own origin
+//! (the standard jar would hand it to every port of the host, and over plain http); every other
+//! cookie as the standard jar does.
+class FlowCookieJar : public QNetworkCookieJar {
+public:
+    explicit FlowCookieJar(const DownloadController* owner)
+        : owner(owner) {}
+
+    QList<QNetworkCookie> cookiesForUrl(const QUrl& url) const override {
+        QList<QNetworkCookie> cookies = QNetworkCookieJar::cookiesForUrl(url);
+        if (!CurlShotgunResolveRedirectURL::cookieGoesTo(url, owner->shotgridSite)) {
+            cookies.removeIf([this](const QNetworkCookie& cookie) {
+                return cookie.hasSameIdentifier(owner->shotgridCookie);
+            });
+        }
+        return cookies;
+    }
+
+private:
+    const DownloadController* owner;
+};
+
+} // namespace
+
+namespace {
 std::atomic<DownloadController*> liveController{nullptr};
 } // namespace
 
@@ -83,6 +109,7 @@ DownloadController::DownloadController(QObject* parent)
     _timingClock.start();
 
     networkManager = new QNetworkAccessManager();
+    networkManager->setCookieJar(new FlowCookieJar(this));
     connect(networkManager, &QNetworkAccessManager::authenticationRequired, this,
             &DownloadController::onAuthenticationRequired);
     connect(networkManager, &QNetworkAccessManager::proxyAuthenticationRequired, this,
@@ -732,12 +759,12 @@ void DownloadController::timingEnd(unsigned int movieId, bool ok) {
 
 void DownloadController::addShotgunResolveRedirectURLTask(const QString& url, int versionId) {
     auto* task = new CurlShotgunResolveRedirectURLTask();
-    // Only the cookie's name and value are sent, and only to its own https host.
+    // Only the cookie's name and value are sent, and only to the site's own origin.
     const QString cookie =
         shotgridCookie.name().isEmpty()
             ? QString()
             : QString::fromUtf8(shotgridCookie.toRawForm(QNetworkCookie::NameAndValueOnly));
-    task->addTask(url, versionId, cookie, shotgridCookie.domain());
+    task->addTask(url, versionId, cookie, shotgridSite);
     curlPool.start(task, 0);
 }
 
@@ -756,9 +783,11 @@ void DownloadController::addMireloResolveGoogleResumableURLTask(const QString& u
 }
 
 void DownloadController::createShotgridCookie(const QString& sessionId, const QString& siteUrl) {
+    shotgridSite = QUrl(siteUrl, QUrl::TolerantMode);
     QNetworkCookie cookie("_session_id", sessionId.toUtf8());
-    cookie.setDomain(QUrl(siteUrl, QUrl::TolerantMode).host(QUrl::FullyDecoded));
+    cookie.setDomain(shotgridSite.host(QUrl::FullyDecoded));
     cookie.setPath(QStringLiteral("/"));
+    cookie.setSecure(true);
     cookie.setExpirationDate(QDateTime::currentDateTime().addDays(1));
     shotgridCookie = cookie;
     networkManager->cookieJar()->insertCookie(cookie);

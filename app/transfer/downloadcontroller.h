@@ -136,6 +136,8 @@ public:
     QThreadPool curlPool;
     QTimer* setupTimer = nullptr;
     QNetworkCookie shotgridCookie;
+    //! The Flow site the cookie belongs to: its only origin.
+    QUrl shotgridSite;
     std::map<std::string, CachedFilePaths> cachedMireloVersions;
     QMutex timingMutex;
     std::map<unsigned int, DownloadEngine*> activeEngines;

@@ -177,6 +177,46 @@ TEST_F(VexaReceive, AnAddedItemTakesThePendingDetailsOfItsAdder) {
     EXPECT_EQ("Other", playlist->GetMovie(21)->name);
 }
 
+TEST_F(VexaReceive, AFlowVersionAddedInASessionDownloadsAtOnceAndItsLinkReachesTheOthers) {
+    PlaylistController* playlist = GetPlaylistController();
+    const std::vector<unsigned int>& downloads = GetDownloadController()->requested;
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+        GetApplicationState()->shotgunEncryptFiles = encrypted;
+        const int version = encrypted ? 13 : 12;
+        std::string url = "https://127.0.0.1:9/media/v" + std::to_string(version) +
+                          ".mp4?Expires=9&Signature=S%2B1";
+        std::string name = "v" + std::to_string(version);
+        std::string group;
+        playlist->AddMovieForShotgun(url, name, group, version, 3, -1, 993);
+        ASSERT_EQ(1U, playlist->GetPendingMovies().size());
+        const std::string key = playlist->GetPendingMovies()[0].filePath;
+        const unsigned int id = encrypted ? 31 : 30;
+        sent.clear();
+        GetDownloadController()->requested.clear();
+
+        EXPECT_TRUE(receive(received("SvrAddSyncObject", {key, name, "", "", intToStr(id)})));
+        ASSERT_TRUE(playlist->MovieIndexIsValid(id));
+        // Its adder downloads it, as outside a session.
+        EXPECT_EQ(std::vector<unsigned int>{id}, downloads);
+        // The others learn its Flow data, then its signed link, whole.
+        const std::vector<std::string> commands = sent.commands();
+        ASSERT_EQ(2U, commands.size());
+        EXPECT_EQ("ShotgunVersion", commands[0]);
+        EXPECT_EQ(encrypted ? "SetFileTransferAccount" : "SetFileTransferAccountRelocate",
+                  commands[1]);
+        EXPECT_NE(std::string::npos, sent.texts.back().find("Signature=S%2B1"));
+    }
+
+    // A Flow item another member added: nothing downloaded or sent here.
+    sent.clear();
+    GetDownloadController()->requested.clear();
+    EXPECT_TRUE(receive(
+        received("SvrAddSyncObject", {"https://127.0.0.1:9/media/x.mp4", "x", "", "", "32"})));
+    EXPECT_TRUE(downloads.empty());
+    EXPECT_TRUE(sent.commands().empty());
+}
+
 TEST_F(VexaReceive, ResolvingGroupHashesLeavesTheAllFilesGroupAndSendsOnlyChanges) {
     PlaylistController* playlist = GetPlaylistController();
     Movie* film = item("/media/film.mov");

@@ -392,13 +392,14 @@ TEST_F(CurlDownloadTest, ResolversRelocateAndOpenSessions) {
     EXPECT_EQ("start", post.headers.value("x-goog-resumable"));
     EXPECT_EQ("0", post.headers.value("content-length"));
 
-    // The Flow cookie goes, as name and value only, to https hosts of its domain.
-    EXPECT_TRUE(CurlShotgunResolveRedirectURL::cookieGoesTo("https://studio.flow.example/x",
-                                                            "flow.example"));
+    // The Flow cookie goes, as name and value only, to the site's own origin.
+    const QUrl site("https://flow.example");
+    EXPECT_TRUE(CurlShotgunResolveRedirectURL::cookieGoesTo(QUrl("https://flow.example/x"), site));
     EXPECT_FALSE(
-        CurlShotgunResolveRedirectURL::cookieGoesTo("http://flow.example/x", "flow.example"));
+        CurlShotgunResolveRedirectURL::cookieGoesTo(QUrl("https://studio.flow.example/x"), site));
+    EXPECT_FALSE(CurlShotgunResolveRedirectURL::cookieGoesTo(QUrl("http://flow.example/x"), site));
     EXPECT_FALSE(
-        CurlShotgunResolveRedirectURL::cookieGoesTo("https://evilflow.example/x", "flow.example"));
+        CurlShotgunResolveRedirectURL::cookieGoesTo(QUrl("https://evilflow.example/x"), site));
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include "app/core/filehash.h"
 #include "app/core/filelog.h"
 #include "app/playlist/playlistneighbours.h"
+#include "app/transfer/curlresolvers.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/multipartlog.h"
 #include "tests/app/transfer/downloadfixture.h"
 
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -307,6 +310,48 @@ TEST_F(DownloadControllerTest, TheControllerAnswersThePlaylistAndCacheHooks) {
     playlistneighbours::abortDownloadTask(movie->id);
     waitForEnd(movie);
     EXPECT_EQ(5, movie->transferState);
+}
+
+TEST_F(DownloadControllerTest, TheFlowSessionCookieGoesOnlyToTheFlowSitesOwnOrigin) {
+    DownloadController* controller = GetDownloadController();
+    controller->createShotgridCookie("SESSION-SECRET", "https://flow.example:8443");
+    // Every request of the downloads asks the manager's jar; a signed storage link of another
+    // host, another port of the site's host or plain http must not carry the session.
+    const struct {
+        const char* url;
+        bool carries;
+    } rows[] = {
+        {"https://flow.example:8443/file_serve/attachment/5", true},
+        {"https://FLOW.example:8443/media/v.mp4?Signature=S", true},
+        {"https://flow.example/media/v.mp4", false},
+        {"https://flow.example:9443/media/v.mp4", false},
+        {"http://flow.example:8443/media/v.mp4", false},
+        {"https://storage.example/bucket/v.mp4?X-Amz-Signature=S", false},
+        {"https://cdn.flow.example:8443/v.mp4", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.url);
+        QStringList sent;
+        for (const QNetworkCookie& cookie :
+             controller->networkManager->cookieJar()->cookiesForUrl(QUrl(row.url))) {
+            sent << QString::fromUtf8(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+        }
+        EXPECT_EQ(row.carries ? QStringList{"_session_id=SESSION-SECRET"} : QStringList(), sent);
+        EXPECT_EQ(row.carries, CurlShotgunResolveRedirectURL::cookieGoesTo(
+                                   QUrl(row.url), QUrl("https://flow.example:8443")));
+    }
+    // Another cookie of the jar is handed out as before.
+    QNetworkCookie other("theme", "dark");
+    other.setDomain("storage.example");
+    other.setPath("/");
+    controller->networkManager->cookieJar()->insertCookie(other);
+    EXPECT_EQ(1, controller->networkManager->cookieJar()
+                     ->cookiesForUrl(QUrl("https://storage.example/x"))
+                     .size());
+    controller->removeShotgridCookie();
+    EXPECT_TRUE(controller->networkManager->cookieJar()
+                    ->cookiesForUrl(QUrl("https://flow.example:8443/x"))
+                    .isEmpty());
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 // Flow playlist and a Flow sequence; the second shows them, owned by the first, and plays the
 // sequence in cut order from its first cut frame. The first logs out: the second's items have
 // no owner until it signs in and takes them, after which their links are read with its own
-// token.
+// token. The first, signed in again, draws and types a note on a version, exports it and
+// publishes it: the site takes the status, the note and its annotated frame.
 #include "tests/app/session/vexasessiontestsupport.h"
 #include "tests/app/shotgun/flowfakesite.h"
 #include "tests/app/support/peerprocess.h"
@@ -16,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <iostream>
 #include <iostream>
 
 using flowtest::FlowFakeSite;
@@ -51,6 +51,7 @@ QJsonObject flowWorld() {
                         {"cached_display_name", QString("dailies_v%1").arg(id)},
                         {"image", ""},
                         {"project", siteRef("Project", 12)},
+                        {"sg_status_list", "rev"},
                         {"sg_first_frame", 993},
                         {"playlists", QJsonArray{siteRef("Playlist", 5)}},
                         {"playlists.PlaylistVersionConnection.sg_sort_order", i},
@@ -86,6 +87,7 @@ QJsonObject flowWorld() {
     }
     return QJsonObject{
         {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
+        {"statuses", QJsonObject{{"rev", "Revision"}, {"fin", "Final"}}},
         {"users", QJsonArray{QJsonObject{{"login", "ann"}, {"password", "PW-ANN-1"}},
                              QJsonObject{{"login", "ben"}, {"password", "PW-BEN-1"}}}},
         {"movies", movies},
@@ -108,7 +110,9 @@ QJsonObject flowWorld() {
                                                          {"project", siteRef("Project", 12)},
                                                          {"shots", shotRefs}}}},
                      {"Shot", shots},
-                     {"Version", versions}}}};
+                     {"Version", versions},
+                     {"Note", QJsonArray{}},
+                     {"Attachment", QJsonArray{}}}}};
 }
 
 //! One player: flow_peer on the test's display with a home, a user name and the test's
@@ -246,12 +250,7 @@ TEST(FlowSessionPlayers, APlaylistAndASequenceAddedByOneAreOwnedByItThenTakenByT
         }
         return false;
     };
-    // Once every version is in, "Dev" -> "Refresh Transfer URLs": A, their owner, reads their
-    // links, which start the downloads and reach B through the session.
-    ASSERT_TRUE(a.shows([&](const QJsonObject& s) { return ownedBy(memberA) == owners(s); },
-                        "its five versions"));
-    ASSERT_EQ("ok", a.command("trigger actionReset_Transfer_URLs"));
-    EXPECT_TRUE(a.box(shotPath("flow_session_refresh_a.png")).startsWith("Refresh URL'S | "));
+    // The adder downloads its versions at once and hands their links to the session.
     auto mediaRequests = [&] {
         for (const QByteArray& line : site.transcriptText().split('\n')) {
             if (line.contains("/media/")) {
@@ -356,7 +355,90 @@ TEST(FlowSessionPlayers, APlaylistAndASequenceAddedByOneAreOwnedByItThenTakenByT
     ASSERT_EQ(1, linkTokens.size());
     EXPECT_NE(tokenA, linkTokens[0]);
     EXPECT_FALSE(linkTokens[0].isEmpty());
-    EXPECT_EQ("", site.deviations().toStdString());
 
-    // Publishing A's notes to Flow from this session is the publish flow's own step.
+    // A signs in again, opens version 51, types a note on its frame and draws across it;
+    // "Flow" -> "Export" gives "Publish to Flow" that note, "Final" is chosen, Publish.
+    ASSERT_EQ("ok", a.command("signin " + site.siteUrl().toUtf8() + " ann PW-ANN-1"));
+    ASSERT_TRUE(a.shows([](const QJsonObject& s) { return s.value("signedIn").toBool(); },
+                        "signed in to Flow again"));
+    int dailies51 = -1;
+    const QJsonArray itemsA = itemsOf(a.state());
+    for (int i = 0; i < itemsA.size(); ++i) {
+        if (51 == itemsA.at(i).toObject().value("version").toInt()) {
+            dailies51 = i;
+        }
+    }
+    ASSERT_NE(-1, dailies51);
+    ASSERT_EQ("ok", a.command("item " + QByteArray::number(dailies51)));
+    ASSERT_TRUE(a.shows(
+        [&](const QJsonObject& s) {
+            return dailies51 == s.value("current").toInt() && s.value("media").toBool();
+        },
+        "version 51 open"));
+    ASSERT_EQ("ok", a.command("note The sky is too dark"));
+    ASSERT_TRUE(
+        a.shows([](const QJsonObject& s) { return 1 == s.value("notes").toInt(); }, "its note"));
+    ASSERT_EQ("ok", a.command("draw 0.2 0.4 0.8 0.6"));
+    ASSERT_TRUE(a.shows(
+        [&](const QJsonObject& s) {
+            return 1 == itemsOf(s).at(dailies51).toObject().value("annotated").toInt();
+        },
+        "its stroke"))
+        << QJsonDocument(a.state()).toJson().toStdString();
+    const QString noted = shotPath("flow_session_note_a.png");
+    ASSERT_EQ("ok", a.command("shot " + noted.toUtf8()));
+    const QList<QJsonObject> updatesBefore = site.calls("update");
+    const QList<QJsonObject> createsBefore = site.calls("create");
+    ASSERT_EQ("ok", a.command("trigger actionExportShotgun"));
+    QByteArray chosen;
+    ASSERT_TRUE(mirelo::test::waitUntil(
+        [&] {
+            chosen = a.command("status 0 fin");
+            return "updating" != chosen && "no row" != chosen;
+        },
+        stepBoundMs))
+        << chosen.toStdString();
+    ASSERT_EQ("ok", chosen.toStdString());
+    EXPECT_EQ("ok 1", a.command("publish").toStdString());
+    const QByteArray closing = a.box(shotPath("flow_session_published.png"));
+
+    EXPECT_EQ("Flow Notes", closing.left(closing.indexOf(" | ")).toStdString())
+        << closing.toStdString() << site.transcriptText().toStdString();
+
+    // At the site: the version's status, the note on version 51 and its frame's three steps.
+    const QList<QJsonObject> updates = site.calls("update");
+    ASSERT_EQ(updatesBefore.size() + 1, updates.size());
+    const QJsonObject update = updates.last().value("params").toArray().at(1).toObject();
+    EXPECT_EQ("Version", update.value("type").toString().toStdString());
+    EXPECT_EQ(51, update.value("id").toInt());
+    EXPECT_EQ(R"([{"field_name":"sg_status_list","value":"fin"}])",
+              QJsonDocument(update.value("fields").toArray())
+                  .toJson(QJsonDocument::Compact)
+                  .toStdString());
+    const QList<QJsonObject> creates = site.calls("create");
+    ASSERT_EQ(createsBefore.size() + 1, creates.size());
+    const QJsonObject create = creates.last().value("params").toArray().at(1).toObject();
+    EXPECT_EQ("Note", create.value("type").toString().toStdString());
+    QString content;
+    for (const QJsonValue& field : create.value("fields").toArray()) {
+        if ("content" == field.toObject().value("field_name").toString()) {
+            content = field.toObject().value("value").toString();
+        }
+    }
+    EXPECT_TRUE(content.contains("The sky is too dark")) << content.toStdString();
+    QStringList steps;
+    QString stored;
+    for (const QJsonObject& entry : site.entries()) {
+        if (entry.contains("upload")) {
+            steps << entry.value("upload").toString();
+            if ("upload_put" == entry.value("upload").toString()) {
+                stored = entry.value("stored").toString();
+            }
+        }
+    }
+    EXPECT_EQ("upload_link_info,upload_put,upload_link_file", steps.join(",").toStdString());
+    const QImage frame(stored);
+    EXPECT_FALSE(frame.isNull()) << stored.toStdString();
+    frame.save(shotPath("flow_session_uploaded_frame.png"));
+    EXPECT_EQ("", site.deviations().toStdString());
 }

@@ -19,6 +19,11 @@
 //   servers PORT WEBURL | create USER PASSWORD | join KEY  the sync session (as session_peer)
 //   item N                     the playlist's double click on its Nth item (from 0)
 //   trigger ACTION             the window's action of that object name, as its menu entry
+//   note TEXT                  the text typed into the side panel's comment entry, then Return:
+//                              a note on the current frame
+//   status ROW CODE            the status of that code chosen in the row's status menu of
+//                              "Publish to Flow", once the row's version is read ("updating"
+//                              before)
 //   publish                    Publish in "Publish to Flow" (the notes "Export" gave it), once
 //                              every row's version is read ("updating" before); the batch
 //                              runs outside this command, its closing message waits for "box"
@@ -46,6 +51,9 @@
 #include "app/session/vexa.h"
 #include "app/shotgun/shotgunpublishdialog.h"
 #include "app/shotgun/shotgunpublishviewcellversion.h"
+#include "app/annotations/displaystore.h"
+#include "app/annotations/notetextedit.h"
+#include "app/sidepanel/sidebar.h"
 #include "tests/app/support/peerprogram.h"
 
 #include <QAction>
@@ -57,6 +65,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -111,21 +120,23 @@ QJsonArray itemsState() {
                                              {"out", part->outHandle}}
                                : QJsonObject{{"version", -1}, {"id", static_cast<qint64>(member)}});
         }
-        list.append(QJsonObject{{"name", QString::fromStdString(movie->name)},
-                                {"id", static_cast<qint64>(movie->id)},
-                                {"path", QString::fromStdString(movie->filePath)},
-                                {"downloading", movie->downloading},
-                                {"version", movie->shotgunVersionId},
-                                {"playlist", movie->shotgunPlaylistId},
-                                {"owner", QString::fromStdString(movie->shotgunOwnerId)},
-                                {"host", QString::fromStdString(movie->shotgunHostId)},
-                                {"sequence", movie->shotgunSequence.id},
-                                {"members", members},
-                                {"groups", groups},
-                                {"frames", movie->totalNumberFrames},
-                                {"url", movie->fileTransferAccount
-                                            ? movie->fileTransferAccount->url.toString()
-                                            : QString()}});
+        list.append(QJsonObject{
+            {"name", QString::fromStdString(movie->name)},
+            {"id", static_cast<qint64>(movie->id)},
+            {"path", QString::fromStdString(movie->filePath)},
+            {"downloading", movie->downloading},
+            {"version", movie->shotgunVersionId},
+            {"playlist", movie->shotgunPlaylistId},
+            {"owner", QString::fromStdString(movie->shotgunOwnerId)},
+            {"host", QString::fromStdString(movie->shotgunHostId)},
+            {"sequence", movie->shotgunSequence.id},
+            {"members", members},
+            {"groups", groups},
+            {"frames", movie->totalNumberFrames},
+            {"annotated",
+             static_cast<int>(GetDisplayStore()->NumberOfAnnotedFramesOnMovie(movie->id))},
+            {"url",
+             movie->fileTransferAccount ? movie->fileTransferAccount->url.toString() : QString()}});
     }
     return list;
 }
@@ -247,6 +258,37 @@ struct FlowPeer {
             QTimer::singleShot(0, action, &QAction::trigger);
             return QByteArray("ok");
         }
+        if ("note" == verb && words.size() >= 2) {
+            auto* panel = window->findChild<Sidebar*>();
+            auto* entry =
+                panel ? panel->findChild<NoteTextEdit*>("textEdit_addFrameComment") : nullptr;
+            if (!entry) {
+                return QByteArray("no entry");
+            }
+            entry->setFocus();
+            QTest::keyClicks(entry, QString::fromUtf8(words.mid(1).join(' ')));
+            QTest::keyClick(entry, Qt::Key_Return);
+            return QByteArray("ok");
+        }
+        if ("status" == verb && words.size() == 3) {
+            ShotgunPublishDialog* dialog = window->shotgunPublishDialog;
+            auto* cell = dialog ? qobject_cast<ShotgunPublishViewCellVersion*>(
+                                      dialog->tableWidgetNotes->cellWidget(words[1].toInt(), 0))
+                                : nullptr;
+            if (!cell) {
+                return QByteArray("no row");
+            }
+            if (!cell->HasVersionStatus()) {
+                return QByteArray("updating");
+            }
+            for (QAction* action : cell->statusMenu.actions()) {
+                if (action->data().toString() == QString::fromUtf8(words[2])) {
+                    action->trigger();
+                    return QByteArray("ok");
+                }
+            }
+            return QByteArray("no status");
+        }
         if ("publish" == verb) {
             ShotgunPublishDialog* dialog = window->shotgunPublishDialog;
             if (!dialog || !dialog->isVisible() || dialog->workingNotes.empty()) {
@@ -336,6 +378,7 @@ struct FlowPeer {
                      return -1;
                  }()},
                 {"media", GetMediaController()->currentMedia != nullptr},
+                {"notes", GetDisplayStore()->NumberOfNotes()},
                 {"frame", GetMediaController()->GetCurrentFrame()},
                 {"inSession", GetVexa()->inSession},
                 {"member", QString::fromStdString(GetVexa()->senderId)},
