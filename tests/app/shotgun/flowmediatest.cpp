@@ -349,7 +349,6 @@ struct SequenceCase {
 } // namespace
 
 TEST_F(FlowMedia, SequenceMembersAreTrimmedToTheirCutsInCutOrder) {
-    PlaylistController* playlist = GetPlaylistController();
     ViewController* view = GetViewController();
     const std::vector<SequenceCase> cases = {{1001, 1100, 8, 8, true},
                                              {-1, -1, 0, 0, true},
@@ -359,6 +358,7 @@ TEST_F(FlowMedia, SequenceMembersAreTrimmedToTheirCutsInCutOrder) {
         SCOPED_TRACE(testing::Message() << c.cutIn << "-" << c.cutOut);
         ResetPlaylistControllerForTests();
         view->GetRenderTarget()->onScreenMessages.clear();
+        PlaylistController* playlist = GetPlaylistController();
         ShotgunSequence sequence;
         sequence.id = 20;
         sequence.name = "sq";

@@ -5,6 +5,7 @@
 #include "app/transfer/curlframe.h"
 #include "app/transfer/curlresolvers.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelotask.h"
 #include "tests/app/transfer/downloadfixture.h"
 
 #include <QDirIterator>
@@ -27,6 +28,9 @@ protected:
     }
     void TearDown() override {
         qunsetenv("CA_BUNDLE");
+        // A resumable upload's reply reaches the asset-service queue: it goes while the
+        // application still exists, as its network manager must.
+        ResetMireloTaskControllerForTests();
         DownloadTest::TearDown();
     }
 
