@@ -7,10 +7,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHostAddress>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QTcpServer>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace mirelo::test {
 
@@ -33,9 +36,14 @@ struct Azurite {
                             QStringLiteral("--blobPort"), QString::number(port),
                             QStringLiteral("--location"), location.path(),
                             QStringLiteral("--skipApiVersionCheck")});
+        // Node starts slowly on a loaded machine: up to a minute and a half, while it runs.
         QByteArray seen;
-        while (process.waitForReadyRead(20000)) {
-            seen += process.readAll();
+        const QDeadlineTimer deadline(90000);
+        while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+            if (process.waitForReadyRead(static_cast<int>(
+                    std::min<qint64>(1000, std::max<qint64>(1, deadline.remainingTime()))))) {
+                seen += process.readAll();
+            }
             if (seen.contains("successfully listens")) {
                 endpoint = QStringLiteral("http://127.0.0.1:%1/devstoreaccount1").arg(port);
                 return;

@@ -465,12 +465,15 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
     QStringList headings;
     QLineEdit::EchoMode echo = QLineEdit::Normal;
     QImage shot;
-    auto answer = [&](const QString& text) {
+    // Each answer waits for its own prompt; the next one is set up once this one is answered,
+    // since the second prompt can open before the test sees the second request.
+    std::function<void(const QString&, std::function<void()>)> answer;
+    answer = [&](const QString& text, std::function<void()> then) {
         steps->when(
             [] {
                 return nullptr != qobject_cast<TextEntryDialog*>(QApplication::activeModalWidget());
             },
-            [&, text] {
+            [&, text, then] {
                 auto* entry = qobject_cast<TextEntryDialog*>(QApplication::activeModalWidget());
                 headings << entry->findChild<QLabel*>("label_Title")->text() + " / " +
                                 entry->findChild<QLabel*>("label_Desc")->text();
@@ -481,13 +484,15 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
                     shot = mirelotest::windowShot(entry, "asset_service_share_password.png");
                 }
                 QTest::mouseClick(entry->findChild<QPushButton*>("pushButton_OK"), Qt::LeftButton);
+                if (then) {
+                    then();
+                }
             });
     };
-    answer("pw");
+    answer("pw", [&] { answer(" p w ", {}); });
     QString url = link, none;
     client->openShareLink(url, none, false);
     ASSERT_TRUE(waitFor([&] { return fake->requests(route).size() >= 2; }));
-    answer(" p w ");
     ASSERT_TRUE(waitFor(
         [&] { return 1 == fake->requests("GET /API/assets/v1/assets/A1/shares/S1/").size(); }));
     EXPECT_EQ((QStringList{R"({"hash":"H"})", R"({"hash":"H","password":"pw"})",
@@ -505,7 +510,7 @@ TEST_F(SignInWindow, TheSharePasswordPromptSignsInOrBacksOut) {
     // "Invalid password" asks whatever the status: in a 200 reply too (as a guest again).
     client->shareAuthToken.clear();
     client->appId.clear();
-    answer(" p w ");
+    answer(" p w ", {});
     QString refused = R"({"errors":["Invalid password"]})";
     MireloReplyHeaders noHeaders;
     const QJsonObject attempt{{"sharelinkUrl", link},

@@ -88,15 +88,16 @@ TEST_F(LoginListener, TheTokenAddressWithBothValuesHandsThemBackOnceAfterTheDela
     ASSERT_TRUE(address.startsWith(QString("http://localhost:%1/").arg(port)));
     EXPECT_GE(address.size() - address.lastIndexOf('/') - 1, 22) << "128 random bits";
 
-    int handBacks = 0;
-    QObject::connect(dialog.get(), &OrvaneDialog::updateUINow, [&handBacks] { ++handBacks; });
+    // A hand-back shows in the user it stores: cleared, it stays clear unless another comes.
+    GetApplicationState()->orvaneUser.clear();
+    const auto handedBack = [] { return !GetApplicationState()->orvaneUser.empty(); };
     const Answer first = get(handBack("?api_key=k%26ey%20x&api_user=r%C3%A9viewer"));
     EXPECT_EQ(200, first.status);
     EXPECT_TRUE(first.body.contains("Sign in to orvane was successful"));
-    EXPECT_EQ(0, handBacks) << "not before the delay";
+    EXPECT_FALSE(handedBack()) << "not before the delay";
     EXPECT_EQ(400, get(handBack("?api_key=k2&api_user=u2")).status) << "the token is used up";
 
-    ASSERT_TRUE(waitUntil([&] { return handBacks > 0; }));
+    ASSERT_TRUE(waitUntil(handedBack));
     EXPECT_EQ("réviewer", GetApplicationState()->orvaneUser);
     EXPECT_EQ("k&ey x", GetApplicationState()->orvaneApiKey);
     EXPECT_FALSE(controller->listening()) << "the hand-back stops the listener";
@@ -104,14 +105,16 @@ TEST_F(LoginListener, TheTokenAddressWithBothValuesHandsThemBackOnceAfterTheDela
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
     EXPECT_FALSE(socket.waitForConnected(3000));
+    GetApplicationState()->orvaneUser.clear();
     waitUntil([] { return false; }, 300);
-    EXPECT_EQ(1, handBacks);
+    EXPECT_FALSE(handedBack()) << "once";
 }
 
 TEST_F(LoginListener, AnythingButTheExactHandBackGets400AndNoCallback) {
     ASSERT_TRUE(controller->StartWebServer(dialog.get()));
-    int handBacks = 0;
-    QObject::connect(dialog.get(), &OrvaneDialog::updateUINow, [&handBacks] { ++handBacks; });
+    // A hand-back shows in the user it stores: cleared, it stays clear unless another comes.
+    GetApplicationState()->orvaneUser.clear();
+    const auto handedBack = [] { return !GetApplicationState()->orvaneUser.empty(); };
     const QString token = controller->RedirectAddress().section('/', -1);
     const QString base =
         QString("http://127.0.0.1:%1").arg(GetApplicationState()->localWebServerPort);
@@ -134,10 +137,11 @@ TEST_F(LoginListener, AnythingButTheExactHandBackGets400AndNoCallback) {
     EXPECT_EQ("200", curl(QString("http://[::1]:%1/%2?api_key=k6&api_user=u6")
                               .arg(GetApplicationState()->localWebServerPort)
                               .arg(token)));
-    ASSERT_TRUE(waitUntil([&] { return handBacks > 0; }));
+    ASSERT_TRUE(waitUntil(handedBack));
     EXPECT_EQ("u6", GetApplicationState()->orvaneUser);
+    GetApplicationState()->orvaneUser.clear();
     waitUntil([] { return false; }, 300);
-    EXPECT_EQ(1, handBacks) << "none of the refused requests called back";
+    EXPECT_FALSE(handedBack()) << "none of the refused requests called back";
 }
 
 TEST_F(LoginListener, ARestartMovesToANewPortAndTheOldOneRefuses) {
