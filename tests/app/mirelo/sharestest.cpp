@@ -713,6 +713,7 @@ TEST_F(MireloShares, AKeptTokenOpensItsShareWithoutAValidation) {
     ASSERT_TRUE(waitRequests(shareRead, 1));
     EXPECT_EQ(0, fake->requests(validate).size());
     // The check of the kept token, then the share's own read of the settings.
+    ASSERT_TRUE(waitRequests("GET /API/settings/v1/system/current/", 2));
     const QList<QJsonObject> settings = fake->requests("GET /API/settings/v1/system/current/");
     ASSERT_EQ(2, settings.size());
     EXPECT_EQ("SHARE-T4",
