@@ -1,8 +1,10 @@
 // The local listener that takes the tracking service's browser sign-in, driven by real HTTP
 // clients on both loopback addresses.
 #include "app/core/applicationstate.h"
+#include "app/orvane/orvane.h"
 #include "app/orvane/orvanedialog.h"
 #include "app/orvane/orvanelogindialog.h"
+#include "app/orvane/orvanetask.h"
 #include "app/scripting/webservercontroller.h"
 #include "tests/fakes/httpstestserver.h"
 
@@ -42,6 +44,10 @@ protected:
     void TearDown() override {
         WebServerController::instance.reset();
         dialog.reset();
+        // The hand-back signs the tracking-service client in again: it goes while the
+        // application exists, with its network managers.
+        ResetOrvaneForTests();
+        ResetOrvaneTaskControllerForTests();
         ResetApplicationStateForTests();
     }
 
