@@ -747,10 +747,10 @@ MOVIE_TEXT = re.compile(r"\$MOVIE:([A-Za-z0-9_.-]+)")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 
-def movie_command(name, spec, out):
-    first = int(spec.get("first", 993))
-    frames = int(spec.get("frames", 116))
-    colour = "0x%02x%02x%02x" % tuple(spec.get("colour", [32, 48, 64])[:3])
+def movie_command(name, movie, out):
+    first = int(movie.get("first", 993))
+    frames = int(movie.get("frames", 116))
+    colour = "0x%02x%02x%02x" % tuple(movie.get("colour", [32, 48, 64])[:3])
     font = ("fontfile=%s:" % FONT) if os.path.exists(FONT) else ""
     text = "drawtext=%stext='%%{eif\\:n+%d\\:d}':fontcolor=white:fontsize=96:" \
            "x=(w-text_w)/2:y=(h-text_h)/2" % (font, first)
@@ -762,10 +762,10 @@ def movie_command(name, spec, out):
 
 def make_movies(cache):
     """Makes (or finds in the cache) every movie of the world."""
-    for name, spec in world.get("movies", {}).items():
+    for name, movie in world.get("movies", {}).items():
         if not re.fullmatch(r"[A-Za-z0-9_.-]+\.(mp4|mov)", name):
             raise SystemExit("movie name of no known form: " + name)
-        command = movie_command(name, spec, "{dir}")
+        command = movie_command(name, movie, "{dir}")
         key = hashlib.sha256(("flow-media 1\n" + "\0".join(command)).encode()).hexdigest()[:24]
         folder = os.path.join(cache, "flow-media-" + key)
         if not os.path.exists(os.path.join(folder, name)):
