@@ -443,7 +443,13 @@ bool closeReleaseNotesIfShown(PlayerProcess& player) {
            waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000);
 }
 
-LocalTrackingService::LocalTrackingService(const QJsonObject& world) {
+LocalService::~LocalService() {
+    process.kill();
+    process.waitForFinished(3000);
+}
+
+void LocalService::start(const QString& fake, const QJsonObject& world,
+                         const QStringList& arguments) {
     const QString worldPath = dir.filePath("world.json");
     QFile file(worldPath);
     if (file.open(QIODevice::WriteOnly)) {
@@ -452,7 +458,7 @@ LocalTrackingService::LocalTrackingService(const QJsonObject& world) {
     }
     transcript = dir.filePath("transcript.jsonl");
     process.start("/usr/bin/python3",
-                  {MIRELO_TRACKING_SERVICE_FAKE, "--world", worldPath, "--transcript", transcript});
+                  QStringList{fake, "--world", worldPath, "--transcript", transcript} << arguments);
     while (0 == port && process.waitForReadyRead(15000)) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
@@ -463,23 +469,23 @@ LocalTrackingService::LocalTrackingService(const QJsonObject& world) {
     }
 }
 
-LocalTrackingService::~LocalTrackingService() {
-    process.kill();
-    process.waitForFinished(3000);
-}
-
-QList<QJsonObject> LocalTrackingService::entries() const {
+QList<QJsonObject> LocalService::entries() const {
     QList<QJsonObject> out;
     QFile file(transcript);
-    if (file.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QJsonObject entry = QJsonDocument::fromJson(line).object();
-            if ("http" == entry.value("kind").toString()) {
-                out << entry;
-            }
+    if (!file.open(QIODevice::ReadOnly)) {
+        return out;
+    }
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if ("http" == entry.value("kind").toString()) {
+            out << entry;
         }
     }
     return out;
+}
+
+LocalTrackingService::LocalTrackingService(const QJsonObject& world) {
+    start(MIRELO_TRACKING_SERVICE_FAKE, world);
 }
 
 QString LocalTrackingService::summary() const {
@@ -518,15 +524,7 @@ bool signInToTrackingService(PlayerProcess& player, const QString& address, cons
 
 LocalAssetService::LocalAssetService(const QJsonObject& world,
                                      const mirelo::test::TestCertificates* certificates) {
-    const QString worldPath = dir.filePath("world.json");
-    QFile file(worldPath);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(world).toJson());
-        file.close();
-    }
-    transcript = dir.filePath("transcript.jsonl");
-    QStringList arguments{MIRELO_ASSET_SERVICE_FAKE, "--world", worldPath, "--transcript",
-                          transcript};
+    QStringList arguments;
     if (certificates) {
         const auto write = [this](const QString& name, const QByteArray& pem) {
             QFile out(dir.filePath(name));
@@ -538,35 +536,7 @@ LocalAssetService::LocalAssetService(const QJsonObject& world,
                   << "--https";
         scheme = "https";
     }
-    process.start("/usr/bin/python3", arguments);
-    while (0 == port && process.waitForReadyRead(15000)) {
-        while (process.canReadLine()) {
-            const QByteArray line = process.readLine().trimmed();
-            if (line.startsWith("PORT ")) {
-                port = line.mid(5).toInt();
-            }
-        }
-    }
-}
-
-LocalAssetService::~LocalAssetService() {
-    process.kill();
-    process.waitForFinished(3000);
-}
-
-QList<QJsonObject> LocalAssetService::entries() const {
-    QList<QJsonObject> out;
-    QFile file(transcript);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return out;
-    }
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const QJsonObject entry = QJsonDocument::fromJson(line).object();
-        if ("http" == entry.value("kind").toString()) {
-            out << entry;
-        }
-    }
-    return out;
+    start(MIRELO_ASSET_SERVICE_FAKE, world, arguments);
 }
 
 QStringList LocalAssetService::requests() const {

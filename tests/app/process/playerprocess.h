@@ -109,46 +109,48 @@ bool typeKeys(const QString& windowId, const QString& text);
 //! they would not go.
 bool closeReleaseNotesIfShown(PlayerProcess& player);
 
+//! A strict local service fake (a Python program) started for one case on a port it draws: the
+//! world it serves written beside its transcript, whose request entries the case reads.
+struct LocalService {
+    LocalService() = default;
+    ~LocalService();
+    LocalService(const LocalService&) = delete;
+    LocalService& operator=(const LocalService&) = delete;
+    //! The transcript's request entries, in order.
+    QList<QJsonObject> entries() const;
+
+    QTemporaryDir dir;
+    QString transcript;
+    QProcess process;
+    int port = 0;
+
+protected:
+    //! Writes the world, starts `fake` with it, the transcript and `arguments`, and waits for
+    //! the port it prints.
+    void start(const QString& fake, const QJsonObject& world, const QStringList& arguments = {});
+};
+
 //! The strict local asset service (tests/fakes/mirelofake.py), started for one case; with
 //! certificates it speaks https with their server certificate (the program trusts their
 //! authority through "CA_BUNDLE").
-struct LocalAssetService {
+struct LocalAssetService : LocalService {
     explicit LocalAssetService(const QJsonObject& world,
                                const mirelo::test::TestCertificates* certificates = nullptr);
-    ~LocalAssetService();
-    LocalAssetService(const LocalAssetService&) = delete;
-    LocalAssetService& operator=(const LocalAssetService&) = delete;
     //! "METHOD PATH" of each request, in order; with the ones the service refused marked.
     QStringList requests() const;
-    //! The transcript's request entries, in order.
-    QList<QJsonObject> entries() const;
     //! One command on the service's standard input ("fault ...").
     void command(const QString& line);
     QString address() const { return QString("%1://127.0.0.1:%2").arg(scheme).arg(port); }
 
-    QTemporaryDir dir;
-    QString transcript;
-    QProcess process;
-    int port = 0;
     QString scheme = "http";
 };
 
 //! The strict local tracking service (tests/fakes/orvanefake.py), started for one case.
-struct LocalTrackingService {
+struct LocalTrackingService : LocalService {
     explicit LocalTrackingService(const QJsonObject& world);
-    ~LocalTrackingService();
-    LocalTrackingService(const LocalTrackingService&) = delete;
-    LocalTrackingService& operator=(const LocalTrackingService&) = delete;
-    //! The transcript's request entries, in order.
-    QList<QJsonObject> entries() const;
     //! "METHOD PATH ERROR" of each request, one a line.
     QString summary() const;
     QString address() const { return QString("http://127.0.0.1:%1").arg(port); }
-
-    QTemporaryDir dir;
-    QString transcript;
-    QProcess process;
-    int port = 0;
 };
 
 //! The tracking service's sign-in a new user meets: waits for the window "orvane sign in",
