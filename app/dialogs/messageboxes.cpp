@@ -218,6 +218,15 @@ int MessageBoxes::CloseMessageBox() {
     return DoubleButtonMessageBox(title, text, yes, no, false);
 }
 
+bool MessageBoxes::UnsavedSettingsMessageBox() {
+    QString title = QObject::tr("Unsaved Settings");
+    QString text = QObject::tr("You have some unsaved settings. If you continue these unsaved "
+                               "settings will be lost.\n\nAre you sure you want to continue?");
+    QString yes = QObject::tr("Yes");
+    QString no = QObject::tr("No");
+    return QMessageBox::Yes == DoubleButtonMessageBox(title, text, yes, no, true);
+}
+
 bool MessageBoxes::okPressed = false;
 
 int MessageBoxes::DoubleButtonMessageBox(QString& title, QString& message, QString& acceptText,

@@ -34,6 +34,9 @@ public:
 
     //! "Are you sure you want to close?" with "Yes" and "No"; the answer's standard button.
     static int CloseMessageBox();
+    //! "Unsaved Settings": continuing loses the edits, "Yes" and "No" with the focus on "No";
+    //! true when the user continues.
+    static bool UnsavedSettingsMessageBox();
     //! A modal two-button question: QMessageBox::Yes (0x4000) for the accepting button,
     //! QMessageBox::No (0x10000) otherwise, the box closed included. `focusReject` gives the
     //! keyboard focus to the second (rejecting) button, else the first has it.

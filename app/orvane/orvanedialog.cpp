@@ -16,7 +16,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -269,16 +268,9 @@ bool OrvaneDialog::haveUnsavedSettings() {
 }
 
 void OrvaneDialog::closeEvent(QCloseEvent* event) {
-    if (haveUnsavedSettings()) {
-        QString title = tr("Unsaved Settings");
-        QString text = tr("You have some unsaved settings. If you continue these unsaved "
-                          "settings will be lost.\n\nAre you sure you want to continue?");
-        QString yes = tr("Yes");
-        QString no = tr("No");
-        if (QMessageBox::Yes != MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true)) {
-            event->ignore();
-            return;
-        }
+    if (haveUnsavedSettings() && !MessageBoxes::UnsavedSettingsMessageBox()) {
+        event->ignore();
+        return;
     }
     colourPicker->close();
     QDialog::closeEvent(event);

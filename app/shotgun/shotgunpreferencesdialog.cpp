@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -312,16 +311,9 @@ bool ShotgunPreferencesDialog::haveUnsavedSettings() {
 }
 
 void ShotgunPreferencesDialog::closeEvent(QCloseEvent* event) {
-    if (haveUnsavedSettings()) {
-        QString title = tr("Unsaved Settings");
-        QString text = tr("You have some unsaved settings. If you continue these unsaved "
-                          "settings will be lost.\n\nAre you sure you want to continue?");
-        QString yes = tr("Yes");
-        QString no = tr("No");
-        if (QMessageBox::Yes != MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true)) {
-            event->ignore();
-            return;
-        }
+    if (haveUnsavedSettings() && !MessageBoxes::UnsavedSettingsMessageBox()) {
+        event->ignore();
+        return;
     }
     colourPicker->close();
     QDialog::closeEvent(event);
