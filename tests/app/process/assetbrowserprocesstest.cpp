@@ -202,31 +202,8 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     LocalAssetService service(browserWorld(keyframes, mountPoint, proxyMovie));
     ASSERT_NE(0, service.port);
     PlayerProcess player({});
-    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
-        << "no main window";
-    QString login;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            login = player.windowWithTitle("Mirelo");
-            return !login.isEmpty();
-        },
-        60000))
-        << "the sign-in window did not come up";
-    ASSERT_TRUE(closeReleaseNotesIfShown(player));
-    QThread::msleep(500);
-
-    // Password sign-in, typed: "Login Via:" to "Username and Password", the address, the user,
-    // the password, "Login".
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
-    ASSERT_TRUE(typeKeys(login, "\t\v"));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 221)));
-    ASSERT_TRUE(typeKeys(login, QString("^ahttp://127.0.0.1:%1").arg(service.port)));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
-    ASSERT_TRUE(typeKeys(login, "^aann@example.com"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));
-    ASSERT_TRUE(typeKeys(login, "^apw"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 345)));
+    // The password sign-in a new user types.
+    ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000))
         << service.requests().join("\n").toStdString();
 
@@ -369,13 +346,8 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_FALSE(menu.isEmpty()) << "no manage-media menu";
     PlayerProcess::screenshot(menu, outputPath("asset_browser_local_menu.png"));
     ASSERT_TRUE(typeKeys(menu, "\v\n"));
-    QString files;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            files = player.windowWithTitle("Add Movies");
-            return !files.isEmpty();
-        },
-        10000));
+    const QString files = player.waitForWindow("Add Movies", 10000);
+    ASSERT_FALSE(files.isEmpty());
     QThread::msleep(800);
     ASSERT_TRUE(typeKeys(files, movie + "\n"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Add Movies").isEmpty(); }, 10000));
@@ -415,13 +387,8 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
 
     // 6. The asset-service preferences (the gear): the browser in a window of its own.
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1375, 44)));
-    QString preferences;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            preferences = player.windowWithTitle("Mirelo Preferences");
-            return !preferences.isEmpty();
-        },
-        10000));
+    const QString preferences = player.waitForWindow("Mirelo Preferences", 10000);
+    ASSERT_FALSE(preferences.isEmpty());
     QThread::msleep(800);
     PlayerProcess::screenshot(preferences, outputPath("asset_browser_preferences.png"));
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(388, 318)));
@@ -431,14 +398,8 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));
-    QString browser;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            browser = player.windowWithTitle("Mirelo");
-            return !browser.isEmpty();
-        },
-        10000))
-        << "the browser window did not come up";
+    const QString browser = player.waitForWindow("Mirelo", 10000);
+    ASSERT_FALSE(browser.isEmpty()) << "the browser window did not come up";
     QThread::msleep(2000);
     PlayerProcess::screenshot(browser, outputPath("asset_browser_window.png"));
     PlayerProcess::screenshot(main, outputPath("asset_browser_window_main.png"));

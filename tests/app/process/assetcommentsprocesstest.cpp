@@ -95,13 +95,8 @@ TEST_F(AssetCommentsProcess, TheBellCountsTheUnreadAndAClickMarksThemRead) {
 
     // A click on the bell: the notifications window opens, and they are marked read.
     ASSERT_TRUE(PlayerProcess::click(window, count + QPoint(-8, 10)));
-    QString list;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            list = player.windowWithTitle("Notifications");
-            return !list.isEmpty();
-        },
-        20000));
+    const QString list = player.waitForWindow("Notifications", 20000);
+    ASSERT_FALSE(list.isEmpty());
     ASSERT_TRUE(waitFor(
         [&] { return service.requests().filter("GET /API/users-notifications/").size() >= 2; },
         20000))
@@ -268,14 +263,8 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
 
     // The frame is saved (Alt+A), so the export gives its comment a poster frame.
     ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "a"}));
-    QString saved;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            saved = player.windowWithTitle("Saved Frame");
-            return !saved.isEmpty();
-        },
-        20000))
-        << "the frame was not saved";
+    const QString saved = player.waitForWindow("Saved Frame", 20000);
+    ASSERT_FALSE(saved.isEmpty()) << "the frame was not saved";
     QThread::msleep(300);
     ASSERT_TRUE(PlayerProcess::pressKey(saved, "Escape"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Saved Frame").isEmpty(); }, 10000));
@@ -303,13 +292,8 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Right"}));
     QThread::msleep(300);
     ASSERT_TRUE(typeKeys(window, "\v\n"));
-    QString publish;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            publish = player.windowWithTitle("Publish");
-            return !publish.isEmpty();
-        },
-        20000));
+    const QString publish = player.waitForWindow("Publish", 20000);
+    ASSERT_FALSE(publish.isEmpty());
     QThread::msleep(1500);
     const QImage review =
         PlayerProcess::screenshot(publish, outputPath("asset_publish_window.png"));

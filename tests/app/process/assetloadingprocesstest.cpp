@@ -250,13 +250,8 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     const QString mireloMenu = clickForPopup(player, window, QPoint(394, 10));
     ASSERT_FALSE(mireloMenu.isEmpty());
     ASSERT_TRUE(typeKeys(mireloMenu, "\v\v\v\v\v\n"));
-    QString preferences;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            preferences = player.windowWithTitle("Mirelo Preferences");
-            return !preferences.isEmpty();
-        },
-        20000));
+    const QString preferences = player.waitForWindow("Mirelo Preferences", 20000);
+    ASSERT_FALSE(preferences.isEmpty());
     QThread::msleep(500);
     // Each list opens over its box with the current entry there: the first entry above it.
     const QString fileTypes = clickForPopup(player, preferences, QPoint(388, 143));
@@ -269,22 +264,12 @@ TEST(AssetLoadingProcess, ALinkedAssetPlaysWithItsVersionsAndItsUrlsAreRenewed) 
     QThread::msleep(500);
     PlayerProcess::screenshot(preferences, outputPath("asset_loading_preferences.png"));
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(533, 178)));
-    QString mount;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            mount = player.windowWithTitle("Local Mount Point");
-            return !mount.isEmpty();
-        },
-        20000));
+    const QString mount = player.waitForWindow("Local Mount Point", 20000);
+    ASSERT_FALSE(mount.isEmpty());
     QThread::msleep(500);
     ASSERT_TRUE(PlayerProcess::click(mount, QPoint(485, 104)));
-    QString chooser;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            chooser = player.windowWithTitle("Select Mount Point");
-            return !chooser.isEmpty();
-        },
-        20000));
+    const QString chooser = player.waitForWindow("Select Mount Point", 20000);
+    ASSERT_FALSE(chooser.isEmpty());
     QThread::msleep(700);
     ASSERT_TRUE(typeKeys(chooser, "^a" + mountFolder));
     QThread::msleep(500);

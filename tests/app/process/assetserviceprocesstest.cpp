@@ -70,14 +70,8 @@ TEST_F(AssetServiceProcess, TheSignInComesUpByItselfAndALinkWaitsForIt) {
     ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
         << "no main window";
     // No key store on this platform: the stored sign-in ends at the sign-in window.
-    QString login;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            login = player.windowWithTitle("Mirelo");
-            return !login.isEmpty();
-        },
-        60000))
-        << "the sign-in window did not come up";
+    const QString login = player.waitForWindow("Mirelo", 60000);
+    ASSERT_FALSE(login.isEmpty()) << "the sign-in window did not come up";
     QImage shot;
     waitFor(
         [&] {
@@ -126,29 +120,11 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
     qputenv("BROWSER", browser.toUtf8());
     PlayerProcess player({});
     qunsetenv("BROWSER");
-    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
-        << "no main window";
-    QString login;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            login = player.windowWithTitle("Mirelo");
-            return !login.isEmpty();
-        },
-        60000))
-        << "the sign-in window did not come up";
-    // The release notes a new user meets first are modal: read and closed before the sign-in
-    // takes any typing.
-    ASSERT_TRUE(closeReleaseNotesIfShown(player));
-    QThread::msleep(500);
+    const QString login = waitForAssetSignIn(player);
+    ASSERT_FALSE(login.isEmpty()) << "the sign-in window did not come up";
 
-    // "Base URL:", everything in it replaced by the local service's address; "Login" with the
-    // method a new user has, "Web Authentication".
-    const QString address = QString("http://127.0.0.1:%1").arg(service.port);
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
-    ASSERT_TRUE(typeKeys(login, "^a" + address));
-    QThread::msleep(300);
-    PlayerProcess::screenshot(login, outputPath("asset_service_sign_in_typed.png"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 314)));
+    ASSERT_TRUE(
+        typeWebSignIn(login, service.address(), outputPath("asset_service_sign_in_typed.png")));
     QImage waiting;
     waitFor(
         [&] {
@@ -191,46 +167,16 @@ TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
     LocalAssetService service(assetServiceWorld());
     ASSERT_NE(0, service.port);
     PlayerProcess player({});
-    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000))
-        << "no main window";
-    QString login;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            login = player.windowWithTitle("Mirelo");
-            return !login.isEmpty();
-        },
-        60000))
-        << "the sign-in window did not come up";
-    // The release notes a new user meets first are modal: read and closed before the sign-in
-    // takes any typing.
-    ASSERT_TRUE(closeReleaseNotesIfShown(player));
-    QThread::msleep(500);
+    const QString login = waitForAssetSignIn(player);
+    ASSERT_FALSE(login.isEmpty()) << "the sign-in window did not come up";
 
-    // "Login Via:" becomes "Username and Password" (from "Base URL:", Tab, the Down arrow): the
-    // user-name and password rows show. Then the address, the user and a password that starts
-    // with a blank, and "Login".
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
-    ASSERT_TRUE(typeKeys(login, "\t\v"));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 221)));
-    ASSERT_TRUE(typeKeys(login, QString("^ahttp://127.0.0.1:%1").arg(service.port)));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
-    ASSERT_TRUE(typeKeys(login, "^atwo@example.com"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));
-    ASSERT_TRUE(typeKeys(login, "^a pw"));
-    QThread::msleep(300);
-    PlayerProcess::screenshot(login, outputPath("asset_service_sign_in_password.png"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 345)));
+    // The password sign-in, typed, with a password that starts with a blank.
+    ASSERT_TRUE(typePasswordSignIn(login, service.address(), "two@example.com", " pw",
+                                   outputPath("asset_service_sign_in_password.png")));
 
     // Two domains: "Select Domain"; the second is chosen and signed in to.
-    QString domains;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            domains = player.windowWithTitle("Select Domain");
-            return !domains.isEmpty();
-        },
-        30000))
-        << service.requests().join("\n").toStdString();
+    const QString domains = player.waitForWindow("Select Domain", 30000);
+    ASSERT_FALSE(domains.isEmpty()) << service.requests().join("\n").toStdString();
     EXPECT_TRUE(player.windowWithTitle("Mirelo").isEmpty());
     QThread::msleep(500);
     ASSERT_TRUE(PlayerProcess::click(domains, QPoint(200, 122)));
@@ -291,14 +237,7 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
 
     // A pop-up menu of the menu bar, opened with a click on its title.
     const auto waitWindow = [&](const QString& title) {
-        QString id;
-        waitFor(
-            [&] {
-                id = player.windowWithTitle(title);
-                return !id.isEmpty();
-            },
-            20000);
-        return id;
+        return player.waitForWindow(title, 20000);
     };
 
     // "Mirelo" -> "Preferences".
@@ -402,16 +341,7 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     ASSERT_FALSE(login.isEmpty()) << "no sign-in window after the logout";
     QThread::msleep(700);
     PlayerProcess::screenshot(login, outputPath("asset_service_after_logout.png"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
-    ASSERT_TRUE(typeKeys(login, "\t\v"));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 221)));
-    ASSERT_TRUE(typeKeys(login, "^a" + service.address()));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
-    ASSERT_TRUE(typeKeys(login, "^atwo@example.com"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));
-    ASSERT_TRUE(typeKeys(login, "^a pw"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 345)));
+    ASSERT_TRUE(typePasswordSignIn(login, service.address(), "two@example.com", " pw"));
     const QString domains = waitWindow("Select Domain");
     ASSERT_FALSE(domains.isEmpty()) << service.requests().join("\n").toStdString();
     QThread::msleep(500);

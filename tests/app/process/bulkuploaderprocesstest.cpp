@@ -31,17 +31,6 @@ protected:
     void SetUp() override { emptyHome(); }
 };
 
-QString waitForWindow(PlayerProcess& player, const QString& title, int ms) {
-    QString id;
-    waitFor(
-        [&] {
-            id = player.windowWithTitle(title);
-            return !id.isEmpty();
-        },
-        ms);
-    return id;
-}
-
 //! Every file under the folder, relative to it, sorted.
 QStringList filesUnder(const QString& folder) {
     QStringList out;
@@ -99,24 +88,8 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_NE(0, service.port);
 
     PlayerProcess player({"--addfile", movie, "--addfile", media.filePath("frames/shot.0001.exr")});
-    ASSERT_TRUE(waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000));
-    const QString login = waitForWindow(player, "Mirelo", 60000);
-    ASSERT_FALSE(login.isEmpty()) << "the sign-in window did not come up";
-    ASSERT_TRUE(closeReleaseNotesIfShown(player));
-    QThread::msleep(500);
-
-    // The password sign-in: "Login Via:" to "Username and Password", the address, user and
-    // password typed, "Login".
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
-    ASSERT_TRUE(typeKeys(login, "\t\v"));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 221)));
-    ASSERT_TRUE(typeKeys(login, QString("^ahttp://127.0.0.1:%1").arg(service.port)));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 252)));
-    ASSERT_TRUE(typeKeys(login, "^aann@example.com"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(296, 283)));
-    ASSERT_TRUE(typeKeys(login, "^apw"));
-    ASSERT_TRUE(PlayerProcess::click(login, QPoint(402, 345)));
+    // The password sign-in a new user types.
+    ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"));
     ASSERT_TRUE(waitFor(
         [&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); }, 30000))
         << service.requests().join("\n").toStdString();
@@ -131,7 +104,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
 
     // Each row's upload button queues its item in "Upload to Mirelo".
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(967, 204)));
-    const QString uploader = waitForWindow(player, "Upload to Mirelo", 20000);
+    const QString uploader = player.waitForWindow("Upload to Mirelo", 20000);
     ASSERT_FALSE(uploader.isEmpty()) << "the bulk uploader did not come up";
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(967, 294)));
     QThread::msleep(1500);
@@ -149,7 +122,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(20, 736)));
     QThread::msleep(700);
     ASSERT_TRUE(typeKeys(uploader, "\v\v\v\v\n"));
-    const QString save = waitForWindow(player, "Export mirelo manifest", 20000);
+    const QString save = player.waitForWindow("Export mirelo manifest", 20000);
     ASSERT_FALSE(save.isEmpty()) << "no save dialog";
     QThread::msleep(1500);
     const QStringList beforeBox = player.windowIds();
@@ -187,7 +160,7 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
 
     // "Upload": no agent answers, so its dialog; "Embedded Uploader", "Retry".
     ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(590, 736)));
-    const QString agent = waitForWindow(player, "Mirelo Agent Not Running", 20000);
+    const QString agent = player.waitForWindow("Mirelo Agent Not Running", 20000);
     ASSERT_FALSE(agent.isEmpty()) << "no agent dialog";
     QThread::msleep(700);
     PlayerProcess::screenshot(agent, outputPath("bulk_uploader_agent.png"));

@@ -268,14 +268,7 @@ protected:
     }
     //! Waits for the window titled so; its id, empty after the time.
     QString window(const QString& title, int timeoutMs = 20000) {
-        QString shown;
-        waitFor(
-            [&] {
-                shown = player->windowWithTitle(title);
-                return !shown.isEmpty();
-            },
-            timeoutMs);
-        return shown;
+        return player->waitForWindow(title, timeoutMs);
     }
     //! Waits until the site has answered `count` reads of the type.
     bool reads(const QString& type, int count) {

@@ -170,14 +170,8 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
     // chosen with the next-media key (Page Down) over the viewer, plays: its 320 x 240 picture
     // replaces the first version's 320 x 180 one.
     {
-        QString box;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                box = player.windowWithTitle("Mirelo Player");
-                return !box.isEmpty();
-            },
-            10000))
-            << "no box after the refresh";
+        const QString box = player.waitForWindow("Mirelo Player", 10000);
+        ASSERT_FALSE(box.isEmpty()) << "no box after the refresh";
         PlayerProcess::screenshot(box, outputPath("orvane_refresh_box.png"));
         ASSERT_TRUE(PlayerProcess::pressKey(box, "Return"));
         ASSERT_TRUE(
@@ -267,14 +261,8 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(721, 34)));
 
     // No credentials yet: the sign-in, where the user types the service's address.
-    QString signIn;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            signIn = player.windowWithTitle("orvane sign in");
-            return !signIn.isEmpty();
-        },
-        20000))
-        << "the sign-in did not come up";
+    const QString signIn = player.waitForWindow("orvane sign in", 20000);
+    ASSERT_FALSE(signIn.isEmpty()) << "the sign-in did not come up";
     QThread::msleep(500);
     const QString address = QString("http://127.0.0.1:%1").arg(service.port);
     ASSERT_TRUE(PlayerProcess::click(signIn, QPoint(167, 170)));
@@ -285,14 +273,8 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
 
     // The browser signs in on the credential page; the key comes back and is validated, and the
     // browsing that asked for it goes on.
-    QString browser;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            browser = player.windowWithTitle("Browse orvane");
-            return !browser.isEmpty();
-        },
-        30000))
-        << service.summary().toStdString();
+    const QString browser = player.waitForWindow("Browse orvane", 30000);
+    ASSERT_FALSE(browser.isEmpty()) << service.summary().toStdString();
     EXPECT_TRUE(player.windowWithTitle("orvane sign in").isEmpty());
     QStringList paths;
     for (const QJsonObject& entry : service.entries()) {
@@ -370,14 +352,8 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
     QThread::msleep(500);
     PlayerProcess::screenshot("root", outputPath("orvane_web_ui_menu.png"));
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(721, 109)));
-    QString notes;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            notes = player.windowWithTitle("Feedback");
-            return !notes.isEmpty();
-        },
-        20000))
-        << "the notes view did not come up";
+    const QString notes = player.waitForWindow("Feedback", 20000);
+    ASSERT_FALSE(notes.isEmpty()) << "the notes view did not come up";
     QThread::msleep(4000);
     const QImage view = PlayerProcess::screenshot(notes, outputPath("orvane_notes_view.png"));
     // "Grab Frame": the page asks the player through the bridge and shows the frame it gets. A

@@ -116,6 +116,17 @@ QString PlayerProcess::windowWithTitle(const QString& title) const {
     return {};
 }
 
+QString PlayerProcess::waitForWindow(const QString& title, int timeoutMs) const {
+    QString id;
+    waitFor(
+        [&] {
+            id = windowWithTitle(title);
+            return !id.isEmpty();
+        },
+        timeoutMs);
+    return id;
+}
+
 QString PlayerProcess::rootWindowId() {
     static const QRegularExpression id(R"(Window id: (0x[0-9a-f]+))");
     return id.match(runTool("xwininfo", {"-root"})).captured(1);
@@ -429,13 +440,7 @@ while i < len(text):
 }
 
 bool closeReleaseNotesIfShown(PlayerProcess& player) {
-    QString notes;
-    waitFor(
-        [&] {
-            notes = player.windowWithTitle("What's New");
-            return !notes.isEmpty();
-        },
-        10000);
+    const QString notes = player.waitForWindow("What's New", 10000);
     if (notes.isEmpty()) {
         return true;
     }
@@ -498,13 +503,8 @@ QString LocalTrackingService::summary() const {
 }
 
 bool signInToTrackingService(PlayerProcess& player, const QString& address, const QString& shot) {
-    QString signIn;
-    if (!waitFor(
-            [&] {
-                signIn = player.windowWithTitle("orvane sign in");
-                return !signIn.isEmpty();
-            },
-            20000)) {
+    const QString signIn = player.waitForWindow("orvane sign in", 20000);
+    if (signIn.isEmpty()) {
         return false;
     }
     QThread::msleep(500);
@@ -554,33 +554,43 @@ void LocalAssetService::command(const QString& line) {
     process.waitForBytesWritten(3000);
 }
 
-bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
-                        const QString& email, const QString& password) {
-    QString login;
-    if (!waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000) ||
-        !waitFor(
-            [&] {
-                login = player.windowWithTitle("Mirelo");
-                return !login.isEmpty();
-            },
-            60000)) {
-        return false;
+QString waitForAssetSignIn(PlayerProcess& player) {
+    if (!waitFor([&] { return !player.mainWindowId().isEmpty(); }, 60000)) {
+        return {};
     }
+    const QString login = player.waitForWindow("Mirelo", 60000);
     // The release notes a new user meets first are modal: read and closed before the sign-in
     // takes any typing.
-    if (!closeReleaseNotesIfShown(player)) {
-        return false;
+    if (login.isEmpty() || !closeReleaseNotesIfShown(player)) {
+        return {};
     }
     QThread::msleep(500);
+    return login;
+}
+
+bool typePasswordSignIn(const QString& login, const QString& address, const QString& email,
+                        const QString& password, const QString& shot) {
     // "Login Via:" becomes "Username and Password" (from "Base URL:", Tab, the Down arrow): the
     // user-name and password rows show. Then the address, the user, the password and "Login".
     const bool typed = PlayerProcess::click(login, QPoint(296, 252)) && typeKeys(login, "\t\v");
     QThread::msleep(500);
-    return typed && PlayerProcess::click(login, QPoint(296, 221)) &&
-           typeKeys(login, "^a" + service.address()) &&
-           PlayerProcess::click(login, QPoint(296, 252)) && typeKeys(login, "^a" + email) &&
-           PlayerProcess::click(login, QPoint(296, 283)) && typeKeys(login, "^a" + password) &&
-           PlayerProcess::click(login, QPoint(402, 345));
+    if (!typed || !PlayerProcess::click(login, QPoint(296, 221)) ||
+        !typeKeys(login, "^a" + address) || !PlayerProcess::click(login, QPoint(296, 252)) ||
+        !typeKeys(login, "^a" + email) || !PlayerProcess::click(login, QPoint(296, 283)) ||
+        !typeKeys(login, "^a" + password)) {
+        return false;
+    }
+    if (!shot.isEmpty()) {
+        QThread::msleep(300);
+        PlayerProcess::screenshot(login, shot);
+    }
+    return PlayerProcess::click(login, QPoint(402, 345));
+}
+
+bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
+                        const QString& email, const QString& password) {
+    const QString login = waitForAssetSignIn(player);
+    return !login.isEmpty() && typePasswordSignIn(login, service.address(), email, password);
 }
 
 QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title) {
@@ -599,12 +609,7 @@ QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title
             PlayerProcess::pressKeys(main, {key});
             QThread::msleep(250);
         }
-        waitFor(
-            [&] {
-                shown = player.windowWithTitle(title);
-                return !shown.isEmpty();
-            },
-            5000);
+        shown = player.waitForWindow(title, 5000);
         if (shown.isEmpty()) {
             for (int i = 0; i < 3; ++i) {
                 PlayerProcess::pressKeys(main, {"Escape"});
@@ -626,22 +631,7 @@ QString makeBrowserScript(const QString& folder) {
     return browser;
 }
 
-bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QString& shot) {
-    QString login;
-    if (!waitFor(
-            [&] {
-                login = player.windowWithTitle("Mirelo");
-                return !login.isEmpty();
-            },
-            60000)) {
-        return false;
-    }
-    // The release notes a new user meets first are modal: read and closed before the sign-in
-    // takes any typing.
-    if (!closeReleaseNotesIfShown(player)) {
-        return false;
-    }
-    QThread::msleep(500);
+bool typeWebSignIn(const QString& login, const QString& baseUrl, const QString& shot) {
     // "Base URL:", everything in it replaced by the service's address; "Login" with the method
     // a new user has, "Web Authentication".
     if (!PlayerProcess::click(login, QPoint(296, 252)) || !typeKeys(login, "^a" + baseUrl)) {
@@ -651,10 +641,13 @@ bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QS
     if (!shot.isEmpty()) {
         PlayerProcess::screenshot(login, shot);
     }
-    if (!PlayerProcess::click(login, QPoint(402, 314))) {
-        return false;
-    }
-    return waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000);
+    return PlayerProcess::click(login, QPoint(402, 314));
+}
+
+bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QString& shot) {
+    const QString login = waitForAssetSignIn(player);
+    return !login.isEmpty() && typeWebSignIn(login, baseUrl, shot) &&
+           waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000);
 }
 
 QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoint& point,

@@ -41,6 +41,8 @@ public:
     QStringList windowIds(long minimumArea = 150 * 80) const;
     //! The X window id of the program's shown top-level window with this title; empty if none.
     QString windowWithTitle(const QString& title) const;
+    //! Waits until a shown top-level window has this title; its id, empty after the time-out.
+    QString waitForWindow(const QString& title, int timeoutMs) const;
     //! The X window id of the display's root window: a screenshot of it holds every window on
     //! the display, small pop-up menus among them.
     static QString rootWindowId();
@@ -172,14 +174,25 @@ QString newWindow(PlayerProcess& player, const QStringList& before, int timeoutM
 //! is given, as a browser would. Put it in "BROWSER" before the player starts.
 QString makeBrowserScript(const QString& folder);
 
-//! The new user's web sign-in: waits for the sign-in window, closes the release notes, types
-//! the service's address into "Base URL:" and clicks "Login"; true once the window closed.
-//! `shot` names the screenshot taken of the filled window (none when empty).
+//! In the asset-service sign-in window: the address typed into "Base URL:", a screenshot under
+//! `shot` (when given), then "Login" with the method a new user has, "Web Authentication".
+bool typeWebSignIn(const QString& login, const QString& baseUrl, const QString& shot = {});
+
+//! The new user's web sign-in: `waitForAssetSignIn`, then `typeWebSignIn`; true once the window
+//! closed.
 bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QString& shot = {});
 
-//! Waits for the sign-in window a new user meets, closes the release notes before it and
-//! signs in with a password to the service, typing and clicking as a user does; false when a
-//! step could not be done.
+//! Waits for the main window and the asset-service sign-in window a new user meets, and closes
+//! the release notes shown before it; the sign-in window's id, empty when a step failed.
+QString waitForAssetSignIn(PlayerProcess& player);
+
+//! In the asset-service sign-in window: "Login Via:" to "Username and Password", the address,
+//! the user and the password typed as a user does; a screenshot under `shot` (when given), then
+//! "Login". False when a step could not be done.
+bool typePasswordSignIn(const QString& login, const QString& address, const QString& email,
+                        const QString& password, const QString& shot = {});
+
+//! `waitForAssetSignIn`, then `typePasswordSignIn` to the service.
 bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
                         const QString& email, const QString& password);
 

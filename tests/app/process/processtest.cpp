@@ -50,14 +50,8 @@ enum class CloseBy { Button, Escape };
 //! A new user meets the release notes over the window: they show text and go with their Close
 //! button or with Escape.
 void closeReleaseNotes(PlayerProcess& player, CloseBy how, const QString& shotName) {
-    QString notes;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            notes = player.windowWithTitle("What's New");
-            return !notes.isEmpty();
-        },
-        30000))
-        << "no release notes at the first start";
+    const QString notes = player.waitForWindow("What's New", 30000);
+    ASSERT_FALSE(notes.isEmpty()) << "no release notes at the first start";
     // Light letters on the dark page, on many rows; the window may be up before its first paint,
     // so the picture is taken again until the text is there.
     QImage shot;
@@ -511,13 +505,8 @@ TEST_F(Process, AMissingPathOnTheCommandLineIsNamedAndTheOthersOpen) {
     ASSERT_TRUE(waitFor([&] { return readEngineLog().contains(good); }, 30000))
         << "the good file was not opened: " << readEngineLog().toStdString();
     // The box comes over the window and the release notes, with its text; it goes first.
-    QString notes;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            notes = player.windowWithTitle("What's New");
-            return !notes.isEmpty();
-        },
-        30000));
+    const QString notes = player.waitForWindow("What's New", 30000);
+    ASSERT_FALSE(notes.isEmpty());
     const QString box = waitForNewWindow(player, {window, notes}, 30000);
     ASSERT_FALSE(box.isEmpty()) << "no box names the missing path";
     QImage shot;
@@ -589,14 +578,8 @@ TEST_F(Process, QuitThenCancelInTheSaveDialogKeepsTheProgramAndItsDrawing) {
     ASSERT_FALSE(saveBox.isEmpty()) << "no save question";
     PlayerProcess::screenshot(saveBox, outputPath("quit_save_question.png"));
     ASSERT_TRUE(PlayerProcess::pressKey(saveBox, "Return"));
-    QString fileDialog;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            fileDialog = player.windowWithTitle("Save Session");
-            return !fileDialog.isEmpty();
-        },
-        10000))
-        << "no file dialog";
+    const QString fileDialog = player.waitForWindow("Save Session", 10000);
+    ASSERT_FALSE(fileDialog.isEmpty()) << "no file dialog";
     PlayerProcess::screenshot(fileDialog, outputPath("quit_file_dialog.png"));
     ASSERT_TRUE(PlayerProcess::pressKey(fileDialog, "Escape"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Save Session").isEmpty(); }, 10000));
