@@ -18,6 +18,7 @@
 #include <QThread>
 
 using namespace mirelo::processtest;
+using flowtest::flowRef;
 
 namespace {
 

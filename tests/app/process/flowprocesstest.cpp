@@ -25,6 +25,7 @@
 #include <cmath>
 
 using namespace mirelo::processtest;
+using flowtest::flowRef;
 
 namespace {
 
@@ -93,37 +94,14 @@ bool served(const flowtest::FlowFakeSite& site, const QString& movie) {
 //! them with a note of two frames; a sequence of three shots with two versions each; a user
 //! whose password sign-in asks for a code, and the desktop app's token.
 QJsonObject flowWorld() {
-    QJsonArray projects;
-    for (int i = 0; i < 2; ++i) {
-        projects.append(QJsonObject{{"id", 12 + i},
-                                    {"cached_display_name", QString("Show %1").arg(i)},
-                                    {"image", QString("$SITE/images/show%1.png?sig=S").arg(i)},
-                                    {"archived", false},
-                                    {"is_template", false},
-                                    {"name", QString("Show %1").arg(i)}});
-    }
-    QJsonArray playlists;
-    for (int i = 0; i < 3; ++i) {
-        playlists.append(QJsonObject{{"id", 7 + i},
-                                     {"cached_display_name", QString("Dailies %1").arg(i)},
-                                     {"project", flowRef("Project", 12)},
-                                     {"updated_at", "2024-03-05T10:00:00Z"}});
-    }
+    const QJsonArray projects = flowtest::browsedProjects();
+    const QJsonArray playlists = flowtest::browsedPlaylists();
     QJsonArray versions;
     for (int id : {41, 42}) {
-        versions.append(QJsonObject{
-            {"id", id},
-            {"cached_display_name", QString("shot_%1_v1").arg(id)},
-            {"code", QString("shot_%1_v1").arg(id)},
-            {"image", ""},
-            {"project", flowRef("Project", 12)},
-            {"playlists", QJsonArray{flowRef("Playlist", 7)}},
-            {"created_at", "2024-03-05T10:00:00Z"},
-            {"user", QJsonObject{{"name", "Ann"}}},
-            {"sg_status_list", "rev"},
-            {"sg_uploaded_movie.Attachment.id", id},
-            {"sg_uploaded_movie", QJsonObject{{"url", QString("$MOVIE:v%1.mp4").arg(id)}}},
-            {"sg_first_frame", 1001}});
+        QJsonObject version = flowtest::browsedVersion(id, "Ann");
+        version["sg_uploaded_movie"] = QJsonObject{{"url", QString("$MOVIE:v%1.mp4").arg(id)}};
+        version["sg_first_frame"] = 1001;
+        versions.append(version);
     }
     QJsonArray shots;
     QJsonArray shotRefs;

@@ -690,8 +690,4 @@ QString newWindow(PlayerProcess& player, const QStringList& before, int timeoutM
     return found;
 }
 
-QJsonObject flowRef(const char* type, int id) {
-    return QJsonObject{{"id", id}, {"type", type}};
-}
-
 } // namespace mirelo::processtest

@@ -200,7 +200,4 @@ bool signInWithPassword(PlayerProcess& player, const LocalAssetService& service,
 //! "Browse"; the window titled `title` it shows, tried up to three times (empty when none).
 QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title);
 
-//! A Flow entity link as the site's JSON writes one: {"id": ID, "type": TYPE}.
-QJsonObject flowRef(const char* type, int id);
-
 } // namespace mirelo::processtest

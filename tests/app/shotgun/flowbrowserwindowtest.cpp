@@ -55,44 +55,18 @@
 #include <memory>
 
 using flowtest::FlowFakeSite;
+using flowtest::flowRef;
 using flowtest::waitFor;
 
 namespace {
 
-QJsonObject siteRef(const char* type, int id) {
-    return QJsonObject{{"id", id}, {"type", type}};
-}
-
 QJsonObject browsedSite() {
-    QJsonArray projects;
-    for (int i = 0; i < 2; ++i) {
-        projects.append(QJsonObject{{"id", 12 + i},
-                                    {"cached_display_name", QString("Show %1").arg(i)},
-                                    {"image", QString("$SITE/images/show%1.png?sig=S").arg(i)},
-                                    {"archived", false},
-                                    {"is_template", false},
-                                    {"name", QString("Show %1").arg(i)}});
-    }
-    QJsonArray playlists;
-    for (int i = 0; i < 3; ++i) {
-        playlists.append(QJsonObject{{"id", 7 + i},
-                                     {"cached_display_name", QString("Dailies %1").arg(i)},
-                                     {"project", siteRef("Project", 12)},
-                                     {"updated_at", "2024-03-05T10:00:00Z"}});
-    }
     QJsonArray versions;
     for (int id : {41, 42}) {
-        versions.append(QJsonObject{{"id", id},
-                                    {"cached_display_name", QString("shot_%1_v1").arg(id)},
-                                    {"code", QString("shot_%1_v1").arg(id)},
-                                    {"image", ""},
-                                    {"project", siteRef("Project", 12)},
-                                    {"playlists", QJsonArray{siteRef("Playlist", 7)}},
-                                    {"created_at", "2024-03-05T10:00:00Z"},
-                                    {"user", QJsonObject{{"name", 41 == id ? "Ann" : ""}}},
-                                    {"sg_status_list", "rev"},
-                                    {"sg_uploaded_movie.Attachment.id", id}});
+        versions.append(flowtest::browsedVersion(id, 41 == id ? "Ann" : ""));
     }
+    const QJsonArray projects = flowtest::browsedProjects();
+    const QJsonArray playlists = flowtest::browsedPlaylists();
     return QJsonObject{
         {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
         {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
@@ -698,7 +672,7 @@ TEST_F(FlowBrowserWindow, AddToSessionFromAPlaylistAVersionAndTheVersionView) {
     ASSERT_EQ(1, reads.size());
     const QJsonObject query = reads[0].value("params").toArray().at(1).toObject();
     EXPECT_EQ("sg_path", query.value("return_fields").toArray().at(0).toString());
-    EXPECT_EQ(siteRef("Playlist", 5), query.value("filters")
+    EXPECT_EQ(flowRef("Playlist", 5), query.value("filters")
                                           .toObject()
                                           .value("conditions")
                                           .toArray()
@@ -804,7 +778,7 @@ TEST_F(FlowBrowserWindow, PagingAPlaylistsVersionsKeepsThePlaylistAndTheSearchAn
     const QJsonObject query = reads[0].value("params").toArray().at(1).toObject();
     EXPECT_EQ(2, query.value("paging").toObject().value("current_page").toInt());
     const QJsonArray conditions = query.value("filters").toObject().value("conditions").toArray();
-    EXPECT_EQ(siteRef("Playlist", 7),
+    EXPECT_EQ(flowRef("Playlist", 7),
               conditions.at(1).toObject().value("values").toArray().at(0).toObject());
     EXPECT_EQ("shot", conditions.last().toObject().value("values").toArray().at(0).toString());
     EXPECT_EQ("shot", window->list->lineEditSearch->text());
@@ -826,7 +800,7 @@ TEST_F(FlowBrowserWindow, PagingAPlaylistsVersionsKeepsThePlaylistAndTheSearchAn
             entity = condition.toObject().value("values").toArray().at(0).toObject();
         }
     }
-    EXPECT_EQ(siteRef("Shot", 30), entity);
+    EXPECT_EQ(flowRef("Shot", 30), entity);
     EXPECT_EQ("shot", window->list->lineEditSearch->text());
     window->activeShot = ShotgunShot();
 
@@ -858,7 +832,7 @@ TEST_F(FlowBrowserWindow, AVersionOpenedShowsItsNotesAuthorsAndFrames) {
                                        {"created_by", QJsonObject{{"name", "Ben Okafor"}}},
                                        {"created_by.HumanUser.image", "$SITE/images/ben.png?sig=S"},
                                        {"client_note", ""},
-                                       {"note_links", QJsonArray{siteRef("Version", 41)}}}});
+                                       {"note_links", QJsonArray{flowRef("Version", 41)}}}});
     QJsonArray attachments;
     for (int frame : {12, 42}) {
         attachments.append(QJsonObject{
@@ -870,8 +844,8 @@ TEST_F(FlowBrowserWindow, AVersionOpenedShowsItsNotesAuthorsAndFrames) {
             {"created_at", QString("2024-03-05T11:00:%1Z").arg(frame)},
             {"created_by", QJsonObject{}},
             {"created_by.HumanUser.image", ""},
-            {"attachment_links", QJsonArray{siteRef("Note", 60)}},
-            {"attachment_links.Note.note_links", QJsonArray{siteRef("Version", 41)}}});
+            {"attachment_links", QJsonArray{flowRef("Note", 60)}},
+            {"attachment_links.Note.note_links", QJsonArray{flowRef("Version", 41)}}});
     }
     entities.insert("Attachment", attachments);
     site0.insert("entities", entities);
@@ -956,7 +930,7 @@ TEST_F(FlowBrowserWindow, ASequenceAddedPlacesItsItemReadsEachShotAndCompletesIn
     for (int i = 0; i < 3; ++i) {
         shots.append(QJsonObject{{"id", 30 + i},
                                  {"code", QString("sh%1").arg(i)},
-                                 {"project", siteRef("Project", 12)},
+                                 {"project", flowRef("Project", 12)},
                                  {"sg_sequence.Sequence.id", 20},
                                  {"sg_cut_in", 1001},
                                  {"sg_cut_out", 1100},
@@ -966,7 +940,7 @@ TEST_F(FlowBrowserWindow, ASequenceAddedPlacesItsItemReadsEachShotAndCompletesIn
             versions.append(QJsonObject{
                 {"id", 300 + 10 * i + take},
                 {"code", QString("sh%1_v%2").arg(i).arg(take)},
-                {"project", siteRef("Project", 12)},
+                {"project", flowRef("Project", 12)},
                 {"entity", QJsonObject{{"id", 30 + i}, {"type", "Shot"}, {"name", "sh"}}}});
         }
     }
@@ -975,7 +949,7 @@ TEST_F(FlowBrowserWindow, ASequenceAddedPlacesItsItemReadsEachShotAndCompletesIn
     entities.insert("Sequence", QJsonArray{QJsonObject{{"id", 20},
                                                        {"code", "sq1"},
                                                        {"image", ""},
-                                                       {"project", siteRef("Project", 12)},
+                                                       {"project", flowRef("Project", 12)},
                                                        {"shots", shotRefs}}});
     sequenceSite.insert("entities", entities);
     site = std::make_unique<FlowFakeSite>(sequenceSite, certificates);

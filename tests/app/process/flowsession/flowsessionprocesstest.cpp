@@ -20,6 +20,7 @@
 #include <iostream>
 
 using flowtest::FlowFakeSite;
+using flowtest::flowRef;
 using mirelo::apptest::PeerProcess;
 
 namespace {
@@ -29,10 +30,6 @@ constexpr int stepBoundMs = 60000;
 QString shotPath(const QString& name) {
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     return QString(MIRELO_TEST_OUTPUT) + "/" + name;
-}
-
-QJsonObject siteRef(const char* type, int id) {
-    return QJsonObject{{"id", id}, {"type", type}};
 }
 
 //! Project 12; playlist 5 of two versions; sequence 7 of shots 71, 72, 73 (cut orders 3, 1, 2,
@@ -50,10 +47,10 @@ QJsonObject flowWorld() {
             QJsonObject{{"id", id},
                         {"cached_display_name", QString("dailies_v%1").arg(id)},
                         {"image", ""},
-                        {"project", siteRef("Project", 12)},
+                        {"project", flowRef("Project", 12)},
                         {"sg_status_list", "rev"},
                         {"sg_first_frame", 993},
-                        {"playlists", QJsonArray{siteRef("Playlist", 5)}},
+                        {"playlists", QJsonArray{flowRef("Playlist", 5)}},
                         {"playlists.PlaylistVersionConnection.sg_sort_order", i},
                         {"sg_uploaded_movie_mp4.Attachment.id", id},
                         {"sg_uploaded_movie_mp4",
@@ -66,7 +63,7 @@ QJsonObject flowWorld() {
         const int shot = 71 + i;
         shots.append(QJsonObject{{"id", shot},
                                  {"code", QString("sh%1").arg(shot)},
-                                 {"project", siteRef("Project", 12)},
+                                 {"project", flowRef("Project", 12)},
                                  {"sg_sequence.Sequence.id", 7},
                                  {"sg_cut_in", 1001},
                                  {"sg_cut_out", 1100},
@@ -78,7 +75,7 @@ QJsonObject flowWorld() {
                         {"cached_display_name", QString("sh%1_v1").arg(shot)},
                         {"image", ""},
                         {"created_at", "2024-03-05T10:00:00Z"},
-                        {"project", siteRef("Project", 12)},
+                        {"project", flowRef("Project", 12)},
                         {"entity", QJsonObject{{"id", shot}, {"type", "Shot"}, {"name", "sh"}}},
                         {"sg_first_frame", 993},
                         {"sg_uploaded_movie_mp4.Attachment.id", 700 + shot},
@@ -102,12 +99,12 @@ QJsonObject flowWorld() {
                                                         {"name", "Show"}}}},
                      {"Playlist", QJsonArray{QJsonObject{{"id", 5},
                                                          {"cached_display_name", "Dailies 5"},
-                                                         {"project", siteRef("Project", 12)}}}},
+                                                         {"project", flowRef("Project", 12)}}}},
                      {"Sequence", QJsonArray{QJsonObject{{"id", 7},
                                                          {"code", "sq7"},
                                                          {"image", ""},
                                                          {"description", ""},
-                                                         {"project", siteRef("Project", 12)},
+                                                         {"project", flowRef("Project", 12)},
                                                          {"shots", shotRefs}}}},
                      {"Shot", shots},
                      {"Version", versions},
