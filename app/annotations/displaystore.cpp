@@ -25,6 +25,12 @@ void sortUnique(std::vector<int>& frames) {
     frames.erase(std::unique(frames.begin(), frames.end()), frames.end());
 }
 
+//! A note holds the drawings of its frame from its posting on (the drafts it took, or a
+//! comment's drawings); the store shows them only while its cell has put them on the frame.
+bool holdsDrawings(const DisplayStoreEntryNote* note) {
+    return note->frameNumber != -1 && !note->annotations.isEmpty();
+}
+
 bool isSequence(unsigned int movieId) {
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
@@ -792,6 +798,10 @@ std::vector<int> DisplayStore::GetAnnotatedNormalFramesOnMovie(unsigned int movi
             frames.push_back(entry->frameNumber);
         }
     }
+    QMutexLocker locker(&mutex);
+    for (DisplayStoreEntryNote* note : notesHoldingDrawings(movieId)) {
+        frames.push_back(note->frameNumber);
+    }
     if (includeNotes) {
         for (int frame : GetNotatedFrames(movieId)) {
             frames.push_back(frame);
@@ -812,8 +822,8 @@ std::vector<unsigned int> DisplayStore::GetAnnotatedMovies(bool includeNotes) {
     for (DisplayStoreEntryBase* entry : entries) {
         add(entry->movieId);
     }
-    if (includeNotes) {
-        for (DisplayStoreEntryNote* note : notes) {
+    for (DisplayStoreEntryNote* note : notes) {
+        if (includeNotes || holdsDrawings(note)) {
             add(note->movieId);
         }
     }
@@ -826,10 +836,23 @@ std::vector<int> DisplayStore::GetAnnotatedLayersOnFrame(unsigned int movieId, i
                                                          ? Annotations360OnMovie(movieId)
                                                          : AnnotationsOnMovie(movieId);
     std::vector<int> layers;
+    const auto add = [&layers](int layer) {
+        if (std::find(layers.begin(), layers.end(), layer) == layers.end()) {
+            layers.push_back(layer);
+        }
+    };
     for (DisplayStoreEntryBase* entry : list) {
-        if (entry->frameNumber == frame &&
-            std::find(layers.begin(), layers.end(), entry->layer) == layers.end()) {
-            layers.push_back(entry->layer);
+        if (entry->frameNumber == frame) {
+            add(entry->layer);
+        }
+    }
+    // The drawings a note holds come back on layer 0; they are never 360-degree drawings.
+    if (!GetApplicationState()->video360Enabled) {
+        QMutexLocker locker(&mutex);
+        for (DisplayStoreEntryNote* note : notesHoldingDrawings(movieId)) {
+            if (note->frameNumber == frame) {
+                add(0);
+            }
         }
     }
     return layers;
@@ -879,6 +902,16 @@ unsigned int DisplayStore::NumberOfAnnotedFramesOnMovie(unsigned int movieId) {
         frames.insert(entry->frameNumber);
     }
     return static_cast<unsigned int>(frames.size());
+}
+
+std::vector<DisplayStoreEntryNote*> DisplayStore::notesHoldingDrawings(unsigned int movieId) {
+    std::vector<DisplayStoreEntryNote*> out;
+    for (DisplayStoreEntryNote* note : notes) {
+        if (note->movieId == movieId && holdsDrawings(note)) {
+            out.push_back(note);
+        }
+    }
+    return out;
 }
 
 std::vector<int> DisplayStore::mireloNoteFrames(unsigned int movieId) {
@@ -945,11 +978,9 @@ std::vector<int> DisplayStore::GetAnnotatedFramesOnMovieForFrame(unsigned int mo
             return {frame};
         }
     }
-    if (includeNotes) {
-        for (DisplayStoreEntryNote* note : notes) {
-            if (onFrame(note->movieId, note->frameNumber)) {
-                return {frame};
-            }
+    for (DisplayStoreEntryNote* note : notes) {
+        if ((includeNotes || holdsDrawings(note)) && onFrame(note->movieId, note->frameNumber)) {
+            return {frame};
         }
     }
     return {};

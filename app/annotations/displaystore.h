@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,6 +134,11 @@ public:
     //! to-save flag given.
     void AddCommentDrawings(const QJsonArray& records, unsigned int movieId, int frame,
                             int duration, const std::string& segmentId, bool toSave);
+    //! The drawings that the item's notes on the frame hold (a note posted takes the drafts of
+    //! its frame) and the store does not show now, made as the note's cell makes them when it
+    //! is picked, for a frame export to draw over the frame's own; the caller owns them.
+    std::vector<std::unique_ptr<DisplayStoreEntryBase>>
+    HeldNoteDrawingsOnFrame(unsigned int movieId, int frame);
 
     // Frame markers.
     void AddMarker(unsigned int movieId, int frame);
@@ -150,6 +156,8 @@ public:
     bool FrameIsAnnotated(unsigned int movieId, int frame, bool includeNotes);
     std::vector<int> GetNotatedFrames(unsigned int movieId);
     std::vector<int> GetAnnotated360FramesOnMovie(unsigned int movieId);
+    // The frames, items and layers of drawings count the drawings notes hold (see
+    // HeldNoteDrawingsOnFrame, on layer 0), so the exports render and find the frames of notes.
     std::vector<int> GetAnnotatedNormalFramesOnMovie(unsigned int movieId, bool includeNotes);
     std::vector<unsigned int> GetAnnotatedMovies(bool includeNotes);
     std::vector<int> GetAnnotatedLayersOnFrame(unsigned int movieId, int frame);
@@ -158,6 +166,8 @@ public:
     unsigned int NumberOfAnnotedFramesOnMovie(unsigned int movieId);
     std::vector<int> GetAnnotatedFramesOnMovie(unsigned int movieId, bool includeNotes,
                                                bool includeMarkers);
+    //! The frame when a drawing lies on it, one of its notes holds drawings or, with
+    //! `includeNotes`, a note is on it; else empty.
     std::vector<int> GetAnnotatedFramesOnMovieForFrame(unsigned int movieId, int frame,
                                                        bool includeNotes);
     int GetNextAnnotatedFrame(unsigned int movieId, int frame);
@@ -237,6 +247,12 @@ public:
 private:
     //! Frames of the item's asset-service comments.
     std::vector<int> mireloNoteFrames(unsigned int movieId);
+    //! The item's notes that hold drawings of their frame, in store order.
+    std::vector<DisplayStoreEntryNote*> notesHoldingDrawings(unsigned int movieId);
+    //! A drawing of a comment's record with the comment's segment id and the to-save flag.
+    static DisplayStoreEntryBase* makeCommentDrawing(QJsonObject& record, unsigned int movieId,
+                                                     int frame, int duration,
+                                                     const std::string& segmentId, bool toSave);
     //! The frames that next and previous step through: of the 360-degree drawings in the
     //! 360-degree view, else of the drawings, comments and markers.
     std::vector<int> steppingFrames(unsigned int movieId);

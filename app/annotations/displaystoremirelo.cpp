@@ -251,19 +251,58 @@ DisplayStoreEntryBase* DisplayStore::MakeEntryFromMireloRecord(QJsonObject& reco
     return entry;
 }
 
+DisplayStoreEntryBase* DisplayStore::makeCommentDrawing(QJsonObject& record, unsigned int movieId,
+                                                        int frame, int duration,
+                                                        const std::string& segmentId, bool toSave) {
+    DisplayStoreEntryBase* entry = MakeEntryFromMireloRecord(record, movieId, frame, duration);
+    if (entry) {
+        entry->toSave = toSave;
+        entry->mireloSegmentId = segmentId;
+    }
+    return entry;
+}
+
 void DisplayStore::AddCommentDrawings(const QJsonArray& records, unsigned int movieId, int frame,
                                       int duration, const std::string& segmentId, bool toSave) {
     for (const QJsonValue& value : records) {
         QJsonObject record = value.toObject();
-        DisplayStoreEntryBase* entry = MakeEntryFromMireloRecord(record, movieId, frame, duration);
+        DisplayStoreEntryBase* entry =
+            makeCommentDrawing(record, movieId, frame, duration, segmentId, toSave);
         if (!entry) {
             continue;
         }
-        entry->toSave = toSave;
-        entry->mireloSegmentId = segmentId;
         showAll = false;
         AddDisplayEntry(entry, true);
     }
+}
+
+std::vector<std::unique_ptr<DisplayStoreEntryBase>>
+DisplayStore::HeldNoteDrawingsOnFrame(unsigned int movieId, int frame) {
+    QMutexLocker locker(&mutex);
+    std::vector<std::unique_ptr<DisplayStoreEntryBase>> out;
+    for (DisplayStoreEntryNote* note : notesHoldingDrawings(movieId)) {
+        if (note->frameNumber != frame) {
+            continue;
+        }
+        // Drawings its cell has put on the frame (to show or to edit) are drawn as the store's.
+        const std::string segmentId = note->mireloSegmentId.toStdString();
+        const bool shown =
+            !segmentId.empty() &&
+            std::any_of(entries.begin(), entries.end(), [&](DisplayStoreEntryBase* entry) {
+                return entry->movieId == movieId && entry->mireloSegmentId == segmentId;
+            });
+        if (shown) {
+            continue;
+        }
+        for (const QJsonValue& value : note->annotations) {
+            QJsonObject record = value.toObject();
+            if (DisplayStoreEntryBase* entry = makeCommentDrawing(
+                    record, movieId, frame, note->frameDuration, segmentId, false)) {
+                out.emplace_back(entry);
+            }
+        }
+    }
+    return out;
 }
 
 void DisplayStore::ShowAllCommentDrawingsOnFrame(unsigned int movieId, int frame) {

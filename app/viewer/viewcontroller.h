@@ -152,7 +152,10 @@ public:
     int activeEntrySavedTool = -1;
 
     // Frame saves and note thumbnails (viewcontrollersaveframe.cpp).
-    QImage SaveCurrentFrame(unsigned int movieId, int frame);
+    //! The frame with all its drawings, and the drawings given (those the frame's notes hold,
+    //! not owned) over them.
+    QImage SaveCurrentFrame(unsigned int movieId, int frame,
+                            const std::vector<DisplayStoreEntryBase*>& noteDrawings = {});
     QImage SaveFrameAndAnnotationList(unsigned int movieId, int frame,
                                       std::vector<DisplayStoreEntryBase*> annotations);
     QImage SaveCurrentFrameForCompare(unsigned int movieId);

@@ -125,10 +125,17 @@ QImage saveFromMedia(ViewController* view, bool compare, Compose compose) {
 
 } // namespace
 
-QImage ViewController::SaveCurrentFrame(unsigned int movieId, int frame) {
+QImage ViewController::SaveCurrentFrame(unsigned int movieId, int frame,
+                                        const std::vector<DisplayStoreEntryBase*>& noteDrawings) {
     return saveFromMedia(this, false, [&](const QImage& image) {
         CompareSuspension suspension;
-        return composeSave(image, movieId, frame, true, nullptr, true, true);
+        if (noteDrawings.empty()) {
+            return composeSave(image, movieId, frame, true, nullptr, true, true);
+        }
+        // On top of the store's, as a note's drawings are when its cell puts them on the frame.
+        std::vector<DisplayStoreEntryBase*> all = GetDisplayStore()->Annotations();
+        all.insert(all.end(), noteDrawings.begin(), noteDrawings.end());
+        return composeSave(image, movieId, frame, true, &all, true, true);
     });
 }
 

@@ -17,6 +17,7 @@
 #include <QImageWriter>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -135,6 +136,15 @@ bool SaveFrameController::saveFrameVariants(unsigned int movieId, int frame, con
             layers.push_back(0);
         }
     }
+    // A whole frame is drawn with the drawings its notes hold; chosen entries are drawn alone.
+    std::vector<std::unique_ptr<DisplayStoreEntryBase>> held;
+    if (!entries && !view360) {
+        held = store->HeldNoteDrawingsOnFrame(movieId, frame);
+    }
+    std::vector<DisplayStoreEntryBase*> noteDrawings;
+    for (const std::unique_ptr<DisplayStoreEntryBase>& entry : held) {
+        noteDrawings.push_back(entry.get());
+    }
     const std::string extension = FrameExtension();
     const int frameNumber = frame + state->GetFrameCountFirstFrame();
     const size_t variants = view360 ? cameras.size() : layers.size();
@@ -163,7 +173,7 @@ bool SaveFrameController::saveFrameVariants(unsigned int movieId, int frame, con
             viewer->HoldCurrentFrame();
         }
         const QImage image = entries ? view->SaveFrameAndAnnotationList(movieId, frame, *entries)
-                                     : view->SaveCurrentFrame(movieId, frame);
+                                     : view->SaveCurrentFrame(movieId, frame, noteDrawings);
         const QString path = FreeFramePath(folder, base, frameNumber, camera, layer, extension);
         // A path is listed only once its image is on disk.
         if (path.isEmpty()) {

@@ -327,6 +327,53 @@ TEST_F(Store, AnnotatedFramesWrapAndCountNotesAndMarkersAsAsked) {
     EXPECT_EQ((std::vector<unsigned int>{1, 2}), store()->GetAnnotatedMovies(false));
 }
 
+TEST_F(Store, ANotesDrawingsCountForItsFrameAndAreHeldUntilItsCellShowsThem) {
+    // A posted note holds the drawing it took off its frame; the store has no drawing there.
+    std::unique_ptr<DisplayStoreEntrySquare> drawn(square("drawn", 0.1F, 0.2F, 0.3F, 0.4F, 1, 25));
+    const std::string segment = "MIRELO_NOTE_TEMP_ID_abcdef123456";
+    DisplayStoreEntryNote* holding = note(25, QString::fromStdString(segment));
+    holding->frameDuration = 3;
+    holding->annotations.append(drawn->getMireloJsonObject());
+    store()->AddNote(holding);
+    store()->AddNote(note(30));
+    store()->AddDisplayEntry(square("upper", 0.5F, 0.5F, 0.6F, 0.6F, 2, 25), false);
+    store()->Annotations().back()->layer = 2;
+    EXPECT_EQ((std::vector<int>{25}), store()->GetAnnotatedNormalFramesOnMovie(1, false));
+    EXPECT_EQ((std::vector<int>{25, 30}), store()->GetAnnotatedNormalFramesOnMovie(1, true));
+    EXPECT_EQ((std::vector<unsigned int>{1, 2}), store()->GetAnnotatedMovies(false));
+    EXPECT_EQ((std::vector<int>{25}), store()->GetAnnotatedFramesOnMovieForFrame(1, 25, false));
+    EXPECT_TRUE(store()->GetAnnotatedFramesOnMovieForFrame(1, 30, false).empty());
+    EXPECT_EQ((std::vector<int>{0}), store()->GetAnnotatedLayersOnFrame(1, 25));
+    EXPECT_EQ((std::vector<int>{2}), store()->GetAnnotatedLayersOnFrame(2, 25));
+    GetApplicationState()->video360Enabled = true;
+    EXPECT_TRUE(store()->GetAnnotatedLayersOnFrame(1, 25).empty()) << "never a 360 drawing";
+    GetApplicationState()->video360Enabled = false;
+
+    // Held: made as the note's cell makes them, owned by the caller.
+    std::vector<std::unique_ptr<DisplayStoreEntryBase>> held =
+        store()->HeldNoteDrawingsOnFrame(1, 25);
+    ASSERT_EQ(1U, held.size());
+    auto* shape = dynamic_cast<DisplayStoreEntrySquare*>(held[0].get());
+    ASSERT_NE(nullptr, shape);
+    EXPECT_EQ(drawn->p1.x, shape->p1.x);
+    EXPECT_EQ(drawn->p1.y, shape->p1.y);
+    EXPECT_EQ(drawn->p2.x, shape->p2.x);
+    EXPECT_EQ(drawn->p2.y, shape->p2.y);
+    EXPECT_EQ(drawn->lineWidth, shape->lineWidth);
+    EXPECT_EQ(25, shape->frameNumber);
+    EXPECT_EQ(3, shape->frameDuration);
+    EXPECT_EQ(segment, shape->mireloSegmentId);
+    EXPECT_FALSE(shape->toSave);
+    EXPECT_TRUE(store()->HeldNoteDrawingsOnFrame(1, 30).empty());
+    EXPECT_EQ(1U, store()->Annotations().size()) << "nothing was added to the store";
+
+    // Put on the frame by the note's cell, the drawings are the store's and no longer held.
+    store()->AddCommentDrawings(holding->annotations, 1, 25, 3, segment, false);
+    EXPECT_TRUE(store()->HeldNoteDrawingsOnFrame(1, 25).empty());
+    store()->RemoveCommentDrawings(1, 25, false);
+    EXPECT_EQ(1U, store()->HeldNoteDrawingsOnFrame(1, 25).size());
+}
+
 TEST_F(Store, GhostFramesCountForRendering) {
     ApplicationState* state = GetApplicationState();
     state->preNumGhostFrames = 2;

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -119,6 +120,43 @@ TEST_F(NoteExports, OneOrvaneNotePerFrameSkipsAnEmptyNoteWithoutImagesAndCarries
     EXPECT_EQ(QStringList{"Exporting To orvane / There are no frames or notes to export to "
                           "orvane."},
               boxes);
+}
+
+TEST_F(NoteExports, ANoteThatTookItsFramesStrokeCarriesTheFramesSavedImage) {
+    // Posted after a stroke on frame 6, the note holds the stroke; the save step wrote the frame.
+    note(6, "Too dark");
+    DisplayStoreEntryNote* posted = GetDisplayStore()->GetNote(item->id, 6);
+    posted->mireloSegmentId = "MIRELO_NOTE_TEMP_ID_abcdef123456";
+    DisplayStoreEntryLine stroke(0);
+    stroke.points = {{1.0F, 0.1F, 0.5F}, {1.0F, 0.9F, 0.5F}};
+    posted->annotations.append(stroke.getMireloJsonObject());
+    const QString image =
+        SaveFrameController::FreeFramePath(GetSaveFrameController()->SetupSaveFrameFolder(), "shot",
+                                           6 + GetApplicationState()->GetFrameCountFirstFrame(),
+                                           nullptr, -1, SaveFrameController::FrameExtension());
+    QImage(8, 8, QImage::Format_RGB888).save(image);
+    ASSERT_TRUE(QFile::exists(image));
+
+    std::vector<OrvanePreviewNote> none;
+    window->ExportOrvaneNotes1PerFrame(true, none);
+    ASSERT_EQ(1U, shown().size());
+    EXPECT_EQ("Too dark", shown()[0].content);
+    ASSERT_EQ(1U, shown()[0].attachments.size()) << "the note's own frame carries its stroke";
+    EXPECT_EQ(image, shown()[0].attachments[0].imagePath);
+    window->ExportOrvaneNotes1PerMovie(true, none);
+    ASSERT_EQ(1U, shown().size());
+    ASSERT_EQ(1U, shown()[0].attachments.size());
+    EXPECT_EQ(image, shown()[0].attachments[0].imagePath);
+
+    ShotgunInstance()->sessionToken = "flow";
+    item->shotgunProjectId = 12;
+    item->shotgunVersionId = 34;
+    bool hostError = false;
+    const std::vector<ShotgunPreviewNote> flow = window->GatherShotgunNotes(hostError);
+    ASSERT_EQ(1U, flow.size());
+    ASSERT_EQ(1U, flow[0].attachments.size());
+    EXPECT_EQ(image, flow[0].attachments[0].imageUrl);
+    EXPECT_EQ(6, flow[0].attachments[0].frame);
 }
 
 TEST_F(NoteExports, AssetServiceRecordsCarryTheNoteTextAndThePublisher) {

@@ -1,8 +1,9 @@
 // Notes back to Flow as a new user makes them in the built program: signed in through the
-// panel, version 42 added from the browser, a stroke drawn and a frame note typed, "Flow" →
-// "Export", the status, the addressed group and the text chosen in "Publish to Flow", Publish;
-// the strict local Flow site receives the status, the note and its annotated frame. Then "All
-// Results" in "Flow Preferences" makes the browser read 200 a page.
+// panel, version 42 added from the browser, a stroke drawn and then a frame note typed on its
+// frame, which takes the stroke, "Flow" → "Export", the status, the addressed group and the
+// text chosen in "Publish to Flow", Publish; the strict local Flow site receives the status,
+// the note and its annotated frame with the stroke. Then "All Results" in "Flow Preferences"
+// makes the browser read 200 a page.
 
 #include "tests/app/process/playerprocess.h"
 #include "tests/app/shotgun/flowfakesite.h"
@@ -169,17 +170,10 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
     PlayerProcess::screenshot(main, outputPath("flow_notes_sidebar.png"));
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(981, 92)));
     QThread::msleep(1000);
-    PlayerProcess::screenshot(main, outputPath("flow_notes_comments.png"));
-    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1130, 663)));
-    ASSERT_TRUE(typeKeys(main, "The sky is too dark"));
-    QThread::msleep(300);
-    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1407, 776)));
-    QThread::msleep(1500);
-    PlayerProcess::screenshot(main, outputPath("flow_notes_note_typed.png"));
-
-    // Then a stroke across the picture with the brush a new user starts with.
-    const QImage before = PlayerProcess::screenshot(main, outputPath("flow_notes_typed.png"));
+    const QImage before = PlayerProcess::screenshot(main, outputPath("flow_notes_comments.png"));
     ASSERT_FALSE(before.isNull());
+
+    // First a stroke across the picture with the brush a new user starts with.
     // The viewer is the left part of the window beside the side panel.
     const QRect viewer(100, 250, 600, 200);
     ASSERT_TRUE(PlayerProcess::drag(main, QPoint(200, 340), QPoint(600, 340)));
@@ -191,6 +185,14 @@ TEST_F(FlowNotesProcess, ANewUserPublishesAFrameNoteWithItsStrokeAndStatusToFlow
         },
         10000);
     ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke on the viewer";
+
+    // Then the note typed into the comment the stroke opened: posted, it takes the stroke.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1130, 663)));
+    ASSERT_TRUE(typeKeys(main, "The sky is too dark"));
+    QThread::msleep(300);
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1407, 776)));
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(main, outputPath("flow_notes_note_typed.png"));
 
     // "Flow" → "Export": "Publish to Flow" with the version's row.
     const QString publish = openFlowMenuEntry(player, 2, "Publish to Flow");

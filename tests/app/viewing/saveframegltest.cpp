@@ -6,6 +6,7 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
 #include "app/dialogs/saveframedonedialog.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/viewing/comparedialog.h"
 #include "app/viewing/ghostingdialog.h"
 #include "app/viewing/maskingdialog.h"
@@ -20,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+
+#include "ui_sidebar.h"
 
 using movieloaded::MovieLoadedWindow;
 using movieloaded::settle;
@@ -198,6 +201,100 @@ TEST_F(Saving, ANoteOnlyFrameIsExportedOnlyWhenNotesCount) {
     EXPECT_EQ(std::vector<std::string>{name("_8.jpg")}, fileNames(paths));
     ASSERT_TRUE(GetSaveFrameController()->SaveAllAnnotatedFramesOnMovie(id, paths, true));
     EXPECT_EQ((std::vector<std::string>{name("_8(1).jpg"), name("_21.jpg")}), fileNames(paths));
+}
+
+TEST_F(Saving, AStrokeThatANoteTookIsExportedOnItsFrameOnceAndWhereItWasDrawn) {
+    QTemporaryDir folder;
+    ApplicationState* state = GetApplicationState();
+    state->saveFrameFolder = folder.path().toStdString();
+    // PNG, so the pixels compare exactly.
+    state->saveFrameFormat = 0;
+    const int frame = 12;
+    GetMediaController()->SendSetPlayState(0.0, frame, true);
+    ASSERT_TRUE(waitFor([&] { return frame == GetMediaController()->GetCurrentFrame(); }));
+    // A diagonal stroke as the pencil leaves it, from (64, 72) to (576, 288) of the image.
+    auto* line = new DisplayStoreEntryLine(0);
+    line->id = "diagonal";
+    line->movieId = id;
+    line->frameNumber = frame;
+    line->lineWidth = 24;
+    line->r = magenta.red();
+    line->g = magenta.green();
+    line->b = magenta.blue();
+    line->points = {{1.0F, 0.1F, 0.2F}, {1.0F, 0.5F, 0.5F}, {1.0F, 0.9F, 0.8F}};
+    GetDisplayStore()->AddDisplayEntry(line, false);
+    SaveFrameController* saving = GetSaveFrameController();
+    std::vector<std::string> paths;
+    ASSERT_TRUE(saving->SaveAllAnnotatedFramesOnMovie(id, paths, false));
+    ASSERT_EQ(std::vector<std::string>{name("_13.png")}, fileNames(paths));
+    const QImage drawn(QString::fromStdString(paths[0]));
+    ASSERT_FALSE(drawn.isNull());
+    const struct {
+        QPoint at;
+        QColor colour;
+    } looks[] = {{{320, 180}, magenta},
+                 {{140, 104}, magenta},
+                 {{500, 256}, magenta},
+                 {{60, 300}, QColor(0, 0, 255)},
+                 {{500, 60}, QColor(0, 255, 0)}};
+    for (const auto& look : looks) {
+        EXPECT_TRUE(near(look.colour, drawn.pixelColor(look.at)))
+            << look.at.x() << "," << look.at.y() << ": " << describe(drawn.pixelColor(look.at));
+    }
+
+    // Back on the viewer as the callers leave it. The stroke opened a comment in the side
+    // panel, as drawing does; the note typed there and posted takes the stroke off the frame.
+    GetMediaController()->LoadMedia(id, frame);
+    ASSERT_TRUE(waitFor([&] {
+        return GetMediaController()->HasMedia() && frame == GetMediaController()->GetCurrentFrame();
+    }));
+    window->ShowSidebar(true);
+    Sidebar* panel = window->getSidebar();
+    panel->SetSidebarView(2);
+    GetViewController()->UpdateNoteAndThumbnailForFrame(id, frame);
+    ASSERT_TRUE(panel->IsEditInProgress());
+    panel->ui->textEdit_addFrameComment->setPlainText("Too dark along here");
+    panel->ui->pushbutton_addFrameComment->click();
+    const std::vector<DisplayStoreEntryNote*> notes = GetDisplayStore()->GetNotes(id);
+    ASSERT_EQ(1U, notes.size());
+    EXPECT_EQ(frame, notes[0]->frameNumber);
+    QString noteId = notes[0]->id;
+    ASSERT_TRUE(GetDisplayStore()->AnnotationsOnMovie(id).empty()) << "the note holds the stroke";
+
+    // The note exports save every annotated frame of the playlist, then look the frame's image
+    // up: it holds the stroke as drawn, once.
+    const auto exported = [&](const char* shot) {
+        window->PerformSaveAllAnnotatedFramesInPlaylist(false);
+        const QString path = readItem(
+            [&](Movie& m) { return saving->LastUsedPathForSavedFrame(m, frame, nullptr, -1); });
+        const QImage image(path);
+        image.save(QString(MIRELO_TEST_OUTPUT) + "/" + shot);
+        return std::make_pair(QFileInfo(path).fileName().toStdString(), image);
+    };
+    const auto differing = [&drawn](const QImage& image) {
+        int count = image.size() == drawn.size() ? 0 : -1;
+        for (int y = 0; count >= 0 && y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixel(x, y) != drawn.pixel(x, y) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    const auto [heldName, held] = exported("note-held-stroke.png");
+    EXPECT_EQ(name("_13(1).png"), heldName);
+    EXPECT_EQ(0, differing(held)) << "pixels unlike the stroke drawn on the frame";
+
+    // Picked in the comments, the note's cell puts its stroke on the frame again: the export
+    // still draws it once.
+    QWidget* cell = nullptr;
+    ASSERT_TRUE(waitFor([&] { return nullptr != (cell = panel->GetWidgetForFrameNote(noteId)); }));
+    QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    ASSERT_EQ(1U, GetDisplayStore()->AnnotationsOnMovie(id).size()) << "the cell shows the stroke";
+    const auto [shownName, shown] = exported("note-shown-stroke.png");
+    EXPECT_EQ(name("_13(2).png"), shownName);
+    EXPECT_EQ(0, differing(shown)) << "pixels unlike the stroke drawn on the frame";
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(Saving, A360ExportNamesTheCameraAndPutsTheViewBack) {
