@@ -168,7 +168,10 @@ void MainWindow::on_actionSave_All_Annotated_Frames_On_Movie_triggered() {
         return;
     }
     const unsigned int id = GetMediaController()->currentMovieId;
-    if (GetDisplayStore()->AnnotationsOnMovie(id).empty()) {
+    // A note posted on a frame holds that frame's drawings: its frame is saved too.
+    DisplayStore* store = GetDisplayStore();
+    if (store->AnnotationsOnMovie(id).empty() &&
+        store->GetAnnotatedNormalFramesOnMovie(id, false).empty()) {
         mainwindowexports::showOnce(tr("Saving Frame"),
                                     tr("There are no annotated frames to save."));
         return;
@@ -237,7 +240,8 @@ void MainWindow::on_actionSave_All_Annotated_Frames_in_Playlist_triggered() {
     if (!CheckSaveFrameAllowed()) {
         return;
     }
-    if (0 == GetDisplayStore()->NumberOfAnnotedFrames()) {
+    if (0 == GetDisplayStore()->NumberOfAnnotedFrames() &&
+        GetDisplayStore()->GetAnnotatedMovies(false).empty()) {
         mainwindowexports::showOnce(tr("Saving Frame"),
                                     tr("There are no annotated frames to save."));
         return;

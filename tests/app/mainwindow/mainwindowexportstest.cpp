@@ -131,6 +131,25 @@ TEST_F(Exports, NothingToExportIsSaidOnceAndWritesNothing) {
     EXPECT_TRUE(QDir(savedFolder()).entryList(QDir::Files).isEmpty());
 }
 
+// A note posted after a stroke took the stroke from its frame: the frame still counts as
+// annotated, so the two "save all" commands go on to save it.
+TEST_F(Exports, AFrameWhoseNoteHoldsItsStrokeIsStillAnAnnotatedFrameToSave) {
+    auto* entry = new DisplayStoreEntryNote();
+    entry->id = "note-with-stroke";
+    entry->movieId = item->id;
+    entry->frameNumber = 3;
+    entry->text = "Warmer";
+    entry->annotations = QJsonArray{QJsonObject{{"type", "stroke"}}};
+    GetDisplayStore()->AddNote(entry);
+    ASSERT_TRUE(GetDisplayStore()->AnnotationsOnMovie(item->id).empty());
+    for (auto command : {&MainWindow::on_actionSave_All_Annotated_Frames_On_Movie_triggered,
+                         &MainWindow::on_actionSave_All_Annotated_Frames_in_Playlist_triggered}) {
+        boxes.clear();
+        (window.get()->*command)();
+        EXPECT_FALSE(recorded("There are no annotated frames to save."));
+    }
+}
+
 TEST_F(Exports, TimelineExportAppendsTheSuffixAndRefusesEncryptedMembers) {
     const QString source = folder.filePath("generated.otio");
     QFile file(source);
