@@ -347,7 +347,8 @@ TEST_F(MireloShares, ARowShowsItsShareAndOpensIt) {
     EXPECT_EQ(QStringList{"Error logging into Mirelo | Code 500"}, boxes);
     EXPECT_TRUE(client->LoggedIn()) << "a failing service keeps the user signed in";
     EXPECT_FALSE(client->shareOpenStarted);
-    // Sent together, they may arrive in either order.
+    // Sent together, they may arrive in either order, and the failure may be shown first.
+    ASSERT_TRUE(waitFor([&] { return paths("").size() >= 2; }));
     QStringList arrived = paths("");
     std::sort(arrived.begin(), arrived.end());
     EXPECT_EQ((QStringList{"GET /API/settings/v1/system/current/",
