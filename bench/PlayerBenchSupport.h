@@ -184,6 +184,9 @@ struct Result {
     Waits waits;
     //! The frames never shown, as "a-b" runs.
     std::string droppedFrames;
+    //! How often a reader was asked for a frame during a cold run, and for how many frames.
+    int reads = 0;
+    int framesRead = 0;
 };
 
 //! With --trace, each of the first second's frames is printed with its stages.
@@ -401,7 +404,16 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
     }
     frametrace::setEnabled(false);
     if (!warm) {
-        out.waits = getWaits(frametrace::take(), shownAt, t0, range.duration().rate(), startFrame,
+        const auto stamps = frametrace::take();
+        std::set<int64_t> frames;
+        for (const auto& stamp : stamps) {
+            if (frametrace::Stage::Requested == stamp.stage) {
+                ++out.reads;
+                frames.insert(std::llround(stamp.seconds * range.duration().rate()));
+            }
+        }
+        out.framesRead = static_cast<int>(frames.size());
+        out.waits = getWaits(stamps, shownAt, t0, range.duration().rate(), startFrame,
                              timeline::Playback::Reverse == playback);
     }
     frametrace::take();
@@ -423,6 +435,9 @@ inline void print(const std::string& name, const Result& r) {
                 name.c_str(), r.frames, r.shown, r.dropped, r.firstFrame * 1000.0, r.seconds);
     if (!r.droppedFrames.empty()) {
         std::printf("    dropped frames: %s\n", r.droppedFrames.c_str());
+    }
+    if (printTrace && r.reads > 0) {
+        std::printf("    the readers were asked %d times for %d frames\n", r.reads, r.framesRead);
     }
     if (r.waits.frames > 0) {
         const auto& w = r.waits;
