@@ -6,9 +6,11 @@
 // cold (playback starts as soon as the player exists) and warm (playback starts once the
 // player's cache holds its window).
 //
-//     bench_player [--4k] [EXR frame count]
+//     bench_player [--4k | --hd] [--trace] [--only TEXT] [EXR frame count]
 //
-// The 2048x1080 sequence has 240 frames unless a count is given; --4k plays the 4K media only.
+// The 2048x1080 sequence has 240 frames unless a count is given; --4k plays the 4K media only,
+// --hd the others only (each half fits one timing slot); --trace prints each of the first
+// second's frames of a cold run with its stages; --only plays the runs whose name holds TEXT.
 // For each run it prints the frames shown (the current video matched the current time while that
 // frame was current), the frames dropped at 24 fps (the time moved past a frame whose picture never
 // became current, or jumped over it) and the time from setPlayback to the first frame shown;
@@ -80,14 +82,31 @@ double oiiotoolFPS(const std::filesystem::path& dir, int frames) {
 
 } // namespace
 
+//! The runs whose name holds this text (all when empty).
+std::string onlyRuns;
+
+template <typename Play>
+void run(const std::string& name, Play&& play) {
+    if (onlyRuns.empty() || name.find(onlyRuns) != std::string::npos) {
+        print(name, play());
+    }
+}
+
 int main(int argc, char** argv) {
     // The player opens an audio device; without sound hardware SDL's dummy driver stands in.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     bool only4K = false;
+    bool onlyHD = false;
     int exrFrames = 240;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--4k") {
             only4K = true;
+        } else if (std::string(argv[i]) == "--hd") {
+            onlyHD = true;
+        } else if (std::string(argv[i]) == "--trace") {
+            printTrace = true;
+        } else if (std::string(argv[i]) == "--only" && i + 1 < argc) {
+            onlyRuns = argv[++i];
         } else {
             exrFrames = std::max(1, std::atoi(argv[i]));
         }
@@ -117,42 +136,57 @@ int main(int argc, char** argv) {
         if (only4K) {
             break;
         }
-        if (!warm) {
+        if (!warm && onlyRuns.empty()) {
             std::printf(
                 "Reference: the ffmpeg command line decodes the H.264 movie at %.0f fps and "
                 "the ProRes movie at %.0f fps\n",
                 referenceFPS(h264, 240), referenceFPS(prores, 240));
         }
         const std::string start = warm ? ", warm" : ", cold";
-        print("H.264 1080p24 forward" + start, play(h264, timeline::Playback::Forward, warm));
-        print("ProRes 422 HQ forward" + start, play(prores, timeline::Playback::Forward, warm));
-        print("EXR 2048x1080 ZIP forward" + start, play(exr, timeline::Playback::Forward, warm));
-        print("H.264 1080p24 reverse" + start, play(h264, timeline::Playback::Reverse, warm));
-        print("ProRes 422 HQ reverse" + start, play(prores, timeline::Playback::Reverse, warm));
-        print("EXR 2048x1080 ZIP reverse" + start, play(exr, timeline::Playback::Reverse, warm));
+        run("H.264 1080p24 forward" + start,
+            [&] { return play(h264, timeline::Playback::Forward, warm); });
+        run("ProRes 422 HQ forward" + start,
+            [&] { return play(prores, timeline::Playback::Forward, warm); });
+        run("EXR 2048x1080 ZIP forward" + start,
+            [&] { return play(exr, timeline::Playback::Forward, warm); });
+        run("H.264 1080p24 reverse" + start,
+            [&] { return play(h264, timeline::Playback::Reverse, warm); });
+        run("ProRes 422 HQ reverse" + start,
+            [&] { return play(prores, timeline::Playback::Reverse, warm); });
+        run("EXR 2048x1080 ZIP reverse" + start,
+            [&] { return play(exr, timeline::Playback::Reverse, warm); });
+    }
+    if (onlyHD) {
+        return 0;
     }
 
-    std::printf("Decode rate, 4096x2160 ProRes 4444: engine %.1f fps (backwards %.1f fps), ffmpeg "
-                "%.1f fps\n",
-                engineFPS(prores4K), engineFPS(prores4K, true), referenceFPS(prores4K, 240));
-    std::printf("Decode rate, 4096x2160 DWAA OpenEXR: engine %.1f fps (backwards %.1f fps), "
-                "oiiotool %.1f fps\n",
-                engineFPS(exr4K), engineFPS(exr4K, true), oiiotoolFPS(exr4KDir, sequence4KFrames));
+    if (onlyRuns.empty()) {
+        std::printf(
+            "Decode rate, 4096x2160 ProRes 4444: engine %.1f fps (backwards %.1f fps), ffmpeg "
+            "%.1f fps\n",
+            engineFPS(prores4K), engineFPS(prores4K, true), referenceFPS(prores4K, 240));
+        std::printf("Decode rate, 4096x2160 DWAA OpenEXR: engine %.1f fps (backwards %.1f fps), "
+                    "oiiotool %.1f fps\n",
+                    engineFPS(exr4K), engineFPS(exr4K, true),
+                    oiiotoolFPS(exr4KDir, sequence4KFrames));
+    }
     std::fflush(stdout);
     for (const bool warm : {false, true}) {
         const std::string start = warm ? ", warm" : ", cold";
         for (const auto playback : {timeline::Playback::Forward, timeline::Playback::Reverse}) {
             const std::string direction =
                 timeline::Playback::Forward == playback ? " forward" : " reverse";
-            print("ProRes 4444 4096x2160" + direction + start, play(prores4K, playback, warm));
-            print("EXR 4096x2160 DWAA" + direction + start, play(exr4K, playback, warm));
+            run("ProRes 4444 4096x2160" + direction + start,
+                [&] { return play(prores4K, playback, warm); });
+            run("EXR 4096x2160 DWAA" + direction + start,
+                [&] { return play(exr4K, playback, warm); });
         }
     }
     // The application limits the I/O cache to 100 MiB, less than two 4K frames.
-    print("ProRes 4444 4096x2160 reverse, warm, 100 MiB",
-          play(prores4K, timeline::Playback::Reverse, true, applicationIOCacheBytes));
+    run("ProRes 4444 4096x2160 reverse, warm, 100 MiB",
+        [&] { return play(prores4K, timeline::Playback::Reverse, true, applicationIOCacheBytes); });
     // Stopped at the end, the player holds the window ahead: 12 frames behind the end.
-    print("ProRes 4444 4096x2160 reverse, window ahead",
-          play(prores4K, timeline::Playback::Reverse, true, 0, false));
+    run("ProRes 4444 4096x2160 reverse, window ahead",
+        [&] { return play(prores4K, timeline::Playback::Reverse, true, 0, false); });
     return 0;
 }

@@ -182,7 +182,15 @@ struct Result {
     double firstFrame = -1.0;
     double seconds = 0.0;
     Waits waits;
+    //! The frames never shown, as "a-b" runs.
+    std::string droppedFrames;
+    //! How often a reader was asked for a frame during a cold run, and for how many frames.
+    int reads = 0;
+    int framesRead = 0;
 };
+
+//! With --trace, each of the first second's frames is printed with its stages.
+inline bool printTrace = false;
 
 //! The stage times of the first second's frames from the frame trace taken during the run and
 //! the times the frames were shown. Times are relative to the start of playback.
@@ -217,9 +225,21 @@ inline Waits getWaits(const std::vector<frametrace::Stamp>& stamps,
         const auto i = frames.find(frame);
         const auto shown = shownAt.find(frame);
         if (i == frames.end() || shown == shownAt.end()) {
+            if (printTrace && i != frames.end()) {
+                const auto& t = i->second;
+                std::printf("    frame %lld: requested %.0f decoded %.0f copied %.0f answered %.0f "
+                            "cached %.0f, not shown\n",
+                            static_cast<long long>(frame), t[0], t[1], t[2], t[3], t[4]);
+            }
             continue;
         }
         auto t = i->second;
+        if (printTrace) {
+            std::printf("    frame %lld: requested %.0f decoded %.0f copied %.0f answered %.0f "
+                        "cached %.0f shown %.0f ms\n",
+                        static_cast<long long>(frame), t[0], t[1], t[2], t[3], t[4],
+                        std::chrono::duration<double, std::milli>(shown->second - t0).count());
+        }
         if (t[static_cast<size_t>(Stage::Decoded)] < 0.0) {
             out.sequence = true;
             t[static_cast<size_t>(Stage::Decoded)] = t[static_cast<size_t>(Stage::Requested)];
@@ -367,9 +387,33 @@ inline Result play(const std::string& file, timeline::Playback playback, bool wa
     }
     out.shown = static_cast<int>(shown.size());
     out.dropped = out.frames - out.shown;
+    {
+        const int64_t first = static_cast<int64_t>(range.start_time().value());
+        int64_t runStart = -1;
+        for (int64_t f = first; f <= first + out.frames; ++f) {
+            const bool missing = f < first + out.frames && !shown.count(static_cast<double>(f));
+            if (missing && runStart < 0) {
+                runStart = f;
+            } else if (!missing && runStart >= 0) {
+                out.droppedFrames += (out.droppedFrames.empty() ? "" : " ") +
+                                     std::to_string(runStart) +
+                                     (f - 1 > runStart ? "-" + std::to_string(f - 1) : "");
+                runStart = -1;
+            }
+        }
+    }
     frametrace::setEnabled(false);
     if (!warm) {
-        out.waits = getWaits(frametrace::take(), shownAt, t0, range.duration().rate(), startFrame,
+        const auto stamps = frametrace::take();
+        std::set<int64_t> frames;
+        for (const auto& stamp : stamps) {
+            if (frametrace::Stage::Requested == stamp.stage) {
+                ++out.reads;
+                frames.insert(std::llround(stamp.seconds * range.duration().rate()));
+            }
+        }
+        out.framesRead = static_cast<int>(frames.size());
+        out.waits = getWaits(stamps, shownAt, t0, range.duration().rate(), startFrame,
                              timeline::Playback::Reverse == playback);
     }
     frametrace::take();
@@ -389,6 +433,12 @@ inline double referenceFPS(const std::string& file, int frames) {
 inline void print(const std::string& name, const Result& r) {
     std::printf("%-44s frames %4d  shown %4d  dropped %4d  first frame %7.1f ms  played %5.2f s\n",
                 name.c_str(), r.frames, r.shown, r.dropped, r.firstFrame * 1000.0, r.seconds);
+    if (!r.droppedFrames.empty()) {
+        std::printf("    dropped frames: %s\n", r.droppedFrames.c_str());
+    }
+    if (printTrace && r.reads > 0) {
+        std::printf("    the readers were asked %d times for %d frames\n", r.reads, r.framesRead);
+    }
     if (r.waits.frames > 0) {
         const auto& w = r.waits;
         // A sequence's reader reads and decodes a file in one step: its copy is the read.

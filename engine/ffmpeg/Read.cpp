@@ -262,6 +262,26 @@ void Read::cancelRequests() {
     _cancelAudioRequests();
 }
 
+void Read::cancelVideo(const opentime::RationalTime& time, const io::Options& options) {
+    const io::Options merged = io::merge(options, _options);
+    std::list<std::shared_ptr<Private::VideoRequest>> cancelled;
+    {
+        std::unique_lock<std::mutex> lock(_p->videoMutex);
+        auto& requests = _p->videoRequests;
+        for (auto i = requests.begin(); i != requests.end();) {
+            if (sameTime((*i)->time, time) && (*i)->options == merged) {
+                cancelled.push_back(*i);
+                i = requests.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+    for (auto& request : cancelled) {
+        request->promise.set_value(io::VideoData());
+    }
+}
+
 size_t Read::getVideoSeekCount() const {
     return _p->videoSeekCount;
 }

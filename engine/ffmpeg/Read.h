@@ -36,6 +36,7 @@ public:
     std::future<io::AudioData> readAudio(const opentime::TimeRange&,
                                          const io::Options& = io::Options()) override;
     void cancelRequests() override;
+    void cancelVideo(const opentime::RationalTime&, const io::Options& = io::Options()) override;
 
     //! How often the decoders were positioned anew (diagnostics: sequential reads never seek).
     size_t getVideoSeekCount() const;

@@ -72,6 +72,8 @@ std::future<AudioData> IRead::readAudio(const opentime::TimeRange&, const Option
     return std::future<AudioData>();
 }
 
+void IRead::cancelVideo(const opentime::RationalTime&, const Options&) {}
+
 IWrite::IWrite() {}
 
 IWrite::~IWrite() {}

@@ -134,6 +134,11 @@ public:
     //! Answers every request that has not started yet.
     virtual void cancelRequests() = 0;
 
+    //! Answers the video requests for the time and request options that have not started yet
+    //! with empty results (a request being read completes normally); the caller's later
+    //! requests are not touched. Does nothing unless overridden.
+    virtual void cancelVideo(const opentime::RationalTime&, const Options& = Options());
+
 protected:
     std::vector<file::MemoryRead> _memory;
 };

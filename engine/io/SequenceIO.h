@@ -41,6 +41,7 @@ public:
     std::future<VideoData> readVideo(const opentime::RationalTime&,
                                      const Options& = Options()) override;
     void cancelRequests() override;
+    void cancelVideo(const opentime::RationalTime&, const Options& = Options()) override;
 
 protected:
     //! The media information; called once on the request thread before any _readVideo().

@@ -162,6 +162,27 @@ void ISequenceRead::cancelRequests() {
     _cancelRequests();
 }
 
+void ISequenceRead::cancelVideo(const opentime::RationalTime& time, const Options& options) {
+    const Options merged = merge(options, _options);
+    std::list<std::shared_ptr<Private::VideoRequest>> cancelled;
+    {
+        std::lock_guard<std::mutex> lock(_p->mutex);
+        auto& requests = _p->videoRequests;
+        for (auto i = requests.begin(); i != requests.end();) {
+            if ((*i)->time.value() == time.value() && (*i)->time.rate() == time.rate() &&
+                (*i)->options == merged) {
+                cancelled.push_back(*i);
+                i = requests.erase(i);
+            } else {
+                ++i;
+            }
+        }
+    }
+    for (const auto& request : cancelled) {
+        request->promise.set_value(VideoData());
+    }
+}
+
 void ISequenceRead::_finish() {
     _p->running = false;
     _p->cv.notify_one();

@@ -303,6 +303,7 @@ void Player::setPlayback(Playback value) {
             p->mutex.currentTime = currentTime;
             p->mutex.clearRequests = true;
             p->mutex.startTime = currentTime;
+            p->holdStart(currentTime);
             p->mutex.cacheDirection =
                 Playback::Forward == value ? CacheDirection::Forward : CacheDirection::Reverse;
         }
@@ -353,6 +354,7 @@ void Player::seek(const opentime::RationalTime& value) {
         p->mutex.currentTime = time;
         p->mutex.clearRequests = true;
         p->mutex.startTime = time;
+        p->holdStart(time);
     }
     std::unique_lock<std::mutex> lock(p->audioMutex.mutex);
     p->audioReset(time);

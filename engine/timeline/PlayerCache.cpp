@@ -125,13 +125,40 @@ void Player::Private::cacheUpdate() {
     std::erase_if(thread.audioErrors,
                   [&inAudioWindow](const auto& i) { return !inAudioWindow(i.first); });
 
-    // Ask for the missing frames, the current one first.
+    // Ask for the missing frames, the current one first, then the frames playback reaches
+    // next, nearest first, and the frames behind it last: the readers serve requests in the
+    // order asked, and a frame behind (or wrapped to the far end of the range) read first held
+    // up the frames a cold start needs.
     if (!ioInfo.video.empty()) {
+        std::vector<opentime::RationalTime> missing;
         for (const auto& range : videoRanges) {
             for (const auto& time : getFrames(range, direction)) {
-                if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time)) {
+                if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time) ||
+                    std::find(missing.begin(), missing.end(), time) != missing.end()) {
                     continue;
                 }
+                missing.push_back(time);
+            }
+        }
+        const int64_t rangeFrames =
+            static_cast<int64_t>(std::llround(inOutRange.duration().to_seconds() * rate));
+        if (rangeFrames > 0) {
+            // How many frames playback runs from the current frame to the time, wrapping at
+            // the in/out range's ends as the window does.
+            const auto framesAhead = [&](const opentime::RationalTime& time) {
+                int64_t frames = std::llround((time - currentTime).to_seconds() * rate);
+                if (CacheDirection::Reverse == direction) {
+                    frames = -frames;
+                }
+                return ((frames % rangeFrames) + rangeFrames) % rangeFrames;
+            };
+            std::stable_sort(missing.begin(), missing.end(),
+                             [&](const opentime::RationalTime& a, const opentime::RationalTime& b) {
+                                 return framesAhead(a) < framesAhead(b);
+                             });
+        }
+        for (const auto& time : missing) {
+            {
                 std::vector<VideoRequest> requests;
                 io::Options options = thread.ioOptions;
                 options["Layer"] = string::Format("{0}").arg(thread.videoLayer);

@@ -17,6 +17,13 @@ void Player::Private::playbackReset(const opentime::RationalTime& time) {
     noAudio.start = time;
 }
 
+void Player::Private::holdStart(const opentime::RationalTime& time) {
+    // Only media with video hold: the player thread waits for a frame of it.
+    const bool shown = !mutex.currentVideoData.empty() && mutex.currentVideoData[0].time == time;
+    mutex.heldStart = shown || ioInfo.video.empty() ? time::invalidTime : time;
+    mutex.releasedStart = time::invalidTime;
+}
+
 void Player::Private::clockReset(const opentime::RationalTime& time) {
     std::unique_lock<std::mutex> lock(audioMutex.mutex);
     audioReset(time);
@@ -107,7 +114,22 @@ void Player::tick() {
         p->clockReset(p->currentTime->get());
     }
     const Playback playback = p->playback->get();
-    if (playback != Playback::Stop && rate > 0.0) {
+    // A start of playback stays at its frame until the player thread has it (a reversed
+    // clock would leave it at once); the clock starts at the tick that shows it.
+    bool held = false;
+    {
+        std::unique_lock<std::mutex> lock(p->mutex.mutex);
+        if (!p->mutex.heldStart.is_invalid_time()) {
+            held = true;
+            if (Playback::Stop == playback || p->mutex.releasedStart == p->mutex.heldStart) {
+                p->mutex.heldStart = time::invalidTime;
+                p->mutex.releasedStart = time::invalidTime;
+                lock.unlock();
+                p->clockReset(p->currentTime->get());
+            }
+        }
+    }
+    if (playback != Playback::Stop && rate > 0.0 && !held) {
         opentime::RationalTime start = time::invalidTime;
         double elapsed = 0.0;
         {
@@ -213,8 +235,21 @@ void Player::_thread() {
             // Playback that starts (or a seek) holds the clock at its frame until that frame
             // is cached, instead of running on over frames still being read and restarting
             // only once a mute time-out: the pipeline's start drops nothing.
-            if (p->thread.videoDataCache.count(p->thread.startTime) > 0 ||
+            // The frame after it too, when playback goes on to one: the clock starts once
+            // frames come in, not on a first frame read alone ahead of the others.
+            const opentime::RationalTime next =
+                p->thread.startTime +
+                opentime::RationalTime(Playback::Reverse == p->thread.playback ? -1.0 : 1.0,
+                                       p->timeRange.duration().rate());
+            const bool nextReady = Playback::Stop == p->thread.playback ||
+                                   !p->thread.inOutRange.contains(next) ||
+                                   p->thread.videoDataCache.count(next) > 0;
+            if ((p->thread.videoDataCache.count(p->thread.startTime) > 0 && nextReady) ||
                 system::Context::now() > p->thread.startLimit) {
+                {
+                    std::unique_lock<std::mutex> lock(p->mutex.mutex);
+                    p->mutex.releasedStart = p->thread.startTime;
+                }
                 p->thread.startTime = time::invalidTime;
             } else if (p->thread.playback != Playback::Stop) {
                 currentTime = p->thread.startTime;

@@ -97,6 +97,12 @@ struct Player::Private {
         bool clearCache = false;
         //! Set by a start of playback or a seek: the time whose frame the clock waits for.
         opentime::RationalTime startTime = time::invalidTime;
+        //! The start the owner's clock is held at (set with `startTime` unless that frame is
+        //! already the current video), and the start the player thread has released once its
+        //! frame was cached: `tick` keeps the time there until then and starts the clock at
+        //! the tick that shows the frame.
+        opentime::RationalTime heldStart = time::invalidTime;
+        opentime::RationalTime releasedStart = time::invalidTime;
         CacheDirection cacheDirection = CacheDirection::Forward;
         PlayerCacheOptions cacheOptions;
         PlayerCacheInfo cacheInfo;
@@ -138,6 +144,10 @@ struct Player::Private {
         std::thread thread;
     };
     Thread thread;
+
+    //! Holds the owner's clock at a start of playback or a seek to the time, under the player
+    //! mutex, unless its frame is the current video already.
+    void holdStart(const opentime::RationalTime&);
 
     //! Shared by the owner thread, the player thread and the audio callback.
     struct AudioMutex {

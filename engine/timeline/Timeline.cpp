@@ -258,13 +258,19 @@ void Timeline::cancelRequests(const std::vector<uint64_t>& ids) {
     std::list<std::shared_ptr<Private::AudioRequest>> audio;
     const std::set<uint64_t> idSet(ids.begin(), ids.end());
     std::unique_lock<std::mutex> lock(_p->mutex.mutex);
+    std::set<uint64_t> started = idSet;
     for (auto i = _p->mutex.videoRequests.begin(); i != _p->mutex.videoRequests.end();) {
         if (idSet.count((*i)->id)) {
+            started.erase((*i)->id);
             video.push_back(*i);
             i = _p->mutex.videoRequests.erase(i);
         } else {
             ++i;
         }
+    }
+    // The others may be in progress: the request thread cancels their reads on its next pass.
+    if (!_p->mutex.stopped) {
+        _p->mutex.cancelledVideo.insert(started.begin(), started.end());
     }
     for (auto i = _p->mutex.audioRequests.begin(); i != _p->mutex.audioRequests.end();) {
         if (idSet.count((*i)->id)) {
@@ -343,6 +349,7 @@ bool isReady(const std::future<T>& future) {
 void Timeline::Private::requests() {
     std::list<std::shared_ptr<VideoRequest>> newVideoRequests;
     std::list<std::shared_ptr<AudioRequest>> newAudioRequests;
+    std::list<std::shared_ptr<VideoRequest>> cancelledVideo;
     {
         std::unique_lock<std::mutex> lock(mutex.mutex);
         thread.cv.wait_for(lock, options.requestTimeout, [this] {
@@ -350,6 +357,17 @@ void Timeline::Private::requests() {
                    !thread.videoRequestsInProgress.empty() || !mutex.audioRequests.empty() ||
                    !thread.audioRequestsInProgress.empty();
         });
+        // Cancelled requests in progress: their reads are cancelled before any later request
+        // starts, so no reader serves a frame nobody waits for ahead of the new ones.
+        if (!mutex.cancelledVideo.empty()) {
+            for (const auto& request : thread.videoRequestsInProgress) {
+                if (!request->cancelled && mutex.cancelledVideo.count(request->id)) {
+                    request->cancelled = true;
+                    cancelledVideo.push_back(request);
+                }
+            }
+            mutex.cancelledVideo.clear();
+        }
         if (mutex.otioTimeline) {
             thread.otioTimeline = mutex.otioTimeline;
             mutex.otioTimeline = nullptr;
@@ -368,6 +386,37 @@ void Timeline::Private::requests() {
             mutex.audioRequests.pop_front();
         }
     }
+
+    // A read its reader has started completes there (and reaches the I/O cache); the others
+    // are answered empty at once, so the request is answered without their images. A reader
+    // cancels by time and options: a frame that a request still wanted also asked of that
+    // reader (a clip used twice) is left to complete.
+    const auto isStillWanted = [this](const ReaderVideo& read) {
+        for (const auto& request : thread.videoRequestsInProgress) {
+            if (request->cancelled) {
+                continue;
+            }
+            for (const auto& layerData : request->layerData) {
+                for (const auto& other : layerData.reads) {
+                    if (read.read == other.read && read.time.value() == other.time.value() &&
+                        read.time.rate() == other.time.rate() && read.options == other.options) {
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    };
+    for (const auto& request : cancelledVideo) {
+        for (const auto& layerData : request->layerData) {
+            for (const auto& read : layerData.reads) {
+                if (!isStillWanted(read)) {
+                    read.read->cancelVideo(read.time, read.options);
+                }
+            }
+        }
+    }
+    cancelledVideo.clear();
 
     for (const auto& request : newVideoRequests) {
         startVideo(request);

@@ -48,8 +48,16 @@ struct Timeline::Private {
                                          const std::vector<file::MemoryRead>&);
     bool getVideoInfo(const opentimelineio::Composable*);
     bool getAudioInfo(const opentimelineio::Composable*);
+    //! A frame asked of a reader, as the reader was asked: what cancelling it names.
+    struct ReaderVideo {
+        std::shared_ptr<io::IRead> read;
+        opentime::RationalTime time;
+        io::Options options;
+    };
+    //! The reader's request is added to `reads` when given.
     std::future<io::VideoData> readVideo(const opentimelineio::Clip*, const opentime::RationalTime&,
-                                         const io::Options&);
+                                         const io::Options&,
+                                         std::vector<ReaderVideo>* reads = nullptr);
     std::future<io::AudioData> readAudio(const opentimelineio::Clip*, const opentime::TimeRange&,
                                          const io::Options&);
     static float transitionValue(double value, double in, double out);
@@ -61,6 +69,7 @@ struct Timeline::Private {
         std::future<io::VideoData> imageB;
         Transition transition = Transition::None;
         float transitionValue = 0.F;
+        std::vector<ReaderVideo> reads;
     };
 
     struct VideoRequest {
@@ -69,6 +78,8 @@ struct Timeline::Private {
         io::Options options;
         std::promise<VideoData> promise;
         std::vector<VideoLayerData> layerData;
+        //! Cancelled while in progress: its reads no longer count as wanted.
+        bool cancelled = false;
     };
 
     struct AudioLayerData {
@@ -122,6 +133,10 @@ struct Timeline::Private {
         bool otioTimelineChanged = false;
         std::list<std::shared_ptr<VideoRequest>> videoRequests;
         std::list<std::shared_ptr<AudioRequest>> audioRequests;
+        //! Cancelled requests that were not queued any more: the request thread cancels the
+        //! reads of those in progress that their readers have not started, on its next pass,
+        //! before any later request reaches a reader.
+        std::set<uint64_t> cancelledVideo;
         bool stopped = false;
         std::mutex mutex;
     };

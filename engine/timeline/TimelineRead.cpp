@@ -142,7 +142,8 @@ bool Timeline::Private::getAudioInfo(const otio::Composable* composable) {
 
 std::future<io::VideoData> Timeline::Private::readVideo(const otio::Clip* clip,
                                                         const opentime::RationalTime& time,
-                                                        const io::Options& requestOptions) {
+                                                        const io::Options& requestOptions,
+                                                        std::vector<ReaderVideo>* reads) {
     std::future<io::VideoData> out;
     io::Options ioOptions = io::merge(requestOptions, options.ioOptions);
     ioOptions["USD/cameraName"] = clip->name();
@@ -153,6 +154,9 @@ std::future<io::VideoData> Timeline::Private::readVideo(const otio::Clip* clip,
         const auto mediaTime = toVideoMediaTime(time, *trimmedRangeInParent, clip->trimmed_range(),
                                                 info.videoTime.duration().rate());
         out = read.read->readVideo(mediaTime, ioOptions);
+        if (reads) {
+            reads->push_back({read.read, mediaTime, ioOptions});
+        }
     }
     return out;
 }
@@ -229,7 +233,7 @@ void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request)
                     continue;
                 }
                 if (auto clip = dynamic_cast<const otio::Clip*>(item)) {
-                    videoData.image = readVideo(clip, time, request->options);
+                    videoData.image = readVideo(clip, time, request->options, &videoData.reads);
                 }
                 const auto neighbors = track->neighbors_of(item);
                 if (auto transition =
@@ -244,7 +248,8 @@ void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request)
                         const auto transitionNeighbors = track->neighbors_of(transition);
                         if (auto clipB =
                                 dynamic_cast<const otio::Clip*>(transitionNeighbors.second.value)) {
-                            videoData.imageB = readVideo(clipB, time, request->options);
+                            videoData.imageB =
+                                readVideo(clipB, time, request->options, &videoData.reads);
                         }
                     }
                 }
@@ -263,7 +268,8 @@ void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request)
                         const auto transitionNeighbors = track->neighbors_of(transition);
                         if (auto clipA =
                                 dynamic_cast<const otio::Clip*>(transitionNeighbors.first.value)) {
-                            videoData.image = readVideo(clipA, time, request->options);
+                            videoData.image =
+                                readVideo(clipA, time, request->options, &videoData.reads);
                         }
                     }
                 }

@@ -34,6 +34,11 @@ struct FakeControl {
     std::deque<Video> video;
     std::vector<std::pair<std::string, opentime::RationalTime>> videoTimes;
     std::vector<opentime::TimeRange> audioRanges;
+    //! Let cancelVideo() answer the unanswered reads of its time empty, as the movie and
+    //! sequence readers do; off, it does nothing (a reader that cannot cancel).
+    bool cancellable = false;
+    //! The reads ('r') and cancels ('c') the readers were asked for, by frame, in order.
+    std::vector<std::pair<char, double>> events;
 
     //! Waits until the number of unanswered video reads reaches the count.
     bool waitForVideo(size_t count) {
@@ -89,6 +94,7 @@ public:
         auto future = promise.get_future();
         std::unique_lock<std::mutex> lock(_control->mutex);
         _control->videoTimes.emplace_back(_path.get(), time);
+        _control->events.emplace_back('r', time.value());
         if (_control->fail) {
             promise.set_exception(
                 std::make_exception_ptr(std::runtime_error(_path.get() + ": Cannot decode")));
@@ -124,6 +130,30 @@ public:
     }
 
     void cancelRequests() override {}
+
+    void cancelVideo(const opentime::RationalTime& time, const io::Options&) override {
+        std::vector<std::promise<io::VideoData>> cancelled;
+        {
+            std::unique_lock<std::mutex> lock(_control->mutex);
+            _control->events.emplace_back('c', time.value());
+            if (!_control->cancellable) {
+                return;
+            }
+            auto& video = _control->video;
+            for (auto i = video.begin(); i != video.end();) {
+                if (i->path == _path.get() && i->time.value() == time.value() &&
+                    i->time.rate() == time.rate()) {
+                    cancelled.push_back(std::move(i->promise));
+                    i = video.erase(i);
+                } else {
+                    ++i;
+                }
+            }
+        }
+        for (auto& promise : cancelled) {
+            promise.set_value(io::VideoData());
+        }
+    }
 
 private:
     std::shared_ptr<FakeControl> _control;

@@ -129,26 +129,45 @@ TEST(PlayerCache, KeepsTheFirstRequestsOfANewTimelineAndReadsEachFrameOnce) {
     EXPECT_EQ(frames.size(), std::set<double>(frames.begin(), frames.end()).size());
 }
 
-TEST(PlayerCache, AsksInReversePlaybackFromTheEndOfEachRangeWithTheWrappedPartFirst) {
+TEST(PlayerCache, AsksForTheFramesPlaybackReachesNextThenTheFramesBehind) {
     const struct {
+        Playback playback;
         double current;
         std::vector<double> order;
     } cases[] = {
-        {50,
+        {Playback::Forward, 50,
          [] {
-             auto out = frameRange(56, 51);
-             out.insert(out.begin(), 50);
-             const auto rest = frameRange(49, 26);
-             out.insert(out.end(), rest.begin(), rest.end());
+             auto out = frameRange(50, 74);
+             const auto behind = frameRange(44, 49);
+             out.insert(out.end(), behind.begin(), behind.end());
              return out;
          }()},
-        // The window runs past the out point: the part wrapped to the in point comes first.
-        {95,
+        // The window starts before the in point: the part behind wraps to the out point.
+        {Playback::Forward, 2,
          [] {
-             auto out = frameRange(99, 96);
-             out.insert(out.begin(), {95, 1, 0});
-             const auto rest = frameRange(94, 71);
-             out.insert(out.end(), rest.begin(), rest.end());
+             auto out = frameRange(2, 26);
+             const auto behind = frameRange(96, 99);
+             out.insert(out.end(), behind.begin(), behind.end());
+             out.insert(out.end(), {0, 1});
+             return out;
+         }()},
+        {Playback::Reverse, 50,
+         [] {
+             auto out = frameRange(49, 26);
+             out.insert(out.begin(), 50);
+             const auto behind = frameRange(56, 51);
+             out.insert(out.end(), behind.begin(), behind.end());
+             return out;
+         }()},
+        // The window runs past the out point: the part behind wraps to the in point and is
+        // asked for last, from its far end, as playback would reach it.
+        {Playback::Reverse, 95,
+         [] {
+             auto out = frameRange(94, 71);
+             out.insert(out.begin(), 95);
+             out.insert(out.end(), {1, 0});
+             const auto behind = frameRange(99, 96);
+             out.insert(out.end(), behind.begin(), behind.end());
              return out;
          }()},
     };
@@ -158,10 +177,10 @@ TEST(PlayerCache, AsksInReversePlaybackFromTheEndOfEachRangeWithTheWrappedPartFi
         PlayerOptions options;
         options.currentTime = RationalTime(c.current, 24);
         auto player = Player::create(f.makeTimeline(), f.context, options);
-        player->setPlayback(Playback::Reverse);
+        player->setPlayback(c.playback);
         player->setCompare({f.makeTimeline("b.fake")});
         auto frames = waitForReads(f.control, "b.fake", c.order.size());
-        // The current frame is read first; the rest keep the order they were asked in.
+        // The current frame is read first, then the frames ahead, nearest first.
         EXPECT_EQ(c.order, frames) << c.current;
     }
 }

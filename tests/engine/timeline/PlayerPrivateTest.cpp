@@ -202,3 +202,42 @@ TEST(PlayerPrivate, PlaybackThatStartsWaitsForItsFirstFrame) {
         return player->getCurrentTime().value() >= 3.0;
     }));
 }
+
+TEST(PlayerPrivate, AReverseStartShowsItsFrameAtItsTime) {
+    VideoPlayer f;
+    const auto& player = f.player;
+    test::AnswerAllAtEnd answerAll(f.control);
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        f.control->autoAnswer = false;
+    }
+    // Frame 50 lies outside the window cached at the start.
+    player->seek(RationalTime(50, 24));
+    player->setPlayback(Playback::Reverse);
+    ASSERT_TRUE(f.control->waitForVideo(1));
+    // A reversed clock leaves its frame at the first tick after any time has passed: until the
+    // frame is read, the time stays at it, and it is current with the time at it.
+    for (int i = 0; i < 10; ++i) {
+        player->tick();
+        EXPECT_EQ(RationalTime(50, 24), player->getCurrentTime());
+    }
+    bool first = true;
+    EXPECT_TRUE(test::tickUntil(player, [&] {
+        size_t count = 0;
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            count = f.control->video.size();
+        }
+        for (size_t i = 0; i < count; ++i) {
+            f.control->answer(0);
+        }
+        // The picture shown before the seek (frame 0) stays until the new one comes.
+        const auto& video = player->getCurrentVideo();
+        if (first && !video.empty() && video[0].time != RationalTime(0, 24)) {
+            first = false;
+            EXPECT_EQ(RationalTime(50, 24), video[0].time);
+            EXPECT_EQ(RationalTime(50, 24), player->getCurrentTime());
+        }
+        return player->getCurrentTime().value() <= 47.0;
+    }));
+}

@@ -110,6 +110,61 @@ TEST(Timeline, KeepsSixteenVideoRequestsInProgressAndCancelsQueuedOnes) {
     EXPECT_TRUE(next.future.get().layers[0].image);
 }
 
+TEST(Timeline, CancellingRequestsInProgressCancelsTheirReadsBeforeLaterOnesStart) {
+    // The same clip twice: timeline frames 0 and 100 read the same frame of the same reader.
+    TimelineRetainer twice(new otio::Timeline("t"));
+    twice->set_tracks(new otio::Stack());
+    auto track = new otio::Track();
+    track->append_child(clip("a.fake", TimeRange(0, 100, 24)));
+    track->append_child(clip("a.fake", TimeRange(0, 100, 24)));
+    twice->tracks()->append_child(track);
+    TimelineFixture f;
+    f.control->cancellable = true;
+    auto timeline = Timeline::create(twice, f.context);
+    std::vector<VideoRequest> requests;
+    for (int frame : {0, 1, 2, 100}) {
+        requests.push_back(timeline->getVideo(RationalTime(frame, 24)));
+    }
+    ASSERT_TRUE(f.control->waitForVideo(4));
+    // Frames 0 and 1 are cancelled while their reads wait; frame 0 is also read for the
+    // request of frame 100, which is still wanted, so that read stays.
+    timeline->cancelRequests({requests[0].id, requests[1].id});
+    auto later = timeline->getVideo(RationalTime(5, 24));
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        ASSERT_TRUE(f.control->cv.wait_for(lock, std::chrono::seconds(20), [&] {
+            return !f.control->video.empty() && 5.0 == f.control->video.back().time.value();
+        }));
+        const std::vector<std::pair<char, double>> events = {{'r', 0}, {'r', 1}, {'r', 2},
+                                                             {'r', 0}, {'c', 1}, {'r', 5}};
+        EXPECT_EQ(events, f.control->events);
+        std::vector<double> waiting;
+        for (const auto& v : f.control->video) {
+            waiting.push_back(v.time.value());
+        }
+        EXPECT_EQ(std::vector<double>({0, 2, 0, 5}), waiting);
+    }
+    // Every request still wanted gets its own frame.
+    while (true) {
+        {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            if (f.control->video.empty()) {
+                break;
+            }
+        }
+        f.control->answer(0);
+    }
+    for (auto* request : {&requests[2], &requests[3], &later}) {
+        const auto data = request->future.get();
+        ASSERT_EQ(1U, data.layers.size());
+        EXPECT_TRUE(data.layers[0].image);
+    }
+    // The cancelled request whose read was cancelled is answered without its image.
+    const auto cancelled = requests[1].future.get();
+    ASSERT_EQ(1U, cancelled.layers.size());
+    EXPECT_FALSE(cancelled.layers[0].image);
+}
+
 TEST(Timeline, AnswersOutOfOrderWhenLaterReadsFinishFirst) {
     TimelineFixture f;
     auto timeline = Timeline::create(oneClip(), f.context);
