@@ -9,11 +9,16 @@
 // is taken without colour management and with the built-in configuration's "linear" to "sRGB"
 // display transform (the same OCIO options on both sides). Needs a display (Xvfb is enough).
 //
-// Movies: eight frames decoded from the player bench's 1080p ProRes 422 HQ and 4096x2160 ProRes
-// 4444 movies (made with the ffmpeg command line when missing) are shown in turn, so every
-// repaint uploads a new frame's planes as playback does: the window's frames per second (the
-// whole repaint and swap) beside the engine renderer's offscreen rate for the same frames in
-// turn, in the same context, printed side by side.
+// Movies: frames decoded from the player bench's 1080p ProRes 422 HQ and 4096x2160 ProRes 4444
+// movies (made with the ffmpeg command line when missing) are shown in turn, more of them than
+// the renderer's texture cache holds, so every repaint uploads a new frame's planes as playback
+// does: the window's frames per second (the whole repaint and swap) beside the engine renderer's
+// offscreen rate for the same frames in turn, in the same context, printed side by side. Like for
+// like: the window is given the frame's size for these runs, so both draw the same pixels at the
+// same size through the same programs (the offscreen buffer is the frame's size); the display's
+// screen must hold a 4096x2160 window (e.g. `Xvfb :82 -screen 0 4096x2160x24`), or the 4K run is
+// skipped. The window runs take each transfer of the preference "useGLBlitFrameBuffer" (the
+// textured quad by default, or the framebuffer blit).
 #include "PlayerBenchSupport.h"
 
 #include "app/core/applicationstate.h"
@@ -29,6 +34,7 @@
 
 #include <engine/gl/OffscreenBuffer.h>
 #include <engine/timeline/CompareOptions.h>
+#include <engine/timeline/RenderOptions.h>
 #include <engine/timeline/System.h>
 #include <engine/timeline_gl/Render.h>
 
@@ -40,6 +46,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <iostream>
 #include <string>
@@ -97,19 +104,22 @@ public:
     size_t index = 0;
 };
 
-//! Eight frames of each movie, decoded once: 1080p ProRes 422 HQ, 4096x2160 ProRes 4444.
+//! The frames of each movie, decoded once: 1080p ProRes 422 HQ, 4096x2160 ProRes 4444.
 std::vector<vl::timeline::VideoData> movieFrames[2];
 
-//! The window's and the renderer's rates of each movie, printed together at the end.
-double windowFPS[2] = {0.0, 0.0};
+//! The window's rates of each movie (textured quad, blit) and the renderer's, printed together
+//! at the end.
+double windowFPS[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
 double offscreenFPS[2] = {0.0, 0.0};
 
+//! At least eight frames, and more than the renderer's texture cache holds (its byte limit over
+//! one frame's bytes), so that no repaint finds a frame's textures made already.
 std::vector<vl::timeline::VideoData>
-decodeFrames(const std::shared_ptr<vl::system::Context>& context, const std::string& file,
-             int count) {
+decodeFrames(const std::shared_ptr<vl::system::Context>& context, const std::string& file) {
     std::vector<vl::timeline::VideoData> out;
     auto timeline = vl::timeline::Timeline::create(file, context);
     const auto range = timeline->getTimeRange();
+    int count = 8;
     for (int i = 0; i < count; ++i) {
         auto data =
             timeline
@@ -117,6 +127,12 @@ decodeFrames(const std::shared_ptr<vl::system::Context>& context, const std::str
                 .future.get();
         if (data.layers.empty() || !data.layers[0].image) {
             return {};
+        }
+        if (out.empty()) {
+            const uint64_t bytes = data.layers[0].image->getDataByteCount();
+            const uint64_t cache = vl::timeline::RenderOptions().textureCacheByteCount;
+            count =
+                std::max<int>(count, static_cast<int>(cache / std::max<uint64_t>(bytes, 1)) + 2);
         }
         out.push_back(data);
     }
@@ -284,14 +300,43 @@ void BM_EngineRender(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+//! Gives the viewer window the size of w x h device pixels and waits until it has it; false
+//! when the display will not hold it.
+bool resizeWindow(int w, int h) {
+    QWidget* container = GetViewController()->GetRenderTargetWidget();
+    const float s = window->GetDeviceScale();
+    container->resize(static_cast<int>(static_cast<float>(w) / s),
+                      static_cast<int>(static_cast<float>(h) / s));
+    QElapsedTimer timer;
+    timer.start();
+    const auto sized = [&] {
+        return static_cast<int>(static_cast<float>(window->width()) * s) == w &&
+               static_cast<int>(static_cast<float>(window->height()) * s) == h &&
+               window->isExposed();
+    };
+    while (!sized() && timer.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return sized();
+}
+
 void BM_ViewerMovie(benchmark::State& state) {
     const int movie = static_cast<int>(state.range(0));
+    const bool blit = state.range(1) != 0;
     if (!window || !window->isValid() || movieFrames[movie].empty()) {
         state.SkipWithError("No display for OpenGL or no movie frames");
         return;
     }
     ResetOcioControllerForTests();
-    state.SetLabel(0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444");
+    GetApplicationState()->useGLBlitFrameBuffer = blit;
+    const vl::math::Size2<int> size(movieFrames[movie][0].size.w, movieFrames[movie][0].size.h);
+    state.SetLabel(std::string(0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444") +
+                   ", window of the frame's size, " + (blit ? "blit" : "textured quad"));
+    if (!resizeWindow(size.w, size.h)) {
+        resizeWindow(1920, 1080);
+        state.SkipWithError("The display's screen cannot hold a window of the frame's size");
+        return;
+    }
     MediaController* media = GetMediaController();
     delete media->currentMedia;
     auto* frames = new MovieFramesMedia(movieFrames[movie]);
@@ -312,6 +357,8 @@ void BM_ViewerMovie(benchmark::State& state) {
         }
     }
     QObject::disconnect(connection);
+    GetApplicationState()->useGLBlitFrameBuffer = false;
+    resizeWindow(1920, 1080);
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -366,9 +413,12 @@ public:
             if (fps == run.counters.end() || run.error_occurred) {
                 continue;
             }
-            const int movie = name.find("/1") != std::string::npos ? 1 : 0;
+            const int movie = name.find("Movie/1") != std::string::npos ? 1 : 0;
             if (name.rfind("BM_ViewerMovie", 0) == 0) {
-                windowFPS[movie] = fps->second.value;
+                windowFPS[movie]
+                         [name.find("Movie/" + std::to_string(movie) + "/1") != std::string::npos
+                              ? 1
+                              : 0] = fps->second.value;
             } else if (name.rfind("BM_EngineMovie", 0) == 0) {
                 offscreenFPS[movie] = fps->second.value;
             }
@@ -386,8 +436,7 @@ BENCHMARK(BM_EngineMovie)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ViewerMovie)
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -434,24 +483,29 @@ int main(int argc, char** argv) {
     const std::string prores4K = (dir / "prores4444_4096x2160p24.mov").string();
     if (playerbench::makeMovie(prores, "-c:v prores_ks -profile:v 3 -pix_fmt yuv422p10le "
                                        "-c:a pcm_s16le")) {
-        movieFrames[0] = decodeFrames(context, prores, 8);
+        movieFrames[0] = decodeFrames(context, prores);
     }
     if (playerbench::makeMovie(prores4K,
                                "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le -c:a pcm_s16le",
                                "4096x2160")) {
-        movieFrames[1] = decodeFrames(context, prores4K, 8);
+        movieFrames[1] = decodeFrames(context, prores4K);
     }
 
     MovieReporter reporter;
     ::benchmark::RunSpecifiedBenchmarks(&reporter);
     ::benchmark::Shutdown();
     for (int movie = 0; movie < 2; ++movie) {
-        if (windowFPS[movie] > 0.0 || offscreenFPS[movie] > 0.0) {
-            std::printf("%s movie, frames in turn: the window %.1f fps, the renderer offscreen "
-                        "%.1f fps (%.2f of it)\n",
+        const double offscreen = offscreenFPS[movie];
+        const auto ratio = [offscreen](double fps) {
+            return offscreen > 0.0 ? fps / offscreen : 0.0;
+        };
+        if (windowFPS[movie][0] > 0.0 || windowFPS[movie][1] > 0.0 || offscreen > 0.0) {
+            std::printf("%s movie, %zu frames in turn, at the frame's size: the window %.1f fps "
+                        "(textured quad, %.2f of the renderer) and %.1f fps (blit, %.2f), the "
+                        "renderer offscreen %.1f fps\n",
                         0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444",
-                        windowFPS[movie], offscreenFPS[movie],
-                        offscreenFPS[movie] > 0.0 ? windowFPS[movie] / offscreenFPS[movie] : 0.0);
+                        movieFrames[movie].size(), windowFPS[movie][0], ratio(windowFPS[movie][0]),
+                        windowFPS[movie][1], ratio(windowFPS[movie][1]), offscreen);
         }
     }
     movieFrames[0].clear();
