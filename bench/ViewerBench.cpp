@@ -12,13 +12,14 @@
 // Movies: frames decoded from the player bench's 1080p ProRes 422 HQ and 4096x2160 ProRes 4444
 // movies (made with the ffmpeg command line when missing) are shown in turn, more of them than
 // the renderer's texture cache holds, so every repaint uploads a new frame's planes as playback
-// does: the window's frames per second (the whole repaint and swap) beside the engine renderer's
-// offscreen rate for the same frames in turn, in the same context, printed side by side. Like for
-// like: the window is given the frame's size for these runs, so both draw the same pixels at the
-// same size through the same programs (the offscreen buffer is the frame's size); the display's
-// screen must hold a 4096x2160 window (e.g. `Xvfb :82 -screen 0 4096x2160x24`), or the 4K run is
-// skipped. The window runs take each transfer of the preference "useGLBlitFrameBuffer" (the
-// textured quad by default, or the framebuffer blit).
+// does. Like for like: the window is given the frame's size for these runs, so the window and
+// the engine renderer alone (into an offscreen buffer of the frame's size, in the same context,
+// each frame finished) draw the same pixels at the same size through the same programs; each
+// iteration times one window repaint with its swap and then one offscreen frame, so both rates
+// are taken under the same load of the machine, and they are printed side by side for each
+// transfer of the preference "useGLBlitFrameBuffer" (the textured quad by default, or the
+// framebuffer blit). The display's screen must hold a 4096x2160 window (e.g.
+// `Xvfb :82 -screen 0 4096x2160x24`), or the 4K runs are skipped.
 #include "PlayerBenchSupport.h"
 
 #include "app/core/applicationstate.h"
@@ -107,10 +108,10 @@ public:
 //! The frames of each movie, decoded once: 1080p ProRes 422 HQ, 4096x2160 ProRes 4444.
 std::vector<vl::timeline::VideoData> movieFrames[2];
 
-//! The window's rates of each movie (textured quad, blit) and the renderer's, printed together
-//! at the end.
+//! The window's and the renderer's rates of each movie, with each transfer (textured quad,
+//! blit), printed together at the end.
 double windowFPS[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
-double offscreenFPS[2] = {0.0, 0.0};
+double offscreenFPS[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
 
 //! At least eight frames, and more than the renderer's texture cache holds (its byte limit over
 //! one frame's bytes), so that no repaint finds a frame's textures made already.
@@ -320,7 +321,55 @@ bool resizeWindow(int w, int h) {
     return sized();
 }
 
-void BM_ViewerMovie(benchmark::State& state) {
+//! The engine renderer alone, drawing frames of a movie into a buffer of their size in the
+//! window's context, each finished before the next.
+class OffscreenMovie {
+public:
+    explicit OffscreenMovie(const vl::math::Size2<int>& size)
+        : size(size) {
+        window->makeCurrent();
+        render = vl::timeline_gl::Render::create(GetVlrController()->GetContext());
+        vl::gl::OffscreenBufferOptions options;
+        options.colorPixelType = vl::image::PixelType::RGBA_U8;
+        options.depthBits = vl::gl::OffscreenDepth::_24;
+        options.stencilBits = vl::gl::OffscreenStencil::_8;
+        buffer = vl::gl::OffscreenBuffer::create(size, options);
+        window->doneCurrent();
+    }
+
+    ~OffscreenMovie() {
+        window->makeCurrent();
+        buffer.reset();
+        render.reset();
+        window->doneCurrent();
+    }
+
+    void draw(const vl::timeline::VideoData& frame) {
+        window->makeCurrent();
+        {
+            const std::vector<vl::timeline::VideoData> videos = {frame};
+            const auto boxes = vl::timeline::getBoxes(vl::timeline::CompareMode::A, videos);
+            vl::gl::OffscreenBufferBinding binding(buffer);
+            render->begin(size);
+            render->setOCIOOptions(GetOcioController()->GetOCIOOptions());
+            render->drawVideo(videos, boxes, {vl::timeline::ImageOptions()},
+                              {vl::timeline::DisplayOptions()});
+            render->end();
+            glFinish();
+        }
+        window->doneCurrent();
+    }
+
+private:
+    vl::math::Size2<int> size;
+    std::shared_ptr<vl::timeline_gl::Render> render;
+    std::shared_ptr<vl::gl::OffscreenBuffer> buffer;
+};
+
+//! Each iteration shows the next frame in the window (the whole repaint and its swap) and has
+//! the renderer draw the frame after it offscreen, timed apart: the two rates are taken side by
+//! side, under the same load of the machine.
+void BM_Movie(benchmark::State& state) {
     const int movie = static_cast<int>(state.range(0));
     const bool blit = state.range(1) != 0;
     if (!window || !window->isValid() || movieFrames[movie].empty()) {
@@ -329,7 +378,8 @@ void BM_ViewerMovie(benchmark::State& state) {
     }
     ResetOcioControllerForTests();
     GetApplicationState()->useGLBlitFrameBuffer = blit;
-    const vl::math::Size2<int> size(movieFrames[movie][0].size.w, movieFrames[movie][0].size.h);
+    const auto& frames = movieFrames[movie];
+    const vl::math::Size2<int> size(frames[0].size.w, frames[0].size.h);
     state.SetLabel(std::string(0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444") +
                    ", window of the frame's size, " + (blit ? "blit" : "textured quad"));
     if (!resizeWindow(size.w, size.h)) {
@@ -339,89 +389,59 @@ void BM_ViewerMovie(benchmark::State& state) {
     }
     MediaController* media = GetMediaController();
     delete media->currentMedia;
-    auto* frames = new MovieFramesMedia(movieFrames[movie]);
-    media->currentMedia = frames;
+    auto* shown = new MovieFramesMedia(frames);
+    media->currentMedia = shown;
     Movie* item = GetPlaylistController()->NewMovie("/bench/movie.mov");
     media->currentMovieId = item->id;
+    OffscreenMovie offscreen(size);
+    size_t next = frames.size() / 2;
     int swaps = 0;
     auto connection = QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
     window->RenderFrame();
     waitForSwaps(swaps, 1);
+    offscreen.draw(frames[next++ % frames.size()]);
+    double windowSeconds = 0.0;
+    double offscreenSeconds = 0.0;
+    QElapsedTimer timer;
     for (auto _ : state) {
-        ++frames->index;
+        ++shown->index;
         const int target = swaps + 1;
+        timer.start();
         window->RenderFrame();
         if (!waitForSwaps(swaps, target)) {
             state.SkipWithError("The window stopped repainting");
             break;
         }
+        windowSeconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
+        timer.start();
+        offscreen.draw(frames[next++ % frames.size()]);
+        offscreenSeconds += static_cast<double>(timer.nsecsElapsed()) / 1e9;
     }
     QObject::disconnect(connection);
     GetApplicationState()->useGLBlitFrameBuffer = false;
     resizeWindow(1920, 1080);
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    const double count = static_cast<double>(state.iterations());
+    state.counters["window_fps"] = windowSeconds > 0.0 ? count / windowSeconds : 0.0;
+    state.counters["offscreen_fps"] = offscreenSeconds > 0.0 ? count / offscreenSeconds : 0.0;
+    state.counters["ratio"] = windowSeconds > 0.0 ? offscreenSeconds / windowSeconds : 0.0;
 }
 
-void BM_EngineMovie(benchmark::State& state) {
-    const int movie = static_cast<int>(state.range(0));
-    if (!window || !window->isValid() || movieFrames[movie].empty()) {
-        state.SkipWithError("No display for OpenGL or no movie frames");
-        return;
-    }
-    ResetOcioControllerForTests();
-    state.SetLabel(0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444");
-    const auto& frames = movieFrames[movie];
-    const vl::math::Size2<int> size(frames[0].size.w, frames[0].size.h);
-    window->makeCurrent();
-    {
-        auto render = vl::timeline_gl::Render::create(GetVlrController()->GetContext());
-        vl::gl::OffscreenBufferOptions options;
-        options.colorPixelType = vl::image::PixelType::RGBA_U8;
-        options.depthBits = vl::gl::OffscreenDepth::_24;
-        options.stencilBits = vl::gl::OffscreenStencil::_8;
-        auto buffer = vl::gl::OffscreenBuffer::create(size, options);
-        size_t index = 0;
-        const auto draw = [&] {
-            const std::vector<vl::timeline::VideoData> videos = {frames[index++ % frames.size()]};
-            const auto boxes = vl::timeline::getBoxes(vl::timeline::CompareMode::A, videos);
-            vl::gl::OffscreenBufferBinding binding(buffer);
-            render->begin(size);
-            render->setOCIOOptions(GetOcioController()->GetOCIOOptions());
-            render->drawVideo(videos, boxes, {vl::timeline::ImageOptions()},
-                              {vl::timeline::DisplayOptions()});
-            render->end();
-            glFinish();
-        };
-        draw();
-        for (auto _ : state) {
-            draw();
-        }
-    }
-    window->doneCurrent();
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-//! Keeps each movie run's rate for the side-by-side lines at the end.
+//! Keeps each movie run's rates for the side-by-side lines at the end.
 class MovieReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& run : runs) {
             const std::string name = run.benchmark_name();
-            const auto fps = run.counters.find("fps");
-            if (fps == run.counters.end() || run.error_occurred) {
+            const auto windowRate = run.counters.find("window_fps");
+            const auto offscreenRate = run.counters.find("offscreen_fps");
+            if (name.rfind("BM_Movie/", 0) != 0 || windowRate == run.counters.end() ||
+                offscreenRate == run.counters.end() || run.error_occurred) {
                 continue;
             }
-            const int movie = name.find("Movie/1") != std::string::npos ? 1 : 0;
-            if (name.rfind("BM_ViewerMovie", 0) == 0) {
-                windowFPS[movie]
-                         [name.find("Movie/" + std::to_string(movie) + "/1") != std::string::npos
-                              ? 1
-                              : 0] = fps->second.value;
-            } else if (name.rfind("BM_EngineMovie", 0) == 0) {
-                offscreenFPS[movie] = fps->second.value;
-            }
+            const int movie = name.rfind("BM_Movie/1", 0) == 0 ? 1 : 0;
+            const int blit = name.find("BM_Movie/" + std::to_string(movie) + "/1") == 0 ? 1 : 0;
+            windowFPS[movie][blit] = windowRate->second.value;
+            offscreenFPS[movie][blit] = offscreenRate->second.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -429,15 +449,9 @@ public:
 
 } // namespace
 
-BENCHMARK(BM_EngineMovie)
-    ->Arg(0)
-    ->Arg(1)
-    ->MinTime(2.0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_ViewerMovie)
+BENCHMARK(BM_Movie)
     ->ArgsProduct({{0, 1}, {0, 1}})
-    ->MinTime(2.0)
+    ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_EngineRender)
@@ -495,17 +509,16 @@ int main(int argc, char** argv) {
     ::benchmark::RunSpecifiedBenchmarks(&reporter);
     ::benchmark::Shutdown();
     for (int movie = 0; movie < 2; ++movie) {
-        const double offscreen = offscreenFPS[movie];
-        const auto ratio = [offscreen](double fps) {
-            return offscreen > 0.0 ? fps / offscreen : 0.0;
-        };
-        if (windowFPS[movie][0] > 0.0 || windowFPS[movie][1] > 0.0 || offscreen > 0.0) {
-            std::printf("%s movie, %zu frames in turn, at the frame's size: the window %.1f fps "
-                        "(textured quad, %.2f of the renderer) and %.1f fps (blit, %.2f), the "
-                        "renderer offscreen %.1f fps\n",
-                        0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444",
-                        movieFrames[movie].size(), windowFPS[movie][0], ratio(windowFPS[movie][0]),
-                        windowFPS[movie][1], ratio(windowFPS[movie][1]), offscreen);
+        for (int blit = 0; blit < 2; ++blit) {
+            const double w = windowFPS[movie][blit];
+            const double o = offscreenFPS[movie][blit];
+            if (w > 0.0 || o > 0.0) {
+                std::printf("%s movie, %zu frames in turn at the frame's size, %s: the window "
+                            "%.1f fps, the renderer offscreen %.1f fps (%.2f of it)\n",
+                            0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444",
+                            movieFrames[movie].size(), blit ? "blit" : "textured quad", w, o,
+                            o > 0.0 ? w / o : 0.0);
+            }
         }
     }
     movieFrames[0].clear();
