@@ -19,7 +19,9 @@
 // are taken under the same load of the machine, and they are printed side by side for each
 // transfer of the preference "useGLBlitFrameBuffer" (the textured quad by default, or the
 // framebuffer blit). The display's screen must hold a 4096x2160 window (e.g.
-// `Xvfb :82 -screen 0 4096x2160x24`), or the 4K runs are skipped.
+// `Xvfb :82 -screen 0 4096x2160x24`), or the 4K runs are skipped. Two more runs show the 4K
+// movie as a reviewer watches it, in a 1920x1080 window, beside the same offscreen figure: there
+// the transfer scales the render into the window, a pass of its own.
 #include "PlayerBenchSupport.h"
 
 #include "app/core/applicationstate.h"
@@ -49,6 +51,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <string>
 
@@ -112,6 +115,9 @@ std::vector<vl::timeline::VideoData> movieFrames[2];
 //! blit), printed together at the end.
 double windowFPS[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
 double offscreenFPS[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+//! The same for the 4K movie in a 1920x1080 window (the frame scaled into it).
+double fittedWindowFPS[2] = {0.0, 0.0};
+double fittedOffscreenFPS[2] = {0.0, 0.0};
 
 //! At least eight frames, and more than the renderer's texture cache holds (its byte limit over
 //! one frame's bytes), so that no repaint finds a frame's textures made already.
@@ -372,6 +378,9 @@ private:
 void BM_Movie(benchmark::State& state) {
     const int movie = static_cast<int>(state.range(0));
     const bool blit = state.range(1) != 0;
+    // 1: the frame fitted into a 1920x1080 window, what a reviewer watches a 4K movie in; the
+    // transfer then scales the render into the window.
+    const bool fitted = state.range(2) != 0;
     if (!window || !window->isValid() || movieFrames[movie].empty()) {
         state.SkipWithError("No display for OpenGL or no movie frames");
         return;
@@ -381,8 +390,9 @@ void BM_Movie(benchmark::State& state) {
     const auto& frames = movieFrames[movie];
     const vl::math::Size2<int> size(frames[0].size.w, frames[0].size.h);
     state.SetLabel(std::string(0 == movie ? "1080p ProRes 422 HQ" : "4096x2160 ProRes 4444") +
-                   ", window of the frame's size, " + (blit ? "blit" : "textured quad"));
-    if (!resizeWindow(size.w, size.h)) {
+                   (fitted ? ", 1920x1080 window, " : ", window of the frame's size, ") +
+                   (blit ? "blit" : "textured quad"));
+    if (!(fitted ? resizeWindow(1920, 1080) : resizeWindow(size.w, size.h))) {
         resizeWindow(1920, 1080);
         state.SkipWithError("The display's screen cannot hold a window of the frame's size");
         return;
@@ -438,10 +448,20 @@ public:
                 offscreenRate == run.counters.end() || run.error_occurred) {
                 continue;
             }
-            const int movie = name.rfind("BM_Movie/1", 0) == 0 ? 1 : 0;
-            const int blit = name.find("BM_Movie/" + std::to_string(movie) + "/1") == 0 ? 1 : 0;
-            windowFPS[movie][blit] = windowRate->second.value;
-            offscreenFPS[movie][blit] = offscreenRate->second.value;
+            int movie = 0;
+            int blit = 0;
+            int fitted = 0;
+            if (std::sscanf(name.c_str(), "BM_Movie/%d/%d/%d", &movie, &blit, &fitted) != 3 ||
+                movie < 0 || movie > 1 || blit < 0 || blit > 1) {
+                continue;
+            }
+            if (fitted != 0) {
+                fittedWindowFPS[blit] = windowRate->second.value;
+                fittedOffscreenFPS[blit] = offscreenRate->second.value;
+            } else {
+                windowFPS[movie][blit] = windowRate->second.value;
+                offscreenFPS[movie][blit] = offscreenRate->second.value;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -450,7 +470,12 @@ public:
 } // namespace
 
 BENCHMARK(BM_Movie)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Args({0, 0, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({1, 1, 1})
     ->MinTime(3.0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -519,6 +544,15 @@ int main(int argc, char** argv) {
                             movieFrames[movie].size(), blit ? "blit" : "textured quad", w, o,
                             o > 0.0 ? w / o : 0.0);
             }
+        }
+    }
+    for (int blit = 0; blit < 2; ++blit) {
+        const double w = fittedWindowFPS[blit];
+        const double o = fittedOffscreenFPS[blit];
+        if (w > 0.0 || o > 0.0) {
+            std::printf("4096x2160 ProRes 4444 movie in a 1920x1080 window, %s: the window %.1f "
+                        "fps, the renderer offscreen at the frame's size %.1f fps (%.2f of it)\n",
+                        blit ? "blit" : "textured quad", w, o, o > 0.0 ? w / o : 0.0);
         }
     }
     movieFrames[0].clear();
