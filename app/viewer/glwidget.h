@@ -209,12 +209,20 @@ private:
                       std::vector<vl::timeline::DisplayOptions> const& displayOptions,
                       vl::timeline::CompareOptions const& compareOptions,
                       vl::timeline::OCIOOptions const& ocio, vl::timeline::LUTOptions const& lut);
-    void renderNormal(vl::image::Size const& size, bool blit,
+    //! Whether the view puts one render pixel of renderSize on each window pixel of size, at
+    //! whole-pixel offsets; then position is the window position (GL's, from the bottom left)
+    //! of the render's bottom-left pixel.
+    bool pixelForPixel(vl::math::Size2<int> const& renderSize, vl::image::Size const& size,
+                       vl::math::Vector2<int>& position) const;
+    //! The frame through the buffer and the transfer, or drawn on the window itself at direct
+    //! when that is given (see pixelForPixel).
+    void renderNormal(vl::image::Size const& size, bool blit, vl::math::Vector2<int> const* direct,
                       std::vector<vl::timeline::ImageOptions>& imageOptions,
                       std::vector<vl::timeline::DisplayOptions>& displayOptions,
                       vl::timeline::CompareOptions const& compareOptions,
                       vl::timeline::OCIOOptions const& ocio, vl::timeline::LUTOptions const& lut);
-    void handOffToOutputDevice(bool blit,
+    //! inverted: the pass turned A's rows over for the blit, which the device must not see.
+    void handOffToOutputDevice(bool inverted,
                                std::vector<vl::timeline::ImageOptions> const& imageOptions,
                                std::vector<vl::timeline::DisplayOptions> displayOptions,
                                vl::timeline::CompareOptions const& compareOptions,

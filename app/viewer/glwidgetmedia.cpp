@@ -116,7 +116,11 @@ void GLWidget::RenderMedia(vl::image::Size const& size, bool colourManaged) {
     ApplicationState* state = GetApplicationState();
     CompareController* compare = GetCompareController();
     const bool blit = state->useGLBlitFrameBuffer;
-    if (blit && !state->video360Enabled && !compare->InCompareMode()) {
+    const bool single = !state->video360Enabled && !compare->InCompareMode();
+    vl::math::Vector2<int> directPosition;
+    const bool direct = single && pixelForPixel(GetRenderSize(), size, directPosition);
+    const bool inverted = blit && single && !direct;
+    if (inverted) {
         // The blit reads the buffer with its rows in the other order.
         displayA.mirror.y = !displayA.mirror.y;
     }
@@ -134,11 +138,32 @@ void GLWidget::RenderMedia(vl::image::Size const& size, bool colourManaged) {
     if (state->video360Enabled) {
         renderSphere(imageOptions, displayOptions, compareOptions, ocio, lut);
     } else {
-        renderNormal(size, blit, imageOptions, displayOptions, compareOptions, ocio, lut);
+        renderNormal(size, blit, direct ? &directPosition : nullptr, imageOptions, displayOptions,
+                     compareOptions, ocio, lut);
     }
     if (BlackMagicDeviceIsValid()) {
-        handOffToOutputDevice(blit, imageOptions, displayOptions, compareOptions, ocio, lut);
+        handOffToOutputDevice(inverted, imageOptions, displayOptions, compareOptions, ocio, lut);
     }
+}
+
+bool GLWidget::pixelForPixel(vl::math::Size2<int> const& renderSize, vl::image::Size const& size,
+                             vl::math::Vector2<int>& position) const {
+    if (renderSize.w <= 0 || renderSize.h <= 0 || size.w <= 0 || size.h <= 0) {
+        return false;
+    }
+    // The part of the render the window shows, in render pixels (rows from the top).
+    const float x0 = viewLeft * static_cast<float>(renderSize.w);
+    const float x1 = viewRight * static_cast<float>(renderSize.w);
+    const float y0 = viewTop * static_cast<float>(renderSize.h);
+    const float y1 = viewBottom * static_cast<float>(renderSize.h);
+    if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 - x0 != static_cast<float>(size.w) ||
+        y1 - y0 != static_cast<float>(size.h)) {
+        return false;
+    }
+    // Where the render's bottom-left pixel lies on the window, in GL's window coordinates.
+    position.x = -static_cast<int>(x0);
+    position.y = static_cast<int>(y0) + size.h - renderSize.h;
+    return true;
 }
 
 void GLWidget::loadSequenceMemberProfile() {
@@ -261,6 +286,7 @@ void GLWidget::renderSphere(std::vector<vl::timeline::ImageOptions> const& image
 }
 
 void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
+                            vl::math::Vector2<int> const* direct,
                             std::vector<vl::timeline::ImageOptions>& imageOptions,
                             std::vector<vl::timeline::DisplayOptions>& displayOptions,
                             vl::timeline::CompareOptions const& compareOptions,
@@ -278,6 +304,26 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
     options.depthBits = vl::gl::OffscreenDepth::_24;
     options.stencilBits = vl::gl::OffscreenStencil::_8;
     const bool positive = renderSize.w > 0 && renderSize.h > 0;
+    if (direct) {
+        // One render pixel per window pixel at whole-pixel offsets: the transfer would copy the
+        // buffer unchanged, so the renderer draws the same pixels on the window itself and the
+        // buffer, its clear and the transfer's full-window pass are left out. Its begin clears
+        // the whole window to transparent black, as the transfer's clear does.
+        glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+        render->begin(renderSize, renderOptions());
+        render->setViewport(vl::math::Box2<int>(direct->x, -direct->y, renderSize.w, renderSize.h));
+        render->setOCIOOptions(ocio);
+        render->setLUTOptions(lut);
+        render->drawVideo(heldVideoData, vl::timeline::getBoxes(compareOptions.mode, heldVideoData),
+                          imageOptions, displayOptions, compareOptions, backgroundOptions());
+        render->end();
+        glViewport(0, 0, size.w, size.h);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        return;
+    }
     if (positive && vl::gl::doCreate(mediaBuffer, renderSize, options)) {
         mediaBuffer = vl::gl::OffscreenBuffer::create(renderSize, options);
     }
@@ -309,13 +355,26 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
-    glClearColor(0.F, 0.F, 0.F, 0.F);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const vl::math::Size2<int> bufferSize =
+        mediaBuffer ? mediaBuffer->getSize() : vl::math::Size2<int>();
+    const bool blitted = blit && !compare->InCompareMode();
+    // The transfer writes every window pixel when the window shows only the buffer's pixels
+    // (the view lies inside the render); then clearing the window first changes nothing.
+    const bool covered =
+        mediaBuffer && viewLeft >= 0.F && viewTop >= 0.F && viewRight <= 1.F && viewBottom <= 1.F &&
+        viewRight > viewLeft && viewBottom > viewTop &&
+        (!blitted || (static_cast<int>(viewRight * static_cast<float>(bufferSize.w)) >
+                          static_cast<int>(viewLeft * static_cast<float>(bufferSize.w)) &&
+                      static_cast<int>(viewBottom * static_cast<float>(bufferSize.h)) >
+                          static_cast<int>(viewTop * static_cast<float>(bufferSize.h))));
+    if (!covered) {
+        glClearColor(0.F, 0.F, 0.F, 0.F);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     if (!mediaBuffer) {
         return;
     }
-    const vl::math::Size2<int> bufferSize = mediaBuffer->getSize();
-    if (blit && !compare->InCompareMode()) {
+    if (blitted) {
         const float W = static_cast<float>(bufferSize.w);
         const float H = static_cast<float>(bufferSize.h);
         // Errors left by earlier calls are not the blit's.
@@ -329,6 +388,11 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
         checkBlitError("glBlitFramebuffer");
         glBindFramebuffer(GL_READ_FRAMEBUFFER, defaultFramebufferObject());
         checkBlitError("glBindFramebuffer");
+        if (covered && !GetApplicationState()->useGLBlitFrameBuffer) {
+            // The blit failed and wrote nothing: the window is cleared as before it.
+            glClearColor(0.F, 0.F, 0.F, 0.F);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
     } else {
         vl::math::Size2<int> textureSize = bufferSize;
         RenderVBOTexture(static_cast<int>(mediaBuffer->getColorID()), textureSize);
@@ -377,7 +441,7 @@ void GLWidget::RenderVBOTexture(int textureId, vl::math::Size2<int>& size) {
     glBindVertexArray(0);
 }
 
-void GLWidget::handOffToOutputDevice(bool blit,
+void GLWidget::handOffToOutputDevice(bool inverted,
                                      std::vector<vl::timeline::ImageOptions> const& imageOptions,
                                      std::vector<vl::timeline::DisplayOptions> displayOptions,
                                      vl::timeline::CompareOptions const& compareOptions,
@@ -409,7 +473,6 @@ void GLWidget::handOffToOutputDevice(bool blit,
     device->setOverlay(outputOverlay);
     const auto levels =
         GetOutputDeviceController()->GetDevicesModel()->observeData()->get().videoLevels;
-    const bool inverted = blit && !state->video360Enabled && !compare->InCompareMode();
     for (auto& display : displayOptions) {
         if (inverted) {
             display.mirror.y = !display.mirror.y;

@@ -64,6 +64,29 @@ public:
         _maxUpdate();
     }
 
+    //! Removes the least recently used entry and gives its key and value; false when the cache
+    //! is empty.
+    bool takeOldest(T& key, U& value) {
+        auto oldest = _ticks.end();
+        for (auto i = _ticks.begin(); i != _ticks.end(); ++i) {
+            if (oldest == _ticks.end() || i->second < oldest->second) {
+                oldest = i;
+            }
+        }
+        if (oldest == _ticks.end()) {
+            return false;
+        }
+        key = oldest->first;
+        const auto j = _cache.find(key);
+        const bool found = j != _cache.end();
+        if (found) {
+            value = j->second.first;
+            _cache.erase(j);
+        }
+        _ticks.erase(oldest);
+        return found || takeOldest(key, value);
+    }
+
     //! Drops one entry; nothing happens when there is none.
     void remove(const T& key) {
         _cache.erase(key);

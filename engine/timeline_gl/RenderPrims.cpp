@@ -234,10 +234,13 @@ void Render::drawImage(const std::shared_ptr<image::Image>& image, const math::B
     const auto& info = image->getInfo();
     std::vector<std::shared_ptr<gl::Texture>> textures;
     if (!imageOptions.cache || !p.textureCache->get(image, textures)) {
-        textures = getTextures(info, imageOptions.imageFilters);
+        // Images drawn once, outside the cache, get textures of their own: a spare set may
+        // still be read by drawing not yet done.
+        textures = imageOptions.cache ? p.takeTextures(info, imageOptions.imageFilters)
+                                      : getTextures(info, imageOptions.imageFilters);
         copyTextures(image, textures);
         if (imageOptions.cache) {
-            p.textureCache->add(image, textures, image->getDataByteCount());
+            p.cacheTextures(image, textures);
         }
     }
     setActiveTextures(info, textures, 0);

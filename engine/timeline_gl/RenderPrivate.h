@@ -37,6 +37,9 @@ struct Stats {
 //! The frames kept for the statistics.
 const size_t statsHistory = 60;
 
+//! The texture sets the renderer keeps for reuse after the cache dropped them.
+const size_t spareTextureSets = 2;
+
 struct Render::Private {
     math::Size2<int> renderSize;
     timeline::OCIOOptions ocioOptions;
@@ -52,6 +55,21 @@ struct Render::Private {
     std::map<std::string, std::shared_ptr<gl::Shader>> shaders;
     std::map<std::string, std::shared_ptr<gl::OffscreenBuffer>> buffers;
     std::shared_ptr<TextureCache> textureCache;
+    //! Textures the cache dropped to make room, kept for the next image of the same layout:
+    //! each frame of a movie has the layout of the one before, so playback fills the same GL
+    //! textures and pixel buffers again instead of making new ones (and having their memory
+    //! faulted in) for every frame. At most spareTextureSets, the latest first.
+    struct SpareTextures {
+        image::Info info;
+        std::vector<std::shared_ptr<gl::Texture>> textures;
+    };
+    std::list<SpareTextures> spareTextures;
+    //! Textures for an image of the layout and filters: spare ones when there are, else new.
+    std::vector<std::shared_ptr<gl::Texture>> takeTextures(const image::Info&,
+                                                           const timeline::ImageFilters&);
+    //! Adds the image's textures to the cache, keeping those it drops for room as spares.
+    void cacheTextures(const std::shared_ptr<image::Image>&,
+                       const std::vector<std::shared_ptr<gl::Texture>>&);
     //! Made with the first text drawn (glyphAtlas()): a render that draws no text, as most
     //! thumbnail, export and frame-saving renders, never allocates its 16 MiB.
     std::shared_ptr<gl::TextureAtlas> glyphTextureAtlas;

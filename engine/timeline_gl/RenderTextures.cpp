@@ -29,7 +29,52 @@ image::Info getPlaneInfo(const image::Info& info, size_t index, const image::Pla
     return out;
 }
 
+//! Whether textures made for one image's Info hold another's pixels as they are: the same
+//! size, pixel type and memory layout.
+bool sameStorage(const image::Info& a, const image::Info& b) {
+    return a.size.w == b.size.w && a.size.h == b.size.h && a.pixelType == b.pixelType &&
+           a.layout.alignment == b.layout.alignment && a.layout.endian == b.layout.endian;
+}
+
 } // namespace
+
+std::vector<std::shared_ptr<gl::Texture>>
+Render::Private::takeTextures(const image::Info& info, const timeline::ImageFilters& filters) {
+    for (auto i = spareTextures.begin(); i != spareTextures.end(); ++i) {
+        if (sameStorage(i->info, info)) {
+            std::vector<std::shared_ptr<gl::Texture>> out = std::move(i->textures);
+            spareTextures.erase(i);
+            // The filters are the image's, as a new texture would have them.
+            for (const auto& texture : out) {
+                texture->bind();
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                                static_cast<GLint>(gl::getTextureFilter(filters.minify)));
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                                static_cast<GLint>(gl::getTextureFilter(filters.magnify)));
+            }
+            return out;
+        }
+    }
+    return getTextures(info, filters);
+}
+
+void Render::Private::cacheTextures(const std::shared_ptr<image::Image>& image,
+                                    const std::vector<std::shared_ptr<gl::Texture>>& textures) {
+    const size_t bytes = image->getDataByteCount();
+    // Makes room the way the cache would, least recently used first, keeping what goes.
+    std::shared_ptr<image::Image> oldImage;
+    std::vector<std::shared_ptr<gl::Texture>> oldTextures;
+    while (textureCache->getSize() + bytes > textureCache->getMax() &&
+           textureCache->takeOldest(oldImage, oldTextures)) {
+        if (oldImage && !oldTextures.empty() && oldImage != image) {
+            spareTextures.push_front({oldImage->getInfo(), oldTextures});
+        }
+    }
+    while (spareTextures.size() > spareTextureSets) {
+        spareTextures.pop_back();
+    }
+    textureCache->add(image, textures, bytes);
+}
 
 std::vector<std::shared_ptr<gl::Texture>> getTextures(const image::Info& info,
                                                       const timeline::ImageFilters& filters) {

@@ -6,6 +6,11 @@
 #include "app/media/mediavlr.h"
 #include "tests/app/viewer/viewertestsupport.h"
 
+#include <engine/gl/GL.h>
+#include <engine/gl/OffscreenBuffer.h>
+#include <engine/timeline/CompareOptions.h>
+#include <engine/timeline_gl/Render.h>
+
 #include <QProcess>
 
 #include <atomic>
@@ -63,6 +68,101 @@ TEST_F(ViewerWindow, LetterboxesAndZoomsTheFrame) {
     for (const QPoint& p : {QPoint(5, 5), QPoint(w / 2, h / 2), QPoint(w - 5, h - 5)}) {
         SCOPED_TRACE(QString("at %1,%2").arg(p.x()).arg(p.y()).toStdString());
         expectNear(quarterColours[0], image.pixelColor(p));
+    }
+}
+
+//! The engine renderer's own pixels of the held frame, drawn alone into a buffer of the frame's
+//! size with the item's options, rows from the bottom (RGBA 8-bit).
+std::vector<unsigned char> rendererPixels(GLWidget* window, const vl::math::Size2<int>& size,
+                                          const std::shared_ptr<vl::system::Context>& context) {
+    std::vector<unsigned char> pixels(static_cast<size_t>(size.w) * size.h * 4, 0);
+    MediaController* media = GetMediaController();
+    vl::timeline::ImageOptions image;
+    vl::timeline::DisplayOptions display;
+    media->currentMedia->Media_SetupOptions(media->currentMovieId, image, display);
+    window->makeCurrent();
+    {
+        auto render = vl::timeline_gl::Render::create(context);
+        vl::gl::OffscreenBufferOptions options;
+        options.colorPixelType = vl::image::PixelType::RGBA_U8;
+        auto buffer = vl::gl::OffscreenBuffer::create(size, options);
+        vl::gl::OffscreenBufferBinding binding(buffer);
+        render->begin(size);
+        render->setOCIOOptions(GetOcioController()->GetOCIOOptions());
+        render->setLUTOptions(GetOcioController()->GetLUTOptions());
+        render->drawVideo(
+            window->heldVideoData,
+            vl::timeline::getBoxes(vl::timeline::CompareMode::A, window->heldVideoData), {image},
+            {display});
+        render->end();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, size.w, size.h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    }
+    window->doneCurrent();
+    return pixels;
+}
+
+TEST_F(ViewerWindow, OneFramePixelPerWindowPixelShowsTheRenderersPixelsExactly) {
+    // A detailed 4:2:2 frame, the planar path of most movies.
+    const std::string movie =
+        QDir(mirelo::apptest::testHome()).filePath("testsrc2.mov").toStdString();
+    ASSERT_TRUE(mirelo::test::makeFiles(
+        mirelo::apptest::testHome().toStdString(),
+        {"ffmpeg -y -v error -f lavfi -i testsrc2=s=320x180:r=24:d=1 -c:v prores_ks -profile:v 3 "
+         "-pix_fmt yuv422p10le '{dir}/testsrc2.mov'"}));
+    struct Case {
+        const char* what;
+        bool blit;
+        //! The window's size and the zoom (factor, centre) that shows the frame at one frame
+        //! pixel per window pixel, and the frame pixel at the window's top left.
+        QSize window;
+        float zoom;
+        QPointF centre;
+        QPoint origin;
+    };
+    const Case cases[] = {
+        {"whole frame, textured quad", false, {320, 180}, 1.F, {0.5, 0.5}, {0, 0}},
+        {"whole frame, blit", true, {320, 180}, 1.F, {0.5, 0.5}, {0, 0}},
+        {"centre zoomed in, textured quad", false, {160, 90}, 0.5F, {0.5, 0.5}, {80, 45}},
+        {"centre zoomed in, blit", true, {160, 90}, 0.5F, {0.5, 0.5}, {80, 45}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GetApplicationState()->useGLBlitFrameBuffer = c.blit;
+        loadMovie(movie);
+        ZoomModifier& zoom = GetPlaylistController()
+                                 ->GetMovie(GetMediaController()->currentMovieId)
+                                 ->GetZoomModifier();
+        zoom.setZoomFactor(c.zoom);
+        zoom.setCenter(static_cast<float>(c.centre.x()), static_cast<float>(c.centre.y()));
+        GLWidget* window = showViewer(c.window.width(), c.window.height());
+        repaint(window);
+        const QImage shown = window->grabFramebuffer();
+        ASSERT_EQ(c.window * window->GetDeviceScale(), shown.size());
+        saveScreenshot(shown, QString("viewer-pixel-for-pixel-%1.png").arg(&c - cases));
+        const vl::math::Size2<int> size(320, 180);
+        const std::vector<unsigned char> expected = rendererPixels(window, size, context);
+        int differing = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const unsigned char* e =
+                    &expected[(static_cast<size_t>(size.h - 1 - (c.origin.y() + y)) * size.w +
+                               c.origin.x() + x) *
+                              4];
+                const QRgb p = shown.pixel(x, y);
+                if (qRed(p) != e[0] || qGreen(p) != e[1] || qBlue(p) != e[2]) {
+                    if (0 == differing++) {
+                        ADD_FAILURE() << "at " << x << "," << y << ": " << qRed(p) << ","
+                                      << qGreen(p) << "," << qBlue(p) << " instead of " << int(e[0])
+                                      << "," << int(e[1]) << "," << int(e[2]);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(0, differing);
+        ResetViewControllerForTests();
+        ResetMediaControllerForTests();
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/timeline_gl/RenderShaders.h"
 
+#include "engine/gl/Texture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -375,6 +377,54 @@ TEST_F(RenderTest, CachedImagesAreUploadedOnceAndKeyedByTheObject) {
     uncached->getData()[0] = 255;
     EXPECT_FLOAT_EQ(1.F, draw(uncached));
     EXPECT_FALSE(render->getTextureCache()->contains(uncached));
+}
+
+TEST_F(RenderTest, TexturesTheCacheDropsHoldTheNextImageOfTheirLayout) {
+    makeTarget(math::Size2<int>(2, 1));
+    // The cache holds one 2x1 image: each new image drops the one before.
+    timeline::RenderOptions renderOptions;
+    renderOptions.textureCacheByteCount = 2;
+    auto options = exact();
+    options.cache = true;
+    auto make = [](int w, uint8_t value) {
+        auto image = image::Image::create(w, 1, PixelType::L_U8);
+        std::memset(image->getData(), value, image->getDataByteCount());
+        return image;
+    };
+    auto draw = [&](const std::shared_ptr<image::Image>& image) {
+        render->begin(math::Size2<int>(2, 1), renderOptions);
+        render->drawImage(image, math::Box2<int>(0, 0, 2, 1), whiteColor, options);
+        render->end();
+        return read().at(1, 0).r;
+    };
+    auto textureOf = [this](const std::shared_ptr<image::Image>& image) {
+        std::vector<std::shared_ptr<gl::Texture>> textures;
+        EXPECT_TRUE(render->getTextureCache()->get(image, textures));
+        return textures.empty() ? nullptr : textures[0];
+    };
+
+    const auto a = make(2, 255);
+    EXPECT_FLOAT_EQ(1.F, draw(a));
+    // Held here too, so a texture made anew could not take its place.
+    const std::shared_ptr<gl::Texture> aTexture = textureOf(a);
+    ASSERT_TRUE(aTexture);
+    EXPECT_FLOAT_EQ(0.F, draw(make(2, 0)));
+    EXPECT_FALSE(render->getTextureCache()->contains(a));
+
+    // The next image of a's layout is drawn from a's texture, with its own pixels and filters.
+    options.imageFilters.magnify = timeline::ImageFilter::Linear;
+    const auto c = make(2, 51);
+    EXPECT_FLOAT_EQ(.2F, draw(c));
+    EXPECT_EQ(aTexture, textureOf(c));
+    GLint filter = 0;
+    aTexture->bind();
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    EXPECT_EQ(GL_LINEAR, filter);
+
+    // An image of another size gets textures of its own.
+    const auto wide = make(1, 102);
+    EXPECT_FLOAT_EQ(.4F, draw(wide));
+    EXPECT_NE(aTexture, textureOf(wide));
 }
 
 namespace {
