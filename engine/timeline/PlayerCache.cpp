@@ -71,6 +71,16 @@ void Player::Private::cacheUpdate() {
     if (!(rate > 0.0)) {
         return;
     }
+    const Thread::CacheInputs inputs{
+        thread.currentTime, thread.inOutRange,  thread.cacheDirection, thread.compare,
+        thread.compareTime, thread.ioOptions,   thread.videoLayer,     thread.compareVideoLayers,
+        thread.audioOffset, thread.cacheOptions};
+    const bool stopped = Playback::Stop == thread.playback;
+    if (stopped && thread.atRest && inputs == thread.restInputs) {
+        return;
+    }
+    // Whether this pass dropped, asked for or took anything.
+    bool changed = false;
     const opentime::RationalTime currentTime = thread.currentTime;
     const CacheDirection direction = thread.cacheDirection;
     const opentime::TimeRange inOutRange = thread.inOutRange;
@@ -103,8 +113,10 @@ void Player::Private::cacheUpdate() {
         loopCache(audioWindow, audioInOutRange, direction);
 
     // Drop what left the window.
-    std::erase_if(thread.videoDataCache,
-                  [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); });
+    if (std::erase_if(thread.videoDataCache,
+                      [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); })) {
+        changed = true;
+    }
     std::erase_if(thread.videoErrors,
                   [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); });
     auto secondRange = [timeRangeStart](int64_t s) {
@@ -119,8 +131,10 @@ void Player::Private::cacheUpdate() {
     };
     {
         std::unique_lock<std::mutex> lock(audioMutex.mutex);
-        std::erase_if(audioMutex.audioDataCache,
-                      [&inAudioWindow](const auto& i) { return !inAudioWindow(i.first); });
+        if (std::erase_if(audioMutex.audioDataCache,
+                          [&inAudioWindow](const auto& i) { return !inAudioWindow(i.first); })) {
+            changed = true;
+        }
     }
     std::erase_if(thread.audioErrors,
                   [&inAudioWindow](const auto& i) { return !inAudioWindow(i.first); });
@@ -174,6 +188,7 @@ void Player::Private::cacheUpdate() {
                     requests.push_back(compare->getVideo(compareTime, compareOptions));
                 }
                 thread.videoDataRequests[time] = std::move(requests);
+                changed = true;
             }
         }
     }
@@ -203,6 +218,7 @@ void Player::Private::cacheUpdate() {
         for (int64_t s : seconds) {
             thread.audioDataRequests[s] =
                 timeline->getAudio(static_cast<double>(s) + timeRangeStart, thread.ioOptions);
+            changed = true;
         }
     }
 
@@ -262,6 +278,7 @@ void Player::Private::cacheUpdate() {
             thread.videoErrors.erase(i->first);
         }
         i = thread.videoDataRequests.erase(i);
+        changed = true;
     }
 
     // Take the finished audio seconds, failed ones likewise.
@@ -312,7 +329,10 @@ void Player::Private::cacheUpdate() {
             thread.audioErrors.erase(i->first);
         }
         i = thread.audioDataRequests.erase(i);
+        changed = true;
     }
+
+    thread.cacheChanged = thread.cacheChanged || changed;
 
     // The cache information, at most twice a second.
     const auto now = system::Context::now();
@@ -350,7 +370,13 @@ void Player::Private::cacheUpdate() {
         }
         std::unique_lock<std::mutex> lock(mutex.mutex);
         mutex.cacheInfo = std::move(cacheInfo);
+        thread.cacheChanged = false;
     }
+    // A pass that did nothing left nothing missing: a frame whose read failed was taken by a
+    // pass that changed something, and the next pass asks for it again.
+    thread.atRest = stopped && !changed && thread.videoDataRequests.empty() &&
+                    thread.audioDataRequests.empty() && !thread.cacheChanged;
+    thread.restInputs = inputs;
 }
 
 void Player::Private::clearRequests() {
@@ -369,9 +395,11 @@ void Player::Private::clearRequests() {
     }
     thread.videoDataRequests.clear();
     thread.audioDataRequests.clear();
+    thread.atRest = false;
 }
 
 void Player::Private::clearCache() {
+    thread.atRest = false;
     thread.videoDataCache.clear();
     thread.videoErrors.clear();
     thread.audioErrors.clear();

@@ -141,6 +141,27 @@ struct Player::Private {
         Clock::time_point startLimit;
         Clock::time_point cacheTimer;
         Clock::time_point logTimer;
+        //! What the cache's upkeep depends on besides the caches themselves.
+        struct CacheInputs {
+            opentime::RationalTime currentTime = time::invalidTime;
+            opentime::TimeRange inOutRange = time::invalidTimeRange;
+            CacheDirection direction = CacheDirection::Forward;
+            std::vector<std::shared_ptr<Timeline>> compare;
+            CompareTimeMode compareTime = CompareTimeMode::Relative;
+            io::Options ioOptions;
+            int videoLayer = 0;
+            std::vector<int> compareVideoLayers;
+            double audioOffset = 0.0;
+            PlayerCacheOptions cacheOptions;
+            bool operator==(const CacheInputs&) const = default;
+        };
+        //! A stopped player at rest skips the upkeep while its inputs stay those of the pass
+        //! that left it at rest: nothing in flight, nothing to ask for, the cache information
+        //! published after the last change.
+        CacheInputs restInputs;
+        bool atRest = false;
+        //! Whether the caches changed since the cache information was last published.
+        bool cacheChanged = false;
         std::thread thread;
     };
     Thread thread;

@@ -293,3 +293,56 @@ TEST(PlayerCache, AsksAgainForAFailedFrameThenCachesItEmptyAndLogsOnce) {
     }
     EXPECT_EQ(1U, errors);
 }
+
+// A stopped player whose window is cached rests: it skips the cache's upkeep. Any change of
+// what the upkeep depends on wakes it, so the window is read again where it moved to.
+TEST(PlayerCache, AStoppedPlayerAtRestReadsAgainWhenItsWindowChanges) {
+    PlayerFixture f;
+    f.control->info = test::videoOnlyInfo();
+    PlayerOptions options;
+    options.currentTime = RationalTime(50, 24);
+    auto player = Player::create(f.makeTimeline(), f.context, options);
+    const auto window = frameRange(38, 98);
+    ASSERT_EQ(window.size(), waitForReads(f.control, "a.fake", window.size()).size());
+
+    const struct {
+        const char* change;
+        std::function<void()> apply;
+        //! The frames the change brings into the window.
+        std::vector<double> brought;
+    } cases[] = {
+        {"the cache window grows behind",
+         [&] {
+             PlayerCacheOptions cache = player->getCacheOptions();
+             cache.readBehind = RationalTime(1.0, 1.0);
+             player->setCacheOptions(cache);
+         },
+         frameRange(26, 37)},
+        // A second behind frame 20 reaches back to frame 96 (the end of the range wraps).
+        {"the frame moves back", [&] { player->seek(RationalTime(20, 24)); },
+         [] {
+             auto out = frameRange(0, 25);
+             out.push_back(99);
+             return out;
+         }()},
+        {"the in/out range moves to frames not cached",
+         [&] { player->setInOutRange(TimeRange(RationalTime(70, 24), RationalTime(20, 24))); },
+         frameRange(70, 89)},
+    };
+    size_t read = window.size();
+    for (const auto& c : cases) {
+        // The cache information is published after the last read; from then on it rests.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ASSERT_EQ(read, readFrames(f.control, "a.fake").size()) << c.change << ": read at rest";
+        c.apply();
+        const size_t count = c.brought.size();
+        const auto frames = waitForReads(f.control, "a.fake", read + count);
+        ASSERT_GE(frames.size(), read + count) << c.change;
+        const std::set<double> wanted(frames.begin() + static_cast<std::ptrdiff_t>(read),
+                                      frames.begin() + static_cast<std::ptrdiff_t>(read + count));
+        EXPECT_EQ(std::set<double>(c.brought.begin(), c.brought.end()), wanted) << c.change;
+        read += count;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        read = readFrames(f.control, "a.fake").size();
+    }
+}
