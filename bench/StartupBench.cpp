@@ -34,6 +34,8 @@ struct StartResult {
     double residentMiB = -1.0; //!< after 10 s of playback
     //! the making of the asset service's, tracking service's and Flow's windows, from the log
     double serviceWindowsMs = -1.0;
+    //! whether the log has them made before the first frame shown (on its path) or after it
+    bool serviceWindowsFirst = false;
 };
 
 StartResult startProgram(const std::string& program, const std::string& movie) {
@@ -49,14 +51,16 @@ StartResult startProgram(const std::string& program, const std::string& movie) {
     if (out.firstFrame < 0.0) {
         std::fprintf(stderr, "The program ended before showing a frame\n");
     } else {
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        out.residentMiB = residentMiB(pid);
+        // Made after the first frame, the windows are in the log by now.
         const std::string text = readFile(programLog(home));
         const std::string line = "Service windows made in ";
         const size_t at = text.find(line);
         if (at != std::string::npos) {
             out.serviceWindowsMs = std::atof(text.c_str() + at + line.size());
+            out.serviceWindowsFirst = at < text.find(" Mirelo Player: First frame shown");
         }
-        std::this_thread::sleep_for(std::chrono::seconds(10));
-        out.residentMiB = residentMiB(pid);
     }
     stop(pid);
     std::filesystem::remove_all(home);
@@ -135,11 +139,13 @@ int main(int argc, char** argv) {
         programs.emplace_back(MIRELO_PLAYER_PATH);
     }
     for (const std::string& program : programs) {
-        std::printf("Start-up of %s on a 10 s 1080p24 H.264 movie (goal: first frame under 1 s "
-                    "cold, under 3 times the engine player alone)\n",
+        std::printf("Start-up of %s on a 10 s 1080p24 H.264 movie (goal: first frame cold and "
+                    "warm within twice the start-up floor of the same run)\n",
                     program.c_str());
     }
     for (int run = 0; run < runs; ++run) {
+        //! This run's first frames, put beside its floor.
+        std::vector<std::pair<std::string, double>> firstFrames;
         for (const std::string& program : programs) {
             for (const bool warm : {false, true}) {
                 if (!warm) {
@@ -155,14 +161,16 @@ int main(int argc, char** argv) {
                 const std::string name = programs.size() > 1
                                              ? program
                                              : std::filesystem::path(program).filename().string();
-                std::printf("%s %s  first frame %7.1f ms (engine log %6.0f ms, of which the "
-                            "service windows %5.1f ms)  resident after 10 s %6.1f MiB  engine "
-                            "player alone: first frame %7.1f ms (opened in %6.1f ms)  ratio "
-                            "%4.2f\n",
+                std::printf("%s %s  first frame %7.1f ms (engine log %6.0f ms; the service "
+                            "windows made in %5.1f ms %s it)  resident after 10 s %6.1f MiB  "
+                            "engine player alone: first frame %7.1f ms (opened in %6.1f ms)  "
+                            "ratio %4.2f\n",
                             name.c_str(), warm ? "warm" : "cold", start.firstFrame * 1000.0,
-                            start.loggedFrame * 1000.0, start.serviceWindowsMs, start.residentMiB,
+                            start.loggedFrame * 1000.0, start.serviceWindowsMs,
+                            start.serviceWindowsFirst ? "before" : "after", start.residentMiB,
                             engine.firstFrame * 1000.0, engine.opened * 1000.0,
                             engine.firstFrame > 0.0 ? start.firstFrame / engine.firstFrame : -1.0);
+                firstFrames.push_back({name + (warm ? " warm" : " cold"), start.firstFrame});
                 std::fflush(stdout);
             }
         }
@@ -174,6 +182,13 @@ int main(int argc, char** argv) {
                     "frame %7.1f ms  ratio %4.2f\n",
                     floor * 1000.0, engine.firstFrame * 1000.0,
                     engine.firstFrame > 0.0 && floor > 0.0 ? floor / engine.firstFrame : -1.0);
+        // The goal: each first frame of the run within twice the floor of the same run.
+        std::printf("first frame to the floor (goal 2.00 or less):");
+        for (const auto& [name, firstFrame] : firstFrames) {
+            std::printf("  %s %4.2f", name.c_str(),
+                        floor > 0.0 && firstFrame > 0.0 ? firstFrame / floor : -1.0);
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
     return 0;

@@ -15,6 +15,7 @@
 #include "app/mainwindow/windowexcludefromscreencapturefilter.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/orvane/orvane.h"
 #include "app/orvane/orvanedialog.h"
 #include "app/output/outputdevicecontroller.h"
@@ -175,6 +176,8 @@ MainWindow::MainWindow(QWidget* parent)
     // The preferences, only now that the form and every dialog exist: loading builds the
     // shortcut lists from the menus and restores the dialogs' geometries.
     InstallOrvaneHooks();
+    // The bulk uploader, made after the first frame, has its stored defaults read now.
+    MireloBulkUploaderDialog::InstallDefaultsHooks();
     GetApplicationState()->LoadPreferences();
     trace("preferences");
     SetupProxyServerSupport();
@@ -207,7 +210,7 @@ MainWindow::MainWindow(QWidget* parent)
     emit colourGlueDialog->updateUINow();
     GetApplicationController()->checkForUpdatesAndValidVersion();
     emit ghostingDialog->updateUINow();
-    emit orvaneDialog->updateUINow();
+    // (The tracking-service settings window refreshes when it is made, after the first frame.)
     UpdateShareButton();
     UpdateUserButton();
     RebuildRecentSessionFilesMenu();
@@ -332,6 +335,10 @@ void MainWindow::ReleaseWindowLinks() {
 void MainWindow::show() {
     QMainWindow::show();
     QCoreApplication::processEvents();
+    // A start-up script finds every dialog made.
+    if (!qEnvironmentVariableIsEmpty("KORVALA_START_SCRIPT")) {
+        MakeDeferredDialogs();
+    }
     scriptDialog->RunStartupScript();
 }
 
@@ -408,7 +415,7 @@ void MainWindow::updateForNewFrame() {
     frameChanged = true;
     // The dialogs the first frame did not need are made once it is on screen: the viewer calls
     // this while it paints, also for data that holds no image yet.
-    if (!preferencesDialog) {
+    if (!_deferredDialogsMade) {
         QTimer::singleShot(0, this, [this] {
             const ViewController* viewer = ViewController::instance.get();
             const GLWidget* target = viewer ? viewer->GetRenderTarget() : nullptr;

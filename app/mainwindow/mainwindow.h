@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/timer.h"
+#include "app/mainwindow/deferreddialog.h"
 #include "app/mainwindow/restingrefresh.h"
 #include "app/viewing/coloursettings.h"
 
@@ -485,14 +486,18 @@ public:
     static std::function<void(const char* step)> constructionStepForTests;
 
     // --- dialogs (mainwindowdialogs.cpp) --------------------------------------------------------
-    //! Makes the long-lived dialogs once, in their fixed order, but for four that the first
-    //! frame does not need (the preferences, the colour meter, the legal notices and the
-    //! licences): those are made after it.
+    //! Makes the long-lived dialogs once, in their fixed order, but for those the first frame
+    //! does not need (`MakeDeferredDialogs` makes them after it).
     void CreateDialogs();
-    //! Makes the preferences dialog, the colour meter, the legal notices and the licences, once,
-    //! with their stored geometries: after the first frame is shown, after a start without
-    //! media, or at the first use of one.
+    //! Makes, once, in their fixed order, the dialogs the first frame does not need: the
+    //! preferences dialog, the colour meter, the legal notices, the licences, the windows of the
+    //! asset service, the tracking service and Flow, and the others nothing at start uses (the
+    //! `DeferredDialog` members), with their stored geometries. After the first frame is shown,
+    //! after a start without media, or at the first use of one of them: reading such a member,
+    //! looking one up by name, or the first user input (a press, a key, a drop) makes them first.
     void MakeDeferredDialogs();
+    //! Whether `MakeDeferredDialogs` has made them.
+    bool DeferredDialogsMade() const { return _deferredDialogsMade; }
     //! Whether `name` (an object name) is one of the dialogs `MakeDeferredDialogs` makes.
     static bool IsDeferredDialog(const QString& name);
     //! The preferences dialog, made by the first call when it is not made yet.
@@ -506,6 +511,11 @@ public:
     QWidget* dialogByGeometryName(const QString& name);
     //! Every dialog made, in the order made.
     std::vector<QWidget*> dialogs;
+    bool _makingDialogs = false;
+    bool _deferredDialogsMade = false;
+    //! Installed on the application until the deferred dialogs are made.
+    QObject* _deferredDialogsInputGuard = nullptr;
+    void removeDeferredDialogsInputGuard();
 
     PlayListDialog* playListDialog = nullptr;
     ScriptDialog* scriptDialog = nullptr;
@@ -514,54 +524,54 @@ public:
     ColourMeterDialog* colourMeterDialog = nullptr;
     LoginDialog* loginDialog = nullptr;
     BusyDialog* busyDialog = nullptr;
-    BuddyListDialog* buddyListDialog = nullptr;
+    DeferredDialog<BuddyListDialog> buddyListDialog{this};
     LegalDialog* legalDialog = nullptr;
     LicenseDialog* licenseDialog = nullptr;
-    WhatIsNewDialog* whatIsNewDialog = nullptr;
-    OrvaneDialog* orvaneDialog = nullptr;
-    TimeCodeDialog* timeCodeDialog = nullptr;
-    ChangeFrameRateDialog* changeFrameRateDialog = nullptr;
+    DeferredDialog<WhatIsNewDialog> whatIsNewDialog{this};
+    DeferredDialog<OrvaneDialog> orvaneDialog{this};
+    DeferredDialog<TimeCodeDialog> timeCodeDialog{this};
+    DeferredDialog<ChangeFrameRateDialog> changeFrameRateDialog{this};
     LocationFoldersDialog* locationFoldersDialog = nullptr;
-    MireloBulkUploaderDialog* mireloBulkUploaderDialog = nullptr;
-    MireloNotificationsDialog* mireloNotificationsDialog = nullptr;
-    MireloMessageViewerDialog* mireloMessageViewerDialog = nullptr;
-    AudioSyncDialog* audioSyncDialog = nullptr;
-    AudioChannelsDialog* audioChannelsDialog = nullptr;
-    OrvaneLoginDialog* orvaneLoginDialog = nullptr;
+    DeferredDialog<MireloBulkUploaderDialog> mireloBulkUploaderDialog{this};
+    DeferredDialog<MireloNotificationsDialog> mireloNotificationsDialog{this};
+    DeferredDialog<MireloMessageViewerDialog> mireloMessageViewerDialog{this};
+    DeferredDialog<AudioSyncDialog> audioSyncDialog{this};
+    DeferredDialog<AudioChannelsDialog> audioChannelsDialog{this};
+    DeferredDialog<OrvaneLoginDialog> orvaneLoginDialog{this};
     MaskingDialog* maskingDialog = nullptr;
     GotoDialog* gotoDialog = nullptr;
     GhostingDialog* ghostingDialog = nullptr;
-    FileTransferAccountSelectionDialog* fileTransferAccountSelectionDialog = nullptr;
-    OutputDeviceDialog* outputDeviceDialog = nullptr;
+    DeferredDialog<FileTransferAccountSelectionDialog> fileTransferAccountSelectionDialog{this};
+    DeferredDialog<OutputDeviceDialog> outputDeviceDialog{this};
     //! Null until made (`GetPreferencesDialog`).
     PreferencesDialog* preferencesDialog = nullptr;
-    Video360Dialog* video360Dialog = nullptr;
+    DeferredDialog<Video360Dialog> video360Dialog{this};
     CompareDialog* compareDialog = nullptr;
-    ShotgunBrowserWindow* shotgunBrowserWindow = nullptr;
-    ShotgunOwnershipChangeDialog* shotgunOwnershipChangeDialog = nullptr;
-    ShotgunPublishDialog* shotgunPublishDialog = nullptr;
-    ShotgunPreferencesDialog* shotgunPreferencesDialog = nullptr;
-    ShotgunFileServeAttachmentDialog* shotgunFileServeAttachmentDialog = nullptr;
-    ShotgunEditNoteDialog* shotgunEditNoteDialog = nullptr;
-    ShotgunUsersDialog* shotgunUsersDialog = nullptr;
-    OrvaneBrowserDialog* orvaneBrowserDialog = nullptr;
-    OrvanePublishDialog* orvanePublishDialog = nullptr;
-    OrvaneEditNoteDialog* orvaneEditNoteDialog = nullptr;
-    MireloBrowserDialog* mireloBrowserDialog = nullptr;
-    MireloLogingDialog* mireloLogingDialog = nullptr;
-    MireloDomainDialog* mireloDomainDialog = nullptr;
-    MireloPublishNotesDialog* mireloPublishNotesDialog = nullptr;
-    MireloPreferencesDialog* mireloPreferencesDialog = nullptr;
-    MireloCollectionBrowser* mireloCollectionBrowser = nullptr;
+    DeferredDialog<ShotgunBrowserWindow> shotgunBrowserWindow{this};
+    DeferredDialog<ShotgunOwnershipChangeDialog> shotgunOwnershipChangeDialog{this};
+    DeferredDialog<ShotgunPublishDialog> shotgunPublishDialog{this};
+    DeferredDialog<ShotgunPreferencesDialog> shotgunPreferencesDialog{this};
+    DeferredDialog<ShotgunFileServeAttachmentDialog> shotgunFileServeAttachmentDialog{this};
+    DeferredDialog<ShotgunEditNoteDialog> shotgunEditNoteDialog{this};
+    DeferredDialog<ShotgunUsersDialog> shotgunUsersDialog{this};
+    DeferredDialog<OrvaneBrowserDialog> orvaneBrowserDialog{this};
+    DeferredDialog<OrvanePublishDialog> orvanePublishDialog{this};
+    DeferredDialog<OrvaneEditNoteDialog> orvaneEditNoteDialog{this};
+    DeferredDialog<MireloBrowserDialog> mireloBrowserDialog{this};
+    DeferredDialog<MireloLogingDialog> mireloLogingDialog{this};
+    DeferredDialog<MireloDomainDialog> mireloDomainDialog{this};
+    DeferredDialog<MireloPublishNotesDialog> mireloPublishNotesDialog{this};
+    DeferredDialog<MireloPreferencesDialog> mireloPreferencesDialog{this};
+    DeferredDialog<MireloCollectionBrowser> mireloCollectionBrowser{this};
     QColorDialog* colorDialog = nullptr;
     MovieInspectorDialog* movieInspectorDialog = nullptr;
     CheckForUpdatesDialog* checkForUpdatesDialog = nullptr;
     SequenceDialog* sequenceDialog = nullptr;
-    SessionInviteDialog* sessionInviteDialog = nullptr;
-    FileTransferBrowseAuthDialog* fileTransferBrowseAuthDialog = nullptr;
-    FileTransferUploadAuthDialog* fileTransferUploadAuthDialog = nullptr;
-    FileTransferDownloadAuthDialog* fileTransferDownloadAuthDialog = nullptr;
-    FileTransferBrowserDialog* fileTransferBrowserDialog = nullptr;
+    DeferredDialog<SessionInviteDialog> sessionInviteDialog{this};
+    DeferredDialog<FileTransferBrowseAuthDialog> fileTransferBrowseAuthDialog{this};
+    DeferredDialog<FileTransferUploadAuthDialog> fileTransferUploadAuthDialog{this};
+    DeferredDialog<FileTransferDownloadAuthDialog> fileTransferDownloadAuthDialog{this};
+    DeferredDialog<FileTransferBrowserDialog> fileTransferBrowserDialog{this};
     ColourPickerDialog* colourPickerDialog = nullptr;
 
     // --- window services (mainwindowservices.cpp) ---------------------------------------------

@@ -135,9 +135,9 @@ void MainWindow::SetupSubtitles(QString const& trackId) {
 }
 
 void MainWindow::SetupPreferredMireloBrowserUI() {
-    if (!mireloBrowserDialog) {
-        return;
-    }
+    // The browser's window, made after the first frame, is neither shown nor to be closed
+    // before it is made.
+    MireloBrowserDialog* browser = mireloBrowserDialog.made();
     Sidebar* sidebar = ui->sidebar;
     if (0 != GetApplicationState()->preferredMireloBrowserUI) {
         // Its own window: the side panel gives the browser up, and the window shows it when
@@ -150,8 +150,10 @@ void MainWindow::SetupPreferredMireloBrowserUI() {
         }
         return;
     }
-    const bool windowShown = mireloBrowserDialog->isVisible();
-    mireloBrowserDialog->close();
+    const bool windowShown = browser && browser->isVisible();
+    if (browser) {
+        browser->close();
+    }
     Mirelo* service = MireloInstance();
     sidebar->SetMireloBrowserVisible(service->LoggedIn() || !service->shareAuthToken.empty());
     if (windowShown) {

@@ -57,27 +57,78 @@
 #include "app/viewing/maskingdialog.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QColorDialog>
 
+namespace {
+
+//! Whether a dialog's class is one of the asset service's, the tracking service's or Flow's
+//! windows, whose making the log reports as one figure.
+bool isServiceWindow(const QString& className) {
+    return className.startsWith("Mirelo") || className.startsWith("Orvane") ||
+           className.startsWith("Shotgun");
+}
+
+//! Until the deferred dialogs exist, the first input a user gives the program makes them before
+//! it is delivered, so nothing a user does can find one of them missing.
+class DeferredDialogsInputGuard : public QObject {
+public:
+    DeferredDialogsInputGuard(MainWindow* window)
+        : QObject(qApp)
+        , _window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (isUserInput(event->type())) {
+            // Makes them and removes this guard, which is deleted later.
+            _window->MakeDeferredDialogs();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static bool isUserInput(QEvent::Type type) {
+        switch (type) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::NonClientAreaMouseButtonPress:
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+            case QEvent::Shortcut:
+            case QEvent::Wheel:
+            case QEvent::TabletPress:
+            case QEvent::TouchBegin:
+            case QEvent::ContextMenu:
+            case QEvent::DragEnter:
+            case QEvent::Drop:
+            case QEvent::FileOpen:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    MainWindow* _window;
+};
+
+} // namespace
+
+void makeDeferredDialogs(MainWindow* window) {
+    if (window) {
+        window->MakeDeferredDialogs();
+    }
+}
+
 void MainWindow::CreateDialogs() {
     // Each dialog is recorded as it is made, so the destructor deletes them the last first.
-    // The time since the previous one is the dialog's own making; the windows of the asset
-    // service, the tracking service and Flow add theirs to one figure in the log, which the
-    // start-up benchmark reads.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 previous = 0;
-    qint64 serviceWindows = 0;
+    // The service windows are made after the first frame, with the other deferred ones
+    // (MakeDeferredDialogs); while these are made, reading one of them makes nothing.
+    _makingDialogs = true;
     auto made = [&](auto* dialog) {
-        const qint64 now = clock.nsecsElapsed();
-        const QString name = dialog->metaObject()->className();
-        if (name.startsWith("Mirelo") || name.startsWith("Orvane") || name.startsWith("Shotgun")) {
-            serviceWindows += now - previous;
-        }
         dialogs.push_back(dialog);
         trace(dialog->metaObject()->className());
-        previous = clock.nsecsElapsed();
         return dialog;
     };
     playListDialog = made(new PlayListDialog);
@@ -85,23 +136,10 @@ void MainWindow::CreateDialogs() {
     colourGlueDialog = made(new ColourGlueDialog(this));
     loginDialog = made(new LoginDialog);
     busyDialog = made(new BusyDialog(this));
-    buddyListDialog = made(new BuddyListDialog);
-    whatIsNewDialog = made(new WhatIsNewDialog);
-    orvaneDialog = made(new OrvaneDialog);
-    timeCodeDialog = made(new TimeCodeDialog);
-    changeFrameRateDialog = made(new ChangeFrameRateDialog);
     locationFoldersDialog = made(new LocationFoldersDialog);
-    mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog);
-    mireloNotificationsDialog = made(new MireloNotificationsDialog);
-    mireloMessageViewerDialog = made(new MireloMessageViewerDialog);
-    audioSyncDialog = made(new AudioSyncDialog);
-    audioChannelsDialog = made(new AudioChannelsDialog);
-    orvaneLoginDialog = made(new OrvaneLoginDialog);
     maskingDialog = made(new MaskingDialog);
     gotoDialog = made(new GotoDialog);
     ghostingDialog = made(new GhostingDialog);
-    fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
-    outputDeviceDialog = made(new OutputDeviceDialog);
     // The menu's ways to the preferences window and to its log reader.
     connect(findChild<QAction*>("actionPreferences"), &QAction::triggered, this, [this] {
         PreferencesDialog* preferences = GetPreferencesDialog();
@@ -111,8 +149,70 @@ void MainWindow::CreateDialogs() {
     });
     connect(findChild<QAction*>("actionLog_Viewer"), &QAction::triggered, this,
             [this] { GetPreferencesDialog()->ShowFileLogViewer(); });
-    video360Dialog = made(new Video360Dialog);
     compareDialog = made(new CompareDialog(this));
+    colorDialog = made(new QColorDialog);
+    colorDialog->setObjectName("QColorDialog");
+    movieInspectorDialog = made(new MovieInspectorDialog);
+    checkForUpdatesDialog = made(new CheckForUpdatesDialog);
+    sequenceDialog = made(new SequenceDialog);
+    colourPickerDialog = made(new ColourPickerDialog);
+    colourPickerDialog->hideAlphaControls = true;
+    _makingDialogs = false;
+    _deferredDialogsInputGuard = new DeferredDialogsInputGuard(this);
+    qApp->installEventFilter(_deferredDialogsInputGuard);
+}
+
+void MainWindow::removeDeferredDialogsInputGuard() {
+    if (_deferredDialogsInputGuard) {
+        qApp->removeEventFilter(_deferredDialogsInputGuard);
+        // It may be the caller: deleted once the event it filters is done.
+        _deferredDialogsInputGuard->deleteLater();
+        _deferredDialogsInputGuard = nullptr;
+    }
+}
+
+void MainWindow::MakeDeferredDialogs() {
+    if (_deferredDialogsMade || _makingDialogs) {
+        return;
+    }
+    _makingDialogs = true;
+    // The script interpreter starts then too, unless a script started it already.
+    scriptDialog->startPython();
+    // In the order of the table of long-lived dialogs. The time since the previous one is the
+    // dialog's own making; the windows of the asset service, the tracking service and Flow add
+    // theirs to one figure in the log, which the start-up benchmark reads.
+    QElapsedTimer clock;
+    clock.start();
+    qint64 previous = 0;
+    qint64 serviceWindows = 0;
+    auto made = [&](auto* dialog) {
+        const qint64 now = clock.nsecsElapsed();
+        if (isServiceWindow(dialog->metaObject()->className())) {
+            serviceWindows += now - previous;
+        }
+        dialogs.push_back(dialog);
+        previous = clock.nsecsElapsed();
+        return dialog;
+    };
+    colourMeterDialog = made(new ColourMeterDialog);
+    buddyListDialog = made(new BuddyListDialog);
+    legalDialog = made(new LegalDialog);
+    licenseDialog = made(new LicenseDialog);
+    whatIsNewDialog = made(new WhatIsNewDialog);
+    orvaneDialog = made(new OrvaneDialog);
+    timeCodeDialog = made(new TimeCodeDialog);
+    changeFrameRateDialog = made(new ChangeFrameRateDialog);
+    mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog);
+    mireloNotificationsDialog = made(new MireloNotificationsDialog);
+    mireloMessageViewerDialog = made(new MireloMessageViewerDialog);
+    audioSyncDialog = made(new AudioSyncDialog);
+    audioChannelsDialog = made(new AudioChannelsDialog);
+    orvaneLoginDialog = made(new OrvaneLoginDialog);
+    fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
+    outputDeviceDialog = made(new OutputDeviceDialog);
+    preferencesDialog = made(new PreferencesDialog);
+    preferencesDialog->SetupAudioObserver();
+    video360Dialog = made(new Video360Dialog);
     shotgunBrowserWindow = made(new ShotgunBrowserWindow);
     shotgunOwnershipChangeDialog = made(new ShotgunOwnershipChangeDialog);
     shotgunPublishDialog = made(new ShotgunPublishDialog);
@@ -129,52 +229,56 @@ void MainWindow::CreateDialogs() {
     mireloPublishNotesDialog = made(new MireloPublishNotesDialog);
     mireloPreferencesDialog = made(new MireloPreferencesDialog);
     mireloCollectionBrowser = made(new MireloCollectionBrowser);
-    colorDialog = made(new QColorDialog);
-    colorDialog->setObjectName("QColorDialog");
-    movieInspectorDialog = made(new MovieInspectorDialog);
-    checkForUpdatesDialog = made(new CheckForUpdatesDialog);
-    sequenceDialog = made(new SequenceDialog);
     sessionInviteDialog = made(new SessionInviteDialog);
     fileTransferBrowseAuthDialog = made(new FileTransferBrowseAuthDialog(playListDialog));
     fileTransferUploadAuthDialog = made(new FileTransferUploadAuthDialog(playListDialog));
     fileTransferDownloadAuthDialog = made(new FileTransferDownloadAuthDialog(playListDialog));
     fileTransferBrowserDialog = made(new FileTransferBrowserDialog(playListDialog));
-    colourPickerDialog = made(new ColourPickerDialog);
-    colourPickerDialog->hideAlphaControls = true;
+    _makingDialogs = false;
+    _deferredDialogsMade = true;
+    removeDeferredDialogsInputGuard();
     vlrLogMessage(QString("Service windows made in %1 ms")
                       .arg(static_cast<double>(serviceWindows) / 1e6, 0, 'f', 1)
                       .toStdString());
-}
-
-void MainWindow::MakeDeferredDialogs() {
-    if (preferencesDialog) {
-        return;
-    }
-    // The script interpreter starts then too, unless a script started it already.
-    scriptDialog->startPython();
-    preferencesDialog = new PreferencesDialog;
-    dialogs.push_back(preferencesDialog);
-    preferencesDialog->SetupAudioObserver();
-    colourMeterDialog = new ColourMeterDialog;
-    dialogs.push_back(colourMeterDialog);
-    legalDialog = new LegalDialog;
-    dialogs.push_back(legalDialog);
-    licenseDialog = new LicenseDialog;
-    dialogs.push_back(licenseDialog);
     // The geometries the preferences hold for them, as the preferences load gives the others.
     ApplicationState* state = GetApplicationState();
-    state->RestoreDialogGeometry("preferences");
-    state->RestoreDialogGeometry("colourmeter");
+    for (const char* name :
+         {"buddylist", "timeCode", "audioSync", "preferences", "video360", "colourmeter"}) {
+        state->RestoreDialogGeometry(name);
+    }
+    // What the construction, the menu refresh and the status change give these windows when
+    // they exist.
+    emit orvaneDialog->updateUINow();
+    buddyListDialog->updateUINow();
+    shotgunBrowserWindow->updateUserInterface();
+    orvaneBrowserDialog->updateUserInterface();
 }
 
 bool MainWindow::IsDeferredDialog(const QString& name) {
-    for (const char* deferred :
-         {"PreferencesDialog", "ColourMeterDialog", "LegalDialog", "LicenseDialog"}) {
-        if (name == QLatin1String(deferred)) {
+    static const char* const deferred[] = {"ColourMeterDialog",
+                                           "BuddyListDialog",
+                                           "LegalDialog",
+                                           "LicenseDialog",
+                                           "WhatIsNewDialog",
+                                           "TimeCodeDialog",
+                                           "ChangeFrameRateDialog",
+                                           "AudioSyncDialog",
+                                           "AudioChannelsDialog",
+                                           "FileTransferAccountSelectionDialog",
+                                           "OutputDeviceDialog",
+                                           "PreferencesDialog",
+                                           "Video360Dialog",
+                                           "SessionInviteDialog",
+                                           "FileTransferBrowseAuthDialog",
+                                           "FileTransferUploadAuthDialog",
+                                           "FileTransferDownloadAuthDialog",
+                                           "FileTransferBrowserDialog"};
+    for (const char* dialog : deferred) {
+        if (name == QLatin1String(dialog)) {
             return true;
         }
     }
-    return false;
+    return isServiceWindow(name);
 }
 
 PreferencesDialog* MainWindow::GetPreferencesDialog() {
@@ -199,16 +303,17 @@ void MainWindow::DeleteDialogs() {
 }
 
 QWidget* MainWindow::dialogByGeometryName(const QString& name) {
+    // The dialogs made after the first frame are not made here.
     const std::pair<const char*, QWidget*> byName[] = {{"script", scriptDialog},
                                                        {"preferences", preferencesDialog},
-                                                       {"buddylist", buddyListDialog},
+                                                       {"buddylist", buddyListDialog.made()},
                                                        {"playlist", playListDialog},
                                                        {"colourgrading", colourGlueDialog},
-                                                       {"timeCode", timeCodeDialog},
-                                                       {"audioSync", audioSyncDialog},
+                                                       {"timeCode", timeCodeDialog.made()},
+                                                       {"audioSync", audioSyncDialog.made()},
                                                        {"masking", maskingDialog},
                                                        {"ghosting", ghostingDialog},
-                                                       {"video360", video360Dialog},
+                                                       {"video360", video360Dialog.made()},
                                                        {"colourpicker", colourPickerDialog},
                                                        {"colourmeter", colourMeterDialog}};
     for (const auto& [key, dialog] : byName) {

@@ -413,13 +413,16 @@ void MainWindow::UpdateMenuItems() {
     ui->loopButton->setEnabled(mayControl);
 
     emit playListDialog->updateUINow();
-    shotgunBrowserWindow->updateUserInterface();
-    orvaneBrowserDialog->updateUserInterface();
+    // The service browsers not made yet are brought up to date when they are made.
+    if (shotgunBrowserWindow.made()) {
+        shotgunBrowserWindow->updateUserInterface();
+        orvaneBrowserDialog->updateUserInterface();
+    }
 
     // Integrations entries with nothing to act on yet: the views to refresh come with the
-    // tracking service's sign-in, the Flow logout with a Flow session, and the image-sequence
-    // publish has no command.
-    ui->actionRefresh_Views->setEnabled(orvaneDialog->signInValidated);
+    // tracking service's sign-in (never before its settings window is made), the Flow logout
+    // with a Flow session, and the image-sequence publish has no command.
+    ui->actionRefresh_Views->setEnabled(orvaneDialog.made() && orvaneDialog->signInValidated);
     ui->actionLogout->setEnabled(ShotgunInstance()->HasSession());
     ui->actionPublish_mirelo_image_sequence->setEnabled(false);
 

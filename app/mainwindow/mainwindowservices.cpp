@@ -252,8 +252,9 @@ void MainWindow::InstallWindowHooks() {
     };
     // A change of the user's status shows in the participants dialog.
     services.refreshParticipants = [this] {
-        if (buddyListDialog) {
-            buddyListDialog->updateUINow();
+        // Not made yet, the participants window fills itself when it is made.
+        if (BuddyListDialog* participants = buddyListDialog.made()) {
+            participants->updateUINow();
         }
     };
 }

@@ -486,7 +486,7 @@ void MireloBrowserWidget::on_toolButton_Upload_clicked() {
         return;
     }
     MainWindow* window = getMainWindow();
-    MireloBulkUploaderDialog* uploader = window ? window->mireloBulkUploaderDialog : nullptr;
+    MireloBulkUploaderDialog* uploader = window ? window->mireloBulkUploaderDialog.get() : nullptr;
     if (!uploader) {
         return;
     }

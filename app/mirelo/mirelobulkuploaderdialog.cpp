@@ -145,7 +145,7 @@ MireloBulkUploaderDialog* uploaderOf(QWidget* widget) {
         }
     }
     MainWindow* window = getMainWindow();
-    return window ? window->mireloBulkUploaderDialog : nullptr;
+    return window ? window->mireloBulkUploaderDialog.get() : nullptr;
 }
 
 bool uploaderGatewayStorage(const MireloStorage* storage) {
@@ -208,6 +208,14 @@ MireloBulkUploaderDialog* MireloBulkUploaderDialog::current() {
     return currentUploader();
 }
 
+void MireloBulkUploaderDialog::InstallDefaultsHooks() {
+    ApplicationHooks& hooks = GetApplicationHooks();
+    hooks.bulkUploaderDefaults = [] { return defaultFileUpload.saveSessionWrite(); };
+    hooks.readBulkUploaderDefaults = [](const QJsonObject& record) {
+        defaultFileUpload.saveSessionRead(record);
+    };
+}
+
 MireloBulkUploaderDialog::MireloBulkUploaderDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui::MireloBulkUploaderDialog) {
@@ -229,11 +237,7 @@ MireloBulkUploaderDialog::MireloBulkUploaderDialog(QWidget* parent)
     connect(manifestMenu, &QMenu::triggered, this, &MireloBulkUploaderDialog::onManifestMenu);
     ui->pushButton_manifest->setMenu(manifestMenu);
 
-    ApplicationHooks& hooks = GetApplicationHooks();
-    hooks.bulkUploaderDefaults = [] { return defaultFileUpload.saveSessionWrite(); };
-    hooks.readBulkUploaderDefaults = [](const QJsonObject& record) {
-        defaultFileUpload.saveSessionRead(record);
-    };
+    InstallDefaultsHooks();
     // The playlist reaches the queue through `current` (playlistneighbours.h).
     currentUploader() = this;
     // A JSON file dropped on the viewer is a manifest when it passes the check.

@@ -130,6 +130,9 @@ public:
 
     //! The uploader while one exists (the main window makes it), else null.
     static MireloBulkUploaderDialog* current();
+    //! Lets the preferences read and write the uploader's default settings, also while no
+    //! uploader is made yet (the main window makes it after its first frame).
+    static void InstallDefaultsHooks();
 
     //! Every new entry is a copy of it; the last row edit, `setDefaultStorage` and `show` with
     //! a collection change it.

@@ -31,7 +31,7 @@ namespace {
 
 MireloBrowserDialog* browserWindow() {
     MainWindow* window = getMainWindow();
-    return window ? window->mireloBrowserDialog : nullptr;
+    return window ? window->mireloBrowserDialog.get() : nullptr;
 }
 
 Sidebar* sidePanel() {

@@ -117,7 +117,7 @@ void Mirelo::locateLocalMovie(unsigned int itemId, const QString& assetId) {
     addPostLoginTask(task);
     ApplicationState* state = GetApplicationState();
     MainWindow* window = getMainWindow();
-    MireloLogingDialog* login = window ? window->mireloLogingDialog : nullptr;
+    MireloLogingDialog* login = window ? window->mireloLogingDialog.get() : nullptr;
     if (!state->mireloUsername.empty() && !GetLoginPassword().empty() &&
         !state->mireloBaseUrl.empty()) {
         if (login) {

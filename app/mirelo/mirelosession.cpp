@@ -39,7 +39,7 @@ QString mireloTr(const char* source) {
 
 MireloLogingDialog* loginDialog() {
     MainWindow* window = getMainWindow();
-    return window ? window->mireloLogingDialog : nullptr;
+    return window ? window->mireloLogingDialog.get() : nullptr;
 }
 
 QString compact(const QJsonObject& object) {

@@ -20,7 +20,7 @@ namespace {
 
 OrvaneEditNoteDialog* theEditNoteDialog() {
     MainWindow* window = getMainWindow();
-    return window ? window->orvaneEditNoteDialog : nullptr;
+    return window ? window->orvaneEditNoteDialog.get() : nullptr;
 }
 
 } // namespace

@@ -39,8 +39,22 @@ Dialog* dialog(Dialog* MainWindow::*member) {
     return window ? window->*member : nullptr;
 }
 
+//! A dialog made after the window's first frame: null until it is made (nothing to refresh,
+//! nothing shown).
+template <typename Dialog>
+Dialog* dialog(DeferredDialog<Dialog> MainWindow::*member) {
+    MainWindow* window = getMainWindow();
+    return window ? (window->*member).made() : nullptr;
+}
+
 template <typename Dialog>
 bool visible(Dialog* MainWindow::*member) {
+    const Dialog* shown = dialog(member);
+    return shown && shown->isVisible();
+}
+
+template <typename Dialog>
+bool visible(DeferredDialog<Dialog> MainWindow::*member) {
     const Dialog* shown = dialog(member);
     return shown && shown->isVisible();
 }

@@ -107,6 +107,14 @@ Dialog* dialog(Dialog* MainWindow::*member) {
     return window ? window->*member : nullptr;
 }
 
+//! A dialog made after the window's first frame: null until it is made (nothing to refresh,
+//! nothing shown).
+template <typename Dialog>
+Dialog* dialog(DeferredDialog<Dialog> MainWindow::*member) {
+    MainWindow* window = getMainWindow();
+    return window ? (window->*member).made() : nullptr;
+}
+
 template <typename Call>
 void withMainWindow(Call call) {
     if (MainWindow* window = getMainWindow()) {

@@ -32,7 +32,7 @@ ShotgunPreviewNote* noteOf(std::vector<ShotgunPreviewNote>& notes, int versionId
 
 ShotgunPublishDialog* mainDialog() {
     MainWindow* window = getMainWindow();
-    return window ? window->shotgunPublishDialog : nullptr;
+    return window ? window->shotgunPublishDialog.get() : nullptr;
 }
 
 bool isEmpty(const ShotgunPreviewNote& note) {

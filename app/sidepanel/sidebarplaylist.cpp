@@ -420,7 +420,7 @@ void Sidebar::PublishItemsToMirelo(const std::vector<unsigned int>& chosen) {
 
 void Sidebar::ClearSelectedTransferStatus() {
     MainWindow* window = getMainWindow();
-    MireloBulkUploaderDialog* uploader = window ? window->mireloBulkUploaderDialog : nullptr;
+    MireloBulkUploaderDialog* uploader = window ? window->mireloBulkUploaderDialog.get() : nullptr;
     PlaylistController* playlist = GetPlaylistController();
     for (unsigned int id : selectedItems()) {
         Movie* movie = playlist->GetMovie(id);

@@ -7,6 +7,7 @@
 #include "app/dialogs/splashscreen.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/medianeighbours.h"
+#include "app/mirelo/mirelologingdialog.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/colourmeterdialog.h"
@@ -17,6 +18,7 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QNetworkProxy>
 #include <QSettings>
@@ -50,32 +52,42 @@ void storeMainSettings(std::initializer_list<std::pair<const char*, QVariant>> v
     store.sync();
 }
 
-// The long-lived dialogs in the order the window makes them: those its construction makes, then
-// the four it makes after the first frame.
+// The long-lived dialogs in the order the window makes them: those its construction makes, in
+// the order of the table of dialogs, then those it makes after the first frame, in the same
+// order.
 const char* const dialogOrder[] = {"PlayListDialog",
                                    "ScriptDialog",
                                    "ColourGlueDialog",
                                    "LoginDialog",
                                    "BusyDialog",
+                                   "LocationFoldersDialog",
+                                   "MaskingDialog",
+                                   "GotoDialog",
+                                   "GhostingDialog",
+                                   "CompareDialog",
+                                   "QColorDialog",
+                                   "MovieInspectorDialog",
+                                   "CheckForUpdatesDialog",
+                                   "SequenceDialog",
+                                   "ColourPickerDialog",
+                                   "ColourMeterDialog",
                                    "BuddyListDialog",
+                                   "LegalDialog",
+                                   "LicenseDialog",
                                    "WhatIsNewDialog",
                                    "OrvaneDialog",
                                    "TimeCodeDialog",
                                    "ChangeFrameRateDialog",
-                                   "LocationFoldersDialog",
                                    "MireloBulkUploaderDialog",
                                    "MireloNotificationsDialog",
                                    "MireloMessageViewerDialog",
                                    "AudioSyncDialog",
                                    "AudioChannelsDialog",
                                    "OrvaneLoginDialog",
-                                   "MaskingDialog",
-                                   "GotoDialog",
-                                   "GhostingDialog",
                                    "FileTransferAccountSelectionDialog",
                                    "OutputDeviceDialog",
+                                   "PreferencesDialog",
                                    "Video360Dialog",
-                                   "CompareDialog",
                                    "ShotgunBrowserWindow",
                                    "ShotgunOwnershipChangeDialog",
                                    "ShotgunPublishDialog",
@@ -92,21 +104,13 @@ const char* const dialogOrder[] = {"PlayListDialog",
                                    "MireloPublishNotesDialog",
                                    "MireloPreferencesDialog",
                                    "MireloCollectionBrowser",
-                                   "QColorDialog",
-                                   "MovieInspectorDialog",
-                                   "CheckForUpdatesDialog",
-                                   "SequenceDialog",
                                    "SessionInviteDialog",
                                    "FileTransferBrowseAuthDialog",
                                    "FileTransferUploadAuthDialog",
                                    "FileTransferDownloadAuthDialog",
-                                   "FileTransferBrowserDialog",
-                                   "ColourPickerDialog",
-                                   "PreferencesDialog",
-                                   "ColourMeterDialog",
-                                   "LegalDialog",
-                                   "LicenseDialog"};
-const size_t deferredDialogs = 4;
+                                   "FileTransferBrowserDialog"};
+const size_t madeWithTheWindow = 15;
+const size_t deferredDialogs = 39;
 
 // The singletons the construction makes, each asked whether it exists yet.
 const std::map<std::string, std::function<bool()>>& singletons() {
@@ -166,7 +170,8 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
         // busy dialog belongs to the window and the transfer dialogs to the playlist window.
         EXPECT_EQ(nullptr, window.preferencesDialog);
         EXPECT_EQ(nullptr, window.colourMeterDialog);
-        ASSERT_EQ(50U, window.dialogs.size());
+        EXPECT_EQ(nullptr, window.mireloBrowserDialog.made());
+        ASSERT_EQ(madeWithTheWindow, window.dialogs.size());
         window.MakeDeferredDialogs();
         ASSERT_EQ(54U, window.dialogs.size());
         std::set<QWidget*> distinct(window.dialogs.begin(), window.dialogs.end());
@@ -244,6 +249,32 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
          [](MainWindow& w) -> QWidget* { return w.GetPreferencesDialog(); }, "PreferencesDialog"},
         {"the colour meter accessor",
          [](MainWindow& w) -> QWidget* { return w.GetColourMeterDialog(); }, "ColourMeterDialog"},
+        {"reading a window made after the first frame",
+         [](MainWindow& w) -> QWidget* {
+             EXPECT_FALSE(w.mireloLogingDialog->isVisible());
+             return w.preferencesDialog;
+         },
+         "PreferencesDialog"},
+        {"the first key a user presses, before it is delivered",
+         [](MainWindow& w) -> QWidget* {
+             struct Seen : QObject {
+                 bool made = false;
+                 MainWindow* window = nullptr;
+                 bool eventFilter(QObject*, QEvent* event) override {
+                     if (QEvent::KeyPress == event->type()) {
+                         made = window->DeferredDialogsMade();
+                     }
+                     return false;
+                 }
+             } seen;
+             seen.window = &w;
+             w.installEventFilter(&seen);
+             QKeyEvent key(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier);
+             QApplication::sendEvent(&w, &key);
+             EXPECT_TRUE(seen.made);
+             return w.preferencesDialog;
+         },
+         "PreferencesDialog"},
         {"the start-up shot without media",
          [](MainWindow& w) -> QWidget* {
              for (int i = 0; i < 20 && !w.preferencesDialog; ++i) {
@@ -258,6 +289,7 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
         MainWindow window;
         ASSERT_EQ(nullptr, window.preferencesDialog);
         ASSERT_EQ(nullptr, window.legalDialog);
+        ASSERT_EQ(nullptr, window.mireloLogingDialog.made());
         ASSERT_EQ(nullptr, window.dialogByGeometryName("preferences"))
             << "a dialog not made is not made by the geometry lookup";
         QWidget* dialog = c.use(window);
@@ -265,10 +297,10 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
         EXPECT_STREQ(c.made, dialog->metaObject()->className());
         // Both exist now, once, after the others, and are the ones every later caller finds.
         ASSERT_EQ(54U, window.dialogs.size());
-        EXPECT_EQ(window.preferencesDialog, window.dialogs[50]);
-        EXPECT_EQ(window.colourMeterDialog, window.dialogs[51]);
-        EXPECT_EQ(window.legalDialog, window.dialogs[52]);
-        EXPECT_EQ(window.licenseDialog, window.dialogs[53]);
+        EXPECT_EQ(window.colourMeterDialog, window.dialogs[madeWithTheWindow]);
+        EXPECT_EQ(window.legalDialog, window.dialogs[madeWithTheWindow + 2]);
+        EXPECT_EQ(window.licenseDialog, window.dialogs[madeWithTheWindow + 3]);
+        EXPECT_EQ(window.preferencesDialog, window.dialogs[madeWithTheWindow + 16]);
         EXPECT_EQ(window.preferencesDialog, window.GetPreferencesDialog());
         EXPECT_EQ(window.colourMeterDialog, window.GetColourMeterDialog());
         EXPECT_EQ(window.preferencesDialog, window.dialogByGeometryName("preferences"));
