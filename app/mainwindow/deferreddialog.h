@@ -4,6 +4,9 @@ class MainWindow;
 
 //! Makes the dialogs the window makes after its first frame, unless they are being made.
 void makeDeferredDialogs(MainWindow* window);
+//! The same for the program's main window, when there is one: for code outside the window that
+//! shows one of those dialogs through a lookup of its own.
+void makeDeferredDialogs();
 
 //! A dialog member of the main window that is made after the window's first frame is shown
 //! (`MainWindow::MakeDeferredDialogs`). Reading it makes the deferred dialogs first when they are

@@ -121,6 +121,10 @@ void makeDeferredDialogs(MainWindow* window) {
     }
 }
 
+void makeDeferredDialogs() {
+    makeDeferredDialogs(getMainWindow());
+}
+
 void MainWindow::CreateDialogs() {
     // Each dialog is recorded as it is made, so the destructor deletes them the last first.
     // The service windows are made after the first frame, with the other deferred ones

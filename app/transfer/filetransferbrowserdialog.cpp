@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/stringutilities.h"
+#include "app/mainwindow/deferreddialog.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/transferbrowsercontroller.h"
@@ -142,6 +143,10 @@ void FileTransferBrowserDialog::openOnAccount(const std::shared_ptr<FileTransfer
     // The browsing moves a copy: the stored account keeps its folder.
     controller->account = GetApplicationState()->CopyFileTransferAccount(account);
     controller->update();
+    // The browser is one of the dialogs the window makes after its first frame.
+    if (!theBrowser) {
+        makeDeferredDialogs();
+    }
     if (theBrowser) {
         theBrowser->show();
         theBrowser->raise();
