@@ -587,13 +587,15 @@ private:
         return true;
     }
 
-    //! A block of the length made of the donors' pages, moved into it, not zeroed. What is
-    //! left of the last donor is given back in `rest`, with its length. The parts of the block
-    //! no donor fills stay fresh.
-    static uint8_t* assemble(size_t length, std::list<Block>& donors, std::list<Block>& rest) {
+    //! A block of the length made of the donors' pages, moved into it; `zero` tells whether
+    //! all of them were zero (the parts of the block no donor fills stay fresh, and zero). What
+    //! is left of the last donor is given back in `rest`, with its length.
+    static uint8_t* assemble(size_t length, std::list<Block>& donors, std::list<Block>& rest,
+                             bool& zero) {
         uint8_t* out = mapBlock(length, false, false);
         const size_t span = pageSpan(length);
         size_t offset = 0;
+        zero = true;
         for (const auto& donor : donors) {
             const size_t donorSpan = pageSpan(donor.length);
             const size_t moved = std::min(donorSpan, span - offset);
@@ -604,13 +606,20 @@ private:
             void* r = mremap(donor.data, moved, moved, MREMAP_MAYMOVE | MREMAP_FIXED, out + offset);
             if (MAP_FAILED == r) {
                 munmap(donor.data, donorSpan);
-            } else if (moved < donorSpan) {
-                rest.push_back({donorSpan - moved, donor.data + moved, false, false});
+            } else {
+                zero = zero && donor.zero;
+                if (moved < donorSpan) {
+                    rest.push_back({donorSpan - moved, donor.data + moved, donor.zero, false});
+                }
             }
             offset += moved;
         }
         return out;
     }
+
+    //! Zeroes a block to the end of its last page, so that its pages are zero wherever they
+    //! are moved.
+    static void clear(const Block& block) { std::memset(block.data, 0, pageSpan(block.length)); }
 
     //! Under the lock, released while working: one block made ahead or zeroed.
     void _work(std::unique_lock<std::mutex>& lock) {
@@ -624,7 +633,7 @@ private:
                 _blocks.erase(dirty);
                 _bytes -= block.length;
                 lock.unlock();
-                std::memset(block.data, 0, block.length);
+                clear(block);
                 lock.lock();
                 block.zero = true;
                 block.ahead = true;
@@ -637,8 +646,11 @@ private:
                 std::list<Block> rest;
                 uint8_t* data = nullptr;
                 try {
-                    data = assemble(length, donors, rest);
-                    std::memset(data, 0, length);
+                    bool zero = false;
+                    data = assemble(length, donors, rest, zero);
+                    if (!zero) {
+                        clear({length, data, false, false});
+                    }
                     madvise(data, length, MADV_HUGEPAGE);
                 } catch (const std::bad_alloc&) {
                     release(donors);
@@ -675,7 +687,7 @@ private:
             _blocks.erase(dirty);
             _bytes -= block.length;
             lock.unlock();
-            std::memset(block.data, 0, block.length);
+            clear(block);
             lock.lock();
             block.zero = true;
             _keep(block);
