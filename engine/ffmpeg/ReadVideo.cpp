@@ -794,8 +794,8 @@ bool ReadVideo::_convertYUVA(const AVFrame* frame, const std::shared_ptr<image::
         }
     }
     uint8_t* data = image->getData();
-    copyPlanes(*_bands, planes, _options.threadCount, [&](size_t i, int y0, int y1, bool) {
-        _yuva.convert(frame, data + planes[i].offset, planes[i].rowByteCount, y0, y1);
+    copyPlanes(*_bands, planes, _options.threadCount, [&](size_t i, int y0, int y1, bool stream) {
+        _yuva.convert(frame, data + planes[i].offset, planes[i].rowByteCount, y0, y1, stream);
     });
     return true;
 }
