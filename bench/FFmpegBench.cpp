@@ -7,6 +7,10 @@
 // decoder's next frame and the image it goes into: the decoder's own threads go on with the
 // packets they hold during the copy, as they do in the reader, which also overlaps the copy
 // with the decoding of the next frame; so the reader's time per frame is less than the sum.
+//
+// Options besides Google Benchmark's (e.g. --benchmark_filter=ProResHQ): --repetitions=N (5 by
+// default; 1 for a profile of the first, cold, repetition alone), --movies=DIR (the movies are
+// made there once and kept, instead of in a temporary folder made anew each run).
 #include "engine/ffmpeg/Read.h"
 #include "engine/ffmpeg/ReadVideo.h"
 #include "engine/io/Cache.h"
@@ -26,7 +30,7 @@
 namespace {
 
 const int frameCount = 480; // 20 seconds at 24 frames per second
-const int repetitions = 5;
+int repetitions = 5;
 const int threadCount = 0; // the reader's default: FFmpeg chooses
 
 //! A temporary folder removed with the movies in it when the program ends.
@@ -45,7 +49,13 @@ struct TempFolder {
     std::filesystem::path path;
 };
 
+std::filesystem::path moviesDir;
+
 std::filesystem::path tempDir() {
+    if (!moviesDir.empty()) {
+        std::filesystem::create_directories(moviesDir);
+        return moviesDir;
+    }
     static TempFolder folder;
     if (folder.path.empty()) {
         throw std::runtime_error("Cannot create a temporary folder");
@@ -247,4 +257,23 @@ BENCHMARK(BM_ReadProResHQ)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRea
 BENCHMARK(BM_ReadProRes4444)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_ReadProRes4444Alpha)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const std::string flag = "--repetitions=";
+    const std::string moviesFlag = "--movies=";
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (0 == arg.rfind(flag, 0)) {
+            repetitions = std::max(1, std::atoi(arg.c_str() + flag.size()));
+        } else if (0 == arg.rfind(moviesFlag, 0)) {
+            moviesDir = arg.substr(moviesFlag.size());
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

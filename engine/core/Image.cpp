@@ -388,8 +388,9 @@ const size_t aheadCount = 4;
 //! on the machines measured here (virtual machines handing memory back to their host), a
 //! large page costs five to six times as long to fault in as its small pages. The block is
 //! then marked for large pages, which the system may merge its pages into later, on its own
-//! time, where it offers them. The system hands it over zero.
-uint8_t* mapBlock(size_t length, bool populate) {
+//! time, where it offers them. The system hands it over zero. `mark` false leaves the marking
+//! to the caller, for a block whose pages are put in place first.
+uint8_t* mapBlock(size_t length, bool populate, bool mark = true) {
     void* p = mmap(nullptr, length + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                    -1, 0);
     if (MAP_FAILED == p) {
@@ -413,17 +414,32 @@ uint8_t* mapBlock(size_t length, bool populate) {
             data[i] = 0;
         }
     }
-    madvise(aligned, length, MADV_HUGEPAGE);
+    if (mark) {
+        madvise(aligned, length, MADV_HUGEPAGE);
+    }
     return aligned;
+}
+
+const size_t smallPage = 4096;
+
+size_t pageSpan(size_t length) {
+    return (length + smallPage - 1) / smallPage * smallPage;
 }
 
 //! The storage of large images: blocks let go of are kept for the next storage of the same
 //! length (one size class per image layout), since fresh memory costs a page fault and the
 //! system's zeroing of every page on first touch, which, for frames that come and go by the
-//! hundred (a movie through the read cache), is most of the work. While a length is missed
-//! (a cache filling), a thread of the pool maps the next blocks of that length ahead, so the
-//! decoder does not wait for the system. At most `limit` bytes are kept, made ahead ones
-//! included; the blocks let go of longest ago go back to the system first.
+//! hundred (a movie through the read cache), is most of the work. At most `limit` bytes are
+//! kept, made ahead ones included; the blocks let go of longest ago go back to the system first.
+//!
+//! A thread of the pool's own works while nobody waits for it:
+//! - while a length is missed (a cache filling), it makes the next blocks of that length
+//!   ahead, and one more for each one taken, so the decoder does not wait for the system: from
+//!   the pages of kept blocks of other lengths where there are enough (moved, not copied, into
+//!   the new block: the frames of the last movie's layout, which no image of the new one can
+//!   take), else from fresh memory within the limit;
+//! - otherwise it zeroes the blocks let go of, so that the next image of their length finds
+//!   its storage zero and does not clear it on the producer's thread.
 class Recycler {
 public:
     static Recycler& get() {
@@ -436,14 +452,28 @@ public:
     uint8_t* take(size_t length, bool& zero) {
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            for (auto i = _blocks.rbegin(); i != _blocks.rend(); ++i) {
-                if (i->length == length) {
-                    uint8_t* out = i->data;
-                    zero = i->zero;
-                    _blocks.erase(std::next(i).base());
-                    _bytes -= length;
-                    return out;
+            // A zero block first, the newest of them; else the newest of the length.
+            auto found = _blocks.end();
+            for (auto i = _blocks.end(); i != _blocks.begin();) {
+                --i;
+                if (i->length == length && (found == _blocks.end() || (i->zero && !found->zero))) {
+                    found = i;
+                    if (i->zero) {
+                        break;
+                    }
                 }
+            }
+            if (found != _blocks.end()) {
+                uint8_t* out = found->data;
+                zero = found->zero;
+                if (found->ahead && length == _wanted && _ahead < aheadCount) {
+                    // The length is still being filled: one more is made for the one taken.
+                    ++_ahead;
+                    _wake.notify_one();
+                }
+                _blocks.erase(found);
+                _bytes -= length;
+                return out;
             }
             // Missed: the next blocks of this length are made ahead.
             if (_wanted != length || _ahead < aheadCount) {
@@ -461,10 +491,12 @@ public:
         std::list<Block> old;
         {
             std::unique_lock<std::mutex> lock(_mutex);
-            _blocks.push_back({length, data, false});
+            _blocks.push_back({length, data, false, false});
             _bytes += length;
             trim(old);
+            _startThread();
         }
+        _wake.notify_one();
         release(old);
     }
 
@@ -492,7 +524,8 @@ private:
     struct Block {
         size_t length = 0;
         uint8_t* data = nullptr;
-        bool zero = false; //!< made ahead, never used
+        bool zero = false;  //!< all zero
+        bool ahead = false; //!< made ahead, never used
     };
 
     //! Under the lock: moves the oldest blocks past the limit to `old`.
@@ -512,20 +545,127 @@ private:
     //! Under the lock.
     void _startThread() {
         if (!_thread.joinable()) {
-            // Runs for the rest of the program, waiting while nothing is missed.
+            // Runs for the rest of the program, waiting while there is nothing to do.
             _thread = std::thread([this] { _run(); });
             _thread.detach();
         }
     }
 
-    void _run() {
-        std::unique_lock<std::mutex> lock(_mutex);
-        while (true) {
-            _wake.wait(lock, [this] { return _ahead > 0; });
+    //! Under the lock: the newest block not yet zero, of the length when it is not 0.
+    std::list<Block>::iterator _dirty(size_t length) {
+        for (auto i = _blocks.end(); i != _blocks.begin();) {
+            --i;
+            if (!i->zero && (0 == length || i->length == length)) {
+                return i;
+            }
+        }
+        return _blocks.end();
+    }
+
+    //! Under the lock: takes the oldest blocks of other lengths than `length` whose pages make
+    //! up a block of it, if there are enough of them.
+    bool _takeDonors(size_t length, std::list<Block>& donors) {
+        size_t pages = 0;
+        for (const auto& block : _blocks) {
+            if (block.length != length) {
+                pages += pageSpan(block.length);
+            }
+        }
+        if (pages < pageSpan(length)) {
+            return false;
+        }
+        size_t taken = 0;
+        for (auto i = _blocks.begin(); i != _blocks.end() && taken < pageSpan(length);) {
+            if (i->length != length) {
+                taken += pageSpan(i->length);
+                _bytes -= i->length;
+                donors.splice(donors.end(), _blocks, i++);
+            } else {
+                ++i;
+            }
+        }
+        return true;
+    }
+
+    //! A block of the length made of the donors' pages, moved into it; `zero` tells whether
+    //! all of them were zero (the parts of the block no donor fills stay fresh, and zero). What
+    //! is left of the last donor is given back in `rest`, with its length.
+    static uint8_t* assemble(size_t length, std::list<Block>& donors, std::list<Block>& rest,
+                             bool& zero) {
+        uint8_t* out = mapBlock(length, false, false);
+        const size_t span = pageSpan(length);
+        size_t offset = 0;
+        zero = true;
+        for (const auto& donor : donors) {
+            const size_t donorSpan = pageSpan(donor.length);
+            const size_t moved = std::min(donorSpan, span - offset);
+            if (0 == moved) {
+                rest.push_back(donor);
+                continue;
+            }
+            void* r = mremap(donor.data, moved, moved, MREMAP_MAYMOVE | MREMAP_FIXED, out + offset);
+            if (MAP_FAILED == r) {
+                munmap(donor.data, donorSpan);
+            } else {
+                zero = zero && donor.zero;
+                if (moved < donorSpan) {
+                    rest.push_back({donorSpan - moved, donor.data + moved, donor.zero, false});
+                }
+            }
+            offset += moved;
+        }
+        return out;
+    }
+
+    //! Zeroes a block to the end of its last page, so that its pages are zero wherever they
+    //! are moved.
+    static void clear(const Block& block) { std::memset(block.data, 0, pageSpan(block.length)); }
+
+    //! Under the lock, released while working: one block made ahead or zeroed.
+    void _work(std::unique_lock<std::mutex>& lock) {
+        if (_ahead > 0) {
             const size_t length = _wanted;
             --_ahead;
+            // A block of the length let go of only needs zeroing.
+            auto dirty = _dirty(length);
+            if (dirty != _blocks.end()) {
+                Block block = *dirty;
+                _blocks.erase(dirty);
+                _bytes -= block.length;
+                lock.unlock();
+                clear(block);
+                lock.lock();
+                block.zero = true;
+                block.ahead = true;
+                _keep(block);
+                return;
+            }
+            std::list<Block> donors;
+            if (_takeDonors(length, donors)) {
+                lock.unlock();
+                std::list<Block> rest;
+                uint8_t* data = nullptr;
+                try {
+                    bool zero = false;
+                    data = assemble(length, donors, rest, zero);
+                    if (!zero) {
+                        clear({length, data, false, false});
+                    }
+                    madvise(data, length, MADV_HUGEPAGE);
+                } catch (const std::bad_alloc&) {
+                    release(donors);
+                }
+                lock.lock();
+                for (const auto& block : rest) {
+                    _keep(block);
+                }
+                if (data) {
+                    _keep({length, data, true, true});
+                }
+                return;
+            }
             if (_bytes + length > _limit) {
-                continue;
+                return;
             }
             lock.unlock();
             uint8_t* data = nullptr;
@@ -536,13 +676,40 @@ private:
             lock.lock();
             if (!data) {
                 _ahead = 0;
-            } else if (_bytes + length > _limit) {
-                // The limit fell meanwhile.
-                munmap(data, length);
             } else {
-                _blocks.push_back({length, data, true});
-                _bytes += length;
+                _keep({length, data, true, true});
             }
+            return;
+        }
+        auto dirty = _dirty(0);
+        if (dirty != _blocks.end()) {
+            Block block = *dirty;
+            _blocks.erase(dirty);
+            _bytes -= block.length;
+            lock.unlock();
+            clear(block);
+            lock.lock();
+            block.zero = true;
+            _keep(block);
+        }
+    }
+
+    //! Under the lock: a block back among the kept ones, or to the system when the limit fell
+    //! meanwhile.
+    void _keep(const Block& block) {
+        if (_bytes + block.length > _limit) {
+            munmap(block.data, block.length);
+            return;
+        }
+        _blocks.push_back(block);
+        _bytes += block.length;
+    }
+
+    void _run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        while (true) {
+            _wake.wait(lock, [this] { return _ahead > 0 || _dirty(0) != _blocks.end(); });
+            _work(lock);
         }
     }
 

@@ -19,10 +19,6 @@ extern "C" {
 #include <stdexcept>
 #include <thread>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace vl {
 namespace ffmpeg {
 
@@ -161,89 +157,38 @@ int getSwsColorSpace(int colorSpace, bool untaggedDefault) {
     }
 }
 
-//! Widens the little-endian samples `x` to `samples` of a row.
-void widenSamples(const uint8_t* s, uint16_t* dst, size_t x, size_t samples, unsigned up,
-                  unsigned down) {
-    for (; x < samples; ++x) {
-        const unsigned v =
-            static_cast<unsigned>(s[x * 2]) | (static_cast<unsigned>(s[x * 2 + 1]) << 8);
-        dst[x] = static_cast<uint16_t>((v << up) | (v >> down));
-    }
-}
+//! The bytes of a picture from which its copy is streamed past the caches: a whole frame is not
+//! read again soon (it goes to the cache, and is drawn later if at all), and its stores then
+//! neither read the destination first nor push the decoder's data out of the caches.
+const uint64_t streamBytes = 1024 * 1024;
+//! A band of a copy on a helper of the copy thread: the decoder's threads wait while the copy
+//! thread is busy, so a shorter copy shortens the wait. A 1080p 4:2:0 picture of 8 bits is copied
+//! on one thread (the helpers then only take the decoder's threads' time), one of 16-bit 4:2:2 in
+//! four bands.
+const uint64_t bandBytes = 2 * 1024 * 1024;
 
-//! Widens whole vectors of eight little-endian samples (the compiler leaves a loop with shift
-//! counts known only at run time scalar); the number of samples done.
-size_t widenVectors(const uint8_t* src, uint16_t* dst, size_t samples, unsigned up, unsigned down) {
-    size_t x = 0;
-#if defined(__SSE2__)
-    const __m128i upCount = _mm_cvtsi32_si128(static_cast<int>(up));
-    const __m128i downCount = _mm_cvtsi32_si128(static_cast<int>(down));
-    for (; x + 8 <= samples; x += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x * 2));
-        const __m128i w = _mm_or_si128(_mm_sll_epi16(v, upCount), _mm_srl_epi16(v, downCount));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), w);
-    }
-#endif
-    return x;
-}
-
-//! Copies rows of 16-bit samples, widening `depth` bits to 16 the same way for every plane
-//! (the top bits repeated below) and swapping big-endian samples.
-void widenRows(const uint8_t* src, ptrdiff_t srcStride, uint8_t* dst, size_t dstStride,
-               size_t samples, int y0, int y1, int depth, bool bigEndian) {
-    const unsigned up = static_cast<unsigned>(16 - depth);
-    const unsigned down = static_cast<unsigned>(depth) - up;
-    for (int y = y0; y < y1; ++y) {
-        const uint8_t* s = src + y * srcStride;
-        auto* d = reinterpret_cast<uint16_t*>(dst + y * dstStride);
-        if (bigEndian) {
-            for (size_t x = 0; x < samples; ++x) {
-                const unsigned v = (static_cast<unsigned>(s[x * 2]) << 8) | s[x * 2 + 1];
-                d[x] = static_cast<uint16_t>((v << up) | (v >> down));
-            }
-        } else if (0 == up) {
-            std::memcpy(d, s, samples * 2);
-        } else {
-            // One pass from the decoder's row to the image's: read once, written once.
-            const size_t x = widenVectors(s, d, samples, up, down);
-            widenSamples(s, d, x, samples, up, down);
-        }
-    }
-}
-
-//! Runs the row copy of every plane in bands on several threads when the picture is large
-//! (a 1080p 4:2:2 picture of 16-bit samples, not an 8-bit 4:2:0 one, which one memcpy a row
-//! moves faster than threads start): the decoder's threads wait while the reader's thread
-//! copies, so spreading the copy shortens the wait.
-void copyPlanes(const std::vector<image::Plane>& planes, size_t threads,
-                const std::function<void(size_t plane, int y0, int y1)>& copy) {
+//! Runs the row copy of every plane, in bands on the helpers for a large picture.
+void copyPlanes(Bands& bands, const std::vector<image::Plane>& planes, size_t threads,
+                const std::function<void(size_t plane, int y0, int y1, bool stream)>& copy) {
     uint64_t bytes = 0;
     for (const auto& plane : planes) {
         bytes += plane.byteCount;
     }
-    size_t bands = 1;
-    if (bytes >= 4 * 1024 * 1024) {
-        const size_t hardware = std::max<size_t>(std::thread::hardware_concurrency(), 1);
-        bands = std::min<size_t>(0 == threads ? hardware : threads, 4);
-    }
-    auto band = [&planes, &copy, bands](size_t b) {
+    const bool stream = bytes >= streamBytes;
+    const size_t hardware = std::max<size_t>(std::thread::hardware_concurrency(), 1);
+    const size_t count = std::max<size_t>(
+        1,
+        std::min<uint64_t>({0 == threads ? hardware : threads, bands.getMax(), bytes / bandBytes}));
+    bands.run(count, [&planes, &copy, count, stream](size_t b) {
         for (size_t i = 0; i < planes.size(); ++i) {
             const int h = planes[i].size.h;
-            const int y0 = static_cast<int>(h * b / bands);
-            const int y1 = static_cast<int>(h * (b + 1) / bands);
+            const int y0 = static_cast<int>(h * b / count);
+            const int y1 = static_cast<int>(h * (b + 1) / count);
             if (y1 > y0) {
-                copy(i, y0, y1);
+                copy(i, y0, y1, stream);
             }
         }
-    };
-    std::vector<std::future<void>> futures;
-    for (size_t b = 1; b < bands; ++b) {
-        futures.push_back(std::async(std::launch::async, band, b));
-    }
-    band(0);
-    for (auto& future : futures) {
-        future.get();
-    }
+    });
 }
 
 } // namespace
@@ -399,6 +344,7 @@ void ReadVideo::start() {
     if (!_frame || !_prev || !_next) {
         throw std::runtime_error(string::Format("{0}: Cannot allocate frame").arg(_fileName));
     }
+    _bands = std::make_unique<Bands>(3);
     _copyThread = std::make_unique<CopyThread>();
 }
 
@@ -809,20 +755,17 @@ bool ReadVideo::_copy(const AVFrame* frame, const std::shared_ptr<image::Image>&
     const int depth = desc->comp[0].depth;
     const bool bigEndian = desc->flags & AV_PIX_FMT_FLAG_BE;
     uint8_t* data = image->getData();
-    copyPlanes(planes, _options.threadCount, [&](size_t i, int y0, int y1) {
+    copyPlanes(*_bands, planes, _options.threadCount, [&](size_t i, int y0, int y1, bool stream) {
         const auto& plane = planes[i];
-        const uint8_t* src = frame->data[i];
         const ptrdiff_t stride = frame->linesize[i];
-        uint8_t* dst = data + plane.offset;
+        const uint8_t* src = frame->data[i] + y0 * stride;
         const size_t rowBytes = plane.rowByteCount;
+        uint8_t* dst = data + plane.offset + y0 * rowBytes;
+        const size_t rows = static_cast<size_t>(y1 - y0);
         if (Copy::Widen == _copyMode) {
-            widenRows(src, stride, dst, rowBytes, rowBytes / 2, y0, y1, depth, bigEndian);
-        } else if (static_cast<size_t>(stride) == rowBytes) {
-            std::memcpy(dst + y0 * rowBytes, src + y0 * stride, rowBytes * (y1 - y0));
+            widenRows(src, stride, dst, rowBytes, rowBytes / 2, rows, depth, bigEndian, stream);
         } else {
-            for (int y = y0; y < y1; ++y) {
-                std::memcpy(dst + y * rowBytes, src + y * stride, rowBytes);
-            }
+            copyRows(src, stride, dst, rowBytes, rowBytes, rows, stream);
         }
     });
     return true;
@@ -851,8 +794,8 @@ bool ReadVideo::_convertYUVA(const AVFrame* frame, const std::shared_ptr<image::
         }
     }
     uint8_t* data = image->getData();
-    copyPlanes(planes, _options.threadCount, [&](size_t i, int y0, int y1) {
-        _yuva.convert(frame, data + planes[i].offset, planes[i].rowByteCount, y0, y1);
+    copyPlanes(*_bands, planes, _options.threadCount, [&](size_t i, int y0, int y1, bool stream) {
+        _yuva.convert(frame, data + planes[i].offset, planes[i].rowByteCount, y0, y1, stream);
     });
     return true;
 }
@@ -950,13 +893,12 @@ bool ReadVideo::_scale(const AVFrame* frame, const std::shared_ptr<image::Image>
         }
     }
     uint8_t* data = image->getData();
-    copyPlanes(planes, _options.threadCount, [&](size_t i, int y0, int y1) {
+    copyPlanes(*_bands, planes, _options.threadCount, [&](size_t i, int y0, int y1, bool stream) {
         const auto& plane = planes[i];
-        for (int y = y0; y < y1; ++y) {
-            std::memcpy(data + plane.offset + y * plane.rowByteCount,
-                        _scratch->data[i] + static_cast<ptrdiff_t>(y) * _scratch->linesize[i],
-                        plane.rowByteCount);
-        }
+        const ptrdiff_t stride = _scratch->linesize[i];
+        copyRows(_scratch->data[i] + y0 * stride, stride,
+                 data + plane.offset + y0 * plane.rowByteCount, plane.rowByteCount,
+                 plane.rowByteCount, static_cast<size_t>(y1 - y0), stream);
     });
     return true;
 }

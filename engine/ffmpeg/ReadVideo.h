@@ -5,6 +5,7 @@
 #include "engine/ffmpeg/CopyThread.h"
 #include "engine/ffmpeg/ImagePool.h"
 #include "engine/ffmpeg/Options.h"
+#include "engine/ffmpeg/PlaneCopy.h"
 #include "engine/ffmpeg/Util.h"
 #include "engine/ffmpeg/YUVAConvert.h"
 
@@ -172,6 +173,8 @@ private:
     int64_t _drainAt = INT64_MAX; //!< the timestamp after which this run's decoder is drained
     bool _drained = false;        //!< drained at the last target, in the stream's middle
 
+    //! Helpers of the copy thread for large pictures.
+    std::unique_ptr<Bands> _bands;
     //! Runs `_copy` and everything it uses (the scaler and its picture) after the decoder has
     //! moved on; made last, stopped first.
     std::unique_ptr<CopyThread> _copyThread;

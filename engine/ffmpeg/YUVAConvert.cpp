@@ -150,6 +150,68 @@ bool hasVectors() {
     static const bool out = __builtin_cpu_supports("sse4.1");
     return out;
 }
+
+bool hasAVX2() {
+    static const bool out = __builtin_cpu_supports("avx2");
+    return out;
+}
+
+__attribute__((target("avx2"))) inline __m256i load8(const uint16_t* p) {
+    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) inline __m256i descale8(__m256i half, __m256i value) {
+    return _mm256_add_epi32(_mm256_srai_epi32(value, 14), half);
+}
+
+//! Eight pixels at a time, the same sums as `scalarRow`, streamed past the caches when asked
+//! and the row is aligned for it; the number of pixels done.
+template <bool Stream>
+__attribute__((target("avx2"))) int vectorRowAVX2(const RowMatrix& m, const uint16_t* y,
+                                                  const uint16_t* u, const uint16_t* v,
+                                                  const uint16_t* a, uint16_t* out, int width) {
+    const __m256i up = _mm256_set1_epi32(m.up);
+    const __m256i yBase = _mm256_set1_epi32(m.yBase);
+    const __m256i yScale = _mm256_set1_epi32(m.yScale);
+    const __m256i centre = _mm256_set1_epi32(m.centre);
+    const __m256i v2r = _mm256_set1_epi32(m.v2r);
+    const __m256i v2g = _mm256_set1_epi32(m.v2g);
+    const __m256i u2g = _mm256_set1_epi32(m.u2g);
+    const __m256i u2b = _mm256_set1_epi32(m.u2b);
+    const __m256i half = _mm256_set1_epi32(32768);
+    const __m128i alphaShift = _mm_cvtsi32_si128(m.alphaShift);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        const __m256i luma = _mm256_add_epi32(_mm256_mullo_epi32(load8(y + x), yScale), yBase);
+        const __m256i cu = _mm256_sub_epi32(_mm256_mullo_epi32(load8(u + x), up), centre);
+        const __m256i cv = _mm256_sub_epi32(_mm256_mullo_epi32(load8(v + x), up), centre);
+        const __m256i r = descale8(half, _mm256_add_epi32(luma, _mm256_mullo_epi32(cv, v2r)));
+        const __m256i g =
+            descale8(half, _mm256_add_epi32(luma, _mm256_add_epi32(_mm256_mullo_epi32(cv, v2g),
+                                                                   _mm256_mullo_epi32(cu, u2g))));
+        const __m256i b = descale8(half, _mm256_add_epi32(luma, _mm256_mullo_epi32(cu, u2b)));
+        const __m256i alpha = _mm256_sll_epi32(load8(a + x), alphaShift);
+        // Within each half of the registers as in `vectorRow`: pixels 0, 1 | 4, 5 and 2, 3 |
+        // 6, 7, put in order by the last two steps.
+        const __m256i rb = _mm256_packus_epi32(r, b);
+        const __m256i ga = _mm256_packus_epi32(g, alpha);
+        const __m256i rg = _mm256_unpacklo_epi16(rb, ga);
+        const __m256i ba = _mm256_unpackhi_epi16(rb, ga);
+        const __m256i lo = _mm256_unpacklo_epi32(rg, ba);
+        const __m256i hi = _mm256_unpackhi_epi32(rg, ba);
+        const __m256i first = _mm256_permute2x128_si256(lo, hi, 0x20);
+        const __m256i second = _mm256_permute2x128_si256(lo, hi, 0x31);
+        auto* p = reinterpret_cast<__m256i*>(out + x * 4);
+        if (Stream) {
+            _mm256_stream_si256(p, first);
+            _mm256_stream_si256(p + 1, second);
+        } else {
+            _mm256_storeu_si256(p, first);
+            _mm256_storeu_si256(p + 1, second);
+        }
+    }
+    return x;
+}
 #endif
 
 } // namespace
@@ -336,7 +398,7 @@ bool YUVAConvert::isValid() const {
 }
 
 void YUVAConvert::_row(const uint16_t* y, const uint16_t* u, const uint16_t* v, const uint16_t* a,
-                       uint16_t* out, int width) const {
+                       uint16_t* out, int width, bool stream) const {
     RowMatrix m;
     m.up = _up;
     m.yBase = -_yOffset * _yScale + static_cast<int32_t>(fixedHalf) - bias;
@@ -349,15 +411,22 @@ void YUVAConvert::_row(const uint16_t* y, const uint16_t* u, const uint16_t* v, 
     m.alphaShift = _alphaShift;
     int x = 0;
 #if defined(MIRELO_YUVA_SSE41)
-    if (hasVectors()) {
-        x = vectorRow(m, y, u, v, a, out, width);
+    if (hasAVX2()) {
+        x = stream && 0 == reinterpret_cast<uintptr_t>(out) % 32
+                ? vectorRowAVX2<true>(m, y, u, v, a, out, width)
+                : vectorRowAVX2<false>(m, y, u, v, a, out, width);
     }
+    if (hasVectors()) {
+        x += vectorRow(m, y + x, u + x, v + x, a + x, out + x * 4, width - x);
+    }
+#else
+    (void)stream;
 #endif
     scalarRow(m, y, u, v, a, out, x, width);
 }
 
-void YUVAConvert::convert(const AVFrame* frame, uint8_t* dst, size_t dstStride, int y0,
-                          int y1) const {
+void YUVAConvert::convert(const AVFrame* frame, uint8_t* dst, size_t dstStride, int y0, int y1,
+                          bool stream) const {
     for (int y = y0; y < y1; ++y) {
         const uint16_t* planes[4] = {};
         for (int i = 0; i < 4; ++i) {
@@ -365,8 +434,15 @@ void YUVAConvert::convert(const AVFrame* frame, uint8_t* dst, size_t dstStride, 
                 frame->data[i] + static_cast<ptrdiff_t>(y) * frame->linesize[i]);
         }
         _row(planes[0], planes[1], planes[2], planes[3],
-             reinterpret_cast<uint16_t*>(dst + static_cast<size_t>(y) * dstStride), frame->width);
+             reinterpret_cast<uint16_t*>(dst + static_cast<size_t>(y) * dstStride), frame->width,
+             stream);
     }
+#if defined(MIRELO_YUVA_SSE41)
+    if (stream) {
+        // The streamed stores are ordered before the picture is handed on.
+        _mm_sfence();
+    }
+#endif
 }
 
 } // namespace ffmpeg

@@ -29,12 +29,14 @@ public:
 
     bool isValid() const;
 
-    //! Converts rows `y0` to `y1` of the frame into rows of packed RGBA.
-    void convert(const AVFrame*, uint8_t* dst, size_t dstStride, int y0, int y1) const;
+    //! Converts rows `y0` to `y1` of the frame into rows of packed RGBA; `stream` writes past
+    //! the caches (a whole frame, which nobody reads soon), the same samples either way.
+    void convert(const AVFrame*, uint8_t* dst, size_t dstStride, int y0, int y1,
+                 bool stream = false) const;
 
 private:
     void _row(const uint16_t* y, const uint16_t* u, const uint16_t* v, const uint16_t* a,
-              uint16_t* out, int width) const;
+              uint16_t* out, int width, bool stream = false) const;
 
     bool _valid = false;
     int _depth = 0;

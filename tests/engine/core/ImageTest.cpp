@@ -616,3 +616,36 @@ TEST(Image, StorageMadeAheadIsZeroAndStaysUnderTheLimit) {
     EXPECT_EQ(0U, getRecycledByteCount());
     setRecycleLimit(before);
 }
+
+TEST(Image, KeptStorageOfAnotherLayoutServesANewOneZeroAndUnderTheLimit) {
+    const uint64_t before = getRecycleLimit();
+    setRecycleLimit(0);
+    // The frames of one movie let go of, then a movie of another layout: its storage is made
+    // of the pages the first one kept (or fresh), never holding their pixels.
+    const Info first(1000, 1200, PixelType::RGBA_U8);
+    const Info second(1500, 1100, PixelType::RGBA_U8);
+    const uint64_t limit = 6 * getDataByteCount(first);
+    setRecycleLimit(limit);
+    {
+        std::vector<std::shared_ptr<Image>> images;
+        for (int i = 0; i < 6; ++i) {
+            images.push_back(Image::create(first));
+            std::memset(images.back()->getData(), 0xC3, getDataByteCount(first));
+        }
+    }
+    EXPECT_LE(getRecycledByteCount(), limit);
+    const size_t size = static_cast<size_t>(getDataByteCount(second));
+    std::vector<std::shared_ptr<Image>> images;
+    for (int i = 0; i < 8; ++i) {
+        images.push_back(Image::create(second));
+        const uint8_t* data = images.back()->getData();
+        EXPECT_TRUE(std::all_of(data, data + size + 16, [](uint8_t v) { return 0 == v; })) << i;
+        EXPECT_LE(getRecycledByteCount(), limit);
+        std::memset(images.back()->getData(), 0x3C, size);
+    }
+    images.clear();
+    EXPECT_LE(getRecycledByteCount(), limit);
+    setRecycleLimit(0);
+    EXPECT_EQ(0U, getRecycledByteCount());
+    setRecycleLimit(before);
+}

@@ -121,6 +121,12 @@ TEST(FFmpegYUVAConvert, EqualsTheScalerForEachDepthMatrixAndRange) {
                                              rowBytes);
                     }
                     EXPECT_EQ(0, wrongRows) << name;
+                    // Streamed past the caches (the rows aligned for it, or not): the same.
+                    std::vector<uint8_t> streamed(mine.size() + 32);
+                    uint8_t* aligned =
+                        streamed.data() + (32 - reinterpret_cast<uintptr_t>(streamed.data()) % 32);
+                    convert.convert(frames.in, aligned, rowBytes, 0, size[1], true);
+                    EXPECT_EQ(0, std::memcmp(aligned, mine.data(), mine.size())) << name;
                 }
             }
         }
