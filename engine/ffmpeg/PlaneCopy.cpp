@@ -23,7 +23,9 @@ void widenScalar(const uint8_t* s, uint16_t* d, std::size_t x, std::size_t sampl
                  unsigned down, bool bigEndian) {
     for (; x < samples; ++x) {
         const unsigned v = load16(s + x * 2, bigEndian);
-        d[x] = static_cast<uint16_t>((v << up) | (v >> down));
+        // The rows of a caller's buffer need not be aligned to two bytes.
+        const uint16_t w = static_cast<uint16_t>((v << up) | (v >> down));
+        std::memcpy(reinterpret_cast<uint8_t*>(d) + x * 2, &w, sizeof w);
     }
 }
 
