@@ -35,6 +35,14 @@
 
 namespace {
 
+//! The state the renderer leaves set, turned off for the window's own drawing after it.
+void endRendererState() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+}
+
 vl::timeline::RenderOptions renderOptions() {
     vl::timeline::RenderOptions options;
     options.clear = true;
@@ -241,10 +249,7 @@ void GLWidget::renderSphere(std::vector<vl::timeline::ImageOptions> const& image
                           vl::timeline::BackgroundOptions());
         render->end();
     }
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
+    endRendererState();
 
     const float s = GetDeviceScale();
     const int W = static_cast<int>(static_cast<float>(this->width()) * s);
@@ -318,10 +323,7 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
                           imageOptions, displayOptions, compareOptions, backgroundOptions());
         render->end();
         glViewport(0, 0, size.w, size.h);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_STENCIL_TEST);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
+        endRendererState();
         return;
     }
     if (positive && vl::gl::doCreate(mediaBuffer, renderSize, options)) {
@@ -351,10 +353,7 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
     }
 
     glViewport(0, 0, size.w, size.h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
+    endRendererState();
     const vl::math::Size2<int> bufferSize =
         mediaBuffer ? mediaBuffer->getSize() : vl::math::Size2<int>();
     const bool blitted = blit && !compare->InCompareMode();
