@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <thread>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -564,6 +566,11 @@ TEST(Image, KeptStorageStaysUnderTheLimitAndALowerLimitGivesTheOldestBack) {
         }
     }
     EXPECT_LE(getRecycledByteCount(), getRecycleLimit());
+    // The storage's own thread zeroes the blocks let go of, each out of the count meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (getRecycledByteCount() < 2 * block && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     EXPECT_GE(getRecycledByteCount(), 2 * block);
 
     // A reader that fills only the top rows of a frame made from kept storage leaves the
