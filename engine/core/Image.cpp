@@ -621,6 +621,21 @@ private:
     //! are moved.
     static void clear(const Block& block) { std::memset(block.data, 0, pageSpan(block.length)); }
 
+    //! Under the lock, released while zeroing: the kept block out of the count, zeroed, and
+    //! kept again (or given back when the limit fell meanwhile).
+    void _zeroAndKeep(std::unique_lock<std::mutex>& lock, std::list<Block>::iterator dirty,
+                      bool ahead) {
+        Block block = *dirty;
+        _blocks.erase(dirty);
+        _bytes -= block.length;
+        lock.unlock();
+        clear(block);
+        lock.lock();
+        block.zero = true;
+        block.ahead = block.ahead || ahead;
+        _keep(block);
+    }
+
     //! Under the lock, released while working: one block made ahead or zeroed.
     void _work(std::unique_lock<std::mutex>& lock) {
         if (_ahead > 0) {
@@ -629,15 +644,7 @@ private:
             // A block of the length let go of only needs zeroing.
             auto dirty = _dirty(length);
             if (dirty != _blocks.end()) {
-                Block block = *dirty;
-                _blocks.erase(dirty);
-                _bytes -= block.length;
-                lock.unlock();
-                clear(block);
-                lock.lock();
-                block.zero = true;
-                block.ahead = true;
-                _keep(block);
+                _zeroAndKeep(lock, dirty, true);
                 return;
             }
             std::list<Block> donors;
@@ -683,14 +690,7 @@ private:
         }
         auto dirty = _dirty(0);
         if (dirty != _blocks.end()) {
-            Block block = *dirty;
-            _blocks.erase(dirty);
-            _bytes -= block.length;
-            lock.unlock();
-            clear(block);
-            lock.lock();
-            block.zero = true;
-            _keep(block);
+            _zeroAndKeep(lock, dirty, false);
         }
     }
 
