@@ -47,6 +47,8 @@ struct Read::Private {
     std::list<std::shared_ptr<InfoRequest>> infoRequests;
     std::list<std::shared_ptr<VideoRequest>> videoRequests;
     bool videoStopped = false;
+    //! The first frame is to be decoded ahead of any request (primeVideo).
+    bool videoPrime = false;
 
     opentime::RationalTime videoCurrentTime = time::invalidTime;
     std::chrono::steady_clock::time_point videoLogTimer;
@@ -282,6 +284,17 @@ void Read::cancelVideo(const opentime::RationalTime& time, const io::Options& op
     }
 }
 
+void Read::primeVideo() {
+    {
+        std::unique_lock<std::mutex> lock(_p->videoMutex);
+        if (_p->videoStopped) {
+            return;
+        }
+        _p->videoPrime = true;
+    }
+    _p->videoCondition.notify_one();
+}
+
 size_t Read::getVideoSeekCount() const {
     return _p->videoSeekCount;
 }
@@ -319,6 +332,7 @@ void Read::_videoThread() {
         _finishVideo(false);
         std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
         std::shared_ptr<Private::VideoRequest> videoRequest;
+        bool prime = false;
         {
             std::unique_lock<std::mutex> lock(p.videoMutex);
             if (p.infoRequests.empty() && p.videoRequests.empty() && !p.videoFinishing.empty()) {
@@ -327,10 +341,11 @@ void Read::_videoThread() {
                 _finishVideo(true);
                 lock.lock();
             }
-            if (p.infoRequests.empty() && p.videoRequests.empty()) {
+            if (p.infoRequests.empty() && p.videoRequests.empty() && !p.videoPrime) {
                 p.videoCondition.wait_for(
-                    lock, std::chrono::milliseconds(p.options.requestTimeout),
-                    [&p] { return !p.infoRequests.empty() || !p.videoRequests.empty(); });
+                    lock, std::chrono::milliseconds(p.options.requestTimeout), [&p] {
+                        return !p.infoRequests.empty() || !p.videoRequests.empty() || p.videoPrime;
+                    });
             }
             infoRequests = std::move(p.infoRequests);
             p.infoRequests.clear();
@@ -338,9 +353,27 @@ void Read::_videoThread() {
                 videoRequest = p.videoRequests.front();
                 p.videoRequests.pop_front();
             }
+            prime = p.videoPrime && !videoRequest;
+            p.videoPrime = false;
         }
         for (auto& request : infoRequests) {
             request->promise.set_value(p.info);
+        }
+        if (prime && p.videoReader->isBufferEmpty() &&
+            sameTime(p.videoCurrentTime, p.info.videoTime.start_time())) {
+            // The decoder stays at the first frame with its picture held: a request for that
+            // frame finds it there, any other moves the decoder on as usual.
+            try {
+                while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&
+                       p.videoReader->process(p.videoCurrentTime)) {
+                }
+            } catch (const std::exception&) {
+                // The request for the frame meets the error itself.
+            }
+            if (!p.videoReader->isBufferEmpty()) {
+                frametrace::stamp(_path.get(), p.videoCurrentTime.to_seconds(),
+                                  frametrace::Stage::Decoded);
+            }
         }
         if (videoRequest) {
             std::string key;

@@ -37,6 +37,9 @@ public:
                                          const io::Options& = io::Options()) override;
     void cancelRequests() override;
     void cancelVideo(const opentime::RationalTime&, const io::Options& = io::Options()) override;
+    //! The first frame is decoded and held by the decoder, not answered or cached: the first
+    //! request for it then takes it without a seek.
+    void primeVideo() override;
 
     //! How often the decoders were positioned anew (diagnostics: sequential reads never seek).
     size_t getVideoSeekCount() const;

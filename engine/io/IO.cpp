@@ -74,6 +74,8 @@ std::future<AudioData> IRead::readAudio(const opentime::TimeRange&, const Option
 
 void IRead::cancelVideo(const opentime::RationalTime&, const Options&) {}
 
+void IRead::primeVideo() {}
+
 IWrite::IWrite() {}
 
 IWrite::~IWrite() {}

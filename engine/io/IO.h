@@ -139,6 +139,11 @@ public:
     //! requests are not touched. Does nothing unless overridden.
     virtual void cancelVideo(const opentime::RationalTime&, const Options& = Options());
 
+    //! Starts decoding the first video frame before anyone asks for it, so that the first
+    //! request for it, the usual first request of a movie just opened, does not wait for the
+    //! decoder. A request that comes first goes ahead of it. Does nothing unless overridden.
+    virtual void primeVideo();
+
 protected:
     std::vector<file::MemoryRead> _memory;
 };

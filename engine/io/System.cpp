@@ -197,6 +197,8 @@ void System::readAhead(const file::Path& path, const Options& options) {
     if (!read) {
         return;
     }
+    // The open that takes the reader asks for the first frame first.
+    read->primeVideo();
     std::shared_ptr<IRead> replaced;
     std::lock_guard<std::mutex> lock(_readAheadMutex);
     const std::string name = path.get();

@@ -84,8 +84,9 @@ public:
     std::shared_ptr<IRead> read(const file::Path&, const std::vector<file::MemoryRead>&,
                                 const Options& = Options());
 
-    //! Starts opening a file now, on its reader's own threads, for a later read() of the same
-    //! path with the same options; a newer read-ahead of the same path replaces the older.
+    //! Starts opening a file now, on its reader's own threads, and decoding its first frame,
+    //! for a later read() of the same path with the same options; a newer read-ahead of the
+    //! same path replaces the older.
     void readAhead(const file::Path&, const Options& = Options());
     //! Drops the read-aheads that no read() took.
     void releaseReadAhead();

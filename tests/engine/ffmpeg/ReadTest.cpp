@@ -3,6 +3,7 @@
 
 #include "engine/core/Context.h"
 #include "engine/core/Error.h"
+#include "engine/core/FrameTrace.h"
 #include "engine/core/Log.h"
 #include "engine/io/Cache.h"
 #include "tests/engine/ffmpeg/Fixtures.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <thread>
 
 using namespace mirelo::test;
 using namespace mirelo::test::ffmpeg;
@@ -126,6 +128,51 @@ TEST(FFmpegRead, SeeksOnceForAJumpAndThenReadsOnInOrder) {
     const auto again = get(read->readVideo(RationalTime(10, 24)));
     ASSERT_TRUE(again.image);
     EXPECT_EQ(10, frameFromLuma(centreValue(again.image)));
+}
+
+TEST(FFmpegRead, APrimedFirstFrameWaitsInTheDecoderForItsRequest) {
+    // A movie opened ahead of its first request decodes its first frame at once; the request
+    // for it then takes it without a seek, and a request for any other frame reads as usual.
+    TempDir dir;
+    const std::string fileName = (dir / "primed.mp4").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2 " + fileName));
+    vl::frametrace::setEnabled(true);
+    vl::frametrace::take();
+    auto read = openReader(fileName);
+    read->primeVideo();
+    std::vector<vl::frametrace::Stamp> stamps;
+    const auto decodedFirst = [&] {
+        for (const auto& stamp : stamps) {
+            if (vl::frametrace::Stage::Decoded == stamp.stage && 0.0 == stamp.seconds) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!decodedFirst() && std::chrono::steady_clock::now() < until) {
+        for (auto& stamp : vl::frametrace::take()) {
+            stamps.push_back(std::move(stamp));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(decodedFirst());
+    vl::frametrace::setEnabled(false);
+    for (const auto& stamp : stamps) {
+        EXPECT_NE(vl::frametrace::Stage::Answered, stamp.stage) << "nothing was asked for";
+    }
+    for (int frame : {0, 1, 2}) {
+        const auto data = get(read->readVideo(RationalTime(frame, 24)));
+        ASSERT_TRUE(data.image);
+        EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
+    }
+    EXPECT_EQ(0U, read->getVideoSeekCount());
+
+    auto elsewhere = openReader(fileName);
+    elsewhere->primeVideo();
+    const auto data = get(elsewhere->readVideo(RationalTime(30, 24)));
+    ASSERT_TRUE(data.image);
+    EXPECT_EQ(30, frameFromLuma(centreValue(data.image)));
 }
 
 TEST(FFmpegRead, CacheHitsDecodeNothing) {
