@@ -403,7 +403,8 @@ public:
     //! Gives the control strip its icons, style sheets, action groups with their drop-down
     //! menus, the volume control and the fonts.
     void setupControlStrip();
-    //! Makes the engine timeline strip: hidden, showing the first track only, in the fixed page.
+    //! Makes the engine timeline strip: hidden, showing the first track only, for the fixed
+    //! page; it joins the window the first time it is shown (`placeTimelineWidget`).
     void setupTimelineStrip();
     //! The media controller's refreshes of the strip and the menus ("allMenus", "layersMenu",
     //! "timeline", "timelineWidgetVisibility", "subtitleButton", "bannerText", "mireloApproval")
@@ -411,8 +412,10 @@ public:
     //! name.
     bool refreshStripAndMenus(const char* what);
     //! Puts the viewer stack and the timeline strip into the fixed page (a track list is
-    //! given) or the splitter (all tracks).
+    //! given) or the splitter (all tracks); the strip only once it has joined the window.
     void UpdateTimelineLayout();
+    //! Brings the strip into the window, once, the first time it is to be shown.
+    void placeTimelineWidget();
     //! Pushes the timeline preferences and the viewer's colour options into the strip.
     void updateTimelineWidgetSettings();
     //! Shows either the plain timeline slider or the engine timeline strip.
@@ -444,8 +447,10 @@ public:
     //! Owned by `volumeAction` once it is put into it.
     VolumeWidget* volumeWidget = nullptr;
     QWidgetAction* volumeAction = nullptr;
-    //! Null when there is no engine context to draw it with.
+    //! Null when there is no engine context to draw it with. Without a parent until it has
+    //! joined the window (`timelineWidgetPlaced`); the window deletes it then.
     vl::qtwidget::TimelineWidget* timelineWidget = nullptr;
+    bool timelineWidgetPlaced = false;
     std::shared_ptr<vl::ui::Style> timelineStyle;
 
     // neighbours the strips call, of the sync session and the asset-service features

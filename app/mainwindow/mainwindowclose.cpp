@@ -20,6 +20,8 @@
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
 
+#include <engine/qtwidget/TimelineWidget.h>
+
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -242,6 +244,11 @@ MainWindow::~MainWindow() {
         if (QWidget* viewer = ViewController::instance->GetRenderTargetWidget()) {
             viewer->setParent(nullptr);
         }
+    }
+    // A timeline strip that never joined the window has no parent to delete it.
+    if (!timelineWidgetPlaced) {
+        delete timelineWidget;
+        timelineWidget = nullptr;
     }
     releaseProtocolHandler();
     // After a close without questions the output-device controller is gone already, and the

@@ -12,6 +12,7 @@
 #include "app/sidepanel/timelinecontainer.h"
 #include "app/sidepanel/timelineslider.h"
 #include "app/viewer/ociocontroller.h"
+#include "app/viewer/viewcontroller.h"
 
 #include <engine/qtwidget/TimelineWidget.h>
 #include <engine/qtwidget/Util.h>
@@ -23,6 +24,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -86,18 +88,57 @@ void MainWindow::UpdateTimelineLayout() {
         return;
     }
     // Adding a widget to the other container moves it there.
+    QWidget* strip = timelineWidgetPlaced ? timelineWidget : nullptr;
     if (timelineWidget && timelineWidget->displayOptions().tracks.empty()) {
         ui->stackedWidget->setCurrentWidget(timelineSplitter);
         timelineSplitter->addWidget(viewerStack);
-        timelineSplitter->addWidget(timelineWidget);
+        if (strip) {
+            timelineSplitter->addWidget(strip);
+        }
         timelineSplitter->setStretchFactor(0, 1);
     } else {
         ui->stackedWidget->setCurrentWidget(timelinePage);
         timelinePageLayout->removeWidget(viewerStack);
         timelinePageLayout->addWidget(viewerStack, 100);
-        if (timelineWidget) {
-            timelinePageLayout->removeWidget(timelineWidget);
-            timelinePageLayout->addWidget(timelineWidget, 0);
+        if (strip) {
+            timelinePageLayout->removeWidget(strip);
+            timelinePageLayout->addWidget(strip, 0);
+        }
+    }
+}
+
+void MainWindow::placeTimelineWidget() {
+    if (!timelineWidget || timelineWidgetPlaced) {
+        return;
+    }
+    timelineWidgetPlaced = true;
+    // The strip is an OpenGL widget: with it the window's contents are composed through
+    // OpenGL, which costs every repaint of the window (the first frame's too), so a strip that
+    // is never shown stays out of the window. In a window already on screen Qt makes the
+    // window's native window anew for it, and the viewer's own OpenGL window, a child of that
+    // native window, would go with it: the viewer's container leaves the window for that
+    // moment and comes back to its page, and the window's state is given to the new native
+    // window.
+    QWidget* viewer = nullptr;
+    int viewerIndex = -1;
+    const int currentIndex = viewerStack->currentIndex();
+    if (windowHandle() && ViewController::instance) {
+        viewer = GetViewController()->GetRenderTargetWidget();
+        viewerIndex = viewer ? viewerStack->indexOf(viewer) : -1;
+    }
+    const Qt::WindowStates states = windowState() & ~Qt::WindowActive;
+    if (viewerIndex >= 0) {
+        viewerStack->removeWidget(viewer);
+        viewer->setParent(nullptr);
+    }
+    UpdateTimelineLayout();
+    if (viewerIndex >= 0) {
+        viewerStack->insertWidget(viewerIndex, viewer);
+        viewerStack->setCurrentIndex(currentIndex);
+    }
+    if (QWindow* native = windowHandle()) {
+        if (native->windowStates() != states) {
+            native->setWindowStates(states);
         }
     }
 }
@@ -153,6 +194,9 @@ void MainWindow::updateTimelineWidgetVisibility() {
     } else {
         slider = !state->visualTimelineShow;
         strip = state->visualTimelineShow;
+    }
+    if (strip) {
+        placeTimelineWidget();
     }
     ui->timelineContainer->setVisible(slider);
     ui->timelineSlider->setVisible(slider);

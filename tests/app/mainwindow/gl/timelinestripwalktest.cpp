@@ -1,6 +1,7 @@
 // The timeline strip under the viewer and the full-screen controls on a 100-frame movie, in the
 // real window on the display: the strip follows playback and seeks where it is clicked; in
-// full screen the pointer at the bottom shows the controls, whose play button plays.
+// full screen the pointer at the bottom shows the controls, whose play button plays; the engine
+// strip turned on joins the window beside the viewer.
 #include "movieloadedwindow.h"
 
 #include "app/media/mediacontroller.h"
@@ -8,7 +9,15 @@
 #include "app/sidepanel/fullscreencontrols.h"
 #include "app/sidepanel/timelineslider.h"
 
+#include <engine/qtwidget/TimelineWidget.h>
+
+#include "ui_mainwindow.h"
+
 #include <QMouseEvent>
+#include <QPointer>
+#include <QWindow>
+
+#include <set>
 
 namespace {
 
@@ -133,4 +142,54 @@ TEST_F(TimelineStripWalk, InFullScreenThePointerAtTheBottomShowsTheControls) {
 
     window->showNormal();
     ASSERT_TRUE(waitFor([&] { return !window->isFullScreen(); }, 5000));
+}
+
+TEST_F(TimelineStripWalk, TurnedOnOverTheMovieTheEngineStripJoinsTheWindowBesideTheViewer) {
+    // The strip is not in the window until it is first shown. When it joins, the window's
+    // native window is made anew; the viewer's OpenGL window must live on inside it, and the
+    // window stays full screen.
+    ASSERT_TRUE(window->timelineWidget);
+    EXPECT_EQ(nullptr, window->timelineWidget->parentWidget());
+    QPointer<GLWidget> shown(viewer);
+    GetApplicationState()->visualTimelineShowFullscreen = true;
+    window->showFullScreen();
+    ASSERT_TRUE(waitFor([&] { return window->isFullScreen(); }, 5000));
+    settle(300);
+
+    window->ui->visualTimelineToolButton->click();
+    ASSERT_TRUE(waitFor([&] { return window->timelineWidget->isVisible(); }));
+    EXPECT_EQ(window->timelinePage, window->timelineWidget->parentWidget());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(1, window->getRenderTarget());
+    QWindow* native = window->windowHandle();
+    ASSERT_TRUE(native);
+    EXPECT_TRUE(native->isAncestorOf(shown));
+    EXPECT_TRUE(waitFor([&] { return window->isFullScreen(); }, 5000));
+
+    // Out of full screen, the viewer goes on drawing the movie above the strip.
+    window->showNormal();
+    ASSERT_TRUE(waitFor([&] { return !window->isFullScreen(); }, 5000));
+    MediaController* media = GetMediaController();
+    media->TogglePlay();
+    ASSERT_TRUE(waitFor([&] { return media->GetCurrentFrame() > 10; }));
+    media->TogglePlay();
+    ASSERT_TRUE(waitFor([&] { return shown->isExposed(); }));
+    shown->RenderFrame();
+    const QImage shot = screenshot("timelinestrip-joined.png");
+    const qreal ratio = shot.devicePixelRatio();
+    QWidget* viewerArea = window->viewerStack;
+    const QRect viewerBox(viewerArea->mapTo(window.get(), QPoint(0, 0)) * ratio,
+                          viewerArea->size() * ratio);
+    // The test picture's colour bars: many different colours in the viewer's part.
+    std::set<QRgb> colours;
+    for (int y = viewerBox.top(); y < viewerBox.bottom(); y += 8) {
+        for (int x = viewerBox.left(); x < viewerBox.right(); x += 8) {
+            colours.insert(shot.pixel(x, y) & 0xF0F0F0);
+        }
+    }
+    EXPECT_GT(colours.size(), 8U);
+    const QRect stripBox(window->timelineWidget->mapTo(window.get(), QPoint(0, 0)) * ratio,
+                         window->timelineWidget->size() * ratio);
+    EXPECT_GT(stripBox.top(), viewerBox.top());
+    EXPECT_TRUE(shot.rect().contains(stripBox.center()));
 }

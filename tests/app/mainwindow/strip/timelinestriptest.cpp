@@ -112,8 +112,18 @@ TEST_F(TimelineStripTest, StartsHiddenInTheFixedPageWithTheFirstTrackInRoboto) {
     EXPECT_EQ("Roboto-Regular", o.regularFont);
     EXPECT_EQ("Roboto-Regular", o.monoFont);
     EXPECT_EQ(window->timelinePage, window->ui->stackedWidget->currentWidget());
-    EXPECT_EQ(window->timelinePage, strip->parentWidget());
     EXPECT_EQ(window->timelinePage, window->viewerStack->parentWidget());
+    // A strip never shown stays out of the window, whose contents are then not composed
+    // through OpenGL; it joins the fixed page when it is first shown, and stays there.
+    EXPECT_EQ(nullptr, strip->parentWidget());
+    window->viewerStack->setCurrentIndex(1);
+    GetApplicationState()->visualTimelineShow = true;
+    window->updateTimelineWidgetVisibility();
+    EXPECT_EQ(window->timelinePage, strip->parentWidget());
+    GetApplicationState()->visualTimelineShow = false;
+    window->updateTimelineWidgetVisibility();
+    EXPECT_EQ(window->timelinePage, strip->parentWidget());
+    EXPECT_TRUE(strip->isHidden());
     // The style's fixed roles.
     const auto clip = window->timelineStyle->getColorRole(vl::ui::ColorRole::VideoClip);
     EXPECT_FLOAT_EQ(.12F, clip.r);
@@ -131,6 +141,8 @@ TEST_F(TimelineStripTest, TimelineStylePicksThePageTracksAndClipLabels) {
         {1, true, {}, true},    {0, false, {0}, false}, {2, true, {}, false},
         {0, false, {0}, false}, {5, true, {}, false},
     };
+    // Once shown, the strip keeps its place in the page the style picks.
+    window->placeTimelineWidget();
     ApplicationState* state = GetApplicationState();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.style);
