@@ -197,12 +197,16 @@ void Player::Private::cacheUpdate() {
     if (hasAudioInfo(ioInfo.audio)) {
         std::set<int64_t> wanted;
         for (const auto& range : audioRanges) {
-            // Every second the range touches, the one holding its end included.
+            // Every second the range touches, the one holding its end included; a range that
+            // ends on a whole second does not touch the second after it, which the window
+            // does not keep (asked for, it was dropped again by the next pass, endlessly).
             const double start = range.start_time().to_seconds() - timeRangeStart;
             const int64_t s0 = static_cast<int64_t>(start);
             const int64_t s1 = static_cast<int64_t>(start + range.duration().to_seconds());
             for (int64_t s = s0; s <= s1; ++s) {
-                wanted.insert(s);
+                if (inAudioWindow(s)) {
+                    wanted.insert(s);
+                }
             }
         }
         {

@@ -346,3 +346,22 @@ TEST(PlayerCache, AStoppedPlayerAtRestReadsAgainWhenItsWindowChanges) {
         read = readFrames(f.control, "a.fake").size();
     }
 }
+
+TEST(PlayerCache, AStoppedPlayerRestsWhenItsAudioWindowEndsOnAWholeSecond) {
+    // Four seconds at 24 frames a second, stopped at the start: the window behind the first
+    // frame wraps to the range's end, which falls on a whole second. The second after that end
+    // is not in the window: it was asked for, dropped by the next pass and asked for again,
+    // over and over, so the player never rested and its cache information kept changing.
+    mirelo::test::FakeClock clock;
+    PlayerFixture f;
+    auto player = Player::create(f.makeTimeline("a.fake", 96), f.context);
+    const std::vector<TimeRange> whole = {TimeRange(0, 96, 24)};
+    ASSERT_TRUE(waitForCacheInfo(
+        player, clock, [&](const PlayerCacheInfo& info) { return info.audioFrames == whole; }));
+    for (int i = 0; i < 40; ++i) {
+        clock.advance(std::chrono::milliseconds(600));
+        player->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_EQ(whole, player->observeCacheInfo()->get().audioFrames) << i;
+    }
+}
