@@ -101,7 +101,7 @@ PlayListDialog::PlayListDialog(QWidget* parent)
     table->setFocus();
     connect(table, &QTableWidget::cellDoubleClicked, this, &PlayListDialog::tableItemClicked);
 
-    configureSidebarTable(playlistneighbours::sidebarPlaylistTable());
+    configureSidebarTable(playlistneighbours::builtSidebarPlaylistTable());
     GetPlaylistController()->AddGroup(TranslationStrings::GetAllFilesString());
     ui->pushButton_FileTransfers->hide();
 
