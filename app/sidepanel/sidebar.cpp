@@ -494,7 +494,8 @@ bool Sidebar::IsCollectionTreeVisible() {
 }
 
 void Sidebar::UpdateAssetThumbnailsInCells() {
-    if (AssetsView == GetSidebarView()) {
+    // A panel not built has no cells yet.
+    if (isBuilt() && AssetsView == GetSidebarView()) {
         ui->mireloBrowserWidget->UpdateAssetThumbnailsInCells();
     }
 }
