@@ -104,31 +104,31 @@ void CommentActions::currentItemAndFrame(unsigned int& item, int& frame) {
 }
 
 void CommentActions::showSortOrder() {
-    QSignalBlocker blocker(form.sortOrder);
-    form.sortOrder->setCurrentIndex(0 == GetApplicationState()->mireloNotesSortOrder ? 0 : 1);
+    QSignalBlocker blocker(form().sortOrder);
+    form().sortOrder->setCurrentIndex(0 == GetApplicationState()->mireloNotesSortOrder ? 0 : 1);
 }
 
 void CommentActions::rebuildList() {
     Mirelo* mirelo = MireloInstance();
-    form.entry->UpdateToolTipAndPlaceholderText();
-    form.versions->setEnabled(mirelo->canViewVersions());
+    form().entry->UpdateToolTipAndPlaceholderText();
+    form().versions->setEnabled(mirelo->canViewVersions());
     MediaController* media = GetMediaController();
     if (!media->HasMedia()) {
-        form.splitter->hide();
-        form.message->hide();
+        form().splitter->hide();
+        form().message->hide();
     } else if (commentowners::ShareOpen() && "collections" == mirelo->sharedObjectType) {
-        form.splitter->setVisible(mayComment());
-        form.message->setVisible(!mayComment());
+        form().splitter->setVisible(mayComment());
+        form().message->setVisible(!mayComment());
     } else {
-        form.splitter->show();
-        form.message->hide();
+        form().splitter->show();
+        form().message->hide();
     }
     if (GetPlaylistController()->GetPlaylistOrder().empty()) {
         // Emptying the box starts no comment.
-        QSignalBlocker blocker(form.entry);
-        form.entry->clear();
+        QSignalBlocker blocker(form().entry);
+        form().entry->clear();
     }
-    form.entryFrame->setEnabled(mayComment());
+    form().entryFrame->setEnabled(mayComment());
     CheckEditNoteMediaIsValid();
 
     DisplayStore* store = GetDisplayStore();
@@ -141,28 +141,28 @@ void CommentActions::rebuildList() {
         media->SeqeunceFrameToSourceMovieAndFrame(frame, item, frame);
     }
     // The entry pane keeps its height; the list takes what it and the handle leave.
-    const int paneHeight = GetApplicationState()->*form.paneHeight;
-    QSplitter* splitter = form.splitter;
+    const int paneHeight = GetApplicationState()->*form().paneHeight;
+    QSplitter* splitter = form().splitter;
     splitter->setSizes(
         {std::max(0, splitter->height() - splitter->handleWidth() - paneHeight), paneHeight});
-    form.internal->setVisible(!commentowners::ShareOpen() ||
-                              (form.internalInSharesWhenSignedIn && mirelo->LoggedIn()));
+    form().internal->setVisible(!commentowners::ShareOpen() ||
+                                (form().internalInSharesWhenSignedIn && mirelo->LoggedIn()));
 
     QString versionId;
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     if (Movie* movie = playlist->GetMovie(item)) {
         versionId = QString::fromStdString(
-            movie->getVersionIdForVersionString(form.versions->text().toStdString()));
+            movie->getVersionIdForVersionString(form().versions->text().toStdString()));
     }
     playlist->UnLock();
-    QString search = form.search->text();
+    QString search = form().search->text();
     const std::vector<DisplayStoreEntryNote*> notes =
         store->GetMireloNotes(item, search, versionId);
 
     suspendListUpdates();
     store->Lock();
-    QLayout* layout = form.listContents->layout();
+    QLayout* layout = form().listContents->layout();
     ResizeItemsInContentLayout(layout, static_cast<int>(notes.size()));
     for (size_t i = 0; i < notes.size(); ++i) {
         if (auto* cell =
@@ -177,8 +177,8 @@ void CommentActions::rebuildList() {
 }
 
 void CommentActions::suspendListUpdates() {
-    form.list->setUpdatesEnabled(false);
-    QTimer::singleShot(1, form.view, [this] { form.list->setUpdatesEnabled(true); });
+    form().list->setUpdatesEnabled(false);
+    QTimer::singleShot(1, form().view, [this] { form().list->setUpdatesEnabled(true); });
 }
 
 // The list's layout
@@ -194,7 +194,7 @@ void CommentActions::ResizeItemsInContentLayout(QLayout* layout, int count) {
         delete last;
     }
     while (layout->count() < count) {
-        layout->addWidget(new FrameNotesCell(form.view, nullptr));
+        layout->addWidget(new FrameNotesCell(form().view, nullptr));
     }
     while (layout->count() > count) {
         QLayoutItem* first = layout->takeAt(0);
@@ -222,12 +222,18 @@ void CommentActions::ClearLayout(QLayout* layout) {
 }
 
 void CommentActions::ClearFrameNotesTable() {
-    ClearLayout(form.listContents->layout());
+    if (!hasForm()) {
+        return;
+    }
+    ClearLayout(form().listContents->layout());
 }
 
 std::vector<FrameNotesCell*> CommentActions::cells() {
     std::vector<FrameNotesCell*> out;
-    QLayout* layout = form.listContents->layout();
+    if (!hasForm()) {
+        return out;
+    }
+    QLayout* layout = form().listContents->layout();
     for (int i = 0; i < layout->count(); ++i) {
         if (auto* cell = qobject_cast<FrameNotesCell*>(layout->itemAt(i)->widget())) {
             out.push_back(cell);
@@ -239,7 +245,7 @@ std::vector<FrameNotesCell*> CommentActions::cells() {
 // Versions
 
 QActionGroup* CommentActions::rebuildVersionsMenu() {
-    auto* group = new QActionGroup(form.view);
+    auto* group = new QActionGroup(form().view);
     group->setExclusive(true);
     QString label;
     PlaylistController* playlist = GetPlaylistController();
@@ -258,23 +264,23 @@ QActionGroup* CommentActions::rebuildVersionsMenu() {
     }
     playlist->UnLock();
     group->addAction(translated("All"));
-    auto* menu = new QMenu(form.view);
+    auto* menu = new QMenu(form().view);
     menu->addActions(group->actions());
     menu->setStyleSheet("QMenu::item {     padding:9px 20px 9px 18px; } QMenu::icon {     "
                         "padding:0px 0px 0px 28px; }");
-    QMenu* old = form.versions->menu();
-    form.versions->setMenu(menu);
+    QMenu* old = form().versions->menu();
+    form().versions->setMenu(menu);
     delete old;
     if (!label.isEmpty()) {
-        form.versions->setText(label);
+        form().versions->setText(label);
     }
-    form.versions->setEnabled(MireloInstance()->canViewVersions());
+    form().versions->setEnabled(MireloInstance()->canViewVersions());
     return group;
 }
 
 void CommentActions::showChosenVersion(QAction* action) {
     const QString version = action->data().toString();
-    form.versions->setText(version.isEmpty() ? translated("ALL") : version);
+    form().versions->setText(version.isEmpty() ? translated("ALL") : version);
 }
 
 // Cells and highlights
@@ -286,6 +292,9 @@ void CommentActions::UpdateFrameNotesCells() {
 }
 
 void CommentActions::UpdateFrameNotesCell() {
+    if (!hasForm()) {
+        return;
+    }
     suspendListUpdates();
     for (FrameNotesCell* cell : cells()) {
         cell->updateTimecodeStyle();
@@ -295,6 +304,9 @@ void CommentActions::UpdateFrameNotesCell() {
 }
 
 void CommentActions::refreshCellsOf(unsigned int item, int frame) {
+    if (!hasForm()) {
+        return;
+    }
     suspendListUpdates();
     for (FrameNotesCell* cell : cells()) {
         if (cell->movieId == item && cell->noteFrame == frame) {
@@ -312,10 +324,14 @@ void CommentActions::UpdateUserIconsInNotes() {
 }
 
 void CommentActions::UpdateNoteEditButtons() {
+    // A form not made yet takes the buttons' state when it is made.
+    if (!hasForm()) {
+        return;
+    }
     const bool on = !activeNoteId.isEmpty() && !IsInlineEditInProgress();
-    form.send->setEnabled(on);
-    form.cancel->setEnabled(on);
-    form.send->setToolTip(form.send->text());
+    form().send->setEnabled(on);
+    form().cancel->setEnabled(on);
+    form().send->setToolTip(form().send->text());
 }
 
 void CommentActions::ScrollToFrameNote(QString& id, int delayMs) {
@@ -323,14 +339,14 @@ void CommentActions::ScrollToFrameNote(QString& id, int delayMs) {
         return;
     }
     if (delayMs != 0) {
-        QTimer::singleShot(delayMs, form.view, [this, id] {
+        QTimer::singleShot(delayMs, commentForm.view, [this, id] {
             QString copy = id;
             ScrollToFrameNote(copy, 0);
         });
         return;
     }
     if (QWidget* cell = GetWidgetForFrameNote(id)) {
-        form.list->ensureWidgetVisible(cell, 50, 50);
+        form().list->ensureWidgetVisible(cell, 50, 50);
     }
 }
 
@@ -359,7 +375,7 @@ void CommentActions::SetActiveHighlightNote(QString& id) {
 }
 
 void CommentActions::keepHighlights(std::vector<QString> before) {
-    if (!form.newCommentKeepsHighlights) {
+    if (!form().newCommentKeepsHighlights) {
         before = highlightedNoteIds;
     }
     SetActiveHighlightNotes(before);
@@ -383,7 +399,7 @@ bool CommentActions::IsEditInProgress() {
 
 bool CommentActions::IsBlankNewComment() {
     return IsEditInProgress() && pendingNote && GetActiveNote() == pendingNote &&
-           form.entry->toPlainText().isEmpty();
+           form().entry->toPlainText().isEmpty();
 }
 
 bool CommentActions::IsInlineEditInProgress() {
@@ -400,12 +416,12 @@ FrameNotesCell* CommentActions::InlineEditInProgressCell() {
 }
 
 void CommentActions::SetKeyboardFocus() {
-    form.entry->setFocus(Qt::OtherFocusReason);
-    form.view->activateWindow();
+    form().entry->setFocus(Qt::OtherFocusReason);
+    form().view->activateWindow();
 }
 
 bool CommentActions::hasChanges(DisplayStoreEntryNote* note) {
-    return form.entry->toPlainText() != note->text ||
+    return form().entry->toPlainText() != note->text ||
            GetDisplayStore()->HasMireloAnnotationsToSaveForMovieAndFrame(note->movieId,
                                                                          note->frameNumber);
 }
@@ -438,7 +454,7 @@ void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
         }
         offerToSave(translated("Do you want to save this note before editing the new note?"));
         ResetFrameNoteUI();
-    } else if (form.fullResetWhenActiveGone && !activeNoteId.isEmpty()) {
+    } else if (form().fullResetWhenActiveGone && !activeNoteId.isEmpty()) {
         ResetFrameNoteUI();
     } else {
         ResetActiveAndPendingFrameNotes();
@@ -456,7 +472,7 @@ void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
             note->versionId = QString::fromStdString(movie->mireloVersionId);
         }
         playlist->UnLock();
-        note->internal = form.internal->isChecked();
+        note->internal = form().internal->isChecked();
         note->colour = GetApplicationState()->currentNoteColour;
         int noteFrame = frame;
         int duration = 0;
@@ -492,7 +508,7 @@ void CommentActions::SetupFrameNoteForEdit(QString& id, int mode) {
     highlightedNoteIds = {activeNoteId};
     UpdateNoteBoarder();
     UpdateNoteEditButtons();
-    form.entry->moveCursor(QTextCursor::End);
+    form().entry->moveCursor(QTextCursor::End);
     editMode = mode;
 }
 
@@ -548,7 +564,7 @@ void CommentActions::submitEntry() {
     if (pendingNote) {
         item = static_cast<int>(pendingNote->movieId);
         frame = pendingNote->frameNumber;
-        if (form.entry->toPlainText().isEmpty() &&
+        if (form().entry->toPlainText().isEmpty() &&
             !store->HasMireloAnnotationsToSaveForMovieAndFrame(pendingNote->movieId,
                                                                pendingNote->frameNumber)) {
             ResetFrameNoteUI();
@@ -573,7 +589,7 @@ void CommentActions::submitEntry() {
             media->SeqeunceFrameToSourceMovieAndFrame(frame, noteItem, frame);
         }
         if (DisplayStoreEntryNote* note = store->GetNote(activeNoteId)) {
-            note->text = form.entry->toPlainText();
+            note->text = form().entry->toPlainText();
             const int in = media->GetInPoint();
             const int out = media->GetOutPoint();
             if (-1 != in && -1 != out &&
@@ -589,8 +605,8 @@ void CommentActions::submitEntry() {
     } else if (pendingNote) {
         DisplayStoreEntryNote* note = pendingNote;
         pendingNote = nullptr;
-        note->text = form.entry->toPlainText();
-        note->internal = form.internal->isChecked();
+        note->text = form().entry->toPlainText();
+        note->internal = form().internal->isChecked();
         noteItem = note->movieId;
         frame = note->frameNumber;
         // A refused note is deleted by the store.
@@ -661,17 +677,25 @@ void CommentActions::ResetActiveAndPendingFrameNotes() {
 
 void CommentActions::ResetFrameNoteUI() {
     ResetActiveAndPendingFrameNotes();
+    // A form not made yet is made with an empty entry box.
+    if (!hasForm()) {
+        return;
+    }
     for (FrameNotesCell* cell : cells()) {
         cell->resetNoteEdit();
     }
-    form.entry->UpdateToolTipAndPlaceholderText();
+    resetEntry();
+}
+
+void CommentActions::resetEntry() {
+    form().entry->UpdateToolTipAndPlaceholderText();
     {
         // Emptying the box starts no comment.
-        QSignalBlocker blocker(form.entry);
-        form.entry->clear();
+        QSignalBlocker blocker(form().entry);
+        form().entry->clear();
     }
-    form.internal->setChecked(false);
-    form.colourStrip->setStyleSheet(colourStripStyle(GetApplicationState()->currentNoteColour));
+    form().internal->setChecked(false);
+    form().colourStrip->setStyleSheet(colourStripStyle(GetApplicationState()->currentNoteColour));
 }
 
 void CommentActions::CheckEditNoteMediaIsValid() {
@@ -696,7 +720,7 @@ void CommentActions::OpenNoteEditorIfNoneActive() {
     QString none;
     SetupFrameNoteForEdit(none, 1);
     keepHighlights(before);
-    QTimer::singleShot(50, form.view, [this] {
+    QTimer::singleShot(50, form().view, [this] {
         QString id = activeNoteId;
         ScrollToFrameNote(id, 0);
     });
@@ -705,16 +729,16 @@ void CommentActions::OpenNoteEditorIfNoneActive() {
 // Controls
 
 void CommentActions::entryChanged() {
-    if ((0 == editMode || 3 == editMode) && !form.entry->toPlainText().isEmpty()) {
+    if ((0 == editMode || 3 == editMode) && !form().entry->toPlainText().isEmpty()) {
         // The typed text stays while the new comment is set up.
-        const QString typed = form.entry->toPlainText();
+        const QString typed = form().entry->toPlainText();
         std::vector<QString> before = highlightedNoteIds;
         QString id = activeNoteId;
         SetupFrameNoteForEdit(id, 1);
-        if (form.entry->toPlainText() != typed) {
-            QSignalBlocker blocker(form.entry);
-            form.entry->setPlainText(typed);
-            form.entry->moveCursor(QTextCursor::End);
+        if (form().entry->toPlainText() != typed) {
+            QSignalBlocker blocker(form().entry);
+            form().entry->setPlainText(typed);
+            form().entry->moveCursor(QTextCursor::End);
         }
         keepHighlights(before);
     }
@@ -732,11 +756,11 @@ void CommentActions::pickColour(const QColor& colour) {
     const QString name = "#000000" == colour.name() ? QString() : colour.name();
     note->colour = name;
     GetApplicationState()->currentNoteColour = name;
-    form.colourStrip->setStyleSheet(colourStripStyle(name));
-    form.colourChooser->UpdateIcons();
+    form().colourStrip->setStyleSheet(colourStripStyle(name));
+    form().colourChooser->UpdateIcons();
 }
 
 void CommentActions::storePaneHeight() {
-    const QList<int> sizes = form.splitter->sizes();
-    GetApplicationState()->*form.paneHeight = sizes.size() < 2 ? 80 : sizes[1];
+    const QList<int> sizes = form().splitter->sizes();
+    GetApplicationState()->*form().paneHeight = sizes.size() < 2 ? 80 : sizes[1];
 }

@@ -176,7 +176,19 @@ protected:
     //! A comment was posted here: the other view refreshes when it shows comments.
     virtual void refreshOtherView() = 0;
 
-    CommentForm form;
+    //! The view's form; a view that makes its form on first need (the side panel) makes it here.
+    CommentForm& form() {
+        makeForm();
+        return commentForm;
+    }
+    //! Whether the view's form exists: a view without one has no cells yet.
+    virtual bool hasForm() { return true; }
+    //! Makes the view's form when it is made on first need; it binds `commentForm`.
+    virtual void makeForm() {}
+    //! The entry box reset to an empty new comment (tool tip, text, internal box, colour).
+    void resetEntry();
+
+    CommentForm commentForm;
 
 private:
     //! The current item and frame, a sequence's mapped to its member.

@@ -40,10 +40,10 @@ NotesWindow::NotesWindow(QWidget* parent)
     // The window's own style sheet is in its form, set before its children exist (set here, it
     // restyled the whole window again).
     ui->setupUi(this);
-    form =
+    commentForm =
         commentFormOf(this, ui, ui->scrollArea, ui->scrollAreaWidgetContents, ui->lineEdit_search);
-    form.paneHeight = &ApplicationState::notesWindowFrameNoteEditHeight;
-    form.fullResetWhenActiveGone = true;
+    commentForm.paneHeight = &ApplicationState::notesWindowFrameNoteEditHeight;
+    commentForm.fullResetWhenActiveGone = true;
     ui->stackedWidgets->setCurrentIndex(0);
     ResetFrameNoteUI();
     connect(ui->noteColourSelector, &NoteColourWidget::colourChanged, this,

@@ -43,6 +43,7 @@
 #include "app/shotgun/shotgunpreferencesdialog.h"
 #include "app/shotgun/shotgunpublishdialog.h"
 #include "app/shotgun/shotgunusersdialog.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/transfer/filetransferaccountselectiondialog.h"
 #include "app/transfer/filetransferbrowseauthdialog.h"
 #include "app/transfer/filetransferbrowserdialog.h"
@@ -256,6 +257,8 @@ void MainWindow::MakeDeferredDialogs() {
     buddyListDialog->updateUINow();
     shotgunBrowserWindow->updateUserInterface();
     orvaneBrowserDialog->updateUserInterface();
+    // The side panel's contents too, when nothing has shown or used it yet.
+    getSidebar()->build();
 }
 
 bool MainWindow::IsDeferredDialog(const QString& name) {

@@ -101,7 +101,7 @@ PlayListDialog::PlayListDialog(QWidget* parent)
     table->setFocus();
     connect(table, &QTableWidget::cellDoubleClicked, this, &PlayListDialog::tableItemClicked);
 
-    configureSidebarTable(playlistneighbours::sidebarPlaylistTable());
+    configureSidebarTable(playlistneighbours::builtSidebarPlaylistTable());
     GetPlaylistController()->AddGroup(TranslationStrings::GetAllFilesString());
     ui->pushButton_FileTransfers->hide();
 
@@ -323,7 +323,8 @@ void PlayListDialog::updatePlaylistContents() {
             return;
         }
         updatePlaylistTableContents(ui->playlistTableWidget);
-        updatePlaylistTableContents(playlistneighbours::sidebarPlaylistTable());
+        // A side panel not built yet has no rows to refresh.
+        updatePlaylistTableContents(playlistneighbours::builtSidebarPlaylistTable());
         if (playlistneighbours::mireloBrowserPlaylistVisible()) {
             updatePlaylistTableContents(playlistneighbours::mireloBrowserPlaylistTable());
         }
@@ -423,7 +424,7 @@ void PlayListDialog::tableItemClicked(int row, int column) {
     }
     const QObject* source = sender();
     const std::vector<unsigned int>* ids = nullptr;
-    if (source && source == playlistneighbours::sidebarPlaylistTable()) {
+    if (source && source == playlistneighbours::builtSidebarPlaylistTable()) {
         ids = &sidebarPlaylistIds;
     } else if (source && source == ui->playlistTableWidget) {
         ids = &playlistIds;
@@ -451,7 +452,7 @@ bool PlayListDialog::isMovieInActiveSequenceFile(unsigned int id) {
 
 void PlayListDialog::clearSelection() {
     ui->playlistTableWidget->clearSelection();
-    if (PlaylistTable* table = playlistneighbours::sidebarPlaylistTable()) {
+    if (PlaylistTable* table = playlistneighbours::builtSidebarPlaylistTable()) {
         table->clearSelection();
     }
 }

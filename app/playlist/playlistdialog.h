@@ -75,12 +75,14 @@ public slots:
     void updateUI();
     //! Makes the row's item current on a double click on its thumbnail.
     void tableItemClicked(int row, int column);
+    //! Sets up the side panel's playlist table (rows, drags, double clicks): here for a panel
+    //! already built, else by the panel when it builds its form.
+    void configureSidebarTable(PlaylistTable* table);
 
 private:
     //! Puts the thumbnail (or the default image) into column 0 of the row.
     void setThumbnail(QTableWidget* table, int row, Movie& movie, QImage& defaultImage,
                       bool rebuild);
-    void configureSidebarTable(PlaylistTable* table);
 
     std::unique_ptr<Ui_PlayListDialog> ui;
     bool contentsRefreshPending = false;

@@ -146,6 +146,11 @@ PlaylistTable* sidebarPlaylistTable() {
     return panel ? panel->GetPlaylistTable() : nullptr;
 }
 
+PlaylistTable* builtSidebarPlaylistTable() {
+    Sidebar* panel = sidebar();
+    return panel && panel->isBuilt() ? panel->GetPlaylistTable() : nullptr;
+}
+
 bool sidebarPlaylistVisible() {
     const Sidebar* panel = sidebar();
     return panel && panel->IsPlayListVisible();

@@ -46,15 +46,16 @@ bool sidebarMireloBrowserVisible();
 void refreshSidebar(); //!< Sidebar::UpdateUserInterface
 // The side panel's playlist views: its table and search, the group combo, the asset-service
 // table and the context menus of both (no table, not visible, an empty search without a panel).
-PlaylistTable* sidebarPlaylistTable();                 //!< Sidebar::GetPlaylistTable
-bool sidebarPlaylistVisible();                         //!< Sidebar::IsPlayListVisible
-QString sidebarPlaylistSearch();                       //!< Sidebar::PlaylistSearchString
-void clearSidebarSearch();                             //!< Sidebar::ClearSearch
-void rebuildSidebarGroupCombo();                       //!< Sidebar::RebuildPlaylistGroupCombo
-bool sidebarMireloPlaylistVisible();                   //!< Sidebar::IsPlayListVisibleMirelo
-PlaylistTable* sidebarMireloPlaylistTable();           //!< Sidebar::GetPlaylistTableMirelo
-void updateSidebarMireloPlaylist();                    //!< Sidebar::UpdatePlaylistTableMirelo
-void showSidebarContextMenu(QMouseEvent* event);       //!< Sidebar::ShowContextMenu
+PlaylistTable* sidebarPlaylistTable();           //!< Sidebar::GetPlaylistTable
+PlaylistTable* builtSidebarPlaylistTable();      //!< the same, null while the panel is not built
+bool sidebarPlaylistVisible();                   //!< Sidebar::IsPlayListVisible
+QString sidebarPlaylistSearch();                 //!< Sidebar::PlaylistSearchString
+void clearSidebarSearch();                       //!< Sidebar::ClearSearch
+void rebuildSidebarGroupCombo();                 //!< Sidebar::RebuildPlaylistGroupCombo
+bool sidebarMireloPlaylistVisible();             //!< Sidebar::IsPlayListVisibleMirelo
+PlaylistTable* sidebarMireloPlaylistTable();     //!< Sidebar::GetPlaylistTableMirelo
+void updateSidebarMireloPlaylist();              //!< Sidebar::UpdatePlaylistTableMirelo
+void showSidebarContextMenu(QMouseEvent* event); //!< Sidebar::ShowContextMenu
 void showSidebarMireloContextMenu(QMouseEvent* event); //!< Sidebar::ShowMireloBrowserContextMenu
 // The asset-service browser window's playlist views and refresh, while the window exists (no
 // table, not visible without it).

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
@@ -67,13 +68,67 @@ public:
 } // namespace
 
 Sidebar::Sidebar(QWidget* parent)
-    : QWidget(parent)
-    , ui(new Ui_Sidebar) {
+    : QWidget(parent) {
     notesRefreshClock.invalidate();
+    // The panel's contents are built later (`build`); the panel itself takes its form's sizes
+    // now, as its parent lays it out from the start.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(100, 0);
+    resize(771, 730);
+    commentForm.view = this;
+    ResetActiveAndPendingFrameNotes();
+    currentPanel = this;
+}
+
+Ui_Sidebar* SidebarForm::operator->() const {
+    panel->build();
+    return form;
+}
+
+void Sidebar::setVisible(bool visible) {
+    // Built before it is shown, so its children are shown with it.
+    if (visible) {
+        build();
+    }
+    QWidget::setVisible(visible);
+}
+
+void Sidebar::showEvent(QShowEvent* event) {
+    // Shown with its parent, without being shown itself.
+    if (!ui.made()) {
+        build();
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+                child->show();
+            }
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void Sidebar::build() {
+    if (ui.made()) {
+        return;
+    }
+    // The form sets the panel's own sizes too: those its parent has set since are kept.
+    const QRect place = geometry();
+    const QSizePolicy policy = sizePolicy();
+    const QSize smallest = minimumSize();
+    const QSize largest = maximumSize();
+    ui.form = new Ui_Sidebar;
     // The panel's own style sheet is in its form, set before its children exist: set here, it
     // restyled the whole panel again (a fifth of the panel's construction).
-    ui->setupUi(this);
-    ui->tabWidgets->setCurrentIndex(AssetsView);
+    ui.form->setupUi(this);
+    setSizePolicy(policy);
+    setMinimumSize(smallest);
+    setMaximumSize(largest);
+    setGeometry(place);
+    {
+        // The panel opens on the asset browser, or the view chosen while it was not built (the
+        // switch refreshed nothing then, as the panel was hidden).
+        QSignalBlocker blocker(ui->tabWidgets);
+        ui->tabWidgets->setCurrentIndex(unbuiltView);
+    }
 
     PlaylistTable* playlist = ui->tableWidgetPlaylist;
     playlist->sidebarTable = true;
@@ -141,14 +196,12 @@ Sidebar::Sidebar(QWidget* parent)
     ui->textEdit_addFrameComment->checkInlineEdits = true;
     ui->textEdit_addFrameComment->inSidebar = true;
 
-    form = commentFormOf(this, ui, ui->sidebarScrollArea, ui->sidebarScrollAreaWidgetContents,
-                         ui->lineEdit_noteSearch);
-    form.paneHeight = &ApplicationState::sidebarFrameNoteEditHeight;
-    form.newCommentKeepsHighlights = true;
-    form.internalInSharesWhenSignedIn = true;
-    assetThumbnailRefreshPending = false;
-    shareThumbnailRefreshPending = false;
-    ResetFrameNoteUI();
+    commentForm = commentFormOf(this, ui.form, ui->sidebarScrollArea,
+                                ui->sidebarScrollAreaWidgetContents, ui->lineEdit_noteSearch);
+    commentForm.paneHeight = &ApplicationState::sidebarFrameNoteEditHeight;
+    commentForm.newCommentKeepsHighlights = true;
+    commentForm.internalInSharesWhenSignedIn = true;
+    resetEntry();
 
     annotationTableMenu = new QMenu(tr("DisplayStore Context Menu"), this);
     auto* deleteAction = new QAction(tr("Delete Selected Annotations"), this);
@@ -179,8 +232,14 @@ Sidebar::Sidebar(QWidget* parent)
 
     ui->tabWidgets->setTabVisible(AnnotationsView, false);
     ui->comboBoxGroups->hide();
+    // The playlist panel sets up a table of a panel built before it; this one's now.
+    if (PlayListDialog* panel = PlayListDialog::Instance()) {
+        panel->configureSidebarTable(ui->tableWidgetPlaylist);
+    }
 
-    currentPanel = this;
+    // Built while shown (with its parent), it shows its current view as the refreshes it
+    // missed while hidden would have left it; hidden, it is refreshed when shown.
+    UpdateUserInterface();
 }
 
 Sidebar::~Sidebar() {
@@ -191,13 +250,13 @@ Sidebar::~Sidebar() {
     FreeSearchStyleMenu();
     delete annotationTableMenu;
     annotationTableMenu = nullptr;
-    if (audioMeterTimer->isActive()) {
+    if (audioMeterTimer && audioMeterTimer->isActive()) {
         audioMeterTimer->stop();
     }
     ClearSidebarAnnotationTableEntries();
     delete infoProxy;
     infoProxy = nullptr;
-    delete ui;
+    delete ui.form;
 }
 
 Sidebar* Sidebar::current() {
@@ -207,10 +266,16 @@ Sidebar* Sidebar::current() {
 // Views and tabs
 
 int Sidebar::GetSidebarView() const {
-    return ui->tabWidgets->currentIndex();
+    return ui.made() ? ui->tabWidgets->currentIndex() : unbuiltView;
 }
 
 void Sidebar::SetSidebarView(int view) {
+    // A hidden panel not built yet opens on the view when built; the shares ask the service
+    // for their list as the tab opens, so they build it.
+    if (!ui.made() && !isVisible() && SharesView != view) {
+        unbuiltView = view;
+        return;
+    }
     ui->tabWidgets->setCurrentIndex(view);
     UpdateUserInterface();
 }
@@ -232,14 +297,14 @@ bool Sidebar::IsAudioChannelsVisible() const {
 }
 
 void Sidebar::SetMireloBrowserVisible(bool visible) {
-    QWidget* page = ui->tabWidgets->currentWidget();
-    if (!visible && (page == ui->MireloWidget || page == ui->MySharesWidget)) {
+    const int view = GetSidebarView();
+    if (!visible && (AssetsView == view || SharesView == view)) {
         SetSidebarView(InspectorView);
     }
 }
 
 void Sidebar::SetSidebarNotesVisible(bool visible) {
-    if (!visible && ui->tabWidgets->currentWidget() == ui->FrameNotesWidget) {
+    if (!visible && CommentsView == GetSidebarView()) {
         SetSidebarView(InspectorView);
     }
 }
@@ -429,7 +494,8 @@ bool Sidebar::IsCollectionTreeVisible() {
 }
 
 void Sidebar::UpdateAssetThumbnailsInCells() {
-    if (AssetsView == GetSidebarView()) {
+    // A panel not built has no cells yet.
+    if (isBuilt() && AssetsView == GetSidebarView()) {
         ui->mireloBrowserWidget->UpdateAssetThumbnailsInCells();
     }
 }

@@ -25,7 +25,29 @@ class QMenu;
 class QMouseEvent;
 class QSortFilterProxyModel;
 class QTimer;
+class Sidebar;
 class Ui_Sidebar;
+
+//! The side panel's form, made on first access: every `ui->` builds the panel first (its form and
+//! what the constructor sets up on it), so a hidden panel costs nothing until it is shown, used,
+//! or built after the window's first frame (`Sidebar::build`).
+class SidebarForm {
+public:
+    explicit SidebarForm(Sidebar* panel)
+        : panel(panel) {}
+    SidebarForm(const SidebarForm&) = delete;
+    SidebarForm& operator=(const SidebarForm&) = delete;
+
+    Ui_Sidebar* operator->() const;
+    operator Ui_Sidebar*() const { return operator->(); }
+    //! Whether the form exists, without making it.
+    bool made() const { return form != nullptr; }
+
+private:
+    friend class Sidebar;
+    Sidebar* panel;
+    Ui_Sidebar* form = nullptr;
+};
 
 //! The tabbed side panel beside the viewer. Its view is the index of the current tab: 0 the
 //! asset browser, 1 the playlist ("Local Files"), 2 the comments, 3 the user's shares, 4 the
@@ -39,6 +61,14 @@ class Sidebar : public QWidget, public CommentActions {
 public:
     explicit Sidebar(QWidget* parent = nullptr);
     ~Sidebar() override;
+
+    //! Builds the panel's contents when they are not built yet: its form, the tables, menus and
+    //! models set up on it, then the state the panel would show (tabs, comments entry, and the
+    //! current view's refresh when shown). Run by the first `ui->`, by showing the panel and by
+    //! the main window once its first frame is shown.
+    void build();
+    bool isBuilt() const { return ui.made(); }
+    void setVisible(bool visible) override;
 
     //! The side panel the playlist, media and annotation code call directly: the last one made
     //! (the main window's in the program); null while there is none.
@@ -185,7 +215,7 @@ public:
     void UploadSelectedFilesToAccount(std::shared_ptr<FileTransferAccount> account);
     void BrowseSelectedAccount(std::shared_ptr<FileTransferAccount> account);
 
-    Ui_Sidebar* ui = nullptr;
+    SidebarForm ui{this};
 
 public slots:
     // Tabs.
@@ -250,14 +280,19 @@ public slots:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
     bool commentsShown() override;
     void refreshComments() override;
     void refreshCommentsNow() override;
     void refreshOtherView() override;
+    bool hasForm() override { return ui.made(); }
+    void makeForm() override { build(); }
 
 private:
     bool updatingTabs = false;
+    //! The view while the form is not built.
+    int unbuiltView = 0;
 
     void copyInspectorRows(bool namesAndValues);
     void runAssetThumbnailRefresh();

@@ -107,7 +107,8 @@ void throttle(Sidebar* panel, int64_t& last, bool& pending, void (Sidebar::*refr
 
 void Sidebar::UpdatePlaySpeedActual() {
     MediaController* media = GetMediaController();
-    if (0xFFFFFFFFU == media->currentMovieId || !media->currentMedia) {
+    // A panel not built has no inspector rows yet: they are filled when it shows them.
+    if (!isBuilt() || 0xFFFFFFFFU == media->currentMovieId || !media->currentMedia) {
         return;
     }
     PlaylistController* playlist = GetPlaylistController();
@@ -178,6 +179,10 @@ void Sidebar::copyInspectorRows(bool namesAndValues) {
 // Audio channels
 
 void Sidebar::UpdateUserInterfaceAudioChannels() {
+    // A panel not built fills its channel strips when it shows them.
+    if (!isBuilt()) {
+        return;
+    }
     MediaBase* media = enginePlayer();
     const int count = media ? std::min(media->Media_GetAudioChannelCount(), maxChannelStrips) : 0;
     if (count > 0) {
@@ -307,7 +312,7 @@ void Sidebar::UpdateShareThumbnailsMirelo() {
 }
 
 void Sidebar::UpdateThumbnailsInShareCells() {
-    if (3 != GetSidebarView()) {
+    if (!isBuilt() || 3 != GetSidebarView()) {
         return;
     }
     QTableWidget* table = ui->mireloSharesTableWidget;

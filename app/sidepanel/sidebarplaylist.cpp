@@ -92,7 +92,8 @@ PlaylistTable* Sidebar::GetPlaylistTable() {
 }
 
 QString Sidebar::PlaylistSearchString() {
-    return ui->lineEdit_playlistSearch->text();
+    // The field of a panel not built yet is empty.
+    return isBuilt() ? ui->lineEdit_playlistSearch->text() : QString();
 }
 
 bool Sidebar::IsPlayListVisible() const {
@@ -100,6 +101,9 @@ bool Sidebar::IsPlayListVisible() const {
 }
 
 void Sidebar::ClearSearch() {
+    if (!isBuilt()) {
+        return;
+    }
     QSignalBlocker blocker(ui->lineEdit_playlistSearch);
     ui->lineEdit_playlistSearch->clear();
 }

@@ -172,7 +172,10 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
         EXPECT_EQ(nullptr, window.colourMeterDialog);
         EXPECT_EQ(nullptr, window.mireloBrowserDialog.made());
         ASSERT_EQ(madeWithTheWindow, window.dialogs.size());
+        // The hidden side panel builds its contents with the dialogs made after the first frame.
+        EXPECT_FALSE(window.getSidebar()->isBuilt());
         window.MakeDeferredDialogs();
+        EXPECT_TRUE(window.getSidebar()->isBuilt());
         ASSERT_EQ(54U, window.dialogs.size());
         std::set<QWidget*> distinct(window.dialogs.begin(), window.dialogs.end());
         EXPECT_EQ(54U, distinct.size());

@@ -11,6 +11,7 @@
 #include "app/sidepanel/sidebar.h"
 
 #include "ui_mainwindow.h"
+#include "ui_sidebar.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTreeView>
 
 #include <functional>
 
@@ -88,6 +90,29 @@ TEST_F(MainWindowSidePanel, ThePanelComesBackAtTheWidthItLastHad) {
     EXPECT_FALSE(window->ui->sidebar->isHidden());
     EXPECT_EQ(panelWidth(), 820);
     saveScreenshot("sidepanel.png");
+}
+
+TEST_F(MainWindowSidePanel, ThePanelBuiltAfterTheFirstFrameOpensAsOneBuiltAtOnce) {
+    // Built with the dialogs made after the first frame, while hidden, it opens on the view
+    // the window's start chose (signed out: the inspector) with the tabs of a signed-out user.
+    window->MakeDeferredDialogs();
+    Sidebar* panel = window->getSidebar();
+    ASSERT_TRUE(panel->isBuilt());
+    EXPECT_TRUE(panel->isHidden());
+    GetApplicationState()->sidebarRestoreSize = 700;
+    window->ShowSidebar(true);
+    EXPECT_EQ(panel->GetSidebarView(), 4);
+    QString tabs;
+    for (int i = 0; i < panel->ui->tabWidgets->count(); ++i) {
+        if (panel->ui->tabWidgets->isTabVisible(i)) {
+            tabs += QString::number(i);
+        }
+    }
+    EXPECT_EQ(tabs, "1246");
+    EXPECT_EQ(panel->minimumWidth(), 615);
+    EXPECT_EQ(panelWidth(), 700);
+    EXPECT_TRUE(panel->ui->treeViewInspector->isVisible());
+    saveScreenshot("sidepanel_built_late.png");
 }
 
 TEST_F(MainWindowSidePanel, NotesOpenWhereThePreferenceSays) {
