@@ -146,11 +146,8 @@ MainWindow::MainWindow(QWidget* parent)
     // The long-lived dialogs.
     CreateDialogs();
     trace("dialogs");
-    // Both colour dialogs set the drawing colour; the hidden editor types text annotations.
-    connect(colourPickerDialog, &ColourPickerDialog::currentColorChanged, this,
-            &MainWindow::currentColorHasChanged);
-    connect(colorDialog, &QColorDialog::currentColorChanged, this,
-            &MainWindow::currentColorHasChanged);
+    // The hidden editor types text annotations (the two colour dialogs are connected as they
+    // are made).
     connect(ui->hiddenTextEdit, &QTextEdit::textChanged, this, &MainWindow::onHiddenTextEditChange);
     connect(ui->hiddenTextEdit, &QTextEdit::cursorPositionChanged, this,
             &MainWindow::onHiddenTextEditChange);
@@ -200,16 +197,13 @@ MainWindow::MainWindow(QWidget* parent)
     // The start-up state of the other subsystems, in this order. The default colour
     // configuration lies beside the program, and the environment's settings are applied over
     // it.
+    // The dialogs made after the first frame take their refreshes here as they are made.
     GetPlaylistController()->UpdateAutoSaveTimer();
-    sequenceDialog->setDefaults();
     OcioController* colour = GetOcioController();
     colour->defaultConfigPath =
         (QApplication::applicationDirPath() + "/ocioProfiles/config.ocio").toStdString();
     colour->SetupFromEnviroment();
-    gotoDialog->UpdateUI();
-    emit colourGlueDialog->updateUINow();
     GetApplicationController()->checkForUpdatesAndValidVersion();
-    emit ghostingDialog->updateUINow();
     // (The tracking-service settings window refreshes when it is made, after the first frame.)
     UpdateShareButton();
     UpdateUserButton();
@@ -243,7 +237,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     buildComboPlaylist();
     UpdateLineWidthMenu();
-    colourGlueDialog->BuildColourPresetDropDownMenu();
+    // The colour presets' menu belongs to the colour window, built as it is made; the default
+    // preset for new media it names is checked against the presets now, as the menu would.
+    GetOcioController()->ValidateDataDefaultOcioProfile();
     UpdateScreenNoteTextSizeMenu();
     trace("menus");
 
@@ -335,11 +331,11 @@ void MainWindow::ReleaseWindowLinks() {
 void MainWindow::show() {
     QMainWindow::show();
     QCoreApplication::processEvents();
-    // A start-up script finds every dialog made.
+    // A start-up script finds every dialog made, the script console among them.
     if (!qEnvironmentVariableIsEmpty("KORVALA_START_SCRIPT")) {
         MakeDeferredDialogs();
+        scriptDialog->RunStartupScript();
     }
-    scriptDialog->RunStartupScript();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -518,11 +518,11 @@ public:
     void removeDeferredDialogsInputGuard();
 
     PlayListDialog* playListDialog = nullptr;
-    ScriptDialog* scriptDialog = nullptr;
-    ColourGlueDialog* colourGlueDialog = nullptr;
+    DeferredDialog<ScriptDialog> scriptDialog{this};
+    DeferredDialog<ColourGlueDialog> colourGlueDialog{this};
     //! Null until made (`GetColourMeterDialog`).
     ColourMeterDialog* colourMeterDialog = nullptr;
-    LoginDialog* loginDialog = nullptr;
+    DeferredDialog<LoginDialog> loginDialog{this};
     BusyDialog* busyDialog = nullptr;
     DeferredDialog<BuddyListDialog> buddyListDialog{this};
     LegalDialog* legalDialog = nullptr;
@@ -531,7 +531,7 @@ public:
     DeferredDialog<OrvaneDialog> orvaneDialog{this};
     DeferredDialog<TimeCodeDialog> timeCodeDialog{this};
     DeferredDialog<ChangeFrameRateDialog> changeFrameRateDialog{this};
-    LocationFoldersDialog* locationFoldersDialog = nullptr;
+    DeferredDialog<LocationFoldersDialog> locationFoldersDialog{this};
     DeferredDialog<MireloBulkUploaderDialog> mireloBulkUploaderDialog{this};
     DeferredDialog<MireloNotificationsDialog> mireloNotificationsDialog{this};
     DeferredDialog<MireloMessageViewerDialog> mireloMessageViewerDialog{this};
@@ -539,14 +539,14 @@ public:
     DeferredDialog<AudioChannelsDialog> audioChannelsDialog{this};
     DeferredDialog<OrvaneLoginDialog> orvaneLoginDialog{this};
     MaskingDialog* maskingDialog = nullptr;
-    GotoDialog* gotoDialog = nullptr;
-    GhostingDialog* ghostingDialog = nullptr;
+    DeferredDialog<GotoDialog> gotoDialog{this};
+    DeferredDialog<GhostingDialog> ghostingDialog{this};
     DeferredDialog<FileTransferAccountSelectionDialog> fileTransferAccountSelectionDialog{this};
     DeferredDialog<OutputDeviceDialog> outputDeviceDialog{this};
     //! Null until made (`GetPreferencesDialog`).
     PreferencesDialog* preferencesDialog = nullptr;
     DeferredDialog<Video360Dialog> video360Dialog{this};
-    CompareDialog* compareDialog = nullptr;
+    DeferredDialog<CompareDialog> compareDialog{this};
     DeferredDialog<ShotgunBrowserWindow> shotgunBrowserWindow{this};
     DeferredDialog<ShotgunOwnershipChangeDialog> shotgunOwnershipChangeDialog{this};
     DeferredDialog<ShotgunPublishDialog> shotgunPublishDialog{this};
@@ -563,16 +563,16 @@ public:
     DeferredDialog<MireloPublishNotesDialog> mireloPublishNotesDialog{this};
     DeferredDialog<MireloPreferencesDialog> mireloPreferencesDialog{this};
     DeferredDialog<MireloCollectionBrowser> mireloCollectionBrowser{this};
-    QColorDialog* colorDialog = nullptr;
-    MovieInspectorDialog* movieInspectorDialog = nullptr;
-    CheckForUpdatesDialog* checkForUpdatesDialog = nullptr;
-    SequenceDialog* sequenceDialog = nullptr;
+    DeferredDialog<QColorDialog> colorDialog{this};
+    DeferredDialog<MovieInspectorDialog> movieInspectorDialog{this};
+    DeferredDialog<CheckForUpdatesDialog> checkForUpdatesDialog{this};
+    DeferredDialog<SequenceDialog> sequenceDialog{this};
     DeferredDialog<SessionInviteDialog> sessionInviteDialog{this};
     DeferredDialog<FileTransferBrowseAuthDialog> fileTransferBrowseAuthDialog{this};
     DeferredDialog<FileTransferUploadAuthDialog> fileTransferUploadAuthDialog{this};
     DeferredDialog<FileTransferDownloadAuthDialog> fileTransferDownloadAuthDialog{this};
     DeferredDialog<FileTransferBrowserDialog> fileTransferBrowserDialog{this};
-    ColourPickerDialog* colourPickerDialog = nullptr;
+    DeferredDialog<ColourPickerDialog> colourPickerDialog{this};
 
     // --- window services (mainwindowservices.cpp) ---------------------------------------------
     //! Prepares the TLS, crypto and transfer libraries once.

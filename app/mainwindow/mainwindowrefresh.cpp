@@ -319,7 +319,10 @@ void MainWindow::updateUI() {
     } else if (frameChanged) {
         frameChanged = false;
         ui->timeCodeToolButtonText->setText(media->GetFrameTimeString());
-        movieInspectorDialog->updatePlaySpeed();
+        // An inspector not made yet shows the speed when it is made.
+        if (MovieInspectorDialog* inspector = movieInspectorDialog.made()) {
+            inspector->updatePlaySpeed();
+        }
     } else if (!media->IsMediaPlaying()) {
         const int64_t now = QDateTime::currentMSecsSinceEpoch();
         if (restingRefresh.due(now, lastIdleRepaintTime, 250)) {
@@ -469,12 +472,15 @@ void MainWindow::UpdateMenuItems() {
         }
     }
 
-    // A guest without control keeps no editing dialog open.
+    // A guest without control keeps no editing dialog open (one not made yet is not open).
     if (!mayControl) {
         for (QDialog* dialog : std::initializer_list<QDialog*>{
-                 colourGlueDialog, timeCodeDialog, audioChannelsDialog, audioSyncDialog,
-                 maskingDialog, ghostingDialog, compareDialog, video360Dialog, sequenceDialog}) {
-            dialog->close();
+                 colourGlueDialog.made(), timeCodeDialog.made(), audioChannelsDialog.made(),
+                 audioSyncDialog.made(), maskingDialog, ghostingDialog.made(), compareDialog.made(),
+                 video360Dialog.made(), sequenceDialog.made()}) {
+            if (dialog) {
+                dialog->close();
+            }
         }
         if (BrowserForm* filePicker = browserForms[0].get()) {
             filePicker->close();
