@@ -33,6 +33,7 @@
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/colourpickerdialog.h"
 #include "app/viewing/ghostingdialog.h"
+#include "app/viewing/maskingdialog.h"
 
 #include "ui_mainwindow.h"
 
@@ -175,6 +176,8 @@ MainWindow::MainWindow(QWidget* parent)
     InstallOrvaneHooks();
     // The bulk uploader, made after the first frame, has its stored defaults read now.
     MireloBulkUploaderDialog::InstallDefaultsHooks();
+    // So are the custom mask names the masking dialog shows.
+    MaskingDialog::InstallCustomMasksHook();
     GetApplicationState()->LoadPreferences();
     trace("preferences");
     SetupProxyServerSupport();

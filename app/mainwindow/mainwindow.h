@@ -538,7 +538,7 @@ public:
     DeferredDialog<AudioSyncDialog> audioSyncDialog{this};
     DeferredDialog<AudioChannelsDialog> audioChannelsDialog{this};
     DeferredDialog<OrvaneLoginDialog> orvaneLoginDialog{this};
-    MaskingDialog* maskingDialog = nullptr;
+    DeferredDialog<MaskingDialog> maskingDialog{this};
     DeferredDialog<GotoDialog> gotoDialog{this};
     DeferredDialog<GhostingDialog> ghostingDialog{this};
     DeferredDialog<FileTransferAccountSelectionDialog> fileTransferAccountSelectionDialog{this};

@@ -139,7 +139,6 @@ void MainWindow::CreateDialogs() {
     // The script console is made after the first frame; a script given before then makes it.
     InstallScriptHooksBeforeConsole();
     busyDialog = made(new BusyDialog(this));
-    maskingDialog = made(new MaskingDialog);
     // The menu's ways to the preferences window and to its log reader.
     connect(findChild<QAction*>("actionPreferences"), &QAction::triggered, this, [this] {
         PreferencesDialog* preferences = GetPreferencesDialog();
@@ -202,6 +201,7 @@ void MainWindow::MakeDeferredDialogs() {
     audioSyncDialog = made(new AudioSyncDialog);
     audioChannelsDialog = made(new AudioChannelsDialog);
     orvaneLoginDialog = made(new OrvaneLoginDialog);
+    maskingDialog = made(new MaskingDialog);
     gotoDialog = made(new GotoDialog);
     ghostingDialog = made(new GhostingDialog);
     fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
@@ -252,7 +252,7 @@ void MainWindow::MakeDeferredDialogs() {
     // The geometries the preferences hold for them, as the preferences load gives the others.
     ApplicationState* state = GetApplicationState();
     for (const char* name :
-         {"script", "colourgrading", "buddylist", "timeCode", "audioSync", "ghosting",
+         {"script", "colourgrading", "buddylist", "timeCode", "audioSync", "masking", "ghosting",
           "preferences", "video360", "colourpicker", "colourmeter"}) {
         state->RestoreDialogGeometry(name);
     }
@@ -285,6 +285,7 @@ bool MainWindow::IsDeferredDialog(const QString& name) {
                                            "LocationFoldersDialog",
                                            "AudioSyncDialog",
                                            "AudioChannelsDialog",
+                                           "MaskingDialog",
                                            "GotoDialog",
                                            "GhostingDialog",
                                            "FileTransferAccountSelectionDialog",
@@ -340,7 +341,7 @@ QWidget* MainWindow::dialogByGeometryName(const QString& name) {
                                                        {"colourgrading", colourGlueDialog.made()},
                                                        {"timeCode", timeCodeDialog.made()},
                                                        {"audioSync", audioSyncDialog.made()},
-                                                       {"masking", maskingDialog},
+                                                       {"masking", maskingDialog.made()},
                                                        {"ghosting", ghostingDialog.made()},
                                                        {"video360", video360Dialog.made()},
                                                        {"colourpicker", colourPickerDialog.made()},

@@ -476,8 +476,8 @@ void MainWindow::UpdateMenuItems() {
     if (!mayControl) {
         for (QDialog* dialog : std::initializer_list<QDialog*>{
                  colourGlueDialog.made(), timeCodeDialog.made(), audioChannelsDialog.made(),
-                 audioSyncDialog.made(), maskingDialog, ghostingDialog.made(), compareDialog.made(),
-                 video360Dialog.made(), sequenceDialog.made()}) {
+                 audioSyncDialog.made(), maskingDialog.made(), ghostingDialog.made(),
+                 compareDialog.made(), video360Dialog.made(), sequenceDialog.made()}) {
             if (dialog) {
                 dialog->close();
             }

@@ -206,8 +206,9 @@ void GLWidget::loadSequenceMemberProfile() {
         if (colour && colour->isVisible()) {
             emit colour->updateUINow();
         }
-        if (window->maskingDialog && window->maskingDialog->isVisible()) {
-            emit window->maskingDialog->updateUINow();
+        MaskingDialog* masking = window->maskingDialog.made();
+        if (masking && masking->isVisible()) {
+            emit masking->updateUINow();
         }
     });
 }

@@ -19,10 +19,12 @@
 #include "app/viewing/colourmeterdialog.h"
 #include "app/viewing/colourpickerdialog.h"
 #include "app/viewing/comparedialog.h"
+#include "app/viewing/maskingdialog.h"
 
 #include "ui_mainwindow.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -66,7 +68,6 @@ void storeMainSettings(std::initializer_list<std::pair<const char*, QVariant>> v
 // order.
 const char* const dialogOrder[] = {"PlayListDialog",
                                    "BusyDialog",
-                                   "MaskingDialog",
                                    "ScriptDialog",
                                    "ColourGlueDialog",
                                    "ColourMeterDialog",
@@ -85,6 +86,7 @@ const char* const dialogOrder[] = {"PlayListDialog",
                                    "AudioSyncDialog",
                                    "AudioChannelsDialog",
                                    "OrvaneLoginDialog",
+                                   "MaskingDialog",
                                    "GotoDialog",
                                    "GhostingDialog",
                                    "FileTransferAccountSelectionDialog",
@@ -118,8 +120,8 @@ const char* const dialogOrder[] = {"PlayListDialog",
                                    "FileTransferDownloadAuthDialog",
                                    "FileTransferBrowserDialog",
                                    "ColourPickerDialog"};
-const size_t madeWithTheWindow = 3;
-const size_t deferredDialogs = 51;
+const size_t madeWithTheWindow = 2;
+const size_t deferredDialogs = 52;
 
 //! Where a dialog comes in the order made.
 size_t madeAt(const char* className) {
@@ -412,6 +414,25 @@ TEST_F(MainWindowConstruction,
     EXPECT_EQ(QStringList{"Default"}, checked);
 }
 
+TEST_F(MainWindowConstruction, KeepsTheCustomMasksBeforeTheMaskingDialogIsMade) {
+    // A session opened at start names a custom mask; the preferences write the list on close.
+    MainWindow window;
+    ASSERT_EQ(nullptr, window.maskingDialog.made());
+    GetApplicationState()->AddCustomMask("2.76");
+    ApplicationHooks& hooks = GetApplicationHooks();
+    ASSERT_TRUE(hooks.customMasks);
+    EXPECT_EQ(std::vector<std::string>{"2.76"}, *hooks.customMasks());
+
+    window.MakeDeferredDialogs();
+    MaskingDialog* masking = window.maskingDialog.made();
+    ASSERT_NE(nullptr, masking);
+    EXPECT_EQ(std::vector<std::string>{"2.76"}, masking->customMaskNames);
+    EXPECT_TRUE(masking->IsCustomMask("2.76"));
+    auto* combo = masking->findChild<QComboBox*>("maskComboBox");
+    ASSERT_NE(nullptr, combo);
+    EXPECT_NE(-1, combo->findText("2.76")) << "the dialog lists it as it is made";
+}
+
 TEST_F(MainWindowConstruction, LaysOutTheViewerStackAndTheSidePanel) {
     MainWindow window;
     // The two pages of the viewer area; the viewer stack starts on the start panel.
@@ -450,13 +471,14 @@ TEST_F(MainWindowConstruction, LendsTheCoreItsMenusAndDialogsWhileItLives) {
         EXPECT_EQ(window.ui->menuBar, hooks.menuBar());
         EXPECT_EQ(window.ui->menuDev, hooks.devMenu());
         EXPECT_EQ(&window, hooks.mainWindow());
-        EXPECT_EQ(window.maskingDialog, hooks.dialog("masking"));
         // Those made after the first frame once they are made.
         EXPECT_EQ(nullptr, hooks.dialog("colourgrading"));
+        EXPECT_EQ(nullptr, hooks.dialog("masking"));
         window.MakeDeferredDialogs();
         EXPECT_EQ(window.colourGlueDialog.made(), hooks.dialog("colourgrading"));
         EXPECT_EQ(window.colourPickerDialog.made(), hooks.dialog("colourpicker"));
         EXPECT_EQ(window.scriptDialog.made(), hooks.dialog("script"));
+        EXPECT_EQ(window.maskingDialog.made(), hooks.dialog("masking"));
         EXPECT_EQ(nullptr, hooks.dialog("no such dialog"));
         // The media controller's load pauses the refresh.
         medianeighbours::SetMediaLoading(true);
