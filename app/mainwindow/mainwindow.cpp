@@ -200,7 +200,8 @@ MainWindow::MainWindow(QWidget* parent)
     // The start-up state of the other subsystems, in this order. The default colour
     // configuration lies beside the program, and the environment's settings are applied over
     // it.
-    // The dialogs made after the first frame take their refreshes here as they are made.
+    // (The sequence dialog's defaults and the go-to, colour and ghosting refreshes are given to
+    // those dialogs as they are made, after the first frame.)
     GetPlaylistController()->UpdateAutoSaveTimer();
     OcioController* colour = GetOcioController();
     colour->defaultConfigPath =

@@ -265,6 +265,7 @@ void MainWindow::MakeDeferredDialogs() {
     emit colourGlueDialog.made()->updateUINow();
     emit ghostingDialog.made()->updateUINow();
     colourGlueDialog.made()->BuildColourPresetDropDownMenu();
+    colourPickerDialog.made()->updateColourPickerButtonIcon();
     emit orvaneDialog->updateUINow();
     buddyListDialog->updateUINow();
     shotgunBrowserWindow->updateUserInterface();

@@ -103,7 +103,7 @@ void MainWindow::setActiveDrawingTool(int tool) {
     view->ClearActiveDisplayEntryId();
     view->SetCurrentDrawingTool(tool);
     ui->drawingToolsToolButton->setIcon(toolIcon(drawingToolIcons, tool));
-    // A picker not made yet takes the icon when it is made.
+    // A picker not made yet takes its icon when it is made.
     if (ColourPickerDialog* picker = colourPickerDialog.made()) {
         picker->updateColourPickerButtonIcon();
     }

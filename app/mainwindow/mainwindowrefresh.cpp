@@ -20,6 +20,7 @@
 #include "app/scripting/browserform.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/viewer/glwidget.h"
@@ -319,9 +320,12 @@ void MainWindow::updateUI() {
     } else if (frameChanged) {
         frameChanged = false;
         ui->timeCodeToolButtonText->setText(media->GetFrameTimeString());
-        // An inspector not made yet shows the speed when it is made.
+        // The inspector window shows the speed when it is opened; until it is made, the side
+        // panel's inspector, which it also refreshes, is refreshed here.
         if (MovieInspectorDialog* inspector = movieInspectorDialog.made()) {
             inspector->updatePlaySpeed();
+        } else if (Sidebar* panel = getSidebar(); panel && panel->IsInspectorVisible()) {
+            panel->UpdatePlaySpeedActual();
         }
     } else if (!media->IsMediaPlaying()) {
         const int64_t now = QDateTime::currentMSecsSinceEpoch();
