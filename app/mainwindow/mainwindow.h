@@ -486,13 +486,13 @@ public:
     static std::function<void(const char* step)> constructionStepForTests;
 
     // --- dialogs (mainwindowdialogs.cpp) --------------------------------------------------------
-    //! Makes the long-lived dialogs once, in their fixed order, but for those the first frame
-    //! does not need (`MakeDeferredDialogs` makes them after it).
+    //! Makes the two long-lived dialogs the first frame needs: the playlist window and the busy
+    //! dialog (`MakeDeferredDialogs` makes the others after it).
     void CreateDialogs();
-    //! Makes, once, in their fixed order, the dialogs the first frame does not need: the
-    //! preferences dialog, the colour meter, the legal notices, the licences, the windows of the
-    //! asset service, the tracking service and Flow, and the others nothing at start uses (the
-    //! `DeferredDialog` members), with their stored geometries. After the first frame is shown,
+    //! Makes, once, in their fixed order, the dialogs the first frame does not need (the
+    //! `DeferredDialog` members: the script console, the colour windows, the preferences, every
+    //! window of the asset service, the tracking service and Flow, ...), with their stored
+    //! geometries and what the construction gave them. After the first frame is shown,
     //! after a start without media, or at the first use of one of them: reading such a member,
     //! looking one up by name, or the first user input (a press, a key, a drop) makes them first.
     void MakeDeferredDialogs();
