@@ -209,6 +209,15 @@ void ApplicationState::reportStoreError(const QSettings& store) {
 void ApplicationState::SavePreferences() {
     auto& hooks = GetApplicationHooks();
     QSettings store(iniFormat(), QSettings::UserScope, "mirelo", "DuruvaDezira");
+    // A dialog not made in this run (the window makes most after its first frame) keeps the
+    // place stored for it: taken before the store is emptied.
+    std::vector<std::pair<QString, QByteArray>> storedGeometries;
+    for (const char* dialogName : dialogGeometryNames) {
+        const QString key = QString("Main/") + dialogName + "_windowgeometry";
+        if (store.contains(key)) {
+            storedGeometries.emplace_back(dialogName, store.value(key).toByteArray());
+        }
+    }
     store.clear();
     mirelo::core::protectStoreFile(store);
     store.beginGroup("Main");
@@ -246,6 +255,9 @@ void ApplicationState::SavePreferences() {
     }
     if (hooks.mainWindowState) {
         store.setValue("main_windowState", hooks.mainWindowState());
+    }
+    for (const auto& [dialogName, block] : storedGeometries) {
+        store.setValue(dialogName + "_windowgeometry", block);
     }
     if (hooks.dialog) {
         for (const char* dialogName : dialogGeometryNames) {

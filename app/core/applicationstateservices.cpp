@@ -75,8 +75,10 @@ void ApplicationState::AddLocationDirectory(std::string& path) {
     if (locateDirectories.size() > maxLocationFolders) {
         locateDirectories.resize(maxLocationFolders);
     }
-    auto& hooks = GetServiceHooks();
-    hooks.refreshLocationFolders();
+    // The folders window lists them when it is made; until then there is nothing to refresh.
+    if (auto& refresh = GetServiceHooks().refreshLocationFolders) {
+        refresh();
+    }
 }
 
 bool ApplicationState::IsFolderSearchRunning() const {

@@ -33,6 +33,7 @@
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/colourpickerdialog.h"
 #include "app/viewing/ghostingdialog.h"
+#include "app/viewing/maskingdialog.h"
 
 #include "ui_mainwindow.h"
 
@@ -146,11 +147,8 @@ MainWindow::MainWindow(QWidget* parent)
     // The long-lived dialogs.
     CreateDialogs();
     trace("dialogs");
-    // Both colour dialogs set the drawing colour; the hidden editor types text annotations.
-    connect(colourPickerDialog, &ColourPickerDialog::currentColorChanged, this,
-            &MainWindow::currentColorHasChanged);
-    connect(colorDialog, &QColorDialog::currentColorChanged, this,
-            &MainWindow::currentColorHasChanged);
+    // The hidden editor types text annotations (the two colour dialogs are connected as they
+    // are made).
     connect(ui->hiddenTextEdit, &QTextEdit::textChanged, this, &MainWindow::onHiddenTextEditChange);
     connect(ui->hiddenTextEdit, &QTextEdit::cursorPositionChanged, this,
             &MainWindow::onHiddenTextEditChange);
@@ -178,6 +176,8 @@ MainWindow::MainWindow(QWidget* parent)
     InstallOrvaneHooks();
     // The bulk uploader, made after the first frame, has its stored defaults read now.
     MireloBulkUploaderDialog::InstallDefaultsHooks();
+    // So are the custom mask names the masking dialog shows.
+    MaskingDialog::InstallCustomMasksHook();
     GetApplicationState()->LoadPreferences();
     trace("preferences");
     SetupProxyServerSupport();
@@ -200,16 +200,14 @@ MainWindow::MainWindow(QWidget* parent)
     // The start-up state of the other subsystems, in this order. The default colour
     // configuration lies beside the program, and the environment's settings are applied over
     // it.
+    // (The sequence dialog's defaults and the go-to, colour and ghosting refreshes are given to
+    // those dialogs as they are made, after the first frame.)
     GetPlaylistController()->UpdateAutoSaveTimer();
-    sequenceDialog->setDefaults();
     OcioController* colour = GetOcioController();
     colour->defaultConfigPath =
         (QApplication::applicationDirPath() + "/ocioProfiles/config.ocio").toStdString();
     colour->SetupFromEnviroment();
-    gotoDialog->UpdateUI();
-    emit colourGlueDialog->updateUINow();
     GetApplicationController()->checkForUpdatesAndValidVersion();
-    emit ghostingDialog->updateUINow();
     // (The tracking-service settings window refreshes when it is made, after the first frame.)
     UpdateShareButton();
     UpdateUserButton();
@@ -243,7 +241,9 @@ MainWindow::MainWindow(QWidget* parent)
 
     buildComboPlaylist();
     UpdateLineWidthMenu();
-    colourGlueDialog->BuildColourPresetDropDownMenu();
+    // The colour presets' menu belongs to the colour window, built as it is made; the default
+    // preset for new media it names is checked against the presets now, as the menu would.
+    GetOcioController()->ValidateDataDefaultOcioProfile();
     UpdateScreenNoteTextSizeMenu();
     trace("menus");
 
@@ -335,11 +335,11 @@ void MainWindow::ReleaseWindowLinks() {
 void MainWindow::show() {
     QMainWindow::show();
     QCoreApplication::processEvents();
-    // A start-up script finds every dialog made.
+    // A start-up script finds every dialog made, the script console among them.
     if (!qEnvironmentVariableIsEmpty("KORVALA_START_SCRIPT")) {
         MakeDeferredDialogs();
+        scriptDialog->RunStartupScript();
     }
-    scriptDialog->RunStartupScript();
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -491,13 +491,13 @@ public:
     static std::function<void(const char* step)> constructionStepForTests;
 
     // --- dialogs (mainwindowdialogs.cpp) --------------------------------------------------------
-    //! Makes the long-lived dialogs once, in their fixed order, but for those the first frame
-    //! does not need (`MakeDeferredDialogs` makes them after it).
+    //! Makes the two long-lived dialogs the first frame needs: the playlist window and the busy
+    //! dialog (`MakeDeferredDialogs` makes the others after it).
     void CreateDialogs();
-    //! Makes, once, in their fixed order, the dialogs the first frame does not need: the
-    //! preferences dialog, the colour meter, the legal notices, the licences, the windows of the
-    //! asset service, the tracking service and Flow, and the others nothing at start uses (the
-    //! `DeferredDialog` members), with their stored geometries. After the first frame is shown,
+    //! Makes, once, in their fixed order, the dialogs the first frame does not need (the
+    //! `DeferredDialog` members: the script console, the colour windows, the preferences, every
+    //! window of the asset service, the tracking service and Flow, ...), with their stored
+    //! geometries and what the construction gave them. After the first frame is shown,
     //! after a start without media, or at the first use of one of them: reading such a member,
     //! looking one up by name, or the first user input (a press, a key, a drop) makes them first.
     void MakeDeferredDialogs();
@@ -523,11 +523,11 @@ public:
     void removeDeferredDialogsInputGuard();
 
     PlayListDialog* playListDialog = nullptr;
-    ScriptDialog* scriptDialog = nullptr;
-    ColourGlueDialog* colourGlueDialog = nullptr;
+    DeferredDialog<ScriptDialog> scriptDialog{this};
+    DeferredDialog<ColourGlueDialog> colourGlueDialog{this};
     //! Null until made (`GetColourMeterDialog`).
     ColourMeterDialog* colourMeterDialog = nullptr;
-    LoginDialog* loginDialog = nullptr;
+    DeferredDialog<LoginDialog> loginDialog{this};
     BusyDialog* busyDialog = nullptr;
     DeferredDialog<BuddyListDialog> buddyListDialog{this};
     LegalDialog* legalDialog = nullptr;
@@ -536,22 +536,22 @@ public:
     DeferredDialog<OrvaneDialog> orvaneDialog{this};
     DeferredDialog<TimeCodeDialog> timeCodeDialog{this};
     DeferredDialog<ChangeFrameRateDialog> changeFrameRateDialog{this};
-    LocationFoldersDialog* locationFoldersDialog = nullptr;
+    DeferredDialog<LocationFoldersDialog> locationFoldersDialog{this};
     DeferredDialog<MireloBulkUploaderDialog> mireloBulkUploaderDialog{this};
     DeferredDialog<MireloNotificationsDialog> mireloNotificationsDialog{this};
     DeferredDialog<MireloMessageViewerDialog> mireloMessageViewerDialog{this};
     DeferredDialog<AudioSyncDialog> audioSyncDialog{this};
     DeferredDialog<AudioChannelsDialog> audioChannelsDialog{this};
     DeferredDialog<OrvaneLoginDialog> orvaneLoginDialog{this};
-    MaskingDialog* maskingDialog = nullptr;
-    GotoDialog* gotoDialog = nullptr;
-    GhostingDialog* ghostingDialog = nullptr;
+    DeferredDialog<MaskingDialog> maskingDialog{this};
+    DeferredDialog<GotoDialog> gotoDialog{this};
+    DeferredDialog<GhostingDialog> ghostingDialog{this};
     DeferredDialog<FileTransferAccountSelectionDialog> fileTransferAccountSelectionDialog{this};
     DeferredDialog<OutputDeviceDialog> outputDeviceDialog{this};
     //! Null until made (`GetPreferencesDialog`).
     PreferencesDialog* preferencesDialog = nullptr;
     DeferredDialog<Video360Dialog> video360Dialog{this};
-    CompareDialog* compareDialog = nullptr;
+    DeferredDialog<CompareDialog> compareDialog{this};
     DeferredDialog<ShotgunBrowserWindow> shotgunBrowserWindow{this};
     DeferredDialog<ShotgunOwnershipChangeDialog> shotgunOwnershipChangeDialog{this};
     DeferredDialog<ShotgunPublishDialog> shotgunPublishDialog{this};
@@ -568,16 +568,16 @@ public:
     DeferredDialog<MireloPublishNotesDialog> mireloPublishNotesDialog{this};
     DeferredDialog<MireloPreferencesDialog> mireloPreferencesDialog{this};
     DeferredDialog<MireloCollectionBrowser> mireloCollectionBrowser{this};
-    QColorDialog* colorDialog = nullptr;
-    MovieInspectorDialog* movieInspectorDialog = nullptr;
-    CheckForUpdatesDialog* checkForUpdatesDialog = nullptr;
-    SequenceDialog* sequenceDialog = nullptr;
+    DeferredDialog<QColorDialog> colorDialog{this};
+    DeferredDialog<MovieInspectorDialog> movieInspectorDialog{this};
+    DeferredDialog<CheckForUpdatesDialog> checkForUpdatesDialog{this};
+    DeferredDialog<SequenceDialog> sequenceDialog{this};
     DeferredDialog<SessionInviteDialog> sessionInviteDialog{this};
     DeferredDialog<FileTransferBrowseAuthDialog> fileTransferBrowseAuthDialog{this};
     DeferredDialog<FileTransferUploadAuthDialog> fileTransferUploadAuthDialog{this};
     DeferredDialog<FileTransferDownloadAuthDialog> fileTransferDownloadAuthDialog{this};
     DeferredDialog<FileTransferBrowserDialog> fileTransferBrowserDialog{this};
-    ColourPickerDialog* colourPickerDialog = nullptr;
+    DeferredDialog<ColourPickerDialog> colourPickerDialog{this};
 
     // --- window services (mainwindowservices.cpp) ---------------------------------------------
     //! Prepares the TLS, crypto and transfer libraries once.

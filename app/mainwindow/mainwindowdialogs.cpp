@@ -137,14 +137,9 @@ void MainWindow::CreateDialogs() {
         return dialog;
     };
     playListDialog = made(new PlayListDialog);
-    scriptDialog = made(GetScriptDialog());
-    colourGlueDialog = made(new ColourGlueDialog(this));
-    loginDialog = made(new LoginDialog);
+    // The script console is made after the first frame; a script given before then makes it.
+    InstallScriptHooksBeforeConsole();
     busyDialog = made(new BusyDialog(this));
-    locationFoldersDialog = made(new LocationFoldersDialog);
-    maskingDialog = made(new MaskingDialog);
-    gotoDialog = made(new GotoDialog);
-    ghostingDialog = made(new GhostingDialog);
     // The menu's ways to the preferences window and to its log reader.
     connect(findChild<QAction*>("actionPreferences"), &QAction::triggered, this, [this] {
         PreferencesDialog* preferences = GetPreferencesDialog();
@@ -154,14 +149,6 @@ void MainWindow::CreateDialogs() {
     });
     connect(findChild<QAction*>("actionLog_Viewer"), &QAction::triggered, this,
             [this] { GetPreferencesDialog()->ShowFileLogViewer(); });
-    compareDialog = made(new CompareDialog(this));
-    colorDialog = made(new QColorDialog);
-    colorDialog->setObjectName("QColorDialog");
-    movieInspectorDialog = made(new MovieInspectorDialog);
-    checkForUpdatesDialog = made(new CheckForUpdatesDialog);
-    sequenceDialog = made(new SequenceDialog);
-    colourPickerDialog = made(new ColourPickerDialog);
-    colourPickerDialog->hideAlphaControls = true;
     _makingDialogs = false;
     _deferredDialogsInputGuard = new DeferredDialogsInputGuard(this);
     qApp->installEventFilter(_deferredDialogsInputGuard);
@@ -181,8 +168,6 @@ void MainWindow::MakeDeferredDialogs() {
         return;
     }
     _makingDialogs = true;
-    // The script interpreter starts then too, unless a script started it already.
-    scriptDialog->startPython();
     // In the order of the table of long-lived dialogs. The time since the previous one is the
     // dialog's own making; the windows of the asset service, the tracking service and Flow add
     // theirs to one figure in the log, which the start-up benchmark reads.
@@ -199,7 +184,10 @@ void MainWindow::MakeDeferredDialogs() {
         previous = clock.nsecsElapsed();
         return dialog;
     };
+    scriptDialog = made(GetScriptDialog());
+    colourGlueDialog = made(new ColourGlueDialog(this));
     colourMeterDialog = made(new ColourMeterDialog);
+    loginDialog = made(new LoginDialog);
     buddyListDialog = made(new BuddyListDialog);
     legalDialog = made(new LegalDialog);
     licenseDialog = made(new LicenseDialog);
@@ -207,17 +195,22 @@ void MainWindow::MakeDeferredDialogs() {
     orvaneDialog = made(new OrvaneDialog);
     timeCodeDialog = made(new TimeCodeDialog);
     changeFrameRateDialog = made(new ChangeFrameRateDialog);
+    locationFoldersDialog = made(new LocationFoldersDialog);
     mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog);
     mireloNotificationsDialog = made(new MireloNotificationsDialog);
     mireloMessageViewerDialog = made(new MireloMessageViewerDialog);
     audioSyncDialog = made(new AudioSyncDialog);
     audioChannelsDialog = made(new AudioChannelsDialog);
     orvaneLoginDialog = made(new OrvaneLoginDialog);
+    maskingDialog = made(new MaskingDialog);
+    gotoDialog = made(new GotoDialog);
+    ghostingDialog = made(new GhostingDialog);
     fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
     outputDeviceDialog = made(new OutputDeviceDialog);
     preferencesDialog = made(new PreferencesDialog);
     preferencesDialog->SetupAudioObserver();
     video360Dialog = made(new Video360Dialog);
+    compareDialog = made(new CompareDialog(this));
     shotgunBrowserWindow = made(new ShotgunBrowserWindow);
     shotgunOwnershipChangeDialog = made(new ShotgunOwnershipChangeDialog);
     shotgunPublishDialog = made(new ShotgunPublishDialog);
@@ -234,11 +227,23 @@ void MainWindow::MakeDeferredDialogs() {
     mireloPublishNotesDialog = made(new MireloPublishNotesDialog);
     mireloPreferencesDialog = made(new MireloPreferencesDialog);
     mireloCollectionBrowser = made(new MireloCollectionBrowser);
+    colorDialog = made(new QColorDialog);
+    colorDialog.made()->setObjectName("QColorDialog");
+    movieInspectorDialog = made(new MovieInspectorDialog);
+    checkForUpdatesDialog = made(new CheckForUpdatesDialog);
+    sequenceDialog = made(new SequenceDialog);
     sessionInviteDialog = made(new SessionInviteDialog);
     fileTransferBrowseAuthDialog = made(new FileTransferBrowseAuthDialog(playListDialog));
     fileTransferUploadAuthDialog = made(new FileTransferUploadAuthDialog(playListDialog));
     fileTransferDownloadAuthDialog = made(new FileTransferDownloadAuthDialog(playListDialog));
     fileTransferBrowserDialog = made(new FileTransferBrowserDialog(playListDialog));
+    colourPickerDialog = made(new ColourPickerDialog);
+    colourPickerDialog.made()->hideAlphaControls = true;
+    // Both colour dialogs set the drawing colour.
+    connect(colourPickerDialog.made(), &ColourPickerDialog::currentColorChanged, this,
+            &MainWindow::currentColorHasChanged);
+    connect(colorDialog.made(), &QColorDialog::currentColorChanged, this,
+            &MainWindow::currentColorHasChanged);
     _makingDialogs = false;
     _deferredDialogsMade = true;
     removeDeferredDialogsInputGuard();
@@ -248,11 +253,20 @@ void MainWindow::MakeDeferredDialogs() {
     // The geometries the preferences hold for them, as the preferences load gives the others.
     ApplicationState* state = GetApplicationState();
     for (const char* name :
-         {"buddylist", "timeCode", "audioSync", "preferences", "video360", "colourmeter"}) {
+         {"script", "colourgrading", "buddylist", "timeCode", "audioSync", "masking", "ghosting",
+          "preferences", "video360", "colourpicker", "colourmeter"}) {
         state->RestoreDialogGeometry(name);
     }
-    // What the construction, the menu refresh and the status change give these windows when
-    // they exist.
+    // The script interpreter starts then too, unless a script started it already.
+    scriptDialog.made()->startPython();
+    // What the construction, the start-up state, the menu refresh and the status change give
+    // these windows when they exist, in the construction's order.
+    sequenceDialog.made()->setDefaults();
+    gotoDialog.made()->UpdateUI();
+    emit colourGlueDialog.made()->updateUINow();
+    emit ghostingDialog.made()->updateUINow();
+    colourGlueDialog.made()->BuildColourPresetDropDownMenu();
+    colourPickerDialog.made()->updateColourPickerButtonIcon();
     emit orvaneDialog->updateUINow();
     buddyListDialog->updateUINow();
     shotgunBrowserWindow->updateUserInterface();
@@ -262,24 +276,37 @@ void MainWindow::MakeDeferredDialogs() {
 }
 
 bool MainWindow::IsDeferredDialog(const QString& name) {
-    static const char* const deferred[] = {"ColourMeterDialog",
+    static const char* const deferred[] = {"ScriptDialog",
+                                           "ColourGlueDialog",
+                                           "ColourMeterDialog",
+                                           "LoginDialog",
                                            "BuddyListDialog",
                                            "LegalDialog",
                                            "LicenseDialog",
                                            "WhatIsNewDialog",
                                            "TimeCodeDialog",
                                            "ChangeFrameRateDialog",
+                                           "LocationFoldersDialog",
                                            "AudioSyncDialog",
                                            "AudioChannelsDialog",
+                                           "MaskingDialog",
+                                           "GotoDialog",
+                                           "GhostingDialog",
                                            "FileTransferAccountSelectionDialog",
                                            "OutputDeviceDialog",
                                            "PreferencesDialog",
                                            "Video360Dialog",
+                                           "CompareDialog",
+                                           "QColorDialog",
+                                           "MovieInspectorDialog",
+                                           "CheckForUpdatesDialog",
+                                           "SequenceDialog",
                                            "SessionInviteDialog",
                                            "FileTransferBrowseAuthDialog",
                                            "FileTransferUploadAuthDialog",
                                            "FileTransferDownloadAuthDialog",
-                                           "FileTransferBrowserDialog"};
+                                           "FileTransferBrowserDialog",
+                                           "ColourPickerDialog"};
     for (const char* dialog : deferred) {
         if (name == QLatin1String(dialog)) {
             return true;
@@ -302,7 +329,7 @@ void MainWindow::DeleteDialogs() {
     // The transfer dialogs belong to the playlist window and the busy dialog to this window; all
     // are deleted here, children before their parents. The script console is the process's own.
     for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-        if (*it != scriptDialog) {
+        if (*it != scriptDialog.made()) {
             delete *it;
         }
     }
@@ -311,17 +338,17 @@ void MainWindow::DeleteDialogs() {
 
 QWidget* MainWindow::dialogByGeometryName(const QString& name) {
     // The dialogs made after the first frame are not made here.
-    const std::pair<const char*, QWidget*> byName[] = {{"script", scriptDialog},
+    const std::pair<const char*, QWidget*> byName[] = {{"script", scriptDialog.made()},
                                                        {"preferences", preferencesDialog},
                                                        {"buddylist", buddyListDialog.made()},
                                                        {"playlist", playListDialog},
-                                                       {"colourgrading", colourGlueDialog},
+                                                       {"colourgrading", colourGlueDialog.made()},
                                                        {"timeCode", timeCodeDialog.made()},
                                                        {"audioSync", audioSyncDialog.made()},
-                                                       {"masking", maskingDialog},
-                                                       {"ghosting", ghostingDialog},
+                                                       {"masking", maskingDialog.made()},
+                                                       {"ghosting", ghostingDialog.made()},
                                                        {"video360", video360Dialog.made()},
-                                                       {"colourpicker", colourPickerDialog},
+                                                       {"colourpicker", colourPickerDialog.made()},
                                                        {"colourmeter", colourMeterDialog}};
     for (const auto& [key, dialog] : byName) {
         if (name == QLatin1String(key)) {

@@ -103,8 +103,9 @@ void MainWindow::setActiveDrawingTool(int tool) {
     view->ClearActiveDisplayEntryId();
     view->SetCurrentDrawingTool(tool);
     ui->drawingToolsToolButton->setIcon(toolIcon(drawingToolIcons, tool));
-    if (colourPickerDialog) {
-        colourPickerDialog->updateColourPickerButtonIcon();
+    // A picker not made yet takes its icon when it is made.
+    if (ColourPickerDialog* picker = colourPickerDialog.made()) {
+        picker->updateColourPickerButtonIcon();
     }
 }
 
@@ -112,8 +113,8 @@ void MainWindow::UpdateDrawingToolIcon() {
     ViewController* view = GetViewController();
     ui->drawingToolsToolButton->setIcon(toolIcon(drawingToolIcons, view->GetCurrentDrawingTool()));
     view->ClearActiveDisplayEntryId();
-    if (colourPickerDialog) {
-        colourPickerDialog->updateColourPickerButtonIcon();
+    if (ColourPickerDialog* picker = colourPickerDialog.made()) {
+        picker->updateColourPickerButtonIcon();
     }
 }
 

@@ -97,6 +97,10 @@ QWidget* MainWindow::windowNamed(const char* objectName) {
 }
 
 bool MainWindow::showWindowNamed(const char* objectName) {
+    // A window made after the first frame is made by its first use.
+    if (IsDeferredDialog(QLatin1String(objectName))) {
+        makeDeferredDialogs();
+    }
     QWidget* window = windowNamed(objectName);
     if (window) {
         window->show();

@@ -20,6 +20,7 @@
 #include "app/scripting/browserform.h"
 #include "app/session/vexa.h"
 #include "app/session/vexacontroller.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/shotgun/shotgun.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/viewer/glwidget.h"
@@ -319,7 +320,13 @@ void MainWindow::updateUI() {
     } else if (frameChanged) {
         frameChanged = false;
         ui->timeCodeToolButtonText->setText(media->GetFrameTimeString());
-        movieInspectorDialog->updatePlaySpeed();
+        // The inspector window shows the speed when it is opened; until it is made, the side
+        // panel's inspector, which it also refreshes, is refreshed here.
+        if (MovieInspectorDialog* inspector = movieInspectorDialog.made()) {
+            inspector->updatePlaySpeed();
+        } else if (Sidebar* panel = getSidebar(); panel && panel->IsInspectorVisible()) {
+            panel->UpdatePlaySpeedActual();
+        }
     } else if (!media->IsMediaPlaying()) {
         const int64_t now = QDateTime::currentMSecsSinceEpoch();
         if (restingRefresh.due(now, lastIdleRepaintTime, 250)) {
@@ -469,12 +476,15 @@ void MainWindow::UpdateMenuItems() {
         }
     }
 
-    // A guest without control keeps no editing dialog open.
+    // A guest without control keeps no editing dialog open (one not made yet is not open).
     if (!mayControl) {
         for (QDialog* dialog : std::initializer_list<QDialog*>{
-                 colourGlueDialog, timeCodeDialog, audioChannelsDialog, audioSyncDialog,
-                 maskingDialog, ghostingDialog, compareDialog, video360Dialog, sequenceDialog}) {
-            dialog->close();
+                 colourGlueDialog.made(), timeCodeDialog.made(), audioChannelsDialog.made(),
+                 audioSyncDialog.made(), maskingDialog.made(), ghostingDialog.made(),
+                 compareDialog.made(), video360Dialog.made(), sequenceDialog.made()}) {
+            if (dialog) {
+                dialog->close();
+            }
         }
         if (BrowserForm* filePicker = browserForms[0].get()) {
             filePicker->close();

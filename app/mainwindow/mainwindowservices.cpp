@@ -246,8 +246,8 @@ void MainWindow::InstallWindowHooks() {
         if (playListDialog) {
             playListDialog->updateUIRateLimited();
         }
-        if (compareDialog) {
-            emit compareDialog->updateUINow();
+        if (CompareDialog* compare = compareDialog.made()) {
+            emit compare->updateUINow();
         }
     };
     // A change of the user's status shows in the participants dialog.

@@ -161,8 +161,9 @@ void showSessionSaveResult(bool saved, const QString& path) {
 
 void MainWindow::on_actionSave_Session_triggered() {
     // Ctrl+S belongs to the script console while its editor has the focus and holds text.
-    if (scriptDialog && scriptDialog->ShouldSaveForKeybaordShortcut()) {
-        scriptDialog->SaveScript();
+    if (ScriptDialog* console = scriptDialog.made();
+        console && console->ShouldSaveForKeybaordShortcut()) {
+        console->SaveScript();
         return;
     }
     const std::string path = GetApplicationState()->lastUsedSessionFilePath;

@@ -98,7 +98,7 @@ void MainWindow::forwardChannel(void (ColourGlueDialog::*channel)(int), bool che
         return;
     }
     // The dialog's output check boxes take check-box states.
-    (colourGlueDialog->*channel)(checked ? Qt::Checked : Qt::Unchecked);
+    (colourGlueDialog.get()->*channel)(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void MainWindow::on_actionRedChannel_triggered(bool checked) {

@@ -314,8 +314,8 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
 
     resolveCollections();
     MainWindow* window = getMainWindow();
-    if (window && window->colourGlueDialog) {
-        window->colourGlueDialog->updateUINow();
+    if (ColourGlueDialog* colour = window ? window->colourGlueDialog.made() : nullptr) {
+        colour->updateUINow();
     }
     updateUserInterface();
     if (skipped > 0) {

@@ -401,8 +401,8 @@ void PreferencesDialog::on_comboBox_AudioWaveform_activated(int index) {
         if (window->playListDialog) {
             emit window->playListDialog->updateUINow();
         }
-        if (window->compareDialog) {
-            emit window->compareDialog->updateUINow();
+        if (CompareDialog* compare = window->compareDialog.made()) {
+            emit compare->updateUINow();
         }
     }
     playlist->UnLock();

@@ -32,8 +32,8 @@ void connectAndWait(VexaConnectSession target, QString busyText) {
     if (!window) {
         return;
     }
-    if (window->loginDialog) {
-        window->loginDialog->close();
+    if (LoginDialog* login = window->loginDialog.made()) {
+        login->close();
     }
     window->showBusyDialog(busyText, true);
 }

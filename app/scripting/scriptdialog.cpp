@@ -5,6 +5,7 @@
 #include "app/core/filelog.h"
 #include "app/core/servicehooks.h"
 #include "app/dialogs/messageboxes.h"
+#include "app/mainwindow/deferreddialog.h"
 #include "app/scripting/codeoutput.h"
 #include "app/scripting/findandreplacedialog.h"
 #include "app/scripting/pythoninterpreter.h"
@@ -225,10 +226,24 @@ ScriptDialog* GetScriptDialog() {
     return instance.get();
 }
 
+void InstallScriptHooksBeforeConsole() {
+    GetServiceHooks().runScriptFile = [](const QString& path) {
+        makeDeferredDialogs();
+        GetScriptDialog()->RunScriptFile(path);
+    };
+    GetApplicationHooks().runScript = [](const QString& text) {
+        makeDeferredDialogs();
+        GetScriptDialog()->RunScript(text);
+    };
+}
+
 void ResetScriptDialogForTests() {
     instanceScriptDialog().reset();
 }
 
 void ReleaseScriptDialog() {
     instanceScriptDialog().reset();
+    // The ways in installed before a console was made, when none was.
+    GetServiceHooks().runScriptFile = nullptr;
+    GetApplicationHooks().runScript = nullptr;
 }

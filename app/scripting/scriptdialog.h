@@ -185,8 +185,15 @@ private:
 //! The script console (the main window's), created on first use.
 ScriptDialog* GetScriptDialog();
 
-//! Deletes the console, when there is one (the main window's destructor).
+//! Deletes the console, when there is one (the main window's destructor), and empties the core's
+//! script hooks.
 void ReleaseScriptDialog();
+
+//! Installs the core's two ways to run a script (`runScript`, `runScriptFile`) before the console
+//! is made: each makes the main window's dialogs made after its first frame, the console among
+//! them, so a script finds them all, then queues the script in the console. The console's own
+//! construction installs them again, calling itself.
+void InstallScriptHooksBeforeConsole();
 
 //! Test only: drops the console.
 void ResetScriptDialogForTests();

@@ -44,8 +44,8 @@ void refreshDialogsAfterLeaving() {
     if (window->timeCodeDialog && window->timeCodeDialog->isVisible()) {
         window->timeCodeDialog->updateUINow();
     }
-    if (window->colourGlueDialog) {
-        emit window->colourGlueDialog->updateUINow();
+    if (ColourGlueDialog* colour = window->colourGlueDialog.made()) {
+        emit colour->updateUINow();
     }
 }
 

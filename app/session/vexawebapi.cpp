@@ -49,8 +49,8 @@ QJsonObject replyObject(const QByteArray& body) {
 //! Tells the session login dialog that the login has completed (its own slot).
 void postLogin() {
     MainWindow* window = getMainWindow();
-    if (window && window->loginDialog &&
-        !QMetaObject::invokeMethod(window->loginDialog, "postLogin")) {
+    if (window && window->loginDialog.made() &&
+        !QMetaObject::invokeMethod(window->loginDialog.made(), "postLogin")) {
         ReportNotConnected("LoginDialog.postLogin");
     }
 }

@@ -625,7 +625,7 @@ void Sidebar::CreateSequence() {
     }
     playlist->UnLock();
     MainWindow* window = getMainWindow();
-    if (SequenceDialog* editor = window ? window->sequenceDialog : nullptr) {
+    if (SequenceDialog* editor = window ? window->sequenceDialog.get() : nullptr) {
         editor->updateWithForNewMovies(members);
         editor->show();
         editor->raise();
@@ -649,7 +649,7 @@ bool Sidebar::CanEditSequence() {
 void Sidebar::EditSequence() {
     const std::vector<unsigned int> chosen = selectedItems();
     MainWindow* window = getMainWindow();
-    SequenceDialog* editor = window ? window->sequenceDialog : nullptr;
+    SequenceDialog* editor = window ? window->sequenceDialog.get() : nullptr;
     if (1 != selectedRowCount() || chosen.size() != 1 || !editor) {
         return;
     }

@@ -202,11 +202,13 @@ void GLWidget::loadSequenceMemberProfile() {
         if (!window) {
             return;
         }
-        if (window->colourGlueDialog && window->colourGlueDialog->isVisible()) {
-            emit window->colourGlueDialog->updateUINow();
+        ColourGlueDialog* colour = window->colourGlueDialog.made();
+        if (colour && colour->isVisible()) {
+            emit colour->updateUINow();
         }
-        if (window->maskingDialog && window->maskingDialog->isVisible()) {
-            emit window->maskingDialog->updateUINow();
+        MaskingDialog* masking = window->maskingDialog.made();
+        if (masking && masking->isVisible()) {
+            emit masking->updateUINow();
         }
     });
 }

@@ -112,8 +112,8 @@ void ShowIdentityConfirmationBox(int wording) {
 
 void UpdateCompareDialog() {
     MainWindow* window = getMainWindow();
-    if (window && window->compareDialog) {
-        window->compareDialog->updateUINow();
+    if (CompareDialog* compare = window ? window->compareDialog.made() : nullptr) {
+        compare->updateUINow();
     }
 }
 

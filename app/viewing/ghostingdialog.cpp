@@ -109,8 +109,8 @@ bool ApplyReceivedGhostMode(const std::vector<std::string>& args) {
     state->preNumGhostFrames = static_cast<int>(std::clamp<qlonglong>(before, 0, most));
     state->postNumGhostFrames = static_cast<int>(std::clamp<qlonglong>(after, 0, most));
     MainWindow* window = getMainWindow();
-    if (window && window->ghostingDialog) {
-        emit window->ghostingDialog->updateUINow();
+    if (GhostingDialog* ghosting = window ? window->ghostingDialog.made() : nullptr) {
+        emit ghosting->updateUINow();
     }
     redrawAnnotations();
     return true;

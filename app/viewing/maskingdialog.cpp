@@ -53,9 +53,23 @@ public:
 
 } // namespace
 
+namespace {
+
+std::vector<std::string>& storedCustomMasks() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+} // namespace
+
+void MaskingDialog::InstallCustomMasksHook() {
+    GetApplicationHooks().customMasks = [] { return &storedCustomMasks(); };
+}
+
 MaskingDialog::MaskingDialog(QWidget* parent)
     : QDialog(parent)
-    , ui(new Ui_MaskingDialog) {
+    , ui(new Ui_MaskingDialog)
+    , customMaskNames(storedCustomMasks()) {
     // The slider style first: set after the form, it restyled every widget of it.
     setStyleSheet(MainWindow::GetThemeStyleSheet());
     ui->setupUi(this);
@@ -67,7 +81,7 @@ MaskingDialog::MaskingDialog(QWidget* parent)
         box->setStyleSheet("QCheckBox:disabled { color: gray }");
     }
     ApplicationHooks& hooks = GetApplicationHooks();
-    hooks.customMasks = [this] { return &customMaskNames; };
+    InstallCustomMasksHook();
     hooks.updateMaskCombo = [this] { updateMaskCombo(); };
     updateMaskCombo();
     setFixedSize(size());

@@ -19,6 +19,9 @@ class MaskingDialog : public QDialog {
 public:
     //! Installs the core's `customMasks` and `updateMaskCombo` hooks.
     explicit MaskingDialog(QWidget* parent = nullptr);
+    //! Installs the core's `customMasks` hook before a dialog is made: the preferences and a
+    //! session then read and write the custom mask names, which every dialog shows.
+    static void InstallCustomMasksHook();
     ~MaskingDialog() override;
 
     //! Turns a mask text into the edited item's mask: the largest centred mask of the ratio;
@@ -35,7 +38,8 @@ public:
     static bool ParseMaskText(const QString& text, float& width, float& height);
 
     std::vector<std::string> builtInMaskNames;
-    std::vector<std::string> customMaskNames;
+    //! The process's custom mask names (the preferences' list), kept while no dialog exists.
+    std::vector<std::string>& customMaskNames;
 
 public slots:
     void updateUI();

@@ -438,6 +438,19 @@ TEST_F(PreferencesTest, DialogGeometriesAreSavedAndRestored) {
     EXPECT_EQ(playlist.geometry().size(), QSize(320, 240));
     EXPECT_EQ(playlist.windowState(), Qt::WindowNoState);
     EXPECT_EQ(masking.geometry(), QRect(5, 6, 210, 110)) << "an empty block leaves it alone";
+
+    // A run that closes before a dialog is made writes the place stored for it back unchanged.
+    {
+        QSettings store(userStorePath(), QSettings::IniFormat);
+        store.beginGroup("Main");
+        store.setValue("colourgrading_windowgeometry", QByteArray("earlier place"));
+    }
+    nextRun()->SavePreferences();
+    QSettings store(userStorePath(), QSettings::IniFormat);
+    store.beginGroup("Main");
+    EXPECT_EQ(QByteArray("earlier place"),
+              store.value("colourgrading_windowgeometry").toByteArray());
+    EXPECT_FALSE(store.value("playlist_windowgeometry").toByteArray().isEmpty());
 }
 
 // Accounts of kinds this build does not make yet are written back as they were stored, in

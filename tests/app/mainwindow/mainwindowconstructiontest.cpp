@@ -1,7 +1,11 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
 #include "app/annotations/undoredomanager.h"
+#include "app/core/applicationhooks.h"
 #include "app/dialogs/busydialog.h"
+#include "app/dialogs/gotodialog.h"
+#include "app/dialogs/locationfoldersdialog.h"
+#include "app/dialogs/mediainformationdialog.h"
 #include "app/dialogs/legaldialog.h"
 #include "app/dialogs/licensedialog.h"
 #include "app/dialogs/splashscreen.h"
@@ -9,23 +13,30 @@
 #include "app/media/medianeighbours.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/preferences/preferencesdialog.h"
+#include "app/scripting/scriptdialog.h"
+#include "app/session/logindialog.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/colourmeterdialog.h"
 #include "app/viewing/colourpickerdialog.h"
+#include "app/viewing/comparedialog.h"
+#include "app/viewing/maskingdialog.h"
 
 #include "ui_mainwindow.h"
 
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QNetworkProxy>
+#include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -56,21 +67,11 @@ void storeMainSettings(std::initializer_list<std::pair<const char*, QVariant>> v
 // the order of the table of dialogs, then those it makes after the first frame, in the same
 // order.
 const char* const dialogOrder[] = {"PlayListDialog",
+                                   "BusyDialog",
                                    "ScriptDialog",
                                    "ColourGlueDialog",
-                                   "LoginDialog",
-                                   "BusyDialog",
-                                   "LocationFoldersDialog",
-                                   "MaskingDialog",
-                                   "GotoDialog",
-                                   "GhostingDialog",
-                                   "CompareDialog",
-                                   "QColorDialog",
-                                   "MovieInspectorDialog",
-                                   "CheckForUpdatesDialog",
-                                   "SequenceDialog",
-                                   "ColourPickerDialog",
                                    "ColourMeterDialog",
+                                   "LoginDialog",
                                    "BuddyListDialog",
                                    "LegalDialog",
                                    "LicenseDialog",
@@ -78,16 +79,21 @@ const char* const dialogOrder[] = {"PlayListDialog",
                                    "OrvaneDialog",
                                    "TimeCodeDialog",
                                    "ChangeFrameRateDialog",
+                                   "LocationFoldersDialog",
                                    "MireloBulkUploaderDialog",
                                    "MireloNotificationsDialog",
                                    "MireloMessageViewerDialog",
                                    "AudioSyncDialog",
                                    "AudioChannelsDialog",
                                    "OrvaneLoginDialog",
+                                   "MaskingDialog",
+                                   "GotoDialog",
+                                   "GhostingDialog",
                                    "FileTransferAccountSelectionDialog",
                                    "OutputDeviceDialog",
                                    "PreferencesDialog",
                                    "Video360Dialog",
+                                   "CompareDialog",
                                    "ShotgunBrowserWindow",
                                    "ShotgunOwnershipChangeDialog",
                                    "ShotgunPublishDialog",
@@ -104,13 +110,25 @@ const char* const dialogOrder[] = {"PlayListDialog",
                                    "MireloPublishNotesDialog",
                                    "MireloPreferencesDialog",
                                    "MireloCollectionBrowser",
+                                   "QColorDialog",
+                                   "MovieInspectorDialog",
+                                   "CheckForUpdatesDialog",
+                                   "SequenceDialog",
                                    "SessionInviteDialog",
                                    "FileTransferBrowseAuthDialog",
                                    "FileTransferUploadAuthDialog",
                                    "FileTransferDownloadAuthDialog",
-                                   "FileTransferBrowserDialog"};
-const size_t madeWithTheWindow = 15;
-const size_t deferredDialogs = 39;
+                                   "FileTransferBrowserDialog",
+                                   "ColourPickerDialog"};
+const size_t madeWithTheWindow = 2;
+const size_t deferredDialogs = 52;
+
+//! Where a dialog comes in the order made.
+size_t madeAt(const char* className) {
+    return std::find_if(std::begin(dialogOrder), std::end(dialogOrder),
+                        [&](const char* name) { return std::string(name) == className; }) -
+           std::begin(dialogOrder);
+}
 
 // The singletons the construction makes, each asked whether it exists yet.
 const std::map<std::string, std::function<bool()>>& singletons() {
@@ -278,6 +296,57 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
              return w.preferencesDialog;
          },
          "PreferencesDialog"},
+        // The dialogs the construction, the start-up shots and the command line's open no
+        // longer need, each by the command that shows it.
+        {"the colour window command",
+         [](MainWindow& w) -> QWidget* {
+             w.ui->actionColour_Grading->trigger();
+             return w.colourGlueDialog.made();
+         },
+         "ColourGlueDialog"},
+        {"the location folders command",
+         [](MainWindow& w) -> QWidget* {
+             w.ui->actionLocation_Folders->trigger();
+             return w.locationFoldersDialog.made();
+         },
+         "LocationFoldersDialog"},
+        {"the go-to command",
+         [](MainWindow& w) -> QWidget* {
+             w.ui->actionGo_To->trigger();
+             return w.gotoDialog.made();
+         },
+         "GotoDialog"},
+        {"the compare command",
+         [](MainWindow& w) -> QWidget* {
+             // Its menu entry waits for a current item; the command itself does not.
+             w.on_actionCompare_triggered();
+             return w.compareDialog.made();
+         },
+         "CompareDialog"},
+        {"the create-or-join command",
+         [](MainWindow& w) -> QWidget* {
+             w.ui->actionCreate_or_Join_Sync_Session->trigger();
+             return w.loginDialog.made();
+         },
+         "LoginDialog"},
+        {"the drawing colour command",
+         [](MainWindow& w) -> QWidget* {
+             w.ui->actionDrawing_Colour->trigger();
+             return w.colourPickerDialog.made();
+         },
+         "ColourPickerDialog"},
+        {"the movie inspector command",
+         [](MainWindow& w) -> QWidget* {
+             w.ui->actionMovie_Inspector->trigger();
+             return w.movieInspectorDialog.made();
+         },
+         "MovieInspectorDialog"},
+        {"a script the command line or a menu entry hands to the core",
+         [](MainWindow& w) -> QWidget* {
+             GetApplicationHooks().runScript("pass");
+             return w.scriptDialog.made();
+         },
+         "ScriptDialog"},
         {"the start-up shot without media",
          [](MainWindow& w) -> QWidget* {
              for (int i = 0; i < 20 && !w.preferencesDialog; ++i) {
@@ -293,6 +362,8 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
         ASSERT_EQ(nullptr, window.preferencesDialog);
         ASSERT_EQ(nullptr, window.legalDialog);
         ASSERT_EQ(nullptr, window.mireloLogingDialog.made());
+        ASSERT_EQ(nullptr, window.colourGlueDialog.made());
+        ASSERT_EQ(nullptr, window.scriptDialog.made());
         ASSERT_EQ(nullptr, window.dialogByGeometryName("preferences"))
             << "a dialog not made is not made by the geometry lookup";
         QWidget* dialog = c.use(window);
@@ -300,10 +371,10 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
         EXPECT_STREQ(c.made, dialog->metaObject()->className());
         // Both exist now, once, after the others, and are the ones every later caller finds.
         ASSERT_EQ(54U, window.dialogs.size());
-        EXPECT_EQ(window.colourMeterDialog, window.dialogs[madeWithTheWindow]);
-        EXPECT_EQ(window.legalDialog, window.dialogs[madeWithTheWindow + 2]);
-        EXPECT_EQ(window.licenseDialog, window.dialogs[madeWithTheWindow + 3]);
-        EXPECT_EQ(window.preferencesDialog, window.dialogs[madeWithTheWindow + 16]);
+        EXPECT_EQ(window.colourMeterDialog, window.dialogs[madeAt("ColourMeterDialog")]);
+        EXPECT_EQ(window.legalDialog, window.dialogs[madeAt("LegalDialog")]);
+        EXPECT_EQ(window.licenseDialog, window.dialogs[madeAt("LicenseDialog")]);
+        EXPECT_EQ(window.preferencesDialog, window.dialogs[madeAt("PreferencesDialog")]);
         EXPECT_EQ(window.preferencesDialog, window.GetPreferencesDialog());
         EXPECT_EQ(window.colourMeterDialog, window.GetColourMeterDialog());
         EXPECT_EQ(window.preferencesDialog, window.dialogByGeometryName("preferences"));
@@ -315,6 +386,54 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
         window.preferencesDialog->hide();
         window.colourMeterDialog->hide();
     }
+}
+
+TEST_F(MainWindowConstruction,
+       ChecksTheDefaultPresetAtStartAndBuildsThePresetsMenuWithTheColourWindow) {
+    // A stored default preset that no longer exists: media opened at start must not take it,
+    // though the colour window whose menu used to check it is made only after the first frame.
+    storeMainSettings({{"defaultColourProfileForNewMedia", "A Preset Since Deleted"}});
+    MainWindow window;
+    ASSERT_EQ(nullptr, window.colourGlueDialog.made());
+    EXPECT_EQ("Default", GetApplicationState()->defaultColourProfileForNewMedia);
+
+    window.MakeDeferredDialogs();
+    ColourGlueDialog* colour = window.colourGlueDialog.made();
+    ASSERT_NE(nullptr, colour);
+    auto* options = colour->findChild<QPushButton*>("pushButton_profileOptions");
+    ASSERT_NE(nullptr, options);
+    ASSERT_NE(nullptr, options->menu()) << "the presets menu is built as the window is made";
+    QStringList checked;
+    for (QAction* entry : options->menu()->actions()) {
+        if (QMenu* sub = entry->menu();
+            sub && entry->text() == "Set default preset for new media") {
+            for (QAction* preset : sub->actions()) {
+                if (preset->isChecked()) {
+                    checked << preset->text();
+                }
+            }
+        }
+    }
+    EXPECT_EQ(QStringList{"Default"}, checked);
+}
+
+TEST_F(MainWindowConstruction, KeepsTheCustomMasksBeforeTheMaskingDialogIsMade) {
+    // A session opened at start names a custom mask; the preferences write the list on close.
+    MainWindow window;
+    ASSERT_EQ(nullptr, window.maskingDialog.made());
+    GetApplicationState()->AddCustomMask("2.76");
+    ApplicationHooks& hooks = GetApplicationHooks();
+    ASSERT_TRUE(hooks.customMasks);
+    EXPECT_EQ(std::vector<std::string>{"2.76"}, *hooks.customMasks());
+
+    window.MakeDeferredDialogs();
+    MaskingDialog* masking = window.maskingDialog.made();
+    ASSERT_NE(nullptr, masking);
+    EXPECT_EQ(std::vector<std::string>{"2.76"}, masking->customMaskNames);
+    EXPECT_TRUE(masking->IsCustomMask("2.76"));
+    auto* combo = masking->findChild<QComboBox*>("maskComboBox");
+    ASSERT_NE(nullptr, combo);
+    EXPECT_NE(-1, combo->findText("2.76")) << "the dialog lists it as it is made";
 }
 
 TEST_F(MainWindowConstruction, LaysOutTheViewerStackAndTheSidePanel) {
@@ -355,8 +474,14 @@ TEST_F(MainWindowConstruction, LendsTheCoreItsMenusAndDialogsWhileItLives) {
         EXPECT_EQ(window.ui->menuBar, hooks.menuBar());
         EXPECT_EQ(window.ui->menuDev, hooks.devMenu());
         EXPECT_EQ(&window, hooks.mainWindow());
-        EXPECT_EQ(window.colourGlueDialog, hooks.dialog("colourgrading"));
-        EXPECT_EQ(window.colourPickerDialog, hooks.dialog("colourpicker"));
+        // Those made after the first frame once they are made.
+        EXPECT_EQ(nullptr, hooks.dialog("colourgrading"));
+        EXPECT_EQ(nullptr, hooks.dialog("masking"));
+        window.MakeDeferredDialogs();
+        EXPECT_EQ(window.colourGlueDialog.made(), hooks.dialog("colourgrading"));
+        EXPECT_EQ(window.colourPickerDialog.made(), hooks.dialog("colourpicker"));
+        EXPECT_EQ(window.scriptDialog.made(), hooks.dialog("script"));
+        EXPECT_EQ(window.maskingDialog.made(), hooks.dialog("masking"));
         EXPECT_EQ(nullptr, hooks.dialog("no such dialog"));
         // The media controller's load pauses the refresh.
         medianeighbours::SetMediaLoading(true);
