@@ -96,6 +96,18 @@ bool sameTime(const opentime::RationalTime& a, const opentime::RationalTime& b) 
     return a.value() == b.value() && a.rate() == b.rate();
 }
 
+//! Decodes until the decoder holds the picture of the time (or the file ends); the error of a
+//! frame that cannot be decoded, else none.
+std::exception_ptr decodeCurrentFrame(ReadVideo& reader, const opentime::RationalTime& time) {
+    try {
+        while (reader.isBufferEmpty() && reader.isValid() && reader.process(time)) {
+        }
+    } catch (const std::exception&) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 bool logDue(std::chrono::steady_clock::time_point& timer) {
     const auto now = std::chrono::steady_clock::now();
     const float seconds = std::chrono::duration<float>(now - timer).count();
@@ -363,13 +375,8 @@ void Read::_videoThread() {
             sameTime(p.videoCurrentTime, p.info.videoTime.start_time())) {
             // The decoder stays at the first frame with its picture held: a request for that
             // frame finds it there, any other moves the decoder on as usual.
-            try {
-                while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&
-                       p.videoReader->process(p.videoCurrentTime)) {
-                }
-            } catch (const std::exception&) {
-                // The request for the frame meets the error itself.
-            }
+            // An error is met again by the request for the frame.
+            (void)decodeCurrentFrame(*p.videoReader, p.videoCurrentTime);
             if (!p.videoReader->isBufferEmpty()) {
                 frametrace::stamp(_path.get(), p.videoCurrentTime.to_seconds(),
                                   frametrace::Stage::Decoded);
@@ -420,15 +427,9 @@ void Read::_videoThread() {
                     ++p.videoSeekCount;
                 }
                 Private::Finishing finishing;
-                try {
-                    while (p.videoReader->isBufferEmpty() && p.videoReader->isValid() &&
-                           p.videoReader->process(p.videoCurrentTime)) {
-                    }
-                } catch (const std::exception&) {
-                    // A frame of a damaged file that no seek reaches: its request gets the
-                    // error, and the reader goes on with the next one.
-                    finishing.error = std::current_exception();
-                }
+                // A frame of a damaged file that no seek reaches: its request gets the error,
+                // and the reader goes on with the next one.
+                finishing.error = decodeCurrentFrame(*p.videoReader, p.videoCurrentTime);
                 data.time = videoRequest->time;
                 data.layer = 0;
                 if (!p.videoReader->isBufferEmpty()) {
