@@ -20,6 +20,8 @@
 
 #include "ui_mainwindow.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QPalette>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -139,6 +141,19 @@ void MainWindow::placeTimelineWidget() {
     if (QWindow* native = windowHandle()) {
         if (native->windowStates() != states) {
             native->setWindowStates(states);
+        }
+        // The new native window is mapped above the dialogs that were open over the window
+        // (the release notes, the sign-in window): they come back on top, and those that
+        // belong to the window are tied to its new native window.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top == this || !top->isVisible() || !qobject_cast<QDialog*>(top)) {
+                continue;
+            }
+            if (top->windowHandle() && top->parentWidget() &&
+                top->parentWidget()->window() == this) {
+                top->windowHandle()->setTransientParent(native);
+            }
+            top->raise();
         }
     }
 }
