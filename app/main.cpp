@@ -2,6 +2,7 @@
 #include "app/core/messagereceiver.h"
 #include "app/core/platform.h"
 #include "app/core/singleapplication.h"
+#include "app/core/startup.h"
 #include "app/core/surfaceformat.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/mainwindow/program.h"
@@ -71,7 +72,14 @@ int main(int argc, char* argv[]) {
     auto surfaceFormat = std::make_unique<QSurfaceFormat>(PlayerSurfaceFormat(vsync));
     QSurfaceFormat::setDefaultFormat(*surfaceFormat);
 
+    // The trusted certificates take a tenth of a second to read: begun as the application object
+    // is made, they are read by the time the window's first request needs them. A start that
+    // ends early waits for the read while the application, whose TLS back end it uses, exists.
+    qAddPreRoutine(BeginCertificateRead);
     auto app = std::make_unique<QApplication>(argc, argv);
+    struct CertificateReadEnd {
+        ~CertificateReadEnd() { EndCertificateRead(); }
+    } certificateReadEnd;
     auto single = std::make_unique<SingleApplication>(app->arguments(), 1000);
     if (SingleApplicationHandleStartUpArgs(*single)) {
         return 0;
@@ -86,6 +94,7 @@ int main(int argc, char* argv[]) {
         }
     }
     if (!GetCommandLineContoller()->SetCommandLineArgs(args)) {
+        EndCertificateRead();
         GetCommandLineContoller()->DisplayHelp();
     }
     auto program = std::make_unique<Program>(*app, context);

@@ -47,13 +47,40 @@ struct Trust {
     QList<QSslCertificate> certificates;
     QString bundle;
     bool fromBundle = false; //!< else the system's authorities
-    bool logging = false;
 };
+
+Trust readTrust(const QString& bundle) {
+    Trust out;
+    out.bundle = bundle;
+    if (!bundle.isEmpty()) {
+        out.certificates = QSslCertificate::fromPath(bundle, QSsl::Pem,
+                                                     QSslCertificate::PatternSyntax::FixedString);
+        out.fromBundle = !out.certificates.isEmpty();
+    }
+    if (!out.fromBundle) {
+        out.certificates = QSslConfiguration::systemCaCertificates();
+    }
+    return out;
+}
 
 //! The certificates being read, until they are installed.
 std::future<Trust>& certificateLoad() {
     static std::future<Trust> load;
     return load;
+}
+
+//! Whether the read being installed logs a bundle it could not load.
+bool certificateLogging = false;
+
+//! The read begun as the process started, until the window's start takes it.
+struct EarlyRead {
+    QString bundle;
+    std::future<Trust> trust;
+};
+
+EarlyRead& earlyRead() {
+    static EarlyRead read;
+    return read;
 }
 
 } // namespace
@@ -141,6 +168,19 @@ void CheckForAndInstallSelfSignedCerts() {
     FinishCertificateLoad();
 }
 
+void BeginCertificateRead() {
+    EarlyRead& early = earlyRead();
+    early.bundle = namedCertificateBundle();
+    early.trust =
+        std::async(std::launch::async, [bundle = early.bundle] { return readTrust(bundle); });
+}
+
+void EndCertificateRead() {
+    if (earlyRead().trust.valid()) {
+        earlyRead().trust.wait();
+    }
+}
+
 void StartCertificateLoad(bool background) {
     const QString bundle = namedCertificateBundle();
     bool logging = false;
@@ -151,22 +191,17 @@ void StartCertificateLoad(bool background) {
             FileLog::Get()->LogToNamedFile("network.txt", "Adding certificate file " + bundle);
         }
     }
-    auto read = [bundle, logging] {
-        Trust out;
-        out.bundle = bundle;
-        out.logging = logging;
-        if (!bundle.isEmpty()) {
-            out.certificates = QSslCertificate::fromPath(
-                bundle, QSsl::Pem, QSslCertificate::PatternSyntax::FixedString);
-            out.fromBundle = !out.certificates.isEmpty();
-        }
-        if (!out.fromBundle) {
-            out.certificates = QSslConfiguration::systemCaCertificates();
-        }
-        return out;
-    };
-    certificateLoad() =
-        std::async(background ? std::launch::async : std::launch::deferred, std::move(read));
+    certificateLogging = logging;
+    EarlyRead& early = earlyRead();
+    if (background && early.trust.valid() && early.bundle == bundle) {
+        // The read begun while the application object was made.
+        certificateLoad() = std::move(early.trust);
+    } else {
+        EndCertificateRead();
+        early.trust = std::future<Trust>();
+        certificateLoad() = std::async(background ? std::launch::async : std::launch::deferred,
+                                       [bundle] { return readTrust(bundle); });
+    }
     if (background) {
         // Whatever needs them first: the main window before its first request, else the
         // event loop.
@@ -180,7 +215,7 @@ void FinishCertificateLoad() {
         return;
     }
     const Trust trust = load.get();
-    if (!trust.bundle.isEmpty() && !trust.fromBundle && trust.logging) {
+    if (!trust.bundle.isEmpty() && !trust.fromBundle && certificateLogging) {
         FileLog::Get()->LogToNamedFile("network.txt",
                                        "Could not load certificate file " + trust.bundle);
     }

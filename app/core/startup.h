@@ -26,6 +26,12 @@ void CheckForAndInstallSelfSignedCerts();
 //! A background read installs itself once the event loop runs if nothing did earlier.
 void StartCertificateLoad(bool background);
 void FinishCertificateLoad();
+//! Begins the background read while the Qt application object is being made (a routine it runs
+//! once its core exists, before it makes the OpenGL context that takes most of its making).
+//! StartCertificateLoad(true) takes that read when the environment still names the same bundle;
+//! EndCertificateRead() waits for it without installing it (a start that ends early).
+void BeginCertificateRead();
+void EndCertificateRead();
 //! The system's certificate authorities as the default TLS trust.
 void SetDefaultSSLConfig();
 

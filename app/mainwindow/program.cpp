@@ -15,10 +15,8 @@
 #include <QByteArray>
 
 Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& context) {
-    // Qt's TLS back ends are plugins that need the Qt application object, so the trusted
-    // certificates are read after it; after the instance lock and the command line too, so
-    // that a start that hands its files to the running instance, or prints the help, ends
-    // without a read in flight.
+    // The trusted certificates, whose read began with the process, are installed once the event
+    // loop runs unless the window needs them first.
     StartCertificateLoad(true);
 
     GetVlrController()->SetContext(context);

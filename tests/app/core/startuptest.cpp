@@ -94,6 +94,36 @@ TEST(Startup, CertificatesReadInTheBackgroundAreInstalledBeforeUse) {
     SetDefaultSSLConfig();
 }
 
+// The read begun as the application object is made is the one the window's start installs,
+// unless the environment names another bundle by then: that one is read and trusted instead.
+TEST(Startup, TheReadBegunWithTheApplicationIsTakenOnlyForTheSameBundle) {
+    TempDir dir;
+    const QSslCertificate certificate = makeCertificate(dir);
+    ASSERT_FALSE(certificate.isNull());
+    std::ofstream(dir / "empty.pem") << "nothing here\n";
+    qputenv("CA_BUNDLE", QByteArray::fromStdString((dir / "ca.pem").string()));
+    BeginCertificateRead();
+    StartCertificateLoad(true);
+    FinishCertificateLoad();
+    EXPECT_TRUE(trusted(certificate));
+    SetDefaultSSLConfig();
+
+    BeginCertificateRead();
+    qputenv("CA_BUNDLE", QByteArray::fromStdString((dir / "empty.pem").string()));
+    StartCertificateLoad(true);
+    FinishCertificateLoad();
+    EXPECT_FALSE(trusted(certificate));
+
+    // Begun and never taken: waited for, and nothing installed.
+    qputenv("CA_BUNDLE", QByteArray::fromStdString((dir / "ca.pem").string()));
+    BeginCertificateRead();
+    EndCertificateRead();
+    FinishCertificateLoad();
+    EXPECT_FALSE(trusted(certificate));
+    qunsetenv("CA_BUNDLE");
+    SetDefaultSSLConfig();
+}
+
 TEST(Startup, LanguageAndGeometry) {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
     settings.clear();
