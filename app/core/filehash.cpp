@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -21,7 +21,9 @@ inline uint32_t rotl(int bits, uint32_t word) {
 
 constexpr long long shortHashSize = 2048;
 constexpr long long longHashWholeLimit = 0xF00000;
-constexpr long long wholeFilePiece = 10485760;
+//! What a whole-file hash reads at a time: a buffer that stays in the processor's cache, and
+//! is not a fresh allocation the size of the file that the kernel faults in page by page.
+constexpr long long wholeFilePiece = 262144;
 constexpr long long samplesPerFile = 5000;
 //! Past what a stream read of a sample can fill its buffer from (the file system's block size).
 constexpr long long streamBuffer = 8192;
@@ -95,16 +97,17 @@ private:
 void wholeFileHash(FILE* file, long long size, char* out) {
     FileDigest digest;
     digest.inputSize(size);
-    std::vector<uint8_t> buffer(static_cast<size_t>(std::min(size, wholeFilePiece)));
+    const auto buffer = std::make_unique_for_overwrite<uint8_t[]>(
+        static_cast<size_t>(std::min(size, wholeFilePiece)));
     long long left = size;
     while (left > 0) {
         const size_t want = static_cast<size_t>(std::min(left, wholeFilePiece));
-        const size_t got = std::fread(buffer.data(), 1, want, file);
+        const size_t got = std::fread(buffer.get(), 1, want, file);
         if (0 == got) {
             // The file shrank while it was read: hash what was there.
             break;
         }
-        digest.input(buffer.data(), got);
+        digest.input(buffer.get(), got);
         left -= static_cast<long long>(got);
     }
     digest.result(out);
