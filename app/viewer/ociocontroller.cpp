@@ -8,6 +8,7 @@
 
 #include <OpenColorIO/OpenColorIO.h>
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -30,6 +31,27 @@ std::string resolveLinks(const std::string& path) {
 
 bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
+}
+
+//! The configuration of a file, parsed again only when the file changed: the default one is
+//! loaded again for every media's colour profile. Kept for the whole run (never destroyed, so
+//! no configuration outlives the library's own state at exit).
+std::shared_ptr<const OCIO::Config> parsedConfig(const std::string& path) {
+    struct Parsed {
+        std::string path;
+        QDateTime modified;
+        qint64 size = -1;
+        std::shared_ptr<const OCIO::Config> config;
+    };
+    static auto* last = new Parsed;
+    const QFileInfo info(QString::fromStdString(path));
+    if (last->config && last->path == path && last->modified == info.lastModified() &&
+        last->size == info.size()) {
+        return last->config;
+    }
+    auto config = OCIO::Config::CreateFromFile(path.c_str());
+    *last = Parsed{path, info.lastModified(), info.size(), config};
+    return config;
 }
 
 template <typename T>
@@ -211,7 +233,7 @@ bool OcioController::LoadConfig(const std::string& path) {
             return false;
         }
         try {
-            config = OCIO::Config::CreateFromFile(resolved.c_str());
+            config = parsedConfig(resolved);
         } catch (const OCIO::Exception& e) {
             viewerlinks::LogMessage("Error loading ocio config" + std::string(e.what()));
             return false;

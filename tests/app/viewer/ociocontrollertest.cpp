@@ -2,6 +2,7 @@
 
 #include "app/viewer/ociocontroller.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -185,6 +186,28 @@ TEST_F(OcioControllerTest, LoadConfigRebuildsListsAndKeepsWhatTheNewConfiguratio
     EXPECT_EQ("Main", options.display);
     EXPECT_EQ("Half", options.view);
     EXPECT_EQ("warm", options.look);
+}
+
+// A configuration file is parsed once while it stays as it was; edited, it is read again.
+TEST_F(OcioControllerTest, AConfigurationEditedOnDiskIsReadAgain) {
+    OcioController* colour = loadDefault();
+    const std::string path = writeTestConfig();
+    ASSERT_TRUE(colour->LoadConfig(path));
+    EXPECT_THAT(colour->displays, ElementsAre("Main", "Other"));
+
+    ASSERT_TRUE(colour->LoadDefaultConfig(colour->defaultConfigPath));
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    ASSERT_TRUE(text.contains("Other:"));
+    text.replace("Other:", "Edited:");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    file.close();
+    ASSERT_TRUE(colour->LoadConfig(path));
+    EXPECT_THAT(colour->displays, ElementsAre("Main", "Edited"));
 }
 
 TEST_F(OcioControllerTest, LoadConfigFailuresLogAndChangeNothing) {
