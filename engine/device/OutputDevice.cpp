@@ -281,8 +281,12 @@ void OutputDevice::tick() {
     if (!p.player) {
         return;
     }
-    const auto video = p.player->observeCurrentVideo()->get();
-    {
+    // The frames and the sound are mirrored for the render thread and the driver's audio
+    // callback; while no device runs, nothing reads them, and only where playback stands is
+    // followed (a device started later starts its sound from there).
+    const bool running = p.thread.joinable();
+    if (running) {
+        const auto video = p.player->observeCurrentVideo()->get();
         std::lock_guard<std::mutex> lock(p.mutex.mutex);
         if (video != p.mutex.state.video) {
             p.mutex.state.video = video;
@@ -294,9 +298,12 @@ void OutputDevice::tick() {
     const timeline::Playback playback = p.player->observePlayback()->get();
     const opentime::RationalTime seek = p.player->observeSeek()->get();
     const opentime::TimeRange& range = p.player->getTimeRange();
-    std::vector<timeline::AudioData> audioData = p.player->getCurrentAudio();
-    for (auto& data : audioData) {
-        data.seconds = std::round(data.seconds - range.start_time().to_seconds());
+    std::vector<timeline::AudioData> audioData;
+    if (running) {
+        audioData = p.player->getCurrentAudio();
+        for (auto& data : audioData) {
+            data.seconds = std::round(data.seconds - range.start_time().to_seconds());
+        }
     }
     std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
     AudioState& state = p.audioMutex.state;
