@@ -8,10 +8,15 @@
 //
 //     bench_idle [runs] [program...]
 //
-// It needs a display (DISPLAY). Goal: the player under 5 % of a core.
+// It needs a display (DISPLAY). Goal: the player under 5 % of a core. Beside them it prints what
+// the wake-ups the paused player keeps by design cost alone on the same machine.
 
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace playerbench;
 using namespace programstart;
@@ -78,6 +83,36 @@ Rest restOfFloor(const std::string& program) {
     return out;
 }
 
+//! What the wake-ups a paused player keeps by design cost alone on this machine, without any
+//! work: six threads that each wait 5 ms at a time (the GUI thread's 5 ms timers, the player's
+//! thread, the timeline's request thread, the movie reader's video and audio threads, the icon
+//! loader) and one that waits 10 ms (the audio driver's callback thread), over 10 s.
+double rhythmRest() {
+    std::atomic<bool> running{true};
+    std::vector<std::thread> threads;
+    for (const int ms : {5, 5, 5, 5, 5, 5, 10}) {
+        threads.emplace_back([&running, ms] {
+            std::mutex mutex;
+            std::condition_variable cv;
+            while (running) {
+                std::unique_lock<std::mutex> lock(mutex);
+                cv.wait_for(lock, std::chrono::milliseconds(ms), [] { return false; });
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double before = cpuSeconds(::getpid());
+    const auto t0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double after = cpuSeconds(::getpid());
+    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    running = false;
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    return before >= 0.0 && after >= 0.0 ? (after - before) / wall : -1.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -114,6 +149,9 @@ int main(int argc, char** argv) {
         std::printf("floor window (the player's libraries, one OpenGL window) idle: %5.1f %% of "
                     "a core  resident %7.1f MiB\n",
                     floor.coreShare * 100.0, floor.residentMiB);
+        std::printf("the paused player's wake-ups alone (six threads waking every 5 ms, one every "
+                    "10 ms, no work): %5.1f %% of a core\n",
+                    rhythmRest() * 100.0);
         std::fflush(stdout);
     }
     return 0;

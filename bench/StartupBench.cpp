@@ -21,6 +21,9 @@
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
 
+#include <algorithm>
+#include <map>
+
 using namespace playerbench;
 using namespace programstart;
 
@@ -143,6 +146,10 @@ int main(int argc, char** argv) {
                     "warm within twice the start-up floor of the same run)\n",
                     program.c_str());
     }
+    //! Every run's first frames and floors, for the summary over the runs.
+    std::map<std::string, std::vector<double>> allFirstFrames;
+    std::vector<double> floors;
+    std::map<std::string, std::vector<double>> ratios;
     for (int run = 0; run < runs; ++run) {
         //! This run's first frames, put beside its floor.
         std::vector<std::pair<std::string, double>> firstFrames;
@@ -185,11 +192,32 @@ int main(int argc, char** argv) {
         // The goal: each first frame of the run within twice the floor of the same run.
         std::printf("first frame to the floor (goal 2.00 or less):");
         for (const auto& [name, firstFrame] : firstFrames) {
-            std::printf("  %s %4.2f", name.c_str(),
-                        floor > 0.0 && firstFrame > 0.0 ? firstFrame / floor : -1.0);
+            const double ratio = floor > 0.0 && firstFrame > 0.0 ? firstFrame / floor : -1.0;
+            std::printf("  %s %4.2f", name.c_str(), ratio);
+            allFirstFrames[name].push_back(firstFrame);
+            ratios[name].push_back(ratio);
         }
+        floors.push_back(floor);
         std::printf("\n");
         std::fflush(stdout);
+    }
+    if (runs > 1) {
+        // One slow start of either side (a busy host) moves a single run's ratio a long way;
+        // the medians over the runs are the steadier figure.
+        const auto median = [](std::vector<double> values) {
+            std::sort(values.begin(), values.end());
+            const size_t n = values.size();
+            return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+        };
+        const double floorMedian = median(floors);
+        std::printf("over %d runs: floor median %7.1f ms", runs, floorMedian * 1000.0);
+        for (const auto& [name, values] : allFirstFrames) {
+            const auto [low, high] = std::minmax_element(ratios[name].begin(), ratios[name].end());
+            std::printf("  %s median %7.1f ms, ratio of the medians %4.2f (runs %4.2f-%4.2f)",
+                        name.c_str(), median(values) * 1000.0, median(values) / floorMedian, *low,
+                        *high);
+        }
+        std::printf("\n");
     }
     return 0;
 }
