@@ -248,6 +248,17 @@ struct ContainerWidget::Private {
     std::shared_ptr<ui::Style> style;
     std::shared_ptr<ui::IconLibrary> iconLibrary;
     std::shared_ptr<image::FontSystem> fontSystem;
+
+    //! The icon library, made with the first tick, size hint or draw: its loader thread wakes
+    //! every few milliseconds, and a container kept hidden needs no icons.
+    const std::shared_ptr<ui::IconLibrary>& icons() {
+        if (!iconLibrary) {
+            if (auto c = context.lock()) {
+                iconLibrary = ui::IconLibrary::create(c);
+            }
+        }
+        return iconLibrary;
+    }
     std::shared_ptr<Clipboard> clipboard;
     std::shared_ptr<timeline_gl::Render> render;
     std::shared_ptr<ui::IWidget> widget;
@@ -270,7 +281,6 @@ ContainerWidget::ContainerWidget(const std::shared_ptr<ui::Style>& style,
     auto& p = *_p;
     p.context = context;
     p.style = style;
-    p.iconLibrary = ui::IconLibrary::create(context);
     p.fontSystem = context->getSystem<image::FontSystem>();
     p.clipboard = Clipboard::create(context);
     p.window = ContainerWindow::create(context);
@@ -480,7 +490,7 @@ void ContainerWidget::paintGL() {
                 renderOptions.textureCacheByteCount = 268435456;
                 p.opaque = renderOptions.clearColor.a >= 1.F;
                 p.render->begin(size, renderOptions);
-                const ui::DrawEvent event(p.style, p.iconLibrary, p.render, p.fontSystem);
+                const ui::DrawEvent event(p.style, p.icons(), p.render, p.fontSystem);
                 p.render->setClipRectEnabled(true);
                 ui::drawEventRecursive(p.window, _uiBox(), event);
                 p.render->setClipRectEnabled(false);
@@ -578,14 +588,13 @@ void ContainerWidget::_timerUpdate() {
 
 void ContainerWidget::_tickEvent() {
     auto& p = *_p;
-    ui::tickEventRecursive(p.window, true, true,
-                           ui::TickEvent(p.style, p.iconLibrary, p.fontSystem));
+    ui::tickEventRecursive(p.window, true, true, ui::TickEvent(p.style, p.icons(), p.fontSystem));
 }
 
 void ContainerWidget::_sizeHintEvent() {
     auto& p = *_p;
     ui::sizeHintEventRecursive(p.window,
-                               ui::SizeHintEvent(p.style, p.iconLibrary, p.fontSystem, _ratio()));
+                               ui::SizeHintEvent(p.style, p.icons(), p.fontSystem, _ratio()));
 }
 
 void ContainerWidget::_setGeometry() {
