@@ -84,13 +84,13 @@ Rest restOfFloor(const std::string& program) {
 }
 
 //! What the wake-ups a paused player keeps by design cost alone on this machine, without any
-//! work: six threads that each wait 5 ms at a time (the GUI thread's 5 ms timers, the player's
-//! thread, the timeline's request thread, the movie reader's video and audio threads, the icon
-//! loader) and one that waits 10 ms (the audio driver's callback thread), over 10 s.
+//! work: five threads that each wait 5 ms at a time (the GUI thread's 5 ms timers, the player's
+//! thread, the timeline's request thread, the movie reader's video and audio threads) and one
+//! that waits 10 ms (the audio driver's callback thread), over 10 s.
 double rhythmRest() {
     std::atomic<bool> running{true};
     std::vector<std::thread> threads;
-    for (const int ms : {5, 5, 5, 5, 5, 5, 10}) {
+    for (const int ms : {5, 5, 5, 5, 5, 10}) {
         threads.emplace_back([&running, ms] {
             std::mutex mutex;
             std::condition_variable cv;
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
         std::printf("floor window (the player's libraries, one OpenGL window) idle: %5.1f %% of "
                     "a core  resident %7.1f MiB\n",
                     floor.coreShare * 100.0, floor.residentMiB);
-        std::printf("the paused player's wake-ups alone (six threads waking every 5 ms, one every "
+        std::printf("the paused player's wake-ups alone (five threads waking every 5 ms, one every "
                     "10 ms, no work): %5.1f %% of a core\n",
                     rhythmRest() * 100.0);
         std::fflush(stdout);
