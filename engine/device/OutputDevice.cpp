@@ -190,11 +190,25 @@ void OutputDevice::setPlayer(const std::shared_ptr<timeline::Player>& player) {
     }
 }
 
+// The controller sets both on every tick: only a new value wakes the render thread, which
+// otherwise drew a frame again every 5 ms over an unchanged picture.
 void OutputDevice::setConfig(const DeviceConfig& value) {
+    {
+        std::lock_guard<std::mutex> lock(_p->mutex.mutex);
+        if (_p->mutex.state.config == value) {
+            return;
+        }
+    }
     _p->changed([value](RenderState& state) { state.config = value; });
 }
 
 void OutputDevice::setEnabled(bool value) {
+    {
+        std::lock_guard<std::mutex> lock(_p->mutex.mutex);
+        if (_p->mutex.state.enabled == value) {
+            return;
+        }
+    }
     _p->changed([value](RenderState& state) { state.enabled = value; });
 }
 
@@ -307,7 +321,10 @@ void OutputDevice::tick() {
     }
     std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
     AudioState& state = p.audioMutex.state;
-    state.info = p.player->getIOInfo().audio;
+    const audio::Info& info = p.player->getIOInfo().audio;
+    if (state.info != info) {
+        state.info = info;
+    }
     state.speed = p.player->observeSpeed()->get();
     state.timelineRate = range.duration().rate();
     state.timelineStart = range.start_time();

@@ -198,6 +198,37 @@ TEST_F(OutputDeviceTest, FramesShowTheVideoTheViewAndTheOverlay) {
     EXPECT_TRUE(tickUntil([&] { return output->getSize() == math::Size2<int>(0, 0); }));
 }
 
+// The window's controller sets the configuration and the enabled flag on every 5 ms tick: a
+// paused picture with nothing else changing is drawn no more, and a change is drawn at once.
+TEST_F(OutputDeviceTest, SettingsSetAgainUnchangedDrawNothing) {
+    auto fake = driver->getOutput();
+    ASSERT_TRUE(fake);
+    const DeviceConfig config = getConfig(model->observeData()->get());
+    ASSERT_TRUE(tickUntil([&] { return fake->getFrameCount() > 0; }));
+    // Frames still on their way from the set-up arrive first.
+    std::size_t count = fake->getFrameCount();
+    for (int i = 0; i < 50; ++i) {
+        fake->waitForFrame(count, std::chrono::milliseconds(300));
+        if (fake->getFrameCount() == count) {
+            break;
+        }
+        count = fake->getFrameCount();
+    }
+    for (int i = 0; i < 40; ++i) {
+        output->setConfig(config);
+        output->setEnabled(true);
+        player->tick();
+        output->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    fake->waitForFrame(count, std::chrono::milliseconds(100));
+    EXPECT_EQ(count, fake->getFrameCount());
+
+    output->setView(math::Vector2<int>(10, 10), 1.0, false);
+    fake->waitForFrame(count, std::chrono::milliseconds(5000));
+    EXPECT_GT(fake->getFrameCount(), count);
+}
+
 TEST_F(OutputDeviceTest, TheVolumeScalesTheSoundTheDeviceAsksFor) {
     auto fake = driver->getOutput();
     ASSERT_TRUE(fake);
