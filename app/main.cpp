@@ -18,6 +18,10 @@
 #include <QSettings>
 #include <QSurfaceFormat>
 
+#include <link.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -39,6 +43,26 @@ void installSigInt() {
     }
 }
 
+//! A cold start reads the program's own pages as they are first touched, a fault at a time;
+//! asked for at once, the kernel reads them ahead in large pieces while the start goes on.
+void readProgramAhead() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+            for (int i = 0; i < info->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                if (PT_LOAD == segment.p_type) {
+                    const uintptr_t start = (info->dlpi_addr + segment.p_vaddr) & ~(page - 1);
+                    const uintptr_t end = info->dlpi_addr + segment.p_vaddr + segment.p_filesz;
+                    ::madvise(reinterpret_cast<void*>(start), end - start, MADV_WILLNEED);
+                }
+            }
+            // The first object listed is the program itself.
+            return 1;
+        },
+        nullptr);
+}
+
 void enableWebEngineDebugging() {
     const QByteArray port = QByteArray::number(webEngineDebugPort);
     qputenv("QTWEBENGINE_REMOTE_DEBUGGING", "127.0.0.1:" + port);
@@ -50,6 +74,7 @@ void enableWebEngineDebugging() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    readProgramAhead();
     installSigInt();
     InstallExceptionHandler();
 
