@@ -197,7 +197,7 @@ void StartCertificateLoad(bool background) {
         // The read begun while the application object was made.
         certificateLoad() = std::move(early.trust);
     } else {
-        EndCertificateRead();
+        // A read begun for another bundle is waited for as it is dropped.
         early.trust = std::future<Trust>();
         certificateLoad() = std::async(background ? std::launch::async : std::launch::deferred,
                                        [bundle] { return readTrust(bundle); });

@@ -15,8 +15,8 @@
 #include <QByteArray>
 
 Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& context) {
-    // The trusted certificates, whose read began with the process, are installed once the event
-    // loop runs unless the window needs them first.
+    // The trusted certificates, whose read began while the application object was made, are
+    // installed once the event loop runs unless the window needs them first.
     StartCertificateLoad(true);
 
     GetVlrController()->SetContext(context);

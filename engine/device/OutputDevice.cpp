@@ -133,6 +133,21 @@ struct OutputDevice::Private {
         mutex.cv.notify_one();
     }
 
+    //! One field of the state, woken for only when its value is new: the controller sets some
+    //! on every tick, and each wake drew the unchanged picture again.
+    template <typename T>
+    void changedIfNew(T RenderState::*field, const T& value) {
+        {
+            std::lock_guard<std::mutex> lock(mutex.mutex);
+            if (mutex.state.*field == value) {
+                return;
+            }
+            mutex.state.*field = value;
+            mutex.changed = true;
+        }
+        mutex.cv.notify_one();
+    }
+
     void startThread();
     void run(timeline_gl::Render&);
     void renderFrame(const RenderState&, IOutput&, timeline_gl::Render&,
@@ -190,26 +205,12 @@ void OutputDevice::setPlayer(const std::shared_ptr<timeline::Player>& player) {
     }
 }
 
-// The controller sets both on every tick: only a new value wakes the render thread, which
-// otherwise drew a frame again every 5 ms over an unchanged picture.
 void OutputDevice::setConfig(const DeviceConfig& value) {
-    {
-        std::lock_guard<std::mutex> lock(_p->mutex.mutex);
-        if (_p->mutex.state.config == value) {
-            return;
-        }
-    }
-    _p->changed([value](RenderState& state) { state.config = value; });
+    _p->changedIfNew(&RenderState::config, value);
 }
 
 void OutputDevice::setEnabled(bool value) {
-    {
-        std::lock_guard<std::mutex> lock(_p->mutex.mutex);
-        if (_p->mutex.state.enabled == value) {
-            return;
-        }
-    }
-    _p->changed([value](RenderState& state) { state.enabled = value; });
+    _p->changedIfNew(&RenderState::enabled, value);
 }
 
 bool OutputDevice::isEnabled() const {
@@ -321,10 +322,7 @@ void OutputDevice::tick() {
     }
     std::lock_guard<std::mutex> lock(p.audioMutex.mutex);
     AudioState& state = p.audioMutex.state;
-    const audio::Info& info = p.player->getIOInfo().audio;
-    if (state.info != info) {
-        state.info = info;
-    }
+    state.info = p.player->getIOInfo().audio;
     state.speed = p.player->observeSpeed()->get();
     state.timelineRate = range.duration().rate();
     state.timelineStart = range.start_time();
