@@ -97,14 +97,19 @@ int main(int argc, char* argv[]) {
     auto surfaceFormat = std::make_unique<QSurfaceFormat>(PlayerSurfaceFormat(vsync));
     QSurfaceFormat::setDefaultFormat(*surfaceFormat);
 
-    // The trusted certificates take a tenth of a second to read: begun as the application object
-    // is made, they are read by the time the window's first request needs them. A start that
-    // ends early waits for the read while the application, whose TLS back end it uses, exists.
+    // The trusted certificates take a tenth of a second to read and the font database 10-20 ms
+    // to fill: begun as the application object is made, both are done by the time the window
+    // needs them. A start that ends early waits for them while the application, whose TLS back
+    // end and platform they use, exists.
     qAddPreRoutine(BeginCertificateRead);
+    qAddPreRoutine(BeginFontDatabaseFill);
     auto app = std::make_unique<QApplication>(argc, argv);
-    struct CertificateReadEnd {
-        ~CertificateReadEnd() { EndCertificateRead(); }
-    } certificateReadEnd;
+    struct EarlyReadsEnd {
+        ~EarlyReadsEnd() {
+            EndCertificateRead();
+            EndFontDatabaseFill();
+        }
+    } earlyReadsEnd;
     auto single = std::make_unique<SingleApplication>(app->arguments(), 1000);
     if (SingleApplicationHandleStartUpArgs(*single)) {
         return 0;
@@ -120,6 +125,7 @@ int main(int argc, char* argv[]) {
     }
     if (!GetCommandLineContoller()->SetCommandLineArgs(args)) {
         EndCertificateRead();
+        EndFontDatabaseFill();
         GetCommandLineContoller()->DisplayHelp();
     }
     auto program = std::make_unique<Program>(*app, context);

@@ -6,6 +6,7 @@
 #include "app/core/platform.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QPalette>
 #include <QSettings>
@@ -81,6 +82,11 @@ struct EarlyRead {
 EarlyRead& earlyRead() {
     static EarlyRead read;
     return read;
+}
+
+std::future<void>& fontDatabaseFill() {
+    static std::future<void> fill;
+    return fill;
 }
 
 } // namespace
@@ -178,6 +184,16 @@ void BeginCertificateRead() {
 void EndCertificateRead() {
     if (earlyRead().trust.valid()) {
         earlyRead().trust.wait();
+    }
+}
+
+void BeginFontDatabaseFill() {
+    fontDatabaseFill() = std::async(std::launch::async, [] { QFontDatabase::families(); });
+}
+
+void EndFontDatabaseFill() {
+    if (fontDatabaseFill().valid()) {
+        fontDatabaseFill().wait();
     }
 }
 

@@ -32,6 +32,12 @@ void FinishCertificateLoad();
 //! EndCertificateRead() waits for it without installing it (a start that ends early).
 void BeginCertificateRead();
 void EndCertificateRead();
+//! Fills Qt's font database on a worker thread while the Qt application object is being made
+//! (a routine it runs once its platform exists), instead of at the window's first text. The
+//! database's own lock makes a use before the fill ends wait for it. EndFontDatabaseFill() waits
+//! for the fill (before the application object goes).
+void BeginFontDatabaseFill();
+void EndFontDatabaseFill();
 //! The system's certificate authorities as the default TLS trust.
 void SetDefaultSSLConfig();
 

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProcess>
 #include <QSettings>
@@ -122,6 +124,19 @@ TEST(Startup, TheReadBegunWithTheApplicationIsTakenOnlyForTheSameBundle) {
     EXPECT_FALSE(trusted(certificate));
     qunsetenv("CA_BUNDLE");
     SetDefaultSSLConfig();
+}
+
+// The font database filled on a worker thread while this thread already lays out text: the
+// text waits for the fill under the database's lock and both see the same fonts.
+TEST(Startup, TheFontDatabaseFilledAsideServesTextMeanwhile) {
+    BeginFontDatabaseFill();
+    const int width = QFontMetrics(QApplication::font()).horizontalAdvance("Mirelo Player");
+    const QStringList families = QFontDatabase::families();
+    EndFontDatabaseFill();
+    EndFontDatabaseFill(); // waited for once; a second end returns at once
+    EXPECT_GT(width, 0);
+    EXPECT_FALSE(families.isEmpty());
+    EXPECT_EQ(QFontDatabase::families(), families);
 }
 
 TEST(Startup, LanguageAndGeometry) {
