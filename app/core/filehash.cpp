@@ -6,12 +6,17 @@
 #include <openssl/evp.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -296,7 +301,108 @@ void GetHashForWholeFile(const char* path, char* out) {
     }
 }
 
+namespace {
+
+//! What tells one state of a file from another without reading it: the same file (device and
+//! inode), size and modification time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+//! False for a path that is not a regular file.
+bool identityOf(const char* path, FileIdentity& out) {
+    struct stat st {};
+    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    out.device = st.st_dev;
+    out.inode = st.st_ino;
+    out.size = st.st_size;
+    out.modifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
+    out.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return true;
+}
+
+struct AheadHash {
+    FileIdentity identity;
+    std::future<std::string> hash; //!< empty when the file changed while it was read
+};
+
+struct AheadHashes {
+    std::mutex mutex;
+    std::vector<AheadHash> hashes;
+};
+
+AheadHashes& aheadHashes() {
+    // Never destroyed: a hash still being read when the program ends does not hold up its end.
+    static auto* hashes = new AheadHashes;
+    return *hashes;
+}
+
+void longHashOf(const char* path, char* out);
+
+//! The long hash begun ahead for this file, if it is unchanged since; taken once.
+bool takeAheadHash(const char* path, char* out) {
+    AheadHashes& ahead = aheadHashes();
+    std::future<std::string> hash;
+    {
+        std::lock_guard<std::mutex> lock(ahead.mutex);
+        FileIdentity identity;
+        if (ahead.hashes.empty() || !identityOf(path, identity)) {
+            return false;
+        }
+        const auto i = std::find_if(ahead.hashes.begin(), ahead.hashes.end(),
+                                    [&](const AheadHash& a) { return a.identity == identity; });
+        if (i == ahead.hashes.end()) {
+            return false;
+        }
+        hash = std::move(i->hash);
+        ahead.hashes.erase(i);
+    }
+    const std::string text = hash.get();
+    if (text.empty()) {
+        return false;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+} // namespace
+
+void HashFileAhead(const char* path) {
+    FileIdentity identity;
+    if (!path || !identityOf(path, identity)) {
+        return;
+    }
+    std::future<std::string> hash =
+        std::async(std::launch::async, [file = std::string(path), identity] {
+            char out[64] = {};
+            longHashOf(file.c_str(), out);
+            FileIdentity after;
+            const bool unchanged = identityOf(file.c_str(), after) && after == identity;
+            return unchanged ? std::string(out) : std::string();
+        });
+    AheadHashes& ahead = aheadHashes();
+    std::lock_guard<std::mutex> lock(ahead.mutex);
+    ahead.hashes.push_back({identity, std::move(hash)});
+}
+
 void GetLongHashForFileAlways(const char* path, char* out) {
+    out[0] = 0;
+    if (!takeAheadHash(path, out)) {
+        longHashOf(path, out);
+    }
+}
+
+namespace {
+
+void longHashOf(const char* path, char* out) {
     out[0] = 0;
     long long size = 0;
     FILE* file = openNonEmpty(path, size);
@@ -333,6 +439,8 @@ void GetLongHashForFileAlways(const char* path, char* out) {
     std::fclose(file);
     digest.result(out);
 }
+
+} // namespace
 
 void GetLongHashForFile(const char* path, char* out) {
     out[0] = 0;

@@ -34,6 +34,10 @@ void GetShortHashForFile(const char* path, char* out);
 void GetLongHashForFile(const char* path, char* out);
 //! The long hash, whatever the application state says.
 void GetLongHashForFileAlways(const char* path, char* out);
+//! Begins the long hash of a regular file on a worker thread. The next long hash asked for the
+//! same file, by any path, takes that result when the file is unchanged since (the same file,
+//! size and modification time), waiting for it if need be; otherwise it reads the file again.
+void HashFileAhead(const char* path);
 void GetHashForWholeFile(const char* path, char* out);
 
 //! The whole file in a buffer from malloc (the caller frees it); null for an unreadable or

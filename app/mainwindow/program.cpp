@@ -2,6 +2,7 @@
 
 #include "app/annotations/displaystore.h"
 #include "app/core/commandlinecontoller.h"
+#include "app/core/filehash.h"
 #include "app/core/startup.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediavlr.h"
@@ -21,8 +22,11 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
 
     GetVlrController()->SetContext(context);
     // The command line's first movie starts opening on the engine's reader threads while the
-    // window is built; its open from the command line takes that reader.
-    MediaVlr::ReadAhead(GetCommandLineContoller()->FirstFileToOpen());
+    // window is built; its open from the command line takes that reader. Its long identity
+    // hash, which adding it to the playlist computes, is read on a worker thread meanwhile.
+    const std::string firstFile = GetCommandLineContoller()->FirstFileToOpen();
+    MediaVlr::ReadAhead(firstFile);
+    HashFileAhead(firstFile.c_str());
     setColourStyle();
     // The colour and compare controllers install their preference hooks when they are made,
     // which must happen before the preferences are read.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -133,6 +134,41 @@ TEST(FileHash, LongHashFollowsTheSwitch) {
     GetLongHashForFile((dir / "unreadable").c_str(), out);
     EXPECT_STREQ("", out);
     GetApplicationState()->disableLongHash = false;
+}
+
+// A hash begun ahead is the hash of the file as it is when it is taken: by another path to the
+// same file it is the same, and a file written again since is read again.
+TEST(FileHash, AHashBegunAheadServesOnlyTheUnchangedFile) {
+    TempDir dir;
+    const auto wholeHash = [](const std::filesystem::path& path) {
+        char out[41];
+        GetHashForWholeFile(path.c_str(), out);
+        return std::string(out);
+    };
+    const auto longHash = [](const std::filesystem::path& path) {
+        char out[41];
+        GetLongHashForFileAlways(path.c_str(), out);
+        return std::string(out);
+    };
+    writeRandomFile(dir / "movie", 200000, 5);
+    std::filesystem::create_symlink(dir / "movie", dir / "link");
+    const std::string first = wholeHash(dir / "movie");
+    HashFileAhead((dir / "movie").c_str());
+    EXPECT_EQ(first, longHash(dir / "link"));
+
+    HashFileAhead((dir / "movie").c_str());
+    // Let the read ahead end before the file changes, so that its result is the old one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    writeRandomFile(dir / "movie", 200001, 6);
+    const std::string second = wholeHash(dir / "movie");
+    ASSERT_NE(first, second);
+    EXPECT_EQ(second, longHash(dir / "movie"));
+
+    // Only regular files are read ahead; nothing is left for a later file.
+    HashFileAhead((dir / "missing").c_str());
+    HashFileAhead(dir.path().c_str());
+    EXPECT_EQ("", longHash(dir / "missing"));
+    EXPECT_EQ(second, longHash(dir / "movie"));
 }
 
 TEST(FileHash, ReadMallocReadsWholeFiles) {
