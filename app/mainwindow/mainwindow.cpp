@@ -164,11 +164,6 @@ MainWindow::MainWindow(QWidget* parent)
     showInternalMenusKeysAndIntegrations();
     UpdateSubtitleButton();
 
-    // The trusted certificates, read on a thread of their own since the application object
-    // was made, are waited for only now, while the form and the dialogs were built: before the
-    // preferences, since what they start may make a request (the update check below is the
-    // window's first).
-    FinishCertificateLoad();
     InitOpenSSL();
 
     // The preferences, only now that the form and every dialog exist: loading builds the
@@ -207,6 +202,10 @@ MainWindow::MainWindow(QWidget* parent)
     colour->defaultConfigPath =
         (QApplication::applicationDirPath() + "/ocioProfiles/config.ocio").toStdString();
     colour->SetupFromEnviroment();
+    // The trusted certificates, read on a thread of their own since the application object
+    // was made, are waited for only now, while the form, the dialogs and the strips were built:
+    // before the update check, the window's first request.
+    FinishCertificateLoad();
     GetApplicationController()->checkForUpdatesAndValidVersion();
     // (The tracking-service settings window refreshes when it is made, after the first frame.)
     UpdateShareButton();
