@@ -128,7 +128,12 @@ void ViewerEnvironment::tearDown() {
     for (const char* name : colourVariables) {
         unsetenv(name);
     }
-    QDir(_folder).removeRecursively();
+    // A case whose set-up ended early has no folder: QDir of the empty path is the working
+    // directory, which is not the environment's to remove.
+    if (!_folder.isEmpty()) {
+        QDir(_folder).removeRecursively();
+        _folder.clear();
+    }
 }
 
 ViewController* ViewerEnvironment::watchRedraws() {
