@@ -1,12 +1,12 @@
 #include "app/core/filehash.h"
 
 #include "app/core/applicationstate.h"
+#include "app/core/fileidentity.h"
 #include "app/core/platform.h"
 
 #include <openssl/evp.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -303,32 +304,6 @@ void GetHashForWholeFile(const char* path, char* out) {
 
 namespace {
 
-//! What tells one state of a file from another without reading it: the same file (device and
-//! inode), size and modification time.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modifiedSeconds = 0;
-    long modifiedNanoseconds = 0;
-
-    bool operator==(const FileIdentity&) const = default;
-};
-
-//! False for a path that is not a regular file.
-bool identityOf(const char* path, FileIdentity& out) {
-    struct stat st {};
-    if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    out.device = st.st_dev;
-    out.inode = st.st_ino;
-    out.size = st.st_size;
-    out.modifiedSeconds = static_cast<long long>(st.st_mtim.tv_sec);
-    out.modifiedNanoseconds = st.st_mtim.tv_nsec;
-    return true;
-}
-
 struct AheadHash {
     FileIdentity identity;
     std::future<std::string> hash; //!< empty when the file changed while it was read
@@ -353,12 +328,15 @@ bool takeAheadHash(const char* path, char* out) {
     std::future<std::string> hash;
     {
         std::lock_guard<std::mutex> lock(ahead.mutex);
-        FileIdentity identity;
-        if (ahead.hashes.empty() || !identityOf(path, identity)) {
+        if (ahead.hashes.empty()) {
+            return false;
+        }
+        const std::optional<FileIdentity> identity = fileIdentity(path);
+        if (!identity) {
             return false;
         }
         const auto i = std::find_if(ahead.hashes.begin(), ahead.hashes.end(),
-                                    [&](const AheadHash& a) { return a.identity == identity; });
+                                    [&](const AheadHash& a) { return a.identity == *identity; });
         if (i == ahead.hashes.end()) {
             return false;
         }
@@ -376,21 +354,19 @@ bool takeAheadHash(const char* path, char* out) {
 } // namespace
 
 void HashFileAhead(const char* path) {
-    FileIdentity identity;
-    if (!path || !identityOf(path, identity)) {
+    const std::optional<FileIdentity> identity = fileIdentity(path);
+    if (!identity) {
         return;
     }
     std::future<std::string> hash =
-        std::async(std::launch::async, [file = std::string(path), identity] {
+        std::async(std::launch::async, [file = std::string(path), before = *identity] {
             char out[64] = {};
             longHashOf(file.c_str(), out);
-            FileIdentity after;
-            const bool unchanged = identityOf(file.c_str(), after) && after == identity;
-            return unchanged ? std::string(out) : std::string();
+            return fileIdentity(file.c_str()) == before ? std::string(out) : std::string();
         });
     AheadHashes& ahead = aheadHashes();
     std::lock_guard<std::mutex> lock(ahead.mutex);
-    ahead.hashes.push_back({identity, std::move(hash)});
+    ahead.hashes.push_back({*identity, std::move(hash)});
 }
 
 void GetLongHashForFileAlways(const char* path, char* out) {

@@ -73,7 +73,7 @@ std::future<Trust>& certificateLoad() {
 //! Whether the read being installed logs a bundle it could not load.
 bool certificateLogging = false;
 
-//! The read begun as the process started, until the window's start takes it.
+//! The read begun while the application object was made, until the window's start takes it.
 struct EarlyRead {
     QString bundle;
     std::future<Trust> trust;

@@ -2,16 +2,17 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
+#include "app/core/fileidentity.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/viewerlinks.h"
 
 #include <OpenColorIO/OpenColorIO.h>
 
-#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace OCIO = OCIO_NAMESPACE;
 
@@ -39,18 +40,16 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
 std::shared_ptr<const OCIO::Config> parsedConfig(const std::string& path) {
     struct Parsed {
         std::string path;
-        QDateTime modified;
-        qint64 size = -1;
+        std::optional<FileIdentity> identity;
         std::shared_ptr<const OCIO::Config> config;
     };
     static auto* last = new Parsed;
-    const QFileInfo info(QString::fromStdString(path));
-    if (last->config && last->path == path && last->modified == info.lastModified() &&
-        last->size == info.size()) {
+    const std::optional<FileIdentity> identity = fileIdentity(path.c_str());
+    if (last->config && identity && last->path == path && last->identity == identity) {
         return last->config;
     }
     auto config = OCIO::Config::CreateFromFile(path.c_str());
-    *last = Parsed{path, info.lastModified(), info.size(), config};
+    *last = Parsed{path, identity, config};
     return config;
 }
 
