@@ -137,8 +137,14 @@ TEST_F(AssetServiceProcess, ANewUserSignsInThroughTheWebSignIn) {
     // The browser visits the page, the next poll signs in, and the window closes.
     EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000))
         << service.requests().join("\n").toStdString();
+    // The two steps after the sign-in may arrive in either order: both are waited for.
     ASSERT_TRUE(waitFor(
-        [&] { return !service.requests().filter("GET /API/files/v1/storages/").isEmpty(); }, 20000))
+        [&] {
+            const QStringList sent = service.requests();
+            return !sent.filter("GET /API/files/v1/storages/").isEmpty() &&
+                   !sent.filter("GET /API/assets/v1/custom_actions/").isEmpty();
+        },
+        20000))
         << service.requests().join("\n").toStdString();
     const QStringList requests = service.requests();
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
