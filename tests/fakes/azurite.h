@@ -28,6 +28,15 @@ struct Azurite {
         if (!QFile::exists(bin)) {
             return;
         }
+        // The port is free when probed but may be taken before the emulator binds it (tests run
+        // side by side): an emulator that ends before it listens is started again on another.
+        const QDeadlineTimer deadline(90000);
+        for (int attempt = 0; attempt < 3 && endpoint.isEmpty() && !deadline.hasExpired();
+             ++attempt) {
+            launch(bin, deadline);
+        }
+    }
+    void launch(const QString& bin, const QDeadlineTimer& deadline) {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         const quint16 port = probe.serverPort();
@@ -38,7 +47,6 @@ struct Azurite {
                             QStringLiteral("--skipApiVersionCheck")});
         // Node starts slowly on a loaded machine: up to a minute and a half, while it runs.
         QByteArray seen;
-        const QDeadlineTimer deadline(90000);
         while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
             if (process.waitForReadyRead(static_cast<int>(
                     std::min<qint64>(1000, std::max<qint64>(1, deadline.remainingTime()))))) {
@@ -49,6 +57,7 @@ struct Azurite {
                 return;
             }
         }
+        process.waitForFinished(1000);
     }
     ~Azurite() {
         process.kill();
