@@ -59,6 +59,22 @@ public:
     //! The thumbnail of an item rendered by a short-lived back end, null when there is none;
     //! stores what the render learned about the media in the item.
     static QImage GenerateThumbnail(unsigned int movieId, int frame, int width, int height);
+    //! A thumbnail in three steps, so that the render can run on a thumbnail worker: the item's
+    //! file and speed read under the playlist lock (false when no file exists there), the
+    //! render (any thread for engine media, the GUI thread for PDF pages), and what it learned
+    //! written to the item (GUI thread), which GenerateThumbnail does in one go.
+    struct ThumbnailWork {
+        MediaBase::Media_Open_Args args;
+        int width = 0;
+        int height = 0;
+        bool pdf = false;
+        QImage image;
+        MediaMetaData meta;
+    };
+    static bool PrepareThumbnail(unsigned int movieId, int frame, int width, int height,
+                                 ThumbnailWork& work);
+    static void RenderThumbnail(ThumbnailWork& work);
+    static QImage ApplyThumbnail(const ThumbnailWork& work);
     //! True from a load until a quarter of a second after the viewer has shown the loaded
     //! item's first frame (at most a few seconds): thumbnails, which open their media a second
     //! time on this thread, wait meanwhile.

@@ -11,54 +11,61 @@
 
 #include <algorithm>
 
-QImage MediaController::GenerateThumbnail(unsigned int movieId, int frame, int width, int height) {
+bool MediaController::PrepareThumbnail(unsigned int movieId, int frame, int width, int height,
+                                       ThumbnailWork& work) {
     PlaylistController* playlist = GetPlaylistController();
-    MediaBase::Media_Open_Args args;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         Movie* movie = playlist->GetMovie(movieId);
-        args.path = movie->filePath;
-        args.audioPath = movie->audioFilePath;
-        args.defaultSpeed =
+        work.args.path = movie->filePath;
+        work.args.audioPath = movie->audioFilePath;
+        work.args.defaultSpeed =
             MovieValueIsUnset(movie->sequenceFrameRate)
                 ? static_cast<float>(GetApplicationState()->framePlaybackSequenceSpeed)
                 : movie->sequenceFrameRate;
     }
-    if (args.path.empty() || !QFileInfo::exists(QString::fromStdString(args.path))) {
-        return QImage();
+    if (work.args.path.empty() || !QFileInfo::exists(QString::fromStdString(work.args.path))) {
+        return false;
     }
-    args.movieId = movieId;
-    args.startFrame = frame;
-    MediaMetaData meta;
-    std::string suffix =
-        QFileInfo(QString::fromStdString(args.path)).suffix().toLower().toStdString();
-    if ("pdf" == suffix) {
-        QImage page;
-        {
-            MediaPDF media;
-            page = media.Make_Thumbnail(args, width, height, meta);
-        }
-        if (!page.isNull()) {
-            std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-            Movie* movie = playlist->GetMovie(movieId);
-            movie->type = 2;
-            movie->fps = 1.0F;
-            movie->totalNumberFrames = meta.frameCount;
-            movie->isMovieFile = false;
-            movie->width = meta.width;
-            movie->height = meta.height;
-            movie->pixelAspect = meta.pixelAspectRatio;
-        }
-        return page;
+    work.args.movieId = movieId;
+    work.args.startFrame = frame;
+    work.width = width;
+    work.height = height;
+    work.pdf = "pdf" == QFileInfo(QString::fromStdString(work.args.path)).suffix().toLower();
+    return true;
+}
+
+void MediaController::RenderThumbnail(ThumbnailWork& work) {
+    if (work.pdf) {
+        MediaPDF media;
+        work.image = media.Make_Thumbnail(work.args, work.width, work.height, work.meta);
+        return;
     }
-    QImage image;
-    {
-        MediaVlr media;
-        image = media.Make_Thumbnail(args, width, height, meta);
+    MediaVlr media;
+    work.image = media.Make_Thumbnail(work.args, work.width, work.height, work.meta);
+}
+
+QImage MediaController::ApplyThumbnail(const ThumbnailWork& work) {
+    if (work.image.isNull()) {
+        return work.image;
     }
-    if (image.isNull()) {
-        return image;
+    PlaylistController* playlist = GetPlaylistController();
+    const MediaMetaData& meta = work.meta;
+    const unsigned int movieId = work.args.movieId;
+    if (work.pdf) {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* movie = playlist->GetMovie(movieId);
+        movie->type = 2;
+        movie->fps = 1.0F;
+        movie->totalNumberFrames = meta.frameCount;
+        movie->isMovieFile = false;
+        movie->width = meta.width;
+        movie->height = meta.height;
+        movie->pixelAspect = meta.pixelAspectRatio;
+        return work.image;
     }
+    const std::string suffix =
+        QFileInfo(QString::fromStdString(work.args.path)).suffix().toLower().toStdString();
     const auto videoSuffixes = GetApplicationState()->GetSupportedVideoExt();
     const bool movieFile =
         std::find(videoSuffixes.begin(), videoSuffixes.end(), suffix) != videoSuffixes.end();
@@ -85,5 +92,14 @@ QImage MediaController::GenerateThumbnail(unsigned int movieId, int frame, int w
         GetMediaController()->GenerateWaveFormForMovie(movieId);
     }
     ShotgunInstance()->CheckPendingSequenceFiles();
-    return image;
+    return work.image;
+}
+
+QImage MediaController::GenerateThumbnail(unsigned int movieId, int frame, int width, int height) {
+    ThumbnailWork work;
+    if (!PrepareThumbnail(movieId, frame, width, height, work)) {
+        return QImage();
+    }
+    RenderThumbnail(work);
+    return ApplyThumbnail(work);
 }

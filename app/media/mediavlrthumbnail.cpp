@@ -4,6 +4,7 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/media/offscreengl.h"
+#include "app/media/thumbnailworkers.h"
 #include "app/media/vlrcontroller.h"
 #include "app/playlist/playlistcontroller.h"
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace otio = opentimelineio;
@@ -24,15 +26,21 @@ using opentime::TimeRange;
 
 namespace {
 
-//! Where a thumbnail is drawn: its own context and surface, a frame buffer of the picture's size
-//! and a renderer whose frame has begun. They go in the reverse order: the renderer, the frame
-//! buffer, then the surface and the context.
+//! Where a thumbnail is drawn on the GUI thread: its own context and surface, a frame buffer of
+//! the picture's size and a renderer whose frame has begun. They go in the reverse order: the
+//! renderer, the frame buffer, then the surface and the context. A thumbnail worker draws with
+//! the context and renderer it keeps instead (ThumbnailWorkers).
 class ThumbnailTarget {
 public:
     ThumbnailTarget(const std::shared_ptr<vl::system::Context>& context, int width, int height)
-        : _framebuffer(width, height, GL_TEXTURE_2D)
+        : _context(context)
         , _size(width, height) {
-        _framebuffer.bind();
+        if (ThumbnailWorkers::onWorkerThread()) {
+            return;
+        }
+        _gl.emplace();
+        _framebuffer.emplace(width, height, GL_TEXTURE_2D);
+        _framebuffer->bind();
         _render = vl::timeline_gl::Render::create(context);
         _render->begin(_size, vl::timeline::RenderOptions());
     }
@@ -40,19 +48,29 @@ public:
     ThumbnailTarget(const ThumbnailTarget&) = delete;
     ThumbnailTarget& operator=(const ThumbnailTarget&) = delete;
 
+    ~ThumbnailTarget() {
+        _render.reset();
+        _framebuffer.reset();
+        _gl.reset();
+    }
+
     //! Draws the frame over the whole picture and reads it back.
     QImage draw(const vl::timeline::VideoData& video) {
+        if (!_gl) {
+            return ThumbnailWorkers::draw(_context, video, _size.w, _size.h);
+        }
         _render->drawVideo({video}, {vl::math::Box2<int>(0, 0, _size.w, _size.h)});
         _render->end();
         QImage image = readFramebufferRGBA(_size.w, _size.h);
         _render.reset();
-        _framebuffer.release();
+        _framebuffer->release();
         return image;
     }
 
 private:
-    OffscreenGL _gl;
-    QOpenGLFramebufferObject _framebuffer;
+    std::shared_ptr<vl::system::Context> _context;
+    std::optional<OffscreenGL> _gl;
+    std::optional<QOpenGLFramebufferObject> _framebuffer;
     std::shared_ptr<vl::timeline_gl::Render> _render;
     vl::math::Size2<int> _size;
 };

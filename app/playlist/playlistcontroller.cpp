@@ -1,5 +1,7 @@
 #include "app/playlist/playlistcontroller.h"
 
+#include "app/media/thumbnailworkers.h"
+
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
 #include "app/media/mediacontroller.h"
@@ -110,6 +112,8 @@ PlaylistController::PlaylistController() {
 
 PlaylistController::~PlaylistController() {
     qDebug() << "Killing PlaylistController with lockcount " << lockCount.load();
+    // The thumbnail workers read the items: they end first.
+    thumbnailWorkers.reset();
     delete integrationTimer;
     delete thumbnailTimer;
     delete autoSaveTimer;
@@ -151,6 +155,7 @@ unsigned int PlaylistController::NextValidMovie() {
 
 void PlaylistController::AddMovie(Movie* movie, bool addToPlaylist) {
     movies.push_back(movie);
+    movieIndex.emplace(movie->id, movie);
     if (movie->id < MovieIndex_SeqPlaceholder && movie->id >= nextMovieId) {
         nextMovieId = movie->id + 1;
     }
@@ -171,8 +176,18 @@ void PlaylistController::RemoveMovieFromMovielist(unsigned int id) {
     auto found = std::find_if(movies.begin(), movies.end(),
                               [id](const Movie* movie) { return movie->id == id; });
     if (found != movies.end()) {
+        const auto indexed = movieIndex.find(id);
+        if (indexed != movieIndex.end() && indexed->second == *found) {
+            movieIndex.erase(indexed);
+        }
         delete *found;
         movies.erase(found);
+        // Another record with the same id (a session may hold one) is found again.
+        const auto other = std::find_if(movies.begin(), movies.end(),
+                                        [id](const Movie* movie) { return movie->id == id; });
+        if (other != movies.end()) {
+            movieIndex.emplace(id, *other);
+        }
     }
 }
 
@@ -232,12 +247,8 @@ std::vector<unsigned int> PlaylistController::GetMovieIds() {
 // Access by id and position.
 
 Movie* PlaylistController::findMovie(unsigned int id) {
-    for (Movie* movie : movies) {
-        if (movie->id == id) {
-            return movie;
-        }
-    }
-    return nullptr;
+    const auto found = movieIndex.find(id);
+    return found == movieIndex.end() ? nullptr : found->second;
 }
 
 template <typename Pred>

@@ -7,6 +7,8 @@
 
 #include <engine/core/Path.h>
 
+class ThumbnailWorkers;
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -19,8 +21,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class FileTransferAccount;
@@ -298,6 +302,9 @@ private:
     using CredentialKey = std::tuple<QString, QString, int, QString>;
 
     Movie* findMovie(unsigned int id);
+    //! Hands queued thumbnails to the workers while one is free; see ThumbnailGenTimeOut.
+    void startThumbnails();
+    void scheduleThumbnailRefresh();
     template <typename Pred>
     Movie* firstMovie(Pred pred);
     //! The first item whose text field holds the value; the shared empty record for an empty
@@ -320,7 +327,12 @@ private:
     std::vector<unsigned int> playlist;
     std::vector<AddMovieArgs> pendingMovies;
     std::vector<Movie*> removedMovies;
+    //! The items by id, for the look-ups every add, switch and thumbnail makes.
+    std::unordered_map<unsigned int, Movie*> movieIndex;
     std::deque<unsigned int> thumbnailTasks;
+    //! Items whose thumbnail a worker is rendering.
+    std::set<unsigned int> thumbnailsInFlight;
+    std::unique_ptr<ThumbnailWorkers> thumbnailWorkers;
     bool thumbnailRefreshPending = false;
     QTimer* integrationTimer = nullptr;
     QTimer* thumbnailTimer = nullptr;

@@ -4,6 +4,7 @@
 #include "app/core/filetransferaccount.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
+#include "app/media/thumbnailworkers.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/playlist/playlistneighbours.h"
 #include "app/session/vexa.h"
@@ -11,8 +12,11 @@
 
 #include <QCryptographicHash>
 #include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
+
+#include <malloc.h>
 
 #include <algorithm>
 
@@ -73,14 +77,76 @@ void PlaylistController::ThumbnailGenTimeOut() {
     if (thumbnailTasks.empty() || (media && media->ThumbnailsWaitForFirstFrame())) {
         return;
     }
-    const unsigned int id = thumbnailTasks.front();
-    thumbnailTasks.pop_front();
-    if (!findMovie(id)) {
-        return;
+    startThumbnails();
+}
+
+void PlaylistController::startThumbnails() {
+    if (!thumbnailWorkers) {
+        thumbnailWorkers = std::make_unique<ThumbnailWorkers>(
+            ThumbnailWorkers::threadCountFor(QThread::idealThreadCount()));
     }
-    // A thumbnail made meanwhile by the load of the item is shown as well.
-    const bool rendered = RenderThumbnailForMovie(id);
-    if ((!rendered && findMovie(id)->thumbnail.isNull()) || thumbnailRefreshPending) {
+    // Movies, pictures and sequences of files are decoded and drawn on the workers, as many at
+    // once as there are workers; what only the GUI thread can draw (PDF pages, encrypted media,
+    // a sequence item's copy of its first member's thumbnail) is drawn here, one per tick.
+    while (!thumbnailTasks.empty() &&
+           thumbnailWorkers->pending() < std::max(1, thumbnailWorkers->threadCount())) {
+        const unsigned int id = thumbnailTasks.front();
+        thumbnailTasks.pop_front();
+        Movie* movie = findMovie(id);
+        if (!movie || thumbnailsInFlight.count(id) != 0) {
+            continue;
+        }
+        const bool onWorker = thumbnailWorkers->threadCount() > 0 && !movie->filePath.empty() &&
+                              !movie->downloading && movie->thumbnail.isNull() &&
+                              movie->sequenceMembers.empty() &&
+                              movie->sequenceMembersHashes.empty() &&
+                              !movie->ContainsEncryptedMedia();
+        MediaController::ThumbnailWork work;
+        if (!onWorker || !MediaController::PrepareThumbnail(id, -1, 256, 144, work) || work.pdf) {
+            // A thumbnail made meanwhile by the load of the item is shown as well.
+            const bool rendered = RenderThumbnailForMovie(id);
+            if (rendered || !findMovie(id)->thumbnail.isNull()) {
+                scheduleThumbnailRefresh();
+            }
+            return;
+        }
+        thumbnailsInFlight.insert(id);
+        thumbnailWorkers->run([this, work = std::move(work)]() mutable {
+            MediaController::RenderThumbnail(work);
+            QMetaObject::invokeMethod(
+                this,
+                [this, work = std::move(work)] {
+                    std::lock_guard<std::recursive_mutex> lock(mutex);
+                    const unsigned int id = work.args.movieId;
+                    thumbnailsInFlight.erase(id);
+                    // The item may have gone, or been pointed at another file, or have a
+                    // thumbnail from its load meanwhile.
+                    Movie* movie = findMovie(id);
+                    if (movie && movie->filePath == work.args.path && movie->thumbnail.isNull()) {
+                        const QImage image = MediaController::ApplyThumbnail(work);
+                        movie = findMovie(id);
+                        if (movie && !image.isNull()) {
+                            movie->thumbnail = image;
+                            movie->cachedThumbnails.clear();
+                            scheduleThumbnailRefresh();
+                        }
+                    }
+                    // The next queued item starts at once, not on the next tick.
+                    ThumbnailGenTimeOut();
+                    if (thumbnailTasks.empty() && thumbnailsInFlight.empty()) {
+                        // The decoders of many thumbnails, on several threads, leave their
+                        // freed buffers spread over the allocator's per-thread pools: handed
+                        // back to the system once the queue is done.
+                        malloc_trim(0);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+void PlaylistController::scheduleThumbnailRefresh() {
+    if (thumbnailRefreshPending) {
         return;
     }
     thumbnailRefreshPending = true;

@@ -185,25 +185,27 @@ void PlayListDialog::checkDefaultImage(QImage& image, int width, int height) {
     graphic.render(&painter, QRectF((width - 40) / 2, (height - 40) / 2, 40, 40));
 }
 
-void PlayListDialog::setThumbnail(QTableWidget* table, int row, Movie& movie, QImage& defaultImage,
-                                  bool rebuild) {
+void PlayListDialog::setThumbnail(QTableWidget* table, int row, Movie& movie,
+                                  QImage& defaultImage) {
     const int width = table->columnWidth(0) - 10;
     const int height = table->rowHeight(row);
     checkDefaultImage(defaultImage, width, height);
-    QImage image;
-    if (movie.thumbnail.isNull()) {
-        image = defaultImage;
-    } else if (rebuild) {
-        image = movie.GetThumbnail(width, height);
-    } else if (width > 0 && height > 0) {
-        image =
-            movie.thumbnail.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
+    // The item keeps its scaled copies per size; a cell that shows the same picture already
+    // is left alone, so a refresh of a long playlist costs what changed.
+    const QImage& image =
+        movie.thumbnail.isNull() || width <= 0 || height <= 0 ? defaultImage
+                                                               : movie.GetThumbnail(width, height);
     if (image.isNull()) {
+        return;
+    }
+    constexpr int shownImageRole = Qt::UserRole + 1;
+    const QTableWidgetItem* shown = table->item(row, 0);
+    if (shown && shown->data(shownImageRole).toLongLong() == image.cacheKey()) {
         return;
     }
     auto* item = new QTableWidgetItem();
     item->setData(Qt::DecorationRole, QPixmap::fromImage(image));
+    item->setData(shownImageRole, image.cacheKey());
     table->setItem(row, 0, item);
 }
 
@@ -222,7 +224,7 @@ void PlayListDialog::updateSidebarPlaylistTable() {
     table->setColumnWidth(1, table->width() - table->columnWidth(0) - 20);
     for (int row = 0; row < static_cast<int>(list.size()); ++row) {
         Movie* movie = playlist->GetMovie(list[static_cast<size_t>(row)]);
-        setThumbnail(table, row, *movie, sidebarDefaultThumbnail, true);
+        setThumbnail(table, row, *movie, sidebarDefaultThumbnail);
         if (auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1))) {
             cell->updateCellForNewMovie(*movie, false);
         } else {
@@ -231,6 +233,7 @@ void PlayListDialog::updateSidebarPlaylistTable() {
     }
     playlist->UnLock();
     table->setUpdatesEnabled(true);
+    emit tableRefreshed(table);
 }
 
 void PlayListDialog::updatePlaylistTable() {
@@ -246,7 +249,7 @@ void PlayListDialog::updatePlaylistTable() {
     table->setColumnWidth(1, table->width() - 2 * table->columnWidth(0) - 5);
     for (int row = 0; row < static_cast<int>(list.size()); ++row) {
         Movie* movie = playlist->GetMovie(list[static_cast<size_t>(row)]);
-        setThumbnail(table, row, *movie, defaultThumbnail, true);
+        setThumbnail(table, row, *movie, defaultThumbnail);
         if (auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1))) {
             cell->updateCellForNewMovie(*movie, true);
         } else {
@@ -265,6 +268,7 @@ void PlayListDialog::updatePlaylistTable() {
     }
     playlist->UnLock();
     table->setUpdatesEnabled(true);
+    emit tableRefreshed(table);
 }
 
 void PlayListDialog::updateGroupTable() {
@@ -300,7 +304,7 @@ void PlayListDialog::updatePlaylistTableContents(PlaylistTable* table) {
         if (!cell) {
             continue;
         }
-        setThumbnail(table, row, *playlist->GetMovie(cell->movieId), defaultThumbnail, false);
+        setThumbnail(table, row, *playlist->GetMovie(cell->movieId), defaultThumbnail);
         cell->updateUserInterface();
         if (3 == table->columnCount()) {
             if (auto* status = qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2))) {
@@ -310,6 +314,7 @@ void PlayListDialog::updatePlaylistTableContents(PlaylistTable* table) {
     }
     playlist->UnLock();
     table->setUpdatesEnabled(true);
+    emit tableRefreshed(table);
 }
 
 void PlayListDialog::updatePlaylistContents() {

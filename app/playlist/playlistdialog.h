@@ -69,6 +69,8 @@ public:
 
 signals:
     void updateUINow();
+    //! A full or contents refresh of one of the tables this panel fills has ended.
+    void tableRefreshed(QTableWidget* table);
 
 public slots:
     //! Full refresh; dropped while a rate-limited one is scheduled.
@@ -80,9 +82,8 @@ public slots:
     void configureSidebarTable(PlaylistTable* table);
 
 private:
-    //! Puts the thumbnail (or the default image) into column 0 of the row.
-    void setThumbnail(QTableWidget* table, int row, Movie& movie, QImage& defaultImage,
-                      bool rebuild);
+    //! Puts the thumbnail (or the default image) into column 0 of the row, unless it shows it.
+    void setThumbnail(QTableWidget* table, int row, Movie& movie, QImage& defaultImage);
 
     std::unique_ptr<Ui_PlayListDialog> ui;
     bool contentsRefreshPending = false;

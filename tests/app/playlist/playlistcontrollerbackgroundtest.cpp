@@ -149,7 +149,7 @@ TEST_F(PlaylistThumbnails, RendersOneThumbnailPerTickAndRefreshesThePanelOnceASe
     const auto b = static_cast<unsigned int>(add(pdf("b.pdf", 240)));
     wait(150); // the panel's refresh for the adds
     int refreshes = 0;
-    onFirstRowRefresh(panel.getPlayListTable(), [&refreshes] { ++refreshes; });
+    onTableRefresh(panel, [&refreshes] { ++refreshes; });
     playlist->AddThumbnailTask(999); // no such item: not queued
     playlist->AddThumbnailTask(a);
     playlist->AddThumbnailTask(a);
@@ -192,7 +192,7 @@ TEST_F(PlaylistThumbnails, WaitWhileALoadAwaitsItsFirstFrameAndShowOneItMadeMean
     const auto b = static_cast<unsigned int>(add(pdf("b.pdf", 240)));
     wait(150);
     int refreshes = 0;
-    onFirstRowRefresh(panel.getPlayListTable(), [&refreshes] { ++refreshes; });
+    onTableRefresh(panel, [&refreshes] { ++refreshes; });
     // The adds queued both items.
     const Ids queued = playlist->GetThumbnailTasks();
     ASSERT_EQ(a, queued.front());

@@ -33,7 +33,7 @@ TEST_F(PlayListDialogTest, TenRateLimitedCallsGiveOneRefreshAfterAHundredMillise
     wait(150);
     std::vector<qint64> refreshes;
     QElapsedTimer clock;
-    onFirstRowRefresh(panel.getPlayListTable(), [&] { refreshes.push_back(clock.elapsed()); });
+    onTableRefresh(panel, [&] { refreshes.push_back(clock.elapsed()); });
     clock.start();
     for (int i = 0; i < 10; ++i) {
         panel.updateUIRateLimited();
@@ -63,7 +63,7 @@ TEST_F(PlayListDialogTest, ThePlaylistRefreshesThePanelWhileItLives) {
         EXPECT_EQ(PlayListDialog::Instance(), &panel);
         EXPECT_TRUE(GetPlaylistController()->IsGroupValid(TranslationStrings::GetAllFilesString()));
         int refreshes = 0;
-        onFirstRowRefresh(panel.getPlayListTable(), [&refreshes] { ++refreshes; });
+        onTableRefresh(panel, [&refreshes] { ++refreshes; });
         add("/nowhere/a.mov", "alpha");
         for (int waited = 0; 0 == refreshes && waited < 2000; waited += 10) {
             wait(10);

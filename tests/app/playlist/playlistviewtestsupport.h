@@ -2,6 +2,9 @@
 
 #include "tests/app/playlist/playlisttestsupport.h"
 
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlisttable.h"
+
 #include "app/core/servicehooks.h"
 
 #include <QAbstractItemModel>
@@ -27,12 +30,11 @@ protected:
         loop.exec();
     }
 
-    //! Calls `seen` whenever a refresh puts a new thumbnail cell into the table's first row
-    //! (every full or contents refresh of a table does).
-    static void onFirstRowRefresh(QTableWidget* table, std::function<void()> seen) {
-        QObject::connect(table->model(), &QAbstractItemModel::dataChanged, table,
-                         [seen = std::move(seen)](const QModelIndex& topLeft, const QModelIndex&) {
-                             if (0 == topLeft.row() && 0 == topLeft.column()) {
+    //! Calls `seen` whenever a full or contents refresh of the panel's own table ends.
+    static void onTableRefresh(PlayListDialog& panel, std::function<void()> seen) {
+        QObject::connect(&panel, &PlayListDialog::tableRefreshed, &panel,
+                         [&panel, seen = std::move(seen)](QTableWidget* table) {
+                             if (table == panel.getPlayListTable()) {
                                  seen();
                              }
                          });

@@ -4,13 +4,16 @@
 #include "app/media/mediavlrsavedframe.h"
 #include "app/media/offscreengl.h"
 #include "app/media/saveframerender.h"
+#include "app/playlist/playlistcontroller.h"
 #include "tests/app/media/enginemediatestsupport.h"
 #include "tests/app/media/pdffixtures.h"
 
 #include <engine/timeline/CompareOptions.h>
 #include <engine/timeline_gl/Render.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QOpenGLFramebufferObject>
 #include <QImage>
@@ -130,6 +133,50 @@ TEST_F(Thumbnails, ItemsKeepTheirThumbnailAndScaledCopies) {
     sequence->GenerateThumbnail();
     EXPECT_EQ(movie->thumbnail, sequence->thumbnail);
     EXPECT_TRUE(GetPlaylistController()->NewMovie("")->GetThumbnail(10, 10).isNull());
+}
+
+TEST_F(Thumbnails, TheQueueDrawsMoviesOffTheGuiThreadWithTheSamePixels) {
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->GetThumbnailTimer()->stop();
+    GetApplicationState()->thumbnailFrameIndex = 20;
+    // What the GUI thread draws for each movie, then the same movies through the queue, twice
+    // each, so that a worker's kept renderer draws after other movies too.
+    std::vector<Movie*> movies;
+    std::vector<QImage> drawnHere;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& path : {fixtures().colours, fixtures().movie}) {
+            Movie* movie = item(path);
+            movie->GenerateThumbnail();
+            ASSERT_FALSE(movie->thumbnail.isNull()) << engineLog().toStdString();
+            drawnHere.push_back(movie->thumbnail);
+            movie->thumbnail = QImage();
+            movie->fps = 0.0F;
+            movie->totalNumberFrames = -1;
+            movies.push_back(movie);
+            playlist->AddThumbnailTask(movie->id);
+        }
+    }
+    playlist->ThumbnailGenTimeOut();
+    // The tick only handed the movies out: what the workers draw arrives through the event loop.
+    EXPECT_TRUE(movies[0]->thumbnail.isNull());
+    QElapsedTimer waited;
+    waited.start();
+    auto allShown = [&movies] {
+        return std::none_of(movies.begin(), movies.end(),
+                            [](const Movie* movie) { return movie->thumbnail.isNull(); });
+    };
+    while (!allShown() && waited.elapsed() < 60000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_TRUE(allShown()) << engineLog().toStdString();
+    EXPECT_TRUE(playlist->GetThumbnailTasks().empty());
+    for (size_t i = 0; i < movies.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drawnHere[i], movies[i]->thumbnail);
+        EXPECT_FLOAT_EQ(24.0F, movies[i]->fps);
+        EXPECT_EQ(48, movies[i]->totalNumberFrames);
+    }
+    save(movies[3]->thumbnail, "thumbnail_from_worker");
 }
 
 TEST_F(Thumbnails, FailedRendersKeepTheItemAsItWas) {

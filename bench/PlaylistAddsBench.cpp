@@ -1,0 +1,169 @@
+// Many movies added at once: the built program started as a new user does with a folder of 10,
+// 100 and 1,000 short 320x180 H.264 movies (`--addfolder`); for each, the seconds until the
+// program is at rest (two seconds in a row under a tenth of a core, after the first frame), its
+// resident memory then and the memory per item beyond the 10-item run, and the longest time the
+// GUI thread's event loop did not wait for input (so a click would not be answered), from the
+// first frame to rest. Each figure is printed beside its ratio to the 10-item run.
+//
+//     bench_playlist_adds [runs]
+//
+// It needs a display (DISPLAY). Goals: 1,000 items at rest within 15 s, every answer within
+// 100 ms, memory in proportion to what an item shows.
+
+#include "PlayerBenchSupport.h"
+#include "ProgramStart.h"
+
+#include <atomic>
+#include <optional>
+
+using namespace playerbench;
+using namespace programstart;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+//! A folder of `count` distinct one-second movies, made once by one ffmpeg run.
+std::string folderOf(int count) {
+    const auto dir = mediaDir() / ("adds-" + std::to_string(count));
+    const auto last = dir / ("clip_" + std::to_string(count - 1) + ".mov");
+    if (std::filesystem::exists(last)) {
+        return dir.string();
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string command =
+        "ffmpeg -nostdin -loglevel error -f lavfi -i testsrc2=s=320x180:r=24 -t " +
+        std::to_string(count) +
+        " -c:v libx264 -preset ultrafast -g 24 -pix_fmt yuv420p -f segment -segment_time 1 "
+        "-reset_timestamps 1 -segment_format mov '" +
+        (dir / "clip_%d.mov").string() + "'";
+    return 0 == std::system(command.c_str()) && std::filesystem::exists(last) ? dir.string()
+                                                                              : std::string();
+}
+
+//! Watches the GUI thread (the process's first thread) every 2 ms and keeps the longest time
+//! between two moments at which its event loop waited for input (asleep in poll): while it does
+//! anything else (works, or waits on a lock or a frame), a click or a key is not answered.
+class StallProbe {
+public:
+    explicit StallProbe(pid_t pid)
+        : _task("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid))
+        , _thread([this] { run(); }) {}
+    ~StallProbe() {
+        _stop = true;
+        _thread.join();
+    }
+    //! Counts from the first wait seen after this call (the start-up is bench_startup's).
+    void arm() { _armed = true; }
+    //! The longest gap since armed; -1 when no wait was seen.
+    double longestMs() const { return _longest.load(); }
+
+private:
+    bool waitsForInput() const {
+        const std::string stat = readFile(_task + "/stat");
+        const size_t close = stat.rfind(')');
+        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S' &&
+               readFile(_task + "/wchan").find("poll") != std::string::npos;
+    }
+
+    void run() {
+        std::optional<Clock::time_point> last;
+        while (!_stop) {
+            const auto now = Clock::now();
+            if (_armed && waitsForInput()) {
+                if (last) {
+                    const double gap = std::chrono::duration<double, std::milli>(now - *last).count();
+                    _longest = std::max(_longest.load(), gap);
+                } else {
+                    _longest = 0.0;
+                }
+                last = now;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+
+    std::string _task;
+    std::atomic<bool> _stop{false};
+    std::atomic<bool> _armed{false};
+    std::atomic<double> _longest{-1.0};
+    std::thread _thread;
+};
+
+struct Adds {
+    double restSeconds = -1.0;
+    double residentMiB = -1.0;
+    double longestAnswerMs = -1.0;
+};
+
+Adds addFolder(const std::string& folder) {
+    Adds out;
+    const std::string home = makeHome();
+    if (home.empty()) {
+        return out;
+    }
+    const auto t0 = Clock::now();
+    const pid_t pid = start(MIRELO_PLAYER_PATH, {"--addfolder", folder}, home);
+    {
+        StallProbe probe(pid);
+        if (waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0) >=
+            0.0) {
+            probe.arm();
+            int quiet = 0;
+            double before = cpuSeconds(pid);
+            while (Clock::now() - t0 < std::chrono::seconds(300)) {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                const double now = cpuSeconds(pid);
+                quiet = now - before < 0.1 ? quiet + 1 : 0;
+                before = now;
+                if (2 == quiet) {
+                    out.restSeconds =
+                        std::chrono::duration<double>(Clock::now() - t0).count() - 2.0;
+                    break;
+                }
+            }
+            out.residentMiB = residentMiB(pid);
+        }
+        out.longestAnswerMs = probe.longestMs();
+    }
+    stop(pid);
+    std::filesystem::remove_all(home);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_playlist_adds needs a display (DISPLAY)\n");
+        return 1;
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    std::printf("A folder of N 1 s 320x180 H.264 movies added at start (goals: 1,000 at rest "
+                "within 15 s, every answer within 100 ms)\n");
+    for (int run = 0; run < runs; ++run) {
+        Adds first;
+        for (const int count : {10, 100, 1000}) {
+            const std::string folder = folderOf(count);
+            if (folder.empty()) {
+                std::fprintf(stderr, "ffmpeg could not make %d movies\n", count);
+                return 1;
+            }
+            const Adds adds = addFolder(folder);
+            if (10 == count) {
+                first = adds;
+            }
+            const double perItem = count > 10 ? (adds.residentMiB - first.residentMiB) /
+                                                    static_cast<double>(count - 10) * 1024.0
+                                              : 0.0;
+            std::printf("%5d items: at rest %6.1f s (x%5.2f)  resident %7.1f MiB (x%4.2f, "
+                        "%6.1f KiB an item beyond 10)  longest GUI stall %7.1f ms (x%5.2f)\n",
+                        count, adds.restSeconds, adds.restSeconds / first.restSeconds,
+                        adds.residentMiB, adds.residentMiB / first.residentMiB, perItem,
+                        adds.longestAnswerMs, adds.longestAnswerMs / first.longestAnswerMs);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
