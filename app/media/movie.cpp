@@ -324,7 +324,13 @@ QIcon Movie::GetIcon() {
         return typeIcon;
     }
     if (thumbnailIcon.isNull()) {
-        thumbnailIcon = QIcon(QPixmap::fromImage(thumbnail));
+        // Icons are shown at 80 x 46 at most (the compare lists): kept at twice that, so they
+        // stay sharp on a high-density screen without a full copy of the thumbnail per item.
+        const QSize largest(160, 92);
+        thumbnailIcon = QIcon(QPixmap::fromImage(
+            thumbnail.width() > largest.width() || thumbnail.height() > largest.height()
+                ? thumbnail.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                : thumbnail));
     }
     return thumbnailIcon;
 }
