@@ -262,6 +262,8 @@ public:
     void DeleteMoviesForIntegrationsUpdate(std::vector<unsigned int> ids);
     void ResetEncryptionPermissions();
     const std::vector<Movie*>& GetRemovedMovies() const { return removedMovies; }
+    //! Every item, in the order added; under the playlist's lock.
+    const std::vector<Movie*>& GetMovies() const { return movies; }
 
     // Sequence items.
     void AddSeqeuenceFile(std::vector<unsigned int> members, std::string& name, bool makeCurrent,
