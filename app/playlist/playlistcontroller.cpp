@@ -140,17 +140,13 @@ void PlaylistController::UnloadCurrentMovie() {
 
 unsigned int PlaylistController::NextValidMovie() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    unsigned int next = nextMovieId;
-    for (const Movie* movie : movies) {
-        if (movie->id < MovieIndex_SeqPlaceholder && movie->id >= next) {
-            next = movie->id + 1;
-        }
-    }
-    return next;
+    // AddMovie, the one way in, keeps it past every item's id (an item's id never changes).
+    return nextMovieId;
 }
 
 void PlaylistController::AddMovie(Movie* movie, bool addToPlaylist) {
     movies.push_back(movie);
+    moviesById.emplace(movie->id, movie);
     if (movie->id < MovieIndex_SeqPlaceholder && movie->id >= nextMovieId) {
         nextMovieId = movie->id + 1;
     }
@@ -171,8 +167,18 @@ void PlaylistController::RemoveMovieFromMovielist(unsigned int id) {
     auto found = std::find_if(movies.begin(), movies.end(),
                               [id](const Movie* movie) { return movie->id == id; });
     if (found != movies.end()) {
+        const auto indexed = moviesById.find(id);
+        if (indexed != moviesById.end() && indexed->second == *found) {
+            moviesById.erase(indexed);
+        }
         delete *found;
         movies.erase(found);
+        // Another item of the same id, if any, is the one found from now on.
+        const auto next = std::find_if(movies.begin(), movies.end(),
+                                       [id](const Movie* movie) { return movie->id == id; });
+        if (next != movies.end()) {
+            moviesById.emplace(id, *next);
+        }
     }
 }
 
@@ -232,12 +238,8 @@ std::vector<unsigned int> PlaylistController::GetMovieIds() {
 // Access by id and position.
 
 Movie* PlaylistController::findMovie(unsigned int id) {
-    for (Movie* movie : movies) {
-        if (movie->id == id) {
-            return movie;
-        }
-    }
-    return nullptr;
+    const auto found = moviesById.find(id);
+    return found != moviesById.end() ? found->second : nullptr;
 }
 
 template <typename Pred>

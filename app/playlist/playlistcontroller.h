@@ -21,6 +21,7 @@
 #include <mutex>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 class FileTransferAccount;
@@ -319,6 +320,8 @@ private:
     FrameCache frameCache{20};
     std::recursive_mutex mutex;
     std::vector<Movie*> movies;
+    //! The first item of each id in `movies`, which findMovie looks up.
+    std::unordered_map<unsigned int, Movie*> moviesById;
     std::vector<unsigned int> playlist;
     std::vector<AddMovieArgs> pendingMovies;
     std::vector<Movie*> removedMovies;

@@ -63,10 +63,10 @@ std::vector<opentime::RationalTime> getFrames(const opentime::TimeRange& range,
         return out;
     }
     for (double value = first; value <= end && out.size() < limit; value += 1.0) {
+        out.push_back(opentime::RationalTime(value, rate));
         if (value + 1.0 == value) {
             break;
         }
-        out.push_back(opentime::RationalTime(value, rate));
     }
     if (CacheDirection::Reverse == direction) {
         std::reverse(out.begin(), out.end());

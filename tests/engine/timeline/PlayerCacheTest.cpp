@@ -410,7 +410,10 @@ TEST(PlayerCache, AsksForNoMoreThanItsWindowWhateverTheTimelineSays) {
             TimeRange(0, c.frames, 24)));
         t->tracks()->append_child(track);
         auto player = Player::create(Timeline::create(t, f.context), f.context);
-        ASSERT_TRUE(f.control->waitForVideo(1)) << c.name;
+        ASSERT_TRUE(test::tickUntil(player, [&] {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            return !f.control->videoTimes.empty();
+        })) << c.name;
         for (int i = 0; i < 50; ++i) {
             player->tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
