@@ -1,7 +1,8 @@
 // What the asset service sends, from outside, through the client's own entry points: the
 // live-update socket's messages of an asset and of a playlist (their comments, drawings and
-// approvals) and the reply to the comment list. Requests the handlers queue are held in the
-// request queue, never sent. The first byte picks the entry point; the rest is the text.
+// approvals), the reply to the comment list and a share link's hash (GetShareIdFromHash).
+// Requests the handlers queue are held in the request queue, never sent. The first byte picks
+// the entry point; the rest is the text.
 #include "app/annotations/displaystore.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (0 == size) {
         return 0;
     }
-    const uint8_t kind = data[0] % 6;
+    const uint8_t kind = data[0] % 7;
     QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1),
                                       static_cast<qsizetype>(size - 1));
     HeldMireloQueue queue;
@@ -88,6 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             socket.realm = "playlists";
             socket.objectId = "P1";
             socket.onWebSocketMessageReceived(text);
+            break;
+        }
+        case 3: {
+            QString hash = text;
+            Mirelo::GetShareIdFromHash(hash);
             break;
         }
         default: {
