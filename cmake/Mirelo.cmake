@@ -204,6 +204,11 @@ function(vl_add_fuzzer name)
     set(seeds)
     set(findings)
     foreach(seed IN LISTS ARG_SEEDS)
+        # A seed that is not there would leave the target fuzzing from less than it should,
+        # silently.
+        if(NOT EXISTS "${seed}")
+            message(FATAL_ERROR "Fuzz target ${name}: the seed ${seed} is missing")
+        endif()
         if(IS_DIRECTORY "${seed}")
             file(GLOB files CONFIGURE_DEPENDS "${seed}/*")
             list(SORT files)

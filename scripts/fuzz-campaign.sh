@@ -5,16 +5,20 @@
 # folder (tests/fuzz/seeds/...), where the plain fuzz tests of `./mirelo.sh test` replay it.
 #   scripts/fuzz-campaign.sh <build folder> [seconds per target] [target ...]
 # (every target when none is named).
-# MIRELO_FUZZ_JOBS targets run at once (default 4); MIRELO_FUZZ_TIMEOUT seconds on one input
-# count as a hang (default 20). The corpora grown by a campaign stay in <build>/fuzz-campaign
+# MIRELO_FUZZ_JOBS targets run at once (default 3); MIRELO_FUZZ_TIMEOUT seconds on one input
+# count as a hang (default 20); one allocation over MIRELO_FUZZ_MALLOC_LIMIT_MB (default 512) is
+# a finding. A seed listed by the build but missing fails the target. The corpora grown by a campaign stay in <build>/fuzz-campaign
 # for the next one. Exits 1 when anything was found.
 set -uo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="$(cd "$1" && pwd)"
 SECONDS_EACH=${2:-60}
 shift 2 2>/dev/null || shift $#
-JOBS=${MIRELO_FUZZ_JOBS:-4}
+JOBS=${MIRELO_FUZZ_JOBS:-3}
 TIMEOUT=${MIRELO_FUZZ_TIMEOUT:-20}
+# One allocation larger than this is a finding (a decoder trusting a size its input claims),
+# though the process as a whole stays under the RSS limit.
+MALLOC_LIMIT=${MIRELO_FUZZ_MALLOC_LIMIT_MB:-512}
 WORK="$BUILD/fuzz-campaign"
 mkdir -p "$WORK/corpus" "$WORK/seeds" "$WORK/findings" "$WORK/logs" "$WORK/results"
 rm -f "$WORK/results/"*
@@ -46,14 +50,26 @@ run_target() {
   rm -rf "$seeds" "$home" "$WORK/findings/$name"
   mkdir -p "$corpus" "$seeds" "$home" "$WORK/findings/$name"
   # The seeds are read from a folder of their own; new inputs go to the corpus (the first).
-  tail -n +3 "$manifest" | while IFS= read -r seed; do
-    if [ -n "$seed" ] && [ -f "$seed" ]; then cp "$seed" "$seeds/"; fi
-  done
+  # A seed missing (a folder moved since the build was configured) is an error, not a
+  # campaign over fewer seeds.
+  local missing=""
+  while IFS= read -r seed; do
+    if [ -z "$seed" ]; then continue; fi
+    if [ -f "$seed" ]; then cp "$seed" "$seeds/"; else missing="$seed"; fi
+  done < <(tail -n +3 "$manifest")
+  if [ -z "$findings" ] || [ ! -d "$findings" ] || [ -n "$missing" ]; then
+    local line
+    line=$(printf '%-22s missing seeds: %s' "$name" "${missing:-$findings}")
+    echo "$line" >"$WORK/results/$name.line"
+    echo "$line"
+    return
+  fi
   # The application's targets read their settings from HOME: each gets an empty one.
   (cd "$WORK/findings/$name" &&
     HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
       XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/runtime" \
       "$program" -max_total_time="$SECONDS_EACH" -timeout="$TIMEOUT" -rss_limit_mb=3072 \
+      -malloc_limit_mb="$MALLOC_LIMIT" \
       -print_final_stats=1 -close_fd_mask=1 -artifact_prefix="$WORK/findings/$name/" \
       "$corpus" "$seeds") >"$log" 2>&1
   status=$?

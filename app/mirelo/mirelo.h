@@ -5,6 +5,7 @@
 #include "app/mirelo/mirelopublish.h"
 #include "app/mirelo/mirelotask.h"
 
+#include <optional>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -633,10 +634,10 @@ public:
     void deleteNoteResponse(QString& replyText, void* blindData, int status,
                             MireloReplyHeaders& headers);
     //! The milliseconds from the asset's start of a frame of the item (a PDF's page index; a
-    //! sub-clip's start added), and back.
+    //! sub-clip's start added), and back; nullopt for a time no frame number holds.
     static qint64 millisecondsForFrame(const Movie& movie, int frame, float fps);
-    static std::pair<int, int> frameAndDurationForMilliseconds(const Movie& movie, double startMs,
-                                                               double endMs);
+    static std::optional<std::pair<int, int>>
+    frameAndDurationForMilliseconds(const Movie& movie, double startMs, double endMs);
     //! The user must confirm who they are before annotating a share.
     bool identityConfirmationRequired = false;
     //! A link from outside (the URL handler) opened a share as the link's guest: the start-up's

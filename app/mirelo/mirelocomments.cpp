@@ -2,6 +2,8 @@
 // frame when opened, and the user's own notes sent back live (created, updated, deleted).
 
 #include "app/annotations/displaystore.h"
+#include "app/core/checkednumber.h"
+#include "app/core/filelog.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/annotations/noteswindow.h"
 #include "app/mainwindow/mainwindow.h"
@@ -72,18 +74,26 @@ qint64 Mirelo::millisecondsForFrame(const Movie& movie, int frame, float fps) {
                                static_cast<float>(offsetMilliseconds(movie)));
 }
 
-std::pair<int, int> Mirelo::frameAndDurationForMilliseconds(const Movie& movie, double startMs,
-                                                            double endMs) {
+std::optional<std::pair<int, int>> Mirelo::frameAndDurationForMilliseconds(const Movie& movie,
+                                                                           double startMs,
+                                                                           double endMs) {
     if (2 == movie.type) {
-        return {static_cast<int>(startMs), 0};
+        const auto page = checked::ToInt(startMs);
+        return page ? std::optional(std::pair(*page, 0)) : std::nullopt;
     }
     const double offset = offsetMilliseconds(movie);
     const double fps = movie.fps;
     const double start = (startMs - offset) / 1000.0;
     const double end = (endMs - offset) / 1000.0;
-    const int frame = static_cast<int>(start * fps + 0.5);
-    const int duration = end > start ? static_cast<int>(end * fps + 0.5 - frame) : 0;
-    return {frame, duration};
+    const auto frame = checked::ToInt(start * fps + 0.5);
+    if (!frame) {
+        return std::nullopt;
+    }
+    const auto duration = end > start ? checked::ToInt(end * fps + 0.5 - *frame) : 0;
+    if (!duration) {
+        return std::nullopt;
+    }
+    return std::pair(*frame, *duration);
 }
 
 void Mirelo::getNotesForAsset(const QString& assetId, const QString& versionId,
@@ -160,9 +170,16 @@ void Mirelo::getNotesForAssetResponse(QString& replyText, void* blindData, int s
                 continue;
             }
         }
-        const auto [frame, duration] = frameAndDurationForMilliseconds(
+        const auto span = frameAndDurationForMilliseconds(
             movie, segment.value("time_start_milliseconds").toDouble(),
             segment.value("time_end_milliseconds").toDouble());
+        if (!span) {
+            FileLog::Get()->LogToNamedFile(
+                "mirelo.txt", "Comment " + segment.value("id").toString() +
+                                  " dropped: its time is outside the frames a movie can hold");
+            continue;
+        }
+        const auto [frame, duration] = *span;
         const QString versionId = segment.value("version_id").toString();
         const bool versionShown =
             asset.playlistItemId.isEmpty() || asset.playlistVersionIds.isEmpty() ||

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationstate.h"
+#include "app/core/checkednumber.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -95,14 +96,16 @@ bool inPlaylist(const QString& assetId) {
 }
 
 int wholeRate(float rate) {
-    return static_cast<int>(std::lround(rate));
+    return checked::ToInt(std::round(rate)).value_or(0);
 }
 
 //! A sub-clip bound in frames: the seconds and their product with the rate in single
 //! precision, the half added in double precision, truncated.
 int subClipFrame(qint32 milliseconds, float rate, int offset) {
     const float product = (static_cast<float>(milliseconds) / 1000.0F) * rate;
-    return offset + static_cast<int>(static_cast<double>(product) + 0.5);
+    return checked::ToInt(static_cast<double>(offset) +
+                          std::trunc(static_cast<double>(product) + 0.5))
+        .value_or(offset);
 }
 
 } // namespace
@@ -399,7 +402,9 @@ int MireloListCell::timecodeToFrames(QString& timecode, float rate) {
         const int value = parts[i].toInt(&ok, 10);
         values[i] = ok ? value : 0;
     }
-    const int seconds = values[0] * 3600 + values[1] * 60 + values[2];
-    return static_cast<int>(static_cast<double>(seconds) * static_cast<double>(wholeRate(rate)) +
-                            static_cast<double>(values[3]));
+    const double seconds = static_cast<double>(values[0]) * 3600.0 +
+                           static_cast<double>(values[1]) * 60.0 + static_cast<double>(values[2]);
+    return checked::ToInt(seconds * static_cast<double>(wholeRate(rate)) +
+                          static_cast<double>(values[3]))
+        .value_or(0);
 }

@@ -8,6 +8,8 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/annotations/noteswindow.h"
 #include "app/core/applicationstate.h"
+#include "app/core/checkednumber.h"
+#include "app/core/filelog.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -389,17 +391,28 @@ void Mirelo::processWebsocketAssetMessage(const QString& text) {
     note->versionId = data.value("version_id").toString();
     note->creationTime =
         QDateTime::fromString(data.value("date_created").toString(), Qt::ISODateWithMs).toUTC();
+    std::optional<int> frame;
+    std::optional<int> duration = 0;
     if (2 == documentType) {
-        note->frameNumber = data.value("time_start_milliseconds").toInt();
-        note->frameDuration = 0;
+        frame = checked::ToInt(data.value("time_start_milliseconds").toDouble());
     } else {
         const double offset = "SUBCLIP" == itemType ? subClipStart : 0;
         const double start = (data.value("time_start_milliseconds").toDouble() - offset) / 1000.0;
         const double end = (data.value("time_end_milliseconds").toDouble() - offset) / 1000.0;
-        note->frameNumber = static_cast<int>(start * fps + 0.5);
-        note->frameDuration =
-            end > start ? static_cast<int>(end * fps + 0.5 - note->frameNumber) : 0;
+        frame = checked::ToInt(start * fps + 0.5);
+        if (frame && end > start) {
+            duration = checked::ToInt(end * fps + 0.5 - *frame);
+        }
     }
+    if (!frame || !duration) {
+        FileLog::Get()->LogToNamedFile(
+            "mirelo.txt", "Comment " + segmentId +
+                              " dropped: its time is outside the frames a movie can hold");
+        delete note;
+        return;
+    }
+    note->frameNumber = *frame;
+    note->frameDuration = *duration;
     note->movieId = movieId;
     note->assetId = message.value("object_id").toString();
     note->authorUserName = userNameOf(data);

@@ -144,18 +144,13 @@ void PlaylistController::UnloadCurrentMovie() {
 
 unsigned int PlaylistController::NextValidMovie() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    unsigned int next = nextMovieId;
-    for (const Movie* movie : movies) {
-        if (movie->id < MovieIndex_SeqPlaceholder && movie->id >= next) {
-            next = movie->id + 1;
-        }
-    }
-    return next;
+    // AddMovie, the one way in, keeps it past every item's id (an item's id never changes).
+    return nextMovieId;
 }
 
 void PlaylistController::AddMovie(Movie* movie, bool addToPlaylist) {
     movies.push_back(movie);
-    movieIndex.emplace(movie->id, movie);
+    moviesById.emplace(movie->id, movie);
     if (movie->id < MovieIndex_SeqPlaceholder && movie->id >= nextMovieId) {
         nextMovieId = movie->id + 1;
     }
@@ -176,17 +171,17 @@ void PlaylistController::RemoveMovieFromMovielist(unsigned int id) {
     auto found = std::find_if(movies.begin(), movies.end(),
                               [id](const Movie* movie) { return movie->id == id; });
     if (found != movies.end()) {
-        const auto indexed = movieIndex.find(id);
-        if (indexed != movieIndex.end() && indexed->second == *found) {
-            movieIndex.erase(indexed);
+        const auto indexed = moviesById.find(id);
+        if (indexed != moviesById.end() && indexed->second == *found) {
+            moviesById.erase(indexed);
         }
         delete *found;
         movies.erase(found);
-        // Another record with the same id (a session may hold one) is found again.
-        const auto other = std::find_if(movies.begin(), movies.end(),
-                                        [id](const Movie* movie) { return movie->id == id; });
-        if (other != movies.end()) {
-            movieIndex.emplace(id, *other);
+        // Another item of the same id, if any, is the one found from now on.
+        const auto next = std::find_if(movies.begin(), movies.end(),
+                                       [id](const Movie* movie) { return movie->id == id; });
+        if (next != movies.end()) {
+            moviesById.emplace(id, *next);
         }
     }
 }
@@ -247,8 +242,8 @@ std::vector<unsigned int> PlaylistController::GetMovieIds() {
 // Access by id and position.
 
 Movie* PlaylistController::findMovie(unsigned int id) {
-    const auto found = movieIndex.find(id);
-    return found == movieIndex.end() ? nullptr : found->second;
+    const auto found = moviesById.find(id);
+    return found != moviesById.end() ? found->second : nullptr;
 }
 
 template <typename Pred>

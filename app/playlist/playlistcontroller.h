@@ -266,6 +266,8 @@ public:
     void DeleteMoviesForIntegrationsUpdate(std::vector<unsigned int> ids);
     void ResetEncryptionPermissions();
     const std::vector<Movie*>& GetRemovedMovies() const { return removedMovies; }
+    //! Every item, in the order added; under the playlist's lock.
+    const std::vector<Movie*>& GetMovies() const { return movies; }
 
     // Sequence items.
     void AddSeqeuenceFile(std::vector<unsigned int> members, std::string& name, bool makeCurrent,
@@ -324,11 +326,11 @@ private:
     FrameCache frameCache{20};
     std::recursive_mutex mutex;
     std::vector<Movie*> movies;
+    //! The first item of each id in `movies`, which findMovie looks up.
+    std::unordered_map<unsigned int, Movie*> moviesById;
     std::vector<unsigned int> playlist;
     std::vector<AddMovieArgs> pendingMovies;
     std::vector<Movie*> removedMovies;
-    //! The items by id, for the look-ups every add, switch and thumbnail makes.
-    std::unordered_map<unsigned int, Movie*> movieIndex;
     std::deque<unsigned int> thumbnailTasks;
     //! Items whose thumbnail a worker is rendering.
     std::set<unsigned int> thumbnailsInFlight;

@@ -37,6 +37,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -139,47 +141,125 @@ void readGroups(const QJsonArray& groups, bool inSession) {
     }
 }
 
+//! The service identities and identity hashes the playlist holds, built once per load (a look
+//! up per entry that scanned the playlist made a file of 32,000 entries take minutes) and kept
+//! up as the load adds items.
+class HeldIndex {
+public:
+    HeldIndex() {
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        const int count = static_cast<int>(playlist->GetPlaylistOrder().size());
+        for (int position = 0; position < count; ++position) {
+            if (Movie* movie = playlist->GetMoviePlaylistPosition(position)) {
+                addIdentities(*movie);
+            }
+        }
+        for (Movie* movie : playlist->GetMovies()) {
+            if (movie) {
+                addFlow(*movie);
+                addHash(*movie);
+            }
+        }
+        for (const auto& pending : playlist->GetPendingMovies()) {
+            addFlow(pending.shotgunVersionId, pending.shotgunSequence.id);
+        }
+    }
+
+    //! Notes an item the load added to the playlist.
+    void added(Movie& movie) {
+        addIdentities(movie);
+        addFlow(movie);
+        addHash(movie);
+    }
+
+    //! Notes a request the load handed to the session (a pending item: only its Flow
+    //! identities are looked up while it waits).
+    void requested(const QJsonObject& entry) {
+        addFlow(number(entry, "shotgunVersionId"), number(entry, "shotgunSequenceId"));
+    }
+
+    bool flowVersion(int id) const { return -1 != id && flowVersions.count(id); }
+    bool flowSequence(int id) const { return -1 != id && flowSequences.count(id); }
+    bool tracking(const std::string& id) const { return trackingIds.count(id); }
+    bool asset(const std::string& id) const { return assetIds.count(id); }
+
+    //! As PlaylistController::HaveMovieForHash: the short hash matches and the long hashes
+    //! do or one of them is unknown.
+    bool hash(const std::string& hash, const std::string& longHash) const {
+        const auto i = hashes.find(hash);
+        if (hash.empty() || i == hashes.end()) {
+            return false;
+        }
+        return i->second.anyWithoutLong || longHash.empty() || i->second.longs.count(longHash);
+    }
+
+private:
+    struct LongHashes {
+        bool anyWithoutLong = false;
+        std::unordered_set<std::string> longs;
+    };
+
+    void addIdentities(const Movie& movie) {
+        trackingIds.insert(movie.orvaneAssetVersionId);
+        assetIds.insert(movie.mireloAssetId);
+    }
+    void addFlow(const Movie& movie) {
+        addFlow(movie.shotgunVersionId, movie.shotgunSequence.id);
+    }
+    void addFlow(int version, int sequence) {
+        flowVersions.insert(version);
+        flowSequences.insert(sequence);
+    }
+    void addHash(Movie& movie) {
+        if (movie.hash.empty()) {
+            return;
+        }
+        LongHashes& entry = hashes[movie.hash];
+        const std::string longHash = movie.GetLongHash();
+        if (longHash.empty()) {
+            entry.anyWithoutLong = true;
+        } else {
+            entry.longs.insert(longHash);
+        }
+    }
+
+    std::unordered_set<int> flowVersions;
+    std::unordered_set<int> flowSequences;
+    std::unordered_set<std::string> trackingIds;
+    std::unordered_set<std::string> assetIds;
+    std::unordered_map<std::string, LongHashes> hashes;
+};
+
 //! True when the playlist holds an item of the entry's service identity or identity hashes;
 //! notes what kind of service item the entry is.
-bool alreadyHeld(const QJsonObject& entry, Loaded& loaded) {
-    PlaylistController* playlist = GetPlaylistController();
+bool alreadyHeld(const QJsonObject& entry, const HeldIndex& held, Loaded& loaded) {
     const int flowVersion = number(entry, "shotgunVersionId");
     const int flowSequence = number(entry, "shotgunSequenceId");
     if (-1 != flowVersion || -1 != flowSequence) {
-        if (-1 != flowVersion ? playlist->HasMovieForShotgunVersionId(flowVersion)
-                              : playlist->HasMovieForShotgunSequenceId(flowSequence)) {
+        if (-1 != flowVersion ? held.flowVersion(flowVersion)
+                              : held.flowSequence(flowSequence)) {
             return true;
         }
         loaded.flow = true;
     }
-    const auto heldBy = [playlist](std::string Movie::*field, const std::string& value) {
-        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
-        const int count = static_cast<int>(playlist->GetPlaylistOrder().size());
-        for (int position = 0; position < count; ++position) {
-            Movie* movie = playlist->GetMoviePlaylistPosition(position);
-            if (movie && movie->*field == value) {
-                return true;
-            }
-        }
-        return false;
-    };
     const std::string tracking = text(entry, "orvaneAssetVersionId");
     if (!tracking.empty()) {
-        if (heldBy(&Movie::orvaneAssetVersionId, tracking)) {
+        if (held.tracking(tracking)) {
             return true;
         }
         loaded.tracking = true;
     }
     const std::string asset = text(entry, "mireloAssetId");
     if (!asset.empty()) {
-        if (heldBy(&Movie::mireloAssetId, asset)) {
+        if (held.asset(asset)) {
             return true;
         }
         loaded.asset = true;
     }
     std::string hash = text(entry, "hash");
     std::string longHash = text(entry, "longHash");
-    if (!hash.empty() && playlist->HaveMovieForHash(hash, longHash)) {
+    if (held.hash(hash, longHash)) {
         MessageBoxes::ShowDuplicateFileDialog(text(entry, "name"));
         return true;
     }
@@ -195,7 +275,7 @@ bool isFlowEntry(const QJsonObject& entry) {
     return -1 != number(entry, "shotgunVersionId") || -1 != number(entry, "shotgunSequenceId");
 }
 
-void addSequenceLocally(const QJsonObject& entry) {
+Movie* addSequenceLocally(const QJsonObject& entry) {
     PlaylistController* playlist = GetPlaylistController();
     auto* movie = new Movie(playlist->NextValidMovie(), std::string());
     movie->saveSessionRead(entry);
@@ -214,9 +294,10 @@ void addSequenceLocally(const QJsonObject& entry) {
     }
     playlist->AddMovie(movie, true);
     movie->LocateMovie();
+    return movie;
 }
 
-void addEntryLocally(QJsonObject& entry) {
+Movie* addEntryLocally(QJsonObject& entry) {
     PlaylistController* playlist = GetPlaylistController();
     VexaController::CheckLocalFilePathIsValid(entry, text(entry, "filePath"), text(entry, "hash"));
     auto* movie = new Movie(playlist->NextValidMovie(), std::string());
@@ -240,6 +321,7 @@ void addEntryLocally(QJsonObject& entry) {
     if (1 == playlist->GetNumberOfMovies()) {
         GetMediaController()->LoadMedia(id, movie->GetLastDisplayedFrame());
     }
+    return movie;
 }
 
 //! A sequence is registered with the session; the server's answer creates the item.
@@ -447,20 +529,27 @@ bool VexaController::LoadSessionFromText(const QByteArray& bytes) {
     readGroups(root.value(QLatin1String("groups")).toArray(), inSession);
 
     Loaded loaded;
+    HeldIndex held;
     for (const QJsonValue& value : root.value(QLatin1String("movies")).toArray()) {
         QJsonObject entry = value.toObject();
-        if (alreadyHeld(entry, loaded)) {
+        if (alreadyHeld(entry, held, loaded)) {
             continue;
         }
         const bool sequence = isSequenceEntry(entry);
+        Movie* added = nullptr;
         if (inSession && sequence) {
             addSequenceInSession(entry);
         } else if (inSession) {
             addEntryInSession(entry);
         } else if (sequence) {
-            addSequenceLocally(entry);
+            added = addSequenceLocally(entry);
         } else {
-            addEntryLocally(entry);
+            added = addEntryLocally(entry);
+        }
+        if (added) {
+            held.added(*added);
+        } else {
+            held.requested(entry);
         }
     }
 

@@ -2,6 +2,7 @@
 // its shots, in cut order, each trimmed to its shot's cut.
 
 #include "app/core/applicationstate.h"
+#include "app/core/checkednumber.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -35,8 +36,8 @@ int wholeOr(const QJsonValue& value, int otherwise) {
         return otherwise;
     }
     const double number = value.toDouble();
-    return number == static_cast<double>(static_cast<int>(number)) ? static_cast<int>(number)
-                                                                   : otherwise;
+    const std::optional<int> whole = checked::ToInt(number);
+    return whole && number == static_cast<double>(*whole) ? *whole : otherwise;
 }
 
 //! The playlist's look-ups answer a shared empty item when nothing matches.

@@ -166,7 +166,8 @@ std::vector<opentime::TimeRange> seconds(const opentime::TimeRange& range) {
         return out;
     }
     const double last = std::ceil(end);
-    for (double k = std::floor(start); k < last; k += 1.0) {
+    // Past 2^53 seconds adding one no longer changes k: no loop there.
+    for (double k = std::floor(start); k < last && k + 1.0 != k; k += 1.0) {
         const double lo = std::max(start, k);
         const double hi = std::min(end, k + 1.0);
         out.emplace_back(opentime::RationalTime(lo * r, r),

@@ -482,6 +482,43 @@ bool SerializableObject::Reader::_take(std::string const& key, any* value) {
     return true;
 }
 
+namespace {
+
+//! Whether a double counts the time frame by frame: past 2^53 frames adding one no longer
+//! changes the value, and a loop over the frames never ends.
+bool countable(RationalTime const& time) {
+    constexpr double limit = 9007199254740992.0; // 2^53
+    return std::isfinite(time.value()) && std::fabs(time.value()) < limit;
+}
+
+bool countable(TimeRange const& range) {
+    return countable(range.start_time()) && countable(range.duration()) &&
+           countable(range.start_time() + range.duration());
+}
+
+template <typename T>
+bool countable(T const&) {
+    return true;
+}
+
+template <typename T>
+bool countable(std::optional<T> const& value) {
+    return !value || countable(*value);
+}
+
+} // namespace
+
+template <typename T>
+bool SerializableObject::Reader::_countable(std::string const& key, T const& value) {
+    if (countable(value)) {
+        return true;
+    }
+    error(ErrorStatus::INVALID_TIME_RANGE,
+          "The time of key \"" + key + "\" of " + _schema_name +
+              " is too large to count frame by frame");
+    return false;
+}
+
 void SerializableObject::Reader::_type_mismatch(std::string const& key, std::string const& expected,
                                                 any const& found) {
     error(ErrorStatus::TYPE_MISMATCH, "Expected " + expected + " for key \"" + key + "\" of " +
@@ -534,8 +571,11 @@ bool read_plain(SerializableObject::Reader& reader, any& a, std::string const& k
 #define VL_OTIO_READ_PLAIN(TYPE, LABEL)                                                            \
     bool SerializableObject::Reader::read(std::string const& key, TYPE* value) {                   \
         any a;                                                                                     \
-        if (!_take(key, &a) || read_plain(*this, a, key, value)) {                                 \
+        if (!_take(key, &a)) {                                                                     \
             return true;                                                                           \
+        }                                                                                          \
+        if (read_plain(*this, a, key, value)) {                                                    \
+            return _countable(key, *value);                                                        \
         }                                                                                          \
         _type_mismatch(key, LABEL, a);                                                             \
         return false;                                                                              \
@@ -638,8 +678,11 @@ bool read_optional(any& a, std::optional<T>* value) {
 #define VL_OTIO_READ_OPTIONAL(TYPE, LABEL)                                                         \
     bool SerializableObject::Reader::read(std::string const& key, std::optional<TYPE>* value) {    \
         any a;                                                                                     \
-        if (!_take(key, &a) || read_optional(a, value)) {                                          \
+        if (!_take(key, &a)) {                                                                     \
             return true;                                                                           \
+        }                                                                                          \
+        if (read_optional(a, value)) {                                                             \
+            return _countable(key, *value);                                                        \
         }                                                                                          \
         _type_mismatch(key, LABEL, a);                                                             \
         return false;                                                                              \

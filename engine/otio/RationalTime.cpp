@@ -234,17 +234,13 @@ std::string RationalTime::to_time_string() const {
         return std::string();
     }
     const bool negative = seconds < 0;
-    // To the nearest microsecond. Cut instead, a time of many hours, which a double holds to
-    // less than a microsecond, could be written a microsecond early and read back as another
-    // time ("23.63" written as "23.629999" at 33348 hours). The fraction of the seconds is
-    // exact; only its scaling to microseconds rounds.
+    // Cut to the microsecond, as the timeline library writes it (1978750/600 s is
+    // "00:54:57.916666"). A time of many hours, which a double holds to less than a
+    // microsecond, may then be written a microsecond early; it reads back within one.
     const double magnitude = std::fabs(seconds);
-    int64_t wholeSeconds = static_cast<int64_t>(std::floor(magnitude));
-    int64_t fraction = std::llround((magnitude - std::floor(magnitude)) * 1e6);
-    if (fraction >= 1000000) {
-        ++wholeSeconds;
-        fraction -= 1000000;
-    }
+    const int64_t wholeSeconds = static_cast<int64_t>(std::floor(magnitude));
+    const int64_t fraction = std::min<int64_t>(
+        999999, static_cast<int64_t>(std::floor((magnitude - std::floor(magnitude)) * 1e6)));
     const int64_t micro = wholeSeconds * 1000000 + fraction;
 
     char fractionText[24];

@@ -282,6 +282,9 @@ private:
         return true;
     }
     void _type_mismatch(std::string const& key, std::string const& expected, any const& found);
+    //! False, with an error naming the key, for a time a double cannot count frame by frame.
+    template <typename T>
+    bool _countable(std::string const& key, T const& value);
     void _object_mismatch(std::string const& key, std::string const& expected,
                           SerializableObject const* found);
     void _null_item(std::string const& key);

@@ -43,10 +43,17 @@ bool isReady(const std::future<T>& future) {
     return future.valid() && future.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+//! A count of frames or seconds as an integer; 0 for one that no integer holds.
+int64_t toCount(double value) {
+    constexpr double limit = 4611686018427387904.0; // 2^62
+    return std::isfinite(value) && std::fabs(value) < limit ? std::llround(value) : 0;
+}
+
 //! The frame times of a range in request order: from the start up for Forward, from the
-//! inclusive end down for Reverse.
+//! inclusive end down for Reverse. At most `limit` frames, the cache's window, whatever the
+//! range claims; none past a time where adding a frame no longer changes the value.
 std::vector<opentime::RationalTime> getFrames(const opentime::TimeRange& range,
-                                              CacheDirection direction) {
+                                              CacheDirection direction, size_t limit) {
     std::vector<opentime::RationalTime> out;
     const double rate = range.duration().rate();
     const opentime::RationalTime start = range.start_time();
@@ -55,8 +62,11 @@ std::vector<opentime::RationalTime> getFrames(const opentime::TimeRange& range,
     if (!(rate > 0.0) || !std::isfinite(first) || !std::isfinite(end)) {
         return out;
     }
-    for (double value = first; value <= end; value += 1.0) {
+    for (double value = first; value <= end && out.size() < limit; value += 1.0) {
         out.push_back(opentime::RationalTime(value, rate));
+        if (value + 1.0 == value) {
+            break;
+        }
     }
     if (CacheDirection::Reverse == direction) {
         std::reverse(out.begin(), out.end());
@@ -144,9 +154,12 @@ void Player::Private::cacheUpdate() {
     // order asked, and a frame behind (or wrapped to the far end of the range) read first held
     // up the frames a cold start needs.
     if (!ioInfo.video.empty()) {
+        // The window's frames and the current one.
+        const size_t windowFrames = static_cast<size_t>(
+            std::max<int64_t>(0, toCount(readAhead.value()) + toCount(readBehind.value())) + 2);
         std::vector<opentime::RationalTime> missing;
         for (const auto& range : videoRanges) {
-            for (const auto& time : getFrames(range, direction)) {
+            for (const auto& time : getFrames(range, direction, windowFrames)) {
                 if (thread.videoDataCache.count(time) || thread.videoDataRequests.count(time) ||
                     std::find(missing.begin(), missing.end(), time) != missing.end()) {
                     continue;
@@ -154,13 +167,12 @@ void Player::Private::cacheUpdate() {
                 missing.push_back(time);
             }
         }
-        const int64_t rangeFrames =
-            static_cast<int64_t>(std::llround(inOutRange.duration().to_seconds() * rate));
+        const int64_t rangeFrames = toCount(inOutRange.duration().to_seconds() * rate);
         if (rangeFrames > 0) {
             // How many frames playback runs from the current frame to the time, wrapping at
             // the in/out range's ends as the window does.
             const auto framesAhead = [&](const opentime::RationalTime& time) {
-                int64_t frames = std::llround((time - currentTime).to_seconds() * rate);
+                int64_t frames = toCount((time - currentTime).to_seconds() * rate);
                 if (CacheDirection::Reverse == direction) {
                     frames = -frames;
                 }
@@ -200,9 +212,15 @@ void Player::Private::cacheUpdate() {
             // Every second the range touches, the one holding its end included; a range that
             // ends on a whole second does not touch the second after it, which the window
             // does not keep (asked for, it was dropped again by the next pass, endlessly).
+            // No more seconds than the window holds, whatever the range claims.
             const double start = range.start_time().to_seconds() - timeRangeStart;
+            const double length = std::min(range.duration().to_seconds(),
+                                            audioWindow.duration().to_seconds() + 1.0);
+            if (!(std::fabs(start) + length < 4.0e18) || !(length >= 0.0)) {
+                continue;
+            }
             const int64_t s0 = static_cast<int64_t>(start);
-            const int64_t s1 = static_cast<int64_t>(start + range.duration().to_seconds());
+            const int64_t s1 = static_cast<int64_t>(start + length);
             for (int64_t s = s0; s <= s1; ++s) {
                 if (inAudioWindow(s)) {
                     wanted.insert(s);

@@ -46,6 +46,9 @@ bool jpegCreate(jpeg_decompress_struct* decompress, ErrorStruct* error) {
         return false;
     }
     jpeg_CreateDecompress(decompress, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
+    // The library's own limit on what it allocates for a file (a progressive file's
+    // coefficients, a marker's text): past it the file is an error.
+    decompress->mem->max_memory_to_use = maxMemoryToUse;
     return true;
 }
 

@@ -13,6 +13,9 @@ namespace vl {
 namespace jpeg {
 
 //! The library's error manager with the messages it reported and the place to jump back to.
+//! The most the library allocates for one file.
+const long maxMemoryToUse = 512L << 20;
+
 struct ErrorStruct {
     struct jpeg_error_mgr pub;
     std::vector<std::string> messages;

@@ -53,5 +53,13 @@ bool pngWriteEnd(png_structp, png_infop);
 //! Largest ratio of inflated to deflated bytes.
 const uint64_t maxCompressionRatio = 1032;
 
+//! The decoder's limits: the largest width and height, the most ancillary chunks, the largest
+//! chunk the library decodes and the largest single allocation (the image data is read row by
+//! row into the frame; a row of the widest image is 8 MB).
+const uint32_t maxDimension = 1000000;
+const uint32_t maxChunks = 1000;
+const png_alloc_size_t maxChunkBytes = 16 * 1024 * 1024;
+const png_alloc_size_t maxAllocationBytes = 64 * 1024 * 1024;
+
 } // namespace png
 } // namespace vl

@@ -3,6 +3,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include <sys/stat.h>
@@ -11,6 +12,20 @@ namespace vl {
 namespace png {
 
 namespace {
+
+png_voidp limitedMalloc(png_structp png, png_alloc_size_t size) {
+    if (size > maxAllocationBytes) {
+        if (auto refused = static_cast<bool*>(png_get_mem_ptr(png))) {
+            *refused = true;
+        }
+        return nullptr;
+    }
+    return std::malloc(size);
+}
+
+void limitedFree(png_structp, png_voidp p) {
+    std::free(p);
+}
 
 //! One file opened for decoding; the library state and the file are released on every way
 //! out.
@@ -28,10 +43,17 @@ struct File {
     File& operator=(const File&) = delete;
 
     void open(const std::string& fileName, const file::MemoryRead* block) {
-        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errorText, errorFunc, warningFunc);
+        // The library's own limits, and one allocation at most maxAllocationBytes: a chunk
+        // that claims more than its limit is only warned of, and its bytes were allocated
+        // still (a text chunk after the image data claiming 1.7 GB).
+        png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &errorText, errorFunc, warningFunc,
+                                       &refused, limitedMalloc, limitedFree);
         if (!png) {
             throw io::fileError(fileName, "Cannot open");
         }
+        png_set_user_limits(png, maxDimension, maxDimension);
+        png_set_chunk_cache_max(png, maxChunks);
+        png_set_chunk_malloc_max(png, maxChunkBytes);
         uint64_t byteCount = 0;
         if (block) {
             memory.p = block->p;
@@ -48,6 +70,7 @@ struct File {
             }
         }
         if (!pngOpen(png, &info, &endInfo, f, &memory, &header)) {
+            throwOverLimit(fileName);
             throw io::fileError(fileName, "Cannot open");
         }
 
@@ -72,6 +95,20 @@ struct File {
         }
         this->imageInfo = imageInfo;
     }
+
+    //! Refuses the file when the library stopped at one of its limits.
+    void throwOverLimit(const std::string& fileName) const {
+        if (refused) {
+            throw io::fileError(fileName, "Over the decoder's memory limit");
+        }
+        for (const char* limit : {"exceeds user limit", "cache is full"}) {
+            if (errorText.find(limit) != std::string::npos) {
+                throw io::fileError(fileName, "Over the decoder's memory limit: " + errorText);
+            }
+        }
+    }
+
+    bool refused = false;
 
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -140,7 +177,9 @@ io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRe
         }
     }
     if (failedRow < 0) {
-        pngEnd(file.png, file.endInfo);
+        if (!pngEnd(file.png, file.endInfo)) {
+            file.throwOverLimit(fileName);
+        }
     } else if (auto logSystem = _logSystem.lock()) {
         // The frame keeps the rows read; one warning tells that it is incomplete.
         logSystem->print("vl::png::Read",

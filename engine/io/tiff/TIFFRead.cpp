@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
@@ -22,6 +24,20 @@ const std::array<std::pair<ttag_t, const char*>, 4> tagFields = {{
     {TIFFTAG_COPYRIGHT, "Copyright"},
     {TIFFTAG_DATETIME, "Time"},
 }};
+
+//! The largest single allocation the library makes for a file (its buffers of a strip or a
+//! tile, its directory's arrays): a tag that claims more is an error before it is allocated.
+const tmsize_t maxSingleAllocation = tmsize_t(512) << 20;
+
+//! Notes that the library stopped at its allocation limit; its other messages stay quiet.
+int limitHandler(TIFF*, void* user, const char*, const char* format, va_list args) {
+    char text[512];
+    std::vsnprintf(text, sizeof(text), format, args);
+    if (user && std::strstr(text, "byte limit")) {
+        *static_cast<bool*>(user) = true;
+    }
+    return 1;
+}
 
 //! One file opened for reading; the handle is closed on every way out.
 struct File {
@@ -41,17 +57,28 @@ struct File {
             memory.start = block->p;
             memory.end = block->p + block->size;
             fileSize = block->size;
-            tiff =
-                TIFFClientOpen(fileName.c_str(), "r", &memory, tiffMemoryRead, tiffMemoryWrite,
-                               tiffMemorySeek, tiffMemoryClose, tiffMemorySize, nullptr, nullptr);
+        }
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        if (!options) {
+            throw io::fileError(fileName, "Cannot open");
+        }
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, maxSingleAllocation);
+        TIFFOpenOptionsSetErrorHandlerExtR(options, limitHandler, &overLimit);
+        TIFFOpenOptionsSetWarningHandlerExtR(options, limitHandler, nullptr);
+        if (block) {
+            tiff = TIFFClientOpenExt(fileName.c_str(), "r", &memory, tiffMemoryRead,
+                                     tiffMemoryWrite, tiffMemorySeek, tiffMemoryClose,
+                                     tiffMemorySize, nullptr, nullptr, options);
         } else {
             struct stat s;
             if (0 == stat(fileName.c_str(), &s) && s.st_size > 0) {
                 fileSize = static_cast<uint64_t>(s.st_size);
             }
-            tiff = TIFFOpen(fileName.c_str(), "r");
+            tiff = TIFFOpenExt(fileName.c_str(), "r", options);
         }
+        TIFFOpenOptionsFree(options);
         if (!tiff) {
+            throwOverLimit(fileName);
             throw io::fileError(fileName, "Cannot open");
         }
 
@@ -122,7 +149,15 @@ struct File {
         }
     }
 
+    //! Refuses the file when the library stopped at its allocation limit.
+    void throwOverLimit(const std::string& fileName) const {
+        if (overLimit) {
+            throw io::fileError(fileName, "Over the decoder's memory limit");
+        }
+    }
+
     TIFF* tiff = nullptr;
+    bool overLimit = false;
     MemoryCursor memory;
     bool separate = false;
     bool minIsWhite = false;
@@ -342,6 +377,7 @@ io::VideoData Read::_readVideo(const std::string& fileName, const file::MemoryRe
 
     // The frame keeps what was read; one warning tells that it is incomplete.
     if (failedRow >= 0) {
+        file.throwOverLimit(fileName);
         if (auto logSystem = _logSystem.lock()) {
             logSystem->print(
                 "vl::tiff::Read",

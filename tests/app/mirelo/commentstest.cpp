@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using mirelotest::account;
@@ -142,11 +143,19 @@ TEST(MireloCommentTimes, MillisecondsBecomeFramesAndBack) {
         movie.type = c.type;
         movie.mireloType = c.kind;
         movie.mireloSubClipStartMilliSeconds = c.subClipStart;
-        const auto [frame, duration] =
-            Mirelo::frameAndDurationForMilliseconds(movie, c.startMs, c.endMs);
-        EXPECT_EQ(c.frame, frame) << c.name;
-        EXPECT_EQ(c.duration, duration) << c.name;
+        const auto span = Mirelo::frameAndDurationForMilliseconds(movie, c.startMs, c.endMs);
+        ASSERT_TRUE(span) << c.name;
+        EXPECT_EQ(c.frame, span->first) << c.name;
+        EXPECT_EQ(c.duration, span->second) << c.name;
     }
+    // A time no frame number holds is no frame (it was converted to int unchecked).
+    Movie movie;
+    movie.fps = 24.0F;
+    for (const double startMs : {1e12, -1e12, std::nan("")}) {
+        EXPECT_FALSE(Mirelo::frameAndDurationForMilliseconds(movie, startMs, startMs + 1000));
+    }
+    movie.type = 2;
+    EXPECT_FALSE(Mirelo::frameAndDurationForMilliseconds(movie, 3e9, 3e9));
     // The export writes a frame at the time the import reads it from.
     Movie subClip;
     subClip.mireloType = "SUBCLIP";

@@ -7,6 +7,7 @@
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/filelog.h"
 #include "app/core/startup.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
@@ -14,6 +15,7 @@
 #include "app/mirelo/mirelosocketclient.h"
 #include "app/playlist/playlistcontroller.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -307,4 +309,37 @@ TEST_F(MireloLiveUpdates, TheServiceOverHttpsIsTrustedThroughTheTestAuthority) {
     client->Login();
     ASSERT_TRUE(waitFor([&] { return !client->authToken.empty(); }));
     EXPECT_EQ("TOKEN-ANN", client->authToken);
+}
+
+// A comment whose time no frame number holds (anyone who can comment can send one) is dropped
+// with one line in the asset service's log; it was converted to int unchecked. The comment
+// after it arrives as ever.
+TEST_F(MireloLiveUpdates, ACommentWithATimeNoFrameHoldsIsDroppedWithOneLogLine) {
+    const QString logPath = FileLog::GetLogFolder() + "/Mirelo Player/mirelo.txt";
+    QFile::remove(logPath);
+    auto droppedLines = [&] {
+        QFile file(logPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count("dropped") : 0;
+    };
+    start();
+    item("A1", "V1");
+    subscribe("A1");
+    send(segment("create", "HUGE",
+                 {{"time_start_milliseconds", 1e12}, {"time_end_milliseconds", 1e12}}));
+    send(segment("create", "S1",
+                 {{"time_start_milliseconds", 1000}, {"time_end_milliseconds", 1000}}));
+    QString s1 = "S1";
+    ASSERT_TRUE(waitFor([&] { return GetDisplayStore()->GetMireloNote(s1); }));
+    EXPECT_EQ(24, GetDisplayStore()->GetMireloNote(s1)->frameNumber);
+    EXPECT_EQ(0, notesOf("HUGE"));
+    EXPECT_EQ(1, droppedLines());
+
+    // A document's page of 3e9.
+    item("A1", "V1", 2);
+    send(segment("create", "PAGE", {{"time_start_milliseconds", 3e9}}));
+    send(segment("create", "P1", {{"time_start_milliseconds", 3}}));
+    QString p1 = "P1";
+    ASSERT_TRUE(waitFor([&] { return GetDisplayStore()->GetMireloNote(p1); }));
+    EXPECT_EQ(0, notesOf("PAGE"));
+    EXPECT_EQ(2, droppedLines());
 }

@@ -321,7 +321,7 @@ TEST(RationalTime, WritesAndReadsTimeStrings) {
     };
     const Case cases[] = {
         {RationalTime(0, 24), "00:00:00.0"},
-        {RationalTime(1, 24), "00:00:00.041667"},
+        {RationalTime(1, 24), "00:00:00.041666"},
         {RationalTime(36, 24), "00:00:01.5"},
         {RationalTime(-36, 24), "-00:00:01.5"},
         {RationalTime(86412, 24), "01:00:00.5"},
@@ -349,8 +349,8 @@ TEST(RationalTime, WritesAndReadsTimeStrings) {
         ASSERT_TRUE(back.almost_equal(t, 1e-4)) << t.to_time_string();
     }
 
-    // Long times, which a double holds to less than a microsecond, are written to the nearest
-    // one, so what reads writes back as text that reads to the same time.
+    // Long times, which a double holds to less than a microsecond, are cut to the microsecond
+    // as the timeline library writes them; what is written reads back within a microsecond.
     for (const char* text : {"33348:6:23.63", "33348:06:23.63", "1193046:28:15.999999",
                              "1000000:00:00.000001", "00:00:00.9999996", "-277777:46:39.5"}) {
         for (const double r : {24.0, 30000.0 / 1001.0, 48000.0}) {
@@ -360,13 +360,14 @@ TEST(RationalTime, WritesAndReadsTimeStrings) {
             const std::string written = t.to_time_string();
             const RationalTime back = RationalTime::from_time_string(written, r, &status);
             EXPECT_FALSE(opentime::is_error(status)) << written;
-            EXPECT_TRUE(back.almost_equal(t, r * 1e-6)) << text << " -> " << written;
+            // A microsecond, and the double's own step at that many seconds.
+            EXPECT_LE(std::fabs(back.to_seconds() - t.to_seconds()),
+                      1e-6 + std::fabs(t.to_seconds()) * 1e-15)
+                << text << " -> " << written;
         }
     }
-    EXPECT_EQ(RationalTime::from_time_string("33348:6:23.63", 24).to_time_string(),
-              "33348:06:23.63");
     EXPECT_EQ(RationalTime::from_time_string("00:00:00.9999996", 24).to_time_string(),
-              "00:00:01.0");
+              "00:00:00.999999");
 
     for (const char* bad :
          {"", "00:00", "00:00:00:00", "aa:00:00.0", "00:61:00.0", "00:00:60.0", "00:00:1e1",
@@ -409,8 +410,8 @@ TEST(RationalTime, AgreesWithTheTimelineLibrarysArithmetic) {
         {"nearest rate to 59.94", number(RationalTime::nearest_valid_timecode_rate(59.94)),
          number(ntsc60)},
         {"time string of 1978750/600", RationalTime(1978750, 600).to_time_string(),
-         "00:54:57.916667"},
-        {"time string of 2/3 s", RationalTime(2, 3).to_time_string(), "00:00:00.666667"},
+         "00:54:57.916666"},
+        {"time string of 2/3 s", RationalTime(2, 3).to_time_string(), "00:00:00.666666"},
         {"a range contains itself", range.contains(range) ? "yes" : "no", "no"},
         {"a range contains its first half",
          range.contains(TimeRange(RationalTime(10, 24), RationalTime(10, 24))) ? "yes" : "no",

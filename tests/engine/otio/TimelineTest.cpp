@@ -199,3 +199,43 @@ TEST(Timeline, StartsWithAnEmptyStackAndSplitsTracksByKind) {
     EXPECT_EQ(copy->global_start_time(), RationalTime(86400, 24));
     EXPECT_EQ(copy->audio_tracks().size(), 1u);
 }
+
+// A time a double cannot count frame by frame (past 2^53 frames adding one no longer changes
+// it) is refused when the file is read, with a message naming the field: played, a start of
+// 1e17 frames or a clip of 1e300 frames made the player's cache loop without end.
+TEST(Timeline, RefusesTimesADoubleCannotCountFrameByFrame) {
+    auto timeline = [](const std::string& start, const std::string& duration) {
+        return R"({"OTIO_SCHEMA": "Timeline.1", "name": "t",
+            "global_start_time": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24, "value": )" +
+               start + R"(},
+            "tracks": {"OTIO_SCHEMA": "Stack.1", "children": [{"OTIO_SCHEMA": "Track.1",
+                "kind": "Video", "children": [{"OTIO_SCHEMA": "Clip.2", "name": "a",
+                "source_range": {"OTIO_SCHEMA": "TimeRange.1",
+                    "start_time": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24, "value": 0},
+                    "duration": {"OTIO_SCHEMA": "RationalTime.1", "rate": 24, "value": )" +
+               duration + "}}}]}]}}";
+    };
+    const struct {
+        std::string start;
+        std::string duration;
+        const char* field;
+    } cases[] = {
+        {"1e17", "24", "\"global_start_time\" of Timeline"},
+        {"0", "1e300", "\"source_range\" of Clip"},
+        {"-9007199254740992", "24", "\"global_start_time\" of Timeline"},
+    };
+    for (const auto& c : cases) {
+        otio::ErrorStatus status;
+        otio::SerializableObject::Retainer<> read(
+            otio::SerializableObject::from_json_string(timeline(c.start, c.duration), &status));
+        EXPECT_FALSE(read) << c.field;
+        EXPECT_NE(std::string::npos, status.details.find(c.field)) << status.details;
+        EXPECT_NE(std::string::npos, status.details.find("too large to count frame by frame"))
+            << status.details;
+    }
+    // The largest counted times still read.
+    otio::ErrorStatus status;
+    otio::SerializableObject::Retainer<> read(otio::SerializableObject::from_json_string(
+        timeline("9007199254740000", "24"), &status));
+    EXPECT_TRUE(read) << status.details;
+}

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <numeric>
+#include <optional>
 #include <set>
 
 using namespace vl;
@@ -363,5 +365,63 @@ TEST(PlayerCache, AStoppedPlayerRestsWhenItsAudioWindowEndsOnAWholeSecond) {
         player->tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(whole, player->observeCacheInfo()->get().audioFrames) << i;
+    }
+}
+
+namespace {
+
+//! The process's resident memory in MB.
+double residentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0.0;
+}
+
+} // namespace
+
+// A timeline whose times a double cannot count frame by frame (a start of 1e17 frames, where
+// adding one no longer changes the value, or a clip of 1e300 frames): the cache asks for no
+// more than its window, where it took gigabytes in seconds. Such a file is refused at load;
+// one made in memory reaches the cache.
+TEST(PlayerCache, AsksForNoMoreThanItsWindowWhateverTheTimelineSays) {
+    namespace otio = opentimelineio;
+    const struct {
+        const char* name;
+        std::optional<RationalTime> start;
+        double frames;
+    } cases[] = {
+        {"a start of 1e17 frames", RationalTime(1e17, 24), 24},
+        {"a clip of 1e300 frames", std::nullopt, 1e300},
+    };
+    const double before = residentMegabytes();
+    for (const auto& c : cases) {
+        PlayerFixture f;
+        f.control->info = test::videoOnlyInfo();
+        otio::SerializableObject::Retainer<otio::Timeline> t(new otio::Timeline("t", c.start));
+        t->set_tracks(new otio::Stack());
+        auto track = new otio::Track(std::string(), std::nullopt, otio::Track::Kind::video);
+        track->append_child(new otio::Clip(
+            "a", new otio::ExternalReference("a.fake", TimeRange(0, c.frames, 24)),
+            TimeRange(0, c.frames, 24)));
+        t->tracks()->append_child(track);
+        auto player = Player::create(Timeline::create(t, f.context), f.context);
+        ASSERT_TRUE(test::tickUntil(player, [&] {
+            std::unique_lock<std::mutex> lock(f.control->mutex);
+            return !f.control->videoTimes.empty();
+        })) << c.name;
+        for (int i = 0; i < 50; ++i) {
+            player->tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        // The window of 2 s ahead and 0.5 s behind at 24 frames per second, and the current
+        // frame.
+        EXPECT_LE(f.control->videoTimes.size(), 64U) << c.name;
+        EXPECT_LT(residentMegabytes() - before, 600.0) << c.name;
     }
 }

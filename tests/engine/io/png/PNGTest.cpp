@@ -199,3 +199,34 @@ TEST(PNG, RefusesInterlacedShortAndOversizedFiles) {
         EXPECT_NE(std::string::npos, errors[0].find(fileName + ": " + reason)) << errors[0];
     }
 }
+
+TEST(PNG, RefusesAChunkClaimingMoreThanTheDecodersLimit) {
+    // One grey pixel, then a text chunk after the image data whose length claims 1.7 GB: the
+    // library warned of its limit and allocated the bytes anyway, before finding the file short.
+    auto chunk = [](const std::string& type, const std::string& data, uint32_t length) {
+        std::string out(4, '\0');
+        put32(out, 0, length);
+        out += type + data + std::string(4, '\0');
+        put32(out, out.size() - 4, crc32(type + data));
+        return out;
+    };
+    const std::string header("\0\0\0\x01\0\0\0\x01\x08\0\0\0\0", 13);
+    const std::string pixels("\x78\x9c\x63\x68\x00\x00\x00\x82\x00\x81", 10);
+    const std::string text = "k" + std::string(2, '\0') + std::string(560, 'x');
+    const std::string bytes = std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header, 13) +
+                              chunk("IDAT", pixels, 10) + chunk("zTXt", text, 1694511740) +
+                              chunk("IEND", "", 0);
+    TempDir dir;
+    writeFile(dir / "claims.png", bytes);
+    LogCapture capture;
+    auto plugin = makePlugin(capture);
+    for (bool memory : {false, true}) {
+        const std::string fileName = (dir / "claims.png").string();
+        EXPECT_FALSE(readFrame(plugin, fileName, memory ? &bytes : nullptr).image) << memory;
+        const auto errors = capture.take(log::Type::Error);
+        ASSERT_EQ(1U, errors.size()) << memory;
+        EXPECT_NE(std::string::npos,
+                  errors[0].find(fileName + ": Over the decoder's memory limit"))
+            << errors[0];
+    }
+}
