@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 #include <QMenu>
+#include <QMouseEvent>
 
 class SidebarTransfers : public SidebarTest {
 protected:
@@ -157,4 +158,43 @@ TEST_F(SidebarTransfers, DownloadsCarryTheSavedLoginButNeverAPasswordInTheUrl) {
     selectRows({3});
     panel->Download();
     EXPECT_TRUE(stranger->sessionPassword.isEmpty());
+}
+
+TEST_F(SidebarTransfers, TheRightClickMenuHoldsTheTransfersOnceAnAccountExistsAndUploadsFromThere) {
+    Movie* a = localItem("/media/a.mov");
+    fillTable();
+    selectRows({0});
+    const auto transfersOf = [this]() -> QMenu* {
+        for (QAction* action : panel->popupMenu->actions()) {
+            if (action->menu() && action->text() == "File Transfers") {
+                return action->menu();
+            }
+        }
+        return nullptr;
+    };
+    const QPointF at(5, 5);
+    QMouseEvent click(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    panel->ShowContextMenu(&click);
+    ASSERT_NE(panel->popupMenu, nullptr);
+    EXPECT_EQ(transfersOf(), nullptr) << "no account, no transfer menu";
+
+    auto account = ftp("Server", "secret");
+    GetApplicationState()->fileTransferAccounts = {account};
+    panel->ShowContextMenu(&click);
+    QMenu* transfers = transfersOf();
+    ASSERT_NE(transfers, nullptr);
+    EXPECT_EQ(texts(transfers),
+              (QStringList{"Download Selected Media", "Upload To Server", "Add From Server",
+                           "Clear selected transfer status", "Configure Transfer Accounts"}));
+    ASSERT_NE(panel->popupUploadMenu, nullptr);
+    ASSERT_EQ(texts(panel->popupUploadMenu), QStringList{"Server"});
+    QAction* server = panel->popupUploadMenu->actions()[0];
+    ASSERT_TRUE(server->isEnabled());
+    server->trigger();
+    EXPECT_EQ(GetUploadController()->requested, std::vector<unsigned int>{a->id});
+    ASSERT_TRUE(a->fileTransferAccount);
+    EXPECT_NE(a->fileTransferAccount.get(), account.get());
+    EXPECT_EQ(record(*a->fileTransferAccount), record(*account));
+    panel->FreePopupMenu();
 }
