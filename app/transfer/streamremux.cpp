@@ -25,11 +25,38 @@ struct InputCloser {
 };
 using Input = std::unique_ptr<AVFormatContext, InputCloser>;
 
+//! The demuxer a stream's file should open with, by its suffix: guessing from the bytes takes
+//! nearly anything for some audio format.
+const AVInputFormat* formatForSuffix(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("ts")) {
+        return av_find_input_format("mpegts");
+    }
+    if (suffix == QLatin1String("mp4") || suffix == QLatin1String("m4v") ||
+        suffix == QLatin1String("mov")) {
+        return av_find_input_format("mov");
+    }
+    if (suffix == QLatin1String("webm") || suffix == QLatin1String("mkv")) {
+        return av_find_input_format("matroska");
+    }
+    return nullptr;
+}
+
+//! The file opened with the demuxer of its suffix, else with one its bytes name surely (a guess
+//! of low score is no media).
 Input openInput(const QString& path) {
     AVFormatContext* context = nullptr;
     const QByteArray name = QFile::encodeName(path);
-    if (avformat_open_input(&context, name.constData(), nullptr, nullptr) < 0) {
-        return Input();
+    if (const AVInputFormat* format = formatForSuffix(path);
+        !format || avformat_open_input(&context, name.constData(), format, nullptr) < 0) {
+        context = nullptr;
+        if (avformat_open_input(&context, name.constData(), nullptr, nullptr) < 0) {
+            return Input();
+        }
+        if (context->probe_score <= AVPROBE_SCORE_EXTENSION) {
+            avformat_close_input(&context);
+            return Input();
+        }
     }
     Input input(context);
     if (avformat_find_stream_info(context, nullptr) < 0) {
@@ -177,12 +204,19 @@ bool opensAsMedia(const QString& path) {
     if (!input) {
         return false;
     }
+    bool media = false;
     for (unsigned int i = 0; i < input->nb_streams; ++i) {
-        if (mediaStream(input->streams[i])) {
-            return true;
-        }
+        media = media || (mediaStream(input->streams[i]) &&
+                          input->streams[i]->codecpar->codec_id != AV_CODEC_ID_NONE);
     }
-    return false;
+    if (!media) {
+        return false;
+    }
+    // And it gives a packet.
+    AVPacket* packet = av_packet_alloc();
+    const bool read = packet && av_read_frame(input.get(), packet) >= 0;
+    av_packet_free(&packet);
+    return read;
 }
 
 QString finishStreamFile(const QString& path, QString& error) {

@@ -6,6 +6,8 @@
 #include "tests/app/transfer/downloadfixture.h"
 #include "tests/engine/ffmpeg/Fixtures.h"
 
+#include <engine/ffmpeg/Options.h>
+
 #include <QDirIterator>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -635,12 +637,13 @@ TEST_F(StreamDownloadTest, HlsMasterOfThreeBandwidthsAndAnEncryptedStream) {
 }
 
 TEST_F(StreamDownloadTest, AnHlsOfTransportStreamSegmentsBecomesAnMp4ThatPlaysFrameExact) {
-    // Frames whose luma tells their number, with B-frames, cut into one-second TS segments.
-    constexpr int kFrames = 72;
+    // Frames whose luma tells their number (up to 54 of them in 8 bits), with B-frames, cut
+    // into half-second TS segments.
+    constexpr int kFrames = 54;
     QDir().mkpath(media + "/c");
     ASSERT_TRUE(mirelo::test::ffmpeg::makeMedia(
         mirelo::test::ffmpeg::greyFrames(64, 48, kFrames) + " -c:v libx264 -g 12 -bf 2 -f hls " +
-        "-hls_time 1 -hls_playlist_type vod '" + (media + "/c/Playlist.M3U8").toStdString() +
+        "-hls_time 0.5 -hls_playlist_type vod '" + (media + "/c/Playlist.M3U8").toStdString() +
         "'"));
     ASSERT_GE(QDir(media + "/c").entryList({"*.ts"}).size(), 3);
     serveMedia();
@@ -663,6 +666,9 @@ TEST_F(StreamDownloadTest, AnHlsOfTransportStreamSegmentsBecomesAnMp4ThatPlaysFr
         ASSERT_EQ(6, movie->transferState) << movie->transferStatusText.toStdString();
         const QString path = QString::fromStdString(movie->filePath);
         EXPECT_TRUE(path.endsWith(".mp4")) << path.toStdString();
+        if (!encrypted) {
+            EXPECT_EQ("ftyp", readBytes(path).mid(4, 4)) << "an MP4 file";
+        }
         // Nothing of the work is left beside it.
         EXPECT_EQ(QDir(QFileInfo(path).path()).entryList({"*.ts", "*-plain*"}), QStringList());
 
