@@ -357,12 +357,12 @@ void PlayListDialog::updatePlaylistContents() {
 }
 
 void PlayListDialog::updateUI() {
+    ui->pushButton_FileTransfers->setVisible(!GetApplicationState()->fileTransferAccounts.empty());
     if (uiRefreshPending) {
         return;
     }
     updatePlaylistTable();
     updateGroupTable();
-    ui->pushButton_FileTransfers->setVisible(!GetApplicationState()->fileTransferAccounts.empty());
     playlistneighbours::buildComboPlaylist();
     const QByteArray& splitterState = GetApplicationState()->playlistSplitterState;
     if (!splitterState.isEmpty()) {
