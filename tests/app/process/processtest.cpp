@@ -3,6 +3,7 @@
 #include "tests/app/process/playerprocess.h"
 
 #include "app/core/filehash.h"
+#include "tests/fakes/localservers.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QThread>
 
 #include <algorithm>
@@ -634,5 +636,89 @@ TEST_F(Process, StartUpRegistersTheFileBrowserAndMessageDialogSystemsOnce) {
     for (const QString& name : names) {
         EXPECT_EQ(1, created(name)) << name.toStdString();
     }
+    expectSigIntEndsWithMinusOne(player);
+}
+
+// A user whose settings hold an FTP account from an earlier run: "Add From Server" (Alt+Shift+S)
+// lists it, a double click browses the server's folder, and "Configure Accounts" opens the
+// account editors.
+TEST_F(Process, AStoredFtpAccountIsListedBrowsedAndItsEditorsOpenFromConfigureAccounts) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    QString error;
+    ASSERT_TRUE(mirelo::test::LocalTestUser::ensure(error)) << error.toStdString();
+    mirelo::test::SharedFolder served;
+    QDir().mkpath(served.path() + "/plates");
+    served.add("plates/first plate.mov", QByteArray(1000, 'p'));
+    served.add("second.mov", QByteArray(2000, 's'));
+    mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    {
+        QJsonObject ftp{{"accountName", "Studio Server"}, {"scheme", "ftp"},
+                        {"host", "127.0.0.1"},        {"port", server.port()},
+                        {"username", mirelo::test::LocalTestUser::name},
+                        {"password", mirelo::test::LocalTestUser::password},
+                        {"path", "plates"},           {"browseable", true}};
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+        store.beginGroup("Main");
+        store.beginWriteArray("fileTransferAccounts");
+        store.setArrayIndex(0);
+        store.setValue("fileTransferAccount",
+                       QString::fromUtf8(QJsonDocument(ftp).toJson(QJsonDocument::Compact)));
+        store.endArray();
+    }
+    PlayerProcess player(QStringList{});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "transfer_notes.png"));
+
+    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "Shift_L", "s"}));
+    const QString selection = player.waitForWindow("Add From Server", 20000);
+    ASSERT_FALSE(selection.isEmpty()) << "Alt+Shift+S showed no \"Add From Server\"";
+    // One row with the account's name; the "no transfer accounts" message would fill the middle.
+    QImage shot;
+    waitFor(
+        [&] {
+            shot = PlayerProcess::screenshot(selection, outputPath("transfer_selection.png"));
+            return !shot.isNull() && rowsWithLightText(shot.copy(0, 0, shot.width(), 60)) > 4;
+        },
+        10000);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_GT(rowsWithLightText(shot.copy(0, 0, shot.width(), 60)), 4) << "no account row";
+    EXPECT_EQ(0, rowsWithLightText(shot.copy(0, 120, shot.width(), 150)))
+        << "the window says there are no accounts";
+
+    // The row's name, double-clicked: the remote file browser lists the server's folder.
+    ASSERT_TRUE(PlayerProcess::doubleClick(selection, QPoint(140, 26)));
+    const QString browser = player.waitForWindow("Remote File Browser", 20000);
+    ASSERT_FALSE(browser.isEmpty()) << "no remote file browser";
+    QImage listing;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            listing = PlayerProcess::screenshot(browser, outputPath("transfer_browser.png"));
+            return !listing.isNull() &&
+                   rowsWithLightText(listing.copy(0, listing.height() / 5, listing.width(),
+                                                  listing.height() / 3)) > 10;
+        },
+        30000))
+        << "the browser lists nothing";
+    // Its Cancel, at the lower right, closes it.
+    ASSERT_TRUE(
+        PlayerProcess::click(browser, QPoint(listing.width() - 50, listing.height() - 24)));
+    EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("Remote File Browser").isEmpty(); },
+                        10000));
+
+    // "Configure Accounts", at the selection window's lower right, opens the editors.
+    ASSERT_TRUE(PlayerProcess::click(selection, QPoint(shot.width() - 70, shot.height() - 22)));
+    const QString editors = player.waitForWindow("Transfer Accounts", 20000);
+    ASSERT_FALSE(editors.isEmpty()) << "\"Configure Accounts\" opened no account editors";
+    QImage editing;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            editing = PlayerProcess::screenshot(editors, outputPath("transfer_accounts.png"));
+            return !editing.isNull() && rowsWithLightText(editing) > 40;
+        },
+        20000));
     expectSigIntEndsWithMinusOne(player);
 }
