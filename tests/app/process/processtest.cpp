@@ -720,5 +720,56 @@ TEST_F(Process, AStoredFtpAccountIsListedBrowsedAndItsEditorsOpenFromConfigureAc
             return !editing.isNull() && rowsWithLightText(editing) > 40;
         },
         20000));
+
+    // A new SFTP account typed into the editors lists the OpenSSH server's folder.
+    QDir().mkpath(served.path() + "/box");
+    served.add("box/sftp clip.mov", QByteArray(3000, 'c'));
+    mirelo::test::SshdServer sftp(served.path());
+    ASSERT_TRUE(sftp.running()) << sftp.error().toStdString();
+    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(71, 509))); // Add
+    QThread::msleep(300);
+    // The FTP editor's rows, right of the account list.
+    const auto typeInto = [&](int y, const QString& text) {
+        ASSERT_TRUE(PlayerProcess::click(editors, QPoint(530, y)));
+        ASSERT_TRUE(PlayerProcess::pressKeys(editors, {"Control_L", "a"}));
+        ASSERT_TRUE(typeKeys(editors, text));
+    };
+    ASSERT_NO_FATAL_FAILURE(typeInto(92, "Sftp Box"));
+    // The mode: its list opened, then FTP, FTPS, SFTP by keyboard.
+    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(530, 123)));
+    QThread::msleep(500);
+    ASSERT_TRUE(typeKeys(editors, "\v\v\n"));
+    QThread::msleep(300);
+    ASSERT_NO_FATAL_FAILURE(typeInto(154, "127.0.0.1"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(185, mirelo::test::LocalTestUser::name));
+    ASSERT_NO_FATAL_FAILURE(typeInto(216, mirelo::test::LocalTestUser::password));
+    ASSERT_NO_FATAL_FAILURE(typeInto(247, served.path() + "/box"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(278, QString::number(sftp.port())));
+    PlayerProcess::screenshot(editors, outputPath("transfer_sftp_typed.png"));
+    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(637, 491))); // Save
+    QThread::msleep(500);
+    PlayerProcess::screenshot(editors, outputPath("transfer_sftp_saved.png"));
+
+    // The selection window follows: the new account is its second row.
+    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "Shift_L", "s"}));
+    ASSERT_FALSE(player.waitForWindow("Add From Server", 20000).isEmpty());
+    QThread::msleep(300);
+    PlayerProcess::screenshot(selection, outputPath("transfer_selection_two.png"));
+    ASSERT_TRUE(PlayerProcess::doubleClick(selection, QPoint(140, 58)));
+    // A server not known yet: its key is trusted once asked.
+    const QString unknown = player.waitForWindow("Unknown Server", 30000);
+    ASSERT_FALSE(unknown.isEmpty()) << "no host key question";
+    PlayerProcess::screenshot(unknown, outputPath("transfer_sftp_hostkey.png"));
+    ASSERT_TRUE(PlayerProcess::pressKey(unknown, "Return"));
+    const QString sftpBrowser = player.waitForWindow("Remote File Browser", 30000);
+    ASSERT_FALSE(sftpBrowser.isEmpty()) << "no remote file browser for the SFTP account";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            listing = PlayerProcess::screenshot(sftpBrowser, outputPath("transfer_sftp_browser.png"));
+            return !listing.isNull() &&
+                   rowsWithLightText(listing.copy(0, 64, listing.width(), 30)) > 5;
+        },
+        30000))
+        << "the SFTP folder's file is not listed";
     expectSigIntEndsWithMinusOne(player);
 }
