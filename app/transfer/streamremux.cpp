@@ -154,11 +154,22 @@ bool remuxToMp4(const QString& in, const QString& out, QString& error) {
     }
     AVPacket* packet = av_packet_alloc();
     bool ok = packet != nullptr;
-    // Transport streams start at an arbitrary clock: every stream is moved so that the earliest
-    // one starts at 0, keeping their offsets to each other.
+    // Transport streams start at an arbitrary clock: every stream is moved by the same amount,
+    // so that the picture starts at 0 (its first frame is the file's first frame) and the
+    // others keep their offsets to it; sound from before the first picture gets negative
+    // times, which the MP4 writer keeps out of the presentation by an edit list.
     int64_t start = AV_NOPTS_VALUE;
     AVRational startBase{1, AV_TIME_BASE};
-    if (input->start_time != AV_NOPTS_VALUE) {
+    for (unsigned int i = 0; i < input->nb_streams; ++i) {
+        const AVStream* stream = input->streams[i];
+        if (map[i] >= 0 && stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            stream->start_time != AV_NOPTS_VALUE) {
+            start = stream->start_time;
+            startBase = stream->time_base;
+            break;
+        }
+    }
+    if (start == AV_NOPTS_VALUE && input->start_time != AV_NOPTS_VALUE) {
         start = input->start_time;
     }
     while (ok && (code = av_read_frame(input.get(), packet)) >= 0) {

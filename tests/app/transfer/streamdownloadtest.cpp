@@ -637,12 +637,13 @@ TEST_F(StreamDownloadTest, HlsMasterOfThreeBandwidthsAndAnEncryptedStream) {
 }
 
 TEST_F(StreamDownloadTest, AnHlsOfTransportStreamSegmentsBecomesAnMp4ThatPlaysFrameExact) {
-    // Frames whose luma tells their number (up to 54 of them in 8 bits), with B-frames, cut
-    // into half-second TS segments.
+    // Frames whose luma tells their number (up to 54 of them in 8 bits), with B-frames, and
+    // AAC audio, cut into half-second TS segments.
     constexpr int kFrames = 54;
     QDir().mkpath(media + "/c");
     ASSERT_TRUE(mirelo::test::ffmpeg::makeMedia(
-        mirelo::test::ffmpeg::greyFrames(64, 48, kFrames) + " -c:v libx264 -g 12 -bf 2 -f hls " +
+        mirelo::test::ffmpeg::greyFrames(64, 48, kFrames) +
+        " -f lavfi -i sine=r=48000:d=2.25 -c:v libx264 -g 12 -bf 2 -c:a aac -f hls " +
         "-hls_time 0.5 -hls_playlist_type vod '" + (media + "/c/Playlist.M3U8").toStdString() +
         "'"));
     ASSERT_GE(QDir(media + "/c").entryList({"*.ts"}).size(), 3);
@@ -680,6 +681,7 @@ TEST_F(StreamDownloadTest, AnHlsOfTransportStreamSegmentsBecomesAnMp4ThatPlaysFr
         auto read = mirelo::test::ffmpeg::openReader(path.toStdString(), options);
         const auto info = read->getInfo().get();
         ASSERT_EQ(1U, info.video.size());
+        EXPECT_EQ(48000U, info.audio.sampleRate) << "the audio came along";
         for (int frame = 0; frame < kFrames; ++frame) {
             const auto data = read->readVideo(opentime::RationalTime(frame, 24)).get();
             ASSERT_TRUE(data.image) << frame;
