@@ -773,3 +773,110 @@ TEST_F(Process, AStoredFtpAccountIsListedBrowsedAndItsEditorsOpenFromConfigureAc
         << "the SFTP folder's file is not listed";
     expectSigIntEndsWithMinusOne(player);
 }
+
+// A movie given on the command line, uploaded to the user's FTP account from the side panel's
+// playlist menu: the row shows the upload and ends "Upload complete", the server's file is the
+// movie's bytes.
+TEST_F(Process, AnItemUploadedFromTheSidePanelsMenuArrivesOnTheFtpServer) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    QString error;
+    ASSERT_TRUE(mirelo::test::LocalTestUser::ensure(error)) << error.toStdString();
+    mirelo::test::SharedFolder served;
+    QFile::setPermissions(served.path(), QFileDevice::Permissions(0x7777));
+    mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    {
+        QJsonObject ftp{{"accountName", "Studio Server"}, {"scheme", "ftp"},
+                        {"host", "127.0.0.1"},        {"port", server.port()},
+                        {"username", mirelo::test::LocalTestUser::name},
+                        {"password", mirelo::test::LocalTestUser::password},
+                        {"path", "dailies"},          {"browseable", true}};
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+        store.beginGroup("Main");
+        store.beginWriteArray("fileTransferAccounts");
+        store.setArrayIndex(0);
+        store.setValue("fileTransferAccount",
+                       QString::fromUtf8(QJsonDocument(ftp).toJson(QJsonDocument::Compact)));
+        store.endArray();
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = QString::fromStdString((dir / "plate.mov").string());
+    ASSERT_TRUE(makeMovie(movie, "320x180", 4));
+    PlayerProcess player({movie});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "upload_notes.png"));
+    ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
+                        60000));
+    QThread::msleep(500);
+    const QImage main = PlayerProcess::screenshot(window, outputPath("upload_main.png"));
+    ASSERT_FALSE(main.isNull());
+    // The playlist button of the bar under the viewer opens the side panel's playlist.
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(main.width() - 142, main.height() - 31)));
+    QThread::msleep(1000);
+    const QImage panel = PlayerProcess::screenshot(window, outputPath("upload_playlist.png"));
+    // The movie's row, right of its thumbnail: selected, then its right-click menu.
+    const QPoint row(panel.width() * 1100 / 1389, panel.height() * 195 / 868);
+    ASSERT_TRUE(PlayerProcess::click(window, row));
+    QThread::msleep(300);
+    const QStringList before = player.windowIds(1);
+    ASSERT_TRUE(PlayerProcess::rightClick(window, row));
+    const QString menu = newWindow(player, before, 10000);
+    ASSERT_FALSE(menu.isEmpty()) << "no right-click menu";
+    QThread::msleep(300);
+    PlayerProcess::screenshot(menu, outputPath("upload_menu.png"));
+    // Its last entry, "File Transfers"; in it "Upload To Server" (its second entry, the first,
+    // "Download Selected Media", being off for a local file); in that the account.
+    const QImage menuShot = PlayerProcess::screenshot(menu, outputPath("upload_menu.png"));
+    const auto openSubmenu = [&](const QString& from, const QPoint& entry, const char* shot) {
+        const QStringList known = player.windowIds(1);
+        EXPECT_TRUE(PlayerProcess::click(from, entry));
+        // Menus are small windows: every window counts.
+        QString opened;
+        waitFor(
+            [&] {
+                for (const QString& id : player.windowIds(1)) {
+                    if (!known.contains(id)) {
+                        opened = id;
+                    }
+                }
+                return !opened.isEmpty();
+            },
+            10000);
+        if (!opened.isEmpty()) {
+            QThread::msleep(300);
+            PlayerProcess::screenshot(opened, outputPath(shot));
+        }
+        return opened;
+    };
+    const QString transfers =
+        openSubmenu(menu, QPoint(60, menuShot.height() - 14), "upload_menu_transfers.png");
+    ASSERT_FALSE(transfers.isEmpty()) << "no \"File Transfers\" submenu";
+    const QString accounts = openSubmenu(transfers, QPoint(60, 37), "upload_menu_accounts.png");
+    ASSERT_FALSE(accounts.isEmpty()) << "no \"Upload To Server\" submenu";
+    ASSERT_TRUE(PlayerProcess::click(accounts, QPoint(50, 12)));
+
+    QFile source(movie);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const QString uploaded = served.path() + "/dailies/plate.mov";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            QFile file(uploaded);
+            return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+        },
+        60000))
+        << "the server's file is not the movie";
+    // The row's ending.
+    QImage ended;
+    waitFor(
+        [&] {
+            ended = PlayerProcess::screenshot(window, outputPath("upload_complete.png"));
+            return !ended.isNull() &&
+                   rowsWithLightText(ended.copy(row.x() - 100, row.y(), 300, 40)) > 4;
+        },
+        20000);
+    expectSigIntEndsWithMinusOne(player);
+}
