@@ -139,6 +139,23 @@ int rowsWithLightText(const QImage& shot) {
     return rows;
 }
 
+//! The user's settings hold the FTP account "Studio Server" of the local test user on the
+//! server's port, browsing `path`, as an earlier run leaves them.
+void storeFtpAccount(quint16 port, const QString& path) {
+    const QJsonObject ftp{{"accountName", "Studio Server"}, {"scheme", "ftp"},
+                          {"host", "127.0.0.1"},        {"port", port},
+                          {"username", mirelo::test::LocalTestUser::name},
+                          {"password", mirelo::test::LocalTestUser::password},
+                          {"path", path},               {"browseable", true}};
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    store.beginGroup("Main");
+    store.beginWriteArray("fileTransferAccounts");
+    store.setArrayIndex(0);
+    store.setValue("fileTransferAccount",
+                   QString::fromUtf8(QJsonDocument(ftp).toJson(QJsonDocument::Compact)));
+    store.endArray();
+}
+
 //! Each test starts the program as a new user does, from an empty home folder.
 class Process : public ::testing::Test {
 protected:
@@ -654,20 +671,7 @@ TEST_F(Process, AStoredFtpAccountIsListedBrowsedAndItsEditorsOpenFromConfigureAc
     served.add("second.mov", QByteArray(2000, 's'));
     mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
-    {
-        QJsonObject ftp{{"accountName", "Studio Server"}, {"scheme", "ftp"},
-                        {"host", "127.0.0.1"},        {"port", server.port()},
-                        {"username", mirelo::test::LocalTestUser::name},
-                        {"password", mirelo::test::LocalTestUser::password},
-                        {"path", "plates"},           {"browseable", true}};
-        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-        store.beginGroup("Main");
-        store.beginWriteArray("fileTransferAccounts");
-        store.setArrayIndex(0);
-        store.setValue("fileTransferAccount",
-                       QString::fromUtf8(QJsonDocument(ftp).toJson(QJsonDocument::Compact)));
-        store.endArray();
-    }
+    storeFtpAccount(server.port(), "plates");
     PlayerProcess player(QStringList{});
     const QString window = startAndWaitForWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
@@ -787,20 +791,7 @@ TEST_F(Process, AnItemUploadedFromTheSidePanelsMenuArrivesOnTheFtpServer) {
     QFile::setPermissions(served.path(), QFileDevice::Permissions(0x7777));
     mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
-    {
-        QJsonObject ftp{{"accountName", "Studio Server"}, {"scheme", "ftp"},
-                        {"host", "127.0.0.1"},        {"port", server.port()},
-                        {"username", mirelo::test::LocalTestUser::name},
-                        {"password", mirelo::test::LocalTestUser::password},
-                        {"path", "dailies"},          {"browseable", true}};
-        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
-        store.beginGroup("Main");
-        store.beginWriteArray("fileTransferAccounts");
-        store.setArrayIndex(0);
-        store.setValue("fileTransferAccount",
-                       QString::fromUtf8(QJsonDocument(ftp).toJson(QJsonDocument::Compact)));
-        store.endArray();
-    }
+    storeFtpAccount(server.port(), "dailies");
     mirelo::test::TempDir dir;
     const QString movie = QString::fromStdString((dir / "plate.mov").string());
     ASSERT_TRUE(makeMovie(movie, "320x180", 4));

@@ -129,6 +129,16 @@ protected:
         return source;
     }
 
+    //! The item's download through the controller, to its end (done, failed or aborted).
+    static bool downloadToItsEnd(unsigned int id) {
+        GetDownloadController()->addDownloadTask(id);
+        return waitFor(
+            [id] {
+                const int state = GetPlaylistController()->GetMovie(id)->transferState;
+                return state == 5 || state == 6 || state == 7;
+            },
+            60000);
+    }
     int requestsFor(const RangeFileServer& server, const QByteArray& path) const {
         int n = 0;
         for (const auto& request : server.requests()) {
@@ -656,13 +666,7 @@ TEST_F(StreamDownloadTest, AnHlsOfTransportStreamSegmentsBecomesAnMp4ThatPlaysFr
         movie->fileTransferAccount->encryptFileOnSave = encrypted;
         movie->fileTransferAccount->autoDelete = encrypted;
         const unsigned int id = movie->id;
-        GetDownloadController()->addDownloadTask(id);
-        ASSERT_TRUE(waitFor(
-            [id] {
-                const int state = GetPlaylistController()->GetMovie(id)->transferState;
-                return state == 5 || state == 6 || state == 7;
-            },
-            60000));
+        ASSERT_TRUE(downloadToItsEnd(id));
         movie = GetPlaylistController()->GetMovie(id);
         ASSERT_EQ(6, movie->transferState) << movie->transferStatusText.toStdString();
         const QString path = QString::fromStdString(movie->filePath);
@@ -701,13 +705,7 @@ TEST_F(StreamDownloadTest, AStreamThatDoesNotOpenAsMediaIsAFailedDownload) {
     serveMedia();
     Movie* movie = remoteItem("bad", plain.url("/s/bad/p.m3u8"));
     const unsigned int id = movie->id;
-    GetDownloadController()->addDownloadTask(id);
-    ASSERT_TRUE(waitFor(
-        [id] {
-            const int state = GetPlaylistController()->GetMovie(id)->transferState;
-            return state == 5 || state == 6 || state == 7;
-        },
-        60000));
+    ASSERT_TRUE(downloadToItsEnd(id));
     movie = GetPlaylistController()->GetMovie(id);
     EXPECT_EQ(7, movie->transferState);
     EXPECT_EQ("Download Error", movie->transferStatusText);

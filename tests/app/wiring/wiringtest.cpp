@@ -178,6 +178,18 @@ std::map<std::string, Probe> probes() {
     };
 }
 
+//! The engine context as main makes it, with the program kept off the network.
+std::shared_ptr<vl::system::Context> engineContext() {
+    auto context = vl::system::Context::create();
+    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
+    vl::device::init(context);
+    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
+    GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
+    GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
+    GetApplicationController()->updateCheckUrl = QUrl("https://127.0.0.1:9/version.xml");
+    return context;
+}
+
 void processEventsFor(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
@@ -194,15 +206,7 @@ TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesListAndEachTableReachesItsOw
     if (QGuiApplication::platformName() == "offscreen") {
         MIRELO_SKIP_MISSING() << "No display to open the window on";
     }
-    auto context = vl::system::Context::create();
-    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
-    vl::device::init(context);
-    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
-
-    GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
-    GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
-    GetApplicationController()->updateCheckUrl = QUrl("https://127.0.0.1:9/version.xml");
-
+    const auto context = engineContext();
     auto program = std::make_unique<Program>(*qApp, context);
     processEventsFor(1500);
     touchEveryTable();
@@ -271,14 +275,7 @@ TEST(Wiring, StoredTransferAccountsLoadAsTheirKindsAndConfigureAccountsOpensThei
                        R"({"accountName":"Dailies","scheme":"s3","bucket":"dailies"})");
         store.endArray();
     }
-    auto context = vl::system::Context::create();
-    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
-    vl::device::init(context);
-    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
-    GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
-    GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
-    GetApplicationController()->updateCheckUrl = QUrl("https://127.0.0.1:9/version.xml");
-
+    const auto context = engineContext();
     auto program = std::make_unique<Program>(*qApp, context);
     const auto& accounts = GetApplicationState()->fileTransferAccounts;
     ASSERT_EQ(2u, accounts.size());
