@@ -140,8 +140,9 @@ int rowsWithLightText(const QImage& shot) {
 }
 
 //! The user's settings hold the FTP account "Studio Server" of the local test user on the
-//! server's port, browsing `path`, as an earlier run leaves them.
-void storeFtpAccount(quint16 port, const QString& path) {
+//! server's port, browsing `path`, and the S3 account "Dailies Bucket" when asked, as an earlier
+//! run leaves them.
+void storeFtpAccount(quint16 port, const QString& path, bool withS3 = false) {
     const QJsonObject ftp{{"accountName", "Studio Server"}, {"scheme", "ftp"},
                           {"host", "127.0.0.1"},        {"port", port},
                           {"username", mirelo::test::LocalTestUser::name},
@@ -153,6 +154,14 @@ void storeFtpAccount(quint16 port, const QString& path) {
     store.setArrayIndex(0);
     store.setValue("fileTransferAccount",
                    QString::fromUtf8(QJsonDocument(ftp).toJson(QJsonDocument::Compact)));
+    if (withS3) {
+        const QJsonObject s3{{"accountName", "Dailies Bucket"}, {"scheme", "s3"},
+                             {"bucket", "dailies"},           {"region", "eu-west-1"},
+                             {"keyId", "AKIDEXAMPLE"},        {"browseable", true}};
+        store.setArrayIndex(1);
+        store.setValue("fileTransferAccount",
+                       QString::fromUtf8(QJsonDocument(s3).toJson(QJsonDocument::Compact)));
+    }
     store.endArray();
 }
 
@@ -656,10 +665,10 @@ TEST_F(Process, StartUpRegistersTheFileBrowserAndMessageDialogSystemsOnce) {
     expectSigIntEndsWithMinusOne(player);
 }
 
-// A user whose settings hold an FTP account from an earlier run: "Add From Server" (Alt+Shift+S)
-// lists it, a double click browses the server's folder, and "Configure Accounts" opens the
-// account editors.
-TEST_F(Process, AStoredFtpAccountIsListedBrowsedAndItsEditorsOpenFromConfigureAccounts) {
+// A user whose settings hold an FTP and an S3 account from an earlier run: "Add From Server"
+// (Alt+Shift+S) lists both, a double click browses the FTP server's folder, and "Configure
+// Accounts" opens the account editors, where a new SFTP account lists the OpenSSH server's.
+TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAccounts) {
     if (!haveTools()) {
         MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
     }
@@ -671,7 +680,7 @@ TEST_F(Process, AStoredFtpAccountIsListedBrowsedAndItsEditorsOpenFromConfigureAc
     served.add("second.mov", QByteArray(2000, 's'));
     mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
     ASSERT_TRUE(server.running()) << server.error().toStdString();
-    storeFtpAccount(server.port(), "plates");
+    storeFtpAccount(server.port(), "plates", true);
     PlayerProcess player(QStringList{});
     const QString window = startAndWaitForWindow(player);
     ASSERT_FALSE(window.isEmpty()) << "no window";
@@ -680,16 +689,22 @@ TEST_F(Process, AStoredFtpAccountIsListedBrowsedAndItsEditorsOpenFromConfigureAc
     ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "Shift_L", "s"}));
     const QString selection = player.waitForWindow("Add From Server", 20000);
     ASSERT_FALSE(selection.isEmpty()) << "Alt+Shift+S showed no \"Add From Server\"";
-    // One row with the account's name; the "no transfer accounts" message would fill the middle.
+    // A row with each account's name, the FTP one and the S3 one; the "no transfer accounts"
+    // message would fill the middle.
     QImage shot;
+    const auto named = [&shot](int row) {
+        return rowsWithLightText(shot.copy(60, 16 + 32 * row, shot.width() - 60, 20)) > 4;
+    };
     waitFor(
         [&] {
             shot = PlayerProcess::screenshot(selection, outputPath("transfer_selection.png"));
-            return !shot.isNull() && rowsWithLightText(shot.copy(0, 0, shot.width(), 60)) > 4;
+            return !shot.isNull() && named(0) && named(1);
         },
         10000);
     ASSERT_FALSE(shot.isNull());
-    EXPECT_GT(rowsWithLightText(shot.copy(0, 0, shot.width(), 60)), 4) << "no account row";
+    EXPECT_TRUE(named(0)) << "no FTP account row";
+    EXPECT_TRUE(named(1)) << "no S3 account row";
+    EXPECT_FALSE(named(2)) << "a third row";
     EXPECT_EQ(0, rowsWithLightText(shot.copy(0, 120, shot.width(), 150)))
         << "the window says there are no accounts";
 
@@ -754,12 +769,12 @@ TEST_F(Process, AStoredFtpAccountIsListedBrowsedAndItsEditorsOpenFromConfigureAc
     QThread::msleep(500);
     PlayerProcess::screenshot(editors, outputPath("transfer_sftp_saved.png"));
 
-    // The selection window follows: the new account is its second row.
+    // The selection window follows: the new account is its third row.
     ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "Shift_L", "s"}));
     ASSERT_FALSE(player.waitForWindow("Add From Server", 20000).isEmpty());
     QThread::msleep(300);
     PlayerProcess::screenshot(selection, outputPath("transfer_selection_two.png"));
-    ASSERT_TRUE(PlayerProcess::doubleClick(selection, QPoint(140, 58)));
+    ASSERT_TRUE(PlayerProcess::doubleClick(selection, QPoint(140, 90)));
     // A server not known yet: its key is trusted once asked.
     const QString unknown = player.waitForWindow("Unknown Server", 30000);
     ASSERT_FALSE(unknown.isEmpty()) << "no host key question";
