@@ -208,6 +208,8 @@ void MainWindow::on_actionAdd_from_URL_triggered() {
     account->encryptFileOnSave = true;
     PlaylistController::AddMovieArgs args = addRequest(QString(), true);
     args.groupName = activeGroupName();
+    // Named as a file is: by the last segment of its path.
+    args.name = url.fileName(QUrl::FullyDecoded).toStdString();
     args.fileTransferAccount = account;
     GetPlaylistController()->AddMovie(args);
 }

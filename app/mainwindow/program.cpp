@@ -7,6 +7,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediavlr.h"
 #include "app/media/vlrcontroller.h"
+#include "app/transfer/transferaccountkinds.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -36,6 +37,8 @@ Program::Program(QApplication& app, const std::shared_ptr<vl::system::Context>& 
     // the start.
     GetDisplayStore();
     GetSaveFrameController();
+    // The stored transfer accounts are read with the preferences, as the kinds they name.
+    InstallTransferAccountKinds();
     QByteArray geometry;
     QByteArray state;
     LoadLanguageAndMainWindowGeo(app, geometry, state);

@@ -14,6 +14,7 @@
 #include "app/playlist/playlisttable.h"
 #include "app/playlist/sidebarplaylistitem.h"
 #include "app/transfer/filetransferbrowserdialog.h"
+#include "app/transfer/uploadcontroller.h"
 
 #include "ui_playlistdialog.h"
 
@@ -103,7 +104,27 @@ PlayListDialog::PlayListDialog(QWidget* parent)
 
     configureSidebarTable(playlistneighbours::builtSidebarPlaylistTable());
     GetPlaylistController()->AddGroup(TranslationStrings::GetAllFilesString());
-    ui->pushButton_FileTransfers->hide();
+    // The transfer menu: shown once there is an account to upload to or browse.
+    auto* transfers = new QMenu(ui->pushButton_FileTransfers);
+    QMenu* upload = transfers->addMenu(tr("Upload To Server"));
+    QMenu* addFromServer = transfers->addMenu(tr("Add From Server"));
+    ui->pushButton_FileTransfers->setMenu(transfers);
+    connect(transfers, &QMenu::aboutToShow, this, [this, upload, addFromServer] {
+        setupTransferMenu(addFromServer, upload, nullptr);
+        const bool selection = !getPlayListTable()->SelectedMovies().empty();
+        for (QAction* action : upload->actions()) {
+            action->setEnabled(selection);
+        }
+    });
+    connect(upload, &QMenu::triggered, this, [this](QAction* action) {
+        const auto& accounts = GetApplicationState()->fileTransferAccounts;
+        const int index = action->data().toInt();
+        if (index >= 0 && index < static_cast<int>(accounts.size())) {
+            GetUploadController()->uploadItemsToAccount(getPlayListTable()->SelectedMovies(),
+                                                        accounts[static_cast<size_t>(index)]);
+        }
+    });
+    ui->pushButton_FileTransfers->setVisible(!GetApplicationState()->fileTransferAccounts.empty());
 
     if (!mainPanel) {
         mainPanel = this;
@@ -341,6 +362,7 @@ void PlayListDialog::updatePlaylistContents() {
 }
 
 void PlayListDialog::updateUI() {
+    ui->pushButton_FileTransfers->setVisible(!GetApplicationState()->fileTransferAccounts.empty());
     if (uiRefreshPending) {
         return;
     }

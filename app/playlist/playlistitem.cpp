@@ -31,6 +31,16 @@ PlayListItem::PlayListItem(QWidget* parent, Movie& movie, bool isMainTable)
 
 PlayListItem::~PlayListItem() = default;
 
+namespace {
+
+//! A download or upload of a transfer account that has not ended yet.
+bool transferRunning(const Movie& movie) {
+    return movie.fileTransferAccount && (movie.downloading || movie.uploading) &&
+           !movie.transferStatusIsError;
+}
+
+} // namespace
+
 void PlayListItem::updateCellForNewMovie(Movie& movie, bool isMainTable) {
     movieId = movie.id;
     mainTable = isMainTable;
@@ -61,13 +71,15 @@ void PlayListItem::updateUserInterface() {
                                                 movie->pdfPasswordProtected);
     if (showStatus) {
         QString text;
+        // A running transfer of an account is cancelled by the same button.
+        const bool running = transferRunning(*movie);
         if (!movie->transferStatusText.isEmpty()) {
             text = movie->transferStatusText;
-            ui->pushButtonStatusClear->setVisible(movie->transferStatusIsError);
+            ui->pushButtonStatusClear->setVisible(movie->transferStatusIsError || running);
         } else {
             text = (movie->downloading ? tr("Downloading: %1%") : tr("Uploading: %1%"))
                        .arg(movie->transferProgress);
-            ui->pushButtonStatusClear->hide();
+            ui->pushButtonStatusClear->setVisible(running);
         }
         ui->status->setText(text);
         ui->status->show();
@@ -93,6 +105,21 @@ void PlayListItem::mouseDoubleClickEvent(QMouseEvent* event) {
 void PlayListItem::on_pushButtonStatusClear_clicked() {
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
+    Movie* shown = playlist->GetMovie(movieId);
+    if (transferRunning(*shown)) {
+        // The transfer ends at once, as "Aborted"; its status stays until cleared. The state
+        // stops a libcurl worker at its next progress call, the abort an HTTP engine now.
+        const bool download = shown->downloading;
+        shown->transferState = 5;
+        playlist->UnLock();
+        if (download) {
+            playlistneighbours::abortDownloadTask(movieId);
+        } else {
+            playlistneighbours::abortUploadTask(movieId);
+        }
+        updateUserInterface();
+        return;
+    }
     playlist->GetMovie(movieId)->ResetMovieTransfer();
     playlist->UnLock();
     updateUserInterface();

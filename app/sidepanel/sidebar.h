@@ -209,6 +209,10 @@ public:
 
     // Transfer menus (sidebartransfer.cpp).
     void SetupTransferMenu(QMenu* menu, QMenu** uploadMenu, QMenu** addFromServerMenu);
+    //! With at least one stored account, the transfer menu as the submenu "File Transfers" of
+    //! `menu` (the playlist table's right-click menu), its submenus kept as `popupUploadMenu`
+    //! and `popupAddFromServerMenu`.
+    void AddTransferMenuIfAccounts(QMenu* menu);
     bool EnableDownloadContextMenu();
     bool EnableUnlocateContextMenu();
     bool EnableClearTransferStatusMenu();

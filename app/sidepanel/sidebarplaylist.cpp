@@ -270,6 +270,7 @@ void Sidebar::ShowContextMenu(QMouseEvent* event) {
     FreePopupMenu();
     popupMenu = new QMenu(tr("Context menu"), this);
     SetupManageMediaMenu(popupMenu);
+    AddTransferMenuIfAccounts(popupMenu);
     QWidget* viewport = ui->tableWidgetPlaylist->viewport();
     popupMenu->popup(viewport->mapToGlobal(event->position().toPoint()));
 }

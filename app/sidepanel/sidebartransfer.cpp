@@ -11,10 +11,10 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlisttable.h"
-#include "app/preferences/preferencesdialog.h"
 #include "app/transfer/downloadcontroller.h"
 #include "app/transfer/filetransferbrowserdialog.h"
 #include "app/transfer/ftpfiletransferaccount.h"
+#include "app/transfer/transferaccountswindow.h"
 #include "app/transfer/transferbrowsercontroller.h"
 #include "app/transfer/uploadcontroller.h"
 
@@ -22,7 +22,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTabWidget>
 
 namespace {
 
@@ -169,28 +168,7 @@ void Sidebar::Upload(QAction* action) {
 }
 
 void Sidebar::UploadSelectedFilesToAccount(std::shared_ptr<FileTransferAccount> account) {
-    ApplicationState* settings = GetApplicationState();
-    PlaylistController* playlist = GetPlaylistController();
-    UploadController* uploads = GetUploadController();
-    bool refused = false;
-    for (unsigned int id : selectedItems()) {
-        Movie* movie = playlist->GetMovie(id);
-        if (!movie || transferring(*movie) || movie->IsSequence() || movie->filePath.empty()) {
-            continue;
-        }
-        if (movie->ContainsEncryptedMedia()) {
-            refused = true;
-            continue;
-        }
-        movie->fileTransferAccount = settings->CopyFileTransferAccount(account);
-        uploads->addUploadTask(id);
-    }
-    if (refused) {
-        QString title = tr("Unable To Upload all Selected Files");
-        QString text = tr("Some files could not be uploaded as they are encrypted and will only "
-                          "work on this machine.");
-        MessageBoxes::SingleButtonMessageBox(title, text, false);
-    }
+    GetUploadController()->uploadItemsToAccount(selectedItems(), account);
 }
 
 void Sidebar::Browse(QAction* action) {
@@ -260,22 +238,20 @@ bool Sidebar::EnableClearTransferStatusMenu() {
 }
 
 void Sidebar::ConfigureTransferAccounts() {
-    MainWindow* window = getMainWindow();
-    PreferencesDialog* preferences = window ? window->GetPreferencesDialog() : nullptr;
-    if (!preferences) {
+    ShowTransferAccountEditors();
+}
+
+void Sidebar::AddTransferMenuIfAccounts(QMenu* menu) {
+    if (GetApplicationState()->fileTransferAccounts.empty()) {
         return;
     }
-    preferences->show();
-    preferences->raise();
-    // The page is found by its title: it may not be a tab at all, and then the current tab
-    // stays.
-    if (auto* tabs = preferences->findChild<QTabWidget*>("tabWidget")) {
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (tr("File Transfers") == tabs->tabText(i)) {
-                preferences->SetTabCurrentIndex(i);
-                break;
-            }
+    menu->addSeparator();
+    QMenu* transfers = menu->addMenu(tr("File Transfers"));
+    SetupTransferMenu(transfers, &popupUploadMenu, &popupAddFromServerMenu);
+    // The entries go with the right-click menu, as its own do.
+    for (QAction* action : transfers->actions()) {
+        if (!action->menu()) {
+            action->setParent(transfers);
         }
     }
-    preferences->UpdateUI();
 }

@@ -4,6 +4,7 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/encrypter.h"
 #include "app/core/filelog.h"
 #include "app/core/filetransferaccount.h"
 #include "app/dialogs/usernamepassworddialog.h"
@@ -15,6 +16,7 @@
 #include "app/transfer/curlpool.h"
 #include "app/transfer/dashdownload.h"
 #include "app/transfer/hlsdownload.h"
+#include "app/transfer/streamremux.h"
 #include "app/transfer/multipartlog.h"
 #include "app/transfer/transferendings.h"
 
@@ -566,6 +568,70 @@ void DownloadController::setupMovieTimeOut() {
 
 // Engine callbacks.
 
+namespace {
+
+//! The keys of an encrypted stream's file (all empty for a plain one).
+struct StreamKeys {
+    std::string key;
+    std::string readIv;
+    std::string writeIv;
+};
+
+//! `in` through the cipher into `out`, in 1 MiB pieces.
+bool cryptCopy(const QString& in, const QString& out, Encrypter cipher, bool encrypt) {
+    QFile source(in);
+    QFile target(out);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    QByteArray block;
+    QByteArray result;
+    while (!(block = source.read(1 << 20)).isEmpty()) {
+        result.resize(block.size());
+        const auto length = static_cast<unsigned long>(block.size());
+        const long n = encrypt ? cipher.EncryptBufferSequential(block.data(), length, result.data())
+                               : cipher.DecryptBufferSequential(block.data(), length, result.data());
+        if (n != block.size() || target.write(result) != result.size()) {
+            return false;
+        }
+    }
+    return source.error() == QFileDevice::NoError && target.flush();
+}
+
+//! The stream's file made playable (`streamremux::finishStreamFile`); an encrypted one is
+//! decrypted beside itself first and the result encrypted under `keys.writeIv`, under the
+//! name the plain result would have.
+QString finishStream(const QString& path, const StreamKeys& keys, QString& error) {
+    if (keys.key.empty()) {
+        return streamremux::finishStreamFile(path, error);
+    }
+    const QFileInfo info(path);
+    const QString plain = info.path() + "/" + info.completeBaseName() + "-plain." + info.suffix();
+    const bool decrypted = cryptCopy(path, plain, Encrypter(keys.key, keys.readIv), false);
+    QFile::remove(path);
+    if (!decrypted) {
+        QFile::remove(plain);
+        error = QStringLiteral("the encrypted stream cannot be read");
+        return QString();
+    }
+    const QString result = streamremux::finishStreamFile(plain, error);
+    if (result.isEmpty()) {
+        return QString();
+    }
+    const QString target = info.path() + "/" + info.completeBaseName() + "." +
+                           QFileInfo(result).suffix();
+    const bool stored = cryptCopy(result, target, Encrypter(keys.key, keys.writeIv), true);
+    QFile::remove(result);
+    if (!stored) {
+        QFile::remove(target);
+        error = QStringLiteral("the stream cannot be stored encrypted");
+        return QString();
+    }
+    return target;
+}
+
+} // namespace
+
 QFile* DownloadController::mpOpenOutputFile(unsigned int movieId,
                                             const QByteArray& contentDisposition) {
     Movie* movie = GetPlaylistController()->GetMovie(movieId);
@@ -611,7 +677,9 @@ void DownloadController::mpFinished(unsigned int movieId, QFile* file) {
         fileName = file->fileName();
         delete file;
     }
+    bool stream = false;
     if (auto found = activeEngines.find(movieId); found != activeEngines.end()) {
+        stream = dynamic_cast<SegmentedDownload*>(found->second) != nullptr;
         found->second->asQObject()->deleteLater();
         activeEngines.erase(found);
     }
@@ -625,7 +693,71 @@ void DownloadController::mpFinished(unsigned int movieId, QFile* file) {
         return;
     }
     _log(movieId, QStringLiteral("Download complete"));
+    std::shared_ptr<FileTransferAccount> account;
+    {
+        PlaylistLocker lock;
+        account = GetPlaylistController()->GetMovie(movieId)->fileTransferAccount;
+    }
+    // The segments of a stream were written one after the other: the file becomes what its
+    // name says (or keeps its container's own suffix) off the GUI thread. An encrypted file is
+    // read through its key, remuxed, and stored encrypted again under an IV of its own.
+    if (stream && account) {
+        StreamKeys keys;
+        if (account->encryptFileOnSave) {
+            PlaylistLocker lock;
+            keys.key = GetApplicationState()->mediaEncryptionKey;
+            keys.readIv = GetPlaylistController()->GetMovie(movieId)->encryptionIV;
+            keys.writeIv = Encrypter::NewIV();
+        }
+        curlPool.start([this, movieId, fileName, keys] {
+            QString error;
+            const QString finalPath = finishStream(fileName, keys, error);
+            QMetaObject::invokeMethod(
+                this,
+                [this, movieId, finalPath, error, iv = keys.writeIv] {
+                    if (!iv.empty() && !finalPath.isEmpty()) {
+                        Encrypter::RememberFileIV(finalPath.toStdString(), iv);
+                        PlaylistLocker lock;
+                        GetPlaylistController()->GetMovie(movieId)->encryptionIV = iv;
+                    }
+                    _streamFileReady(movieId, finalPath, error);
+                },
+                Qt::QueuedConnection);
+        });
+        return;
+    }
     addSetupMovieTask(movieId, fileName);
+}
+
+void DownloadController::_streamFileReady(unsigned int movieId, const QString& path,
+                                          const QString& error) {
+    if (!GetPlaylistController()->GetMoviePtr(movieId)) {
+        if (!path.isEmpty()) {
+            QFile::remove(path);
+        }
+        return;
+    }
+    if (!error.isEmpty()) {
+        _log(movieId, error);
+    }
+    if (path.isEmpty()) {
+        // A file that does not open is no download.
+        endTransfer(movieId, tr("Download Error"), true);
+        GetPlaylistController()->GetMovie(movieId)->transferState = 7;
+        _log(movieId, tr("Download Error"));
+        return;
+    }
+    addSetupMovieTask(movieId, path);
+}
+
+void DownloadController::mpRetrying(unsigned int movieId, int retry, int maxRetries) {
+    {
+        PlaylistLocker lock;
+        Movie* movie = GetPlaylistController()->GetMovie(movieId);
+        movie->transferStatusText = tr("Retrying (%1 of %2)").arg(retry).arg(maxRetries);
+        movie->transferStatusIsError = false;
+    }
+    _refreshProgress(movieId);
 }
 
 void DownloadController::mpFailed(unsigned int movieId, QFile* file, int code, bool resubmit,

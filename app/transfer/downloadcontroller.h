@@ -128,6 +128,8 @@ public:
     void mpFailed(unsigned int movieId, QFile* file, int code, bool resubmit,
                   const QString& message) override;
     bool mpAbortRequested(unsigned int movieId) override;
+    //! The row says "Retrying (n of max)" until progress comes again.
+    void mpRetrying(unsigned int movieId, int retry, int maxRetries) override;
     void mpSslErrors(unsigned int movieId, QNetworkReply* reply,
                      const QList<QSslError>& errors) override;
 
@@ -174,6 +176,8 @@ public slots:
     void setupMovieTimeOut();
 
 private:
+    //! A stream's file is finished (`path`, or empty when it does not open as media).
+    void _streamFileReady(unsigned int movieId, const QString& path, const QString& error);
     void _authenticationStep(unsigned int movieId);
     void _refreshProgress(unsigned int movieId);
     //! The item downloading at `received` of `total` bytes (a percentage only when total > 0).

@@ -45,6 +45,12 @@ public:
                           const QString& message) = 0;
     //! True makes the engine stop itself with code 2.
     virtual bool mpAbortRequested(unsigned int movieId) = 0;
+    //! A piece is tried again: retry `retry` of at most `maxRetries`.
+    virtual void mpRetrying(unsigned int movieId, int retry, int maxRetries) {
+        (void)movieId;
+        (void)retry;
+        (void)maxRetries;
+    }
     virtual void mpSslErrors(unsigned int movieId, QNetworkReply* reply,
                              const QList<QSslError>& errors) {
         (void)movieId;

@@ -3,7 +3,7 @@
 #include "app/core/applicationstate.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/transfer/filetransferbrowserdialog.h"
-#include "app/transfer/transferaccountkinds.h"
+#include "app/transfer/transferaccountswindow.h"
 #include "app/transfer/transferbrowsercontroller.h"
 
 #include <QApplication>
@@ -17,9 +17,6 @@
 
 FileTransferAccountSelectionDialog::FileTransferAccountSelectionDialog(QWidget* parent)
     : QWidget(parent) {
-    // The window is made before the preferences are read: the account kinds they hold are
-    // known from here on.
-    InstallTransferAccountKinds();
     setObjectName("FileTransferAccountSelectionDialog");
     setWindowTitle(tr("Add From Server"));
     auto* verticalLayout = new QVBoxLayout(this);
@@ -127,16 +124,5 @@ void FileTransferAccountSelectionDialog::on_accountTable_cellDoubleClicked(int r
 }
 
 void FileTransferAccountSelectionDialog::on_pushButton_configureAccounts_clicked() {
-    // The window makes its preferences dialog after the first frame, or here at first use.
-    if (MainWindow* window = getMainWindow()) {
-        window->MakeDeferredDialogs();
-    }
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == "PreferencesDialog") {
-            widget->show();
-            widget->raise();
-            QMetaObject::invokeMethod(widget, "UpdateUI");
-            return;
-        }
-    }
+    ShowTransferAccountEditors();
 }

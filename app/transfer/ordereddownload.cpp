@@ -134,6 +134,7 @@ void OrderedDownload::retryOrFail(int& retries, int maxRetries, qint64 backoffBa
                 .arg(retries)
                 .arg(delay)
                 .arg(reason));
+        _delegate->mpRetrying(_movieId, retries, maxRetries);
         QTimer::singleShot(static_cast<int>(delay), this, [this, restart = std::move(restart)] {
             if (!_finished) {
                 restart();

@@ -7,8 +7,8 @@
 class FileTransferAccount;
 
 //! Makes the S3, FTP and OSS account kinds known to the application core (the factory behind
-//! reading and copying accounts). Called by the transfer windows' construction, which comes
-//! before the preferences are read; calling it again changes nothing.
+//! reading and copying accounts). `Program` calls it before the main window reads the
+//! preferences; calling it again changes nothing.
 void InstallTransferAccountKinds();
 
 //! A freshly signed URL of an S3 or Alibaba Cloud OSS account (`getUrlForVexa`), for the

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/dialogs/translationstrings.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/mainwindow/mainwindow.h"
@@ -99,6 +100,37 @@ void UploadController::endTransfer(unsigned int movieId, const QString& message,
         endTransferOfItem(movieId, message, final);
     }
     refreshTransferRow(movieId);
+}
+
+void UploadController::uploadItemsToAccount(const std::vector<unsigned int>& ids,
+                                            const std::shared_ptr<FileTransferAccount>& account) {
+    if (!account) {
+        return;
+    }
+    ApplicationState* settings = GetApplicationState();
+    PlaylistController* playlist = GetPlaylistController();
+    bool refused = false;
+    for (unsigned int id : ids) {
+        Movie* movie = playlist->GetMovie(id);
+        if (!movie || movie->downloading || movie->uploading || movie->IsSequence() ||
+            movie->filePath.empty()) {
+            continue;
+        }
+        if (movie->ContainsEncryptedMedia()) {
+            refused = true;
+            continue;
+        }
+        movie->fileTransferAccount = settings->CopyFileTransferAccount(account);
+        addUploadTask(id);
+    }
+    if (refused) {
+        // The side panel's texts, where the menus began.
+        QString title = QCoreApplication::translate("Sidebar", "Unable To Upload all Selected Files");
+        QString text = QCoreApplication::translate(
+            "Sidebar", "Some files could not be uploaded as they are encrypted and will only "
+                       "work on this machine.");
+        MessageBoxes::SingleButtonMessageBox(title, text, false);
+    }
 }
 
 void UploadController::addUploadTask(unsigned int movieId) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class FileTransferAccount;
 class QAuthenticator;
 class QNetworkAccessManager;
 class QNetworkProxy;
@@ -35,6 +36,12 @@ public:
     ~UploadController() override;
 
     void addUploadTask(unsigned int movieId);
+    //! Uploads the local files of the items to the account, each item with its own copy of it:
+    //! items that are transferring, sequences and items without a local file are skipped; an
+    //! encrypted one is refused, and "Unable To Upload all Selected Files" says so after the
+    //! others have started.
+    void uploadItemsToAccount(const std::vector<unsigned int>& ids,
+                              const std::shared_ptr<FileTransferAccount>& account);
     void abortUploadTask(unsigned int movieId);
     void abortAllUploadTasksForShutdown();
     void endTransfer(unsigned int movieId, const QString& message, bool final);

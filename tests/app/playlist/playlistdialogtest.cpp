@@ -7,10 +7,18 @@
 #include "app/playlist/playlisttable.h"
 #include "app/playlist/sidebarplaylistitem.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/core/applicationstate.h"
+#include "app/media/movie.h"
+#include "app/playlist/playlistcontroller.h"
+#include "app/transfer/ftpfiletransferaccount.h"
+#include "app/transfer/transferaccountkinds.h"
+#include "app/transfer/uploadcontroller.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 
 #include <vector>
 
@@ -199,3 +207,44 @@ TEST_F(PlayListDialogTest, SequenceMembershipNeedsACurrentSequenceItem) {
 }
 
 } // namespace
+
+TEST_F(PlayListDialogTest, TheFileTransfersButtonShowsWithAnAccountAndUploadsTheSelection) {
+    InstallTransferAccountKinds();
+    PlayListDialog panel;
+    const Ids ids = addThree();
+    GetPlaylistController()->GetMovie(ids[1])->filePath = "/nowhere/b.mov";
+    panel.updateUI();
+    auto* button = panel.findChild<QPushButton*>("pushButton_FileTransfers");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isHidden()) << "no account to upload to";
+
+    auto account = std::make_shared<FTPFileTransferAccount>();
+    account->accountName = "Server";
+    account->host = "127.0.0.1";
+    account->port = 1; // nothing listens there
+    GetApplicationState()->fileTransferAccounts = {account};
+    panel.updateUI();
+    EXPECT_FALSE(button->isHidden());
+    ASSERT_NE(button->menu(), nullptr);
+    QMenu* upload = button->menu()->actions()[0]->menu();
+    ASSERT_NE(upload, nullptr);
+    EXPECT_EQ(upload->title(), "Upload To Server");
+
+    panel.updatePlaylistTable();
+    ASSERT_EQ(panel.getPlayListTable()->rowCount(), 3);
+    panel.getPlayListTable()->selectRow(1);
+    ASSERT_EQ(panel.getPlayListTable()->SelectedMovies(), Ids{ids[1]});
+    emit button->menu()->aboutToShow();
+    ASSERT_EQ(upload->actions().size(), 1);
+    EXPECT_EQ(upload->actions()[0]->text(), "Server");
+    ASSERT_TRUE(upload->actions()[0]->isEnabled());
+    upload->actions()[0]->trigger();
+    EXPECT_EQ(GetUploadController()->requested, Ids{ids[1]});
+    const Movie* movie = GetPlaylistController()->GetMovie(ids[1]);
+    ASSERT_TRUE(movie->fileTransferAccount);
+    EXPECT_NE(movie->fileTransferAccount.get(), account.get());
+    // The upload fails against the closed port on its own thread: it ends before the playlist.
+    GetUploadController()->uploadPool.waitForDone();
+    GetApplicationState()->fileTransferAccounts.clear();
+    GetUploadController()->requested.clear();
+}

@@ -3,6 +3,7 @@
 #include "tests/app/process/playerprocess.h"
 
 #include "app/core/filehash.h"
+#include "tests/fakes/localservers.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QThread>
 
 #include <algorithm>
@@ -135,6 +137,32 @@ int rowsWithLightText(const QImage& shot) {
         }
     }
     return rows;
+}
+
+//! The user's settings hold the FTP account "Studio Server" of the local test user on the
+//! server's port, browsing `path`, and the S3 account "Dailies Bucket" when asked, as an earlier
+//! run leaves them.
+void storeFtpAccount(quint16 port, const QString& path, bool withS3 = false) {
+    const QJsonObject ftp{{"accountName", "Studio Server"}, {"scheme", "ftp"},
+                          {"host", "127.0.0.1"},        {"port", port},
+                          {"username", mirelo::test::LocalTestUser::name},
+                          {"password", mirelo::test::LocalTestUser::password},
+                          {"path", path},               {"browseable", true}};
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+    store.beginGroup("Main");
+    store.beginWriteArray("fileTransferAccounts");
+    store.setArrayIndex(0);
+    store.setValue("fileTransferAccount",
+                   QString::fromUtf8(QJsonDocument(ftp).toJson(QJsonDocument::Compact)));
+    if (withS3) {
+        const QJsonObject s3{{"accountName", "Dailies Bucket"}, {"scheme", "s3"},
+                             {"bucket", "dailies"},           {"region", "eu-west-1"},
+                             {"keyId", "AKIDEXAMPLE"},        {"browseable", true}};
+        store.setArrayIndex(1);
+        store.setValue("fileTransferAccount",
+                       QString::fromUtf8(QJsonDocument(s3).toJson(QJsonDocument::Compact)));
+    }
+    store.endArray();
 }
 
 //! Each test starts the program as a new user does, from an empty home folder.
@@ -634,5 +662,227 @@ TEST_F(Process, StartUpRegistersTheFileBrowserAndMessageDialogSystemsOnce) {
     for (const QString& name : names) {
         EXPECT_EQ(1, created(name)) << name.toStdString();
     }
+    expectSigIntEndsWithMinusOne(player);
+}
+
+// A user whose settings hold an FTP and an S3 account from an earlier run: "Add From Server"
+// (Alt+Shift+S) lists both, a double click browses the FTP server's folder, and "Configure
+// Accounts" opens the account editors, where a new SFTP account lists the OpenSSH server's.
+TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAccounts) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    QString error;
+    ASSERT_TRUE(mirelo::test::LocalTestUser::ensure(error)) << error.toStdString();
+    mirelo::test::SharedFolder served;
+    QDir().mkpath(served.path() + "/plates");
+    served.add("plates/first plate.mov", QByteArray(1000, 'p'));
+    served.add("second.mov", QByteArray(2000, 's'));
+    mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    storeFtpAccount(server.port(), "plates", true);
+    PlayerProcess player(QStringList{});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "transfer_notes.png"));
+
+    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "Shift_L", "s"}));
+    const QString selection = player.waitForWindow("Add From Server", 20000);
+    ASSERT_FALSE(selection.isEmpty()) << "Alt+Shift+S showed no \"Add From Server\"";
+    // A row with each account's name, the FTP one and the S3 one; the "no transfer accounts"
+    // message would fill the middle.
+    QImage shot;
+    const auto named = [&shot](int row) {
+        return rowsWithLightText(shot.copy(60, 16 + 32 * row, shot.width() - 60, 20)) > 4;
+    };
+    waitFor(
+        [&] {
+            shot = PlayerProcess::screenshot(selection, outputPath("transfer_selection.png"));
+            return !shot.isNull() && named(0) && named(1);
+        },
+        10000);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(named(0)) << "no FTP account row";
+    EXPECT_TRUE(named(1)) << "no S3 account row";
+    EXPECT_FALSE(named(2)) << "a third row";
+    EXPECT_EQ(0, rowsWithLightText(shot.copy(0, 120, shot.width(), 150)))
+        << "the window says there are no accounts";
+
+    // The row's name, double-clicked: the remote file browser lists the server's folder.
+    ASSERT_TRUE(PlayerProcess::doubleClick(selection, QPoint(140, 26)));
+    const QString browser = player.waitForWindow("Remote File Browser", 20000);
+    ASSERT_FALSE(browser.isEmpty()) << "no remote file browser";
+    QImage listing;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            listing = PlayerProcess::screenshot(browser, outputPath("transfer_browser.png"));
+            return !listing.isNull() &&
+                   rowsWithLightText(listing.copy(0, listing.height() / 5, listing.width(),
+                                                  listing.height() / 3)) > 10;
+        },
+        30000))
+        << "the browser lists nothing";
+    // Its Cancel, at the lower right, closes it.
+    ASSERT_TRUE(
+        PlayerProcess::click(browser, QPoint(listing.width() - 50, listing.height() - 24)));
+    EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("Remote File Browser").isEmpty(); },
+                        10000));
+
+    // "Configure Accounts", at the selection window's lower right, opens the editors.
+    ASSERT_TRUE(PlayerProcess::click(selection, QPoint(shot.width() - 70, shot.height() - 22)));
+    const QString editors = player.waitForWindow("Transfer Accounts", 20000);
+    ASSERT_FALSE(editors.isEmpty()) << "\"Configure Accounts\" opened no account editors";
+    QImage editing;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            editing = PlayerProcess::screenshot(editors, outputPath("transfer_accounts.png"));
+            return !editing.isNull() && rowsWithLightText(editing) > 40;
+        },
+        20000));
+
+    // A new SFTP account typed into the editors lists the OpenSSH server's folder.
+    QDir().mkpath(served.path() + "/box");
+    served.add("box/sftp clip.mov", QByteArray(3000, 'c'));
+    mirelo::test::SshdServer sftp(served.path());
+    ASSERT_TRUE(sftp.running()) << sftp.error().toStdString();
+    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(71, 509))); // Add
+    QThread::msleep(300);
+    // The FTP editor's rows, right of the account list.
+    const auto typeInto = [&](int y, const QString& text) {
+        ASSERT_TRUE(PlayerProcess::click(editors, QPoint(530, y)));
+        ASSERT_TRUE(PlayerProcess::pressKeys(editors, {"Control_L", "a"}));
+        ASSERT_TRUE(typeKeys(editors, text));
+    };
+    ASSERT_NO_FATAL_FAILURE(typeInto(92, "Sftp Box"));
+    // The mode: its list opened, then FTP, FTPS, SFTP by keyboard.
+    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(530, 123)));
+    QThread::msleep(500);
+    ASSERT_TRUE(typeKeys(editors, "\v\v\n"));
+    QThread::msleep(300);
+    ASSERT_NO_FATAL_FAILURE(typeInto(154, "127.0.0.1"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(185, mirelo::test::LocalTestUser::name));
+    ASSERT_NO_FATAL_FAILURE(typeInto(216, mirelo::test::LocalTestUser::password));
+    ASSERT_NO_FATAL_FAILURE(typeInto(247, served.path() + "/box"));
+    ASSERT_NO_FATAL_FAILURE(typeInto(278, QString::number(sftp.port())));
+    PlayerProcess::screenshot(editors, outputPath("transfer_sftp_typed.png"));
+    ASSERT_TRUE(PlayerProcess::click(editors, QPoint(637, 491))); // Save
+    QThread::msleep(500);
+    PlayerProcess::screenshot(editors, outputPath("transfer_sftp_saved.png"));
+
+    // The selection window follows: the new account is its third row.
+    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Alt_L", "Shift_L", "s"}));
+    ASSERT_FALSE(player.waitForWindow("Add From Server", 20000).isEmpty());
+    QThread::msleep(300);
+    PlayerProcess::screenshot(selection, outputPath("transfer_selection_two.png"));
+    ASSERT_TRUE(PlayerProcess::doubleClick(selection, QPoint(140, 90)));
+    // A server not known yet: its key is trusted once asked.
+    const QString unknown = player.waitForWindow("Unknown Server", 30000);
+    ASSERT_FALSE(unknown.isEmpty()) << "no host key question";
+    PlayerProcess::screenshot(unknown, outputPath("transfer_sftp_hostkey.png"));
+    ASSERT_TRUE(PlayerProcess::pressKey(unknown, "Return"));
+    const QString sftpBrowser = player.waitForWindow("Remote File Browser", 30000);
+    ASSERT_FALSE(sftpBrowser.isEmpty()) << "no remote file browser for the SFTP account";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            listing = PlayerProcess::screenshot(sftpBrowser, outputPath("transfer_sftp_browser.png"));
+            return !listing.isNull() &&
+                   rowsWithLightText(listing.copy(0, 64, listing.width(), 30)) > 5;
+        },
+        30000))
+        << "the SFTP folder's file is not listed";
+    expectSigIntEndsWithMinusOne(player);
+}
+
+// A movie given on the command line, uploaded to the user's FTP account from the side panel's
+// playlist menu: the row shows the upload and ends "Upload complete", the server's file is the
+// movie's bytes.
+TEST_F(Process, AnItemUploadedFromTheSidePanelsMenuArrivesOnTheFtpServer) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    QString error;
+    ASSERT_TRUE(mirelo::test::LocalTestUser::ensure(error)) << error.toStdString();
+    mirelo::test::SharedFolder served;
+    QFile::setPermissions(served.path(), QFileDevice::Permissions(0x7777));
+    mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+    storeFtpAccount(server.port(), "dailies");
+    mirelo::test::TempDir dir;
+    const QString movie = QString::fromStdString((dir / "plate.mov").string());
+    ASSERT_TRUE(makeMovie(movie, "320x180", 4));
+    PlayerProcess player({movie});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_NO_FATAL_FAILURE(closeReleaseNotes(player, CloseBy::Escape, "upload_notes.png"));
+    ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
+                        60000));
+    QThread::msleep(500);
+    const QImage main = PlayerProcess::screenshot(window, outputPath("upload_main.png"));
+    ASSERT_FALSE(main.isNull());
+    // The playlist button of the bar under the viewer opens the side panel's playlist.
+    ASSERT_TRUE(PlayerProcess::click(window, QPoint(main.width() - 142, main.height() - 31)));
+    QThread::msleep(1000);
+    const QImage panel = PlayerProcess::screenshot(window, outputPath("upload_playlist.png"));
+    // The movie's row, right of its thumbnail: selected, then its right-click menu.
+    const QPoint row(panel.width() * 1100 / 1389, panel.height() * 195 / 868);
+    ASSERT_TRUE(PlayerProcess::click(window, row));
+    QThread::msleep(300);
+    const QStringList before = player.windowIds(1);
+    ASSERT_TRUE(PlayerProcess::rightClick(window, row));
+    const QString menu = newWindow(player, before, 10000);
+    ASSERT_FALSE(menu.isEmpty()) << "no right-click menu";
+    QThread::msleep(300);
+    PlayerProcess::screenshot(menu, outputPath("upload_menu.png"));
+    // Its last entry, "File Transfers"; in it "Upload To Server" (its second entry, the first,
+    // "Download Selected Media", being off for a local file); in that the account.
+    const QImage menuShot = PlayerProcess::screenshot(menu, outputPath("upload_menu.png"));
+    const auto openSubmenu = [&](const QString& from, const QPoint& entry, const char* shot) {
+        const QStringList known = player.windowIds(1);
+        EXPECT_TRUE(PlayerProcess::click(from, entry));
+        // Menus are small windows: every window counts.
+        QString opened;
+        waitFor(
+            [&] {
+                for (const QString& id : player.windowIds(1)) {
+                    if (!known.contains(id)) {
+                        opened = id;
+                    }
+                }
+                return !opened.isEmpty();
+            },
+            10000);
+        if (!opened.isEmpty()) {
+            QThread::msleep(300);
+            PlayerProcess::screenshot(opened, outputPath(shot));
+        }
+        return opened;
+    };
+    const QString transfers =
+        openSubmenu(menu, QPoint(60, menuShot.height() - 14), "upload_menu_transfers.png");
+    ASSERT_FALSE(transfers.isEmpty()) << "no \"File Transfers\" submenu";
+    const QString accounts = openSubmenu(transfers, QPoint(60, 37), "upload_menu_accounts.png");
+    ASSERT_FALSE(accounts.isEmpty()) << "no \"Upload To Server\" submenu";
+    ASSERT_TRUE(PlayerProcess::click(accounts, QPoint(50, 12)));
+
+    QFile source(movie);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const QString uploaded = served.path() + "/dailies/plate.mov";
+    EXPECT_TRUE(waitFor(
+        [&] {
+            QFile file(uploaded);
+            return file.open(QIODevice::ReadOnly) && file.readAll() == bytes;
+        },
+        60000))
+        << "the server's file is not the movie";
+    // The row's ending.
+    QImage ended;
+    waitFor(
+        [&] {
+            ended = PlayerProcess::screenshot(window, outputPath("upload_complete.png"));
+            return !ended.isNull() &&
+                   rowsWithLightText(ended.copy(row.x() - 100, row.y(), 300, 40)) > 4;
+        },
+        20000);
     expectSigIntEndsWithMinusOne(player);
 }

@@ -5,9 +5,15 @@
 #include "app/transfer/ftpfiletransferaccount.h"
 #include "app/transfer/transferaccountkinds.h"
 #include "app/transfer/uploadcontroller.h"
+#include "tests/fakes/httpstestserver.h"
+#include "tests/fakes/localservers.h"
 
 #include <QJsonObject>
+#include <QFile>
 #include <QMenu>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QMouseEvent>
 
 class SidebarTransfers : public SidebarTest {
 protected:
@@ -157,4 +163,103 @@ TEST_F(SidebarTransfers, DownloadsCarryTheSavedLoginButNeverAPasswordInTheUrl) {
     selectRows({3});
     panel->Download();
     EXPECT_TRUE(stranger->sessionPassword.isEmpty());
+}
+
+TEST_F(SidebarTransfers, TheRightClickMenuHoldsTheTransfersOnceAnAccountExistsAndUploadsFromThere) {
+    Movie* a = localItem("/media/a.mov");
+    fillTable();
+    selectRows({0});
+    const auto transfersOf = [this]() -> QMenu* {
+        for (QAction* action : panel->popupMenu->actions()) {
+            if (action->menu() && action->text() == "File Transfers") {
+                return action->menu();
+            }
+        }
+        return nullptr;
+    };
+    const QPointF at(5, 5);
+    QMouseEvent click(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    panel->ShowContextMenu(&click);
+    ASSERT_NE(panel->popupMenu, nullptr);
+    EXPECT_EQ(transfersOf(), nullptr) << "no account, no transfer menu";
+
+    auto account = ftp("Server", "secret");
+    GetApplicationState()->fileTransferAccounts = {account};
+    panel->ShowContextMenu(&click);
+    QMenu* transfers = transfersOf();
+    ASSERT_NE(transfers, nullptr);
+    EXPECT_EQ(texts(transfers),
+              (QStringList{"Download Selected Media", "Upload To Server", "Add From Server",
+                           "Clear selected transfer status", "Configure Transfer Accounts"}));
+    ASSERT_NE(panel->popupUploadMenu, nullptr);
+    ASSERT_EQ(texts(panel->popupUploadMenu), QStringList{"Server"});
+    QAction* server = panel->popupUploadMenu->actions()[0];
+    ASSERT_TRUE(server->isEnabled());
+    server->trigger();
+    EXPECT_EQ(GetUploadController()->requested, std::vector<unsigned int>{a->id});
+    ASSERT_TRUE(a->fileTransferAccount);
+    EXPECT_NE(a->fileTransferAccount.get(), account.get());
+    EXPECT_EQ(record(*a->fileTransferAccount), record(*account));
+    panel->FreePopupMenu();
+}
+
+TEST_F(SidebarTransfers, AnItemUploadedFromTheMenuReachesTheFtpServerByteForByte) {
+    QString error;
+    ASSERT_TRUE(mirelo::test::LocalTestUser::ensure(error)) << error.toStdString();
+    mirelo::test::SharedFolder served;
+    QFile::setPermissions(served.path(), QFileDevice::Permissions(0x7777));
+    mirelo::test::VsftpdServer server(served.path(), mirelo::test::VsftpdServer::Mode::Plain);
+    ASSERT_TRUE(server.running()) << server.error().toStdString();
+
+    QTemporaryDir local;
+    const QString path = local.filePath("shot 1.mov");
+    QByteArray bytes(24 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(7);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(random.generate() & 0xff);
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    Movie* movie = localItem(path.toStdString());
+    const unsigned int id = movie->id;
+    fillTable();
+    selectRows({0});
+    auto account = ftp("Server", mirelo::test::LocalTestUser::password);
+    account->port = server.port();
+    account->username = mirelo::test::LocalTestUser::name;
+    account->path = "/dailies";
+    GetApplicationState()->fileTransferAccounts = {account};
+
+    const QPointF at(5, 5);
+    QMouseEvent click(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    panel->ShowContextMenu(&click);
+    ASSERT_NE(panel->popupUploadMenu, nullptr);
+    panel->popupUploadMenu->actions()[0]->trigger();
+    // What the row shows, as it changes, until the upload ends.
+    QStringList shown;
+    ASSERT_TRUE(mirelo::test::waitUntil(
+        [&shown, id] {
+            const Movie* m = GetPlaylistController()->GetMovie(id);
+            const QString text = m->transferStatusText.isEmpty()
+                                     ? QStringLiteral("%1%").arg(m->transferProgress)
+                                     : m->transferStatusText;
+            if (shown.isEmpty() || shown.last() != text) {
+                shown << text;
+            }
+            return m->transferState == 5 || m->transferState == 6 || m->transferState == 7;
+        },
+        60000));
+    movie = GetPlaylistController()->GetMovie(id);
+    EXPECT_EQ(6, movie->transferState) << shown.join(" | ").toStdString();
+    EXPECT_EQ("Upload complete", shown.last()) << shown.join(" | ").toStdString();
+    EXPECT_EQ(100, movie->transferProgress);
+    QFile uploaded(served.path() + "/dailies/shot 1.mov");
+    ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(uploaded.readAll() == bytes) << "the server's file differs";
+    panel->FreePopupMenu();
 }

@@ -238,20 +238,3 @@ TEST_F(WindowsTest, BrowsePromptGivesTheTypedPairToTheBrowsedFtpAccount) {
     EXPECT_EQ(account->password, "typed");
     EXPECT_FALSE(prompt.isVisible());
 }
-
-TEST_F(WindowsTest, TheMainWindowsFirstTransferWindowMakesTheKindsKnownBeforeThePreferences) {
-    ResetApplicationHooksForTests();
-    GetApplicationHooks().showMessage = [](const QString&, const QString&) {};
-    {
-        QSettings store(userStorePath(), QSettings::IniFormat);
-        store.beginGroup("Main");
-        store.beginWriteArray("fileTransferAccounts");
-        store.setArrayIndex(0);
-        store.setValue("fileTransferAccount", R"({"accountName":"Dailies","scheme":"s3"})");
-        store.endArray();
-    }
-    FileTransferAccountSelectionDialog selection; // made before the preferences are read
-    GetApplicationState()->LoadPreferences();
-    ASSERT_EQ(GetApplicationState()->fileTransferAccounts.size(), 1u);
-    EXPECT_EQ(GetApplicationState()->fileTransferAccounts[0]->kind(), TransferAccountKind::S3);
-}

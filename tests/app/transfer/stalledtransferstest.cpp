@@ -3,6 +3,7 @@
 // engine after its retry), and neither "filetransfers.txt", the engine's log nor the debug
 // output ever holds the account's password or the URL's signed query.
 #include "app/core/filelog.h"
+#include "app/playlist/playlistitem.h"
 #include "app/transfer/multipartlog.h"
 #include "app/transfer/s3filetransferaccount.h"
 #include "app/transfer/transferbrowsercontroller.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QPushButton>
 
 using namespace downloadtest;
 
@@ -157,6 +159,58 @@ TEST_F(StalledTransfersTest, EveryDownloadRouteEndsAfterTheTimeOutWithoutASecret
         }
         expectNoSecret(logs);
     }
+}
+
+TEST_F(StalledTransfersTest, ASilentServersRetriesAreShownAndTheRowsCancelEndsItAtOnce) {
+    // Accepts every request and never answers.
+    mirelo::test::HttpsTestServer server([](const mirelo::test::HttpRequest&) {
+        mirelo::test::HttpResponse response;
+        response.stall = true;
+        return response;
+    });
+    ASSERT_TRUE(server.listening());
+    GetDownloadController()->multipartConfig.backoffBaseMs = 1;
+    Movie* movie = remoteItem("silent", server.url("/media/shot.mov"));
+    const unsigned int id = movie->id;
+    PlayListItem row(nullptr, *movie, false);
+    auto* cancel = row.findChild<QPushButton*>("pushButtonStatusClear");
+    ASSERT_NE(nullptr, cancel);
+
+    GetDownloadController()->addDownloadTask(id);
+    QStringList seen;
+    const auto statusSeen = [&seen, id](const QString& wanted) {
+        return mirelo::test::waitUntil(
+            [&] {
+                const QString text = GetPlaylistController()->GetMovie(id)->transferStatusText;
+                if (seen.isEmpty() || seen.last() != text) {
+                    seen << text;
+                }
+                return text == wanted;
+            },
+            4 * kStallMs + 10000);
+    };
+    ASSERT_TRUE(statusSeen("Retrying (1 of 4)")) << seen.join(" | ").toStdString();
+    ASSERT_TRUE(statusSeen("Retrying (2 of 4)")) << seen.join(" | ").toStdString();
+    EXPECT_EQ(seen.first(), "Connecting");
+    EXPECT_FALSE(seen.contains("Download Error"));
+
+    // The row offers its cancel while the download runs, and it ends the download now.
+    row.updateUserInterface();
+    EXPECT_FALSE(cancel->isHidden());
+    QElapsedTimer clock;
+    clock.start();
+    cancel->click();
+    ASSERT_TRUE(waitFor([id] { return GetPlaylistController()->GetMovie(id)->transferState == 5; },
+                        1000));
+    EXPECT_LT(clock.elapsed(), 1000);
+    movie = GetPlaylistController()->GetMovie(id);
+    EXPECT_EQ("Aborted", movie->transferStatusText);
+    EXPECT_FALSE(movie->downloading);
+    // Ended: the same button now clears the status.
+    row.updateUserInterface();
+    EXPECT_FALSE(cancel->isHidden());
+    cancel->click();
+    EXPECT_TRUE(GetPlaylistController()->GetMovie(id)->transferStatusText.isEmpty());
 }
 
 TEST_F(StalledTransfersTest, TheLoginGoesOnlyToTheAccountsServer) {

@@ -4,6 +4,9 @@
 #include "app/transfer/dashdownload.h"
 #include "app/transfer/hlsdownload.h"
 #include "tests/app/transfer/downloadfixture.h"
+#include "tests/engine/ffmpeg/Fixtures.h"
+
+#include <engine/ffmpeg/Options.h>
 
 #include <QDirIterator>
 #include <QNetworkAccessManager>
@@ -126,6 +129,16 @@ protected:
         return source;
     }
 
+    //! The item's download through the controller, to its end (done, failed or aborted).
+    static bool downloadToItsEnd(unsigned int id) {
+        GetDownloadController()->addDownloadTask(id);
+        return waitFor(
+            [id] {
+                const int state = GetPlaylistController()->GetMovie(id)->transferState;
+                return state == 5 || state == 6 || state == 7;
+            },
+            60000);
+    }
     int requestsFor(const RangeFileServer& server, const QByteArray& path) const {
         int n = 0;
         for (const auto& request : server.requests()) {
@@ -633,28 +646,71 @@ TEST_F(StreamDownloadTest, HlsMasterOfThreeBandwidthsAndAnEncryptedStream) {
     EXPECT_EQ(0, requestsFor(plain, "/s/aes/p0.ts"));
 }
 
-TEST_F(StreamDownloadTest, TheControllerPlaysAManifestFromOneLocalFile) {
-    const QString source = encodeSource();
+TEST_F(StreamDownloadTest, AnHlsOfTransportStreamSegmentsBecomesAnMp4ThatPlaysFrameExact) {
+    // Frames whose luma tells their number (up to 54 of them in 8 bits), with B-frames, and
+    // AAC audio, cut into half-second TS segments.
+    constexpr int kFrames = 54;
     QDir().mkpath(media + "/c");
-    ASSERT_TRUE(ffmpeg(media + "/c", {"-i", source, "-c", "copy", "-f", "hls", "-hls_time", "1",
-                                      "-hls_playlist_type", "vod", "Playlist.M3U8"}));
+    ASSERT_TRUE(mirelo::test::ffmpeg::makeMedia(
+        mirelo::test::ffmpeg::greyFrames(64, 48, kFrames) +
+        " -f lavfi -i sine=r=48000:d=2.25 -c:v libx264 -g 12 -bf 2 -c:a aac -f hls " +
+        "-hls_time 0.5 -hls_playlist_type vod '" + (media + "/c/Playlist.M3U8").toStdString() +
+        "'"));
+    ASSERT_GE(QDir(media + "/c").entryList({"*.ts"}).size(), 3);
     serveMedia();
-    Movie* movie = remoteItem("stream", plain.url("/s/c/Playlist.M3U8?token=1"));
+    // The key every encrypted download of the run is stored with.
+    GetApplicationState()->mediaEncryptionKey = "0123456789abcdef0123456789abcdef";
+    for (const bool encrypted : {false, true}) {
+        SCOPED_TRACE(encrypted ? "encrypted, as Add Movie From URL stores it" : "plain");
+        Movie* movie = remoteItem("stream", plain.url("/s/c/Playlist.M3U8?token=1"));
+        movie->fileTransferAccount->encryptFileOnSave = encrypted;
+        movie->fileTransferAccount->autoDelete = encrypted;
+        const unsigned int id = movie->id;
+        ASSERT_TRUE(downloadToItsEnd(id));
+        movie = GetPlaylistController()->GetMovie(id);
+        ASSERT_EQ(6, movie->transferState) << movie->transferStatusText.toStdString();
+        const QString path = QString::fromStdString(movie->filePath);
+        EXPECT_TRUE(path.endsWith(".mp4")) << path.toStdString();
+        if (!encrypted) {
+            EXPECT_EQ("ftyp", readBytes(path).mid(4, 4)) << "an MP4 file";
+        }
+        // Nothing of the work is left beside it.
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList({"*.ts", "*-plain*"}), QStringList());
+
+        vl::io::Options options;
+        if (encrypted) {
+            options[vl::ffmpeg::encryptionKeyOption] = GetApplicationState()->mediaEncryptionKey;
+            options[vl::ffmpeg::encryptionIVOption] = movie->encryptionIV;
+        }
+        auto read = mirelo::test::ffmpeg::openReader(path.toStdString(), options);
+        const auto info = read->getInfo().get();
+        ASSERT_EQ(1U, info.video.size());
+        EXPECT_EQ(48000U, info.audio.sampleRate) << "the audio came along";
+        for (int frame = 0; frame < kFrames; ++frame) {
+            const auto data = read->readVideo(opentime::RationalTime(frame, 24)).get();
+            ASSERT_TRUE(data.image) << frame;
+            EXPECT_EQ(frame, mirelo::test::ffmpeg::frameFromLuma(
+                                 mirelo::test::ffmpeg::centreValue(data.image)));
+        }
+    }
+}
+
+TEST_F(StreamDownloadTest, AStreamThatDoesNotOpenAsMediaIsAFailedDownload) {
+    QDir().mkpath(media + "/bad");
+    // Segments that are no media at all: the download completes and its file cannot be opened.
+    writeText(media + "/bad/p.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\na.bin\n"
+                                     "#EXTINF:1,\nb.bin\n#EXT-X-ENDLIST\n");
+    writeText(media + "/bad/a.bin", QString(4000, 'x'));
+    writeText(media + "/bad/b.bin", QString(4000, 'y'));
+    serveMedia();
+    Movie* movie = remoteItem("bad", plain.url("/s/bad/p.m3u8"));
     const unsigned int id = movie->id;
-    GetDownloadController()->addDownloadTask(id);
-    ASSERT_TRUE(waitFor(
-        [id] {
-            const int state = GetPlaylistController()->GetMovie(id)->transferState;
-            return state == 5 || state == 6 || state == 7;
-        },
-        60000));
+    ASSERT_TRUE(downloadToItsEnd(id));
     movie = GetPlaylistController()->GetMovie(id);
-    ASSERT_EQ(6, movie->transferState) << movie->transferStatusText.toStdString();
-    const QString path = QString::fromStdString(movie->filePath);
-    EXPECT_TRUE(path.endsWith(".mp4")) << path.toStdString();
-    const QStringList want = frameHashes(source);
-    EXPECT_EQ(60, want.size());
-    EXPECT_EQ(want, frameHashes(path));
+    EXPECT_EQ(7, movie->transferState);
+    EXPECT_EQ("Download Error", movie->transferStatusText);
+    EXPECT_TRUE(movie->filePath.empty());
+    EXPECT_EQ(QDir(downloadFolder()).entryList(QDir::Files), QStringList());
 }
 
 } // namespace

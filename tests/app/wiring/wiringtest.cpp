@@ -2,6 +2,7 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/filetransferaccount.h"
 #include "app/core/hook.h"
 #include "app/core/mixpanelcontroller.h"
 #include "app/core/servicehooks.h"
@@ -13,6 +14,7 @@
 #include "app/mirelo/mirelobrowserwidget.h"
 #include "app/playlist/playlisthooks.h"
 #include "app/sidepanel/sidebar.h"
+#include "app/transfer/filetransferaccountselectiondialog.h"
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
@@ -32,6 +34,10 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QTableWidget>
 #include <QRegularExpression>
 #include <QSurfaceFormat>
 #include <QTextStream>
@@ -172,6 +178,18 @@ std::map<std::string, Probe> probes() {
     };
 }
 
+//! The engine context as main makes it, with the program kept off the network.
+std::shared_ptr<vl::system::Context> engineContext() {
+    auto context = vl::system::Context::create();
+    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
+    vl::device::init(context);
+    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
+    GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
+    GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
+    GetApplicationController()->updateCheckUrl = QUrl("https://127.0.0.1:9/version.xml");
+    return context;
+}
+
 void processEventsFor(int milliseconds) {
     QElapsedTimer timer;
     timer.start();
@@ -188,15 +206,7 @@ TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesListAndEachTableReachesItsOw
     if (QGuiApplication::platformName() == "offscreen") {
         MIRELO_SKIP_MISSING() << "No display to open the window on";
     }
-    auto context = vl::system::Context::create();
-    vl::qtwidget::init(vl::qt::DefaultSurfaceFormat::Unset, context);
-    vl::device::init(context);
-    QSurfaceFormat::setDefaultFormat(PlayerSurfaceFormat(false));
-
-    GetMixPanelController()->geolocationUrl = QUrl("https://127.0.0.1:9");
-    GetMixPanelController()->analyticsUrl = QUrl("https://127.0.0.1:9");
-    GetApplicationController()->updateCheckUrl = QUrl("https://127.0.0.1:9/version.xml");
-
+    const auto context = engineContext();
     auto program = std::make_unique<Program>(*qApp, context);
     processEventsFor(1500);
     touchEveryTable();
@@ -244,5 +254,73 @@ TEST(Wiring, TheHookSlotsLeftEmptyAreTheOnesTheNotesListAndEachTableReachesItsOw
             << tableName << "." << probe->second.slot << " did not reach its owner";
     }
 
+    program.reset();
+}
+
+// A new run with transfer accounts in the user's store: the program knows their kinds when it
+// reads the preferences, and "Configure Accounts" of "Add From Server" opens their editors.
+TEST(Wiring, StoredTransferAccountsLoadAsTheirKindsAndConfigureAccountsOpensTheirEditors) {
+    if (QGuiApplication::platformName() == "offscreen") {
+        MIRELO_SKIP_MISSING() << "No display to open the window on";
+    }
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+        store.beginGroup("Main");
+        store.beginWriteArray("fileTransferAccounts");
+        store.setArrayIndex(0);
+        store.setValue("fileTransferAccount",
+                       R"({"accountName":"Server","scheme":"ftp","host":"127.0.0.1","port":2121})");
+        store.setArrayIndex(1);
+        store.setValue("fileTransferAccount",
+                       R"({"accountName":"Dailies","scheme":"s3","bucket":"dailies"})");
+        store.endArray();
+    }
+    const auto context = engineContext();
+    auto program = std::make_unique<Program>(*qApp, context);
+    const auto& accounts = GetApplicationState()->fileTransferAccounts;
+    ASSERT_EQ(2u, accounts.size());
+    EXPECT_EQ(TransferAccountKind::FTP, accounts[0]->kind());
+    EXPECT_EQ(TransferAccountKind::S3, accounts[1]->kind());
+
+    FileTransferAccountSelectionDialog* selection =
+        program->window().fileTransferAccountSelectionDialog;
+    selection->show();
+    selection->updateUI();
+    EXPECT_EQ(2, selection->accountTable->rowCount());
+    selection->findChild<QPushButton*>("pushButton_configureAccounts")->click();
+    QWidget* editors = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "TransferAccountsWindow") {
+            editors = widget;
+        }
+    }
+    ASSERT_NE(nullptr, editors);
+    ASSERT_TRUE(editors->isVisible());
+    auto* table = editors->findChild<QTableWidget*>("accountTable");
+    ASSERT_NE(nullptr, table);
+    EXPECT_EQ(2, table->rowCount());
+    // Selecting the S3 account shows its editor; Add makes a new FTP account in the FTP editor.
+    emit table->cellClicked(1, 1);
+    auto* stack = editors->findChild<QStackedWidget*>("stackedWidget");
+    ASSERT_NE(nullptr, stack);
+    EXPECT_EQ("S3TransferAccountWidget", stack->currentWidget()->objectName());
+    editors->findChild<QPushButton*>("pushButtonAddAccount")->click();
+    EXPECT_EQ(3, table->rowCount());
+    EXPECT_EQ(3u, accounts.size());
+    EXPECT_EQ("FTPTransferAccountWidget", stack->currentWidget()->objectName());
+    processEventsFor(300);
+    QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+    EXPECT_TRUE(editors->grab().save(MIRELO_TEST_OUTPUT_DIR "/transferaccounts.png"));
+    // The selection window follows the list.
+    EXPECT_EQ(3, selection->accountTable->rowCount());
+
+    // Closing the editors keeps the accounts for the next run.
+    editors->close();
+    {
+        QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
+        store.beginGroup("Main");
+        EXPECT_EQ(3, store.beginReadArray("fileTransferAccounts"));
+        store.endArray();
+    }
     program.reset();
 }
