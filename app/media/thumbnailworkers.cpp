@@ -6,6 +6,7 @@
 #include <engine/gl/Init.h>
 #include <engine/timeline_gl/Render.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -28,12 +29,23 @@ struct WorkerGL {
     std::unique_ptr<QOpenGLFramebufferObject> framebuffer;
     bool failed = false;
 
-    ~WorkerGL() {
+    //! Frees the OpenGL objects with the context current; after the application has gone (its
+    //! windowing system with it) they are left to the process's end instead.
+    void release(bool applicationAlive) {
+        if (!applicationAlive) {
+            new std::shared_ptr<vl::timeline_gl::Render>(std::move(render));
+            framebuffer.release();
+            context.release();
+            return;
+        }
         if (context && context->makeCurrent(surface)) {
             framebuffer.reset();
             render.reset();
             context->doneCurrent();
         }
+        framebuffer.reset();
+        render.reset();
+        context.reset();
     }
 
     bool makeCurrent() {
@@ -74,6 +86,7 @@ struct ThumbnailWorkers::Private {
     std::deque<std::function<void()>> jobs;
     int running = 0;
     bool stopping = false;
+    bool applicationAlive = true;
 
     void loop(QOffscreenSurface* surface) {
         WorkerGL gl;
@@ -85,6 +98,7 @@ struct ThumbnailWorkers::Private {
                 std::unique_lock<std::mutex> lock(mutex);
                 wake.wait(lock, [this] { return stopping || !jobs.empty(); });
                 if (stopping) {
+                    gl.release(applicationAlive);
                     break;
                 }
                 job = std::move(jobs.front());
@@ -123,14 +137,22 @@ ThumbnailWorkers::ThumbnailWorkers(int threadCount)
 }
 
 ThumbnailWorkers::~ThumbnailWorkers() {
+    // Made by an owner that may outlive the application object (a static one ends after main).
+    const bool applicationAlive = QCoreApplication::instance() != nullptr;
     {
         std::lock_guard<std::mutex> lock(p->mutex);
         p->stopping = true;
+        p->applicationAlive = applicationAlive;
         p->jobs.clear();
     }
     p->wake.notify_all();
     for (std::thread& thread : p->threads) {
         thread.join();
+    }
+    if (!applicationAlive) {
+        for (auto& surface : p->surfaces) {
+            surface.release();
+        }
     }
     p->surfaces.clear();
 }

@@ -2,6 +2,8 @@
 
 #include "app/media/thumbnailworkers.h"
 
+#include <QCoreApplication>
+
 #include "app/core/applicationstate.h"
 #include "app/core/servicehooks.h"
 #include "app/media/mediacontroller.h"
@@ -107,6 +109,11 @@ PlaylistController::PlaylistController() {
     thumbnailTimer = new QTimer(this);
     connect(thumbnailTimer, &QTimer::timeout, this, &PlaylistController::ThumbnailGenTimeOut);
     thumbnailTimer->start(50);
+    // The thumbnail workers end with the event loop, while the windowing system their contexts
+    // use still lives: the controller itself outlives the application object.
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { thumbnailWorkers.reset(); });
+    }
     installServiceHooks();
 }
 

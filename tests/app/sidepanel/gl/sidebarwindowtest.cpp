@@ -18,6 +18,7 @@
 #include "ui_mainwindow.h"
 #include "ui_sidebar.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextDocumentFragment>
 #include <QTimer>
 
@@ -352,19 +354,23 @@ TEST_F(SidebarWindow, AFailedExportGoesBackToTheItemShownAndSaysWhichFileAndWhy)
     EXPECT_TRUE(waitFor([] { return 20 == GetMediaController()->GetCurrentFrame(); }));
 }
 
-TEST_F(SidebarWindow, TransferAccountSettingsOpenOnTheirPageFoundByItsTitle) {
-    PreferencesDialog* preferences = window->GetPreferencesDialog();
-    ASSERT_NE(preferences, nullptr);
-    auto* tabs = preferences->findChild<QTabWidget*>("tabWidget");
-    ASSERT_NE(tabs, nullptr);
-    // The page is not among the tabs: the current tab stays.
-    tabs->setCurrentIndex(2);
+TEST_F(SidebarWindow, ConfiguringTransferAccountsOpensTheAccountEditors) {
     panel()->ConfigureTransferAccounts();
-    EXPECT_TRUE(preferences->isVisible());
-    EXPECT_EQ(tabs->currentIndex(), 2);
-    // Where a tab has that title, it is the one chosen, whatever its place.
-    tabs->insertTab(1, new QWidget, "File Transfers");
+    QWidget* editors = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "TransferAccountsWindow") {
+            editors = widget;
+        }
+    }
+    ASSERT_NE(editors, nullptr);
+    EXPECT_TRUE(editors->isVisible());
+    EXPECT_NE(editors->findChild<QTableWidget*>("accountTable"), nullptr);
+    // A second time raises the same window.
     panel()->ConfigureTransferAccounts();
-    EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "File Transfers");
-    preferences->hide();
+    int windows = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        windows += widget->objectName() == "TransferAccountsWindow" ? 1 : 0;
+    }
+    EXPECT_EQ(1, windows);
+    editors->hide();
 }
