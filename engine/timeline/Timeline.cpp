@@ -132,6 +132,7 @@ void Timeline::_init(const otio::SerializableObject::Retainer<otio::Timeline>& o
     // The thread starts with the timeline it was made with: that is no change to announce, and
     // announcing it would make a player drop the first frames it has just asked for.
     _p->thread.otioTimeline = otioTimeline;
+    _p->layOutTracks();
     _p->thread.running.store(true);
     _p->thread.thread = std::thread([this] {
         _p->thread.logTimer = std::chrono::steady_clock::now();
@@ -350,6 +351,7 @@ void Timeline::Private::requests() {
     std::list<std::shared_ptr<VideoRequest>> newVideoRequests;
     std::list<std::shared_ptr<AudioRequest>> newAudioRequests;
     std::list<std::shared_ptr<VideoRequest>> cancelledVideo;
+    bool newTimeline = false;
     {
         std::unique_lock<std::mutex> lock(mutex.mutex);
         thread.cv.wait_for(lock, options.requestTimeout, [this] {
@@ -372,6 +374,7 @@ void Timeline::Private::requests() {
             thread.otioTimeline = mutex.otioTimeline;
             mutex.otioTimeline = nullptr;
             mutex.otioTimelineChanged = true;
+            newTimeline = true;
         }
         while (!mutex.videoRequests.empty() &&
                newVideoRequests.size() + thread.videoRequestsInProgress.size() <
@@ -385,6 +388,10 @@ void Timeline::Private::requests() {
             newAudioRequests.push_back(mutex.audioRequests.front());
             mutex.audioRequests.pop_front();
         }
+    }
+
+    if (newTimeline) {
+        layOutTracks();
     }
 
     // A read its reader has started completes there (and reaches the I/O cache); the others
