@@ -393,6 +393,7 @@ void Timeline::Private::requests() {
     if (newTimeline) {
         layOutTracks();
     }
+    closeIdleReaders();
 
     // A read its reader has started completes there (and reaches the I/O cache); the others
     // are answered empty at once, so the request is answered without their images. A reader

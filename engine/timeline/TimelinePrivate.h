@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <future>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -42,7 +43,12 @@ struct Timeline::Private {
         std::shared_future<io::Info> info;
     };
 
+    //! The reader of the clip's media from the cache, opened when it has none; marked as used.
     Read getRead(const opentimelineio::Clip*, const io::Options&);
+    //! Closes the readers of the cache that no request has used for the idle time-out, but
+    //! for the `keptIdleReaders` used last.
+    void closeIdleReaders();
+    static constexpr size_t keptIdleReaders = 2;
     //! A reader of `probes` that the cache would share under the key, taken out of the list;
     //! none when there is no such reader.
     std::shared_ptr<io::IRead> takeProbe(const file::Path&, const std::string& key,
@@ -174,6 +180,8 @@ struct Timeline::Private {
         std::list<std::shared_ptr<AudioRequest>> audioRequestsInProgress;
         std::vector<TrackLayout> layouts;
         memory::LRUCache<std::string, Read> cache;
+        //! When each reader of the cache was last asked for, by key.
+        std::map<std::string, std::chrono::steady_clock::time_point> readUsed;
         std::set<std::string> loggedErrors;
         std::chrono::steady_clock::time_point logTimer;
         std::condition_variable cv;

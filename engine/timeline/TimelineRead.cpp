@@ -48,6 +48,9 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
         timeline::getPath(clip->media_reference(), this->path.getDirectory(), options.pathOptions);
     const std::string key = readerKey(path, ioOptions);
     if (thread.cache.get(key, out)) {
+        if (out.read) {
+            thread.readUsed[key] = std::chrono::steady_clock::now();
+        }
         return out;
     }
     if (auto c = context.lock()) {
@@ -65,8 +68,41 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
             out.info = out.read->getInfo().share();
         }
         thread.cache.add(key, out);
+        // A file that cannot be read stays in the cache as it is, never opened again.
+        if (out.read) {
+            thread.readUsed[key] = std::chrono::steady_clock::now();
+        }
     }
     return out;
+}
+
+void Timeline::Private::closeIdleReaders() {
+    if (thread.readUsed.size() <= keptIdleReaders) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> idle;
+    for (auto i = thread.readUsed.begin(); i != thread.readUsed.end();) {
+        if (!thread.cache.contains(i->first)) {
+            // Dropped by the cache's own bound.
+            i = thread.readUsed.erase(i);
+        } else {
+            idle.emplace_back(i->second, i->first);
+            ++i;
+        }
+    }
+    if (idle.size() <= keptIdleReaders) {
+        return;
+    }
+    std::sort(idle.begin(), idle.end());
+    idle.resize(idle.size() - keptIdleReaders);
+    for (const auto& i : idle) {
+        if (now - i.first >= options.readerIdleTimeout) {
+            // A read in progress keeps its reader until it is answered.
+            thread.cache.remove(i.second);
+            thread.readUsed.erase(i.second);
+        }
+    }
 }
 
 std::shared_ptr<io::IRead>

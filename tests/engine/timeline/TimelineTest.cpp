@@ -410,6 +410,56 @@ TEST(Timeline, EveryFrameOfALongTimelineReadsTheItemOfItsTime) {
     expectEveryFrame(timeline, edited, *f.control);
 }
 
+TEST(Timeline, ClosesIdleReadersButThoseOfTheLastClipsAskedFor) {
+    TimelineFixture f;
+    f.control->autoAnswer = true;
+    TimelineRetainer otioTimeline(new otio::Timeline("t"));
+    otioTimeline->set_tracks(new otio::Stack());
+    auto track = new otio::Track();
+    for (const char* url : {"a.fake", "b.fake", "c.fake", "d.fake"}) {
+        track->append_child(clip(url, TimeRange(0, 10, 24)));
+    }
+    otioTimeline->tracks()->append_child(track);
+    Options options;
+    options.readerIdleTimeout = std::chrono::milliseconds(20);
+    auto timeline = Timeline::create(otioTimeline, f.context, options);
+    for (const double frame : {5, 15, 25, 35}) {
+        timeline->getVideo(RationalTime(frame, 24)).future.get();
+    }
+    const auto closed = [&f](size_t count) {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        return f.control->cv.wait_for(lock, std::chrono::seconds(20),
+                                      [&] { return f.control->closedCount >= count; });
+    };
+    // The readers of a and b are closed, those of c and d, the last asked for, stay.
+    ASSERT_TRUE(closed(2));
+    const auto readCount = [&f] {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        return f.control->readCount;
+    };
+    EXPECT_EQ(4U, readCount());
+    EXPECT_EQ(
+        "d.fake",
+        timeline->getVideo(RationalTime(35, 24)).future.get().layers.at(0).image->getInfo().name);
+    EXPECT_EQ(
+        "c.fake",
+        timeline->getVideo(RationalTime(25, 24)).future.get().layers.at(0).image->getInfo().name);
+    EXPECT_EQ(4U, readCount());
+    // A closed one is opened again when a request needs it.
+    EXPECT_EQ(
+        "a.fake",
+        timeline->getVideo(RationalTime(5, 24)).future.get().layers.at(0).image->getInfo().name);
+    EXPECT_EQ(5U, readCount());
+    // Then d's is the one used longest ago.
+    ASSERT_TRUE(closed(3));
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        EXPECT_EQ(3U, f.control->closedCount);
+    }
+    timeline->getVideo(RationalTime(35, 24)).future.get();
+    EXPECT_EQ(6U, readCount());
+}
+
 TEST(Timeline, AudioOfALongTrackReadsTheClipsOfItsSecond) {
     TimelineFixture f;
     TimelineRetainer otioTimeline(new otio::Timeline("t"));
