@@ -42,6 +42,8 @@ void Timeline::_init(const otio::SerializableObject::Retainer<otio::Timeline>& o
                             .arg(static_cast<uint64_t>(options.audioRequestCount)));
         lines.push_back(string::Format("    Request timeout: {0}ms")
                             .arg(static_cast<int64_t>(options.requestTimeout.count())));
+        lines.push_back(string::Format("    Reader idle timeout: {0}ms")
+                            .arg(static_cast<int64_t>(options.readerIdleTimeout.count())));
         // Decryption keys and initialisation vectors never reach the log.
         for (const auto& i : io::redactOptions(options.ioOptions)) {
             lines.push_back(string::Format("    AV I/O {0}: {1}").arg(i.first).arg(i.second));
