@@ -7,6 +7,16 @@
 // player's cache holds its window).
 //
 //     bench_player [--4k | --hd] [--trace] [--only TEXT] [EXR frame count]
+//     bench_player --memory [cache MiB [decoder threads]]
+//
+// --memory: resident memory of the 4K ProRes 4444 movie paused (3 s after its cache holds its
+// window) and playing (the most over 8 s of playback), each in a process of its own, beside the
+// configured video cache (1024 MiB unless given), the cache given to the player as the
+// application does (frames ahead by the size, five frames behind, its 100 MiB I/O cache). It
+// prints what the process holds beyond what it held before the movie was opened, the excess
+// over the configured size (goal: at most 400 MB), the image storage kept for reuse and the
+// I/O cache's size at that moment. A decoder thread count ("FFmpeg/ThreadCount") shows their
+// share of it.
 //
 // The 2048x1080 sequence has 240 frames unless a count is given; --4k plays the 4K media only,
 // --hd the others only (each half fits one timing slot); --trace prints each of the first
@@ -25,7 +35,11 @@
 
 #include "PlayerBenchSupport.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <deque>
+#include <fstream>
 #include <future>
 
 using namespace playerbench;
@@ -92,9 +106,135 @@ void run(const std::string& name, Play&& play) {
     }
 }
 
+//! A field of /proc/self/status in kB ("VmRSS").
+int64_t statusKB(const std::string& name) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(name + ":", 0) == 0) {
+            return std::atoll(line.c_str() + name.size() + 1);
+        }
+    }
+    return -1;
+}
+
+struct MemoryFigures {
+    double baseMiB = 0.0;
+    double heldMiB = 0.0;
+    double recycledMiB = 0.0;
+    double ioCacheMiB = 0.0;
+    double cachedFrames = 0.0;
+};
+
+//! The movie opened with the cache as the application gives it, paused or played.
+MemoryFigures memoryOf(const std::string& file, uint64_t cacheBytes, bool playing,
+                       int decoderThreads) {
+    MemoryFigures out;
+    auto context = system::Context::create();
+    timeline::init(context);
+    auto ioCache = context->getSystem<io::System>()->getCache();
+    ioCache->setMax(applicationIOCacheBytes);
+    out.baseMiB = static_cast<double>(statusKB("VmRSS")) / 1024.0;
+    timeline::Options timelineOptions;
+    if (decoderThreads > 0) {
+        timelineOptions.ioOptions["FFmpeg/ThreadCount"] = std::to_string(decoderThreads);
+    }
+    auto timelineObject = timeline::Timeline::create(file, context, timelineOptions);
+    const auto& info = timelineObject->getIOInfo();
+    const uint64_t frameBytes = info.video.empty() ? 0 : image::getDataByteCount(info.video[0]);
+    const double rate = timelineObject->getTimeRange().duration().rate();
+    const int readBehindFrames = 5;
+    timeline::PlayerOptions options;
+    options.audioBufferFrameCount = 480;
+    const uint64_t ahead = std::max<uint64_t>(frameBytes > 0 ? cacheBytes / frameBytes : 0,
+                                              static_cast<uint64_t>(readBehindFrames));
+    options.cache.readAhead = opentime::RationalTime(static_cast<double>(ahead) / rate, 1.0);
+    options.cache.readBehind = opentime::RationalTime(readBehindFrames / rate, 1.0);
+    auto player = timeline::Player::create(timelineObject, context, options);
+    player->setLoop(timeline::Loop::Loop);
+    const auto tick = [&](std::chrono::milliseconds length, bool sample) {
+        const auto end = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < end) {
+            context->tick();
+            player->tick();
+            if (sample) {
+                out.heldMiB = std::max(
+                    out.heldMiB, static_cast<double>(statusKB("VmRSS")) / 1024.0 - out.baseMiB);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < limit &&
+           player->observeCacheInfo()->get().videoPercentage < 100.F) {
+        tick(std::chrono::milliseconds(5), false);
+    }
+    if (playing) {
+        player->setPlayback(timeline::Playback::Forward);
+        tick(std::chrono::milliseconds(8000), true);
+    } else {
+        tick(std::chrono::milliseconds(3000), false);
+        out.heldMiB = static_cast<double>(statusKB("VmRSS")) / 1024.0 - out.baseMiB;
+    }
+    out.recycledMiB = static_cast<double>(image::getRecycledByteCount()) / 1048576.0;
+    out.ioCacheMiB = static_cast<double>(ioCache->getSize()) / 1048576.0;
+    for (const auto& range : player->observeCacheInfo()->get().videoFrames) {
+        out.cachedFrames += range.duration().value();
+    }
+    return out;
+}
+
+int memoryBench(uint64_t cacheMiB, int decoderThreads) {
+    const std::string prores4K = (mediaDir() / "prores4444_4096x2160p24.mov").string();
+    std::filesystem::create_directories(mediaDir());
+    if (!makeMovie(prores4K, "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le -c:a pcm_s16le",
+                   "4096x2160")) {
+        std::fprintf(stderr, "ffmpeg could not make the 4K movie\n");
+        return 1;
+    }
+    std::printf("4096x2160 ProRes 4444, video cache %llu MiB, I/O cache %llu MiB\n",
+                static_cast<unsigned long long>(cacheMiB),
+                static_cast<unsigned long long>(applicationIOCacheBytes >> 20));
+    for (const bool playing : {false, true}) {
+        int fds[2] = {-1, -1};
+        if (pipe(fds) != 0) {
+            return 1;
+        }
+        const pid_t pid = fork();
+        if (0 == pid) {
+            close(fds[0]);
+            const MemoryFigures figures =
+                memoryOf(prores4K, cacheMiB << 20, playing, decoderThreads);
+            const ssize_t written = write(fds[1], &figures, sizeof(figures));
+            _exit(written == static_cast<ssize_t>(sizeof(figures)) ? 0 : 1);
+        }
+        close(fds[1]);
+        MemoryFigures figures;
+        const ssize_t got = read(fds[0], &figures, sizeof(figures));
+        close(fds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (got != static_cast<ssize_t>(sizeof(figures))) {
+            std::fprintf(stderr, "the measuring process failed\n");
+            return 1;
+        }
+        const double excess = figures.heldMiB - static_cast<double>(cacheMiB);
+        std::printf("%-8s held %6.0f MiB beyond the %4.0f MiB before (%.2fx the cache, %+5.0f MiB "
+                    "over it), %3.0f frames cached, storage kept %4.0f MiB, I/O cache %4.0f MiB\n",
+                    playing ? "playing" : "paused", figures.heldMiB, figures.baseMiB,
+                    figures.heldMiB / static_cast<double>(cacheMiB), excess, figures.cachedFrames,
+                    figures.recycledMiB, figures.ioCacheMiB);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     // The player opens an audio device; without sound hardware SDL's dummy driver stands in.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (argc > 1 && std::string(argv[1]) == "--memory") {
+        return memoryBench(argc > 2 ? std::max(1, std::atoi(argv[2])) : 1024,
+                           argc > 3 ? std::atoi(argv[3]) : 0);
+    }
     bool only4K = false;
     bool onlyHD = false;
     int exrFrames = 240;

@@ -57,6 +57,38 @@ TimeRange Track::trimmed_range_of_child_at_index(int index, ErrorStatus* error_s
     return *trimmed;
 }
 
+std::vector<std::optional<TimeRange>> Track::trimmed_ranges_of_children() const {
+    auto const& kids = children();
+    std::vector<std::optional<TimeRange>> result;
+    result.reserve(kids.size());
+    // The sum of the earlier non-overlapping children's durations, added in the order
+    // `range_of_child_at_index` adds them; an error in one of them is an error for every child
+    // after it, as there.
+    std::optional<RationalTime> before;
+    bool earlier_error = false;
+    for (auto const& child : kids) {
+        ErrorStatus status;
+        RationalTime const child_duration = child->duration(&status);
+        if (is_error(status) || earlier_error) {
+            result.emplace_back();
+        } else {
+            RationalTime start_time(0, child_duration.rate());
+            if (before) {
+                start_time += *before;
+            }
+            if (auto const* transition = dynamic_cast<Transition const*>(child.value)) {
+                start_time -= transition->in_offset();
+            }
+            result.push_back(trim_child_range(TimeRange(start_time, child_duration)));
+        }
+        if (!child->overlapping()) {
+            earlier_error |= is_error(status);
+            before = before ? *before + child_duration : child_duration;
+        }
+    }
+    return result;
+}
+
 TimeRange Track::available_range(ErrorStatus* error_status) const {
     RationalTime duration;
     auto const& kids = children();

@@ -11,7 +11,8 @@ bool Options::operator==(const Options& other) const {
            fileSequenceAudioDirectory == other.fileSequenceAudioDirectory &&
            videoRequestCount == other.videoRequestCount &&
            audioRequestCount == other.audioRequestCount && requestTimeout == other.requestTimeout &&
-           ioOptions == other.ioOptions && pathOptions == other.pathOptions;
+           readerIdleTimeout == other.readerIdleTimeout && ioOptions == other.ioOptions &&
+           pathOptions == other.pathOptions;
 }
 
 bool Options::operator!=(const Options& other) const {

@@ -30,6 +30,10 @@ struct Options {
     size_t audioRequestCount = 16;
     //! The longest wait of the idle request thread for new work.
     std::chrono::milliseconds requestTimeout = std::chrono::milliseconds(5);
+    //! How long a reader no request has used stays open: after it, the readers are closed but
+    //! those of the last clips asked for (a paused player's readers would otherwise keep
+    //! their threads and buffers for clips far from the playhead).
+    std::chrono::milliseconds readerIdleTimeout = std::chrono::milliseconds(2000);
     //! Given to every reader of the timeline.
     io::Options ioOptions;
     file::PathOptions pathOptions;

@@ -42,6 +42,8 @@ void Timeline::_init(const otio::SerializableObject::Retainer<otio::Timeline>& o
                             .arg(static_cast<uint64_t>(options.audioRequestCount)));
         lines.push_back(string::Format("    Request timeout: {0}ms")
                             .arg(static_cast<int64_t>(options.requestTimeout.count())));
+        lines.push_back(string::Format("    Reader idle timeout: {0}ms")
+                            .arg(static_cast<int64_t>(options.readerIdleTimeout.count())));
         // Decryption keys and initialisation vectors never reach the log.
         for (const auto& i : io::redactOptions(options.ioOptions)) {
             lines.push_back(string::Format("    AV I/O {0}: {1}").arg(i.first).arg(i.second));
@@ -132,6 +134,7 @@ void Timeline::_init(const otio::SerializableObject::Retainer<otio::Timeline>& o
     // The thread starts with the timeline it was made with: that is no change to announce, and
     // announcing it would make a player drop the first frames it has just asked for.
     _p->thread.otioTimeline = otioTimeline;
+    _p->layOutTracks();
     _p->thread.running.store(true);
     _p->thread.thread = std::thread([this] {
         _p->thread.logTimer = std::chrono::steady_clock::now();
@@ -350,6 +353,7 @@ void Timeline::Private::requests() {
     std::list<std::shared_ptr<VideoRequest>> newVideoRequests;
     std::list<std::shared_ptr<AudioRequest>> newAudioRequests;
     std::list<std::shared_ptr<VideoRequest>> cancelledVideo;
+    bool newTimeline = false;
     {
         std::unique_lock<std::mutex> lock(mutex.mutex);
         thread.cv.wait_for(lock, options.requestTimeout, [this] {
@@ -372,6 +376,7 @@ void Timeline::Private::requests() {
             thread.otioTimeline = mutex.otioTimeline;
             mutex.otioTimeline = nullptr;
             mutex.otioTimelineChanged = true;
+            newTimeline = true;
         }
         while (!mutex.videoRequests.empty() &&
                newVideoRequests.size() + thread.videoRequestsInProgress.size() <
@@ -386,6 +391,11 @@ void Timeline::Private::requests() {
             mutex.audioRequests.pop_front();
         }
     }
+
+    if (newTimeline) {
+        layOutTracks();
+    }
+    closeIdleReaders();
 
     // A read its reader has started completes there (and reaches the I/O cache); the others
     // are answered empty at once, so the request is answered without their images. A reader

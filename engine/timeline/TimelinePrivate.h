@@ -6,12 +6,14 @@
 #include "engine/core/Log.h"
 #include "engine/otio/Clip.h"
 #include "engine/otio/Composable.h"
+#include "engine/otio/Track.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -41,7 +43,12 @@ struct Timeline::Private {
         std::shared_future<io::Info> info;
     };
 
+    //! The reader of the clip's media from the cache, opened when it has none; marked as used.
     Read getRead(const opentimelineio::Clip*, const io::Options&);
+    //! Closes the readers of the cache that no request has used for the idle time-out, but
+    //! for the `keptIdleReaders` used last.
+    void closeIdleReaders();
+    static constexpr size_t keptIdleReaders = 2;
     //! A reader of `probes` that the cache would share under the key, taken out of the list;
     //! none when there is no such reader.
     std::shared_ptr<io::IRead> takeProbe(const file::Path&, const std::string& key,
@@ -54,12 +61,37 @@ struct Timeline::Private {
         opentime::RationalTime time;
         io::Options options;
     };
-    //! The reader's request is added to `reads` when given.
-    std::future<io::VideoData> readVideo(const opentimelineio::Clip*, const opentime::RationalTime&,
-                                         const io::Options&,
+    //! A read of the clip, whose trimmed range in its track is `range`; the reader's request is
+    //! added to `reads` when given.
+    std::future<io::VideoData> readVideo(const opentimelineio::Clip*,
+                                         const opentime::TimeRange& range,
+                                         const opentime::RationalTime&, const io::Options&,
                                          std::vector<ReaderVideo>* reads = nullptr);
-    std::future<io::AudioData> readAudio(const opentimelineio::Clip*, const opentime::TimeRange&,
-                                         const io::Options&);
+    std::future<io::AudioData> readAudio(const opentimelineio::Clip*,
+                                         const opentime::TimeRange& range,
+                                         const opentime::TimeRange&, const io::Options&);
+
+    //! A track of the request thread's timeline with the trimmed range of each child, worked
+    //! out once per timeline: a request finds its item by a search over the items' starts, so
+    //! its cost does not grow with the number of clips.
+    struct TrackLayout {
+        const opentimelineio::Track* track = nullptr;
+        //! By child index; none for a child outside the track.
+        std::vector<std::optional<opentime::TimeRange>> ranges;
+        //! The indexes of the children that are items with a range, in the track's order.
+        std::vector<size_t> items;
+        //! Whether the items' ranges follow one another (always, but for negative durations):
+        //! only then is the search used, the items are scanned otherwise.
+        bool ordered = true;
+
+        //! The index of the item whose range holds the time; -1 when there is none.
+        int64_t itemAt(const opentime::RationalTime&) const;
+        //! The positions in `items` of the first and past the last item whose range may meet
+        //! [seconds, seconds + length], with a margin (callers test each).
+        std::pair<size_t, size_t> itemsAround(double seconds, double length) const;
+    };
+    //! Lays out the tracks of `thread.otioTimeline` into `thread.layouts`.
+    void layOutTracks();
     static float transitionValue(double value, double in, double out);
     std::shared_ptr<audio::Audio> padAudioToOneSecond(const std::shared_ptr<audio::Audio>&,
                                                       double seconds, const opentime::TimeRange&);
@@ -146,7 +178,10 @@ struct Timeline::Private {
         opentimelineio::SerializableObject::Retainer<opentimelineio::Timeline> otioTimeline;
         std::list<std::shared_ptr<VideoRequest>> videoRequestsInProgress;
         std::list<std::shared_ptr<AudioRequest>> audioRequestsInProgress;
+        std::vector<TrackLayout> layouts;
         memory::LRUCache<std::string, Read> cache;
+        //! When each reader of the cache was last asked for, by key.
+        std::map<std::string, std::chrono::steady_clock::time_point> readUsed;
         std::set<std::string> loggedErrors;
         std::chrono::steady_clock::time_point logTimer;
         std::condition_variable cv;

@@ -48,6 +48,9 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
         timeline::getPath(clip->media_reference(), this->path.getDirectory(), options.pathOptions);
     const std::string key = readerKey(path, ioOptions);
     if (thread.cache.get(key, out)) {
+        if (out.read) {
+            thread.readUsed[key] = std::chrono::steady_clock::now();
+        }
         return out;
     }
     if (auto c = context.lock()) {
@@ -65,8 +68,41 @@ Timeline::Private::Read Timeline::Private::getRead(const otio::Clip* clip,
             out.info = out.read->getInfo().share();
         }
         thread.cache.add(key, out);
+        // A file that cannot be read stays in the cache as it is, never opened again.
+        if (out.read) {
+            thread.readUsed[key] = std::chrono::steady_clock::now();
+        }
     }
     return out;
+}
+
+void Timeline::Private::closeIdleReaders() {
+    if (thread.readUsed.size() <= keptIdleReaders) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> idle;
+    for (auto i = thread.readUsed.begin(); i != thread.readUsed.end();) {
+        if (!thread.cache.contains(i->first)) {
+            // Dropped by the cache's own bound.
+            i = thread.readUsed.erase(i);
+        } else {
+            idle.emplace_back(i->second, i->first);
+            ++i;
+        }
+    }
+    if (idle.size() <= keptIdleReaders) {
+        return;
+    }
+    std::sort(idle.begin(), idle.end());
+    idle.resize(idle.size() - keptIdleReaders);
+    for (const auto& i : idle) {
+        if (now - i.first >= options.readerIdleTimeout) {
+            // A read in progress keeps its reader until it is answered.
+            thread.cache.remove(i.second);
+            thread.readUsed.erase(i.second);
+        }
+    }
 }
 
 std::shared_ptr<io::IRead>
@@ -141,6 +177,7 @@ bool Timeline::Private::getAudioInfo(const otio::Composable* composable) {
 }
 
 std::future<io::VideoData> Timeline::Private::readVideo(const otio::Clip* clip,
+                                                        const opentime::TimeRange& range,
                                                         const opentime::RationalTime& time,
                                                         const io::Options& requestOptions,
                                                         std::vector<ReaderVideo>* reads) {
@@ -148,11 +185,10 @@ std::future<io::VideoData> Timeline::Private::readVideo(const otio::Clip* clip,
     io::Options ioOptions = io::merge(requestOptions, options.ioOptions);
     ioOptions["USD/cameraName"] = clip->name();
     const Read read = getRead(clip, ioOptions);
-    const auto trimmedRangeInParent = clip->trimmed_range_in_parent();
-    if (read.read && trimmedRangeInParent) {
+    if (read.read) {
         const io::Info info = read.info.get();
-        const auto mediaTime = toVideoMediaTime(time, *trimmedRangeInParent, clip->trimmed_range(),
-                                                info.videoTime.duration().rate());
+        const auto mediaTime =
+            toVideoMediaTime(time, range, clip->trimmed_range(), info.videoTime.duration().rate());
         out = read.read->readVideo(mediaTime, ioOptions);
         if (reads) {
             reads->push_back({read.read, mediaTime, ioOptions});
@@ -162,17 +198,16 @@ std::future<io::VideoData> Timeline::Private::readVideo(const otio::Clip* clip,
 }
 
 std::future<io::AudioData> Timeline::Private::readAudio(const otio::Clip* clip,
+                                                        const opentime::TimeRange& range,
                                                         const opentime::TimeRange& timeRange,
                                                         const io::Options& requestOptions) {
     std::future<io::AudioData> out;
     const io::Options ioOptions = io::merge(requestOptions, options.ioOptions);
     const Read read = getRead(clip, ioOptions);
-    const auto trimmedRangeInParent = clip->trimmed_range_in_parent();
-    if (read.read && trimmedRangeInParent) {
+    if (read.read) {
         const io::Info info = read.info.get();
-        const auto mediaRange =
-            toAudioMediaTime(timeRange, *trimmedRangeInParent, clip->trimmed_range(),
-                             static_cast<double>(info.audio.sampleRate));
+        const auto mediaRange = toAudioMediaTime(timeRange, range, clip->trimmed_range(),
+                                                 static_cast<double>(info.audio.sampleRate));
         out = read.read->readAudio(mediaRange, ioOptions);
     }
     return out;
@@ -210,98 +245,173 @@ Timeline::Private::padAudioToOneSecond(const std::shared_ptr<audio::Audio>& audi
     return out;
 }
 
-void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request) {
+void Timeline::Private::layOutTracks() {
+    thread.layouts.clear();
     if (!thread.otioTimeline || !thread.otioTimeline->tracks()) {
         return;
     }
-    const opentime::RationalTime time = request->time - timeRange.start_time();
     for (const auto& child : thread.otioTimeline->tracks()->children()) {
         auto track = dynamic_cast<const otio::Track*>(child.value);
-        if (!track || otio::Track::Kind::video != track->kind()) {
+        if (!track) {
             continue;
         }
-        for (const auto& trackChild : track->children()) {
-            auto item = dynamic_cast<const otio::Item*>(trackChild.value);
-            if (!item) {
+        TrackLayout layout;
+        layout.track = track;
+        try {
+            layout.ranges = track->trimmed_ranges_of_children();
+        } catch (const std::exception& e) {
+            logError(e.what());
+            layout.ranges.assign(track->children().size(), std::nullopt);
+        }
+        const auto& children = track->children();
+        for (size_t i = 0; i < children.size() && i < layout.ranges.size(); ++i) {
+            if (!layout.ranges[i] || !dynamic_cast<const otio::Item*>(children[i].value)) {
                 continue;
             }
-            VideoLayerData videoData;
-            try {
-                const auto range = item->trimmed_range_in_parent();
-                if (!range ||
-                    !(range->start_time() <= time && time < range->end_time_exclusive())) {
-                    continue;
-                }
-                if (auto clip = dynamic_cast<const otio::Clip*>(item)) {
-                    videoData.image = readVideo(clip, time, request->options, &videoData.reads);
-                }
-                const auto neighbors = track->neighbors_of(item);
-                if (auto transition =
-                        dynamic_cast<const otio::Transition*>(neighbors.second.value)) {
-                    const auto end = range->end_time_inclusive();
-                    if (time > end - transition->in_offset()) {
-                        videoData.transition = toTransition(transition->transition_type());
-                        videoData.transitionValue = transitionValue(
-                            time.value(), (end - transition->in_offset()).value(),
-                            (end + transition->out_offset() + opentime::RationalTime(1, end.rate()))
-                                .value());
-                        const auto transitionNeighbors = track->neighbors_of(transition);
-                        if (auto clipB =
-                                dynamic_cast<const otio::Clip*>(transitionNeighbors.second.value)) {
-                            videoData.imageB =
-                                readVideo(clipB, time, request->options, &videoData.reads);
-                        }
-                    }
-                }
-                if (auto transition =
-                        dynamic_cast<const otio::Transition*>(neighbors.first.value)) {
-                    const auto start = range->start_time();
-                    if (time < start + transition->out_offset()) {
-                        std::swap(videoData.image, videoData.imageB);
-                        videoData.transition = toTransition(transition->transition_type());
-                        videoData.transitionValue =
-                            transitionValue(time.value(),
-                                            (start - transition->in_offset() -
-                                             opentime::RationalTime(1, start.rate()))
-                                                .value(),
-                                            (start + transition->out_offset()).value());
-                        const auto transitionNeighbors = track->neighbors_of(transition);
-                        if (auto clipA =
-                                dynamic_cast<const otio::Clip*>(transitionNeighbors.first.value)) {
-                            videoData.image =
-                                readVideo(clipA, time, request->options, &videoData.reads);
-                        }
-                    }
-                }
-            } catch (const std::exception& e) {
-                logError(e.what());
+            if (!layout.items.empty()) {
+                const auto& previous = *layout.ranges[layout.items.back()];
+                layout.ordered &= layout.ranges[i]->duration().value() >= 0.0 &&
+                                  previous.end_time_exclusive() <= layout.ranges[i]->start_time();
+            } else {
+                layout.ordered &= layout.ranges[i]->duration().value() >= 0.0;
             }
-            request->layerData.push_back(std::move(videoData));
+            layout.items.push_back(i);
         }
+        thread.layouts.push_back(std::move(layout));
+    }
+}
+
+int64_t Timeline::Private::TrackLayout::itemAt(const opentime::RationalTime& time) const {
+    const auto holds = [this, &time](size_t index) {
+        const auto& range = *ranges[index];
+        return range.start_time() <= time && time < range.end_time_exclusive();
+    };
+    if (!ordered) {
+        for (const size_t index : items) {
+            if (holds(index)) {
+                return static_cast<int64_t>(index);
+            }
+        }
+        return -1;
+    }
+    // The last item that starts at or before the time is the only one that can hold it.
+    const auto i = std::upper_bound(items.begin(), items.end(), time,
+                                    [this](const opentime::RationalTime& t, size_t index) {
+                                        return t < ranges[index]->start_time();
+                                    });
+    if (i == items.begin() || !holds(*(i - 1))) {
+        return -1;
+    }
+    return static_cast<int64_t>(*(i - 1));
+}
+
+std::pair<size_t, size_t> Timeline::Private::TrackLayout::itemsAround(double seconds,
+                                                                      double length) const {
+    if (!ordered) {
+        return {0, items.size()};
+    }
+    // A second's margin either side: the callers' own test decides at the edges.
+    const double first = seconds - 1.0;
+    const double last = seconds + length + 1.0;
+    const auto begin =
+        std::lower_bound(items.begin(), items.end(), first, [this](size_t index, double t) {
+            return ranges[index]->end_time_exclusive().to_seconds() < t;
+        });
+    const auto end = std::upper_bound(begin, items.end(), last, [this](double t, size_t index) {
+        return t < ranges[index]->start_time().to_seconds();
+    });
+    return {static_cast<size_t>(begin - items.begin()), static_cast<size_t>(end - items.begin())};
+}
+
+void Timeline::Private::startVideo(const std::shared_ptr<VideoRequest>& request) {
+    const opentime::RationalTime time = request->time - timeRange.start_time();
+    for (const auto& layout : thread.layouts) {
+        const otio::Track* track = layout.track;
+        if (otio::Track::Kind::video != track->kind()) {
+            continue;
+        }
+        const int64_t found = layout.itemAt(time);
+        if (found < 0) {
+            continue;
+        }
+        const size_t index = static_cast<size_t>(found);
+        const auto& children = track->children();
+        auto item = dynamic_cast<const otio::Item*>(children[index].value);
+        // The child `offset` places from the item, with its range; none past either end.
+        const auto childAt = [&](int offset)
+            -> std::pair<const otio::Composable*, std::optional<opentime::TimeRange>> {
+            const int64_t i = static_cast<int64_t>(index) + offset;
+            if (i < 0 || i >= static_cast<int64_t>(children.size())) {
+                return {nullptr, std::nullopt};
+            }
+            return {children[i].value, layout.ranges[i]};
+        };
+        VideoLayerData videoData;
+        try {
+            const auto& range = *layout.ranges[index];
+            if (auto clip = dynamic_cast<const otio::Clip*>(item)) {
+                videoData.image = readVideo(clip, range, time, request->options, &videoData.reads);
+            }
+            if (auto transition = dynamic_cast<const otio::Transition*>(childAt(1).first)) {
+                const auto end = range.end_time_inclusive();
+                if (time > end - transition->in_offset()) {
+                    videoData.transition = toTransition(transition->transition_type());
+                    videoData.transitionValue = transitionValue(
+                        time.value(), (end - transition->in_offset()).value(),
+                        (end + transition->out_offset() + opentime::RationalTime(1, end.rate()))
+                            .value());
+                    const auto next = childAt(2);
+                    if (auto clipB = dynamic_cast<const otio::Clip*>(next.first)) {
+                        if (next.second) {
+                            videoData.imageB = readVideo(clipB, *next.second, time,
+                                                         request->options, &videoData.reads);
+                        }
+                    }
+                }
+            }
+            if (auto transition = dynamic_cast<const otio::Transition*>(childAt(-1).first)) {
+                const auto start = range.start_time();
+                if (time < start + transition->out_offset()) {
+                    std::swap(videoData.image, videoData.imageB);
+                    videoData.transition = toTransition(transition->transition_type());
+                    videoData.transitionValue = transitionValue(
+                        time.value(),
+                        (start - transition->in_offset() - opentime::RationalTime(1, start.rate()))
+                            .value(),
+                        (start + transition->out_offset()).value());
+                    const auto previous = childAt(-2);
+                    if (auto clipA = dynamic_cast<const otio::Clip*>(previous.first)) {
+                        if (previous.second) {
+                            videoData.image = readVideo(clipA, *previous.second, time,
+                                                        request->options, &videoData.reads);
+                        }
+                    }
+                }
+            }
+        } catch (const std::exception& e) {
+            logError(e.what());
+        }
+        request->layerData.push_back(std::move(videoData));
     }
 }
 
 void Timeline::Private::startAudio(const std::shared_ptr<AudioRequest>& request) {
-    if (!thread.otioTimeline || !thread.otioTimeline->tracks()) {
-        return;
-    }
     const double s = request->seconds - timeRange.start_time().to_seconds();
-    for (const auto& child : thread.otioTimeline->tracks()->children()) {
-        auto track = dynamic_cast<const otio::Track*>(child.value);
-        if (!track || otio::Track::Kind::audio != track->kind()) {
+    for (const auto& layout : thread.layouts) {
+        const otio::Track* track = layout.track;
+        if (otio::Track::Kind::audio != track->kind()) {
             continue;
         }
-        for (const auto& trackChild : track->children()) {
-            auto clip = dynamic_cast<const otio::Clip*>(trackChild.value);
+        const auto around = layout.itemsAround(s, 1.0);
+        for (size_t i = around.first; i < around.second; ++i) {
+            const size_t index = layout.items[i];
+            auto clip = dynamic_cast<const otio::Clip*>(track->children()[index].value);
             if (!clip) {
                 continue;
             }
-            const auto range = clip->trimmed_range_in_parent();
-            if (!range) {
-                continue;
-            }
-            const double c0 = range->start_time().to_seconds();
-            const double c1 = c0 + range->duration().to_seconds();
+            const auto& range = *layout.ranges[index];
+            const double c0 = range.start_time().to_seconds();
+            const double c1 = c0 + range.duration().to_seconds();
             if (!(c1 - s >= opentime::DEFAULT_EPSILON_s &&
                   (s + 1.0) - c0 >= opentime::DEFAULT_EPSILON_s)) {
                 continue;
@@ -313,7 +423,7 @@ void Timeline::Private::startAudio(const std::shared_ptr<AudioRequest>& request)
                 opentime::TimeRange(opentime::RationalTime(start, 1.0),
                                     opentime::RationalTime(std::min(s + 1.0, c1) - start, 1.0));
             try {
-                audioData.audio = readAudio(clip, audioData.timeRange, request->options);
+                audioData.audio = readAudio(clip, range, audioData.timeRange, request->options);
             } catch (const std::exception& e) {
                 logError(e.what());
             }

@@ -172,3 +172,45 @@ TEST(Track, ReportsAChildWithoutDuration) {
     track->duration(&status);
     EXPECT_EQ(status.outcome, ErrorStatus::CANNOT_COMPUTE_AVAILABLE_RANGE);
 }
+
+TEST(Track, TrimmedRangesOfAllChildrenMatchEachChildAsked) {
+    // Each track is laid out in one pass; every child's range must be what asking for that
+    // child alone gives, errors included.
+    auto const withTransitions = [] {
+        SerializableObject::Retainer<Track> track(new Track("v", trackRange(4, 40)));
+        track->append_child(clip("a", 10));
+        track->append_child(dissolve("ab", 3, 2));
+        track->append_child(new otio::Gap(frames(6)));
+        track->append_child(clip("b", 12));
+        track->append_child(
+            new otio::Clip("b48", nullptr, TimeRange(RationalTime(0, 48), RationalTime(20, 48))));
+        track->append_child(dissolve("bc", 2, 2));
+        track->append_child(clip("c", 30));
+        track->append_child(clip("after the source range", 5));
+        return track;
+    };
+    auto const withoutDuration = [] {
+        SerializableObject::Retainer<Track> track(new Track("v"));
+        track->append_child(clip("a", 10));
+        track->append_child(new otio::Clip("no range"));
+        track->append_child(clip("b", 10));
+        return track;
+    };
+    for (auto const& track : {withTransitions(), withoutDuration(),
+                              SerializableObject::Retainer<Track>(new Track("empty"))}) {
+        auto const ranges = track->trimmed_ranges_of_children();
+        ASSERT_EQ(ranges.size(), track->children().size()) << track->name();
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            ErrorStatus status;
+            TimeRange const one =
+                track->trimmed_range_of_child_at_index(static_cast<int>(i), &status);
+            std::optional<TimeRange> const expected =
+                otio::is_error(status) ? std::nullopt : std::optional<TimeRange>(one);
+            EXPECT_EQ(ranges[i], expected) << track->name() << " " << track->children()[i]->name();
+        }
+    }
+    auto const ranges = withTransitions()->trimmed_ranges_of_children();
+    EXPECT_EQ(ranges[0], trackRange(4, 6));
+    EXPECT_EQ(ranges[7], std::nullopt);
+    EXPECT_EQ(withoutDuration()->trimmed_ranges_of_children()[2], std::nullopt);
+}

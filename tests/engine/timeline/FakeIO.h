@@ -25,6 +25,8 @@ struct FakeControl {
     //! The media information readers give; fakeInfo() when not set.
     std::optional<io::Info> info;
     size_t readCount = 0;
+    //! The readers destroyed.
+    size_t closedCount = 0;
     std::vector<io::Options> readOptions;
     struct Video {
         std::string path;
@@ -79,6 +81,12 @@ public:
              const std::shared_ptr<FakeControl>& control)
         : _control(control) {
         _init(path, {}, options, nullptr, {});
+    }
+
+    ~FakeRead() override {
+        std::unique_lock<std::mutex> lock(_control->mutex);
+        ++_control->closedCount;
+        _control->cv.notify_all();
     }
 
     std::future<io::Info> getInfo() override {

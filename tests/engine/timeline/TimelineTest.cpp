@@ -3,6 +3,7 @@
 #include "FakeIO.h"
 
 #include "engine/timeline/System.h"
+#include "engine/timeline/Util.h"
 
 #include "engine/core/Log.h"
 #include "engine/otio/Clip.h"
@@ -274,6 +275,221 @@ TEST(Timeline, DissolveGivesBothImagesOnOneScale) {
         found |= "b.fake" == i.first && i.second == RationalTime(10, 24);
     }
     EXPECT_TRUE(found);
+}
+
+namespace {
+
+//! Two video tracks: 300 clips of 3 frames from seven files, a gap every 50 clips, a dissolve
+//! after clip 150 and a source range trimming both ends; then 20 clips of 10 frames. Clip
+//! `first` is the first one of the long track. It starts at 01:00:00:00.
+TimelineRetainer longTimeline(int first = 0) {
+    TimelineRetainer out(new otio::Timeline("t", RationalTime(86400, 24)));
+    out->set_tracks(new otio::Stack());
+    auto track = new otio::Track("long", TimeRange(2, 880, 24));
+    for (int k = first; k < 300; ++k) {
+        if (k % 50 == 49) {
+            track->append_child(new otio::Gap(TimeRange(0, 4, 24)));
+        }
+        track->append_child(clip(std::to_string(k % 7) + ".fake", TimeRange(k % 11, 3, 24)));
+        if (150 == k) {
+            track->append_child(new otio::Transition("", "SMPTE_Dissolve", RationalTime(1, 24),
+                                                     RationalTime(1, 24)));
+        }
+    }
+    out->tracks()->append_child(track);
+    auto shortTrack = new otio::Track("short");
+    for (int k = 0; k < 20; ++k) {
+        shortTrack->append_child(clip("s.fake", TimeRange(10 * k, 10, 24)));
+    }
+    out->tracks()->append_child(shortTrack);
+    return out;
+}
+
+//! Asks for every frame of the timeline, 16 at a time, and checks each layer against what the
+//! timeline object gives when each of its items is asked for its own range: the item holding
+//! the time, the media time read (among the reads of the 16), and for a dissolve the item
+//! beside it too.
+void expectEveryFrame(const std::shared_ptr<Timeline>& timeline,
+                      const TimelineRetainer& otioTimeline, FakeControl& control) {
+    const auto range = timeline->getTimeRange();
+    const double frames = range.duration().value();
+    for (double first = 0; first < frames; first += 16) {
+        {
+            std::unique_lock<std::mutex> lock(control.mutex);
+            control.videoTimes.clear();
+        }
+        std::vector<std::future<VideoData>> futures;
+        for (double frame = first; frame < std::min(first + 16, frames); ++frame) {
+            futures.push_back(
+                timeline->getVideo(range.start_time() + RationalTime(frame, 24)).future);
+        }
+        std::vector<VideoData> answers;
+        for (auto& future : futures) {
+            answers.push_back(future.get());
+        }
+        std::unique_lock<std::mutex> lock(control.mutex);
+        for (size_t n = 0; n < answers.size(); ++n) {
+            const double frame = first + static_cast<double>(n);
+            const RationalTime time(frame, 24);
+            const auto& data = answers[n];
+            size_t layer = 0;
+            for (const auto& child : otioTimeline->tracks()->children()) {
+                auto track = dynamic_cast<otio::Track*>(child.value);
+                for (const auto& trackChild : track->children()) {
+                    auto item = dynamic_cast<otio::Item*>(trackChild.value);
+                    const auto itemRange = item ? item->trimmed_range_in_parent() : std::nullopt;
+                    if (!itemRange || !itemRange->contains(time)) {
+                        continue;
+                    }
+                    ASSERT_LT(layer, data.layers.size()) << frame;
+                    const auto& image = data.layers[layer].image;
+                    const auto& imageB = data.layers[layer].imageB;
+                    auto clip = dynamic_cast<otio::Clip*>(item);
+                    if (!clip) {
+                        EXPECT_FALSE(image) << frame;
+                        ++layer;
+                        continue;
+                    }
+                    const auto url = dynamic_cast<otio::ExternalReference*>(clip->media_reference())
+                                         ->target_url();
+                    const auto mediaTime =
+                        toVideoMediaTime(time, *itemRange, clip->trimmed_range(), 24.0);
+                    bool read = false;
+                    for (const auto& i : control.videoTimes) {
+                        read |= i.first == url && i.second == mediaTime;
+                    }
+                    EXPECT_TRUE(read) << frame << " " << url << " " << mediaTime.value();
+                    ASSERT_TRUE(image) << frame;
+                    const auto neighbors = track->neighbors_of(item);
+                    auto next = dynamic_cast<otio::Transition*>(neighbors.second.value);
+                    auto previous = dynamic_cast<otio::Transition*>(neighbors.first.value);
+                    // The clip on the dissolve's other side.
+                    const auto across = [&](otio::Transition* transition, bool after) {
+                        const auto beside = track->neighbors_of(transition);
+                        auto other = dynamic_cast<otio::Clip*>(after ? beside.second.value
+                                                                     : beside.first.value);
+                        return dynamic_cast<otio::ExternalReference*>(other->media_reference())
+                            ->target_url();
+                    };
+                    if (next && time > itemRange->end_time_inclusive() - next->in_offset()) {
+                        EXPECT_EQ(url, image->getInfo().name) << frame;
+                        ASSERT_TRUE(imageB) << frame;
+                        EXPECT_EQ(across(next, true), imageB->getInfo().name) << frame;
+                        EXPECT_EQ(Transition::Dissolve, data.layers[layer].transition) << frame;
+                    } else if (previous &&
+                               time < itemRange->start_time() + previous->out_offset()) {
+                        ASSERT_TRUE(imageB) << frame;
+                        EXPECT_EQ(url, imageB->getInfo().name) << frame;
+                        EXPECT_EQ(across(previous, false), image->getInfo().name) << frame;
+                        EXPECT_EQ(Transition::Dissolve, data.layers[layer].transition) << frame;
+                    } else {
+                        EXPECT_EQ(url, image->getInfo().name) << frame;
+                        EXPECT_FALSE(imageB) << frame;
+                    }
+                    ++layer;
+                }
+            }
+            EXPECT_EQ(layer, data.layers.size()) << frame;
+        }
+    }
+}
+
+} // namespace
+
+TEST(Timeline, EveryFrameOfALongTimelineReadsTheItemOfItsTime) {
+    TimelineFixture f;
+    f.control->autoAnswer = true;
+    const auto otioTimeline = longTimeline();
+    auto timeline = Timeline::create(otioTimeline, f.context);
+    ASSERT_EQ(RationalTime(86400, 24), timeline->getTimeRange().start_time());
+    expectEveryFrame(timeline, otioTimeline, *f.control);
+
+    // An edit: the items after the first clip move three frames earlier.
+    const auto edited = longTimeline(1);
+    timeline->setTimeline(edited);
+    expectEveryFrame(timeline, edited, *f.control);
+}
+
+TEST(Timeline, ClosesIdleReadersButThoseOfTheLastClipsAskedFor) {
+    TimelineFixture f;
+    f.control->autoAnswer = true;
+    TimelineRetainer otioTimeline(new otio::Timeline("t"));
+    otioTimeline->set_tracks(new otio::Stack());
+    auto track = new otio::Track();
+    for (const char* url : {"a.fake", "b.fake", "c.fake", "d.fake"}) {
+        track->append_child(clip(url, TimeRange(0, 10, 24)));
+    }
+    otioTimeline->tracks()->append_child(track);
+    Options options;
+    options.readerIdleTimeout = std::chrono::milliseconds(20);
+    auto timeline = Timeline::create(otioTimeline, f.context, options);
+    for (const double frame : {5, 15, 25, 35}) {
+        timeline->getVideo(RationalTime(frame, 24)).future.get();
+    }
+    const auto closed = [&f](size_t count) {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        return f.control->cv.wait_for(lock, std::chrono::seconds(20),
+                                      [&] { return f.control->closedCount >= count; });
+    };
+    // The readers of a and b are closed, those of c and d, the last asked for, stay.
+    ASSERT_TRUE(closed(2));
+    const auto readCount = [&f] {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        return f.control->readCount;
+    };
+    EXPECT_EQ(4U, readCount());
+    EXPECT_EQ(
+        "d.fake",
+        timeline->getVideo(RationalTime(35, 24)).future.get().layers.at(0).image->getInfo().name);
+    EXPECT_EQ(
+        "c.fake",
+        timeline->getVideo(RationalTime(25, 24)).future.get().layers.at(0).image->getInfo().name);
+    EXPECT_EQ(4U, readCount());
+    // A closed one is opened again when a request needs it.
+    EXPECT_EQ(
+        "a.fake",
+        timeline->getVideo(RationalTime(5, 24)).future.get().layers.at(0).image->getInfo().name);
+    EXPECT_EQ(5U, readCount());
+    // Then d's is the one used longest ago.
+    ASSERT_TRUE(closed(3));
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        EXPECT_EQ(3U, f.control->closedCount);
+    }
+    timeline->getVideo(RationalTime(35, 24)).future.get();
+    EXPECT_EQ(6U, readCount());
+}
+
+TEST(Timeline, AudioOfALongTrackReadsTheClipsOfItsSecond) {
+    TimelineFixture f;
+    TimelineRetainer otioTimeline(new otio::Timeline("t"));
+    otioTimeline->set_tracks(new otio::Stack());
+    auto track = new otio::Track("", std::nullopt, otio::Track::Kind::audio);
+    for (int k = 0; k < 600; ++k) {
+        if (k % 100 == 99) {
+            track->append_child(new otio::Gap(TimeRange(0, 6, 24)));
+        }
+        track->append_child(clip("a.fake", TimeRange(0, 12, 24)));
+    }
+    otioTimeline->tracks()->append_child(track);
+    auto timeline = Timeline::create(otioTimeline, f.context);
+    for (const double seconds : {0.0, 0.5, 49.25, 49.75, 137.25, 299.0, 300.5, 400.0}) {
+        size_t expected = 0;
+        for (const auto& child : track->children()) {
+            auto c = dynamic_cast<otio::Clip*>(child.value);
+            const auto range = c ? c->trimmed_range_in_parent() : std::nullopt;
+            if (range &&
+                range->end_time_exclusive().to_seconds() - seconds >= opentime::DEFAULT_EPSILON_s &&
+                seconds + 1.0 - range->start_time().to_seconds() >= opentime::DEFAULT_EPSILON_s) {
+                ++expected;
+            }
+        }
+        const auto data = timeline->getAudio(seconds).future.get();
+        EXPECT_EQ(std::max<size_t>(expected, 1), data.layers.size()) << seconds;
+        for (const auto& layer : data.layers) {
+            EXPECT_TRUE(layer.audio) << seconds;
+        }
+    }
 }
 
 TEST(Timeline, AudioIsPaddedToOneSecond) {
