@@ -168,6 +168,17 @@ void Mirelo::handleMireloError(QString& replyText, void* blindData, int status) 
     std::free(blindData);
 }
 
+void Mirelo::handleUnreadableReply(int status) {
+    MireloTaskController* controller = MireloTaskController::Get();
+    const QString reason = QCoreApplication::translate("Mirelo", "unexpected reply");
+    controller->logUnreadableReply(reason);
+    if (GetApplicationState()->mireloShowErrorCodes) {
+        QString message = QCoreApplication::translate("Mirelo", "Error, code ") +
+                          QString::number(status) + "\n" + reason;
+        ShowStatusInBrowserInUse(message, QColor(Qt::red), 10);
+    }
+}
+
 bool Mirelo::IsSafePathId(const QString& id) {
     static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]{1,128}$"));
     return safe.match(id).hasMatch();

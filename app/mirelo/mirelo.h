@@ -248,6 +248,9 @@ public:
     //! Shows a reply's error in the browser's status line while "mireloShowErrorCodes" is on;
     //! frees the heap-text blind data either way.
     void handleMireloError(QString& replyText, void* blindData, int status);
+    //! A reply that is not what its handler reads: written to the log and the request log
+    //! with its request and shown as an error status would be; what the user sees stays.
+    void handleUnreadableReply(int status);
     //! An id that may go into an API path: 1 to 128 letters, digits, "_" or "-".
     static bool IsSafePathId(const QString& id);
     //! The id percent-encoded for a path; empty when it is not a safe id.
@@ -255,6 +258,11 @@ public:
 
     // --- Sign-in and session ---
     void Login();
+    //! A password or domain sign-in still waiting for its reply.
+    bool SignInPending();
+    //! Ends a password or domain sign-in still waiting: its reply handler runs at once with the
+    //! reason "cancelled".
+    void CancelSignIn();
     void LoginResponse(QString& replyText, void* blindData, int status,
                        MireloReplyHeaders& headers);
     void DomainLogin(QString& token, QString& domainId);
@@ -593,6 +601,8 @@ public:
     std::map<QString, QString> localMountPoints;
     std::map<QString, QString> userSelectedStorages;
     std::vector<MireloShare> shares;
+    //! The pages of a share listing still being read.
+    std::vector<MireloShare> sharesArriving;
     std::vector<MireloPostLoginTask> postLoginTasks;
     std::vector<MireloNotification> notifications;
     std::map<QString, MireloUser> notificationUsers;

@@ -166,7 +166,12 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
-    if (!document.isNull()) {
+    if (!document.isObject() || !document.object().value("objects").isArray()) {
+        // The children shown stay as they were.
+        handleUnreadableReply(status);
+        return;
+    }
+    {
         const QJsonArray objects = document.object().value("objects").toArray();
         QSet<QString> present;
         present.reserve(static_cast<qsizetype>(node->children.size()));
@@ -320,9 +325,14 @@ void Mirelo::setupAssetListResponse(QString& replyText, void* blindData, int sta
         return;
     }
     MireloBlindText context(blindData);
-    assetList.clear();
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
-    if (!document.isNull()) {
+    if (!document.isObject() || !document.object().value("objects").isArray()) {
+        // The listing shown stays as it was.
+        handleUnreadableReply(status);
+        return;
+    }
+    assetList.clear();
+    {
         const QJsonObject reply = document.object();
         assetListPage = reply.value("page").toInt();
         assetListPages = reply.value("pages").toInt();

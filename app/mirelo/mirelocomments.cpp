@@ -124,6 +124,7 @@ void Mirelo::getNotesForAssetResponse(QString& replyText, void* blindData, int s
     bool ok = false;
     const QJsonObject reply = ParseJsonObject(replyText, &ok);
     if (!ok) {
+        handleUnreadableReply(status);
         return;
     }
     Movie movie;

@@ -106,6 +106,14 @@ void Mirelo::Login() {
     queue("/API/auth/v1/auth/simple/login/", 0, &Mirelo::LoginResponse, nullptr, compact(body));
 }
 
+bool Mirelo::SignInPending() {
+    return 0 < MireloTaskController::Get()->pendingFor(&Mirelo::LoginResponse);
+}
+
+void Mirelo::CancelSignIn() {
+    MireloTaskController::Get()->cancelRunning(&Mirelo::LoginResponse);
+}
+
 void Mirelo::DomainLogin(QString& token, QString& domainId) {
     QJsonObject body;
     body.insert("email", QString::fromStdString(GetApplicationState()->mireloUsername));
@@ -124,6 +132,10 @@ void Mirelo::LoginResponse(QString& replyText, void* blindData, int status, Mire
     const bool parsed = parseObject(replyText, reply);
     QString message = mireloTr("Error logging into Mirelo. Code ") + QString::number(status);
     const bool success = status >= 200 && status <= 399;
+    // The code alone says little (0 for a refused certificate or a silent service): the reason
+    // follows it.
+    const QString failure = MireloTaskController::Get()->replyError;
+    message += ": " + (success || failure.isEmpty() ? mireloTr("unexpected reply") : failure);
     if (!success) {
         const QJsonArray errors = reply.value("errors").toArray();
         if (parsed && !errors.isEmpty()) {
@@ -400,7 +412,11 @@ void Mirelo::PostLogin() {
 
 void Mirelo::Reset() {
     sessionCalls.push_back("Reset");
+    // The user's own session outlives a reset (leaving a share goes back to it); only a new
+    // sign-in or a sign-out drops the token.
+    const std::string keptToken = authToken;
     prepareSignIn();
+    authToken = keptToken;
     shareId.clear();
     sharedObjectType.clear();
     shareUrl.clear();
@@ -435,6 +451,7 @@ void Mirelo::Reset() {
     collectionTrees[0] = MireloCollection();
     collectionTrees[1] = MireloCollection();
     shares.clear();
+    sharesArriving.clear();
     storages.clear();
     assetList.clear();
     postLoginTasks.clear();
