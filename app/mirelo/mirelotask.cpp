@@ -380,8 +380,10 @@ void MireloTaskController::NetworkReply(QNetworkReply* reply) {
 }
 
 void MireloTaskController::logUnreadableReply(const QString& reason) {
-    const QString line =
-        QStringLiteral("Mirelo reply not understood: ") + urlForLog(replyUrl) + " | " + reason;
+    logLine(QStringLiteral("Mirelo reply not understood: ") + urlForLog(replyUrl) + " | " + reason);
+}
+
+void MireloTaskController::logLine(const QString& line) {
     MainWindow::vlrLogMessage(line.toStdString());
     writeRequestLog(line);
 }

@@ -146,6 +146,8 @@ public:
     //! Writes "Mirelo reply not understood" with the running reply's request and the reason to
     //! the program's log and the request log.
     void logUnreadableReply(const QString& reason);
+    //! One line to the program's log and the request log.
+    void logLine(const QString& line);
 
 public slots:
     void dispatchNext();
