@@ -63,6 +63,9 @@ Mirelo::Mirelo() {
     ServiceHooks& services = GetServiceHooks();
     services.tryAutoLogin = [] { MireloInstance()->tryAutoLogin(); };
     services.assetServiceSignedIn = [] { return !MireloInstance()->authToken.empty(); };
+    services.assetServiceHoldsToken = [] {
+        return !MireloInstance()->authToken.empty() || !MireloInstance()->shareAuthToken.empty();
+    };
     // The URL handler's links: someone else's page must neither sign the user out nor open a
     // share of another service.
     services.openShareLink = [](const QString& url, const QString& password, bool fromOutside) {
