@@ -107,6 +107,15 @@ void MainWindow::on_actionNotes_2_triggered() {
     showNotesPlace(false);
 }
 
+void MainWindow::openMireloComments() {
+    Mirelo* mirelo = MireloInstance();
+    if (mirelo->authToken.empty() && mirelo->shareAuthToken.empty()) {
+        mireloLogingDialog->showAndUpdate(false);
+        return;
+    }
+    on_actionNotes_2_triggered();
+}
+
 void MainWindow::on_noteToolButton_clicked() {
     showNotesPlace(true);
 }

@@ -392,3 +392,11 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
 }
 
 } // namespace
+
+TEST_F(WindowTest, TheAssetServiceWindowsStayOverTheMainWindow) {
+    // Without the main window as parent they fall behind it after any message box.
+    MainWindow window;
+    EXPECT_EQ(&window, window.mireloPublishNotesDialog->parentWidget());
+    EXPECT_EQ(&window, window.mireloBulkUploaderDialog->parentWidget());
+    EXPECT_EQ(&window, window.compareDialog->parentWidget());
+}
