@@ -7,6 +7,7 @@
 #include "app/core/servicehooks.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelologingdialog.h"
 #include "app/sidepanel/fullscreencontrols.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/glwidget.h"

@@ -375,6 +375,8 @@ public:
     //! The node of the browser's tree with the id (the root for an empty id); null when none.
     MireloCollection* getCollection(const QString& collectionId, int browser);
     MireloCollection* getCollectionRecurse(MireloCollection& node, const QString& collectionId);
+    //! Each child's path made from its parent's, down the subtree.
+    static void repathChildren(MireloCollection& node);
     QString getCollectionName(const QString& collectionId, int browser);
     static bool collectionExistsInCollectionList(const std::vector<MireloCollection>& list,
                                                  const QString& collectionId);

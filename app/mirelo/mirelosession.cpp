@@ -87,6 +87,7 @@ void Mirelo::prepareSignIn() {
     domainChoicePending = false;
     userId.clear();
     userDisplayName.clear();
+    userFullName.clear();
 }
 
 std::string Mirelo::GetLoginPassword() {
@@ -478,10 +479,13 @@ void Mirelo::LogOut() {
     offlineMediaChoice = 0;
     MainWindow* window = getMainWindow();
     if (window) {
+        // The next user meets the root listing, not the last one's search.
         if (window->mireloBrowserDialog) {
+            window->mireloBrowserDialog->ClearSearch();
             window->mireloBrowserDialog->UpdateUserInterface();
         }
         if (Sidebar* sidebar = window->getSidebar()) {
+            sidebar->ClearSearchMirelo();
             sidebar->SetMireloBrowserVisible(false);
         }
         window->UpdateShareButton();

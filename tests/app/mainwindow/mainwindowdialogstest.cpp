@@ -1,6 +1,8 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
 #include "app/mainwindow/mainwindow.h"
+#include "app/mirelo/mirelobulkuploaderdialog.h"
+#include "app/mirelo/mirelopublishnotesdialog.h"
 #include "app/media/movie.h"
 
 #include "ui_mainwindow.h"

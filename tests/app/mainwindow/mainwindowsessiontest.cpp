@@ -4,6 +4,7 @@
 
 #include "app/dialogs/buddylistdialog.h"
 #include "app/dialogs/busydialog.h"
+#include "app/mirelo/mirelologingdialog.h"
 #include "app/dialogs/volumewidget.h"
 #include "app/mirelo/mirelonotificationsdialog.h"
 #include "app/dialogs/kvfiledialog.h"

@@ -1144,3 +1144,33 @@ TEST_F(MireloClient, GarbageOrAFailedReplyKeepsEachListAndIsLogged) {
     EXPECT_EQ("S-1", client->shares[0].id);
     EXPECT_EQ("S-2", client->shares[1].id);
 }
+
+TEST_F(MireloClient, AChildsPathIsItsParentsAndTheAncestorsSettleIt) {
+    start({});
+    signInDirectly();
+    MireloReplyHeaders headers;
+    client->collectionTrees[0] = MireloCollection();
+    client->collectionTrees[0].children.push_back({"Shots", "/Shots", "C-S", {}});
+    // The browser's path still that of the root: the ancestors of "Shots" not read yet.
+    client->currentCollectionPath[0] = "/";
+    client->currentCollectionId[0] = "C-S";
+    QString children = R"({"objects":[{"id":"C-SEQ","title":"Sequence 010"}]})";
+    client->setupCollectionListResponse(
+        children, stringToBlindData(R"({"collectionId":"C-S","targetWidget":0})"), 200, headers);
+    MireloCollection* sequence = client->getCollection("C-SEQ", 0);
+    ASSERT_NE(nullptr, sequence);
+    EXPECT_EQ("/Shots/Sequence 010", sequence->path);
+
+    // A node whose path was read wrong is set right by its ancestors, and so is its subtree.
+    sequence->path = "/Sequence 010";
+    sequence->children.push_back({"Shot 1", "/Sequence 010/Shot 1", "C-1", {}});
+    client->currentCollectionId[0] = "C-SEQ";
+    QString ancestors = R"({"objects":[{"id":"C-S","title":"Shots"}]})";
+    client->setupCollectionAncestorsResponse(
+        ancestors, stringToBlindData(R"({"name":"Sequence 010","targetWidget":0})"), 200, headers);
+    EXPECT_EQ("/Shots/Sequence 010/", client->currentCollectionPath[0]);
+    sequence = client->getCollection("C-SEQ", 0);
+    ASSERT_NE(nullptr, sequence);
+    EXPECT_EQ("/Shots/Sequence 010", sequence->path);
+    EXPECT_EQ("/Shots/Sequence 010/Shot 1", sequence->children[0].path);
+}
