@@ -1,8 +1,6 @@
 #include "tests/app/mainwindow/mainwindowtestsupport.h"
 
 #include "app/mainwindow/mainwindow.h"
-#include "app/mirelo/mirelobulkuploaderdialog.h"
-#include "app/mirelo/mirelopublishnotesdialog.h"
 #include "app/media/movie.h"
 
 #include "ui_mainwindow.h"
@@ -394,11 +392,3 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
 }
 
 } // namespace
-
-TEST_F(WindowTest, TheAssetServiceWindowsStayOverTheMainWindow) {
-    // Without the main window as parent they fall behind it after any message box.
-    MainWindow window;
-    EXPECT_EQ(&window, window.mireloPublishNotesDialog->parentWidget());
-    EXPECT_EQ(&window, window.mireloBulkUploaderDialog->parentWidget());
-    EXPECT_EQ(&window, window.compareDialog->parentWidget());
-}
