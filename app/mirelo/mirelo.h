@@ -654,6 +654,8 @@ public:
     //! A link from outside (the URL handler) opened a share as the link's guest: the start-up's
     //! automatic sign-in leaves that share be.
     bool shareLinkFromOutside = false;
+    //! The start-up sign-in ran: later version checks (Help > Check For Updates) start none.
+    bool autoLoginTried = false;
     QString userFullName;
 
     // --- Note export and keyframes (mirelopublishnotes.cpp) ---

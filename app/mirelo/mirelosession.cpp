@@ -274,6 +274,12 @@ void Mirelo::setupSystemDomainForWebLoggedInUserResponse(QString& replyText, voi
 }
 
 void Mirelo::tryAutoLogin() {
+    // The start-up's call alone signs in silently: the version check runs it again each time
+    // the user checks for updates, which must not bring the sign-in window back.
+    if (autoLoginTried) {
+        return;
+    }
+    autoLoginTried = true;
     // A session signed in before this delayed start-up call is kept, not dropped; so is a share
     // a link from outside opened as its guest (the stored sign-in would end it half-way).
     if (!authToken.empty() || shareLinkFromOutside) {

@@ -465,6 +465,14 @@ TEST_F(MireloClient, StoredTokenSignInEndsAtTheSignInDialogOnLinux) {
     EXPECT_TRUE(client->appId.empty());
     EXPECT_TRUE(client->authToken.empty());
     EXPECT_EQ(0, fake->entries().size());
+
+    // Only the start-up's call signs in: a later version check (Check For Updates) after a
+    // failed sign-in starts none, so no sign-in window comes back by itself.
+    client->appId = "APP-KEPT";
+    client->tryAutoLogin();
+    QCoreApplication::processEvents();
+    EXPECT_EQ("APP-KEPT", client->appId) << "the failed sign-in's steps ran again";
+    EXPECT_EQ(0, fake->entries().size());
 }
 
 TEST_F(MireloClient, ResetKeepsTheSessionAndLogOutDropsRunningReplies) {
