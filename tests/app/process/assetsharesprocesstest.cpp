@@ -385,3 +385,85 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
     EXPECT_EQ(QProcess::Running, restarted.process().state());
 }
+
+TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "ffmpeg"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    QTemporaryDir media;
+    const QString movie = media.filePath("clip.mp4");
+    ASSERT_TRUE(makeMovie(movie, "320x240", 5));
+    mirelo::test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.valid());
+    LocalAssetService service(sharesWorld(movie), &certificates);
+    ASSERT_NE(0, service.port);
+    ReviewSyncService review(certificates);
+    ASSERT_NE(0, review.port);
+    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
+    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
+        qunsetenv("CA_BUNDLE");
+        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
+    });
+    PlayerProcess player(QStringList{});
+    ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"));
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000));
+    ASSERT_TRUE(
+        waitFor([&] { return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/"); },
+                30000));
+    const QString main = player.mainWindowId();
+    QThread::msleep(1500);
+
+    // "Mirelo" -> "My Shares", then "Open Share" on the playlist share: its first asset plays.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(394, 10)));
+    QThread::msleep(800);
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
+    ASSERT_TRUE(waitFor([&] { return 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
+    QThread::msleep(800);
+    const int framesBefore = firstFramesShown();
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBefore; }, 60000))
+        << service.requests().join("\n").toStdString();
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(main, outputPath("asset_shares_leave_before.png"));
+
+    // "Leave Share" on the bar, and "Yes" (the box's focus starts on "No").
+    const int userReads = requestsSent(service, "GET /API/users/v1/users/current/", "Auth-Token",
+                                       "TOKEN-ANN");
+    const int entriesBefore = static_cast<int>(service.entries().size());
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1234, 44)));
+    const QString box = newWindow(player, {main}, 10000);
+    ASSERT_FALSE(box.isEmpty());
+    PlayerProcess::screenshot(box, outputPath("asset_shares_leave_box.png"));
+    ASSERT_TRUE(PlayerProcess::pressKeys(box, {"Shift_L", "Tab"}));
+    QThread::msleep(300);
+    ASSERT_TRUE(PlayerProcess::pressKey(box, "space"));
+
+    // The user's own session goes on: the steps after a sign-in run again with the user's
+    // token, none is refused, and the Assets tab lists the user's root again.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return userReads < requestsSent(service, "GET /API/users/v1/users/current/",
+                                            "Auth-Token", "TOKEN-ANN");
+        },
+        30000))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/",
+                                    "Auth-Token", "TOKEN-ANN");
+        },
+        30000));
+    QThread::msleep(2000);
+    const QList<QJsonObject> entries = service.entries();
+    for (qsizetype i = entriesBefore; i < entries.size(); ++i) {
+        EXPECT_NE(401, entries[i].value("status").toInt())
+            << entries[i].value("path").toString().toStdString();
+        EXPECT_FALSE(entries[i].value("headers").toObject().contains("Share-Auth-Token"))
+            << entries[i].value("path").toString().toStdString();
+    }
+    PlayerProcess::screenshot(main, outputPath("asset_shares_left.png"));
+    EXPECT_EQ(QProcess::Running, player.process().state());
+}
