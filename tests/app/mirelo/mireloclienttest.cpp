@@ -1128,6 +1128,9 @@ TEST_F(MireloClient, GarbageOrAFailedReplyKeepsEachListAndIsLogged) {
         text = r.text;
         client->setupCollectionListResponse(
             text, stringToBlindData(R"({"collectionId":"","targetWidget":0})"), r.status, headers);
+        text = r.text;
+        client->getNotesForAssetResponse(
+            text, stringToBlindData(R"({"assetId":"A-KEPT","page":1})"), r.status, headers);
         ASSERT_EQ(1U, client->assetList.size()) << r.name;
         EXPECT_EQ("A-KEPT", client->assetList[0].id) << r.name;
         ASSERT_EQ(1U, client->shares.size()) << r.name;
@@ -1136,7 +1139,7 @@ TEST_F(MireloClient, GarbageOrAFailedReplyKeepsEachListAndIsLogged) {
         EXPECT_EQ("N-KEPT", client->notifications[0].id) << r.name;
         ASSERT_EQ(1U, client->collectionTrees[0].children.size()) << r.name;
         if (200 == r.status) {
-            EXPECT_EQ(4, logText().count("Mirelo reply not understood")) << r.name;
+            EXPECT_EQ(5, logText().count("Mirelo reply not understood")) << r.name;
         }
     }
     // A share listing read in pages replaces the list only once its last page is in.
