@@ -285,6 +285,7 @@ TEST(MireloLiveUpdateWaits, GrowFromOneSecondDoublingToAMinute) {
     QMetaObject::invokeMethod(&socket, "onWebSocketDisconnected");
     EXPECT_FALSE(socket.reconnectTimer.isActive());
     ResetMireloForTests();
+    ResetMireloTaskControllerForTests();
 }
 
 TEST_F(MireloLiveUpdates, ATokenWithQuerySignsArrivesWhole) {
