@@ -94,6 +94,8 @@ struct ServiceHooks {
 
     // Asset service.
     MIRELO_HOOK(assetServiceSignedIn, bool());
+    //! The user's token or a share's is held: signed URLs can be renewed.
+    MIRELO_HOOK(assetServiceHoldsToken, bool());
     MIRELO_HOOK(addAssets, void(const QString& assetIds));
     MIRELO_HOOK(addAssetsAfterLogin, void(const QString& assetIds));
     //! A share link; fromOutside is true for links that came from outside the program, which

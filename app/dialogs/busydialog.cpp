@@ -4,7 +4,10 @@
 
 #include <QCloseEvent>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 BusyDialog::BusyDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -17,9 +20,21 @@ BusyDialog::BusyDialog(QWidget* parent)
     _progress = new QProgressBar(this);
     _progress->setRange(0, 0);
     _progress->setTextVisible(false);
+    _cancel = new QPushButton(tr("Cancel"), this);
+    _cancel->setObjectName("pushButton_cancel");
+    _cancel->setAutoDefault(false);
+    _cancel->hide();
+    connect(_cancel, &QPushButton::clicked, this, &BusyDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(_label);
     layout->addWidget(_progress);
+    layout->addWidget(_cancel, 0, Qt::AlignRight);
+}
+
+void BusyDialog::SetCancelHandler(std::function<void()> handler) {
+    _onCancel = std::move(handler);
+    _cancel->setVisible(static_cast<bool>(_onCancel));
+    setFixedSize(320, _onCancel ? 104 : 68);
 }
 
 void BusyDialog::Show(QString& text, bool blocking) {
@@ -39,6 +54,9 @@ void BusyDialog::Show(QString& text, bool blocking) {
 
 void BusyDialog::Close() {
     closed = true;
+    if (_onCancel) {
+        SetCancelHandler(nullptr);
+    }
     QDialog::reject();
 }
 
@@ -49,10 +67,22 @@ QString BusyDialog::GetText() const {
 void BusyDialog::reject() {
     if (closed) {
         QDialog::reject();
+        return;
+    }
+    if (_onCancel) {
+        // The handler ends the work, whose end closes the dialog; it closes here in any case.
+        const std::function<void()> cancel = _onCancel;
+        cancel();
+        Close();
     }
 }
 
 void BusyDialog::closeEvent(QCloseEvent* event) {
+    if (!closed && _onCancel) {
+        event->ignore();
+        reject();
+        return;
+    }
     if (!closed) {
         event->ignore();
         return;

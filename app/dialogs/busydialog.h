@@ -3,12 +3,16 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class ElidedLabel;
 class QProgressBar;
+class QPushButton;
 
 //! The busy dialog shown over the main window while a long command runs: 320 x 68, the busy
 //! text elided to its width and a progress bar with no end. Only `Close()` closes it: the
-//! window's close button and Escape are refused.
+//! window's close button and Escape are refused, unless the work it waits for can be ended:
+//! then a "Cancel" button shows, and it and Escape call the cancel handler.
 class BusyDialog : public QDialog {
     Q_OBJECT
 
@@ -18,8 +22,10 @@ public:
     //! Sets the busy text; when not yet visible raises the dialog and runs it modally
     //! (`blocking`) or shows it application-modal.
     void Show(QString& text, bool blocking);
-    //! Marks the dialog closed and closes it.
+    //! Marks the dialog closed and closes it; the cancel handler is dropped.
     void Close();
+    //! What "Cancel" and Escape do while the dialog shows; none (the default) hides the button.
+    void SetCancelHandler(std::function<void()> handler);
 
     QString GetText() const;
     QString text() const { return GetText(); }
@@ -33,4 +39,6 @@ protected:
 private:
     ElidedLabel* _label = nullptr;
     QProgressBar* _progress = nullptr;
+    QPushButton* _cancel = nullptr;
+    std::function<void()> _onCancel;
 };

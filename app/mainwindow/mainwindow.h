@@ -922,6 +922,8 @@ public:
     void on_sidebarSplitter_splitterMoved(int position, int index);
     void on_actionPlaylist_triggered();
     void on_actionNotes_2_triggered();
+    //! "Mirelo" > "Comments": the comments, or the sign-in window when no session is held.
+    void openMireloComments();
     void on_noteToolButton_clicked();
     //! Moves note editing to the side panel or the comments window, as "preferredNoteUI" says,
     //! posting what was typed in the place it leaves.

@@ -688,7 +688,10 @@ void MainWindow::on_actionHide_Show_Mirelo_Collections_triggered() {
 void MainWindow::on_actionMireloLogout_triggered() {
     if (!MireloInstance()->appId.empty()) {
         LogoutMirelo();
+        return;
     }
+    // No one to sign out: the sign-in window, so the entry never does nothing.
+    mireloLogingDialog->showAndUpdate(false);
 }
 
 void MainWindow::LogoutMirelo() {

@@ -196,7 +196,7 @@ void MainWindow::MakeDeferredDialogs() {
     timeCodeDialog = made(new TimeCodeDialog);
     changeFrameRateDialog = made(new ChangeFrameRateDialog);
     locationFoldersDialog = made(new LocationFoldersDialog);
-    mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog);
+    mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog(this));
     mireloNotificationsDialog = made(new MireloNotificationsDialog);
     mireloMessageViewerDialog = made(new MireloMessageViewerDialog);
     audioSyncDialog = made(new AudioSyncDialog);
@@ -224,7 +224,7 @@ void MainWindow::MakeDeferredDialogs() {
     mireloBrowserDialog = made(new MireloBrowserDialog);
     mireloLogingDialog = made(new MireloLogingDialog);
     mireloDomainDialog = made(new MireloDomainDialog);
-    mireloPublishNotesDialog = made(new MireloPublishNotesDialog);
+    mireloPublishNotesDialog = made(new MireloPublishNotesDialog(this));
     mireloPreferencesDialog = made(new MireloPreferencesDialog);
     mireloCollectionBrowser = made(new MireloCollectionBrowser);
     colorDialog = made(new QColorDialog);

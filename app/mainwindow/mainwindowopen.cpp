@@ -586,7 +586,7 @@ void MainWindow::connectOpenAudioAndPanelActions() {
         {ui->actionNotes_2, &MainWindow::on_actionNotes_2_triggered},
         {ui->actionNotesOrvane, &MainWindow::on_actionNotes_2_triggered},
         {ui->actionAddNotesShotgrid, &MainWindow::on_actionNotes_2_triggered},
-        {ui->actionAdd_Notes, &MainWindow::on_actionNotes_2_triggered},
+        {ui->actionAdd_Notes, &MainWindow::openMireloComments},
     };
     setAcceptDrops(true);
     for (const auto& [action, handler] : actions) {

@@ -7,6 +7,7 @@
 #include "app/core/servicehooks.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/mirelo/mirelo.h"
+#include "app/mirelo/mirelologingdialog.h"
 #include "app/sidepanel/fullscreencontrols.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/glwidget.h"
@@ -105,6 +106,15 @@ void MainWindow::showNotesPlace(bool toggleWindow) {
 
 void MainWindow::on_actionNotes_2_triggered() {
     showNotesPlace(false);
+}
+
+void MainWindow::openMireloComments() {
+    Mirelo* mirelo = MireloInstance();
+    if (mirelo->authToken.empty() && mirelo->shareAuthToken.empty()) {
+        mireloLogingDialog->showAndUpdate(false);
+        return;
+    }
+    on_actionNotes_2_triggered();
 }
 
 void MainWindow::on_noteToolButton_clicked() {

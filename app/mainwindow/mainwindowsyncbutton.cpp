@@ -201,6 +201,8 @@ void MainWindow::on_pushButton_participants_clicked() {
 void MainWindow::on_actionMy_Shares_triggered() {
     Mirelo* mirelo = MireloInstance();
     if (mirelo->authToken.empty() && mirelo->shareAuthToken.empty()) {
+        // No session: the sign-in window, as "Assets" opens it.
+        mireloLogingDialog->showAndUpdate(false);
         return;
     }
     ShowSidebar(true);

@@ -63,6 +63,9 @@ Mirelo::Mirelo() {
     ServiceHooks& services = GetServiceHooks();
     services.tryAutoLogin = [] { MireloInstance()->tryAutoLogin(); };
     services.assetServiceSignedIn = [] { return !MireloInstance()->authToken.empty(); };
+    services.assetServiceHoldsToken = [] {
+        return !MireloInstance()->authToken.empty() || !MireloInstance()->shareAuthToken.empty();
+    };
     // The URL handler's links: someone else's page must neither sign the user out nor open a
     // share of another service.
     services.openShareLink = [](const QString& url, const QString& password, bool fromOutside) {
@@ -166,6 +169,17 @@ void Mirelo::handleMireloError(QString& replyText, void* blindData, int status) 
         ShowStatusInBrowserInUse(message, QColor(Qt::red), 10);
     }
     std::free(blindData);
+}
+
+void Mirelo::handleUnreadableReply(int status) {
+    MireloTaskController* controller = MireloTaskController::Get();
+    const QString reason = QCoreApplication::translate("Mirelo", "unexpected reply");
+    controller->logUnreadableReply(reason);
+    if (GetApplicationState()->mireloShowErrorCodes) {
+        QString message = QCoreApplication::translate("Mirelo", "Error, code ") +
+                          QString::number(status) + "\n" + reason;
+        ShowStatusInBrowserInUse(message, QColor(Qt::red), 10);
+    }
 }
 
 bool Mirelo::IsSafePathId(const QString& id) {

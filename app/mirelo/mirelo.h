@@ -249,6 +249,9 @@ public:
     //! Shows a reply's error in the browser's status line while "mireloShowErrorCodes" is on;
     //! frees the heap-text blind data either way.
     void handleMireloError(QString& replyText, void* blindData, int status);
+    //! A reply that is not what its handler reads: written to the log and the request log
+    //! with its request and shown as an error status would be; what the user sees stays.
+    void handleUnreadableReply(int status);
     //! An id that may go into an API path: 1 to 128 letters, digits, "_" or "-".
     static bool IsSafePathId(const QString& id);
     //! The id percent-encoded for a path; empty when it is not a safe id.
@@ -256,6 +259,11 @@ public:
 
     // --- Sign-in and session ---
     void Login();
+    //! A password or domain sign-in still waiting for its reply.
+    bool SignInPending();
+    //! Ends a password or domain sign-in still waiting: its reply handler runs at once with the
+    //! reason "cancelled".
+    void CancelSignIn();
     void LoginResponse(QString& replyText, void* blindData, int status,
                        MireloReplyHeaders& headers);
     void DomainLogin(QString& token, QString& domainId);
@@ -368,6 +376,8 @@ public:
     //! The node of the browser's tree with the id (the root for an empty id); null when none.
     MireloCollection* getCollection(const QString& collectionId, int browser);
     MireloCollection* getCollectionRecurse(MireloCollection& node, const QString& collectionId);
+    //! Each child's path made from its parent's, down the subtree.
+    static void repathChildren(MireloCollection& node);
     QString getCollectionName(const QString& collectionId, int browser);
     static bool collectionExistsInCollectionList(const std::vector<MireloCollection>& list,
                                                  const QString& collectionId);
@@ -594,6 +604,8 @@ public:
     std::map<QString, QString> localMountPoints;
     std::map<QString, QString> userSelectedStorages;
     std::vector<MireloShare> shares;
+    //! The pages of a share listing still being read.
+    std::vector<MireloShare> sharesArriving;
     std::vector<MireloPostLoginTask> postLoginTasks;
     std::vector<MireloNotification> notifications;
     std::map<QString, MireloUser> notificationUsers;
@@ -643,6 +655,8 @@ public:
     //! A link from outside (the URL handler) opened a share as the link's guest: the start-up's
     //! automatic sign-in leaves that share be.
     bool shareLinkFromOutside = false;
+    //! The start-up sign-in ran: later version checks (Help > Check For Updates) start none.
+    bool autoLoginTried = false;
     QString userFullName;
 
     // --- Note export and keyframes (mirelopublishnotes.cpp) ---

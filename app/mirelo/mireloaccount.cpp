@@ -45,6 +45,8 @@ void Mirelo::setupCurrentUserResponse(QString& replyText, void* blindData, int s
     } else {
         userDisplayName = first.isEmpty() ? last : first;
     }
+    // The name a comment the user posts shows at once, before the service lists it.
+    userFullName = userDisplayName;
     if (userPhotoUrl.empty()) {
         QString photo = user.value("photo").toString();
         if (photo.isEmpty()) {

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <mutex>
+#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <unistd.h>
@@ -82,7 +83,9 @@ MireloAgentUploader* MireloAgentUploader::Get() {
     return instance;
 }
 
-MireloAgentUploader::MireloAgentUploader() {
+MireloAgentUploader::MireloAgentUploader(int agentGoneAfterMs)
+    : agentGoneAfterMs(agentGoneAfterMs) {
+    sinceAgentAnswered.start();
     statusTimer = new QTimer(this);
     connect(statusTimer, &QTimer::timeout, this, &MireloAgentUploader::onStatusUpdateTimer);
     statusTimer->start(1000);
@@ -281,9 +284,34 @@ void MireloAgentUploader::onStatusUpdateTimer() {
     }
     if (!agentListenerIsOwn()) {
         agentRunning = false;
+        agentUnreachable();
         return;
     }
     send(QStringLiteral("/uploads"), 1, &MireloAgentUploader::GetStatusUpdateTaskResponse, nullptr);
+}
+
+void MireloAgentUploader::agentUnreachable() {
+    if (sinceAgentAnswered.elapsed() < agentGoneAfterMs) {
+        return; // an agent that comes back in time goes on with its uploads
+    }
+    const QString text = agentTr("Upload Error: the Mirelo Agent has not answered for %1 s")
+                             .arg(agentGoneAfterMs / 1000);
+    std::vector<unsigned int> ended;
+    PlaylistController* playlist = GetPlaylistController();
+    {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        for (const unsigned int id : playlist->GetMovieIds()) {
+            Movie* movie = playlist->GetMoviePtr(id);
+            if (movie && !movie->mireloAgentUploadId.empty() && 2 == movie->transferState) {
+                // Its upload is no longer followed: an agent back later does not revive it.
+                movie->mireloAgentUploadId.clear();
+                ended.push_back(movie->id);
+            }
+        }
+    }
+    for (const unsigned int id : ended) {
+        UploadFileError(text, id);
+    }
 }
 
 void MireloAgentUploader::GetStatusUpdateTaskResponse(QString& replyText, void*, int status,
@@ -291,11 +319,14 @@ void MireloAgentUploader::GetStatusUpdateTaskResponse(QString& replyText, void*,
     if (mainWindowClosing()) {
         return;
     }
-    if (status >= 400) {
+    if (0 == status || status >= 400) {
+        // Refused, timed out or failing: no answer from the agent.
         agentRunning = false;
+        agentUnreachable();
         return;
     }
     agentRunning = true;
+    sinceAgentAnswered.start();
     const QJsonArray uploads =
         QJsonDocument::fromJson(replyText.toUtf8()).object().value("objects").toArray();
     PlaylistController* playlist = GetPlaylistController();

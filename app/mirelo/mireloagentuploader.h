@@ -6,6 +6,7 @@
 
 #include "app/mirelo/mirelotask.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -19,7 +20,9 @@ public:
     static MireloAgentUploader* instance;
     static MireloAgentUploader* Get();
 
-    MireloAgentUploader();
+    //! agentGoneAfterMs: how long the agent may stay unreachable before the uploads handed to
+    //! it end as failed (tests shorten it).
+    explicit MireloAgentUploader(int agentGoneAfterMs = 30000);
     ~MireloAgentUploader() override;
 
     //! Hands the file to the agent for a new asset in the collection and storage (each left
@@ -51,11 +54,16 @@ public:
 
     QTimer* statusTimer = nullptr;
     bool agentRunning = false;
+    const int agentGoneAfterMs;
+    //! Since the agent last answered a poll (or since the uploader was made).
+    QElapsedTimer sinceAgentAnswered;
 
 public slots:
     void onStatusUpdateTimer();
 
 private:
+    //! A poll the agent did not answer: past the limit, every upload in its hands ends.
+    void agentUnreachable();
     void send(const QString& path, int method, MireloAgentUploadHandler handler, void* context,
               const QString& body = QString());
 };

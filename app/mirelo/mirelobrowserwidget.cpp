@@ -268,8 +268,12 @@ void MireloBrowserWidget::itemExpanded(QTreeWidgetItem* item) {
 // Search and paging
 
 void MireloBrowserWidget::ClearSearch() {
-    QSignalBlocker blocker(ui->lineEdit_search);
-    ui->lineEdit_search->clear();
+    {
+        QSignalBlocker blocker(ui->lineEdit_search);
+        ui->lineEdit_search->clear();
+    }
+    // "Search Results" goes with the search.
+    UpdateSearchAndPath();
 }
 
 void MireloBrowserWidget::UpdateSearchAndPath() {

@@ -177,12 +177,6 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
         return;
     }
     const QString fileName = QFileInfo(path).fileName();
-    // Every load is validated, whichever way the file came: a broken file adds nothing.
-    QString invalid;
-    if (!isValidManifestFile(path, &invalid)) {
-        manifestMessage(tr("Load manifest failed"), invalid);
-        return;
-    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         manifestMessage(tr("Load manifest failed"),
@@ -200,7 +194,12 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
                         fileName + tr(" has no ") + "\"tasks\"" + tr(" list."));
         return;
     }
+    // Broken defaults would reach every task: the file is refused with the rule they break.
     const QJsonObject defaults = root.value("defaults").toObject();
+    if (const QString broken = checkFields(defaults, "defaults"); !broken.isEmpty()) {
+        manifestMessage(tr("Load manifest failed"), broken);
+        return;
+    }
     const QJsonArray tasks = root.value("tasks").toArray();
     int loaded = 0;
     int skipped = 0;
@@ -216,6 +215,12 @@ void MireloBulkUploaderDialog::manifestLoad(const QString& path) {
         }
         QJsonObject task = defaults;
         const QJsonObject own = element.toObject();
+        // A task breaking a field's rule (a codec the encoder would not take safely, a rate of
+        // no use) is skipped like one without a file; the others load.
+        if (!checkFields(own, QString()).isEmpty()) {
+            ++skipped;
+            continue;
+        }
         for (auto it = own.begin(); it != own.end(); ++it) {
             task.insert(it.key(), it.value());
         }

@@ -166,7 +166,12 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
         return;
     }
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
-    if (!document.isNull()) {
+    if (!document.isObject() || !document.object().value("objects").isArray()) {
+        // The children shown stay as they were.
+        handleUnreadableReply(status);
+        return;
+    }
+    {
         const QJsonArray objects = document.object().value("objects").toArray();
         QSet<QString> present;
         present.reserve(static_cast<qsizetype>(node->children.size()));
@@ -176,6 +181,12 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
         QSet<QString> received;
         received.reserve(objects.size());
         const size_t known = node->children.size();
+        // A child's path is its parent's: the browser's path may still be that of the
+        // collection shown before (its ancestors not read yet).
+        const QString parentPath =
+            node->id.isEmpty()        ? QStringLiteral("/")
+            : !node->path.isEmpty() ? node->path + "/"
+                                    : currentCollectionPath[browser];
         for (const QJsonValue& value : objects) {
             const QJsonObject object = value.toObject();
             QString id = object.value(QLatin1String("id")).toString();
@@ -186,7 +197,7 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
                 MireloCollection entry;
                 entry.id = std::move(id);
                 entry.title = object.value(QLatin1String("title")).toString();
-                entry.path = currentCollectionPath[browser] + entry.title;
+                entry.path = parentPath + entry.title;
                 node->children.push_back(std::move(entry));
             }
         }
@@ -244,6 +255,13 @@ void Mirelo::setupCollectionAncestorsResponse(QString& replyText, void* blindDat
     path += name + "/";
     if (validBrowser(browser)) {
         currentCollectionPath[browser] = path;
+        // The ancestors are the truth for the collection and what lies under it.
+        if (MireloCollection* node = getCollection(currentCollectionId[browser], browser);
+            node && !node->id.isEmpty()) {
+            node->path = path.chopped(1);
+            repathChildren(*node);
+            refreshCollectionTree(browser, node);
+        }
     }
     if (MainWindow* window = getMainWindow()) {
         window->UpdateBannerText();
@@ -320,9 +338,14 @@ void Mirelo::setupAssetListResponse(QString& replyText, void* blindData, int sta
         return;
     }
     MireloBlindText context(blindData);
-    assetList.clear();
     const QJsonDocument document = QJsonDocument::fromJson(replyText.toUtf8());
-    if (!document.isNull()) {
+    if (!document.isObject() || !document.object().value("objects").isArray()) {
+        // The listing shown stays as it was.
+        handleUnreadableReply(status);
+        return;
+    }
+    assetList.clear();
+    {
         const QJsonObject reply = document.object();
         assetListPage = reply.value("page").toInt();
         assetListPages = reply.value("pages").toInt();
@@ -363,6 +386,13 @@ MireloCollection* Mirelo::getCollection(const QString& collectionId, int browser
         return nullptr;
     }
     return getCollectionRecurse(collectionTrees[browser], collectionId);
+}
+
+void Mirelo::repathChildren(MireloCollection& node) {
+    for (MireloCollection& child : node.children) {
+        child.path = node.path + "/" + child.title;
+        repathChildren(child);
+    }
 }
 
 MireloCollection* Mirelo::getCollectionRecurse(MireloCollection& node,

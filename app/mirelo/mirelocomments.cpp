@@ -133,7 +133,8 @@ void Mirelo::getNotesForAssetResponse(QString& replyText, void* blindData, int s
     const int askedPage = context.value("page").toInt(1);
     bool ok = false;
     const QJsonObject reply = ParseJsonObject(replyText, &ok);
-    if (!ok) {
+    if (!ok || !reply.value("objects").isArray()) {
+        handleUnreadableReply(status);
         return;
     }
     Movie movie;

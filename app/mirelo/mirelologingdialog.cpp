@@ -103,6 +103,26 @@ void MireloLogingDialog::showBusyDialog(const QString& text, bool runModal) {
     }
 }
 
+void MireloLogingDialog::showSignInBusy(const QString& text) {
+    Mirelo* service = MireloInstance();
+    // A reply that came first (a refusal, a refused connection) has ended the sign-in: no busy
+    // indicator would be closed again.
+    if (!service->SignInPending()) {
+        return;
+    }
+    QString shown = text;
+    BusyDialog* busy = busyDialog;
+    MainWindow* window = getMainWindow();
+    if (!isVisible()) {
+        if (!window) {
+            return;
+        }
+        busy = window->busyDialog;
+    }
+    busy->SetCancelHandler([] { MireloInstance()->CancelSignIn(); });
+    busy->Show(shown, true);
+}
+
 void MireloLogingDialog::hideBusyDialog() {
     if (busyDialog->isVisible()) {
         busyDialog->Close();
@@ -133,7 +153,7 @@ void MireloLogingDialog::on_pushButtonLogin_clicked() {
             return;
         }
         service->Login();
-        showBusyDialog(tr("Connecting to Mirelo"), true);
+        showSignInBusy(tr("Connecting to Mirelo"));
         return;
     }
     service->LoginViaBrowser();
@@ -232,12 +252,7 @@ void MireloLogingDialog::showEvent(QShowEvent* event) {
     if (autoLogin && !state->mireloUsername.empty() && !service->GetLoginPassword().empty() &&
         !state->mireloBaseUrl.empty()) {
         service->Login();
-        QTimer::singleShot(0, qApp, [] {
-            if (MainWindow* window = getMainWindow()) {
-                QString text = tr("Connectiong to Mirelo");
-                window->showBusyDialog(text, true);
-            }
-        });
+        QTimer::singleShot(0, this, [this] { showSignInBusy(tr("Connectiong to Mirelo")); });
     }
 }
 

@@ -32,6 +32,8 @@ public:
     void ShowStatusMessage(const QString& text, const QColor& colour);
     //! The busy indicator: this window's own while it is shown, else the main window's.
     void showBusyDialog(const QString& text, bool runModal);
+    //! The busy indicator of a password sign-in: its "Cancel" and Escape end the sign-in.
+    void showSignInBusy(const QString& text);
     void hideBusyDialog();
     //! Asks for a share link and opens it.
     void openShareLink();

@@ -101,9 +101,14 @@ void Mirelo::getNotificationsResponse(QString& replyText, void* blindData, int s
         return;
     }
     MireloBlindText held(blindData);
-    notifications.clear();
     bool ok = false;
     const QJsonObject reply = ParseJsonObject(replyText, &ok);
+    if (!ok || !reply.value("objects").isArray()) {
+        // The notifications shown stay as they were.
+        handleUnreadableReply(status);
+        return;
+    }
+    notifications.clear();
     QStringList unknown;
     if (ok) {
         for (const QJsonValue& value : reply.value("objects").toArray()) {

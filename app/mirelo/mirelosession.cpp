@@ -87,6 +87,7 @@ void Mirelo::prepareSignIn() {
     domainChoicePending = false;
     userId.clear();
     userDisplayName.clear();
+    userFullName.clear();
 }
 
 std::string Mirelo::GetLoginPassword() {
@@ -104,6 +105,14 @@ void Mirelo::Login() {
     body.insert("email", QString::fromStdString(GetApplicationState()->mireloUsername));
     body.insert("password", QString::fromStdString(GetLoginPassword()));
     queue("/API/auth/v1/auth/simple/login/", 0, &Mirelo::LoginResponse, nullptr, compact(body));
+}
+
+bool Mirelo::SignInPending() {
+    return 0 < MireloTaskController::Get()->pendingFor(&Mirelo::LoginResponse);
+}
+
+void Mirelo::CancelSignIn() {
+    MireloTaskController::Get()->cancelRunning(&Mirelo::LoginResponse);
 }
 
 void Mirelo::DomainLogin(QString& token, QString& domainId) {
@@ -124,6 +133,10 @@ void Mirelo::LoginResponse(QString& replyText, void* blindData, int status, Mire
     const bool parsed = parseObject(replyText, reply);
     QString message = mireloTr("Error logging into Mirelo. Code ") + QString::number(status);
     const bool success = status >= 200 && status <= 399;
+    // The code alone says little (0 for a refused certificate or a silent service): the reason
+    // follows it.
+    const QString failure = MireloTaskController::Get()->replyError;
+    message += ": " + (success || failure.isEmpty() ? mireloTr("unexpected reply") : failure);
     if (!success) {
         const QJsonArray errors = reply.value("errors").toArray();
         if (parsed && !errors.isEmpty()) {
@@ -261,6 +274,12 @@ void Mirelo::setupSystemDomainForWebLoggedInUserResponse(QString& replyText, voi
 }
 
 void Mirelo::tryAutoLogin() {
+    // The start-up's call alone signs in silently: the version check runs it again each time
+    // the user checks for updates, which must not bring the sign-in window back.
+    if (autoLoginTried) {
+        return;
+    }
+    autoLoginTried = true;
     // A session signed in before this delayed start-up call is kept, not dropped; so is a share
     // a link from outside opened as its guest (the stored sign-in would end it half-way).
     if (!authToken.empty() || shareLinkFromOutside) {
@@ -400,7 +419,11 @@ void Mirelo::PostLogin() {
 
 void Mirelo::Reset() {
     sessionCalls.push_back("Reset");
+    // The user's own session outlives a reset (leaving a share goes back to it); only a new
+    // sign-in or a sign-out drops the token.
+    const std::string keptToken = authToken;
     prepareSignIn();
+    authToken = keptToken;
     shareId.clear();
     sharedObjectType.clear();
     shareUrl.clear();
@@ -435,6 +458,7 @@ void Mirelo::Reset() {
     collectionTrees[0] = MireloCollection();
     collectionTrees[1] = MireloCollection();
     shares.clear();
+    sharesArriving.clear();
     storages.clear();
     assetList.clear();
     postLoginTasks.clear();
@@ -461,10 +485,13 @@ void Mirelo::LogOut() {
     offlineMediaChoice = 0;
     MainWindow* window = getMainWindow();
     if (window) {
+        // The next user meets the root listing, not the last one's search.
         if (window->mireloBrowserDialog) {
+            window->mireloBrowserDialog->ClearSearch();
             window->mireloBrowserDialog->UpdateUserInterface();
         }
         if (Sidebar* sidebar = window->getSidebar()) {
+            sidebar->ClearSearchMirelo();
             sidebar->SetMireloBrowserVisible(false);
         }
         window->UpdateShareButton();

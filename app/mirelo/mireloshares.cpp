@@ -104,7 +104,7 @@ void Mirelo::setUpShares(int page) {
         return;
     }
     if (1 == page) {
-        shares.clear();
+        sharesArriving.clear();
     }
     queue(QStringLiteral("/API/assets/v1/shares/?per_page=100&page=%1&include_member_of=true&"
                          "query=&sort=date_created,desc")
@@ -114,25 +114,32 @@ void Mirelo::setUpShares(int page) {
 
 void Mirelo::setUpSharesResponse(QString& replyText, void* blindData, int status,
                                  MireloReplyHeaders&) {
+    // The pages gather apart: the list shown changes only when the last one is in, and a
+    // failed page leaves it as it was.
     if (status > 399) {
+        sharesArriving.clear();
         handleMireloError(replyText, blindData, status);
         return;
     }
     MireloBlindText context(blindData);
     const QJsonDocument document = replyDocument(replyText);
-    if (document.isNull()) {
+    if (!document.isObject() || !document.object().value("objects").isArray()) {
+        sharesArriving.clear();
+        handleUnreadableReply(status);
         return;
     }
     const QJsonObject reply = document.object();
     const int page = reply.value("page").toInt();
     const int pages = reply.value("pages").toInt();
     for (const QJsonValue& object : reply.value("objects").toArray()) {
-        shares.push_back(shareFromJson(object.toObject()));
+        sharesArriving.push_back(shareFromJson(object.toObject()));
     }
     if (page < pages) {
         setUpShares(page + 1);
         return;
     }
+    shares = std::move(sharesArriving);
+    sharesArriving.clear();
     refreshShareList();
     setupShareThumbnails(1);
     setupPlaylistThumbnails(1);

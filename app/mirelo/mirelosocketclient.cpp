@@ -26,18 +26,32 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <algorithm>
+
 int MireloSocketClient::portForTests = 443;
 
-MireloSocketClient::MireloSocketClient() = default;
+MireloSocketClient::MireloSocketClient() {
+    reconnectTimer.setSingleShot(true);
+    connect(&reconnectTimer, &QTimer::timeout, this, [this] {
+        if (!objectId.isEmpty() && !socket) {
+            open();
+        }
+    });
+}
 
 MireloSocketClient::~MireloSocketClient() {
     websocketReset();
 }
 
 void MireloSocketClient::subscribeToChangesInMirelo(const QString& id, const QString& realmName) {
-    socket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
     realm = realmName;
     objectId = id;
+    reconnectDelayMs = firstReconnectDelayMs;
+    open();
+}
+
+void MireloSocketClient::open() {
+    socket = new QWebSocket(QString(), QWebSocketProtocol::Version13);
     connectionState = 1;
     connect(socket, &QWebSocket::sslErrors, this, &MireloSocketClient::onSSLErrors);
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
@@ -97,6 +111,7 @@ void MireloSocketClient::unSubscribeToChangesInMirelo() {
 void MireloSocketClient::websocketReset() {
     connectionState = 0;
     objectId.clear();
+    reconnectTimer.stop();
     if (socket) {
         socket->blockSignals(true);
         socket->close(QWebSocketProtocol::CloseCodeNormal, QString());
@@ -108,13 +123,33 @@ void MireloSocketClient::websocketReset() {
 
 void MireloSocketClient::onWebSocketConnected() {
     connectionState = 2;
+    reconnectDelayMs = firstReconnectDelayMs;
     sendAction("SUBSCRIBE");
 }
 
-void MireloSocketClient::onWebSocketDisconnected() {
-    if (2 == connectionState) {
-        websocketReset();
+void MireloSocketClient::connectionLost(const QString& why) {
+    connectionState = 0;
+    if (socket) {
+        socket->blockSignals(true);
+        socket->abort();
+        socket->deleteLater();
+        socket = nullptr;
     }
+    Mirelo* client = MireloInstance();
+    if (objectId.isEmpty() || (client->authToken.empty() && client->shareAuthToken.empty())) {
+        objectId.clear();
+        return;
+    }
+    const QString line = QStringLiteral("Live updates (%1 %2) %3: opening again in %4 s")
+                             .arg(realm, objectId, why)
+                             .arg(reconnectDelayMs / 1000);
+    MireloTaskController::Get()->logLine(line);
+    reconnectTimer.start(reconnectDelayMs);
+    reconnectDelayMs = std::min(2 * reconnectDelayMs, lastReconnectDelayMs);
+}
+
+void MireloSocketClient::onWebSocketDisconnected() {
+    connectionLost(QStringLiteral("closed"));
 }
 
 void MireloSocketClient::onWebSocketMessageReceived(const QString& text) {
@@ -126,11 +161,12 @@ void MireloSocketClient::onWebSocketMessageReceived(const QString& text) {
 }
 
 void MireloSocketClient::onSSLErrors(const QList<QSslError>&) {
+    // A certificate the program does not trust is no passing fault: no reopening.
     websocketReset();
 }
 
 void MireloSocketClient::onError(QAbstractSocket::SocketError) {
-    websocketReset();
+    connectionLost(socket ? socket->errorString() : QStringLiteral("failed"));
 }
 
 // The client's side.

@@ -5,12 +5,15 @@
 #include <QObject>
 #include <QSslError>
 #include <QString>
+#include <QTimer>
 
 class QWebSocket;
 
 //! One live-update connection of the asset service, subscribed to one object of a realm
-//! ("assets" or "playlists"). It is used once: after an error or a close it stays idle, and the
-//! client makes a new one for the next subscription.
+//! ("assets" or "playlists"). A connection the server closes, or that fails, is opened again
+//! while a token is held, after 1 s, then after twice the last wait up to 60 s (back to 1 s once
+//! connected), and subscribes again; `websocketReset` (a new subscription, the sign-out) ends
+//! it for good.
 class MireloSocketClient : public QObject {
     Q_OBJECT
 
@@ -23,6 +26,12 @@ public:
     //! Sends UNSUBSCRIBE for the object; the connection stays open.
     void unSubscribeToChangesInMirelo();
     void websocketReset();
+
+    static constexpr int firstReconnectDelayMs = 1000;
+    static constexpr int lastReconnectDelayMs = 60000;
+    //! The wait before the next reopening.
+    int reconnectDelayMs = firstReconnectDelayMs;
+    QTimer reconnectTimer;
 
     //! The socket's port: 443, which test programs alone change.
     static int portForTests;
@@ -42,4 +51,7 @@ public slots:
 
 private:
     void sendAction(const char* action);
+    void open();
+    //! The connection is gone but the subscription is held: opened again later.
+    void connectionLost(const QString& why);
 };

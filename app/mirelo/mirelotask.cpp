@@ -52,6 +52,30 @@ QString urlForLog(const QString& url) {
     return text;
 }
 
+//! Why a reply's transfer failed, in words; empty when it did not.
+QString replyFailure(QNetworkReply* reply, int timeoutMs) {
+    if (QNetworkReply::NoError == reply->error()) {
+        return QString();
+    }
+    if (QNetworkReply::OperationCanceledError == reply->error() ||
+        QNetworkReply::TimeoutError == reply->error()) {
+        if (1 == reply->property("manualAbort").toInt()) {
+            return QCoreApplication::translate("Mirelo", "cancelled");
+        }
+        if (!reply->property("manualAbort").isValid()) {
+            return QCoreApplication::translate("Mirelo", "no reply for %1 s").arg(timeoutMs / 1000);
+        }
+    }
+    const QVariant phrase = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute);
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        // The service answered: its own words, never the address (which may hold an id).
+        return phrase.toString();
+    }
+    QString text = reply->errorString();
+    text.replace(reply->url().toString(), urlForLog(reply->url().toString()));
+    return text;
+}
+
 //! Scheme, host and port of an address; the port defaults by scheme.
 bool sameOrigin(const QUrl& a, const QUrl& b) {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
@@ -264,6 +288,7 @@ void MireloTaskController::dispatchTask(MireloTask* task, int method) {
                              QNetworkRequest::ManualRedirectPolicy);
     }
     request.setOriginatingObject(task);
+    request.setTransferTimeout(transferTimeoutMs);
     switch (method) {
         case 0:
             networkManager->post(request, task->jsonBody.toUtf8());
@@ -341,9 +366,70 @@ void MireloTaskController::NetworkReply(QNetworkReply* reply) {
     MireloReplyHeaders headers = reply->rawHeaderPairs();
     reply->deleteLater();
     if (task) {
+        replyError = replyFailure(reply, transferTimeoutMs);
+        if (!replyError.isEmpty() && requestLogOn()) {
+            writeRequestLog(QStringLiteral("Request failed: ") + urlForLog(task->url) +
+                            QStringLiteral(" | ") + replyError);
+        }
+        replyUrl = task->url;
         task->RunCallback(body, status, headers);
+        replyError.clear();
+        replyUrl.clear();
         task->deleteLater();
     }
+}
+
+void MireloTaskController::logUnreadableReply(const QString& reason) {
+    logLine(QStringLiteral("Mirelo reply not understood: ") + urlForLog(replyUrl) + " | " + reason);
+}
+
+void MireloTaskController::logLine(const QString& line) {
+    MainWindow::vlrLogMessage(line.toStdString());
+    writeRequestLog(line);
+}
+
+int MireloTaskController::pendingFor(MireloReplyHandler handler) const {
+    int count = 0;
+    for (const QueuedTask& queued : waitingTasks) {
+        count += handler == queued.task->mireloHandler ? 1 : 0;
+    }
+    if (networkManager) {
+        for (QNetworkReply* reply : networkManager->findChildren<QNetworkReply*>()) {
+            auto* task = qobject_cast<MireloTask*>(reply->request().originatingObject());
+            count += task && handler == task->mireloHandler && reply->isRunning() ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+int MireloTaskController::cancelRunning(MireloReplyHandler handler) {
+    int cancelled = 0;
+    for (qsizetype i = waitingTasks.size() - 1; i >= 0; --i) {
+        MireloTask* task = waitingTasks[i].task;
+        if (handler != task->mireloHandler) {
+            continue;
+        }
+        waitingTasks.removeAt(i);
+        QString nothing;
+        MireloReplyHeaders headers;
+        replyError = QCoreApplication::translate("Mirelo", "cancelled");
+        task->RunCallback(nothing, 0, headers);
+        replyError.clear();
+        task->deleteLater();
+        ++cancelled;
+    }
+    if (!networkManager) {
+        return cancelled;
+    }
+    for (QNetworkReply* reply : networkManager->findChildren<QNetworkReply*>()) {
+        auto* task = qobject_cast<MireloTask*>(reply->request().originatingObject());
+        if (task && handler == task->mireloHandler && reply->isRunning()) {
+            reply->setProperty("manualAbort", 1);
+            reply->abort();
+            ++cancelled;
+        }
+    }
+    return cancelled;
 }
 
 void MireloTaskController::onUploadProgress(qint64 bytesReceived, qint64 bytesTotal) {

@@ -119,6 +119,11 @@ public:
     void addRawPutFileRequestTask(MireloTask* task, unsigned int movieIndex);
     void addRawPostFileRequestTask(MireloTask* task);
     void resetNetworkManager();
+    //! Ends the queued and running requests whose reply goes to `handler`: each is answered
+    //! with status 0 and the reason "cancelled". Returns how many there were.
+    int cancelRunning(MireloReplyHandler handler);
+    //! Requests for `handler` queued or running.
+    int pendingFor(MireloReplyHandler handler) const;
     Metrics getMetrics() const;
     void resetMetrics();
 
@@ -130,6 +135,19 @@ public:
     int callsThisSecond = 0;
     int peakCallsPerSecond = 0;
     int totalCalls = 0;
+    //! A queued request that moves no byte for this long ends with status 0 (a stalled service
+    //! never holds the window).
+    int transferTimeoutMs = 60000;
+    //! While a reply handler runs: why its request failed ("" when the transfer itself went
+    //! well), for the messages that name a reason.
+    QString replyError;
+    //! While a reply handler runs: its request's address.
+    QString replyUrl;
+    //! Writes "Mirelo reply not understood" with the running reply's request and the reason to
+    //! the program's log and the request log.
+    void logUnreadableReply(const QString& reason);
+    //! One line to the program's log and the request log.
+    void logLine(const QString& line);
 
 public slots:
     void dispatchNext();

@@ -91,6 +91,9 @@ int PlaylistController::UpdateIntegrationFilesNow() {
     const bool flowSignedIn = ShotgunInstance()->HasSession();
     const bool assetServiceSignedIn =
         services.assetServiceSignedIn && services.assetServiceSignedIn();
+    // A share's guest holds no token of their own, but the share's renews its signed URLs.
+    const bool assetServiceTokenHeld =
+        services.assetServiceHoldsToken && services.assetServiceHoldsToken();
     const std::string& clientId = GetVexa()->senderId;
     std::vector<std::string> orvaneLists;
     std::vector<std::string> orvaneReviews;
@@ -125,10 +128,10 @@ int PlaylistController::UpdateIntegrationFilesNow() {
             }
         }
 
+        if (assetServiceTokenHeld && !movie->mireloAssetId.empty() && web) {
+            request(requests, hooks.assetServiceRefreshUrl, movie->mireloAssetId, movie->id);
+        }
         if (assetServiceSignedIn) {
-            if (!movie->mireloAssetId.empty() && web) {
-                request(requests, hooks.assetServiceRefreshUrl, movie->mireloAssetId, movie->id);
-            }
             addDistinct(collections, movie->mireloCollectionId);
         }
 

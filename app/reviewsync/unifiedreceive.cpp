@@ -410,29 +410,38 @@ void Reviziz::loadAsset(const QString& assetId, const QString& versionId, int fr
     Mirelo* mirelo = MireloInstance();
     QString asset = assetId;
     QString version = versionId;
-    const int file = GetDefaultFileToAddFromAsset(mirelo->getAssetForAssetId(asset),
-                                                  GetApplicationState()->mireloVersionType);
-    playlist()->UnloadCurrentMovie();
+    const bool versionChange = frame >= 0;
     pendingSegmentObjects.clear();
     pendingAnnotationObjects.clear();
     const QJsonValue time = GetValueFromJson("targetTime", data).first;
     pendingTargetTime = absent(time) ? -9999.9 : time.toDouble();
+    if (versionChange) {
+        // Another version of the shown asset loads as the versions menu loads it: through the
+        // service's add chain (the share's, in a share), its own files chosen once they are
+        // listed. The shown version stays current until the new one replaces it, so the
+        // version menu and the state answers to other reviewers go on meanwhile, and a version
+        // that cannot load leaves the item as it was.
+        mirelo->addAssetTokorvala(asset, version, -1, false, frame);
+        return;
+    }
+    const int file = GetDefaultFileToAddFromAsset(mirelo->getAssetForAssetId(asset),
+                                                  GetApplicationState()->mireloVersionType);
+    playlist()->UnloadCurrentMovie();
     // An item of the session the player holds already is shown again, not added anew: an add
-    // through the service would fetch it again and take the reviewer's other items away.
+    // through the service would fetch it again and take the reviewer's other items away. A
+    // version's proxy movie (named by its signed address) is no such item: it is added again.
     unsigned int held = MovieIndex_Invalid;
     if (!version.isEmpty()) {
         std::lock_guard<std::recursive_mutex> lock(playlist()->GetMutex());
         Movie* movie = playlist()->GetMovieForMireloVersionId(version.toStdString());
         if (movie && movie->mireloAssetId == asset.toStdString() &&
-            playlist()->MovieIndexIsValid(movie->id)) {
+            playlist()->MovieIndexIsValid(movie->id) &&
+            !QString::fromStdString(movie->filePath).contains("://")) {
             held = movie->id;
         }
     }
     if (MovieIndex_Invalid != held) {
         playlist()->ChangeToMovie(held);
-        if (frame >= 0 && media()->currentMovieId == held) {
-            media()->SetPlayState(0.0, frame);
-        }
         return;
     }
     mirelo->addAssetTokorvala(asset, version, file, false, frame);

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -496,10 +497,13 @@ void Reviziz::SendClearAnnotation(DisplayStoreEntryBase* entry) {
 
 void Reviziz::SendBootStrap() {
     MediaController* media = GetMediaController();
-    if (!inSync || !media->HasMedia()) {
+    if (!inSync) {
         return;
     }
-    const bool playing = media->IsMediaPlaying();
+    // A reviewer who asks is answered whatever the media's state: while an item loads (or
+    // after one failed to) the answer holds the item and where it will show.
+    const bool loaded = media->HasMedia();
+    const bool playing = loaded && media->IsMediaPlaying();
     PlaylistController* playlist = GetPlaylistController();
     QString assetId;
     QString versionId;
@@ -512,10 +516,13 @@ void Reviziz::SendBootStrap() {
     int in = -1;
     int out = -1;
     int frame = 0;
+    bool haveItem = false;
     {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        haveItem = MovieIndex_Invalid != media->currentMovieId &&
+                   playlist->MovieIndexIsValid(media->currentMovieId);
         Movie* movie = playlist->GetMovie(media->currentMovieId);
-        frame = media->GetCurrentFrame();
+        frame = loaded ? media->GetCurrentFrame() : std::max(0, movie->GetLastDisplayedFrame());
         assetId = QString::fromStdString(movie->mireloAssetId);
         versionId = QString::fromStdString(movie->mireloVersionId);
         latest = movie->getLatestMireloVersion();
@@ -533,10 +540,12 @@ void Reviziz::SendBootStrap() {
     const MireloAsset asset = mirelo->getAssetForAssetId(assetId);
 
     QJsonArray atoms;
-    atoms.append(atomObject("currentPlaylistItemId",
-                            "assets" == mirelo->contextType ? asset.id : asset.playlistItemId,
-                            false));
-    if (versionId.toStdString() != latest) {
+    if (haveItem) {
+        atoms.append(atomObject("currentPlaylistItemId",
+                                "assets" == mirelo->contextType ? asset.id : asset.playlistItemId,
+                                false));
+    }
+    if (haveItem && versionId.toStdString() != latest) {
         QJsonObject version = atomObject("currentVersionId", versionId, false);
         version["action"] = "SET";
         atoms.append(version);

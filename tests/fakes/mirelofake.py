@@ -91,11 +91,12 @@ transcript carries "error"; the test fails when any entry does.
 
 Commands on stdin, one a line:
   accept-web EMAIL                    the web sign-in's next poll answers 200 for that account
-  fault METHOD PATH-REGEX STATUS [delay=MS] [drop] [keep] [count=N] [skip=N]
+  fault METHOD PATH-REGEX STATUS [delay=MS] [drop] [keep] [garbage] [count=N] [skip=N]
                                       (the regex is searched in PATH, or PATH?QUERY)
                                       the next N (default 1; 0 for ever) matching requests are
                                       answered with STATUS after MS (with the route's own body
-                                      when "keep"), or dropped unanswered; the first N
+                                      when "keep", a body that is no JSON when "garbage"), or
+                                      dropped unanswered; the first N
                                       matching requests of "skip" pass untouched
   send REALM OBJECT TEXT              sends TEXT as a frame to the sockets subscribed to OBJECT
   close REALM OBJECT                  closes those sockets
@@ -1433,7 +1434,9 @@ class Handler(BaseHTTPRequestHandler):
                 self.close_connection = True
                 return
             status = fault["status"]
-            if not fault["keep"]:
+            if fault["garbage"]:
+                reply = "<html><body>Service unavailable</body></html>"
+            elif not fault["keep"]:
                 reply = {"errors": ["fault"]}
         data = reply if isinstance(reply, bytes) else (
             reply.encode() if isinstance(reply, str) else json.dumps(reply).encode())
@@ -1502,12 +1505,14 @@ async def command(line):
     elif parts[0] == "fault" and len(parts) >= 4:
         words = line.split()
         fault = {"method": words[1], "path": words[2], "status": int(words[3]), "delay": 0,
-                 "drop": False, "keep": False, "count": 1, "skip": 0}
+                 "drop": False, "keep": False, "garbage": False, "count": 1, "skip": 0}
         for word in words[4:]:
             if word == "drop":
                 fault["drop"] = True
             elif word == "keep":
                 fault["keep"] = True
+            elif word == "garbage":
+                fault["garbage"] = True
             elif word.startswith("delay="):
                 fault["delay"] = int(word[6:])
             elif word.startswith("count="):

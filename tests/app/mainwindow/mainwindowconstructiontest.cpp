@@ -211,7 +211,10 @@ TEST_F(MainWindowConstruction, RunsItsStepsAndMakesTheDialogsInTheirFixedOrder) 
             EXPECT_FALSE(dialog->windowTitle().isEmpty());
             EXPECT_FALSE(dialog->isVisible());
             const std::string name = dialogOrder[i];
-            if ("BusyDialog" == name || "ColourGlueDialog" == name || "CompareDialog" == name) {
+            // The asset service's publish-notes window and bulk uploader too: without a parent
+            // they fall behind the main window after any message box.
+            if ("BusyDialog" == name || "ColourGlueDialog" == name || "CompareDialog" == name ||
+                "MireloPublishNotesDialog" == name || "MireloBulkUploaderDialog" == name) {
                 EXPECT_EQ(&window, dialog->parentWidget());
             } else if (name.rfind("FileTransfer", 0) == 0 &&
                        "FileTransferAccountSelectionDialog" != name) {

@@ -4,6 +4,7 @@
 
 #include "app/dialogs/buddylistdialog.h"
 #include "app/dialogs/busydialog.h"
+#include "app/mirelo/mirelologingdialog.h"
 #include "app/dialogs/volumewidget.h"
 #include "app/mirelo/mirelonotificationsdialog.h"
 #include "app/dialogs/kvfiledialog.h"
@@ -523,8 +524,17 @@ TEST_F(SessionWindow, ShareLinkParticipantsAndMyShares) {
     window->on_pushButton_participants_clicked();
     EXPECT_TRUE(window->buddyListDialog->isVisible());
 
+    // Signed out, the Mirelo menu's entries open the sign-in window rather than doing nothing.
     window->on_actionMy_Shares_triggered();
     EXPECT_FALSE(window->IsSidebarVisible());
+    EXPECT_TRUE(window->mireloLogingDialog->isVisible());
+    window->mireloLogingDialog->hide();
+    ui()->actionAdd_Notes->trigger();
+    EXPECT_TRUE(window->mireloLogingDialog->isVisible());
+    window->mireloLogingDialog->hide();
+    ui()->actionMireloLogout->trigger();
+    EXPECT_TRUE(window->mireloLogingDialog->isVisible());
+    window->mireloLogingDialog->hide();
     mirelo->shareAuthToken = "share-token";
     window->on_actionMy_Shares_triggered();
     EXPECT_TRUE(window->IsSidebarVisible());

@@ -14,6 +14,7 @@
 #include "tests/fakes/localservers.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -216,6 +217,43 @@ TEST_F(AgentUpload, PollsMirrorTheAgentsUploadsIntoTheirItems) {
     qputenv("MIRELO_AGENT_PORT", QByteArray::number(agent->port == 1 ? 2 : 1));
     uploader->onStatusUpdateTimer();
     EXPECT_FALSE(uploader->agentRunning);
+}
+
+TEST_F(AgentUpload, AnAgentGoneLongerThanTheLimitEndsItsUploadsAsFailed) {
+    // The limit shortened from 30 s; the uploader polls by itself each second, as the program's.
+    delete MireloAgentUploader::instance;
+    MireloAgentUploader::instance = new MireloAgentUploader(3000);
+    std::shared_ptr<void> restore(nullptr, [](void*) {
+        delete MireloAgentUploader::instance;
+        MireloAgentUploader::instance = nullptr;
+    });
+    MireloAgentUploader& watcher = *MireloAgentUploader::Get();
+    const unsigned int id = item(kTemp, "REQ-A");
+    agent->commandRecorded(R"(uploads [{"uploadRequestId":"REQ-A","state":{"status":"UPLOADING",)"
+                           R"("chunks":[{"size":100,"uploaded":34}]}}])");
+    ASSERT_TRUE(waitFor([&] { return 34 == movie(id)->transferProgress; }));
+
+    // Away for less than the limit: the upload goes on once it is back.
+    agent->commandRecorded("status 503");
+    ASSERT_TRUE(waitFor([&] { return !watcher.agentRunning; }));
+    waitFor([] { return false; }, 1200);
+    agent->commandRecorded("status 0");
+    ASSERT_TRUE(waitFor([&] { return watcher.agentRunning; }));
+    EXPECT_EQ(2, movie(id)->transferState);
+    EXPECT_FALSE(movie(id)->transferStatusIsError);
+
+    // Gone (the agent stopped): the row ends with the reason and can be cleared.
+    agent.reset();
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(waitFor([&] { return 7 == movie(id)->transferState; }, 15000));
+    EXPECT_GE(clock.elapsed(), 2000);
+    EXPECT_EQ("Upload Error: the Mirelo Agent has not answered for 3 s",
+              movie(id)->transferStatusText.toStdString());
+    EXPECT_TRUE(movie(id)->transferStatusIsError);
+    EXPECT_TRUE(movie(id)->mireloAgentUploadId.empty());
+    agent = std::make_unique<FakeAgent>(QJsonObject{{"requestId", "REQ-1"}, {"uploadId", "UP-1"}});
+    qputenv("MIRELO_AGENT_PORT", QByteArray::number(agent->port));
 }
 
 TEST_F(AgentUpload, AListenerOfAnotherUserIsSentNothing) {

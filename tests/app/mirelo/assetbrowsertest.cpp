@@ -839,7 +839,16 @@ TEST_F(AssetBrowser, AfterSignOutThePickerHoldsOnlyTheNextUsersCollections) {
     ASSERT_TRUE(waitFor([&] { return itemWithId(pickerTree, "C-ANN") != nullptr; }));
     itemWithId(pickerTree, "C-ANN")->setSelected(true);
     EXPECT_EQ("C-ANN", window->mireloCollectionBrowser->selectedCollectionId);
+    // A search typed before the sign-out is gone with it.
+    {
+        QSignalBlocker quiet(form()->lineEdit_search);
+        form()->lineEdit_search->setText("cat");
+    }
+    panel()->UpdateSearchAndPath();
+    ASSERT_EQ("Search Results", form()->label_path->fullText());
     client->LogOut();
+    EXPECT_EQ("", form()->lineEdit_search->text());
+    EXPECT_NE("Search Results", form()->label_path->fullText());
     EXPECT_EQ(nullptr, itemWithId(pickerTree, "C-ANN"));
     EXPECT_EQ("", window->mireloCollectionBrowser->selectedCollectionId);
     EXPECT_EQ("/", window->mireloCollectionBrowser->selectedCollectionPath);

@@ -375,22 +375,48 @@ TEST_F(BulkUploader, ManifestValidationNamesTheFirstBrokenRule) {
     EXPECT_TRUE(error.startsWith("JSON parse error at offset 1: ")) << error.toStdString();
 }
 
-TEST_F(BulkUploader, AnInvalidManifestFromTheMenuAddsNothing) {
+TEST_F(BulkUploader, AManifestFromTheMenuLoadsItsGoodTasksAndCountsTheOthersSkipped) {
     Boxes boxes;
-    const QString path = file("bad.json", R"({"tasks":[{"filePath":")" + file("a.mov").toUtf8() +
-                                              R"(","frameSeqFPS":-1}]})");
+    QString path;
     KVFileDialog::answerForTests = [&](const QString& caption, const QString&) {
         EXPECT_EQ("Load mirelo manifest", caption);
         return QStringList{path};
     };
     QAction load;
     load.setData(2);
-    dialog->onManifestMenu(&load);
-    EXPECT_TRUE(dialog->fileUploads.isEmpty());
-    EXPECT_EQ(0U, GetPlaylistController()->GetNumberOfMovies());
-    EXPECT_EQ(QStringList{"Load manifest failed | tasks[0]: field 'frameSeqFPS' must be a positive "
-                          "number"},
-              boxes.shown);
+    // Different bytes: the playlist refuses a second file of the same content.
+    const QByteArray a = file("a.mov", "a").toUtf8();
+    const QByteArray b = file("b.mov", "b").toUtf8();
+    const QByteArray c = file("c.mov", "c").toUtf8();
+    struct Case {
+        const char* name;
+        QByteArray text;
+        int entries;
+        QStringList shown;
+    };
+    const std::vector<Case> cases = {
+        {"one task without a file", R"({"tasks":[{"filePath":")" + a +
+                                        R"("},{"assetTitle":"t"},{"filePath":")" + b + R"("}]})",
+         2, {"Load manifest | Loaded 2 task(s) from m.json (1 skipped)."}},
+        {"a rate of no use and a codec not taken",
+         R"({"tasks":[{"filePath":")" + c +
+             R"(","frameSeqFPS":-1},{"filePath":"/x.mov","frameSeqCodec":"h264 -y"}]})",
+         0, {"Load manifest | Loaded 0 task(s) from m.json (2 skipped)."}},
+        {"broken defaults", R"({"defaults":{"verbose":1},"tasks":[{"filePath":")" + c + R"("}]})",
+         0, {"Load manifest failed | defaults: field 'verbose' must be a boolean"}},
+        {"no manifest", "[1]", 0, {"Load manifest failed | m.json is not a valid manifest"}},
+    };
+    for (const Case& each : cases) {
+        for (FileUpload* entry : dialog->fileUploads) {
+            delete entry;
+        }
+        dialog->fileUploads.clear();
+        boxes.shown.clear();
+        path = file("m.json", each.text);
+        dialog->onManifestMenu(&load);
+        EXPECT_EQ(each.entries, dialog->fileUploads.size()) << each.name;
+        EXPECT_EQ(each.shown, boxes.shown) << each.name;
+    }
 }
 
 TEST_F(BulkUploader, LoadingMergesDefaultsFindsStoragesAndResolvesEachPathOnce) {

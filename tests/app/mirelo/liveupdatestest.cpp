@@ -242,12 +242,52 @@ TEST_F(MireloLiveUpdates, FramesOnASubClipAndADocumentAndApprovals) {
     ASSERT_TRUE(waitFor([&] { return !pdf->mireloApprovalStatus.first; }));
     EXPECT_EQ("", pdf->mireloApprovalStatus.second);
 
-    // A socket the service closes stays closed.
+    // A socket the service closes is opened again a second later and subscribes again; a
+    // comment sent then arrives. The waits grow while it stays away.
+    auto subscriptions = [&] {
+        int count = 0;
+        for (const QJsonObject& frame : fake->entries("frame")) {
+            count += frame.value("text").toString().contains(R"("action":"SUBSCRIBE")") ? 1 : 0;
+        }
+        return count;
+    };
     fake->command("close assets A1");
-    ASSERT_TRUE(waitFor([&] { return 0 == client->assetSocketClient->connectionState; }));
-    EXPECT_EQ(nullptr, client->assetSocketClient->socket);
-    waitFor([] { return false; }, 500);
-    EXPECT_EQ(1, fake->entries("handshake").size());
+    ASSERT_TRUE(waitFor([&] { return 2 == subscriptions(); }, 20000));
+    EXPECT_EQ(2, fake->entries("handshake").size());
+    EXPECT_EQ(MireloSocketClient::firstReconnectDelayMs,
+              client->assetSocketClient->reconnectDelayMs);
+    send(segment("create", "S9", {{"time_start_milliseconds", 3000}}));
+    QString s9 = "S9";
+    ASSERT_TRUE(waitFor([&] { return GetDisplayStore()->GetMireloNote(s9); }));
+
+    // Signed out: a close opens nothing again.
+    client->LogOut();
+    EXPECT_EQ(nullptr, client->assetSocketClient);
+    waitFor([] { return false; }, 1500);
+    EXPECT_EQ(2, fake->entries("handshake").size());
+}
+
+TEST(MireloLiveUpdateWaits, GrowFromOneSecondDoublingToAMinute) {
+    MireloSocketClient socket;
+    socket.objectId = "A1";
+    socket.realm = "assets";
+    MireloInstance()->authToken = "T";
+    std::vector<int> waits;
+    for (int i = 0; i < 9; ++i) {
+        waits.push_back(socket.reconnectDelayMs);
+        QMetaObject::invokeMethod(&socket, "onWebSocketDisconnected");
+        EXPECT_TRUE(socket.reconnectTimer.isActive());
+        EXPECT_EQ(waits.back(), socket.reconnectTimer.interval());
+        socket.reconnectTimer.stop();
+    }
+    EXPECT_EQ((std::vector<int>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000}),
+              waits);
+    // Without a token (signed out) nothing is opened again.
+    MireloInstance()->authToken.clear();
+    QMetaObject::invokeMethod(&socket, "onWebSocketDisconnected");
+    EXPECT_FALSE(socket.reconnectTimer.isActive());
+    ResetMireloForTests();
+    ResetMireloTaskControllerForTests();
 }
 
 TEST_F(MireloLiveUpdates, ATokenWithQuerySignsArrivesWhole) {

@@ -108,6 +108,7 @@ TEST_F(MireloBrowsing, UserRepliesFillTheUserAndStartTheRoles) {
     client->setupCurrentUser();
     ASSERT_TRUE(waitFor([&] { return client->userRoles.size() == 2; }));
     EXPECT_EQ("Lee", client->userDisplayName); // last name only, no leading blank
+    EXPECT_EQ("Lee", client->userFullName) << "a comment just posted shows no author";
     EXPECT_EQ("U-ann", client->userId);
     EXPECT_EQ("D-1", client->systemDomainId);
     EXPECT_EQ("ann@example.com", state->mireloUsername);

@@ -465,6 +465,14 @@ TEST_F(MireloClient, StoredTokenSignInEndsAtTheSignInDialogOnLinux) {
     EXPECT_TRUE(client->appId.empty());
     EXPECT_TRUE(client->authToken.empty());
     EXPECT_EQ(0, fake->entries().size());
+
+    // Only the start-up's call signs in: a later version check (Check For Updates) after a
+    // failed sign-in starts none, so no sign-in window comes back by itself.
+    client->appId = "APP-KEPT";
+    client->tryAutoLogin();
+    QCoreApplication::processEvents();
+    EXPECT_EQ("APP-KEPT", client->appId) << "the failed sign-in's steps ran again";
+    EXPECT_EQ(0, fake->entries().size());
 }
 
 TEST_F(MireloClient, ResetKeepsTheSessionAndLogOutDropsRunningReplies) {
@@ -493,7 +501,7 @@ TEST_F(MireloClient, ResetKeepsTheSessionAndLogOutDropsRunningReplies) {
     client->Reset();
     // Survivors.
     EXPECT_EQ("APP-1", client->appId);
-    EXPECT_EQ("", client->authToken); // the preparation empties the token; PostLogin reloads
+    EXPECT_EQ("TOKEN-ANN", client->authToken);
     EXPECT_EQ("B", client->browserLoginId);
     EXPECT_EQ(1, client->offlineMediaChoice);
     EXPECT_EQ("C", client->syncCluster);
@@ -1086,4 +1094,94 @@ TEST_F(MireloClient, MagicLinksValidateOrUseTheirCachedToken) {
     EXPECT_TRUE(client->userRoles.contains("can_read_assets"));
     EXPECT_EQ(sentSoFar, fake->requests(validate).size());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+}
+
+TEST_F(MireloClient, GarbageOrAFailedReplyKeepsEachListAndIsLogged) {
+    start({});
+    signInDirectly();
+    GetApplicationState()->mireloEnableLogging = true;
+    MireloReplyHeaders headers;
+    auto fill = [&] {
+        client->assetList = {MireloAsset{.id = "A-KEPT"}};
+        client->shares = {MireloShare{.id = "S-KEPT"}};
+        client->notifications = {MireloNotification{.id = "N-KEPT"}};
+        client->collectionTrees[0] = MireloCollection();
+        client->collectionTrees[0].children.push_back({"Reels", "/Reels", "C-KEPT", {}});
+    };
+    struct Reply {
+        const char* name;
+        int status;
+        QString text;
+    };
+    for (const Reply& r : {Reply{"html", 200, "<html><body>Service unavailable</body></html>"},
+                           Reply{"JSON of another form", 200, "[1,2]"},
+                           Reply{"no list inside", 200, R"({"objects":"none"})"},
+                           Reply{"server error", 500, R"({"errors":["down"]})"}}) {
+        fill();
+        QFile::remove(logFile());
+        QString text = r.text;
+        client->setupAssetListResponse(text, nullptr, r.status, headers);
+        text = r.text;
+        client->setUpSharesResponse(text, nullptr, r.status, headers);
+        text = r.text;
+        client->getNotificationsResponse(text, nullptr, r.status, headers);
+        text = r.text;
+        client->setupCollectionListResponse(
+            text, stringToBlindData(R"({"collectionId":"","targetWidget":0})"), r.status, headers);
+        text = r.text;
+        client->getNotesForAssetResponse(
+            text, stringToBlindData(R"({"assetId":"A-KEPT","page":1})"), r.status, headers);
+        ASSERT_EQ(1U, client->assetList.size()) << r.name;
+        EXPECT_EQ("A-KEPT", client->assetList[0].id) << r.name;
+        ASSERT_EQ(1U, client->shares.size()) << r.name;
+        EXPECT_EQ("S-KEPT", client->shares[0].id) << r.name;
+        ASSERT_EQ(1U, client->notifications.size()) << r.name;
+        EXPECT_EQ("N-KEPT", client->notifications[0].id) << r.name;
+        ASSERT_EQ(1U, client->collectionTrees[0].children.size()) << r.name;
+        if (200 == r.status) {
+            EXPECT_EQ(5, logText().count("Mirelo reply not understood")) << r.name;
+        }
+    }
+    // A share listing read in pages replaces the list only once its last page is in.
+    fill();
+    QString first = R"({"page":1,"pages":2,"objects":[{"id":"S-1","object_type":"assets"}]})";
+    client->userRoles = {"can_read_shares"};
+    client->setUpSharesResponse(first, nullptr, 200, headers);
+    ASSERT_EQ(1U, client->shares.size());
+    EXPECT_EQ("S-KEPT", client->shares[0].id);
+    QString second = R"({"page":2,"pages":2,"objects":[{"id":"S-2","object_type":"assets"}]})";
+    client->setUpSharesResponse(second, nullptr, 200, headers);
+    ASSERT_EQ(2U, client->shares.size());
+    EXPECT_EQ("S-1", client->shares[0].id);
+    EXPECT_EQ("S-2", client->shares[1].id);
+}
+
+TEST_F(MireloClient, AChildsPathIsItsParentsAndTheAncestorsSettleIt) {
+    start({});
+    signInDirectly();
+    MireloReplyHeaders headers;
+    client->collectionTrees[0] = MireloCollection();
+    client->collectionTrees[0].children.push_back({"Shots", "/Shots", "C-S", {}});
+    // The browser's path still that of the root: the ancestors of "Shots" not read yet.
+    client->currentCollectionPath[0] = "/";
+    client->currentCollectionId[0] = "C-S";
+    QString children = R"({"objects":[{"id":"C-SEQ","title":"Sequence 010"}]})";
+    client->setupCollectionListResponse(
+        children, stringToBlindData(R"({"collectionId":"C-S","targetWidget":0})"), 200, headers);
+    MireloCollection* sequence = client->getCollection("C-SEQ", 0);
+    ASSERT_NE(nullptr, sequence);
+    EXPECT_EQ("/Shots/Sequence 010", sequence->path);
+
+    // A node whose path was read wrong is set right by its ancestors, and so is its subtree.
+    sequence->path = "/Sequence 010";
+    sequence->children.push_back({"Shot 1", "/Sequence 010/Shot 1", "C-1", {}});
+    client->currentCollectionId[0] = "C-SEQ";
+    QString ancestors = R"({"objects":[{"id":"C-S","title":"Shots"}]})";
+    client->setupCollectionAncestorsResponse(
+        ancestors, stringToBlindData(R"({"name":"Sequence 010","targetWidget":0})"), 200, headers);
+    EXPECT_EQ("/Shots/Sequence 010/", client->currentCollectionPath[0]);
+    sequence = client->getCollection("C-SEQ", 0);
+    ASSERT_NE(nullptr, sequence);
+    EXPECT_EQ("/Shots/Sequence 010", sequence->path);
+    EXPECT_EQ("/Shots/Sequence 010/Shot 1", sequence->children[0].path);
 }

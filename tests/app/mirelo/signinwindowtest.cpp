@@ -15,10 +15,12 @@
 #include "app/mirelo/mirelodomaindialog.h"
 #include "app/mirelo/mirelologingdialog.h"
 #include "app/mirelo/mirelopreferencesdialog.h"
+#include "app/mirelo/mirelotask.h"
 #include "app/sidepanel/sidebar.h"
 #include "app/viewer/comparecontroller.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -227,6 +229,61 @@ TEST_F(SignInWindow, AnArmedShowSignsInOnlyWithAllThreeValues) {
     ASSERT_TRUE(waitFor([&] { return !client->authToken.empty() && !login->isVisible(); }));
     EXPECT_EQ("TOKEN-ANN", client->authToken);
     EXPECT_EQ(1, fake->requests("POST").size());
+}
+
+TEST_F(SignInWindow, AStalledSignInEndsWithItsReasonAndCancelEndsItAtOnce) {
+    fake = std::make_unique<FakeMireloService>(
+        QJsonObject{{"accounts", QJsonArray{account("ann@example.com", "pw", "TOKEN-ANN")}}});
+    ASSERT_NE(0, fake->port);
+    GetApplicationState()->mireloLoginStyle = 1;
+    MireloTaskController* queue = MireloTaskController::Get();
+    struct Case {
+        const char* name;
+        int timeoutMs;
+        bool cancel;
+        QString status;
+    };
+    // The service accepts and waits far beyond both ends.
+    for (const Case& c : {Case{"no progress", 1500, false,
+                               "Error logging into Mirelo. Code 0: no reply for 1 s"},
+                          Case{"cancelled", 60000, true,
+                               "Error logging into Mirelo. Code 0: cancelled"}}) {
+        fake->command("fault POST /auth/simple/login/ 200 keep delay=30000");
+        queue->transferTimeoutMs = c.timeoutMs;
+        QElapsedTimer clock;
+        QString shown;
+        bool busyGone = false;
+        steps->when([&] { return login->isVisible(); },
+                    [&] {
+                        type(field<QLineEdit>("lineEdit_baseUrl"), fake->baseUrl());
+                        type(field<QLineEdit>("lineEditUsername"), "ann@example.com");
+                        type(field<QLineEdit>("lineEditPassword"), "pw");
+                        clock.start();
+                        // The busy indicator runs its own loop until the sign-in ends.
+                        QTest::mouseClick(field<QPushButton>("pushButtonLogin"), Qt::LeftButton);
+                        busyGone = !login->busyDialog->isVisible();
+                        shown = status();
+                        login->done(0);
+                    });
+        if (c.cancel) {
+            steps->when([&] { return login->busyDialog->isVisible(); },
+                        [&] {
+                            mirelotest::windowShot(login->busyDialog,
+                                                   "asset_service_sign_in_busy_cancel.png");
+                            auto* cancel =
+                                login->busyDialog->findChild<QPushButton*>("pushButton_cancel");
+                            ASSERT_TRUE(cancel && cancel->isVisible());
+                            QTest::mouseClick(cancel, Qt::LeftButton);
+                        });
+        }
+        login->showAndUpdate(false);
+        untilClosed();
+        EXPECT_TRUE(busyGone) << c.name;
+        EXPECT_EQ(c.status, shown) << c.name;
+        EXPECT_LT(clock.elapsed(), c.cancel ? 10000 : 25000) << c.name;
+        EXPECT_TRUE(client->authToken.empty()) << c.name;
+        EXPECT_FALSE(client->SignInPending()) << c.name;
+    }
 }
 
 TEST_F(SignInWindow, APasswordSignInWithTwoDomainsEndsInTheChosenOne) {

@@ -40,12 +40,14 @@ protected:
             calls.push_back("collection " + id);
         };
         GetServiceHooks().assetServiceSignedIn = [this] { return assetSignedIn; };
+        GetServiceHooks().assetServiceHoldsToken = [this] { return assetSignedIn || shareToken; };
         GetApplicationHooks().showMessage = [this](const QString& title, const QString& text) {
             messages << title << text;
         };
     }
     void TearDown() override {
         GetServiceHooks().assetServiceSignedIn = nullptr;
+        GetServiceHooks().assetServiceHoldsToken = nullptr;
         ResetShotgunTaskControllerForTests();
         ResetShotgunForTests();
         PlaylistTest::TearDown();
@@ -110,6 +112,7 @@ protected:
     std::vector<std::string> calls;
     QStringList messages;
     bool assetSignedIn = true;
+    bool shareToken = false;
 };
 
 TEST_F(IntegrationRefreshTest, AssetServiceOnlyItemIsRefreshedWhileFlowIsSignedIn) {
@@ -123,6 +126,18 @@ TEST_F(IntegrationRefreshTest, AssetServiceOnlyItemIsRefreshedWhileFlowIsSignedI
     EXPECT_TRUE(called("assetUrl asset-1"));
     EXPECT_TRUE(called("collection collection-1"));
     EXPECT_TRUE(flowReads().empty());
+}
+
+TEST_F(IntegrationRefreshTest, AShareGuestsSignedUrlsAreRenewedWithTheSharesToken) {
+    assetSignedIn = false;
+    shareToken = true;
+    const int id = addWithUrl("asset", "https://assets.example.com/a.mov");
+    movie(id)->mireloAssetId = "asset-1";
+    movie(id)->mireloCollectionId = "collection-1";
+
+    EXPECT_EQ(GetPlaylistController()->UpdateIntegrationFilesNow(), 1);
+    EXPECT_TRUE(called("assetUrl asset-1"));
+    EXPECT_FALSE(called("collection collection-1")) << "a collection is the user's own";
 }
 
 TEST_F(IntegrationRefreshTest, FlowStepTakesOnlyThisPlayersItemsOfTheSignedInSite) {

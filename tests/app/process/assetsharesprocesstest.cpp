@@ -146,6 +146,12 @@ struct ReviewSyncService : mirelo::test::PythonFake {
         }
         return out;
     }
+    //! Sends the message to the participant, as a web reviewer's would reach it.
+    void sendTo(const QString& userId, const QJsonObject& message) {
+        process.write("send " + userId.toUtf8() + " " +
+                      QJsonDocument(message).toJson(QJsonDocument::Compact) + "\n");
+        process.waitForBytesWritten(1000);
+    }
     int port = 0;
 };
 
@@ -384,4 +390,224 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     requests = service.requests();
     EXPECT_TRUE(requests.filter("REFUSED").isEmpty()) << requests.join("\n").toStdString();
     EXPECT_EQ(QProcess::Running, restarted.process().state());
+}
+
+TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "ffmpeg"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    QTemporaryDir media;
+    const QString movie = media.filePath("clip.mp4");
+    ASSERT_TRUE(makeMovie(movie, "320x240", 5));
+    mirelo::test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.valid());
+    LocalAssetService service(sharesWorld(movie), &certificates);
+    ASSERT_NE(0, service.port);
+    ReviewSyncService review(certificates);
+    ASSERT_NE(0, review.port);
+    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
+    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
+        qunsetenv("CA_BUNDLE");
+        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
+    });
+    PlayerProcess player(QStringList{});
+    ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"));
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000));
+    ASSERT_TRUE(
+        waitFor([&] { return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/"); },
+                30000));
+    const QString main = player.mainWindowId();
+    QThread::msleep(1500);
+
+    // "Mirelo" -> "My Shares", then "Open Share" on the playlist share: its first asset plays.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(394, 10)));
+    QThread::msleep(800);
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
+    ASSERT_TRUE(waitFor([&] { return 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
+    QThread::msleep(800);
+    const int framesBefore = firstFramesShown();
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown() > framesBefore; }, 60000))
+        << service.requests().join("\n").toStdString();
+    QThread::msleep(1500);
+    PlayerProcess::screenshot(main, outputPath("asset_shares_leave_before.png"));
+
+    // "Leave Share" on the bar, and "Yes" (the box's focus starts on "No").
+    const int userReads = requestsSent(service, "GET /API/users/v1/users/current/", "Auth-Token",
+                                       "TOKEN-ANN");
+    const int entriesBefore = static_cast<int>(service.entries().size());
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1234, 44)));
+    const QString box = newWindow(player, {main}, 10000);
+    ASSERT_FALSE(box.isEmpty());
+    PlayerProcess::screenshot(box, outputPath("asset_shares_leave_box.png"));
+    ASSERT_TRUE(PlayerProcess::pressKeys(box, {"Shift_L", "Tab"}));
+    QThread::msleep(300);
+    ASSERT_TRUE(PlayerProcess::pressKey(box, "space"));
+
+    // The user's own session goes on: the steps after a sign-in run again with the user's
+    // token, none is refused, and the Assets tab lists the user's root again.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return userReads < requestsSent(service, "GET /API/users/v1/users/current/",
+                                            "Auth-Token", "TOKEN-ANN");
+        },
+        30000))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/",
+                                    "Auth-Token", "TOKEN-ANN");
+        },
+        30000));
+    QThread::msleep(2000);
+    const QList<QJsonObject> entries = service.entries();
+    for (qsizetype i = entriesBefore; i < entries.size(); ++i) {
+        EXPECT_NE(401, entries[i].value("status").toInt())
+            << entries[i].value("path").toString().toStdString();
+        EXPECT_FALSE(entries[i].value("headers").toObject().contains("Share-Auth-Token"))
+            << entries[i].value("path").toString().toStdString();
+    }
+    PlayerProcess::screenshot(main, outputPath("asset_shares_left.png"));
+    EXPECT_EQ(QProcess::Running, player.process().state());
+}
+
+TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncGoesOn) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "ffmpeg"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    QTemporaryDir media;
+    const QString first = media.filePath("clip.mp4");
+    const QString second = media.filePath("wide.mp4");
+    ASSERT_TRUE(makeMovie(first, "320x240", 5));
+    ASSERT_TRUE(makeMovie(second, "480x160", 5));
+    // The shared asset has two versions, each with its proxy.
+    QJsonObject world = sharesWorld(first);
+    QJsonObject twoVersions = sharedAsset("A1", "Launch trailer", "V1");
+    twoVersions.insert("versions", QJsonArray{QJsonObject{{"id", "V1"}, {"status", "ACTIVE"}},
+                                              QJsonObject{{"id", "V2"}, {"status", "ACTIVE"}}});
+    world.insert("assets", QJsonArray{twoVersions, sharedAsset("A2", "Magic reel", "W1")});
+    QJsonObject listed = twoVersions;
+    listed.insert("keyframes", QJsonArray{});
+    listed.insert("proxies", QJsonArray{});
+    listed.insert("files", QJsonArray{});
+    const QJsonArray items{QJsonObject{{"id", "I1"}, {"object_id", "A1"}, {"version_id", ""}}};
+    world.insert("playlists", QJsonObject{{"P1", QJsonObject{{"playlist_items", items},
+                                                             {"objects", QJsonArray{listed}}}}});
+    QJsonObject versionFiles = world.value("versionFiles").toObject();
+    versionFiles.insert(
+        "A1/V2", QJsonObject{{"proxies", QJsonArray{shareProxy("P-V2", "wide.mp4")}}});
+    world.insert("versionFiles", versionFiles);
+    world.insert("files", QJsonObject{{"clip.mp4", first}, {"wide.mp4", second}});
+
+    mirelo::test::TestCertificates certificates;
+    ASSERT_TRUE(certificates.valid());
+    LocalAssetService service(world, &certificates);
+    ASSERT_NE(0, service.port);
+    ReviewSyncService review(certificates);
+    ASSERT_NE(0, review.port);
+    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
+    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
+        qunsetenv("CA_BUNDLE");
+        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
+    });
+    PlayerProcess player(QStringList{});
+    ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"));
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000));
+    ASSERT_TRUE(
+        waitFor([&] { return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/"); },
+                30000));
+    const QString main = player.mainWindowId();
+    QThread::msleep(1500);
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(394, 10)));
+    QThread::msleep(800);
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
+    ASSERT_TRUE(waitFor([&] { return 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
+    QThread::msleep(800);
+    int frames = firstFramesShown();
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown() > frames; }, 60000))
+        << service.requests().join("\n").toStdString();
+    const QString syncPath = "/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=U-ann";
+    ASSERT_TRUE(waitFor([&] { return review.handshakes().contains(syncPath); }, 20000));
+    QThread::msleep(1500);
+    // The bar's "Sync" follows the review.
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1136, 44)));
+    ASSERT_TRUE(waitFor(
+        [&] { return !review.sentBy("U-ann").filter(R"("mode":"SYNC")").isEmpty(); }, 10000));
+    QThread::msleep(1000);
+    // The version shown first, and the other one the reviewer picks.
+    const bool firstIsV1 =
+        0 < requestsSent(service, "GET /API/files/v1/assets/A1/proxies/P-V1/");
+    const QString other = firstIsV1 ? "V2" : "V1";
+    const QString otherProxy = firstIsV1 ? "P-V2" : "P-V1";
+    const QImage before = PlayerProcess::screenshot(main, outputPath("asset_version_before.png"));
+
+    frames = firstFramesShown();
+    review.sendTo("U-ann",
+                  QJsonObject{{"command", "SYNC"},
+                              {"timestamp", -1},
+                              {"data", QJsonArray{QJsonObject{{"atom", "currentVersionId"},
+                                                              {"value", other},
+                                                              {"action", "SET"},
+                                                              {"last_set_timestamp", 0}}}}});
+    // The version's files are read and its proxy signed through the share, and it plays.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return 0 < requestsSent(service,
+                                    "GET /API/files/v1/assets/A1/proxies/" + otherProxy + "/",
+                                    "Share-Auth-Token", "SHARE-P");
+        },
+        30000))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown() > frames; }, 60000))
+        << service.requests().join("\n").toStdString();
+    QThread::msleep(1500);
+    const QImage after = PlayerProcess::screenshot(main, outputPath("asset_version_after.png"));
+    EXPECT_GT(changedShare(before, after, QRect(12, 75, 795, 720)), 0.2)
+        << "the viewer shows the same picture";
+    EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty());
+
+    // A late reviewer's state request is answered, and play, seek and rate are followed.
+    const int answers = review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size();
+    review.sendTo("U-ann", QJsonObject{{"command", "BOOTSTRAP"}});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size() >
+                   answers;
+        },
+        10000))
+        << review.sentBy("U-ann").join("\n").toStdString();
+    review.sendTo(
+        "U-ann",
+        QJsonObject{{"command", "SYNC"},
+                    {"timestamp", -1},
+                    {"data", QJsonArray{QJsonObject{{"atom", "targetTime"},
+                                                    {"value", 2.0},
+                                                    {"last_set_timestamp", 0}},
+                                        QJsonObject{{"atom", "playbackRate"},
+                                                    {"value", 2.0},
+                                                    {"last_set_timestamp", 0}}}}});
+    QThread::msleep(1500);
+    const int answersAfterSeek =
+        review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size();
+    review.sendTo("U-ann", QJsonObject{{"command", "BOOTSTRAP"}});
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size() >
+                   answersAfterSeek;
+        },
+        10000));
+    const QString answer = review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").last();
+    EXPECT_TRUE(answer.contains(R"("atom":"playbackRate","last_set_timestamp":0,"value":2)"))
+        << answer.toStdString();
+    EXPECT_TRUE(answer.contains(R"("atom":"targetTime","last_set_timestamp":0,"value":2)"))
+        << answer.toStdString();
+    PlayerProcess::screenshot(main, outputPath("asset_version_followed.png"));
+    EXPECT_EQ(QProcess::Running, player.process().state());
 }

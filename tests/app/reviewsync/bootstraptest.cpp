@@ -116,6 +116,27 @@ TEST_F(ReviewBootstrap, TheAnswerCarriesTheWholeStateInItsOrder) {
     EXPECT_TRUE(review->unconfirmedAtoms.empty());
 }
 
+TEST_F(ReviewBootstrap, AskersAreAnsweredWhileMediaLoadsOrWhenNoneIsShown) {
+    follow();
+    MireloInstance()->assetList = {{.id = "A", .playlistItemId = "P-A"}};
+    // Nothing shown: the play state alone.
+    receive(QJsonObject{{"command", "BOOTSTRAP"}});
+    std::vector<QJsonObject> answers = takeSent();
+    ASSERT_EQ(1U, answers.size());
+    EXPECT_FALSE(names(answers[0]).contains("currentPlaylistItemId"));
+    EXPECT_EQ(0.0, atomNamed(answers[0], "targetTime").value("value").toDouble());
+    EXPECT_FALSE(atomNamed(answers[0], "shouldBePlaying").value("value").toBool());
+
+    // An item still loading: the item and the frame it will open at.
+    Movie* movie = item("/a.mov", "A", "A1", false);
+    movie->SetLastDisplayedFrame(48);
+    receive(QJsonObject{{"command", "BOOTSTRAP"}});
+    answers = takeSent();
+    ASSERT_EQ(1U, answers.size());
+    EXPECT_EQ("P-A", atomNamed(answers[0], "currentPlaylistItemId").value("value").toString());
+    EXPECT_EQ(2.0, atomNamed(answers[0], "targetTime").value("value").toDouble());
+}
+
 TEST_F(ReviewBootstrap, AReceivedBootstrapIsAppliedLikeASync) {
     follow();
     Movie* movie = item("/a.mov", "A", "A1");

@@ -191,11 +191,11 @@ TEST_F(ReviewMessages, ModeMessagesNameParticipantsAndServerErrorsStopFollowing)
     EXPECT_EQ("Connection Error | Gone away", boxes.back());
 }
 
-TEST_F(ReviewMessages, ADatalessBootstrapIsAnsweredOnlyWithMedia) {
+TEST_F(ReviewMessages, ADatalessBootstrapIsAnsweredWithOrWithoutMedia) {
     follow();
     item("/a.mov", "A", "A1", false);
     receive(R"({"command":"BOOTSTRAP"})");
-    EXPECT_TRUE(sent.empty()) << "no media, no answer";
+    EXPECT_EQ(1U, takeSent().size()) << "a reviewer asking while the media loads is answered";
     item("/b.mov", "B", "B1");
     receive(R"({"command":"BOOTSTRAP"})");
     ASSERT_EQ(1U, sent.size());

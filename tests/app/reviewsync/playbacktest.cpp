@@ -140,16 +140,28 @@ TEST_F(ReviewPlayback, AnotherItemOrVersionIsLoadedOnlyWhenTheClientKnowsItsAsse
     EXPECT_EQ(media, GetMediaController()->currentMedia);
     EXPECT_EQ(30, media->frame);
 
-    // Another version keeps the frame; the time waits for the new media.
+    // Another version goes through the add chain as the versions menu does, even when the
+    // playlist holds that version's proxy movie (named by its signed address), with the frame
+    // kept and its own files chosen; the time waits for the new media. The shown version stays
+    // current meanwhile, so the menu and the state answers go on.
+    Movie* proxy = GetPlaylistController()->NewMovie("https://cdn.example/a2.mp4?sig=1");
+    proxy->mireloAssetId = "A";
+    proxy->mireloVersionId = "A2";
+    GetMediaController()->currentMovieId = movie->id;
     sync(QJsonArray{atom("currentVersionId", "A2"), atom("targetTime", 3.0)});
     ASSERT_EQ(1U, held.requests().size());
     EXPECT_EQ("/API/assets/v1/assets/A/", held.requests()[0].first);
     EXPECT_EQ("A2", held.requests()[0].second.value("versionId").toString());
     EXPECT_EQ(30, held.requests()[0].second.value("frameIndex").toInt());
+    EXPECT_EQ(-1, held.requests()[0].second.value("fileIndex").toInt());
     EXPECT_EQ(3.0, review->pendingTargetTime);
-    media = nullptr; // unloaded with the item
+    EXPECT_EQ(movie->id, GetMediaController()->currentMovieId);
+    EXPECT_EQ(media, GetMediaController()->currentMedia);
+    review->SendBootStrap();
+    EXPECT_EQ(1U, takeSent().size()) << "a reviewer's state request went unanswered";
 
     // Another item starts where the pending time says.
+    media = nullptr; // unloaded with the item
     sync(QJsonArray{atom("currentPlaylistItemId", "P-B")});
     ASSERT_EQ(2U, held.requests().size());
     EXPECT_EQ("/API/assets/v1/assets/B/", held.requests()[1].first);
