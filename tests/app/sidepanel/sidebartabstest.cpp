@@ -88,21 +88,24 @@ TEST_F(SidebarTest, AHiddenPanelRefreshesNothingButStillAsksForSharesOnTheirTab)
     EXPECT_EQ(visibleTabs(panel.get()), tabs) << "not even the tabs change";
     EXPECT_EQ(panel->notesRebuilds, rebuilds);
 
-    // Asking for the first page starts a new list; the request goes nowhere that answers.
+    // Asking for the first page starts a new list, gathered apart from the one shown, which
+    // stays until the last page is in; the request goes nowhere that answers.
     Mirelo* mirelo = MireloInstance();
     mirelo->userRoles.insert("can_read_shares");
     mirelo->sessionBaseUrl = "http://127.0.0.1:1";
     mirelo->shares.resize(1);
+    mirelo->sharesArriving.resize(1);
     panel->SetSidebarView(3);
     EXPECT_EQ(panel->GetSidebarView(), 3);
     EXPECT_EQ(visibleTabs(panel.get()), tabs);
-    EXPECT_TRUE(mirelo->shares.empty());
-    // Every switch to the shares asks for the first page again.
-    mirelo->shares.resize(1);
-    panel->SetSidebarView(4);
+    EXPECT_TRUE(mirelo->sharesArriving.empty());
     EXPECT_EQ(mirelo->shares.size(), 1U);
+    // Every switch to the shares asks for the first page again.
+    mirelo->sharesArriving.resize(1);
+    panel->SetSidebarView(4);
+    EXPECT_EQ(mirelo->sharesArriving.size(), 1U);
     panel->SetSidebarView(3);
-    EXPECT_TRUE(mirelo->shares.empty());
+    EXPECT_TRUE(mirelo->sharesArriving.empty());
 }
 
 TEST_F(SidebarTest, LeavingTheAssetsOrTheCommentsMovesToTheInspector) {
