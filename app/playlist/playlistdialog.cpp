@@ -357,6 +357,7 @@ void PlayListDialog::updateUI() {
     if (playlistneighbours::sidebarMireloBrowserVisible()) {
         playlistneighbours::updateSidebarMireloPlaylist();
     }
+    playlistneighbours::refreshSequenceEditor();
 }
 
 void PlayListDialog::updateUIRateLimited() {
