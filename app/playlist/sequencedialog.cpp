@@ -172,6 +172,9 @@ SequenceDialog::SequenceDialog(QWidget* parent)
     _table->horizontalHeader()->setStretchLastSection(true);
     _table->setColumnWidth(Thumbnail, 72);
     _table->setColumnWidth(Name, 200);
+    for (const int column : {Frames, In, Out, Length}) {
+        _table->setColumnWidth(column, 80);
+    }
     _table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                             QAbstractItemView::AnyKeyPressed);
     layout->addWidget(_table, 1);

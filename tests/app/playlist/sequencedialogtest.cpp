@@ -192,6 +192,7 @@ TEST_F(SequenceEditor, HandleCases) {
     EXPECT_EQ("-", cell(0, Length));
     EXPECT_TRUE(status().startsWith("Shot A: ")) << status().toStdString();
     EXPECT_FALSE(applyButton()->isEnabled());
+    screenshot("sequence-editor-refused.png");
     EXPECT_FALSE(editor.apply());
     EXPECT_EQ(2u, GetPlaylistController()->GetNumberOfMovies());
     EXPECT_EQ(0, movie(static_cast<int>(a))->inHandle) << "a refused row writes nothing";
@@ -218,6 +219,7 @@ TEST_F(SequenceEditor, AMemberOfAnotherSequenceKeepsItsHandlesAndSaysSo) {
     EXPECT_EQ("1", cell(1, In));
     EXPECT_TRUE(cell(0, Note).contains("Also in First Cut")) << cell(0, Note).toStdString();
     EXPECT_TRUE(cell(1, Note).isEmpty()) << cell(1, Note).toStdString();
+    screenshot("sequence-editor-shared-member.png");
     editor.setHandles(0, 2, 0);
     ASSERT_TRUE(editor.apply());
     // The movie's handles changed: the first sequence plays it with them too.

@@ -22,6 +22,11 @@
 //   play | pause               the play button, when the player is not already so
 //   pencil R G B               the pencil in that colour
 //   draw X1 Y1 X2 Y2           a drag across the viewer, in fractions of its size
+//   sequence ROW IN OUT        the side panel's playlist, every row selected, its menu's
+//                              "Create Sequence": in the editor row ROW's handles typed, then
+//                              "Create Sequence"
+//   sequence-last-first        the one sequence item's row selected, "Edit Sequence": its last
+//                              member moved up to the top, then "Update Sequence"
 //   state                      what the window shows, as one JSON object
 //   shot PATH                  a PNG of the window
 //   quit
@@ -39,10 +44,14 @@
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlisttable.h"
+#include "app/playlist/sequencedialog.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/session/logindialog.h"
 #include "app/session/userlist.h"
 #include "app/session/vexa.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/sidepanel/timelineslider.h"
 #include "tests/app/support/peerprogram.h"
 
@@ -59,6 +68,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -111,6 +122,129 @@ struct SessionPeer {
         buttons->button(QDialogButtonBox::Apply)->click();
         dialog->close();
         return true;
+    }
+
+    //! The side panel's playlist with these rows selected (all when empty), and the entry of
+    //! its right-click menu triggered.
+    static bool sidePanelEntry(const QString& entry, int onlyRow) {
+        Sidebar* panel = Sidebar::current();
+        PlayListDialog* playlist = PlayListDialog::Instance();
+        if (!panel || !playlist) {
+            return false;
+        }
+        panel->SetSidebarView(1);
+        playlist->updateSidebarPlaylistTable();
+        PlaylistTable* table = panel->GetPlaylistTable();
+        QItemSelectionModel* selection = table->selectionModel();
+        selection->clearSelection();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (onlyRow < 0 || row == onlyRow) {
+                selection->select(table->model()->index(row, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+        QMenu menu;
+        panel->SetupManageMediaMenu(&menu);
+        for (QAction* action : menu.actions()) {
+            if (action->text() == entry && action->isEnabled()) {
+                action->trigger();
+                QApplication::processEvents();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    SequenceDialog* shownEditor() {
+        SequenceDialog* editor = window->sequenceDialog.get();
+        return editor && editor->isVisible() ? editor : nullptr;
+    }
+
+    bool createSequence(int row, int in, int out) {
+        if (!sidePanelEntry("Create Sequence", -1)) {
+            return false;
+        }
+        SequenceDialog* editor = shownEditor();
+        auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
+        if (!table || row >= table->rowCount()) {
+            return false;
+        }
+        // Typed into the two handle cells.
+        table->item(row, 3)->setData(Qt::EditRole, in);
+        QApplication::processEvents();
+        table->item(row, 4)->setData(Qt::EditRole, out);
+        QApplication::processEvents();
+        auto* apply = editor->findChild<QPushButton*>("pushButtonApply");
+        if (!apply || !apply->isEnabled() || apply->text() != "Create Sequence") {
+            return false;
+        }
+        apply->click();
+        return true;
+    }
+
+    bool lastMemberFirst() {
+        int row = -1;
+        const std::vector<Movie*> list = items();
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->IsSequence()) {
+                row = static_cast<int>(i);
+            }
+        }
+        if (row < 0 || !sidePanelEntry("Edit Sequence", row)) {
+            return false;
+        }
+        SequenceDialog* editor = shownEditor();
+        auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
+        auto* up = editor ? editor->findChild<QPushButton*>("pushButtonMoveUp") : nullptr;
+        auto* apply = editor ? editor->findChild<QPushButton*>("pushButtonApply") : nullptr;
+        if (!table || !up || !apply || table->rowCount() < 2) {
+            return false;
+        }
+        table->selectRow(table->rowCount() - 1);
+        while (up->isEnabled()) {
+            up->click();
+        }
+        apply->click();
+        editor->close();
+        return true;
+    }
+
+    //! Every sequence item: its name, members (names) and their handles; for the current one
+    //! also, at the first frame of each member's part, the member and its frame the frame
+    //! mapping tells.
+    static QJsonArray sequences() {
+        PlaylistController* playlist = GetPlaylistController();
+        MediaController* media = GetMediaController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        QJsonArray out;
+        for (Movie* item : items()) {
+            if (!item->IsSequence()) {
+                continue;
+            }
+            QJsonArray members;
+            QJsonArray handles;
+            QJsonArray starts;
+            int start = 0;
+            for (const unsigned int id : item->sequenceMembers) {
+                Movie* member = playlist->GetMovie(id);
+                members.append(QString::fromStdString(member->name));
+                handles.append(QJsonArray{member->inHandle, member->outHandle});
+                if (item->id == media->currentMovieId) {
+                    unsigned int shown = 0;
+                    int frame = -1;
+                    media->SeqeunceFrameToSourceMovieAndFrame(start, shown, frame);
+                    starts.append(QJsonArray{
+                        start, QString::fromStdString(playlist->GetMovie(shown)->name), frame});
+                }
+                start += member->totalNumberFrames - member->inHandle - member->outHandle;
+            }
+            out.append(QJsonObject{{"name", QString::fromStdString(item->name)},
+                                   {"members", members},
+                                   {"handles", handles},
+                                   {"starts", starts},
+                                   {"frames", item->totalNumberFrames}});
+        }
+        return out;
     }
 
     bool seek(double fraction) {
@@ -193,6 +327,7 @@ struct SessionPeer {
             }
         }
         out["itemSpeed"] = itemSpeed;
+        out["sequences"] = sequences();
         return out;
     }
 
@@ -256,6 +391,13 @@ struct SessionPeer {
             window->currentColorHasChanged(
                 QColor(words[1].toInt(), words[2].toInt(), words[3].toInt()));
             return "ok";
+        }
+        if ("sequence" == verb && words.size() == 4) {
+            return createSequence(words[1].toInt(), words[2].toInt(), words[3].toInt()) ? "ok"
+                                                                                        : "no";
+        }
+        if ("sequence-last-first" == verb) {
+            return lastMemberFirst() ? "ok" : "no";
         }
         if ("state" == verb) {
             return QJsonDocument(state()).toJson(QJsonDocument::Compact);
