@@ -27,6 +27,7 @@
 //                              "Create Sequence"
 //   sequence-last-first        the one sequence item's row selected, "Edit Sequence": its last
 //                              member moved up to the top, then "Update Sequence"
+//   frame N                    the Go To dialog's seek to frame N of the current item
 //   state                      what the window shows, as one JSON object
 //   shot PATH                  a PNG of the window
 //   quit
@@ -224,24 +225,29 @@ struct SessionPeer {
             QJsonArray members;
             QJsonArray handles;
             QJsonArray starts;
-            int start = 0;
+            QJsonArray lengths;
             for (const unsigned int id : item->sequenceMembers) {
                 Movie* member = playlist->GetMovie(id);
                 members.append(QString::fromStdString(member->name));
                 handles.append(QJsonArray{member->inHandle, member->outHandle});
+                lengths.append(QJsonArray{member->totalNumberFrames, member->fps});
                 if (item->id == media->currentMovieId) {
+                    // Where the member's part begins, and what plays there.
+                    const int start = media->SourceMovieAndFrameToSeqeunceFrame(
+                        item->id, id, member->inHandle);
                     unsigned int shown = 0;
                     int frame = -1;
                     media->SeqeunceFrameToSourceMovieAndFrame(start, shown, frame);
                     starts.append(QJsonArray{
                         start, QString::fromStdString(playlist->GetMovie(shown)->name), frame});
                 }
-                start += member->totalNumberFrames - member->inHandle - member->outHandle;
             }
             out.append(QJsonObject{{"name", QString::fromStdString(item->name)},
                                    {"members", members},
                                    {"handles", handles},
                                    {"starts", starts},
+                                   {"lengths", lengths},
+                                   {"fps", item->fps},
                                    {"frames", item->totalNumberFrames}});
         }
         return out;
@@ -395,6 +401,10 @@ struct SessionPeer {
         if ("sequence" == verb && words.size() == 4) {
             return createSequence(words[1].toInt(), words[2].toInt(), words[3].toInt()) ? "ok"
                                                                                         : "no";
+        }
+        if ("frame" == verb) {
+            media->SendSetPlayState(0.0, words.value(1).toInt(), true);
+            return "ok";
         }
         if ("sequence-last-first" == verb) {
             return lastMemberFirst() ? "ok" : "no";

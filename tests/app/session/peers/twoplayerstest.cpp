@@ -472,13 +472,21 @@ TEST(SessionPlayers, ASequenceMadeInTheEditorIsTheSameOnBothPlayers) {
     EXPECT_EQ("Sequence_1", sequence.value("name").toString().toStdString());
     // Each member's part starts at its first frame after its in handle.
     QJsonArray starts = sequence.value("starts").toArray();
-    ASSERT_EQ(2, starts.size());
+    ASSERT_EQ(2, starts.size()) << QJsonDocument(sequence).toJson().constData();
+    SCOPED_TRACE(QJsonDocument(sequence).toJson().toStdString());
     EXPECT_EQ((QJsonArray{0, first, 0}), starts[0].toArray());
     EXPECT_EQ(first, starts[0].toArray()[1].toString());
     EXPECT_EQ(second, starts[1].toArray()[1].toString());
     EXPECT_EQ(2, starts[1].toArray()[2].toInt()) << "the second member after its in handle";
-    host.shot(output + "/sequence-host.png");
     guest.shot(output + "/sequence-guest.png");
+    // The first frame of the second member's part shows that member's frame 2 (burnt in).
+    const int boundary = starts[1].toArray()[0].toInt();
+    ASSERT_GT(boundary, 0);
+    ASSERT_EQ("ok", host.command("frame " + QByteArray::number(boundary)));
+    ASSERT_GE(host.shows([boundary](const QJsonObject& s) { return boundary == s.value("frame").toInt(); },
+                         "the second member's first frame"),
+              0);
+    host.shot(output + "/sequence-host-boundary.png");
 
     // The host moves the last member first: both players play the new order.
     ASSERT_EQ("ok", host.command("sequence-last-first"));
