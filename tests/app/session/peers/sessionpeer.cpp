@@ -27,6 +27,13 @@
 //                              "Create Sequence"
 //   sequence-last-first        the one sequence item's row selected, "Edit Sequence": its last
 //                              member moved up to the top, then "Update Sequence"
+//   menu ENTRY... [ROW]        the side panel's right-click menu entry, with row ROW selected
+//                              (every row without it)
+//   editor ROW IN OUT          the shown sequence editor: row ROW's handles typed
+//   editor-last-first          the shown sequence editor: the last row moved up to the top
+//   editor-apply               the shown sequence editor's "Create" or "Update Sequence"
+//   editor-shot PATH           a PNG of the shown sequence editor
+//   files PATH                 every file dialog from now on answers PATH
 //   frame N                    the Go To dialog's seek to frame N of the current item
 //   state                      what the window shows, as one JSON object
 //   shot PATH                  a PNG of the window
@@ -39,6 +46,7 @@
 #include "app/core/servicehooks.h"
 #include "app/core/startup.h"
 #include "app/dialogs/changeframeratedialog.h"
+#include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/mainwindow/mainwindow.h"
@@ -161,26 +169,47 @@ struct SessionPeer {
         return editor && editor->isVisible() ? editor : nullptr;
     }
 
-    bool createSequence(int row, int in, int out) {
-        if (!sidePanelEntry("Create Sequence", -1)) {
-            return false;
-        }
+    //! Row ROW's handles typed into the shown editor's two handle cells.
+    bool editorHandles(int row, int in, int out) {
         SequenceDialog* editor = shownEditor();
         auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
-        if (!table || row >= table->rowCount()) {
+        if (!table || row < 0 || row >= table->rowCount()) {
             return false;
         }
-        // Typed into the two handle cells.
         table->item(row, 3)->setData(Qt::EditRole, in);
         QApplication::processEvents();
         table->item(row, 4)->setData(Qt::EditRole, out);
         QApplication::processEvents();
-        auto* apply = editor->findChild<QPushButton*>("pushButtonApply");
-        if (!apply || !apply->isEnabled() || apply->text() != "Create Sequence") {
+        return true;
+    }
+
+    bool editorApply() {
+        SequenceDialog* editor = shownEditor();
+        auto* apply = editor ? editor->findChild<QPushButton*>("pushButtonApply") : nullptr;
+        if (!apply || !apply->isEnabled()) {
             return false;
         }
         apply->click();
         return true;
+    }
+
+    bool editorLastFirst() {
+        SequenceDialog* editor = shownEditor();
+        auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
+        auto* up = editor ? editor->findChild<QPushButton*>("pushButtonMoveUp") : nullptr;
+        if (!table || !up || table->rowCount() < 2) {
+            return false;
+        }
+        table->selectRow(table->rowCount() - 1);
+        while (up->isEnabled()) {
+            up->click();
+        }
+        return true;
+    }
+
+    bool createSequence(int row, int in, int out) {
+        return sidePanelEntry("Create Sequence", -1) && editorHandles(row, in, out) &&
+               editorApply();
     }
 
     bool lastMemberFirst() {
@@ -195,17 +224,9 @@ struct SessionPeer {
             return false;
         }
         SequenceDialog* editor = shownEditor();
-        auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
-        auto* up = editor ? editor->findChild<QPushButton*>("pushButtonMoveUp") : nullptr;
-        auto* apply = editor ? editor->findChild<QPushButton*>("pushButtonApply") : nullptr;
-        if (!table || !up || !apply || table->rowCount() < 2) {
+        if (!editorLastFirst() || !editorApply()) {
             return false;
         }
-        table->selectRow(table->rowCount() - 1);
-        while (up->isEnabled()) {
-            up->click();
-        }
-        apply->click();
         editor->close();
         return true;
     }
@@ -334,6 +355,12 @@ struct SessionPeer {
         }
         out["itemSpeed"] = itemSpeed;
         out["sequences"] = sequences();
+        // The media type of each item (1 for a movie once its thumbnail has told it).
+        QJsonArray types;
+        for (Movie* movie : items()) {
+            types.append(movie->type);
+        }
+        out["types"] = types;
         return out;
     }
 
@@ -401,6 +428,38 @@ struct SessionPeer {
         if ("sequence" == verb && words.size() == 4) {
             return createSequence(words[1].toInt(), words[2].toInt(), words[3].toInt()) ? "ok"
                                                                                         : "no";
+        }
+        if ("menu" == verb && words.size() > 1) {
+            QList<QByteArray> entry = words.mid(1);
+            bool numbered = false;
+            const int row = entry.back().toInt(&numbered);
+            if (numbered) {
+                entry.pop_back();
+            }
+            return sidePanelEntry(QString::fromUtf8(entry.join(' ')), numbered ? row : -1) ? "ok"
+                                                                                          : "no";
+        }
+        if ("editor" == verb && words.size() == 4) {
+            return editorHandles(words[1].toInt(), words[2].toInt(), words[3].toInt()) ? "ok"
+                                                                                       : "no";
+        }
+        if ("editor-last-first" == verb) {
+            return editorLastFirst() ? "ok" : "no";
+        }
+        if ("editor-shot" == verb && words.size() == 2) {
+            SequenceDialog* editor = shownEditor();
+            return editor && editor->grab().save(QString::fromUtf8(words[1]), "PNG") ? "ok"
+                                                                                     : "no";
+        }
+        if ("editor-apply" == verb) {
+            return editorApply() ? "ok" : "no";
+        }
+        if ("files" == verb && words.size() == 2) {
+            const QString path = QString::fromUtf8(words[1]);
+            KVFileDialog::answerForTests = [path](const QString&, const QString&) {
+                return QStringList{path};
+            };
+            return "ok";
         }
         if ("frame" == verb) {
             media->SendSetPlayState(0.0, words.value(1).toInt(), true);
