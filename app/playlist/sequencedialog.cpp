@@ -39,14 +39,14 @@ protected:
         const int from = currentRow();
         int place = rowAt(event->position().toPoint().y());
         switch (dropIndicatorPosition()) {
-        case QAbstractItemView::BelowItem:
-            ++place;
-            break;
-        case QAbstractItemView::OnViewport:
-            place = rowCount();
-            break;
-        default:
-            break;
+            case QAbstractItemView::BelowItem:
+                ++place;
+                break;
+            case QAbstractItemView::OnViewport:
+                place = rowCount();
+                break;
+            default:
+                break;
         }
         if (place < 0) {
             place = rowCount();
@@ -157,9 +157,8 @@ SequenceDialog::SequenceDialog(QWidget* parent)
 
     _table = new SequenceMemberTable(0, ColumnCount);
     _table->setObjectName("tableSequenceMembers");
-    _table->setHorizontalHeaderLabels(
-        {QString(), tr("Name"), tr("Frames"), tr("In Handle"), tr("Out Handle"), tr("Length"),
-         tr("Note")});
+    _table->setHorizontalHeaderLabels({QString(), tr("Name"), tr("Frames"), tr("In Handle"),
+                                       tr("Out Handle"), tr("Length"), tr("Note")});
     _table->setSelectionBehavior(QAbstractItemView::SelectRows);
     _table->setSelectionMode(QAbstractItemView::SingleSelection);
     _table->setDragEnabled(true);
@@ -239,8 +238,7 @@ SequenceDialog::SequenceDialog(QWidget* parent)
         const int row = _table->currentRow();
         moveMember(row, row + 1);
     });
-    connect(_remove, &QPushButton::clicked, this,
-            [this] { removeMember(_table->currentRow()); });
+    connect(_remove, &QPushButton::clicked, this, [this] { removeMember(_table->currentRow()); });
     connect(_add, &QPushButton::clicked, this, [this] {
         if (_addChoices->currentIndex() >= 0) {
             addMember(_addChoices->currentData().toUInt());
@@ -331,7 +329,8 @@ void SequenceDialog::addMember(unsigned int itemId) {
         bool elsewhere = false;
         for (const unsigned int other : playlist->GetPlaylistOrder()) {
             Movie* sequence = playlist->GetMoviePtr(other);
-            elsewhere = elsewhere || (sequence && other != _edited && sequence->MovieInSequence(itemId));
+            elsewhere =
+                elsewhere || (sequence && other != _edited && sequence->MovieInSequence(itemId));
         }
         // The handles are the movie's: one that plays in another sequence keeps them.
         if (elsewhere) {
@@ -518,9 +517,8 @@ void SequenceDialog::fillRows() {
     } else if (0 == playing) {
         _status->setText(tr("The sequence has no member that can play."));
     } else {
-        _status->setText(1 == playing
-                             ? tr("1 member, %1 frames").arg(totalLength)
-                             : tr("%1 members, %2 frames").arg(playing).arg(totalLength));
+        _status->setText(1 == playing ? tr("1 member, %1 frames").arg(totalLength)
+                                      : tr("%1 members, %2 frames").arg(playing).arg(totalLength));
     }
     _apply->setEnabled(rowsAllowApply());
     _export->setVisible(MovieIndex_Invalid != _edited);

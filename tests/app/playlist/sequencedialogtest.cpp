@@ -23,7 +23,8 @@ protected:
         item->type = 1;
         return id;
     }
-    template <typename T> T* child(const char* name) {
+    template <typename T>
+    T* child(const char* name) {
         T* found = editor.findChild<T*>(name);
         EXPECT_TRUE(found) << name;
         return found;
@@ -45,8 +46,8 @@ protected:
     //! The newest playlist item.
     static Movie* last() {
         PlaylistController* playlist = GetPlaylistController();
-        return playlist->GetMoviePlaylistPosition(
-            static_cast<int>(playlist->GetNumberOfMovies()) - 1);
+        return playlist->GetMoviePlaylistPosition(static_cast<int>(playlist->GetNumberOfMovies()) -
+                                                  1);
     }
     void screenshot(const char* name) {
         editor.show();
@@ -176,8 +177,8 @@ TEST_F(SequenceEditor, HandleCases) {
         {-1, 5, 5, true, ""}, // length not known yet
     };
     for (const Case& test : cases) {
-        SCOPED_TRACE(testing::Message() << test.frames << " frames, " << test.in << "/"
-                                        << test.out);
+        SCOPED_TRACE(testing::Message()
+                     << test.frames << " frames, " << test.in << "/" << test.out);
         const QString problem = SequenceHandleProblem(test.frames, test.in, test.out);
         EXPECT_EQ(test.accepted, problem.isEmpty()) << problem.toStdString();
         EXPECT_TRUE(problem.contains(test.reason)) << problem.toStdString();

@@ -185,17 +185,25 @@ TEST_F(VexaEndToEnd, ASequenceFromTheEditorIsAnnouncedAndMadeOnlyWhenTheServerCo
     EXPECT_EQ(2u, playlist->GetNumberOfMovies()) << "no item before the server's answer";
     ASSERT_EQ(1u, playlist->GetPendingMovies().size());
     EXPECT_FALSE(editor.isVisible());
-    ASSERT_TRUE(waitFor([&server] {
-        return 1 == server.count("from", "SvrAddSyncSeqObjectMakeActive");
-    }));
-    const JSONParseResult announced = server.messages("from").back();
-    ASSERT_EQ("SvrAddSyncSeqObjectMakeActive", announced.command);
+    ASSERT_TRUE(
+        waitFor([&server] { return 1 == server.count("from", "SvrAddSyncSeqObjectMakeActive"); }));
+    // The last message of that command the player sent.
+    const auto sent = [&server](const std::string& command) {
+        JSONParseResult last;
+        for (const JSONParseResult& message : server.messages("from")) {
+            if (command == message.command) {
+                last = message;
+            }
+        }
+        return last;
+    };
+    const JSONParseResult announced = sent("SvrAddSyncSeqObjectMakeActive");
+    ASSERT_EQ(3U, announced.args.size());
     EXPECT_EQ("Sequence_1", announced.args[1]);
-    const QJsonArray members =
-        QJsonDocument::fromJson(QByteArray::fromStdString(announced.args[2]))
-            .object()
-            .value("Sequence")
-            .toArray();
+    const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(announced.args[2]))
+                                   .object()
+                                   .value("Sequence")
+                                   .toArray();
     ASSERT_EQ(2, members.size());
     EXPECT_EQ(static_cast<int>(b), members[1].toObject().value("movieIndex").toInt());
     EXPECT_EQ(2, members[1].toObject().value("inHandle").toInt());
@@ -212,15 +220,10 @@ TEST_F(VexaEndToEnd, ASequenceFromTheEditorIsAnnouncedAndMadeOnlyWhenTheServerCo
     editor.moveMember(1, 0);
     editor.setHandles(0, 1, 1);
     ASSERT_TRUE(editor.apply());
-    ASSERT_TRUE(waitFor([&server] {
-        return 1 == server.count("from", "SvrUpdateSyncSeqObjectWithId");
-    }));
-    JSONParseResult update;
-    for (const JSONParseResult& message : server.messages("from")) {
-        if ("SvrUpdateSyncSeqObjectWithId" == message.command) {
-            update = message;
-        }
-    }
+    ASSERT_TRUE(
+        waitFor([&server] { return 1 == server.count("from", "SvrUpdateSyncSeqObjectWithId"); }));
+    const JSONParseResult update = sent("SvrUpdateSyncSeqObjectWithId");
+    ASSERT_EQ(3U, update.args.size());
     EXPECT_EQ(std::to_string(sequence->id), update.args[2]);
     const QJsonArray order = QJsonDocument::fromJson(QByteArray::fromStdString(update.args[1]))
                                  .object()

@@ -78,83 +78,84 @@ TEST(SequencePlayers, ANewUserCutsEditsSavesReopensAndExportsASequence) {
                " -frames:v " +
                std::to_string(frames) + " -c:v mjpeg -q:v 3 {dir}/" + name;
     };
-    ASSERT_TRUE(mirelo::test::makeFiles(dir.path(), {movie("a.mov", "navy", 24),
-                                                    movie("b.mov", "maroon", 36),
-                                                    movie("c.mov", "darkgreen", 30)}));
+    ASSERT_TRUE(mirelo::test::makeFiles(dir.path(),
+                                        {movie("a.mov", "navy", 24), movie("b.mov", "maroon", 36),
+                                         movie("c.mov", "darkgreen", 30)}));
     const QString folder = QString::fromStdString(dir.path().string());
     const QString session = folder + "/cut.mvs";
     const QString exported = folder + "/cut.otio";
     const QJsonArray edited{"c.mov", "a.mov", "b.mov"};
     const QJsonArray editedHandles{QJsonArray{3, 0}, QJsonArray{0, 0}, QJsonArray{4, 2}};
     {
-    SequencePlayer player("anna", {"--at", "0", folder + "/a.mov", folder + "/b.mov",
-                                   folder + "/c.mov"});
-    ASSERT_TRUE(player.started);
-    ASSERT_TRUE(mirelo::test::waitUntil([&] { return "ok" == player.command("ready"); },
-                                        sequenceStepMs))
-        << QJsonDocument(player.state()).toJson().constData();
+        SequencePlayer player(
+            "anna", {"--at", "0", folder + "/a.mov", folder + "/b.mov", folder + "/c.mov"});
+        ASSERT_TRUE(player.started);
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return "ok" == player.command("ready"); },
+                                            sequenceStepMs))
+            << QJsonDocument(player.state()).toJson().constData();
 
-    // Each a movie once its thumbnail is made.
-    ASSERT_GE(player.shows(
-                  [](const QJsonObject& s) {
-                      return QJsonArray{1, 1, 1} == s.value("types").toArray();
-                  },
-                  "three movies"),
-              0);
-    // All three selected, "Create Sequence" from the side panel's menu; the second member's
-    // handles typed in the editor, then "Create Sequence".
-    ASSERT_EQ("ok", player.command("menu Create Sequence"));
-    ASSERT_EQ("ok", player.command("editor 1 4 2"));
-    ASSERT_EQ("ok",
-              player.command("editor-shot " + (output + "/sequence-editor-new.png").toUtf8()));
-    ASSERT_EQ("ok", player.command("editor-apply"));
-    const QJsonArray cut{"a.mov", "b.mov", "c.mov"};
-    const QJsonArray cutHandles{QJsonArray{0, 0}, QJsonArray{4, 2}, QJsonArray{0, 0}};
-    ASSERT_GE(player.shows(plays(cut, cutHandles, 3), "the new sequence"), 0);
-    QJsonObject sequence = sequenceOf(player.state());
-    EXPECT_EQ("Sequence_1", sequence.value("name").toString().toStdString());
-    EXPECT_EQ(24 + 30 + 30, sequence.value("frames").toInt());
-    // Each member's part starts at its frame after its in handle.
-    EXPECT_EQ((QJsonArray{QJsonArray{0, "a.mov", 0}, QJsonArray{24, "b.mov", 4},
-                          QJsonArray{54, "c.mov", 0}}),
-              sequence.value("starts").toArray())
-        << QJsonDocument(sequence).toJson().constData();
-    // The second member's first frame shows its number 4.
-    ASSERT_EQ("ok", player.command("frame 24"));
-    ASSERT_GE(player.shows([](const QJsonObject& s) { return 24 == s.value("frame").toInt(); },
-                           "frame 24"),
-              0);
-    ASSERT_EQ("ok", player.command("shot " + (output + "/sequence-boundary-b4.png").toUtf8()));
+        // Each a movie once its thumbnail is made.
+        ASSERT_GE(player.shows(
+                      [](const QJsonObject& s) {
+                          return QJsonArray{1, 1, 1} == s.value("types").toArray();
+                      },
+                      "three movies"),
+                  0);
+        // All three selected, "Create Sequence" from the side panel's menu; the second member's
+        // handles typed in the editor, then "Create Sequence".
+        ASSERT_EQ("ok", player.command("menu Create Sequence"));
+        ASSERT_EQ("ok", player.command("editor 1 4 2"));
+        ASSERT_EQ("ok",
+                  player.command("editor-shot " + (output + "/sequence-editor-new.png").toUtf8()));
+        ASSERT_EQ("ok", player.command("editor-apply"));
+        const QJsonArray cut{"a.mov", "b.mov", "c.mov"};
+        const QJsonArray cutHandles{QJsonArray{0, 0}, QJsonArray{4, 2}, QJsonArray{0, 0}};
+        ASSERT_GE(player.shows(plays(cut, cutHandles, 3), "the new sequence"), 0);
+        QJsonObject sequence = sequenceOf(player.state());
+        EXPECT_EQ("Sequence_1", sequence.value("name").toString().toStdString());
+        EXPECT_EQ(24 + 30 + 30, sequence.value("frames").toInt());
+        // Each member's part starts at its frame after its in handle.
+        EXPECT_EQ((QJsonArray{QJsonArray{0, "a.mov", 0}, QJsonArray{24, "b.mov", 4},
+                              QJsonArray{54, "c.mov", 0}}),
+                  sequence.value("starts").toArray())
+            << QJsonDocument(sequence).toJson().constData();
+        // The second member's first frame shows its number 4.
+        const auto shotAt = [&player, &output](int frame, const QString& name) {
+            ASSERT_EQ("ok", player.command("frame " + QByteArray::number(frame)));
+            ASSERT_GE(
+                player.shows(
+                    [frame](const QJsonObject& s) { return frame == s.value("frame").toInt(); },
+                    "the frame sought"),
+                0);
+            ASSERT_EQ("ok", player.command("shot " + (output + "/" + name).toUtf8()));
+        };
+        shotAt(24, "sequence-boundary-b4.png");
 
-    // Edited: the last member moved first and given an in handle of 3, then "Update Sequence".
-    ASSERT_EQ("ok", player.command("menu Edit Sequence 3"));
-    ASSERT_EQ("ok", player.command("editor-last-first"));
-    ASSERT_EQ("ok", player.command("editor 0 3 0"));
-    ASSERT_EQ("ok",
-              player.command("editor-shot " + (output + "/sequence-editor-edit.png").toUtf8()));
-    ASSERT_EQ("ok", player.command("editor-apply"));
-    ASSERT_GE(player.shows(plays(edited, editedHandles, 3), "the edited sequence"), 0);
-    sequence = sequenceOf(player.state());
-    EXPECT_EQ((QJsonArray{QJsonArray{0, "c.mov", 3}, QJsonArray{27, "a.mov", 0},
-                          QJsonArray{51, "b.mov", 4}}),
-              sequence.value("starts").toArray())
-        << QJsonDocument(sequence).toJson().constData();
-    ASSERT_EQ("ok", player.command("frame 0"));
-    ASSERT_GE(player.shows([](const QJsonObject& s) { return 0 == s.value("frame").toInt(); },
-                           "frame 0"),
-              0);
-    ASSERT_EQ("ok", player.command("shot " + (output + "/sequence-edited-c3.png").toUtf8()));
+        // Edited: the last member moved first and given an in handle of 3, then "Update Sequence".
+        ASSERT_EQ("ok", player.command("menu Edit Sequence 3"));
+        ASSERT_EQ("ok", player.command("editor-last-first"));
+        ASSERT_EQ("ok", player.command("editor 0 3 0"));
+        ASSERT_EQ("ok",
+                  player.command("editor-shot " + (output + "/sequence-editor-edit.png").toUtf8()));
+        ASSERT_EQ("ok", player.command("editor-apply"));
+        ASSERT_GE(player.shows(plays(edited, editedHandles, 3), "the edited sequence"), 0);
+        sequence = sequenceOf(player.state());
+        EXPECT_EQ((QJsonArray{QJsonArray{0, "c.mov", 3}, QJsonArray{27, "a.mov", 0},
+                              QJsonArray{51, "b.mov", 4}}),
+                  sequence.value("starts").toArray())
+            << QJsonDocument(sequence).toJson().constData();
+        shotAt(0, "sequence-edited-c3.png");
 
-    // Saved as a session, and exported from the side panel's menu.
-    ASSERT_EQ("ok", player.command("files " + session.toUtf8()));
-    ASSERT_EQ("ok", player.command("trigger actionSave_Session_as"));
-    ASSERT_TRUE(mirelo::test::waitUntil([&] { return QFileInfo(session).size() > 0; }));
-    ASSERT_EQ("ok", player.command("files " + exported.toUtf8()));
-    ASSERT_EQ("ok", player.command("menu Export Sequence 3"));
-    ASSERT_TRUE(mirelo::test::waitUntil([&] { return QFileInfo(exported).size() > 0; }));
-    // The save's confirmation, and nothing else.
-    EXPECT_EQ((QJsonArray{"Saving Session | Your session has been saved"}),
-              player.state().value("boxes").toArray());
+        // Saved as a session, and exported from the side panel's menu.
+        ASSERT_EQ("ok", player.command("files " + session.toUtf8()));
+        ASSERT_EQ("ok", player.command("trigger actionSave_Session_as"));
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return QFileInfo(session).size() > 0; }));
+        ASSERT_EQ("ok", player.command("files " + exported.toUtf8()));
+        ASSERT_EQ("ok", player.command("menu Export Sequence 3"));
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return QFileInfo(exported).size() > 0; }));
+        // The save's confirmation, and nothing else.
+        EXPECT_EQ((QJsonArray{"Saving Session | Your session has been saved"}),
+                  player.state().value("boxes").toArray());
     }
 
     // The engine reads the export: three clips in the edited order, each from its in handle
@@ -180,9 +181,9 @@ TEST(SequencePlayers, ANewUserCutsEditsSavesReopensAndExportsASequence) {
         ASSERT_TRUE(clip);
         auto* reference = dynamic_cast<otio::ExternalReference*>(clip->media_reference());
         ASSERT_TRUE(reference);
-        EXPECT_EQ(clips[i].file, QFileInfo(QString::fromStdString(reference->target_url()))
-                                     .fileName()
-                                     .toStdString());
+        EXPECT_EQ(
+            clips[i].file,
+            QFileInfo(QString::fromStdString(reference->target_url())).fileName().toStdString());
         const otio::TimeRange range = clip->source_range().value();
         EXPECT_DOUBLE_EQ(clips[i].start, range.start_time().rescaled_to(24).value());
         EXPECT_DOUBLE_EQ(clips[i].duration, range.duration().rescaled_to(24).value());
@@ -191,8 +192,8 @@ TEST(SequencePlayers, ANewUserCutsEditsSavesReopensAndExportsASequence) {
     // A second new user opens the session: the same members, order and handles.
     SequencePlayer second("ben", {"--at", "0"});
     ASSERT_TRUE(second.started);
-    ASSERT_TRUE(mirelo::test::waitUntil([&] { return "ok" == second.command("ready"); },
-                                        sequenceStepMs));
+    ASSERT_TRUE(
+        mirelo::test::waitUntil([&] { return "ok" == second.command("ready"); }, sequenceStepMs));
     ASSERT_EQ("ok", second.command("files " + session.toUtf8()));
     ASSERT_EQ("ok", second.command("trigger actionOpen_session"));
     ASSERT_GE(second.shows(

@@ -254,8 +254,8 @@ struct SessionPeer {
                 lengths.append(QJsonArray{member->totalNumberFrames, member->fps});
                 if (item->id == media->currentMovieId) {
                     // Where the member's part begins, and what plays there.
-                    const int start = media->SourceMovieAndFrameToSeqeunceFrame(
-                        item->id, id, member->inHandle);
+                    const int start =
+                        media->SourceMovieAndFrameToSeqeunceFrame(item->id, id, member->inHandle);
                     unsigned int shown = 0;
                     int frame = -1;
                     media->SeqeunceFrameToSourceMovieAndFrame(start, shown, frame);
@@ -437,7 +437,7 @@ struct SessionPeer {
                 entry.pop_back();
             }
             return sidePanelEntry(QString::fromUtf8(entry.join(' ')), numbered ? row : -1) ? "ok"
-                                                                                          : "no";
+                                                                                           : "no";
         }
         if ("editor" == verb && words.size() == 4) {
             return editorHandles(words[1].toInt(), words[2].toInt(), words[3].toInt()) ? "ok"
@@ -448,8 +448,7 @@ struct SessionPeer {
         }
         if ("editor-shot" == verb && words.size() == 2) {
             SequenceDialog* editor = shownEditor();
-            return editor && editor->grab().save(QString::fromUtf8(words[1]), "PNG") ? "ok"
-                                                                                     : "no";
+            return editor && editor->grab().save(QString::fromUtf8(words[1]), "PNG") ? "ok" : "no";
         }
         if ("editor-apply" == verb) {
             return editorApply() ? "ok" : "no";

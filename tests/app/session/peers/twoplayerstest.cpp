@@ -119,6 +119,19 @@ struct TwoPlayers {
         return "ok" == host.command(servers) && "ok" == guest.command(servers);
     }
 
+    //! The host creates a session and shows its key.
+    bool hostCreates() {
+        if ("ok" != host.command("create anna account-pw")) {
+            return false;
+        }
+        return host.shows(
+                   [](const QJsonObject& s) {
+                       return s.value("inSession").toBool() && !s.value("busy").toBool() &&
+                              s.value("key").toString().contains('-');
+                   },
+                   "the created session") >= 0;
+    }
+
     mirelo::test::TestCertificates certificates;
     FakeVexaServer server;
     mirelo::test::HttpsTestServer webApi;
@@ -367,14 +380,7 @@ TEST(SessionPlayers, ADroppedServerIsToldAtOnceAndItemsSwitchAfterIt) {
     ASSERT_TRUE(players.ready());
     Player& host = players.host;
     Player& guest = players.guest;
-    ASSERT_EQ("ok", host.command("create anna account-pw"));
-    ASSERT_GE(host.shows(
-                  [](const QJsonObject& s) {
-                      return s.value("inSession").toBool() && !s.value("busy").toBool() &&
-                             s.value("key").toString().contains('-');
-                  },
-                  "the created session"),
-              0);
+    ASSERT_TRUE(players.hostCreates());
     const QByteArray key = host.state().value("key").toString().toUtf8();
     ASSERT_EQ("ok", guest.command("join " + key));
     ASSERT_GE(guest.shows(
@@ -430,14 +436,7 @@ TEST(SessionPlayers, ASequenceMadeInTheEditorIsTheSameOnBothPlayers) {
     ASSERT_TRUE(players.ready());
     Player& host = players.host;
     Player& guest = players.guest;
-    ASSERT_EQ("ok", host.command("create anna account-pw"));
-    ASSERT_GE(host.shows(
-                  [](const QJsonObject& s) {
-                      return s.value("inSession").toBool() && s.value("keyShown").toBool() &&
-                             !s.value("busy").toBool();
-                  },
-                  "the created session's key"),
-              0);
+    ASSERT_TRUE(players.hostCreates());
     const QJsonObject created = host.state();
     ASSERT_EQ("ok", guest.command("join " + created.value("key").toString().toUtf8()));
     ASSERT_GE(guest.shows(
@@ -483,8 +482,9 @@ TEST(SessionPlayers, ASequenceMadeInTheEditorIsTheSameOnBothPlayers) {
     const int boundary = starts[1].toArray()[0].toInt();
     ASSERT_GT(boundary, 0);
     ASSERT_EQ("ok", host.command("frame " + QByteArray::number(boundary)));
-    ASSERT_GE(host.shows([boundary](const QJsonObject& s) { return boundary == s.value("frame").toInt(); },
-                         "the second member's first frame"),
+    ASSERT_GE(host.shows(
+                  [boundary](const QJsonObject& s) { return boundary == s.value("frame").toInt(); },
+                  "the second member's first frame"),
               0);
     host.shot(output + "/sequence-host-boundary.png");
 
