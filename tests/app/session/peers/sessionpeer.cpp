@@ -31,6 +31,8 @@
 //                              (every row without it)
 //   editor ROW IN OUT          the shown sequence editor: row ROW's handles typed
 //   editor-last-first          the shown sequence editor: the last row moved up to the top
+//   editor-drag FROM TO        the shown sequence editor: row FROM dragged onto the upper edge of
+//                              row TO (a real drag through XTest; answered at once)
 //   editor-apply               the shown sequence editor's "Create" or "Update Sequence"
 //   editor-shot PATH           a PNG of the shown sequence editor
 //   files PATH                 every file dialog from now on answers PATH
@@ -63,6 +65,7 @@
 #include "app/sidepanel/sidebar.h"
 #include "app/sidepanel/timelineslider.h"
 #include "tests/app/support/peerprogram.h"
+#include "tests/app/support/xtestdrag.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -100,6 +103,8 @@ struct SessionPeer {
     //! The last connection-error box as it was shown, and the on-screen messages so far.
     QPixmap lastBox;
     QStringList onScreen;
+    //! The drag through XTest under way.
+    QProcess dragging;
 
     static std::vector<Movie*> items() {
         PlaylistController* playlist = GetPlaylistController();
@@ -205,6 +210,39 @@ struct SessionPeer {
             up->click();
         }
         return true;
+    }
+
+    bool editorDrag(int from, int to) {
+        SequenceDialog* editor = shownEditor();
+        auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
+        if (!table || from < 0 || to < 0 || from >= table->rowCount() ||
+            to >= table->rowCount() || QProcess::NotRunning != dragging.state()) {
+            return false;
+        }
+        editor->raise();
+        editor->activateWindow();
+        QApplication::processEvents();
+        const QRect source = table->visualRect(table->model()->index(from, 1));
+        const QRect target = table->visualRect(table->model()->index(to, 1));
+        const QPoint start = table->viewport()->mapTo(editor, source.center());
+        const QPoint end = table->viewport()->mapTo(editor, QPoint(target.center().x(),
+                                                                   target.top() + 3));
+        mirelo::apptest::startXTestDrag(dragging, QString::number(editor->winId(), 16), start,
+                                        end);
+        return true;
+    }
+
+    //! The names in the shown editor's rows.
+    QJsonArray editorRows() {
+        QJsonArray rows;
+        SequenceDialog* editor = window->sequenceDialog.made();
+        auto* table = editor && editor->isVisible()
+                          ? editor->findChild<QTableWidget*>("tableSequenceMembers")
+                          : nullptr;
+        for (int row = 0; table && row < table->rowCount(); ++row) {
+            rows.append(table->item(row, 1) ? table->item(row, 1)->text() : QString());
+        }
+        return rows;
     }
 
     bool createSequence(int row, int in, int out) {
@@ -355,6 +393,7 @@ struct SessionPeer {
         }
         out["itemSpeed"] = itemSpeed;
         out["sequences"] = sequences();
+        out["editorRows"] = editorRows();
         // The media type of each item (1 for a movie once its thumbnail has told it).
         QJsonArray types;
         for (Movie* movie : items()) {
@@ -449,6 +488,9 @@ struct SessionPeer {
         if ("editor-shot" == verb && words.size() == 2) {
             SequenceDialog* editor = shownEditor();
             return editor && editor->grab().save(QString::fromUtf8(words[1]), "PNG") ? "ok" : "no";
+        }
+        if ("editor-drag" == verb && words.size() == 3) {
+            return editorDrag(words[1].toInt(), words[2].toInt()) ? "ok" : "no";
         }
         if ("editor-apply" == verb) {
             return editorApply() ? "ok" : "no";
