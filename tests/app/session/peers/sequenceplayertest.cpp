@@ -135,13 +135,13 @@ TEST(SequencePlayers, ANewUserCutsEditsSavesReopensAndExportsASequence) {
         // The last row dragged to the top, as a person drags it.
         ASSERT_EQ("ok", player.command("menu Edit Sequence 3"));
         ASSERT_EQ("ok", player.command("editor-drag 2 0"));
-        ASSERT_GE(player.shows(
-                      [](const QJsonObject& s) {
-                          return QJsonArray{"c.mov", "a.mov", "b.mov"} ==
-                                 s.value("editorRows").toArray();
-                      },
-                      "the dragged row on top"),
-                  0);
+        ASSERT_GE(
+            player.shows(
+                [](const QJsonObject& s) {
+                    return QJsonArray{"c.mov", "a.mov", "b.mov"} == s.value("editorRows").toArray();
+                },
+                "the dragged row on top"),
+            0);
         ASSERT_EQ("ok", player.command("editor 0 3 0"));
         ASSERT_EQ("ok",
                   player.command("editor-shot " + (output + "/sequence-editor-edit.png").toUtf8()));

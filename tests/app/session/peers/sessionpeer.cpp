@@ -215,8 +215,8 @@ struct SessionPeer {
     bool editorDrag(int from, int to) {
         SequenceDialog* editor = shownEditor();
         auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
-        if (!table || from < 0 || to < 0 || from >= table->rowCount() ||
-            to >= table->rowCount() || QProcess::NotRunning != dragging.state()) {
+        if (!table || from < 0 || to < 0 || from >= table->rowCount() || to >= table->rowCount() ||
+            QProcess::NotRunning != dragging.state()) {
             return false;
         }
         editor->raise();
@@ -225,10 +225,10 @@ struct SessionPeer {
         const QRect source = table->visualRect(table->model()->index(from, 1));
         const QRect target = table->visualRect(table->model()->index(to, 1));
         const QPoint start = table->viewport()->mapTo(editor, source.center());
-        const QPoint end = table->viewport()->mapTo(editor, QPoint(target.center().x(),
-                                                                   target.top() + 3));
-        mirelo::apptest::startXTestDrag(dragging, QString::number(editor->winId(), 16), start,
-                                        end);
+        const QPoint end =
+            table->viewport()->mapTo(editor, QPoint(target.center().x(), target.top() + 3));
+        mirelo::apptest::startXTestDrag(dragging, QString::number(editor->winId(), 16), start, end,
+                                        300);
         return true;
     }
 
