@@ -326,14 +326,8 @@ void SequenceDialog::addMember(unsigned int itemId) {
                 return;
             }
         }
-        bool elsewhere = false;
-        for (const unsigned int other : playlist->GetPlaylistOrder()) {
-            Movie* sequence = playlist->GetMoviePtr(other);
-            elsewhere =
-                elsewhere || (sequence && other != _edited && sequence->MovieInSequence(itemId));
-        }
         // The handles are the movie's: one that plays in another sequence keeps them.
-        if (elsewhere) {
+        if (!factsOf(itemId, _edited).otherSequences.isEmpty()) {
             _members.push_back({itemId, movie->inHandle, movie->outHandle});
         } else {
             _members.push_back({itemId, _defaultIn, _defaultOut});
