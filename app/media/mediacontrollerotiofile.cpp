@@ -22,7 +22,8 @@ QString MediaController::CreateOTIOFile(std::vector<unsigned int> items,
     for (const unsigned int item : items) {
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         Movie* member = playlist->GetMoviePtr(item);
-        if (member && !member->IsSequence() && !member->filePath.empty() && member->fps <= 0.0F) {
+        if (member && !member->IsSequence() && !member->downloading && !member->filePath.empty() &&
+            member->fps <= 0.0F) {
             member->GenerateThumbnail();
         }
     }
