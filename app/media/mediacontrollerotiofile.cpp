@@ -3,6 +3,7 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/stringutilities.h"
 #include "app/media/mediacontrollertimeline.h"
+#include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
 #include <engine/otio/OTIOErrorStatus.h>
@@ -15,13 +16,23 @@ namespace otio = opentimelineio;
 QString MediaController::CreateOTIOFile(std::vector<unsigned int> items,
                                         std::vector<unsigned int>& usedItems) {
     using namespace mediatimeline;
+    PlaylistController* playlist = GetPlaylistController();
+    // A member's rate comes with its thumbnail; one not made yet (a movie a session has just
+    // added, or one never shown) is made now, or its clip would have no rate.
+    for (const unsigned int item : items) {
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        Movie* member = playlist->GetMoviePtr(item);
+        if (member && !member->IsSequence() && !member->downloading && !member->filePath.empty() &&
+            member->fps <= 0.0F) {
+            member->GenerateThumbnail();
+        }
+    }
     Tracks tracks;
     otio::SerializableObject::Retainer<otio::Timeline> timeline(newTimeline(tracks));
     timeline->metadata()["Id"] = StringUtilities::GetRandomString(16);
     timeline->metadata()["CreationDate"] =
         QDateTime::currentDateTime().toString("dd_MM_yyyy_hh_mm_ss").toStdString();
     {
-        PlaylistController* playlist = GetPlaylistController();
         std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
         if (items.empty()) {
             // The tracks were never given to the timeline.

@@ -272,6 +272,14 @@ public:
     // Sequence items.
     void AddSeqeuenceFile(std::vector<unsigned int> members, std::string& name, bool makeCurrent,
                           ShotgunSequence* sequence);
+    //! Gives the sequence item `id` a new name and member list (the members' handles as they
+    //! stand): writes its timeline again, keeps its id, source path, comments and drawings,
+    //! reloads it at its frame when it is current (else makes its thumbnail again), tells the
+    //! product's own sync session and refreshes the playlist views. Members that give no video
+    //! clip drop out. False, with nothing changed, for an id that is no sequence item, no
+    //! members, or a timeline that cannot be written.
+    bool UpdateSequence(unsigned int id, const std::string& name,
+                        const std::vector<unsigned int>& members);
 
     // Integration refresh and relocation.
     //! Asks every service to renew the URLs of its items and to re-read the lists they came

@@ -384,6 +384,7 @@ void PlayListDialog::updateUI() {
     if (playlistneighbours::sidebarMireloBrowserVisible()) {
         playlistneighbours::updateSidebarMireloPlaylist();
     }
+    playlistneighbours::refreshSequenceEditor();
 }
 
 void PlayListDialog::updateUIRateLimited() {

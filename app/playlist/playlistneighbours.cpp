@@ -7,6 +7,7 @@
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/orvane/orvanebrowserdialog.h"
 #include "app/playlist/playlistdialog.h"
+#include "app/playlist/sequencedialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunownershipchangedialog.h"
 #include "app/sidepanel/sidebar.h"
@@ -82,6 +83,19 @@ void updateBannerText() {
 void buildComboPlaylist() {
     if (MainWindow* window = getMainWindow()) {
         window->buildComboPlaylist();
+    }
+}
+
+void exportSequenceToOtio(unsigned int id) {
+    if (MainWindow* window = getMainWindow()) {
+        window->ExportSequenceMovieToOtio(id);
+    }
+}
+
+void refreshSequenceEditor() {
+    if (SequenceDialog* editor = dialog(&MainWindow::sequenceDialog);
+        editor && editor->isVisible()) {
+        emit editor->updateUINow();
     }
 }
 

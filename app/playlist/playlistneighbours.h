@@ -29,6 +29,10 @@ void checkFor360Drawings(); //!< MainWindow::CheckFor360Drawings
 void updateBannerText();    //!< MainWindow::UpdateBannerText
 void buildComboPlaylist();  //!< MainWindow::buildComboPlaylist
 void closeNotesAndInfoBrowserWindows(bool clear);
+//! MainWindow::ExportSequenceMovieToOtio: asks for the file and writes the item's timeline.
+void exportSequenceToOtio(unsigned int id);
+//! SequenceDialog::updateUINow while the sequence editor is shown.
+void refreshSequenceEditor();
 //! A playback hot key of the main window (MainWindow::IsKeyEventHotKey).
 bool isHotKey(QKeyEvent* event);
 //! Hands a key or a drop of URLs to the main window's own handler.

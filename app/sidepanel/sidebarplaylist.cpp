@@ -19,6 +19,7 @@
 #include "app/playlist/group.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlistneighbours.h"
 #include "app/playlist/playlisttable.h"
 #include "app/playlist/sequencedialog.h"
 #include "app/preferences/preferencesdialog.h"
@@ -292,6 +293,10 @@ void Sidebar::SetupManageMediaMenu(QMenu* menu) {
     add(tr("Open Folder"), 1 == rows && edit, &Sidebar::OpenFolder);
     add(activeGroup().isEmpty() ? tr("Delete Media") : tr("Delete Media From Group"),
         rows > 0 && edit, &Sidebar::DeleteMedia);
+    // The sequence editor and the timeline export, beside the entries on single media.
+    add(tr("Create Sequence"), CanCreateSequence(), &Sidebar::CreateSequence);
+    add(tr("Edit Sequence"), CanEditSequence(), &Sidebar::EditSequence);
+    add(tr("Export Sequence"), CanEditSequence(), &Sidebar::ExportSequence);
 }
 
 void Sidebar::FreeMenuActions(QMenu* menu) {
@@ -448,6 +453,8 @@ void Sidebar::Rename() {
     const std::vector<unsigned int> chosen = selectedItems();
     if (1 == selectedRowCount() && chosen.size() == 1 && RenameItem(chosen[0])) {
         UpdateUserInterface();
+        // A renamed member shows its new name in the sequence editor.
+        playlistneighbours::refreshSequenceEditor();
     }
 }
 
@@ -604,7 +611,7 @@ bool Sidebar::CanCreateSequence() {
     int count = 0;
     for (unsigned int id : chosen) {
         const Movie* movie = playlist->GetMovie(id);
-        if (movie && 1 == movie->type && !movie->IsSequence() && !movie->audioOnly) {
+        if (movie && SequenceMemberQualifies(*movie)) {
             ++count;
         }
     }
@@ -619,8 +626,7 @@ void Sidebar::CreateSequence() {
     std::vector<unsigned int> members;
     for (unsigned int id : chosen) {
         const Movie* movie = playlist->GetMovie(id);
-        if (movie && 1 == movie->type && !movie->IsSequence() && !movie->audioOnly &&
-            !movie->downloading) {
+        if (movie && SequenceMemberQualifies(*movie) && !movie->downloading) {
             members.push_back(id);
         }
     }

@@ -147,8 +147,6 @@ struct WindowLook {
     QString title;
     int controls = 0;
     bool closable = false;
-    bool standIn = false;
-    QString standInLine;
 };
 
 WindowLook lookAt(QWidget* window) {
@@ -157,10 +155,6 @@ WindowLook lookAt(QWidget* window) {
         window->objectName().isEmpty() ? window->metaObject()->className() : window->objectName();
     look.title = window->windowTitle();
     look.controls = controlsBesidesButtons(window);
-    if (auto* line = window->findChild<QLabel*>("standInLine")) {
-        look.standIn = true;
-        look.standInLine = line->text();
-    }
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
         const QString text = button->text().remove('&');
         if (button->isVisibleTo(window) &&
@@ -369,7 +363,7 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
         QDesktopServices::unsetUrlHandler(scheme);
     }
 
-    // The windows a user meets first, the stand-ins among them.
+    // The windows a user meets first.
     for (const char* name : {"MireloLogingDialog", "MireloPreferencesDialog",
                              "MireloMessageViewerDialog", "PreferencesDialog", "OrvaneLoginDialog",
                              "ShotgunBrowserWindow", "ShotgunPreferencesDialog"}) {
@@ -379,13 +373,6 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
     for (const auto& [name, look] : opened) {
         SCOPED_TRACE(name.toStdString() + " \"" + look.title.toStdString() + "\"");
         EXPECT_GT(look.controls, 0) << "an empty box";
-        if (look.standIn) {
-            // A window whose subsystem is not built yet: its title, its line, and a Close
-            // button.
-            EXPECT_FALSE(look.title.isEmpty());
-            EXPECT_FALSE(look.standInLine.isEmpty());
-            EXPECT_TRUE(look.closable) << "no button closes it";
-        }
     }
     EXPECT_EQ("Mirelo", opened["MireloLogingDialog"].title);
     EXPECT_EQ("Mirelo Log Viewer", opened["MireloMessageViewerDialog"].title);

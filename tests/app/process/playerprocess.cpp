@@ -2,6 +2,7 @@
 
 #include "app/core/filelog.h"
 #include "tests/app/support/apptestsupport.h"
+#include "tests/app/support/xtestdrag.h"
 #include "tests/fakes/httpstestserver.h"
 
 #include <QCoreApplication>
@@ -231,33 +232,8 @@ for code in reversed(codes):
 }
 
 bool PlayerProcess::drag(const QString& windowId, const QPoint& from, const QPoint& to) {
-    // Button down at the first point, the pointer through twenty steps, button up at the last.
-    static const char* script = R"(
-import ctypes, sys, time
-x11 = ctypes.CDLL("libX11.so.6")
-xtst = ctypes.CDLL("libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-window = ctypes.c_ulong(int(sys.argv[1], 16))
-x0, y0, x1, y1 = (int(v) for v in sys.argv[2:6])
-def move(x, y):
-    x11.XWarpPointer(ctypes.c_void_p(display), ctypes.c_ulong(0), window, 0, 0, 0, 0, x, y)
-    x11.XSync(ctypes.c_void_p(display), 0)
-    time.sleep(0.02)
-move(x0, y0)
-xtst.XTestFakeButtonEvent(ctypes.c_void_p(display), 1, 1, ctypes.c_ulong(0))
-x11.XSync(ctypes.c_void_p(display), 0)
-for step in range(1, 21):
-    move(x0 + (x1 - x0) * step // 20, y0 + (y1 - y0) * step // 20)
-xtst.XTestFakeButtonEvent(ctypes.c_void_p(display), 1, 0, ctypes.c_ulong(0))
-x11.XSync(ctypes.c_void_p(display), 0)
-)";
     QProcess python;
-    python.start("python3",
-                 {"-c", script, windowId, QString::number(from.x()), QString::number(from.y()),
-                  QString::number(to.x()), QString::number(to.y())});
+    mirelo::apptest::startXTestDrag(python, windowId, from, to);
     return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }

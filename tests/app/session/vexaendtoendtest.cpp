@@ -1,6 +1,7 @@
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
 #include "app/core/filetransferaccount.h"
+#include "app/playlist/sequencedialog.h"
 #include "app/session/userlist.h"
 #include "app/viewer/zoommodifier.h"
 #include "tests/app/session/vexasessiontestsupport.h"
@@ -155,6 +156,84 @@ TEST_F(VexaEndToEnd, CreatingUploadsThePlaylistInOrder) {
     ASSERT_LT(groupOrder, drawing);
     EXPECT_EQ(1, std::count_if(groupOrder, drawing,
                                [](const std::string& c) { return "Play" == c || "Pause" == c; }));
+}
+
+TEST_F(VexaEndToEnd, ASequenceFromTheEditorIsAnnouncedAndMadeOnlyWhenTheServerConfirmsIt) {
+    FakeVexaServer server(certificates);
+    ASSERT_NE(0, server.port);
+    RegisteringWebApi web(certificates);
+    useWebApi(web.server);
+    GetApplicationState()->pingPong = false;
+    const auto a = static_cast<unsigned int>(add(writeFile("a.mov", 1), "Shot A"));
+    const auto b = static_cast<unsigned int>(add(writeFile("b.mov", 2), "Shot B"));
+    for (const unsigned int id : {a, b}) {
+        movie(static_cast<int>(id))->type = 1;
+        movie(static_cast<int>(id))->totalNumberFrames = 20;
+        movie(static_cast<int>(id))->fps = 24.0F;
+    }
+    connectTo(server, "ann", "account-pw");
+    ASSERT_TRUE(waitFor([&server] {
+        return 1 == server.count("from", "SvrUploadSessionComplete");
+    })) << boxes.join("\n").toStdString();
+
+    SequenceDialog editor;
+    editor.updateWithForNewMovies({a, b});
+    editor.setHandles(1, 2, 3);
+    ASSERT_TRUE(editor.apply());
+    PlaylistController* playlist = GetPlaylistController();
+    // Nothing has been read from the socket yet: the item waits for the server's answer.
+    EXPECT_EQ(2u, playlist->GetNumberOfMovies()) << "no item before the server's answer";
+    ASSERT_EQ(1u, playlist->GetPendingMovies().size());
+    EXPECT_FALSE(editor.isVisible());
+    ASSERT_TRUE(
+        waitFor([&server] { return 1 == server.count("from", "SvrAddSyncSeqObjectMakeActive"); }));
+    // The last message of that command the player sent.
+    const auto sent = [&server](const std::string& command) {
+        JSONParseResult last;
+        for (const JSONParseResult& message : server.messages("from")) {
+            if (command == message.command) {
+                last = message;
+            }
+        }
+        return last;
+    };
+    const JSONParseResult announced = sent("SvrAddSyncSeqObjectMakeActive");
+    ASSERT_EQ(3U, announced.args.size());
+    EXPECT_EQ("Sequence_1", announced.args[1]);
+    const QJsonArray members = QJsonDocument::fromJson(QByteArray::fromStdString(announced.args[2]))
+                                   .object()
+                                   .value("Sequence")
+                                   .toArray();
+    ASSERT_EQ(2, members.size());
+    EXPECT_EQ(static_cast<int>(b), members[1].toObject().value("movieIndex").toInt());
+    EXPECT_EQ(2, members[1].toObject().value("inHandle").toInt());
+    EXPECT_EQ(3, members[1].toObject().value("outHandle").toInt());
+
+    ASSERT_TRUE(waitFor([playlist] { return 3u == playlist->GetNumberOfMovies(); }));
+    EXPECT_TRUE(playlist->GetPendingMovies().empty());
+    Movie* sequence = playlist->GetMoviePlaylistPosition(2);
+    EXPECT_EQ("Sequence_1", sequence->name);
+    EXPECT_EQ((std::vector<unsigned int>{a, b}), sequence->sequenceMembers);
+
+    // An edit is sent as the item's change, with the new order and handles.
+    editor.updateWithExistingMovie(sequence->id);
+    editor.moveMember(1, 0);
+    editor.setHandles(0, 1, 1);
+    ASSERT_TRUE(editor.apply());
+    ASSERT_TRUE(
+        waitFor([&server] { return 1 == server.count("from", "SvrUpdateSyncSeqObjectWithId"); }));
+    const JSONParseResult update = sent("SvrUpdateSyncSeqObjectWithId");
+    ASSERT_EQ(3U, update.args.size());
+    EXPECT_EQ(std::to_string(sequence->id), update.args[2]);
+    const QJsonArray order = QJsonDocument::fromJson(QByteArray::fromStdString(update.args[1]))
+                                 .object()
+                                 .value("Sequence")
+                                 .toArray();
+    ASSERT_EQ(2, order.size());
+    EXPECT_EQ(static_cast<int>(b), order[0].toObject().value("movieIndex").toInt());
+    EXPECT_EQ(1, order[0].toObject().value("outHandle").toInt());
+    EXPECT_EQ((std::vector<unsigned int>{b, a}), sequence->sequenceMembers);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
 }
 
 TEST_F(VexaEndToEnd, JoiningReplaysTheSessionAndEchoesAreTold) {

@@ -103,19 +103,21 @@ protected:
 
 TEST_F(SidebarPlaylist, TheMenuEnablesEachEntryBySelectionRightsAndGroup) {
     for (const char* path : {"/media/a.mov", "/media/b.mov", "/media/c.mov"}) {
-        item(path);
+        item(path)->type = 1; // a movie, which may go into a sequence
     }
     struct Case {
         int rows;
         bool mayEdit;
         bool group;
-        const char* enabled; // Add, Upload, Clear, Rename, Open, Delete as 0/1
+        // Add, Upload, Clear, Rename, Open, Delete, Create, Edit and Export Sequence as 0/1
+        const char* enabled;
     };
     const Case cases[] = {
-        {0, true, false, "111000"},  {1, true, false, "111111"},  {2, true, false, "111001"},
-        {0, false, false, "001000"}, {1, false, false, "001000"}, {2, false, false, "001000"},
-        {0, true, true, "111000"},   {1, true, true, "111111"},   {2, true, true, "111001"},
-        {1, false, true, "001000"},
+        {0, true, false, "111000000"},  {1, true, false, "111111000"},
+        {2, true, false, "111001100"},  {0, false, false, "001000000"},
+        {1, false, false, "001000000"}, {2, false, false, "001000000"},
+        {0, true, true, "111000000"},   {1, true, true, "111111000"},
+        {2, true, true, "111001100"},   {1, false, true, "001000000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 rows, may edit %2, group %3")
@@ -147,7 +149,7 @@ TEST_F(SidebarPlaylist, TheMenuEnablesEachEntryBySelectionRightsAndGroup) {
         QMenu menu;
         panel->SetupManageMediaMenu(&menu);
         const QList<QAction*> actions = menu.actions();
-        ASSERT_EQ(actions.size(), 6);
+        ASSERT_EQ(actions.size(), 9);
         QString enabled;
         for (QAction* action : actions) {
             enabled += action->isEnabled() ? '1' : '0';
@@ -156,7 +158,31 @@ TEST_F(SidebarPlaylist, TheMenuEnablesEachEntryBySelectionRightsAndGroup) {
         EXPECT_EQ(actions[5]->text(), c.group ? "Delete Media From Group" : "Delete Media");
         EXPECT_EQ(actions[0]->text(), "Add Local File");
         EXPECT_EQ(actions[1]->text(), "Upload selected files to Mirelo");
+        EXPECT_EQ(actions[6]->text(), "Create Sequence");
+        EXPECT_EQ(actions[7]->text(), "Edit Sequence");
+        EXPECT_EQ(actions[8]->text(), "Export Sequence");
     }
+
+    // A sequence item alone can be edited and exported; it is no member of a new one.
+    GetApplicationHooks().inSession = nullptr;
+    QString all;
+    GetPlaylistController()->SetActiveGroup(all);
+    const std::vector<unsigned int> order = GetPlaylistController()->GetPlaylistOrder();
+    GetPlaylistController()->GetMovie(order[2])->sequenceMembers = {order[0], order[1]};
+    fillTable();
+    const auto enabledOf = [this](const std::vector<int>& rows) {
+        selectRows(rows);
+        QMenu menu;
+        panel->SetupManageMediaMenu(&menu);
+        QString enabled;
+        for (QAction* action : menu.actions()) {
+            enabled += action->isEnabled() ? '1' : '0';
+        }
+        return enabled.right(3);
+    };
+    EXPECT_EQ("011", enabledOf({2}));
+    EXPECT_EQ("000", enabledOf({1, 2})) << "one movie and a sequence make no sequence";
+    EXPECT_EQ("100", enabledOf({0, 1, 2}));
 }
 
 TEST_F(SidebarPlaylist, DeletingRemovesTheCurrentItemLastAndMakesTheFirstLeftCurrent) {

@@ -22,6 +22,21 @@
 //   play | pause               the play button, when the player is not already so
 //   pencil R G B               the pencil in that colour
 //   draw X1 Y1 X2 Y2           a drag across the viewer, in fractions of its size
+//   sequence ROW IN OUT        the side panel's playlist, every row selected, its menu's
+//                              "Create Sequence": in the editor row ROW's handles typed, then
+//                              "Create Sequence"
+//   sequence-last-first        the one sequence item's row selected, "Edit Sequence": its last
+//                              member moved up to the top, then "Update Sequence"
+//   menu ENTRY... [ROW]        the side panel's right-click menu entry, with row ROW selected
+//                              (every row without it)
+//   editor ROW IN OUT          the shown sequence editor: row ROW's handles typed
+//   editor-last-first          the shown sequence editor: the last row moved up to the top
+//   editor-drag FROM TO        the shown sequence editor: row FROM dragged onto the upper edge of
+//                              row TO (a real drag through XTest; answered at once)
+//   editor-apply               the shown sequence editor's "Create" or "Update Sequence"
+//   editor-shot PATH           a PNG of the shown sequence editor
+//   files PATH                 every file dialog from now on answers PATH
+//   frame N                    the Go To dialog's seek to frame N of the current item
 //   state                      what the window shows, as one JSON object
 //   shot PATH                  a PNG of the window
 //   quit
@@ -33,18 +48,24 @@
 #include "app/core/servicehooks.h"
 #include "app/core/startup.h"
 #include "app/dialogs/changeframeratedialog.h"
+#include "app/dialogs/kvfiledialog.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/tobrikconnectionerrorbox.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
+#include "app/playlist/playlistdialog.h"
+#include "app/playlist/playlisttable.h"
+#include "app/playlist/sequencedialog.h"
 #include "app/preferences/preferencesdialog.h"
 #include "app/session/logindialog.h"
 #include "app/session/userlist.h"
 #include "app/session/vexa.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/sidepanel/timelineslider.h"
 #include "tests/app/support/peerprogram.h"
+#include "tests/app/support/xtestdrag.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -59,6 +80,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -80,6 +103,8 @@ struct SessionPeer {
     //! The last connection-error box as it was shown, and the on-screen messages so far.
     QPixmap lastBox;
     QStringList onScreen;
+    //! The drag through XTest under way.
+    QProcess dragging;
 
     static std::vector<Movie*> items() {
         PlaylistController* playlist = GetPlaylistController();
@@ -111,6 +136,180 @@ struct SessionPeer {
         buttons->button(QDialogButtonBox::Apply)->click();
         dialog->close();
         return true;
+    }
+
+    //! The side panel's playlist with these rows selected (all when empty), and the entry of
+    //! its right-click menu triggered.
+    static bool sidePanelEntry(const QString& entry, int onlyRow) {
+        Sidebar* panel = Sidebar::current();
+        PlayListDialog* playlist = PlayListDialog::Instance();
+        if (!panel || !playlist) {
+            return false;
+        }
+        panel->SetSidebarView(1);
+        playlist->updateSidebarPlaylistTable();
+        PlaylistTable* table = panel->GetPlaylistTable();
+        QItemSelectionModel* selection = table->selectionModel();
+        selection->clearSelection();
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (onlyRow < 0 || row == onlyRow) {
+                selection->select(table->model()->index(row, 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+        }
+        QMenu menu;
+        panel->SetupManageMediaMenu(&menu);
+        for (QAction* action : menu.actions()) {
+            if (action->text() == entry && action->isEnabled()) {
+                action->trigger();
+                QApplication::processEvents();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    SequenceDialog* shownEditor() {
+        SequenceDialog* editor = window->sequenceDialog.get();
+        return editor && editor->isVisible() ? editor : nullptr;
+    }
+
+    //! Row ROW's handles typed into the shown editor's two handle cells.
+    bool editorHandles(int row, int in, int out) {
+        SequenceDialog* editor = shownEditor();
+        auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
+        if (!table || row < 0 || row >= table->rowCount()) {
+            return false;
+        }
+        table->item(row, 3)->setData(Qt::EditRole, in);
+        QApplication::processEvents();
+        table->item(row, 4)->setData(Qt::EditRole, out);
+        QApplication::processEvents();
+        return true;
+    }
+
+    bool editorApply() {
+        SequenceDialog* editor = shownEditor();
+        auto* apply = editor ? editor->findChild<QPushButton*>("pushButtonApply") : nullptr;
+        if (!apply || !apply->isEnabled()) {
+            return false;
+        }
+        apply->click();
+        return true;
+    }
+
+    bool editorLastFirst() {
+        SequenceDialog* editor = shownEditor();
+        auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
+        auto* up = editor ? editor->findChild<QPushButton*>("pushButtonMoveUp") : nullptr;
+        if (!table || !up || table->rowCount() < 2) {
+            return false;
+        }
+        table->selectRow(table->rowCount() - 1);
+        while (up->isEnabled()) {
+            up->click();
+        }
+        return true;
+    }
+
+    bool editorDrag(int from, int to) {
+        SequenceDialog* editor = shownEditor();
+        auto* table = editor ? editor->findChild<QTableWidget*>("tableSequenceMembers") : nullptr;
+        if (!table || from < 0 || to < 0 || from >= table->rowCount() || to >= table->rowCount() ||
+            QProcess::NotRunning != dragging.state()) {
+            return false;
+        }
+        editor->raise();
+        editor->activateWindow();
+        QApplication::processEvents();
+        const QRect source = table->visualRect(table->model()->index(from, 1));
+        const QRect target = table->visualRect(table->model()->index(to, 1));
+        const QPoint start = table->viewport()->mapTo(editor, source.center());
+        const QPoint end =
+            table->viewport()->mapTo(editor, QPoint(target.center().x(), target.top() + 3));
+        mirelo::apptest::startXTestDrag(dragging, QString::number(editor->winId(), 16), start, end,
+                                        300);
+        return true;
+    }
+
+    //! The names in the shown editor's rows.
+    QJsonArray editorRows() {
+        QJsonArray rows;
+        SequenceDialog* editor = window->sequenceDialog.made();
+        auto* table = editor && editor->isVisible()
+                          ? editor->findChild<QTableWidget*>("tableSequenceMembers")
+                          : nullptr;
+        for (int row = 0; table && row < table->rowCount(); ++row) {
+            rows.append(table->item(row, 1) ? table->item(row, 1)->text() : QString());
+        }
+        return rows;
+    }
+
+    bool createSequence(int row, int in, int out) {
+        return sidePanelEntry("Create Sequence", -1) && editorHandles(row, in, out) &&
+               editorApply();
+    }
+
+    bool lastMemberFirst() {
+        int row = -1;
+        const std::vector<Movie*> list = items();
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (list[i]->IsSequence()) {
+                row = static_cast<int>(i);
+            }
+        }
+        if (row < 0 || !sidePanelEntry("Edit Sequence", row)) {
+            return false;
+        }
+        SequenceDialog* editor = shownEditor();
+        if (!editorLastFirst() || !editorApply()) {
+            return false;
+        }
+        editor->close();
+        return true;
+    }
+
+    //! Every sequence item: its name, members (names) and their handles; for the current one
+    //! also, at the first frame of each member's part, the member and its frame the frame
+    //! mapping tells.
+    static QJsonArray sequences() {
+        PlaylistController* playlist = GetPlaylistController();
+        MediaController* media = GetMediaController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        QJsonArray out;
+        for (Movie* item : items()) {
+            if (!item->IsSequence()) {
+                continue;
+            }
+            QJsonArray members;
+            QJsonArray handles;
+            QJsonArray starts;
+            QJsonArray lengths;
+            for (const unsigned int id : item->sequenceMembers) {
+                Movie* member = playlist->GetMovie(id);
+                members.append(QString::fromStdString(member->name));
+                handles.append(QJsonArray{member->inHandle, member->outHandle});
+                lengths.append(QJsonArray{member->totalNumberFrames, member->fps});
+                if (item->id == media->currentMovieId) {
+                    // Where the member's part begins, and what plays there.
+                    const int start =
+                        media->SourceMovieAndFrameToSeqeunceFrame(item->id, id, member->inHandle);
+                    unsigned int shown = 0;
+                    int frame = -1;
+                    media->SeqeunceFrameToSourceMovieAndFrame(start, shown, frame);
+                    starts.append(QJsonArray{
+                        start, QString::fromStdString(playlist->GetMovie(shown)->name), frame});
+                }
+            }
+            out.append(QJsonObject{{"name", QString::fromStdString(item->name)},
+                                   {"members", members},
+                                   {"handles", handles},
+                                   {"starts", starts},
+                                   {"lengths", lengths},
+                                   {"fps", item->fps},
+                                   {"frames", item->totalNumberFrames}});
+        }
+        return out;
     }
 
     bool seek(double fraction) {
@@ -193,6 +392,14 @@ struct SessionPeer {
             }
         }
         out["itemSpeed"] = itemSpeed;
+        out["sequences"] = sequences();
+        out["editorRows"] = editorRows();
+        // The media type of each item (1 for a movie once its thumbnail has told it).
+        QJsonArray types;
+        for (Movie* movie : items()) {
+            types.append(movie->type);
+        }
+        out["types"] = types;
         return out;
     }
 
@@ -256,6 +463,51 @@ struct SessionPeer {
             window->currentColorHasChanged(
                 QColor(words[1].toInt(), words[2].toInt(), words[3].toInt()));
             return "ok";
+        }
+        if ("sequence" == verb && words.size() == 4) {
+            return createSequence(words[1].toInt(), words[2].toInt(), words[3].toInt()) ? "ok"
+                                                                                        : "no";
+        }
+        if ("menu" == verb && words.size() > 1) {
+            QList<QByteArray> entry = words.mid(1);
+            bool numbered = false;
+            const int row = entry.back().toInt(&numbered);
+            if (numbered) {
+                entry.pop_back();
+            }
+            return sidePanelEntry(QString::fromUtf8(entry.join(' ')), numbered ? row : -1) ? "ok"
+                                                                                           : "no";
+        }
+        if ("editor" == verb && words.size() == 4) {
+            return editorHandles(words[1].toInt(), words[2].toInt(), words[3].toInt()) ? "ok"
+                                                                                       : "no";
+        }
+        if ("editor-last-first" == verb) {
+            return editorLastFirst() ? "ok" : "no";
+        }
+        if ("editor-shot" == verb && words.size() == 2) {
+            SequenceDialog* editor = shownEditor();
+            return editor && editor->grab().save(QString::fromUtf8(words[1]), "PNG") ? "ok" : "no";
+        }
+        if ("editor-drag" == verb && words.size() == 3) {
+            return editorDrag(words[1].toInt(), words[2].toInt()) ? "ok" : "no";
+        }
+        if ("editor-apply" == verb) {
+            return editorApply() ? "ok" : "no";
+        }
+        if ("files" == verb && words.size() == 2) {
+            const QString path = QString::fromUtf8(words[1]);
+            KVFileDialog::answerForTests = [path](const QString&, const QString&) {
+                return QStringList{path};
+            };
+            return "ok";
+        }
+        if ("frame" == verb) {
+            media->SendSetPlayState(0.0, words.value(1).toInt(), true);
+            return "ok";
+        }
+        if ("sequence-last-first" == verb) {
+            return lastMemberFirst() ? "ok" : "no";
         }
         if ("state" == verb) {
             return QJsonDocument(state()).toJson(QJsonDocument::Compact);

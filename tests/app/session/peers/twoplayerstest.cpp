@@ -119,6 +119,19 @@ struct TwoPlayers {
         return "ok" == host.command(servers) && "ok" == guest.command(servers);
     }
 
+    //! The host creates a session and shows its key.
+    bool hostCreates() {
+        if ("ok" != host.command("create anna account-pw")) {
+            return false;
+        }
+        return host.shows(
+                   [](const QJsonObject& s) {
+                       return s.value("inSession").toBool() && !s.value("busy").toBool() &&
+                              s.value("key").toString().contains('-');
+                   },
+                   "the created session") >= 0;
+    }
+
     mirelo::test::TestCertificates certificates;
     FakeVexaServer server;
     mirelo::test::HttpsTestServer webApi;
@@ -367,14 +380,7 @@ TEST(SessionPlayers, ADroppedServerIsToldAtOnceAndItemsSwitchAfterIt) {
     ASSERT_TRUE(players.ready());
     Player& host = players.host;
     Player& guest = players.guest;
-    ASSERT_EQ("ok", host.command("create anna account-pw"));
-    ASSERT_GE(host.shows(
-                  [](const QJsonObject& s) {
-                      return s.value("inSession").toBool() && !s.value("busy").toBool() &&
-                             s.value("key").toString().contains('-');
-                  },
-                  "the created session"),
-              0);
+    ASSERT_TRUE(players.hostCreates());
     const QByteArray key = host.state().value("key").toString().toUtf8();
     ASSERT_EQ("ok", guest.command("join " + key));
     ASSERT_GE(guest.shows(
@@ -421,4 +427,82 @@ TEST(SessionPlayers, ADroppedServerIsToldAtOnceAndItemsSwitchAfterIt) {
     }
     host.shot(output + "/dropped-host.png");
     guest.shot(output + "/dropped-guest.png");
+}
+
+TEST(SessionPlayers, ASequenceMadeInTheEditorIsTheSameOnBothPlayers) {
+    const QString output = MIRELO_TEST_OUTPUT;
+    QDir().mkpath(output);
+    TwoPlayers players;
+    ASSERT_TRUE(players.ready());
+    Player& host = players.host;
+    Player& guest = players.guest;
+    ASSERT_TRUE(players.hostCreates());
+    const QJsonObject created = host.state();
+    ASSERT_EQ("ok", guest.command("join " + created.value("key").toString().toUtf8()));
+    ASSERT_GE(guest.shows(
+                  [&](const QJsonObject& s) {
+                      return s.value("inSession").toBool() && !s.value("replaying").toBool() &&
+                             field(s, "items") == field(created, "items");
+                  },
+                  "the host's items"),
+              0);
+    const QJsonArray items = field(created, "items");
+    ASSERT_EQ(2, items.size());
+    const QString first = items[0].toObject().value("name").toString();
+    const QString second = items[1].toObject().value("name").toString();
+
+    // The host makes a sequence of both movies from the side panel's menu, the second with
+    // handles 2 and 3; it becomes the current item on both players.
+    ASSERT_EQ("ok", host.command("sequence 1 2 3"));
+    const auto theSequence = [&](const QJsonArray& order, const QJsonArray& handles) {
+        return [order, handles](const QJsonObject& s) {
+            const QJsonArray sequences = field(s, "sequences");
+            return 1 == sequences.size() &&
+                   sequences[0].toObject().value("members").toArray() == order &&
+                   sequences[0].toObject().value("handles").toArray() == handles &&
+                   2 == s.value("current").toInt() && s.value("media").toBool() &&
+                   sequences[0].toObject().value("frames").toInt() > 0;
+        };
+    };
+    const QJsonArray handles{QJsonArray{0, 0}, QJsonArray{2, 3}};
+    ASSERT_GE(host.shows(theSequence({first, second}, handles), "the new sequence"), 0);
+    ASSERT_GE(guest.shows(theSequence({first, second}, handles), "the host's sequence"), 0);
+    QJsonObject sequence = field(host.state(), "sequences")[0].toObject();
+    EXPECT_EQ("Sequence_1", sequence.value("name").toString().toStdString());
+    // Each member's part starts at its first frame after its in handle.
+    QJsonArray starts = sequence.value("starts").toArray();
+    ASSERT_EQ(2, starts.size()) << QJsonDocument(sequence).toJson().constData();
+    SCOPED_TRACE(QJsonDocument(sequence).toJson().toStdString());
+    EXPECT_EQ((QJsonArray{0, first, 0}), starts[0].toArray());
+    EXPECT_EQ(first, starts[0].toArray()[1].toString());
+    EXPECT_EQ(second, starts[1].toArray()[1].toString());
+    EXPECT_EQ(2, starts[1].toArray()[2].toInt()) << "the second member after its in handle";
+    guest.shot(output + "/sequence-guest.png");
+    // The first frame of the second member's part shows that member's frame 2 (burnt in).
+    const int boundary = starts[1].toArray()[0].toInt();
+    ASSERT_GT(boundary, 0);
+    ASSERT_EQ("ok", host.command("frame " + QByteArray::number(boundary)));
+    ASSERT_GE(host.shows(
+                  [boundary](const QJsonObject& s) { return boundary == s.value("frame").toInt(); },
+                  "the second member's first frame"),
+              0);
+    host.shot(output + "/sequence-host-boundary.png");
+
+    // The host moves the last member first: both players play the new order.
+    ASSERT_EQ("ok", host.command("sequence-last-first"));
+    const QJsonArray swapped{QJsonArray{2, 3}, QJsonArray{0, 0}};
+    ASSERT_GE(host.shows(theSequence({second, first}, swapped), "the edited sequence"), 0);
+    ASSERT_GE(guest.shows(theSequence({second, first}, swapped), "the host's edit"), 0);
+    starts = field(host.state(), "sequences")[0].toObject().value("starts").toArray();
+    ASSERT_EQ(2, starts.size());
+    EXPECT_EQ((QJsonArray{0, second, 2}), starts[0].toArray());
+    EXPECT_EQ(first, starts[1].toArray()[1].toString());
+    EXPECT_EQ(0, starts[1].toArray()[2].toInt());
+    guest.shot(output + "/sequence-guest-edited.png");
+    EXPECT_TRUE(field(host.state(), "boxes").isEmpty());
+    EXPECT_TRUE(field(guest.state(), "boxes").isEmpty());
+    if (::testing::Test::HasFailure()) {
+        QFile::remove(output + "/sequence-transcript.jsonl");
+        QFile::copy(players.server.transcriptPath, output + "/sequence-transcript.jsonl");
+    }
 }
