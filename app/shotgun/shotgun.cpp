@@ -53,6 +53,14 @@ bool plainHttp(const QString& url) {
                .compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
 }
 
+//! A sign-in refused before anything is sent, with the reason in the sign-in panel.
+void refusePlainHttp() {
+    browserLoginSuccess(false);
+    if (ShotgunBrowserWindow* window = browser()) {
+        window->login->showMessage(QObject::tr("Flow sites are reached over https only."), true);
+    }
+}
+
 //! A sign-in's number carried as the blind data itself: nothing to free, also for a request
 //! that never comes back.
 void* numberAsBlindData(int number) {
@@ -161,7 +169,7 @@ void Shotgun::Login(QString& user, QString& userPassword, QString& site, QString
 
 void Shotgun::startSiteCheck(ShotgunReplyHandler handler) {
     if (plainHttp(siteUrl) || plainHttp(apiUrl)) {
-        browserLoginSuccess(false);
+        refusePlainHttp();
         return;
     }
     auto* task = new ShotgunLoginTask();
@@ -252,8 +260,12 @@ void Shotgun::RequestionSessionTokenFromServerResponse(QString& reply, void* bli
 }
 
 void Shotgun::startTokenlessSignIn() {
-    if (plainHttp(siteUrl) || plainHttp(apiUrl) || sessionToken.isEmpty()) {
+    if (plainHttp(siteUrl) || plainHttp(apiUrl)) {
         sessionToken.clear();
+        refusePlainHttp();
+        return;
+    }
+    if (sessionToken.isEmpty()) {
         browserLoginSuccess(false);
         return;
     }
