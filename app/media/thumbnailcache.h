@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QNetworkCookie>
 #include <QObject>
+#include <QSet>
 #include <QSslError>
 #include <QString>
 
@@ -29,7 +31,10 @@ public:
 //! avatars) or read from local files. Widgets ask while they paint: a stored picture comes back
 //! at once, otherwise the download is queued (at most three run at once, each with a 30 s
 //! transfer time-out), a null picture comes back and the callback runs once the picture is
-//! stored. Pictures stay for the life of the process. It belongs to the thread of the first
+//! stored. A download that ends without a picture is remembered as failed and not asked again
+//! until the signed-in session changes or the picture is removed. The session cookie of a
+//! signed-in site goes with the requests to that site only (cookies the servers set are not
+//! kept). Pictures stay for the life of the process. It belongs to the thread of the first
 //! `TheThumbnailCache()` call (the GUI thread); the mutex guards the pictures and both task
 //! lists, and the callback runs with it released.
 class ThumbnailCache : public QObject {
@@ -55,6 +60,13 @@ public:
     void removeThumbnailFromCache(bool isUrl, QString& url);
     //! Drops the queued downloads and cancels the running ones (their answers are dropped).
     void clearPendingTasks();
+    //! Whether the last download of the link ended without a picture.
+    bool thumbnailFailed(bool isUrl, const QString& url);
+
+    //! The session cookie of a signed-in site, sent with every picture request to its host (a
+    //! secure one over https only); a new session forgets the failures, which it may mend.
+    void setSessionCookie(const QNetworkCookie& cookie);
+    void removeSessionCookie(const QNetworkCookie& cookie);
 
     //! Downloads running now (for tests and status).
     int activeDownloads();
@@ -62,6 +74,10 @@ public:
     void setTransferTimeout(int ms) { _transferTimeoutMs = ms; }
     //! Local pictures larger than this are not read.
     static constexpr qint64 maxLocalFileSize = 64LL * 1024 * 1024;
+
+signals:
+    //! A download ended: with a picture stored, or failed.
+    void downloadEnded(const QString& url, bool stored);
 
 private slots:
     void onFinished();
@@ -72,6 +88,7 @@ private:
     void startNextDownloadLocked();
 
     QHash<QString, QImage> _pictures;
+    QSet<QString> _failed;
     std::mutex _mutex;
     QNetworkAccessManager* _network = nullptr;
     QList<DownloadTask*> _pending;

@@ -3,6 +3,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/platform.h"
 #include "app/dialogs/translationstrings.h"
+#include "app/media/thumbnailcache.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
@@ -51,6 +52,20 @@ bool plainHttp(const QString& url) {
     return QUrl(url, QUrl::TolerantMode)
                .scheme()
                .compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+}
+
+//! The site's session goes with its media downloads and with its pictures (attachments, note
+//! frames), which the site serves only to a signed-in browser.
+void shareSession(const QString& token, const QString& site) {
+    DownloadController* downloads = GetDownloadController();
+    downloads->createShotgridCookie(token, site);
+    TheThumbnailCache()->setSessionCookie(downloads->shotgridCookie);
+}
+
+void endSharedSession() {
+    DownloadController* downloads = GetDownloadController();
+    TheThumbnailCache()->removeSessionCookie(downloads->shotgridCookie);
+    downloads->removeShotgridCookie();
 }
 
 //! A sign-in refused before anything is sent, with the reason in the sign-in panel.
@@ -231,7 +246,7 @@ void Shotgun::RequestionSessionTokenFromServerResponse(QString& reply, void* bli
             return;
         }
         SetupUserList(1);
-        GetDownloadController()->createShotgridCookie(sessionToken, siteUrl);
+        shareSession(sessionToken, siteUrl);
         browserLoginSuccess(true);
         return;
     }
@@ -279,10 +294,10 @@ void Shotgun::startTokenlessSignIn() {
 void Shotgun::finishSignIn(bool success) {
     tokenUnproven = false;
     if (success) {
-        GetDownloadController()->createShotgridCookie(sessionToken, siteUrl);
+        shareSession(sessionToken, siteUrl);
     } else {
         sessionToken.clear();
-        GetDownloadController()->removeShotgridCookie();
+        endSharedSession();
     }
     browserLoginSuccess(success);
 }
@@ -336,7 +351,7 @@ void Shotgun::LogoutOut() {
     if (ShotgunBrowserWindow* window = browser()) {
         window->Reset();
     }
-    GetDownloadController()->removeShotgridCookie();
+    endSharedSession();
     allShotgunUsers.clear();
 }
 
