@@ -45,8 +45,10 @@ QJsonObject framesWorld() {
                               {"sg_status_list", "rev"},
                               {"description", "comp"},
                               {"sg_first_frame", 993},
-                              {"sg_uploaded_movie", QJsonValue::Null},
-                              {"sg_uploaded_movie.Attachment.id", QJsonValue::Null}};
+                              {"sg_uploaded_movie", QJsonObject{{"url", "$MOVIE:v42.mp4"},
+                                                                {"name", "v42.mp4"},
+                                                                {"link_type", "upload"}}},
+                              {"sg_uploaded_movie.Attachment.id", 142}};
     QJsonArray notes;
     QJsonArray attachments;
     for (int i = 0; i < 2; ++i) {
@@ -73,6 +75,7 @@ QJsonObject framesWorld() {
         {"site", QJsonObject{{"version", QJsonArray{8, 40, 0}}}},
         {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
         {"statuses", QJsonObject{{"ip", "In Progress"}, {"rev", "Revision"}, {"fin", "Final"}}},
+        {"movies", QJsonObject{{"v42.mp4", QJsonObject{{"first", 993}, {"frames", 24}}}}},
         {"images",
          QJsonObject{{"thumb500.png", rgb(firstThumbnail)}, {"thumb501.png", rgb(secondThumbnail)}}},
         {"attachments", QJsonObject{{"500", rgb(firstFrame)}, {"501", "refused"}}},
@@ -133,7 +136,7 @@ protected:
 } // namespace
 
 TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefusedOneSaysSoOnce) {
-    for (const char* tool : {"xwininfo", "xprop", "import"}) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "ffmpeg"}) {
         if (!mirelo::test::haveProgram(tool)) {
             MIRELO_SKIP_MISSING() << tool << " missing";
         }
@@ -194,8 +197,36 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
     ASSERT_GE(first.x(), 0) << "no thumbnail of the first frame";
     ASSERT_GE(second.x(), 0) << "no thumbnail of the second frame";
 
-    // The first frame: the viewer shows the attachment, fetched with the site's session.
+    // The newer note's frame, which the site refuses: the message, once, and no further asking.
     QStringList before = player.windowIds();
+    ASSERT_TRUE(PlayerProcess::doubleClick(window, second));
+    const QString refused = newWindow(player, before, 15000);
+    ASSERT_FALSE(refused.isEmpty()) << "no frame viewer";
+    ASSERT_TRUE(waitFor([&] { return !servedFile(site, 501).isEmpty(); }, 15000));
+    EXPECT_EQ(403, servedFile(site, 501).at(0).value("status").toInt());
+    QThread::msleep(500);
+    const QImage message =
+        PlayerProcess::screenshot(refused, outputPath("flow_frames_refused.png"));
+    ASSERT_FALSE(message.isNull());
+    int white = 0;
+    for (int y = 0; y < message.height(); ++y) {
+        for (int x = 0; x < message.width(); ++x) {
+            white += message.pixelColor(x, y).lightness() > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 50) << "no text on the viewer";
+    // The viewer asked every 2 s before: three intervals pass without a second request.
+    EXPECT_FALSE(waitFor([&] { return servedFile(site, 501).size() > 1; }, 6500));
+    ASSERT_TRUE(PlayerProcess::pressKey(refused, "Escape"));
+    ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(refused); }, 10000));
+
+    // The older note's frame: the viewer shows the attachment, fetched with the site's session.
+    // (The list may have scrolled to the note last clicked.)
+    QThread::msleep(800);
+    view = PlayerProcess::screenshot(window, outputPath("flow_frames_version_again.png"));
+    first = middleOf(view, firstThumbnail);
+    ASSERT_GE(first.x(), 0) << "the older note's thumbnail went";
+    before = player.windowIds();
     ASSERT_TRUE(PlayerProcess::doubleClick(window, first));
     const QString viewer = newWindow(player, before, 15000);
     ASSERT_FALSE(viewer.isEmpty()) << "no frame viewer";
@@ -218,29 +249,6 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
         << "the attachment was asked for without the session";
     ASSERT_TRUE(PlayerProcess::pressKey(viewer, "Escape"));
     ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(viewer); }, 10000));
-
-    // The second frame, which the site refuses: the message, once, and no further asking.
-    before = player.windowIds();
-    ASSERT_TRUE(PlayerProcess::doubleClick(window, second));
-    const QString refused = newWindow(player, before, 15000);
-    ASSERT_FALSE(refused.isEmpty()) << "no frame viewer";
-    ASSERT_TRUE(waitFor([&] { return !servedFile(site, 501).isEmpty(); }, 15000));
-    EXPECT_EQ(403, servedFile(site, 501).at(0).value("status").toInt());
-    QThread::msleep(500);
-    const QImage message =
-        PlayerProcess::screenshot(refused, outputPath("flow_frames_refused.png"));
-    ASSERT_FALSE(message.isNull());
-    int white = 0;
-    for (int y = 0; y < message.height(); ++y) {
-        for (int x = 0; x < message.width(); ++x) {
-            white += message.pixelColor(x, y).lightness() > 200 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(white, 50) << "no text on the viewer";
-    // The viewer asked every 2 s before: three intervals pass without a second request.
-    EXPECT_FALSE(waitFor([&] { return servedFile(site, 501).size() > 1; }, 6500));
-    ASSERT_TRUE(PlayerProcess::pressKey(refused, "Escape"));
-    ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(refused); }, 10000));
 
     EXPECT_EQ("", site.deviations().toStdString());
     EXPECT_EQ(QProcess::Running, player.process().state());
