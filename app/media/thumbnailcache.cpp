@@ -1,6 +1,7 @@
 #include "app/media/thumbnailcache.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -41,6 +42,15 @@ ThumbnailCache* TheThumbnailCache() {
 namespace {
 
 const int maxActiveDownloads = 3;
+
+qint64 monotonicMs() {
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
 
 bool isWebLink(const QString& url) {
     return url.startsWith("http://") || url.startsWith("https://");
@@ -120,7 +130,7 @@ QImage ThumbnailCache::getThumbnailFromCache(bool isUrl, QString& url, void (*ca
     if (found != _pictures.constEnd()) {
         return *found;
     }
-    if (isURLPendingLocked(isUrl, url) || _failed.contains(key)) {
+    if (isURLPendingLocked(isUrl, url) || failedLocked(key)) {
         return {};
     }
     if (isWebLink(url)) {
@@ -154,7 +164,19 @@ void ThumbnailCache::removeThumbnailFromCache(bool isUrl, QString& url) {
 
 bool ThumbnailCache::thumbnailFailed(bool isUrl, const QString& url) {
     std::lock_guard<std::mutex> lock(_mutex);
-    return _failed.contains(urlToCacheKey(isUrl, url));
+    return failedLocked(urlToCacheKey(isUrl, url));
+}
+
+bool ThumbnailCache::failedLocked(const QString& key) {
+    const auto found = _failed.constFind(key);
+    if (found == _failed.constEnd()) {
+        return false;
+    }
+    if (monotonicMs() - *found < _failureHoldMs) {
+        return true;
+    }
+    _failed.erase(found);
+    return false;
 }
 
 void ThumbnailCache::setSessionCookie(const QNetworkCookie& cookie) {
@@ -236,8 +258,8 @@ void ThumbnailCache::onFinished() {
                 _pictures.insert(key, image);
                 callback = task->callback;
             } else {
-                // A sign-in page, an error or no answer: asking again brings the same.
-                _failed.insert(key);
+                // A sign-in page, an error or no answer: asking again at once brings the same.
+                _failed.insert(key, monotonicMs());
             }
         }
         _active.removeOne(task);
