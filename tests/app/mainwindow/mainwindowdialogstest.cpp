@@ -148,6 +148,29 @@ TEST_F(WindowTest, EveryDialogOfTheHelpToolsAndViewMenusHasItsControls) {
     }
 }
 
+// "Pause Main Thread" of the hidden debug menu has a key of the window: it asks for the seconds
+// in the number entry dialog; cancelled, the thread is not paused.
+TEST_F(WindowTest, ThePauseKeyAsksForTheSecondsInTheNumberEntryDialog) {
+    MainWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QString seen;
+    QTimer modalCheck;
+    modalCheck.setInterval(20);
+    QObject::connect(&modalCheck, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            seen = modal->objectName();
+            modal->reject();
+        }
+    });
+    modalCheck.start();
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    modalCheck.stop();
+    EXPECT_EQ("NumberEntryDialog", seen.toStdString());
+}
+
 // Each service's settings with an edit: Escape, the close box and Cancel (where it has one) all
 // ask "Unsaved Settings"; "No" keeps the dialog with the edit, "Yes" drops it; Save asks
 // nothing and keeps the value.
@@ -499,9 +522,12 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
     }
 
     // The windows a user meets first, the stand-ins among them.
+    // The dialogs only the hidden menus used to offer are reached from the shown ones.
     for (const char* name : {"MireloLogingDialog", "MireloPreferencesDialog",
                              "MireloMessageViewerDialog", "PreferencesDialog", "OrvaneLoginDialog",
-                             "ShotgunBrowserWindow", "ShotgunPreferencesDialog"}) {
+                             "ShotgunBrowserWindow", "ShotgunPreferencesDialog",
+                             "LocationFoldersDialog", "ChangeFrameRateDialog",
+                             "ShotgunFileServeAttachmentDialog"}) {
         EXPECT_TRUE(opened.count(name)) << name << " was not opened; opened:\n"
                                         << openedBy.join("\n").toStdString();
     }
