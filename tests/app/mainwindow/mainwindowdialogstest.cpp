@@ -4,6 +4,7 @@
 #include "app/media/movie.h"
 #include "app/mirelo/mirelopreferencesdialog.h"
 #include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvanelogindialog.h"
 #include "app/shotgun/shotgunpreferencesdialog.h"
 
 #include "ui_mainwindow.h"
@@ -169,6 +170,32 @@ TEST_F(WindowTest, ThePauseKeyAsksForTheSecondsInTheNumberEntryDialog) {
     QApplication::processEvents();
     modalCheck.stop();
     EXPECT_EQ("NumberEntryDialog", seen.toStdString());
+}
+
+// The tracking service's sign-in stays a window of the main window, kept above it, also after
+// the "Protocol Error" box (modal over the main window) for an address without a scheme.
+TEST_F(WindowTest, TheTrackingSignInStaysOverTheMainWindowAfterAProtocolError) {
+    MainWindow window;
+    window.show();
+    QStringList boxes;
+    GetApplicationHooks().showMessage = [&](const QString& title, const QString&) {
+        boxes << title;
+    };
+    OrvaneLoginDialog* dialog = window.orvaneLoginDialog;
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_EQ(&window, dialog->parentWidget());
+    EXPECT_TRUE(dialog->isWindow());
+    ASSERT_TRUE(dialog->windowHandle());
+    EXPECT_EQ(window.windowHandle(), dialog->windowHandle()->transientParent());
+    dialog->findChild<QLineEdit*>("lineEditServerURL")->setText("tracking.example.com");
+    dialog->findChild<QPushButton*>("pushButtonSignIn")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(QStringList{"Protocol Error"}, boxes);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(window.windowHandle(), dialog->windowHandle()->transientParent());
+    dialog->hide();
 }
 
 // Each service's settings with an edit: Escape, the close box and Cancel (where it has one) all
