@@ -37,10 +37,15 @@ ShowFrameDialog::ShowFrameDialog(QWidget* parent, QString& url, QString& title)
         _retry = new QTimer(this);
         _retry->setInterval(2000);
         connect(_retry, &QTimer::timeout, this, &ShowFrameDialog::askCache);
+        // The picture is taken as soon as its download ends; the timer is the fallback.
+        connect(TheThumbnailCache(), &ThumbnailCache::downloadEnded, this,
+                [this](const QString& ended) {
+                    if (waitingForImage() && ended == _url) {
+                        askCache();
+                    }
+                });
+        _retry->start();
         askCache();
-        if (_image.isNull()) {
-            _retry->start();
-        }
     } else {
         _image = QImage(url);
         showImage();
@@ -75,13 +80,23 @@ bool ShowFrameDialog::waitingForImage() const {
     return _retry && _retry->isActive();
 }
 
+QString ShowFrameDialog::failureText() {
+    return tr("Could not load the frame");
+}
+
 void ShowFrameDialog::askCache() {
-    _image = TheThumbnailCache()->getThumbnailFromCache(true, _url, nullptr, 1, false);
+    ThumbnailCache* cache = TheThumbnailCache();
+    _image = cache->getThumbnailFromCache(true, _url, nullptr, 1, false);
     if (!_image.isNull()) {
-        if (_retry) {
-            _retry->stop();
-        }
+        _retry->stop();
         showImage();
+    } else if (cache->thumbnailFailed(true, _url)) {
+        // Said once; asking again would bring the same answer.
+        _retry->stop();
+        _failed = true;
+        _picture->setPixmap(QPixmap());
+        _picture->setStyleSheet("color: white");
+        _picture->setText(failureText());
     }
 }
 

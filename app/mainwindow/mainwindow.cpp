@@ -441,6 +441,9 @@ void MainWindow::showInternalMenusKeysAndIntegrations() {
     }
     // The integrations' submenu is on the menu bar too, after "Mirelo".
     ui->menuBar->insertMenu(ui->menuDev->menuAction(), ui->menuIntegrations_2);
+    // Until the first media builds it, the layers menu says there are none (it never opens
+    // empty).
+    ui->menuLayers->addAction(tr("None"))->setEnabled(false);
 }
 
 void MainWindow::OnPasswordProtectedPDF() {

@@ -207,6 +207,10 @@ public:
                                                std::vector<unsigned int>& usedItems);
 
     // Frame mapping of sequence items.
+    //! The rate a sequence item's timeline plays at: the open timeline's when the sequence is
+    //! shown, else the rate kept from it, else the rate its members' timeline takes; 0 without
+    //! a member that has a rate. A rate found is kept in the item's `fps`.
+    double SequenceFramesPerSecond(unsigned int sequenceItem);
     void SeqeunceFrameToSourceMovieAndFrame(int frame, unsigned int& item, int& itemFrame);
     Movie* SequenceFrameToSourceMovie(int frame);
     int SourceMovieAndFrameToSeqeunceFrame(unsigned int sequenceItem, unsigned int member,

@@ -1,8 +1,10 @@
 #include "app/media/mediacontroller.h"
 
+#include "app/media/mediabase.h"
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,7 +24,44 @@ int convert(double frames, double from, double to) {
     return static_cast<int>(frames / from * to + 0.5);
 }
 
+//! The rate a timeline of the members plays at, before one was opened: the members' clips are
+//! laid end to end, and a sum of times takes the larger rate (each clip's rate rounded to
+//! thousandths, as the timeline's clips are made).
+double composedRate(PlaylistController* playlist, const Movie& sequence) {
+    double rate = 0.0;
+    for (const unsigned int id : sequence.sequenceMembers) {
+        const Movie* member = playlist->GetMovie(id);
+        if (takesFrames(*member)) {
+            rate = std::max(rate, std::round(static_cast<double>(member->fps) * 1000.0) / 1000.0);
+        }
+    }
+    return rate;
+}
+
 } // namespace
+
+double MediaController::SequenceFramesPerSecond(unsigned int sequenceItem) {
+    PlaylistController* playlist = GetPlaylistController();
+    std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+    Movie* sequence = playlist->GetMovie(sequenceItem);
+    // The open timeline's own rate, when the sequence is the one shown; it is kept in the item,
+    // so that its notes, exports and session record have it after the sequence is left.
+    if (currentMedia && sequenceItem == currentMovieId && currentMedia->movieId == sequenceItem) {
+        const double target = currentMedia->Media_GetTargetFramesPerSecond();
+        if (target > 0.0) {
+            sequence->fps = static_cast<float>(target);
+            return target;
+        }
+    }
+    if (sequence->fps > 0.0F) {
+        return sequence->fps;
+    }
+    const double rate = composedRate(playlist, *sequence);
+    if (rate > 0.0) {
+        sequence->fps = static_cast<float>(rate);
+    }
+    return rate;
+}
 
 void MediaController::SeqeunceFrameToSourceMovieAndFrame(int frame, unsigned int& item,
                                                          int& itemFrame) {
@@ -36,7 +75,7 @@ void MediaController::SeqeunceFrameToSourceMovieAndFrame(int frame, unsigned int
     PlaylistController* playlist = GetPlaylistController();
     std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
     Movie* sequence = playlist->GetMovie(currentMovieId);
-    const double c = sequence->fps;
+    const double c = SequenceFramesPerSecond(currentMovieId);
     if (!(c > 0.0)) {
         // Without the sequence's own rate no member frame can be told.
         return;
@@ -89,7 +128,7 @@ int MediaController::SourceMovieAndFrameToSeqeunceFrame(unsigned int sequenceIte
     if (sequence->sequenceMembers.empty()) {
         return sequence->sequenceMembersHashes.empty() ? memberFrame : -1;
     }
-    const double c = sequence->fps;
+    const double c = SequenceFramesPerSecond(sequenceItem);
     const std::vector<unsigned int> members = sequence->sequenceMembers;
     int total = 0;
     for (const unsigned int id : members) {

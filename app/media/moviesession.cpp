@@ -4,6 +4,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
 #include "app/core/stringutilities.h"
+#include "app/media/mediacontroller.h"
 #include "app/playlist/playlistcontroller.h"
 
 #include <QFileInfo>
@@ -106,7 +107,10 @@ void Movie::saveSessionWrite(QJsonObject& object) {
     object["mireloSubClipEndMilliSeconds"] = mireloSubClipEndMilliSeconds;
     object["sha256"] = text(sha256);
     object["totalNumberFrames"] = totalNumberFrames;
-    object["fps"] = static_cast<double>(fps);
+    // A sequence not opened since it was made has no rate of its own yet: its timeline's.
+    const bool sequenceWithoutRate = IsSequence() && !(fps > 0.0F);
+    object["fps"] = sequenceWithoutRate ? GetMediaController()->SequenceFramesPerSecond(id)
+                                        : static_cast<double>(fps);
     object["inHandle"] = inHandle;
     object["outHandle"] = outHandle;
     object["audioOnly"] = audioOnly;

@@ -1,8 +1,10 @@
 #include "app/media/thumbnailcache.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -41,6 +43,15 @@ namespace {
 
 const int maxActiveDownloads = 3;
 
+qint64 monotonicMs() {
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
 bool isWebLink(const QString& url) {
     return url.startsWith("http://") || url.startsWith("https://");
 }
@@ -55,6 +66,15 @@ QImage readLocalPicture(const QString& path) {
     return QImage(path);
 }
 
+//! Holds the sessions the application hands over and nothing a server sets: a picture link of
+//! one site never learns or sends another site's cookies.
+class SessionCookieJar : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
 } // namespace
 
 DownloadTask::DownloadTask(const QString& url, bool isUrl, void (*callback)(), bool acceptTlsErrors)
@@ -66,7 +86,9 @@ DownloadTask::DownloadTask(const QString& url, bool isUrl, void (*callback)(), b
 
 ThumbnailCache::ThumbnailCache()
     : QObject(nullptr)
-    , _network(new QNetworkAccessManager(this)) {}
+    , _network(new QNetworkAccessManager(this)) {
+    _network->setCookieJar(new SessionCookieJar(_network));
+}
 
 ThumbnailCache::~ThumbnailCache() {
     std::lock_guard<std::mutex> lock(_mutex);
@@ -108,7 +130,7 @@ QImage ThumbnailCache::getThumbnailFromCache(bool isUrl, QString& url, void (*ca
     if (found != _pictures.constEnd()) {
         return *found;
     }
-    if (isURLPendingLocked(isUrl, url)) {
+    if (isURLPendingLocked(isUrl, url) || failedLocked(key)) {
         return {};
     }
     if (isWebLink(url)) {
@@ -135,7 +157,37 @@ void ThumbnailCache::addToThumbnailToCache(bool isUrl, QString& url, const QImag
 
 void ThumbnailCache::removeThumbnailFromCache(bool isUrl, QString& url) {
     std::lock_guard<std::mutex> lock(_mutex);
-    _pictures.remove(urlToCacheKey(isUrl, url));
+    const QString key = urlToCacheKey(isUrl, url);
+    _pictures.remove(key);
+    _failed.remove(key);
+}
+
+bool ThumbnailCache::thumbnailFailed(bool isUrl, const QString& url) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return failedLocked(urlToCacheKey(isUrl, url));
+}
+
+bool ThumbnailCache::failedLocked(const QString& key) {
+    const auto found = _failed.constFind(key);
+    if (found == _failed.constEnd()) {
+        return false;
+    }
+    if (monotonicMs() - *found < _failureHoldMs) {
+        return true;
+    }
+    _failed.erase(found);
+    return false;
+}
+
+void ThumbnailCache::setSessionCookie(const QNetworkCookie& cookie) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _network->cookieJar()->insertCookie(cookie);
+    _failed.clear();
+}
+
+void ThumbnailCache::removeSessionCookie(const QNetworkCookie& cookie) {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _network->cookieJar()->deleteCookie(cookie);
 }
 
 void ThumbnailCache::clearPendingTasks() {
@@ -189,16 +241,25 @@ void ThumbnailCache::onFinished() {
         return;
     }
     void (*callback)() = nullptr;
+    bool ended = false;
+    bool stored = false;
     {
         std::lock_guard<std::mutex> lock(_mutex);
         // The server's status is not consulted: any answer that holds a picture counts.
         const bool answered = reply->error() == QNetworkReply::NoError ||
                               reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-        if (!task->cancelled && answered) {
-            const QImage image = QImage::fromData(reply->readAll());
-            if (!image.isNull()) {
-                _pictures.insert(urlToCacheKey(task->isUrl, task->url), image);
+        const QString key = urlToCacheKey(task->isUrl, task->url);
+        if (!task->cancelled) {
+            const QImage image =
+                answered ? QImage::fromData(reply->readAll()) : QImage();
+            ended = true;
+            stored = !image.isNull();
+            if (stored) {
+                _pictures.insert(key, image);
                 callback = task->callback;
+            } else {
+                // A sign-in page, an error or no answer: asking again at once brings the same.
+                _failed.insert(key, monotonicMs());
             }
         }
         _active.removeOne(task);
@@ -206,6 +267,9 @@ void ThumbnailCache::onFinished() {
     }
     if (callback) {
         callback();
+    }
+    if (ended) {
+        emit downloadEnded(task->url, stored);
     }
     task->deleteLater();
 }

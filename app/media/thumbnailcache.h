@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QNetworkCookie>
 #include <QObject>
 #include <QSslError>
 #include <QString>
@@ -29,7 +30,11 @@ public:
 //! avatars) or read from local files. Widgets ask while they paint: a stored picture comes back
 //! at once, otherwise the download is queued (at most three run at once, each with a 30 s
 //! transfer time-out), a null picture comes back and the callback runs once the picture is
-//! stored. Pictures stay for the life of the process. It belongs to the thread of the first
+//! stored. A download that ends without a picture is remembered as failed and not asked again
+//! for a while (`failureHoldMs`), nor until the signed-in session changes or the picture is
+//! removed (a picture a service makes later is then asked for again). The session cookie of a
+//! signed-in site goes with the requests to that site only (cookies the servers set are not
+//! kept). Pictures stay for the life of the process. It belongs to the thread of the first
 //! `TheThumbnailCache()` call (the GUI thread); the mutex guards the pictures and both task
 //! lists, and the callback runs with it released.
 class ThumbnailCache : public QObject {
@@ -55,6 +60,15 @@ public:
     void removeThumbnailFromCache(bool isUrl, QString& url);
     //! Drops the queued downloads and cancels the running ones (their answers are dropped).
     void clearPendingTasks();
+    //! Whether the last download of the link ended without a picture, within the hold.
+    bool thumbnailFailed(bool isUrl, const QString& url);
+    //! How long a failed link is not asked for again, in milliseconds.
+    void setFailureHold(qint64 ms) { _failureHoldMs = ms; }
+
+    //! The session cookie of a signed-in site, sent with every picture request to its host (a
+    //! secure one over https only); a new session forgets the failures, which it may mend.
+    void setSessionCookie(const QNetworkCookie& cookie);
+    void removeSessionCookie(const QNetworkCookie& cookie);
 
     //! Downloads running now (for tests and status).
     int activeDownloads();
@@ -63,15 +77,24 @@ public:
     //! Local pictures larger than this are not read.
     static constexpr qint64 maxLocalFileSize = 64LL * 1024 * 1024;
 
+signals:
+    //! A download ended: with a picture stored, or failed.
+    void downloadEnded(const QString& url, bool stored);
+
 private slots:
     void onFinished();
     void onSSLErrors(const QList<QSslError>& errors);
 
 private:
     bool isURLPendingLocked(bool isUrl, const QString& url) const;
+    //! Whether the key failed within the hold; a failure past it is forgotten.
+    bool failedLocked(const QString& key);
     void startNextDownloadLocked();
 
     QHash<QString, QImage> _pictures;
+    //! The failed links and when they failed (a monotonic clock, in milliseconds).
+    QHash<QString, qint64> _failed;
+    qint64 _failureHoldMs = 60000;
     std::mutex _mutex;
     QNetworkAccessManager* _network = nullptr;
     QList<DownloadTask*> _pending;

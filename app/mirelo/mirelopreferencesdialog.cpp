@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/dialogs/kvfiledialog.h"
+#include "app/dialogs/messageboxes.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelobrowserdialog.h"
@@ -16,6 +17,8 @@
 #include <QIcon>
 #include <QPalette>
 #include <QSignalBlocker>
+
+#include <algorithm>
 
 MireloPreferencesDialog::MireloPreferencesDialog(QWidget* parent)
     : QDialog(parent)
@@ -36,7 +39,50 @@ MireloPreferencesDialog::~MireloPreferencesDialog() {
 }
 
 void MireloPreferencesDialog::closeEvent(QCloseEvent* event) {
+    // The dialog's own close handling goes through reject(), which asks.
     QDialog::closeEvent(event);
+}
+
+void MireloPreferencesDialog::reject() {
+    if (haveUnsavedSettings() && !MessageBoxes::UnsavedSettingsMessageBox()) {
+        return;
+    }
+    QDialog::reject();
+}
+
+bool MireloPreferencesDialog::haveUnsavedSettings() {
+    MainWindow* window = getMainWindow();
+    if ((window && window->closing) || !isVisible()) {
+        return false;
+    }
+    ApplicationState* state = GetApplicationState();
+    Mirelo* service = MireloInstance();
+    bool storageChanged = false;
+    if (!service->authToken.empty()) {
+        const std::string& stored = state->mireloPreferredNSGForOrginalFiles;
+        const int index = ui->comboBox_PreferredNSG->currentIndex();
+        const std::string chosen = index >= 0 && index < static_cast<int>(storageIds.size())
+                                       ? storageIds[static_cast<std::size_t>(index)]
+                                       : std::string();
+        // A stored storage the service no longer lists shows as "Not Set" without an edit.
+        const bool listed =
+            stored.empty() ||
+            std::find(storageIds.begin(), storageIds.end(), stored) != storageIds.end();
+        storageChanged = listed && chosen != stored;
+    }
+    QString base = ui->lineEdit_BaseUrl->text();
+    return storageChanged ||
+           ui->comboBox_searchScope->currentIndex() != state->mireloSearchScope ||
+           ui->comboBox_preferredUploader->currentIndex() != state->mireloPreferredUploader ||
+           ui->lineEdit_Username->text().trimmed().toStdString() != state->mireloUsername ||
+           ui->lineEdit_Password->text().toStdString() != service->GetLoginPassword() ||
+           ui->comboBox_preferredUI->currentIndex() != state->preferredMireloBrowserUI ||
+           state->CleanUrlForIntegrations(base) != state->mireloBaseUrl ||
+           ui->checkBox_EnableLogging->isChecked() != state->mireloEnableLogging ||
+           ui->checkBox_AutoDownload->isChecked() != state->mireloEncryptAndAutoDeleteFiles ||
+           ui->comboBox_MediaType->currentIndex() != state->mireloVersionType ||
+           ui->spinBox_itemsPerPage->value() != state->mireloItemsPerPage ||
+           ui->checkBox_showAllFileTypes->isChecked() != state->mireloShowAllTypes;
 }
 
 void MireloPreferencesDialog::updateUI() {

@@ -15,7 +15,8 @@ class MireloPreferencesDialog;
 //! gateway storage for original files (with its mount point), the search page and scope, the
 //! uploader, where the browser lives, the download folder, logging, automatic deletion and the
 //! file types. "Save" writes them and the settings file. The main window keeps one, the
-//! sign-in window another; both are shown, raised, then `updateUINow` is emitted.
+//! sign-in window another; both are shown, raised, then `updateUINow` is emitted. Leaving it with
+//! edits not saved (Escape, the close box) asks "Unsaved Settings" first.
 class MireloPreferencesDialog : public QDialog {
     Q_OBJECT
 
@@ -25,6 +26,10 @@ public:
 
     //! The storage id behind each entry of the gateway list; the last ("Not Set") is empty.
     std::vector<std::string> storageIds;
+
+    //! Whether a control differs from what "Save" would leave unchanged (never while hidden or
+    //! while the main window closes).
+    bool haveUnsavedSettings();
 
 signals:
     //! Asks the dialog to refresh.
@@ -36,6 +41,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
 private slots:
     void on_comboBox_PreferredNSG_currentIndexChanged(int index);

@@ -268,12 +268,18 @@ bool OrvaneDialog::haveUnsavedSettings() {
 }
 
 void OrvaneDialog::closeEvent(QCloseEvent* event) {
+    // The dialog's own close handling goes through reject(), which asks.
+    QDialog::closeEvent(event);
+}
+
+void OrvaneDialog::reject() {
+    // Escape, the close box and Cancel all end here: edits not saved are only dropped when the
+    // user says so.
     if (haveUnsavedSettings() && !MessageBoxes::UnsavedSettingsMessageBox()) {
-        event->ignore();
         return;
     }
     colourPicker->close();
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }
 
 void OrvaneDialog::closeWithoutSaveConfirmation() {

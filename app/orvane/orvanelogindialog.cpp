@@ -135,6 +135,15 @@ void OrvaneLoginDialog::resetNetworkManager() {
             &OrvaneLoginDialog::onProxyAuthenticationRequired);
 }
 
+void OrvaneLoginDialog::setVisible(bool visible) {
+    MainWindow* window = getMainWindow();
+    if (visible && !parentWidget() && window) {
+        // A dialog of a parent window is kept above it by the window manager.
+        setParent(window, windowFlags());
+    }
+    QDialog::setVisible(visible);
+}
+
 void OrvaneLoginDialog::updateUI() {
     ui->lineEditServerURL->setText(QString::fromStdString(GetApplicationState()->orvaneUrl));
 }

@@ -36,6 +36,9 @@ public:
     //! The local listener could not be started; the text says why (and is shown).
     void ListenerStartFailed(const QString& error) { listenerError = error; }
     void resetNetworkManager();
+    //! Shown over the main window, whose window it belongs to from then on: the boxes it raises
+    //! ("Protocol Error" and the others, modal over the main window) never leave it behind.
+    void setVisible(bool visible) override;
 
     QString listenerError;
     int validationPurpose = 0;

@@ -378,7 +378,8 @@ void PlaylistController::AddMovieForOrvane(std::string& path, std::string& name,
     std::string filePath =
         GetApplicationController()->ConvertPathViaEnvironmentVariables(mapped).toStdString();
     filePath = CheckForFileSequenceInPath(filePath);
-    if (GetMovieFromSourceFilePath(filePath)->id != MovieIndex_Invalid) {
+    // A version without a file on this machine is added as missing; it shares no path.
+    if (!filePath.empty() && GetMovieFromSourceFilePath(filePath)->id != MovieIndex_Invalid) {
         return;
     }
     AddMovieArgs args(filePath);

@@ -3,9 +3,13 @@
 
 #include "app/scripting/privatepythoncommands.h"
 
+#include "app/dialogs/messageboxes.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/orvane/orvanemetadata.h"
 #include "app/playlist/playlistcontroller.h"
+
+#include <QApplication>
+#include <QTimer>
 
 namespace py = pybind11;
 
@@ -29,6 +33,13 @@ void PrivatePythonCommands::ShowNoComponentsFoundMessage(std::string names) {
     GetPlaylistController()->ShowNoComponentsFoundMessage(names);
 }
 
+void PrivatePythonCommands::ShowMessageBox(std::string title, std::string text) {
+    QTimer::singleShot(0, qApp, [title = QString::fromStdString(title),
+                                 text = QString::fromStdString(text)]() mutable {
+        MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+    });
+}
+
 namespace scriptmodules {
 
 PyObject* InitPrivatePythonCommands() {
@@ -41,6 +52,7 @@ PyObject* InitPrivatePythonCommands() {
             .def("AddMovieForOrvane", &PrivatePythonCommands::AddMovieForOrvane)
             .def("ShowNoComponentsFoundMessage",
                  &PrivatePythonCommands::ShowNoComponentsFoundMessage)
+            .def("ShowMessageBox", &PrivatePythonCommands::ShowMessageBox)
             .def("HideBusyMessageBox", &PrivatePythonCommands::HideBusyMessageBox)
             .def("ShowBusyMessageBox", &PrivatePythonCommands::ShowBusyMessageBox);
     });

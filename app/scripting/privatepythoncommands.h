@@ -12,6 +12,9 @@ public:
                            std::string reviewId, std::string listId, std::string fileType,
                            bool makeActive);
     void ShowNoComponentsFoundMessage(std::string names);
+    //! A one-button box over the main window, shown once the running script has returned (a
+    //! box's own event loop must not run other scripts inside this one).
+    void ShowMessageBox(std::string title, std::string text);
     void HideBusyMessageBox() {}
     void ShowBusyMessageBox(std::string) {}
 };

@@ -3,6 +3,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/platform.h"
 #include "app/dialogs/translationstrings.h"
+#include "app/media/thumbnailcache.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
@@ -51,6 +52,28 @@ bool plainHttp(const QString& url) {
     return QUrl(url, QUrl::TolerantMode)
                .scheme()
                .compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+}
+
+//! The site's session goes with its media downloads and with its pictures (attachments, note
+//! frames), which the site serves only to a signed-in browser.
+void shareSession(const QString& token, const QString& site) {
+    DownloadController* downloads = GetDownloadController();
+    downloads->createShotgridCookie(token, site);
+    TheThumbnailCache()->setSessionCookie(downloads->shotgridCookie);
+}
+
+void endSharedSession() {
+    DownloadController* downloads = GetDownloadController();
+    TheThumbnailCache()->removeSessionCookie(downloads->shotgridCookie);
+    downloads->removeShotgridCookie();
+}
+
+//! A sign-in refused before anything is sent, with the reason in the sign-in panel.
+void refusePlainHttp() {
+    browserLoginSuccess(false);
+    if (ShotgunBrowserWindow* window = browser()) {
+        window->login->showMessage(QObject::tr("Flow sites are reached over https only."), true);
+    }
 }
 
 //! A sign-in's number carried as the blind data itself: nothing to free, also for a request
@@ -161,7 +184,7 @@ void Shotgun::Login(QString& user, QString& userPassword, QString& site, QString
 
 void Shotgun::startSiteCheck(ShotgunReplyHandler handler) {
     if (plainHttp(siteUrl) || plainHttp(apiUrl)) {
-        browserLoginSuccess(false);
+        refusePlainHttp();
         return;
     }
     auto* task = new ShotgunLoginTask();
@@ -223,7 +246,7 @@ void Shotgun::RequestionSessionTokenFromServerResponse(QString& reply, void* bli
             return;
         }
         SetupUserList(1);
-        GetDownloadController()->createShotgridCookie(sessionToken, siteUrl);
+        shareSession(sessionToken, siteUrl);
         browserLoginSuccess(true);
         return;
     }
@@ -252,8 +275,12 @@ void Shotgun::RequestionSessionTokenFromServerResponse(QString& reply, void* bli
 }
 
 void Shotgun::startTokenlessSignIn() {
-    if (plainHttp(siteUrl) || plainHttp(apiUrl) || sessionToken.isEmpty()) {
+    if (plainHttp(siteUrl) || plainHttp(apiUrl)) {
         sessionToken.clear();
+        refusePlainHttp();
+        return;
+    }
+    if (sessionToken.isEmpty()) {
         browserLoginSuccess(false);
         return;
     }
@@ -267,10 +294,10 @@ void Shotgun::startTokenlessSignIn() {
 void Shotgun::finishSignIn(bool success) {
     tokenUnproven = false;
     if (success) {
-        GetDownloadController()->createShotgridCookie(sessionToken, siteUrl);
+        shareSession(sessionToken, siteUrl);
     } else {
         sessionToken.clear();
-        GetDownloadController()->removeShotgridCookie();
+        endSharedSession();
     }
     browserLoginSuccess(success);
 }
@@ -324,7 +351,7 @@ void Shotgun::LogoutOut() {
     if (ShotgunBrowserWindow* window = browser()) {
         window->Reset();
     }
-    GetDownloadController()->removeShotgridCookie();
+    endSharedSession();
     allShotgunUsers.clear();
 }
 

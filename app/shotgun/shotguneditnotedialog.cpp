@@ -82,20 +82,28 @@ void ShotgunEditNoteDialog::updateUI() {
         ShotGunAttachment& attachment = note.attachments[i];
         QImage image = cache->getThumbnailFromCache(
             true, attachment.imageUrl, &ShotgunBrowserWindow::updateThumbnails, 0, ignoreErrors);
+        const bool failed =
+            image.isNull() && cache->thumbnailFailed(true, attachment.imageUrl);
         QImage shown;
         if (!image.isNull()) {
             shown = Shotgun::ScaleImage(image, 113, 64, false);
-        } else if (!fallback.isNull()) {
+        } else if (!fallback.isNull() && !failed) {
             shown = Shotgun::ScaleImage(fallback, 113, 64, true);
         }
-        if (shown.isNull()) {
+        if (shown.isNull() && !failed) {
             continue;
         }
         auto* chip = new LablelWithButton(this, attachment.url, attachment.frame);
         chip->setToolTip(tr("Frame ") + QString::number(attachment.frame + 1));
         chip->index = i;
         chip->setFixedSize(113, 64);
-        chip->setPixmap(QPixmap::fromImage(shown));
+        if (failed) {
+            chip->setWordWrap(true);
+            chip->setAlignment(Qt::AlignCenter);
+            chip->setText(ShowFrameDialog::failureText());
+        } else {
+            chip->setPixmap(QPixmap::fromImage(shown));
+        }
         flow->addWidget(chip);
         chip->show();
     }

@@ -311,12 +311,18 @@ bool ShotgunPreferencesDialog::haveUnsavedSettings() {
 }
 
 void ShotgunPreferencesDialog::closeEvent(QCloseEvent* event) {
+    // The dialog's own close handling goes through reject(), which asks.
+    QDialog::closeEvent(event);
+}
+
+void ShotgunPreferencesDialog::reject() {
+    // Escape, the close box and Cancel all end here: edits not saved are only dropped when the
+    // user says so.
     if (haveUnsavedSettings() && !MessageBoxes::UnsavedSettingsMessageBox()) {
-        event->ignore();
         return;
     }
     colourPicker->close();
-    QDialog::closeEvent(event);
+    QDialog::reject();
 }
 
 void ShotgunPreferencesDialog::closeWithoutSaveConfirmation() {

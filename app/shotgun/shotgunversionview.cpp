@@ -288,12 +288,14 @@ void ShotgunVersionViewCellNote::updateUI() {
                                          0 == context ? &ShotgunBrowserWindow::updateThumbnails
                                                       : &ShotgunPublishDialog::updateUserInterface,
                                          0, false);
+        // A picture the site would not give is said so in its place, once; it is not asked again.
+        const bool failed = image.isNull() && cache->thumbnailFailed(true, url);
         QImage shown;
         if (!image.isNull()) {
             shown = Shotgun::ScaleImage(image, 113, 64, false);
-        } else if (!fallback.isNull()) {
+        } else if (!fallback.isNull() && !failed) {
             shown = Shotgun::ScaleImage(fallback, 113, 64, true);
-        } else {
+        } else if (!failed) {
             continue;
         }
         QLabel* label = nullptr;
@@ -306,7 +308,14 @@ void ShotgunVersionViewCellNote::updateUI() {
             label->setToolTip(tr("Frame ") + QString::number(attachment.frame + 1));
         }
         label->setFixedSize(113, 64);
-        label->setPixmap(QPixmap::fromImage(shown));
+        if (failed) {
+            label->setObjectName("frameFailed");
+            label->setWordWrap(true);
+            label->setAlignment(Qt::AlignCenter);
+            label->setText(ShowFrameDialog::failureText());
+        } else {
+            label->setPixmap(QPixmap::fromImage(shown));
+        }
         if (0 == column) {
             row = new QHBoxLayout();
             row->setSpacing(10);

@@ -19,7 +19,9 @@ The world (JSON) the test writes:
   "images": {"name.png": [r, g, b]}             pictures served at "/images/NAME" (a signed
                                                 query is allowed), 64 x 36 of one colour
   "attachments": {"<id>": [r, g, b]}            "/file_serve/attachment/<id>", only with the
-                                                "_session_id" cookie "/auth/renew" set
+                                                "_session_id" cookie "/auth/renew" set;
+                                                "refused" in place of the colour answers 403
+                                                (a file the session may not see)
   "movies": {"name.mp4": {"first"?, "frames"?, "colour"?}}  version media (see below)
   "movieLinkSeconds": n                         how long a signed movie link holds (3600)
 
@@ -900,6 +902,9 @@ class Handler(BaseHTTPRequestHandler):
             signed = any(part.strip().startswith("_session_id=") and
                          part.strip()[len("_session_id="):] in tokens
                          for part in cookie.split(";"))
+            if colour == "refused" and signed:
+                self.send_bytes(403, "text/html", b"<html><body>Forbidden</body></html>", entry)
+                return
             if colour is not None and signed:
                 self.send_bytes(200, "image/png", picture(320, 180, colour), entry)
                 return

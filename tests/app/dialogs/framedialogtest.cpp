@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QLabel>
+#include <QNetworkCookie>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +108,77 @@ TEST(FrameDialog, AWebPictureComesFromTheCacheOnceItHasArrived) {
     EXPECT_FALSE(dialog.waitingForImage());
     EXPECT_EQ(QColor(Qt::blue), middleColour(dialog));
     EXPECT_EQ(1, server.requests().size());
+    qunsetenv("CA_BUNDLE");
+    CheckForAndInstallSelfSignedCerts();
+}
+
+// A site that serves its attachments only to its signed-in session (others go to its sign-in
+// page): with the session handed to the cache the frame shows, and the session went with the
+// request; a refused frame says so once and is not asked for again.
+TEST(FrameDialog, AnAttachmentOfASignedInSiteShowsAndARefusedOneSaysSoOnce) {
+    static TestCertificates certificates;
+    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+    CheckForAndInstallSelfSignedCerts();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture(Qt::green).save(&buffer, "PNG");
+    HttpsTestServer server(certificates, [&](const HttpRequest& request) {
+        HttpResponse response;
+        const bool signedIn = request.headers.value("cookie").contains("_session_id=S3SS10N");
+        if (request.path.startsWith("/file_serve/attachment/500") && signedIn) {
+            response.contentType = "image/png";
+            response.body = png;
+        } else if (request.path.startsWith("/file_serve/")) {
+            response.status = 302;
+            response.headers.append(qMakePair(QByteArray("Location"), QByteArray("/auth/login")));
+        } else {
+            response.contentType = "text/html";
+            response.body = "<html><body>Sign in</body></html>";
+        }
+        return response;
+    });
+    ASSERT_TRUE(server.listening());
+    QNetworkCookie session("_session_id", "S3SS10N");
+    session.setDomain("127.0.0.1");
+    session.setPath("/");
+    session.setSecure(true);
+    TheThumbnailCache()->setSessionCookie(session);
+
+    QString title = "Frame 12";
+    QString url = server.url("/file_serve/attachment/500");
+    {
+        ShowFrameDialog dialog(nullptr, url, title);
+        dialog.show();
+        ASSERT_TRUE(waitUntil([&] { return !dialog.image().isNull(); }, 8000));
+        EXPECT_FALSE(dialog.failed());
+        EXPECT_EQ(QColor(Qt::green), middleColour(dialog));
+        save(dialog, "showframe_attachment");
+    }
+    ASSERT_EQ(1, server.requests().size());
+    EXPECT_TRUE(server.requests()[0].headers.value("cookie").contains("_session_id=S3SS10N"));
+
+    // Refused: the site's sign-in page, which is no picture.
+    QString refused = server.url("/file_serve/attachment/501");
+    {
+        ShowFrameDialog dialog(nullptr, refused, title);
+        dialog.show();
+        ASSERT_TRUE(waitUntil([&] { return dialog.failed(); }, 8000));
+        EXPECT_FALSE(dialog.waitingForImage()) << "the asking ends";
+        auto* label = dialog.findChild<QLabel*>("frameLabel");
+        ASSERT_TRUE(label);
+        EXPECT_EQ("Could not load the frame", label->text());
+        save(dialog, "showframe_refused");
+    }
+    const qsizetype asked = server.requests().size();
+    EXPECT_EQ(3, asked) << "the attachment and the sign-in page it went on to";
+    // Opened again, it says so at once and asks nothing.
+    ShowFrameDialog again(nullptr, refused, title);
+    EXPECT_TRUE(again.failed());
+    QApplication::processEvents();
+    EXPECT_EQ(asked, server.requests().size());
+
+    TheThumbnailCache()->removeSessionCookie(session);
     qunsetenv("CA_BUNDLE");
     CheckForAndInstallSelfSignedCerts();
 }

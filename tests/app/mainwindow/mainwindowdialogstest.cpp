@@ -2,11 +2,18 @@
 
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
+#include "app/mirelo/mirelopreferencesdialog.h"
+#include "app/orvane/orvanedialog.h"
+#include "app/orvane/orvanelogindialog.h"
+#include "app/shotgun/shotgunpreferencesdialog.h"
 
 #include "ui_mainwindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDesktopServices>
@@ -22,6 +29,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -141,6 +149,164 @@ TEST_F(WindowTest, EveryDialogOfTheHelpToolsAndViewMenusHasItsControls) {
     }
 }
 
+// "Pause Main Thread" of the hidden debug menu has a key of the window: it asks for the seconds
+// in the number entry dialog; cancelled, the thread is not paused.
+TEST_F(WindowTest, ThePauseKeyAsksForTheSecondsInTheNumberEntryDialog) {
+    MainWindow window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QString seen;
+    QTimer modalCheck;
+    modalCheck.setInterval(20);
+    QObject::connect(&modalCheck, &QTimer::timeout, [&] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            seen = modal->objectName();
+            modal->reject();
+        }
+    });
+    modalCheck.start();
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    QApplication::processEvents();
+    modalCheck.stop();
+    EXPECT_EQ("NumberEntryDialog", seen.toStdString());
+}
+
+// The tracking service's sign-in stays a window of the main window, kept above it, also after
+// the "Protocol Error" box (modal over the main window) for an address without a scheme.
+TEST_F(WindowTest, TheTrackingSignInStaysOverTheMainWindowAfterAProtocolError) {
+    MainWindow window;
+    window.show();
+    QStringList boxes;
+    GetApplicationHooks().showMessage = [&](const QString& title, const QString&) {
+        boxes << title;
+    };
+    OrvaneLoginDialog* dialog = window.orvaneLoginDialog;
+    ASSERT_TRUE(dialog);
+    dialog->show();
+    QApplication::processEvents();
+    EXPECT_EQ(&window, dialog->parentWidget());
+    EXPECT_TRUE(dialog->isWindow());
+    ASSERT_TRUE(dialog->windowHandle());
+    EXPECT_EQ(window.windowHandle(), dialog->windowHandle()->transientParent());
+    dialog->findChild<QLineEdit*>("lineEditServerURL")->setText("tracking.example.com");
+    dialog->findChild<QPushButton*>("pushButtonSignIn")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(QStringList{"Protocol Error"}, boxes);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(window.windowHandle(), dialog->windowHandle()->transientParent());
+    dialog->hide();
+}
+
+// Each service's settings with an edit: Escape, the close box and Cancel (where it has one) all
+// ask "Unsaved Settings"; "No" keeps the dialog with the edit, "Yes" drops it; Save asks
+// nothing and keeps the value.
+TEST_F(WindowTest, EveryServicesSettingsAskBeforeAnEditIsDropped) {
+    ApplicationState* state = GetApplicationState();
+    // The tracking service's settings open at once only with its sign-in values.
+    state->orvaneUrl = "https://orvane.example.com";
+    state->orvaneApiKey = "key";
+    state->orvaneUser = "ann";
+    MainWindow window;
+    window.show();
+    QApplication::processEvents();
+    QStringList questions;
+    bool answer = false;
+    GetApplicationHooks().askQuestion = [&](const QString& title, const QString&, const QString&,
+                                            const QString&) {
+        questions << title;
+        return answer;
+    };
+    struct Service {
+        const char* name;
+        QAction* open;
+        std::function<QDialog*()> dialog;
+        //! Makes one edit; reads whether the state holds it.
+        std::function<void(QDialog*)> edit;
+        std::function<bool()> saved;
+        const char* saveButton;
+        bool hasCancel;
+    };
+    auto* ui = window.ui.get();
+    const Service services[] = {
+        {"Flow", ui->actionShotgridPreferences,
+         [&] { return static_cast<QDialog*>(window.shotgunPreferencesDialog.made()); },
+         [&](QDialog*) {
+             window.shotgunPreferencesDialog.made()->lineEdit_CustomSeachField->setText(
+                 "sg_edited");
+         },
+         [&] { return "sg_edited" == state->shotgunCustomSearchField; }, nullptr, false},
+        {"tracking service", ui->actionOrvanePreferences,
+         [&] { return static_cast<QDialog*>(window.orvaneDialog.made()); },
+         [](QDialog* d) { d->findChild<QCheckBox*>("checkBox_EnableLogging")->toggle(); },
+         [&] { return state->orvaneEnableLogging; }, nullptr, true},
+        {"asset service", ui->actionMireloPreferences,
+         [&] { return static_cast<QDialog*>(window.mireloPreferencesDialog.made()); },
+         [](QDialog* d) { d->findChild<QLineEdit*>("lineEdit_Username")->setText("edited"); },
+         [&] { return "edited" == state->mireloUsername; }, "pushButton", false},
+    };
+    state->orvaneEnableLogging = false;
+    for (const Service& service : services) {
+        SCOPED_TRACE(service.name);
+        service.open->trigger();
+        QApplication::processEvents();
+        QDialog* dialog = service.dialog();
+        ASSERT_TRUE(dialog && dialog->isVisible());
+        // Unedited, every way out closes at once.
+        questions.clear();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(questions.isEmpty());
+
+        service.open->trigger();
+        QApplication::processEvents();
+        service.edit(dialog);
+        std::vector<std::pair<const char*, std::function<void()>>> ways = {
+            {"Escape", [&] { QTest::keyClick(dialog, Qt::Key_Escape); }},
+            {"close box", [&] { dialog->close(); }}};
+        if (service.hasCancel) {
+            ways.emplace_back("Cancel", [&] {
+                auto* box = dialog->findChild<QDialogButtonBox*>();
+                ASSERT_TRUE(box);
+                box->button(QDialogButtonBox::Cancel)->click();
+            });
+        }
+        answer = false;
+        for (const auto& [way, leave] : ways) {
+            SCOPED_TRACE(way);
+            questions.clear();
+            leave();
+            QApplication::processEvents();
+            EXPECT_EQ(QStringList{"Unsaved Settings"}, questions);
+            EXPECT_TRUE(dialog->isVisible()) << "\"No\" keeps the dialog";
+        }
+        EXPECT_FALSE(service.saved());
+        answer = true;
+        questions.clear();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        EXPECT_EQ(QStringList{"Unsaved Settings"}, questions);
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(service.saved());
+
+        // Saved, the edit stays and nothing is asked.
+        service.open->trigger();
+        QApplication::processEvents();
+        service.edit(dialog);
+        questions.clear();
+        if (dialog == window.shotgunPreferencesDialog.made()) {
+            window.shotgunPreferencesDialog.made()->pushButton->click();
+        } else if (service.saveButton) {
+            dialog->findChild<QPushButton*>(service.saveButton)->click();
+        } else {
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(questions.isEmpty());
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(service.saved());
+    }
+}
+
 //! What a window shows: its title, its texts and whether it has a way to close it.
 struct WindowLook {
     QString name;
@@ -177,14 +343,24 @@ std::set<QWidget*> shownTopLevels(QWidget* main) {
     return out;
 }
 
-//! The entries of the shown menus, each before the entries of its shown submenus.
-void shownEntries(QMenu* menu, std::vector<QAction*>& out) {
+//! The entries of the shown menus, each before the entries of its shown submenus; the path of
+//! each shown submenu that holds no entry to choose goes to `empty`.
+void shownEntries(QMenu* menu, std::vector<QAction*>& out, QStringList& empty,
+                  const QString& path = QString()) {
     for (QAction* action : menu->actions()) {
         if (!action->isVisible() || action->isSeparator()) {
             continue;
         }
         if (QMenu* sub = action->menu()) {
-            shownEntries(sub, out);
+            const QString subPath = path + " > " + action->text();
+            // A menu made as it opens (the audio outputs) is made now.
+            emit sub->aboutToShow();
+            const auto& items = sub->actions();
+            if (std::none_of(items.begin(), items.end(),
+                             [](QAction* a) { return a->isVisible() && !a->isSeparator(); })) {
+                empty << subPath;
+            }
+            shownEntries(sub, out, empty, subPath);
         } else {
             out.push_back(action);
         }
@@ -287,12 +463,15 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
 
     QDir().mkpath(MIRELO_TEST_OUTPUT);
     std::vector<QAction*> entries;
+    QStringList opensNothing;
     for (QAction* top : ui->menuBar->actions()) {
         if (top->isVisible() && top->menu()) {
-            shownEntries(top->menu(), entries);
+            shownEntries(top->menu(), entries, opensNothing, top->text());
         }
     }
     ASSERT_GT(entries.size(), 80U);
+    // No shown entry opens an empty menu (as the designer's "Type Here" placeholders did).
+    EXPECT_EQ(QStringList(), opensNothing);
     std::vector<QAbstractButton*> buttons;
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
         auto* tool = qobject_cast<QToolButton*>(button);
@@ -363,10 +542,13 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
         QDesktopServices::unsetUrlHandler(scheme);
     }
 
-    // The windows a user meets first.
+    // The windows a user meets first; the dialogs only the hidden menus used to offer are
+    // reached from the shown ones.
     for (const char* name : {"MireloLogingDialog", "MireloPreferencesDialog",
                              "MireloMessageViewerDialog", "PreferencesDialog", "OrvaneLoginDialog",
-                             "ShotgunBrowserWindow", "ShotgunPreferencesDialog"}) {
+                             "ShotgunBrowserWindow", "ShotgunPreferencesDialog",
+                             "LocationFoldersDialog", "ChangeFrameRateDialog",
+                             "ShotgunFileServeAttachmentDialog"}) {
         EXPECT_TRUE(opened.count(name)) << name << " was not opened; opened:\n"
                                         << openedBy.join("\n").toStdString();
     }

@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 
 namespace otio = opentimelineio;
@@ -163,4 +165,84 @@ TEST_F(SequenceTimelines, EncryptedMovieIsReadFromMemory) {
     EXPECT_EQ(5.0, subclipClips[0]->source_range()->start_time().value());
     ASSERT_TRUE(subclip->global_start_time());
     EXPECT_EQ(5.0, subclip->global_start_time()->value());
+}
+
+// A sequence item whose rate was never stored (a session record with "fps": 0, or one not yet
+// opened) plays at its timeline's rate; a note on member k at its frame f is placed on the
+// sequence frame where that timeline shows member k's frame f.
+TEST_F(SequenceTimelines, ASequenceTakesItsTimelinesRateAndPlacesMemberFramesOnIt) {
+    struct Member {
+        int rate;
+        double seconds;
+        int in;
+        int out;
+        //! Member frames (handles counted) to place on the sequence.
+        std::vector<int> frames;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Member> members;
+    };
+    const std::vector<Case> cases = {
+        {"two at one rate", {{24, 2.0, 0, 0, {0, 5, 47}}, {24, 1.0, 0, 0, {0, 5, 23}}}},
+        {"two with handles", {{24, 2.0, 3, 2, {3, 5, 45}}, {24, 1.0, 4, 0, {4, 9, 23}}}},
+        {"three at mixed rates",
+         {{24, 1.0, 2, 0, {2, 10}}, {25, 2.0, 0, 5, {0, 5, 44}}, {30, 1.0, 3, 3, {3, 5, 26}}}},
+        {"a faster member first", {{30, 1.0, 0, 0, {0, 29}}, {24, 2.0, 6, 6, {6, 20, 41}}}},
+    };
+    MediaController* controller = GetMediaController();
+    int file = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::vector<Movie*> members;
+        for (const Member& m : test.members) {
+            Movie* item = movie("m" + std::to_string(file++) + ".mov", m.rate, m.seconds);
+            item->inHandle = m.in;
+            item->outHandle = m.out;
+            members.push_back(item);
+        }
+        Movie* sequence = GetPlaylistController()->NewMovie("");
+        sequence->fps = 0.0F;
+        for (Movie* item : members) {
+            sequence->sequenceMembers.push_back(item->id);
+        }
+        // The timeline the sequence plays, as the player opens it.
+        std::vector<unsigned int> used;
+        const QString path = controller->CreateOTIOFile(sequence->sequenceMembers, used);
+        ASSERT_FALSE(path.isEmpty());
+        auto timeline = vl::timeline::Timeline::create(path.toStdString(), context);
+        const double rate = timeline->getTimeRange().duration().rate();
+        ASSERT_GT(rate, 0.0);
+
+        EXPECT_DOUBLE_EQ(rate, controller->SequenceFramesPerSecond(sequence->id));
+        EXPECT_FLOAT_EQ(static_cast<float>(rate), sequence->fps) << "kept for the session file";
+
+        auto* video = dynamic_cast<otio::Track*>(timeline->getTimeline()->tracks()->children()[0].value);
+        ASSERT_TRUE(video);
+        ASSERT_EQ(members.size(), video->children().size());
+        controller->currentMovieId = sequence->id;
+        for (size_t k = 0; k < members.size(); ++k) {
+            const Member& m = test.members[k];
+            // Where the timeline starts member k, in frames of its own rate.
+            otio::ErrorStatus error;
+            const double start =
+                video->range_of_child_at_index(static_cast<int>(k), &error).start_time().rescaled_to(rate).value();
+            for (const int f : m.frames) {
+                SCOPED_TRACE("member " + std::to_string(k) + " frame " + std::to_string(f));
+                const int expected = static_cast<int>(std::lround(start)) +
+                                     static_cast<int>((f - m.in) / double(m.rate) * rate + 0.5);
+                const int placed =
+                    controller->SourceMovieAndFrameToSeqeunceFrame(sequence->id, members[k]->id, f);
+                EXPECT_EQ(expected, placed);
+                // And the sequence shows that member there, at that frame or its neighbour when
+                // the rates differ.
+                unsigned int shown = 0;
+                int shownFrame = 0;
+                controller->SeqeunceFrameToSourceMovieAndFrame(placed, shown, shownFrame);
+                EXPECT_EQ(members[k]->id, shown);
+                EXPECT_LE(std::abs(shownFrame - f), m.rate == rate ? 0 : 1);
+            }
+        }
+        controller->currentMovieId = MovieIndex_Invalid;
+    }
 }

@@ -5,6 +5,8 @@
 #include "tests/fakes/httpstestserver.h"
 #include "tests/support/TestSupport.h"
 
+#include <QNetworkCookie>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -144,17 +146,61 @@ TEST_F(ThumbnailCacheTest, ThreeDownloadsAtOnceAndFrontOfQueueFirst) {
     EXPECT_EQ(5, callbacks);
 }
 
-TEST_F(ThumbnailCacheTest, FailuresLeaveNoTraceAndCapitalSchemesAreNoLinks) {
+TEST_F(ThumbnailCacheTest, FailuresStoreNothingAreHeldAWhileAndCapitalSchemesAreNoLinks) {
     QString bad = server->url("/broken.png");
     ask(bad);
     ASSERT_TRUE(waitUntil([&] { return cache->activeDownloads() == 0; }));
     EXPECT_FALSE(cache->thumbnailInCache(true, bad));
     EXPECT_EQ(0, callbacks);
+    // Asked again at once: the failure is told and nothing is sent; past the hold it is asked.
+    EXPECT_TRUE(cache->thumbnailFailed(true, bad));
+    ask(bad);
+    EXPECT_EQ(0, cache->activeDownloads());
+    cache->setFailureHold(0);
+    EXPECT_FALSE(cache->thumbnailFailed(true, bad));
+    ask(bad);
+    ASSERT_TRUE(waitUntil([&] { return cache->activeDownloads() == 0; }));
+    cache->setFailureHold(60000);
+    EXPECT_EQ(2, server->requests().size());
+    QString again = bad;
+    cache->removeThumbnailFromCache(true, again);
+    EXPECT_FALSE(cache->thumbnailFailed(true, bad)) << "a removed link is asked for anew";
 
     QString capital = server->url("/red/capital.png").replace("https://", "HTTPS://");
     EXPECT_TRUE(ask(capital).isNull());
     EXPECT_EQ(0, cache->activeDownloads());
-    EXPECT_EQ(1, server->requests().size());
+    EXPECT_EQ(2, server->requests().size());
+}
+
+// A session handed over goes with the requests until it is taken back; a cookie a server
+// sets is not kept.
+TEST_F(ThumbnailCacheTest, TheSessionGoesWithTheRequestsWhileHandedOverAndServersSetNoCookies) {
+    HttpsTestServer setter(certificates(), [](const HttpRequest&) {
+        HttpResponse response;
+        response.contentType = "image/png";
+        response.body = png(Qt::red);
+        response.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("tracker=1; Path=/")));
+        return response;
+    });
+    QString first = setter.url("/red/sets-a-cookie.png");
+    ask(first);
+    ASSERT_TRUE(waitUntil([&] { return callbacks == 1; }));
+    QNetworkCookie session("_session_id", "T0KEN");
+    session.setDomain("127.0.0.1");
+    session.setPath("/");
+    session.setSecure(true);
+    cache->setSessionCookie(session);
+    QString second = setter.url("/red/after.png");
+    ask(second);
+    ASSERT_TRUE(waitUntil([&] { return callbacks == 2; }));
+    ASSERT_EQ(2, setter.requests().size());
+    EXPECT_FALSE(setter.requests()[0].headers.contains("cookie"));
+    EXPECT_EQ("_session_id=T0KEN", setter.requests()[1].headers.value("cookie").toStdString());
+    cache->removeSessionCookie(session);
+    QString third = setter.url("/red/signed-out.png");
+    ask(third);
+    ASSERT_TRUE(waitUntil([&] { return callbacks == 3; }));
+    EXPECT_FALSE(setter.requests()[2].headers.contains("cookie"));
 }
 
 TEST_F(ThumbnailCacheTest, ClearingDropsQueuedAndRunningDownloads) {

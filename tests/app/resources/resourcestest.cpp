@@ -74,13 +74,16 @@ class Component(dict):
 versions = {
     "v1": {"id": "v1", "name": "shot_010", "playable_component": "mp4",
            "components": [Component(id="c1", name="proxy", file_type=".mov"),
-                          Component(id="c2", name="original", file_type=".exr")]},
+                          Component(id="c2", name="original", file_type=".exr"),
+                          Component(id="c4", name="scan", file_type=".dpx")]},
     "v2": {"id": "v2", "name": "shot_020", "playable_component": "mp4",
            "components": [Component(id="c3", name="mp4", file_type=".mp4")]},
     "v3": {"id": "v3", "name": "shot_030", "components": []},
 }
 class Location:
     def get_filesystem_path(self, component):
+        if component["file_type"] == ".dpx":
+            return None  # no mapping of the location's disk on this machine
         return "/mnt/projects/" + component["id"] + component["file_type"]
 class Query:
     def __init__(self, text):
@@ -153,9 +156,13 @@ TEST(BuiltInScripts, ResolveFilePathAddsTheComponentWithOneSessionPerInterpreter
     QJsonObject wrongKey = run;
     wrongKey["apiUser"] = "bo";
     wrongKey["apiKey"] = "wrong";
-    const QJsonObject result = runDriver(dir, script, {run, second, wrongKey});
+    QJsonObject nowhere = run;
+    nowhere["componentId"] = "c4";
+    nowhere["shortName"] = "shot_040";
+    const QJsonObject result = runDriver(dir, script, {run, second, wrongKey, nowhere});
     // The second run reuses the session; a missing component adds nothing; a refused sign-in
-    // adds nothing; every run ends with the add-complete notice.
+    // is said in a box and adds the version without a file, as does a location that gives no
+    // path; every run ends with the add-complete notice.
     EXPECT_EQ(calls({{"ShowBusyMessageBox", "Setting up orvane"},
                      {"Session", "https://orvane.test", "k\"ey", "ana"},
                      {"HideBusyMessageBox"},
@@ -165,6 +172,12 @@ TEST(BuiltInScripts, ResolveFilePathAddsTheComponentWithOneSessionPerInterpreter
                      {"AddMovieComplete"},
                      {"ShowBusyMessageBox", "Setting up orvane"},
                      {"HideBusyMessageBox"},
+                     {"ShowMessageBox", "Error connecting to orvane",
+                      "An error occured connecting to orvane, please check your orvane "
+                      "credentials."},
+                     {"AddMovieForOrvane", "", "shot_010 proxy", "v1", "r1", "l1", "", true},
+                     {"AddMovieComplete"},
+                     {"AddMovieForOrvane", "", "shot_040", "v1", "r1", "l1", "", true},
                      {"AddMovieComplete"}}),
               calls(result));
     const QString printed = result["printed"].toString();

@@ -4,6 +4,8 @@
 #include "app/orvane/orvanedialog.h"
 #include "app/orvane/orvanelogindialog.h"
 
+#include "tests/fakes/httpstestserver.h"
+
 namespace {
 
 using scriptmodulestest::ScriptModulesTest;
@@ -95,6 +97,35 @@ TEST_F(ScriptOrvaneModule, AddedVersionsAreNotMadeCurrent) {
     EXPECT_EQ("av-3", added->orvaneAssetVersionId);
     EXPECT_EQ("review-1", added->orvaneReviewId);
     EXPECT_EQ("list-1", added->orvaneListId);
+}
+
+// The original-file road on a machine that cannot reach the service's own client (nothing maps
+// the service's disks here): the box says so, and each version is still in the playlist,
+// missing, for Locate to find.
+TEST_F(ScriptOrvaneModule, TheOriginalFileRoadWithoutTheServiceSaysSoAndAddsTheVersionsMissing) {
+    run("import sys\nsys.modules['orvane_api'] = None\n"); // "import orvane_api" fails
+    PlaylistController* playlist = GetPlaylistController();
+    for (const char* id : {"v-7", "v-8"}) {
+        std::string component = "c1", version = id, review = "r1", list = "l1", resource,
+                    name = std::string("show/shot_") + id;
+        playlist->AddLocalMovieForOrvane(component, version, review, list, resource, name, false);
+        drain();
+    }
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !boxes.isEmpty(); }, 5000));
+    EXPECT_EQ("Error connecting to orvane: An error occured connecting to orvane, please check "
+              "your orvane credentials.",
+              boxes.value(0).toStdString());
+    ASSERT_EQ(2u, playlist->GetPlaylistOrder().size());
+    for (const char* id : {"v-7", "v-8"}) {
+        SCOPED_TRACE(id);
+        std::string version = id;
+        Movie* added = playlist->GetMovieOrvaneAssetVersion(version);
+        ASSERT_NE(nullptr, added);
+        ASSERT_EQ(version, added->orvaneAssetVersionId);
+        EXPECT_EQ(std::string("shot_") + id, added->name);
+        EXPECT_TRUE(added->filePath.empty()) << "missing, not a file";
+        EXPECT_EQ("r1", added->orvaneReviewId);
+    }
 }
 
 } // namespace

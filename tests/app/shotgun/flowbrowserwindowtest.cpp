@@ -32,6 +32,7 @@
 #include "app/shotgun/shotguntaskbase.h"
 #include "app/shotgun/shotgunversionview.h"
 #include "app/media/thumbnailcache.h"
+#include "tests/fakes/httpstestserver.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -519,6 +520,47 @@ TEST_F(FlowBrowserWindow, VersionCellsAndTheChoiceWhileASchemaReadIsPending) {
               boxes);
     EXPECT_EQ(2, window->view) << "nothing opened";
     client->pendingSchemaRequests = 0;
+}
+
+// A note's frame the site will not give (its answer is no picture) reads "Could not load the
+// frame" in its place, and the cell does not ask for it again when it is drawn anew.
+TEST_F(FlowBrowserWindow, ANoteFrameTheSiteWillNotGiveSaysSoInItsPlace) {
+    static mirelo::test::TestCertificates certificates;
+    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+    CheckForAndInstallSelfSignedCerts();
+    mirelo::test::HttpsTestServer server(certificates, [](const mirelo::test::HttpRequest&) {
+        mirelo::test::HttpResponse response;
+        response.status = 403;
+        response.contentType = "text/html";
+        response.body = "<html><body>Forbidden</body></html>";
+        return response;
+    });
+    ASSERT_TRUE(server.listening());
+    ShotgunNote note;
+    note.content = "Softer rim";
+    ShotGunAttachment attachment;
+    attachment.frame = 4;
+    attachment.imageUrl = server.url("/thumbnail/701.png");
+    attachment.url = server.url("/file_serve/attachment/701");
+    note.attachments.push_back(attachment);
+    auto cell = std::make_unique<ShotgunVersionViewCellNote>(nullptr, note, true, 141, 0);
+    ASSERT_TRUE(waitFor(
+        [&] { return TheThumbnailCache()->thumbnailFailed(true, attachment.imageUrl); }, 10000));
+    // The views make their cells anew when they refresh.
+    cell = std::make_unique<ShotgunVersionViewCellNote>(nullptr, note, true, 141, 0);
+    const QList<QLabel*> failed = cell->findChildren<QLabel*>("frameFailed");
+    ASSERT_EQ(1, failed.size());
+    EXPECT_EQ("Could not load the frame", failed[0]->text());
+    EXPECT_EQ("Frame 5", failed[0]->toolTip());
+    EXPECT_EQ(1, server.requests().size());
+    QApplication::processEvents();
+    EXPECT_EQ(1, server.requests().size()) << "asked again";
+    cell->resize(400, 200);
+    cell->show();
+    cell->grab().save(windowShot("flow_note_cell_failed.png"));
+    cell.reset();
+    qunsetenv("CA_BUNDLE");
+    CheckForAndInstallSelfSignedCerts();
 }
 
 TEST_F(FlowBrowserWindow, NoteCellsBlocksTipsAndTheVersionViewsCoalescedRefresh) {

@@ -268,14 +268,20 @@ TEST_F(FlowClientSignIn, TheHostIdIsGivenDerivedOrRandomised) {
     settle();
 }
 
-TEST_F(FlowClientSignIn, PlainHttpSendsNothing) {
+TEST_F(FlowClientSignIn, PlainHttpSendsNothingAndSaysWhy) {
     startSite();
     const QString plain = QStringLiteral("http://127.0.0.1:%1").arg(site->port);
     siteUrl = plain;
     client->apiUrl = plain + "/api3/json";
+    const QString why = QStringLiteral("Flow sites are reached over https only.");
     signInByKey();
+    EXPECT_EQ(why, window.login->statusLabel->text());
+    window.login->statusLabel->clear();
     signInByPassword();
+    EXPECT_EQ(why, window.login->statusLabel->text());
+    window.login->statusLabel->clear();
     client->SetSessionIdFromBrowser("abc");
+    EXPECT_EQ(why, window.login->statusLabel->text());
     EXPECT_EQ((QStringList{"LoginSuccess false", "LoginSuccess false", "LoginSuccess false"}),
               outcomes());
     EXPECT_TRUE(client->sessionToken.isEmpty());
