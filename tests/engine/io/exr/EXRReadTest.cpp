@@ -348,6 +348,15 @@ uint64_t getPeakMemory() {
     return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
 }
 
+namespace {
+
+std::string chlistPastItsSize() {
+    std::ifstream file(MIRELO_FUZZ_SEEDS_DIR "/exr/chlist-past-its-size.exr", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+} // namespace
+
 TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
     mirelo::test::TempDir dir;
     auto probe = Probe::create();
@@ -366,9 +375,12 @@ TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
                                            {"huge_piz", makeHugeHalfRGBA(4)},
                                            {"huge_dwaa", makeHugeHalfRGBA(8)},
                                            {"deep_samples", makeDeepSamplesBeyondTheFile()},
-                                           {"deep_cut", deep.substr(0, deep.size() - 4)}}) {
+                                           {"deep_cut", deep.substr(0, deep.size() - 4)},
+                                           // A channel list that runs past its attribute's
+                                           // size: OpenEXR read on from there and took 1.9 GB.
+                                           {"chlist_past_its_size", chlistPastItsSize()}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_LT(c.bytes.size(), 512U);
+        EXPECT_LT(c.bytes.size(), 1024U);
         const std::string fileName = (dir / (c.name + ".exr")).string();
         std::ofstream(fileName, std::ios::binary) << c.bytes;
         // Through the file (memory mapped) and through a block of memory, for the media
