@@ -284,8 +284,9 @@ void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileNam
                 if (part.chunkCount < 0 || static_cast<uint64_t>(part.chunkCount) > size / 8) {
                     fail();
                 }
-            } else if ("channels" == name && "chlist" == type) {
-                part.hasChannels = true;
+            } else if ("chlist" == type) {
+                // Every channel list, whatever its name: OpenEXR reads each by its layout.
+                std::vector<Part::Channel> channels;
                 uint64_t i = pos;
                 while (i < end && data[i] != 0) {
                     while (i < end && data[i] != 0) {
@@ -300,12 +301,16 @@ void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileNam
                     channel.bytes = 1 == getI32(data + i) ? 2 : 4;
                     channel.xSampling = std::max<int64_t>(1, getI32(data + i + 8));
                     channel.ySampling = std::max<int64_t>(1, getI32(data + i + 12));
-                    part.channels.push_back(channel);
+                    channels.push_back(channel);
                     i += 16;
                 }
                 // The list ends with a zero byte, the attribute's last.
                 if (i + 1 != end || data[i] != 0) {
                     fail();
+                }
+                if ("channels" == name) {
+                    part.hasChannels = true;
+                    part.channels = std::move(channels);
                 }
             } else if ("compression" == name && "compression" == type && 1 == attributeSize) {
                 part.compression = value[0];

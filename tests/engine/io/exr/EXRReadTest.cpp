@@ -350,8 +350,8 @@ uint64_t getPeakMemory() {
 
 namespace {
 
-std::string chlistPastItsSize() {
-    std::ifstream file(MIRELO_FUZZ_SEEDS_DIR "/exr/chlist-past-its-size.exr", std::ios::binary);
+std::string seed(const char* name) {
+    std::ifstream file(std::string(MIRELO_FUZZ_SEEDS_DIR "/exr/") + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
@@ -377,8 +377,12 @@ TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
                                            {"deep_samples", makeDeepSamplesBeyondTheFile()},
                                            {"deep_cut", deep.substr(0, deep.size() - 4)},
                                            // A channel list that runs past its attribute's
-                                           // size: OpenEXR read on from there and took 1.9 GB.
-                                           {"chlist_past_its_size", chlistPastItsSize()}}) {
+                                           // size, named "channels" or not: OpenEXR read on
+                                           // from there and took 1.9 GB or 850 MB.
+                                           {"chlist_past_its_size",
+                                            seed("chlist-past-its-size.exr")},
+                                           {"other_chlist_past_its_size",
+                                            seed("other-chlist-past-its-size.exr")}}) {
         SCOPED_TRACE(c.name);
         EXPECT_LT(c.bytes.size(), 1024U);
         const std::string fileName = (dir / (c.name + ".exr")).string();
