@@ -198,15 +198,30 @@ namespace {
 
 //! The bytes of a value of one of OpenEXR's fixed-size attribute types; -1 for the others.
 int64_t fixedSize(const std::string& type) {
-    static const std::map<std::string, int64_t> sizes = {
-        {"box2i", 16},        {"box2f", 16},         {"chromaticities", 32},
-        {"compression", 1},   {"deepImageState", 1}, {"double", 8},
-        {"envmap", 1},        {"float", 4},          {"int", 4},
-        {"keycode", 28},      {"lineOrder", 1},      {"m33f", 36},
-        {"m33d", 72},         {"m44f", 64},          {"m44d", 128},
-        {"rational", 8},      {"tiledesc", 9},       {"timecode", 8},
-        {"v2i", 8},           {"v2f", 8},            {"v2d", 16},
-        {"v3i", 12},          {"v3f", 12},           {"v3d", 24}};
+    static const std::map<std::string, int64_t> sizes = {{"box2i", 16},
+                                                         {"box2f", 16},
+                                                         {"chromaticities", 32},
+                                                         {"compression", 1},
+                                                         {"deepImageState", 1},
+                                                         {"double", 8},
+                                                         {"envmap", 1},
+                                                         {"float", 4},
+                                                         {"int", 4},
+                                                         {"keycode", 28},
+                                                         {"lineOrder", 1},
+                                                         {"m33f", 36},
+                                                         {"m33d", 72},
+                                                         {"m44f", 64},
+                                                         {"m44d", 128},
+                                                         {"rational", 8},
+                                                         {"tiledesc", 9},
+                                                         {"timecode", 8},
+                                                         {"v2i", 8},
+                                                         {"v2f", 8},
+                                                         {"v2d", 16},
+                                                         {"v3i", 12},
+                                                         {"v3f", 12},
+                                                         {"v3d", 24}};
     const auto i = sizes.find(type);
     return i != sizes.end() ? i->second : -1;
 }
