@@ -22,8 +22,7 @@ std::optional<int64_t> ToInt64(double value);
 
 //! A JSON number (or a string holding one, which some replies send) as an int within the
 //! range; the fallback for anything else, a missing value included.
-int JsonInt(const QJsonValue& value, int fallback = 0,
-            int least = std::numeric_limits<int>::min(),
+int JsonInt(const QJsonValue& value, int fallback = 0, int least = std::numeric_limits<int>::min(),
             int most = std::numeric_limits<int>::max());
 
 //! A JSON number (or a string holding one) as a 64-bit integer; the fallback otherwise.

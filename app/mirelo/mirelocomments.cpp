@@ -74,9 +74,8 @@ qint64 Mirelo::millisecondsForFrame(const Movie& movie, int frame, float fps) {
                                static_cast<float>(offsetMilliseconds(movie)));
 }
 
-std::optional<std::pair<int, int>> Mirelo::frameAndDurationForMilliseconds(const Movie& movie,
-                                                                           double startMs,
-                                                                           double endMs) {
+std::optional<std::pair<int, int>>
+Mirelo::frameAndDurationForMilliseconds(const Movie& movie, double startMs, double endMs) {
     if (2 == movie.type) {
         const auto page = checked::ToInt(startMs);
         return page ? std::optional(std::pair(*page, 0)) : std::nullopt;

@@ -442,8 +442,8 @@ void Mirelo::processWebsocketAssetMessage(const QString& text) {
     }
     if (!frame || !duration) {
         FileLog::Get()->LogToNamedFile(
-            "mirelo.txt", "Comment " + segmentId +
-                              " dropped: its time is outside the frames a movie can hold");
+            "mirelo.txt",
+            "Comment " + segmentId + " dropped: its time is outside the frames a movie can hold");
         delete note;
         return;
     }

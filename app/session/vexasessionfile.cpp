@@ -204,9 +204,7 @@ private:
         trackingIds.insert(movie.orvaneAssetVersionId);
         assetIds.insert(movie.mireloAssetId);
     }
-    void addFlow(const Movie& movie) {
-        addFlow(movie.shotgunVersionId, movie.shotgunSequence.id);
-    }
+    void addFlow(const Movie& movie) { addFlow(movie.shotgunVersionId, movie.shotgunSequence.id); }
     void addFlow(int version, int sequence) {
         flowVersions.insert(version);
         flowSequences.insert(sequence);
@@ -237,8 +235,7 @@ bool alreadyHeld(const QJsonObject& entry, const HeldIndex& held, Loaded& loaded
     const int flowVersion = number(entry, "shotgunVersionId");
     const int flowSequence = number(entry, "shotgunSequenceId");
     if (-1 != flowVersion || -1 != flowSequence) {
-        if (-1 != flowVersion ? held.flowVersion(flowVersion)
-                              : held.flowSequence(flowSequence)) {
+        if (-1 != flowVersion ? held.flowVersion(flowVersion) : held.flowSequence(flowSequence)) {
             return true;
         }
         loaded.flow = true;

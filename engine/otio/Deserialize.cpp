@@ -513,9 +513,8 @@ bool SerializableObject::Reader::_countable(std::string const& key, T const& val
     if (countable(value)) {
         return true;
     }
-    error(ErrorStatus::INVALID_TIME_RANGE,
-          "The time of key \"" + key + "\" of " + _schema_name +
-              " is too large to count frame by frame");
+    error(ErrorStatus::INVALID_TIME_RANGE, "The time of key \"" + key + "\" of " + _schema_name +
+                                               " is too large to count frame by frame");
     return false;
 }
 

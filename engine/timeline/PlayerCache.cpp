@@ -214,8 +214,8 @@ void Player::Private::cacheUpdate() {
             // does not keep (asked for, it was dropped again by the next pass, endlessly).
             // No more seconds than the window holds, whatever the range claims.
             const double start = range.start_time().to_seconds() - timeRangeStart;
-            const double length = std::min(range.duration().to_seconds(),
-                                            audioWindow.duration().to_seconds() + 1.0);
+            const double length =
+                std::min(range.duration().to_seconds(), audioWindow.duration().to_seconds() + 1.0);
             if (!(std::fabs(start) + length < 4.0e18) || !(length >= 0.0)) {
                 continue;
             }

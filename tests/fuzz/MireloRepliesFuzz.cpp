@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint8_t kind = data[0] % 7;
     QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1),
-                                      static_cast<qsizetype>(size - 1));
+                                     static_cast<qsizetype>(size - 1));
     HeldMireloQueue queue;
     // Half the inputs on a document (its comments' times are pages).
     const unsigned int movieId = setUp(kind % 2 ? 2 : 0);
@@ -103,8 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                       {"page", 1}};
             MireloReplyHeaders headers;
             MireloInstance()->getNotesForAssetResponse(
-                text, stringToBlindData(QJsonDocument(context).toJson(QJsonDocument::Compact)),
-                200, headers);
+                text, stringToBlindData(QJsonDocument(context).toJson(QJsonDocument::Compact)), 200,
+                headers);
             break;
         }
     }

@@ -67,8 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     auto player = timeline::Player::create(timeline, setup.context);
     const opentime::TimeRange range = player->getTimeRange();
-    const opentime::RationalTime middle(
-        range.start_time().value() + range.duration().value() / 2.0, range.duration().rate());
+    const opentime::RationalTime middle(range.start_time().value() + range.duration().value() / 2.0,
+                                        range.duration().rate());
     size_t seeks = 0;
     for (const auto& time : {range.start_time(), range.end_time_inclusive(), middle}) {
         player->seek(time);

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!opentime::is_error(status)) {
             const RationalTime back =
                 RationalTime::from_time_string(s.to_time_string(), rate, &status);
-            if (opentime::is_error(status) || !back.almost_equal(s, rate * (1e-6 + std::fabs(s.to_seconds()) * 1e-15))) {
+            if (opentime::is_error(status) ||
+                !back.almost_equal(s, rate * (1e-6 + std::fabs(s.to_seconds()) * 1e-15))) {
                 std::abort();
             }
         }

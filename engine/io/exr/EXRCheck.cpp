@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 
 namespace vl {
@@ -193,6 +194,40 @@ void checkChunkBuffers(const Imf::Header& header, uint64_t maxByteCount,
     }
 }
 
+namespace {
+
+//! The bytes of a value of one of OpenEXR's fixed-size attribute types; -1 for the others.
+int64_t fixedSize(const std::string& type) {
+    static const std::map<std::string, int64_t> sizes = {{"box2i", 16},
+                                                         {"box2f", 16},
+                                                         {"chromaticities", 32},
+                                                         {"compression", 1},
+                                                         {"deepImageState", 1},
+                                                         {"double", 8},
+                                                         {"envmap", 1},
+                                                         {"float", 4},
+                                                         {"int", 4},
+                                                         {"keycode", 28},
+                                                         {"lineOrder", 1},
+                                                         {"m33f", 36},
+                                                         {"m33d", 72},
+                                                         {"m44f", 64},
+                                                         {"m44d", 128},
+                                                         {"rational", 8},
+                                                         {"tiledesc", 9},
+                                                         {"timecode", 8},
+                                                         {"v2i", 8},
+                                                         {"v2f", 8},
+                                                         {"v2d", 16},
+                                                         {"v3i", 12},
+                                                         {"v3f", 12},
+                                                         {"v3d", 24}};
+    const auto i = sizes.find(type);
+    return i != sizes.end() ? i->second : -1;
+}
+
+} // namespace
+
 void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileName) {
     const uint32_t magic = 20000630;
     if (!data || size < 8 || memory::getEndian() != memory::Endian::LSB) {
@@ -251,13 +286,22 @@ void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileNam
             }
             const uint8_t* value = data + pos;
             const uint64_t end = pos + attributeSize;
+            // OpenEXR reads a value of a fixed-size type, and a channel list, by its own
+            // layout, whatever size the attribute gives: a size that is not the layout's would
+            // leave OpenEXR reading the rest of the header from another place than this check
+            // (and trusting a size read there, 1.9 GB from a 589-byte file).
+            const int64_t layout = fixedSize(type);
+            if (layout >= 0 && layout != attributeSize) {
+                fail();
+            }
             if ("chunkCount" == name && "int" == type && 4 == attributeSize) {
                 part.chunkCount = getI32(value);
                 if (part.chunkCount < 0 || static_cast<uint64_t>(part.chunkCount) > size / 8) {
                     fail();
                 }
-            } else if ("channels" == name && "chlist" == type) {
-                part.hasChannels = true;
+            } else if ("chlist" == type) {
+                // Every channel list, whatever its name: OpenEXR reads each by its layout.
+                std::vector<Part::Channel> channels;
                 uint64_t i = pos;
                 while (i < end && data[i] != 0) {
                     while (i < end && data[i] != 0) {
@@ -265,15 +309,23 @@ void checkHeaders(const uint8_t* data, uint64_t size, const std::string& fileNam
                     }
                     ++i;
                     if (i > end || end - i < 16) {
-                        break;
+                        fail();
                     }
                     Part::Channel channel;
                     // UINT and FLOAT take four bytes, HALF two.
                     channel.bytes = 1 == getI32(data + i) ? 2 : 4;
                     channel.xSampling = std::max<int64_t>(1, getI32(data + i + 8));
                     channel.ySampling = std::max<int64_t>(1, getI32(data + i + 12));
-                    part.channels.push_back(channel);
+                    channels.push_back(channel);
                     i += 16;
+                }
+                // The list ends with a zero byte, the attribute's last.
+                if (i + 1 != end || data[i] != 0) {
+                    fail();
+                }
+                if ("channels" == name) {
+                    part.hasChannels = true;
+                    part.channels = std::move(channels);
                 }
             } else if ("compression" == name && "compression" == type && 1 == attributeSize) {
                 part.compression = value[0];

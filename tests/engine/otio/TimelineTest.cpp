@@ -235,7 +235,7 @@ TEST(Timeline, RefusesTimesADoubleCannotCountFrameByFrame) {
     }
     // The largest counted times still read.
     otio::ErrorStatus status;
-    otio::SerializableObject::Retainer<> read(otio::SerializableObject::from_json_string(
-        timeline("9007199254740000", "24"), &status));
+    otio::SerializableObject::Retainer<> read(
+        otio::SerializableObject::from_json_string(timeline("9007199254740000", "24"), &status));
     EXPECT_TRUE(read) << status.details;
 }

@@ -405,9 +405,9 @@ TEST(PlayerCache, AsksForNoMoreThanItsWindowWhateverTheTimelineSays) {
         otio::SerializableObject::Retainer<otio::Timeline> t(new otio::Timeline("t", c.start));
         t->set_tracks(new otio::Stack());
         auto track = new otio::Track(std::string(), std::nullopt, otio::Track::Kind::video);
-        track->append_child(new otio::Clip(
-            "a", new otio::ExternalReference("a.fake", TimeRange(0, c.frames, 24)),
-            TimeRange(0, c.frames, 24)));
+        track->append_child(
+            new otio::Clip("a", new otio::ExternalReference("a.fake", TimeRange(0, c.frames, 24)),
+                           TimeRange(0, c.frames, 24)));
         t->tracks()->append_child(track);
         auto player = Player::create(Timeline::create(t, f.context), f.context);
         ASSERT_TRUE(test::tickUntil(player, [&] {

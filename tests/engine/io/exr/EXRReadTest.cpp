@@ -348,6 +348,15 @@ uint64_t getPeakMemory() {
     return static_cast<uint64_t>(usage.ru_maxrss) * 1024;
 }
 
+namespace {
+
+std::string seed(const char* name) {
+    std::ifstream file(std::string(MIRELO_FUZZ_SEEDS_DIR "/exr/") + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+} // namespace
+
 TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
     mirelo::test::TempDir dir;
     auto probe = Probe::create();
@@ -357,18 +366,23 @@ TEST(EXRRead, RefusesDamagedFilesBeforeAnythingIsSizedByTheirHeaders) {
         std::string name;
         std::string bytes;
     };
-    for (const auto& c : std::vector<Case>{{"wide_uncompressed", makeWideUncompressedLine()},
-                                           {"wide_zip", makeWideZipLines()},
-                                           {"wide_no_chunks", makeWideLineWithoutChunks()},
-                                           {"wide_luma_chroma", makeWideLumaChromaLine()},
-                                           {"huge_none", makeHugeHalfRGBA(0)},
-                                           {"huge_zip", makeHugeHalfRGBA(3)},
-                                           {"huge_piz", makeHugeHalfRGBA(4)},
-                                           {"huge_dwaa", makeHugeHalfRGBA(8)},
-                                           {"deep_samples", makeDeepSamplesBeyondTheFile()},
-                                           {"deep_cut", deep.substr(0, deep.size() - 4)}}) {
+    for (const auto& c : std::vector<Case>{
+             {"wide_uncompressed", makeWideUncompressedLine()},
+             {"wide_zip", makeWideZipLines()},
+             {"wide_no_chunks", makeWideLineWithoutChunks()},
+             {"wide_luma_chroma", makeWideLumaChromaLine()},
+             {"huge_none", makeHugeHalfRGBA(0)},
+             {"huge_zip", makeHugeHalfRGBA(3)},
+             {"huge_piz", makeHugeHalfRGBA(4)},
+             {"huge_dwaa", makeHugeHalfRGBA(8)},
+             {"deep_samples", makeDeepSamplesBeyondTheFile()},
+             {"deep_cut", deep.substr(0, deep.size() - 4)},
+             // A channel list that runs past its attribute's size, named "channels" or not:
+             // OpenEXR read on from there and took 1.9 GB or 850 MB.
+             {"chlist_past_its_size", seed("chlist-past-its-size.exr")},
+             {"other_chlist_past_its_size", seed("other-chlist-past-its-size.exr")}}) {
         SCOPED_TRACE(c.name);
-        EXPECT_LT(c.bytes.size(), 512U);
+        EXPECT_LT(c.bytes.size(), 1024U);
         const std::string fileName = (dir / (c.name + ".exr")).string();
         std::ofstream(fileName, std::ios::binary) << c.bytes;
         // Through the file (memory mapped) and through a block of memory, for the media

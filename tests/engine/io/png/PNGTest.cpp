@@ -225,8 +225,7 @@ TEST(PNG, RefusesAChunkClaimingMoreThanTheDecodersLimit) {
         EXPECT_FALSE(readFrame(plugin, fileName, memory ? &bytes : nullptr).image) << memory;
         const auto errors = capture.take(log::Type::Error);
         ASSERT_EQ(1U, errors.size()) << memory;
-        EXPECT_NE(std::string::npos,
-                  errors[0].find(fileName + ": Over the decoder's memory limit"))
+        EXPECT_NE(std::string::npos, errors[0].find(fileName + ": Over the decoder's memory limit"))
             << errors[0];
     }
 }
