@@ -3,6 +3,7 @@
 // colour window opened from the menu.
 #include "tests/app/mainwindow/gl/movieloadedwindow.h"
 
+#include "app/media/mediacontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/colourgluedialog.h"
@@ -213,6 +214,39 @@ TEST_F(TwoMovies, WipeShowsTheBChosenWhileTheModeWasA) {
     EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.75F)), QColor(0, 0, 255)));
     EXPECT_TRUE(enable->isChecked()) << "Enable was never toggled again";
     dialog->close();
+}
+
+TEST_F(TwoMovies, AltEOnAFreshStartWipesAAgainstTheOtherItem) {
+    CompareController* compare = GetCompareController();
+    // A new user: compare off in Wipe, and B the first item added, which is A.
+    ASSERT_FALSE(compare->compareEnabled->get());
+    ASSERT_EQ(vl::timeline::CompareMode::Wipe, compare->compareOptions->get().mode);
+    ASSERT_EQ(static_cast<int32_t>(GetMediaController()->currentMovieId), compare->compareMovieId);
+
+    press(QKeyCombination(Qt::AltModifier, Qt::Key_E));
+    ASSERT_TRUE(compare->compareEnabled->get());
+    EXPECT_EQ(static_cast<int32_t>(second), compare->compareMovieId);
+    EXPECT_EQ(static_cast<int32_t>(second), compare->loadedMovieId);
+    bool wiped = false;
+    QImage shot;
+    waitFor(
+        [&] {
+            shot = shown("compare-alt-e.png");
+            wiped = near(onViewer(shot, onPicture(0.75F, 0.25F)), QColor(255, 0, 255)) &&
+                    near(onViewer(shot, onPicture(0.75F, 0.75F)), QColor(255, 0, 255));
+            return wiped;
+        },
+        10000);
+    EXPECT_TRUE(wiped) << "right half "
+                       << onViewer(shot, onPicture(0.75F, 0.25F)).name().toStdString();
+    EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.25F)), QColor(255, 0, 0)));
+    EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.75F)), QColor(0, 0, 255)));
+
+    // Switched off and on again, the chosen B stays.
+    press(QKeyCombination(Qt::AltModifier, Qt::Key_E));
+    EXPECT_FALSE(compare->compareEnabled->get());
+    press(QKeyCombination(Qt::AltModifier, Qt::Key_E));
+    EXPECT_EQ(static_cast<int32_t>(second), compare->compareMovieId);
 }
 
 } // namespace mainwindowviewingtest
