@@ -277,9 +277,11 @@ bool MediaVlr::Media_CurrentFrameUnreadable() {
         return false;
     }
     // The player hands over a frame of the play head once its read has ended; a layer without
-    // its picture then is one the reader could not give.
+    // its picture then is one the reader could not give. The frame handed over last is the one
+    // on screen, also while playing, when the play head has often moved on by the time it
+    // is drawn: a missing frame then shows its error instead of the last picture standing in.
     const std::vector<vl::timeline::VideoData> video = player->currentVideo();
-    if (video.empty() || video.front().time != player->currentTime()) {
+    if (video.empty()) {
         return false;
     }
     const auto& layers = video.front().layers;
