@@ -343,6 +343,12 @@ void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
         options.readBehind = RationalTime(static_cast<double>(readBehindFrames) * seconds, 1.0);
     }
     player->setCacheOptions(options);
+    if (0 == bytes && 0 == readBehindFrames) {
+        // No cache (B of a compare, whose frames A's player asks for): the frames asked for
+        // ahead while the cache still had its size are dropped, or the reader would decode
+        // them before the frame the compare shows.
+        player->player()->clearCache();
+    }
 }
 
 void MediaVlr::Media_SetInPoint() {
