@@ -101,6 +101,13 @@ std::shared_ptr<ui::Button> fileRow(const std::shared_ptr<ui::IWidget>& root,
     return nullptr;
 }
 
+//! Lets the containers' timers run a few passes.
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(10);
+    }
+}
+
 float brightness(const QColor& color) {
     return static_cast<float>(color.redF() + color.greenF() + color.blueF());
 }
@@ -236,11 +243,6 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     window.resize(1900, 620);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(10);
-        }
-    };
     settle();
 
     // Clicks: the second list button of the Radio group, then the push button, which takes
@@ -524,11 +526,6 @@ TEST(ToolkitExtrasWindowTest, ATextSetByAClickIsDrawnAtOnce) {
     window.resize(400, 120);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(10);
-        }
-    };
     settle();
     const auto fieldBox = field->getGeometry();
     const QRect fieldRect(fieldBox.min.x, fieldBox.min.y, fieldBox.getWidth(),

@@ -164,6 +164,26 @@ protected:
         ASSERT_EQ(order.size(), 2U);
         second = order[1];
     }
+
+    //! Waits for the wipe: the right half shows B's magenta, the left half A's red and blue
+    //! quarters; the screen is saved under the name.
+    void expectWipeOfB(const QString& name) {
+        bool wiped = false;
+        QImage shot;
+        waitFor(
+            [&] {
+                shot = shown(name);
+                wiped = near(onViewer(shot, onPicture(0.75F, 0.25F)), QColor(255, 0, 255)) &&
+                        near(onViewer(shot, onPicture(0.75F, 0.75F)), QColor(255, 0, 255));
+                return wiped;
+            },
+            10000);
+        EXPECT_TRUE(wiped) << "right half "
+                           << onViewer(shot, onPicture(0.75F, 0.25F)).name().toStdString();
+        EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.25F)), QColor(255, 0, 0)));
+        EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.75F)), QColor(0, 0, 255)));
+    }
+
     unsigned int second = 0;
 };
 
@@ -198,20 +218,7 @@ TEST_F(TwoMovies, WipeShowsTheBChosenWhileTheModeWasA) {
     EXPECT_EQ(vl::timeline::CompareMode::Wipe, compare->compareOptions->get().mode);
     ASSERT_TRUE(compare->compareMedia);
     EXPECT_EQ(compare->loadedMovieId, static_cast<int32_t>(second));
-    bool wiped = false;
-    QImage shot;
-    waitFor(
-        [&] {
-            shot = shown("compare-wipe.png");
-            wiped = near(onViewer(shot, onPicture(0.75F, 0.25F)), QColor(255, 0, 255)) &&
-                    near(onViewer(shot, onPicture(0.75F, 0.75F)), QColor(255, 0, 255));
-            return wiped;
-        },
-        10000);
-    EXPECT_TRUE(wiped) << "right half "
-                       << onViewer(shot, onPicture(0.75F, 0.25F)).name().toStdString();
-    EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.25F)), QColor(255, 0, 0)));
-    EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.75F)), QColor(0, 0, 255)));
+    expectWipeOfB("compare-wipe.png");
     EXPECT_TRUE(enable->isChecked()) << "Enable was never toggled again";
     dialog->close();
 }
@@ -227,20 +234,7 @@ TEST_F(TwoMovies, AltEOnAFreshStartWipesAAgainstTheOtherItem) {
     ASSERT_TRUE(compare->compareEnabled->get());
     EXPECT_EQ(static_cast<int32_t>(second), compare->compareMovieId);
     EXPECT_EQ(static_cast<int32_t>(second), compare->loadedMovieId);
-    bool wiped = false;
-    QImage shot;
-    waitFor(
-        [&] {
-            shot = shown("compare-alt-e.png");
-            wiped = near(onViewer(shot, onPicture(0.75F, 0.25F)), QColor(255, 0, 255)) &&
-                    near(onViewer(shot, onPicture(0.75F, 0.75F)), QColor(255, 0, 255));
-            return wiped;
-        },
-        10000);
-    EXPECT_TRUE(wiped) << "right half "
-                       << onViewer(shot, onPicture(0.75F, 0.25F)).name().toStdString();
-    EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.25F)), QColor(255, 0, 0)));
-    EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.75F)), QColor(0, 0, 255)));
+    expectWipeOfB("compare-alt-e.png");
 
     // Switched off and on again, the chosen B stays.
     press(QKeyCombination(Qt::AltModifier, Qt::Key_E));
