@@ -11,6 +11,7 @@
 #include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -61,7 +62,7 @@ void KeyboardShortcutItem::resetEdit() {
 
 void KeyboardShortcutItem::sequenceEntered(const QKeySequence& entered) {
     QKeySequence sequence = entered;
-    if (sequence == shortcut.sequence) {
+    if (asking || sequence == shortcut.sequence) {
         return;
     }
     if (sequence.isEmpty()) {
@@ -71,7 +72,10 @@ void KeyboardShortcutItem::sequenceEntered(const QKeySequence& entered) {
     if (MainWindow::IsKeySequenceHotKey(sequence)) {
         QString title = tr("Invalid Keyboard Shortcut");
         QString text = tr("That key cannot be used as a shortcut");
-        MessageBoxes::SingleButtonMessageBox(title, text, false);
+        {
+            const QScopedValueRollback<bool> question(asking, true);
+            MessageBoxes::SingleButtonMessageBox(title, text, false);
+        }
         resetEdit();
         return;
     }
@@ -84,7 +88,12 @@ void KeyboardShortcutItem::sequenceEntered(const QKeySequence& entered) {
                            .arg(state->currentKeyboardShortCuts[holder].description);
         QString yes = tr("Yes");
         QString no = tr("No");
-        if (MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true) != QMessageBox::Yes) {
+        int answer = QMessageBox::No;
+        {
+            const QScopedValueRollback<bool> question(asking, true);
+            answer = MessageBoxes::DoubleButtonMessageBox(title, text, yes, no, true);
+        }
+        if (answer != QMessageBox::Yes) {
             resetEdit();
             return;
         }

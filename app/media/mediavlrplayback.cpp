@@ -277,9 +277,11 @@ bool MediaVlr::Media_CurrentFrameUnreadable() {
         return false;
     }
     // The player hands over a frame of the play head once its read has ended; a layer without
-    // its picture then is one the reader could not give.
+    // its picture then is one the reader could not give. The frame handed over last is the one
+    // on screen, also while playing, when the play head has often moved on by the time it
+    // is drawn: a missing frame then shows its error instead of the last picture standing in.
     const std::vector<vl::timeline::VideoData> video = player->currentVideo();
-    if (video.empty() || video.front().time != player->currentTime()) {
+    if (video.empty()) {
         return false;
     }
     const auto& layers = video.front().layers;
@@ -341,6 +343,12 @@ void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
         options.readBehind = RationalTime(static_cast<double>(readBehindFrames) * seconds, 1.0);
     }
     player->setCacheOptions(options);
+    if (0 == bytes && 0 == readBehindFrames) {
+        // No cache (B of a compare, whose frames A's player asks for): the frames asked for
+        // ahead while the cache still had its size are dropped, or the reader would decode
+        // them before the frame the compare shows.
+        player->player()->clearCache();
+    }
 }
 
 void MediaVlr::Media_SetInPoint() {

@@ -7,6 +7,7 @@
 #include "app/media/movie.h"
 #include "app/playlist/playlistcontroller.h"
 #include "app/viewer/viewerlinks.h"
+#include "app/viewing/comparedialog.h"
 
 #include <QFileInfo>
 
@@ -34,6 +35,9 @@ void CompareController::SetCompareOptions(bool enabled, bool applyAColour,
     const bool enabledChanged = compareEnabled->setIfChanged(enabled);
     applyAColourToB->setIfChanged(applyAColour);
     const bool optionsChanged = compareOptions->setIfChanged(options);
+    if (enabled && enabledChanged) {
+        chooseDefaultB();
+    }
     if (enabled) {
         // A B chosen while the mode was A is loaded now, in place of the one that was open.
         if ((optionsChanged || enabledChanged) && compareMovieId != noItem &&
@@ -44,6 +48,24 @@ void CompareController::SetCompareOptions(bool enabled, bool applyAColour,
         UnloadMedia();
     }
     viewerlinks::ViewUpdated(true);
+}
+
+void CompareController::chooseDefaultB() {
+    MediaController* media = GetMediaController();
+    if (!media->HasCurrentItem()) {
+        return;
+    }
+    const auto a = static_cast<int32_t>(media->currentMovieId);
+    if (compareMovieId != noItem && compareMovieId != a) {
+        return;
+    }
+    // The first item the compare window lists for B, other than A itself.
+    for (const unsigned int id : CompareDialog::BCandidates()) {
+        if (static_cast<int32_t>(id) != a) {
+            compareMovieId = static_cast<int32_t>(id);
+            return;
+        }
+    }
 }
 
 void CompareController::SetCurrentMovieIndex(unsigned int id) {

@@ -31,7 +31,8 @@ public:
     bool InCompareMode() const;
     //! Sets the three values (observers are called for the ones that change), then opens B when
     //! compare was switched on or the options changed, or closes it when compare was switched
-    //! off. The viewer is always redrawn.
+    //! off. Switched on while no B or A itself is chosen, B becomes the first other item the
+    //! compare window lists (A against itself shows nothing). The viewer is always redrawn.
     void SetCompareOptions(bool enabled, bool applyAColour,
                            const vl::timeline::CompareOptions& options);
     //! Chooses B; in compare mode B is opened. Choosing -1 does not close a loaded B.
@@ -67,6 +68,8 @@ public:
 
 private:
     MediaBase* makeBackEnd(BackEnd kind);
+    //! Chooses the default B when none or A itself is chosen.
+    void chooseDefaultB();
 
     BackEndFactory backEndFactory;
 };

@@ -225,11 +225,15 @@ void CompareDialog::on_checkBox_enabled_toggled(bool enabled) {
     if (enabled) {
         disable360Video();
     }
-    changeCompare([enabled](bool& on, CompareOptions&) { on = enabled; });
     CompareController* compare = GetCompareController();
+    // Switched on, the controller may choose B itself (when B was A): the list, refreshed by
+    // then, shows that B, which the session is told as a B the user chose.
+    const int bBefore = compare->compareMovieId;
+    changeCompare([enabled](bool& on, CompareOptions&) { on = enabled; });
     GetApplicationState()->SetCompareDropdownMenuItems(enabled, compare->applyAColourToB->get());
     const QVariant id = ui->comboBox_bMedia->currentData(Qt::UserRole);
-    if (id.isValid() && static_cast<int>(id.toUInt()) != compare->compareMovieId) {
+    if (id.isValid() && (static_cast<int>(id.toUInt()) != compare->compareMovieId ||
+                         static_cast<int>(id.toUInt()) != bBefore)) {
         setupAndSendBMedia(id.toUInt());
     }
     if (Reviziz* review = connectedReviewSync()) {

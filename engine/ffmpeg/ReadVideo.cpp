@@ -534,13 +534,18 @@ bool ReadVideo::_finish(int64_t target) {
     if (target >= _endTicks) {
         return false;
     }
+    // A file cut short is no stream that ends early: its missing frames give no picture, also
+    // where the run towards them decoded the last frame that is there on its way.
     if (_hasPrev) {
         _hasPrev = false;
+        if (_prevIndex < target && _cutShort()) {
+            av_frame_unref(_prev);
+            return false;
+        }
         _output(_prev, _prevIndex);
         av_frame_unref(_prev);
         return true;
     }
-    // A file cut short is no stream that ends early: its missing frames give no picture.
     if (_last.image && _lastIndex <= target && !_cutShort()) {
         _buffer.push_back(_last);
         return true;

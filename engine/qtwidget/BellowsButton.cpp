@@ -1,5 +1,7 @@
 #include "engine/qtwidget/BellowsButton.h"
 
+#include "engine/qtwidget/Util.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPixmap>
@@ -64,8 +66,7 @@ void BellowsButton::mouseReleaseEvent(QMouseEvent*) {}
 void BellowsButton::mouseMoveEvent(QMouseEvent*) {}
 
 void BellowsButton::_widgetUpdate() {
-    _p->iconLabel->setPixmap(
-        QPixmap(_p->open ? ":/Icons/BellowsOpen.svg" : ":/Icons/BellowsClosed.svg"));
+    setPalettePixmap(_p->iconLabel, _p->open ? "BellowsOpen" : "BellowsClosed");
 }
 
 } // namespace qtwidget

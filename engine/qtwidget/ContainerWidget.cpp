@@ -461,6 +461,10 @@ void ContainerWidget::resizeGL(int, int) {
 void ContainerWidget::paintGL() {
     auto& p = *_p;
     const math::Size2<int> size(_toUI(width()), _toUI(height()));
+    // A change made since the last timer pass (a click's callback that set a new text) is
+    // measured before it is drawn: drawn first, the widget would show its old text and lose
+    // its draw request, and the size pass after it would have nothing left to draw.
+    _sizeUpdate();
     if (ui::hasDrawUpdate(p.window)) {
         bool draw = true;
         if (size.w < 1 || size.h < 1) {
@@ -575,14 +579,18 @@ void ContainerWidget::_timerUpdate() {
         return;
     }
     _tickEvent();
+    _sizeUpdate();
+    if (ui::hasDrawUpdate(_p->window)) {
+        update();
+    }
+}
+
+void ContainerWidget::_sizeUpdate() {
     if (ui::hasSizeUpdate(_p->window)) {
         _sizeHintEvent();
         _setGeometry();
         _clipEvent();
         updateGeometry();
-    }
-    if (ui::hasDrawUpdate(_p->window)) {
-        update();
     }
 }
 

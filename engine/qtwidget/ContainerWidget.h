@@ -73,6 +73,8 @@ protected:
 
 private:
     void _timerUpdate();
+    //! The size pass, when a widget of the tree asked for one.
+    void _sizeUpdate();
     void _tickEvent();
     void _sizeHintEvent();
     void _setGeometry();

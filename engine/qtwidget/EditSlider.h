@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/qtwidget/Util.h"
+
 #include "engine/core/Range.h"
 
 #include <QBoxLayout>
@@ -61,8 +63,9 @@ inline float getSliderValue(const math::FloatRange& range, int value) {
 //! slider and a reset button laid out in the owner along the orientation. The value is stored
 //! as given; the spin box and the slider show it clamped to the range. The reset button is
 //! shown while the default value lies in the range and enabled while the value differs from it.
-//! The setters return whether the value changed; a changed value, also from the children, is
-//! reported through the callback.
+//! A value typed into the spin box leaves the spin box's text as typed. The setters return
+//! whether the value changed; a changed value, also from the children, is reported through
+//! the callback.
 template <typename T, typename SpinBox>
 class EditSlider {
 public:
@@ -87,7 +90,7 @@ public:
 
         _resetButton = new QToolButton;
         _resetButton->setAutoRaise(true);
-        _resetButton->setIcon(QIcon(":/Icons/Reset.svg"));
+        setPaletteIcon(_resetButton, "Reset");
         _resetButton->setToolTip(resetToolTip);
 
         _layoutUpdate();
@@ -97,7 +100,10 @@ public:
         QObject::connect(_spinBox, qOverload<SpinValue>(&SpinBox::valueChanged), _owner,
                          [this](SpinValue value) {
                              this->value = static_cast<T>(value);
-                             _changed();
+                             // The spin box already shows what is being typed: writing its
+                             // value back would reformat the text under the cursor (a
+                             // typed "0" becomes "0.00", and the "." after it is refused).
+                             _changed(false);
                          });
         QObject::connect(_resetButton, &QToolButton::clicked, _owner,
                          [this] { setValue(defaultValue); });
@@ -141,8 +147,8 @@ private:
         return true;
     }
 
-    void _changed() {
-        _widgetUpdate();
+    void _changed(bool spinBoxUpdate = true) {
+        _widgetUpdate(spinBoxUpdate);
         _valueChanged(value);
     }
 
@@ -172,8 +178,8 @@ private:
         });
     }
 
-    void _widgetUpdate() {
-        {
+    void _widgetUpdate(bool spinBoxUpdate = true) {
+        if (spinBoxUpdate) {
             const QSignalBlocker blocker(_spinBox);
             _spinBox->setRange(range.getMin(), range.getMax());
             _spinBox->setValue(value);

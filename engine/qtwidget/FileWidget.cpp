@@ -1,6 +1,7 @@
 #include "engine/qtwidget/FileWidget.h"
 
 #include "engine/qtwidget/FileBrowserSystem.h"
+#include "engine/qtwidget/Util.h"
 
 #include "engine/core/Context.h"
 
@@ -28,12 +29,12 @@ FileWidget::FileWidget(const std::shared_ptr<system::Context>& context, QWidget*
     p.lineEdit->setToolTip(tr("File"));
 
     auto browseButton = new QToolButton;
-    browseButton->setIcon(QIcon(":/Icons/FileBrowser.svg"));
+    setPaletteIcon(browseButton, "FileBrowser");
     browseButton->setAutoRaise(true);
     browseButton->setToolTip(tr("Show the file browser"));
 
     auto clearButton = new QToolButton;
-    clearButton->setIcon(QIcon(":/Icons/Clear.svg"));
+    setPaletteIcon(clearButton, "Clear");
     clearButton->setAutoRaise(true);
     clearButton->setToolTip(tr("Clear the file"));
 

@@ -1,5 +1,7 @@
 #include "engine/qtwidget/SearchWidget.h"
 
+#include "engine/qtwidget/Util.h"
+
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -20,7 +22,7 @@ SearchWidget::SearchWidget(QWidget* parent)
     p.lineEdit->setToolTip(tr("Search"));
 
     p.clearButton = new QToolButton;
-    p.clearButton->setIcon(QIcon(":/Icons/Clear.svg"));
+    setPaletteIcon(p.clearButton, "Clear");
     p.clearButton->setAutoRaise(true);
     p.clearButton->setToolTip(tr("Clear the search"));
 

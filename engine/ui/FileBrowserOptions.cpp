@@ -26,15 +26,15 @@ void to_json(nlohmann::json& json, const FileBrowserOptions& value) {
 }
 
 void from_json(const nlohmann::json& json, FileBrowserOptions& value) {
-    FileBrowserOptions out = value;
-    json.at("search").get_to(out.search);
-    json.at("extension").get_to(out.extension);
-    json.at("sort").get_to(out.sort);
-    json.at("reverseSort").get_to(out.reverseSort);
-    json.at("sequence").get_to(out.sequence);
-    json.at("thumbnails").get_to(out.thumbnails);
-    json.at("thumbnailHeight").get_to(out.thumbnailHeight);
-    value = out;
+    // Each field is stored as soon as it is read: a missing or mistyped key ends the read
+    // with the fields before it taken and the ones after it as they were.
+    json.at("search").get_to(value.search);
+    json.at("extension").get_to(value.extension);
+    json.at("sort").get_to(value.sort);
+    json.at("reverseSort").get_to(value.reverseSort);
+    json.at("sequence").get_to(value.sequence);
+    json.at("thumbnails").get_to(value.thumbnails);
+    json.at("thumbnailHeight").get_to(value.thumbnailHeight);
 }
 
 } // namespace ui

@@ -28,8 +28,9 @@ struct FileBrowserOptions {
 //! An object with the seven keys, "sort" by its label.
 void to_json(nlohmann::json&, const FileBrowserOptions&);
 
-//! Every key is required; a failed read throws the JSON library's error and leaves the record
-//! as it was.
+//! Every key is required; the keys are read in the field order, each stored once read, so a
+//! failed read throws the JSON library's error with the fields before the failing key taken
+//! and the others as they were.
 void from_json(const nlohmann::json&, FileBrowserOptions&);
 
 } // namespace ui

@@ -23,7 +23,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <list>
 #include <mutex>
 #include <thread>
@@ -227,17 +226,12 @@ math::Size2<int> thumbnailSize(const io::Info& info, int height) {
     return out;
 }
 
-//! Reads the bound buffer into a new image, top row first (GL rows count from the bottom).
+//! Reads the bound buffer into a new image in OpenGL's row order, bottom row first, which is
+//! what an image without mirroring holds; the renderers draw it upright.
 std::shared_ptr<image::Image> readPixels(const math::Size2<int>& size) {
     auto out = image::Image::create(size.w, size.h, image::PixelType::RGBA_U8);
-    const size_t rowBytes = static_cast<size_t>(size.w) * 4;
-    std::vector<uint8_t> pixels(rowBytes * size.h);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, size.w, size.h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    uint8_t* data = out->getData();
-    for (int y = 0; y < size.h; ++y) {
-        std::memcpy(data + y * rowBytes, pixels.data() + (size.h - 1 - y) * rowBytes, rowBytes);
-    }
+    glReadPixels(0, 0, size.w, size.h, GL_RGBA, GL_UNSIGNED_BYTE, out->getData());
     return out;
 }
 

@@ -5,10 +5,12 @@
 #include "app/core/filelog.h"
 #include "app/dialogs/keyboardshortcutitem.h"
 #include "app/dialogs/logdialog.h"
+#include "app/dialogs/tobrikmessagebox.h"
 #include "app/dialogs/usernamepassworddialog.h"
 #include "app/scripting/findandreplacedialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -20,12 +22,14 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <utility>
 
 //! Questions answered from a queue (No when it runs out) and one-button boxes, recorded.
 class Answered : public ::testing::Test {
@@ -163,4 +167,117 @@ TEST_F(PreferenceWidgets, TheRowEditorRefusesHotKeysAsksAboutConflictsAndClears)
     ASSERT_NE(nullptr, clear);
     clear->trigger();
     EXPECT_TRUE(state->currentKeyboardShortCuts[1].sequence.isEmpty());
+}
+
+namespace {
+
+//! The boxes the real message boxes showed while a row editor was typed into: each one's title
+//! and text, answered with its first button when the queue says yes and its last otherwise.
+struct OpenBoxes {
+    std::vector<std::pair<QString, QString>> seen;
+    std::deque<bool> answers;
+    QTimer poll;
+
+    OpenBoxes() {
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<TobrikMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box->property("seen").toBool()) {
+                return;
+            }
+            box->setProperty("seen", true);
+            seen.emplace_back(box->titleLabel()->text(), box->textLabel()->text());
+            QDir().mkpath(MIRELO_TEST_OUTPUT_DIR);
+            box->window()->grab().save(QString(MIRELO_TEST_OUTPUT_DIR) + "/shortcut_box_" +
+                                       QString::number(seen.size()) + ".png");
+            const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+            const bool yes = !answers.empty() && answers.front();
+            if (!answers.empty()) {
+                answers.pop_front();
+            }
+            if (!buttons.isEmpty()) {
+                QPushButton* button = yes ? buttons.front() : buttons.back();
+                QTimer::singleShot(0, button, &QPushButton::click);
+            }
+        });
+        poll.start();
+    }
+};
+
+} // namespace
+
+TEST_F(PreferenceWidgets, EachRefusedKeyTypedIntoTheRowEditorAsksOnce) {
+    // The real boxes, which take the focus from the edit as they open.
+    GetApplicationHooks().askQuestion = nullptr;
+    GetApplicationHooks().showMessage = nullptr;
+    ApplicationState* state = GetApplicationState();
+    state->currentKeyboardShortCuts = {
+        {"actionOpen", "File\\Open Media", QKeySequence("Ctrl+O")},
+        {"actionSave", "File\\Save Session", QKeySequence("Ctrl+S")},
+    };
+    QWidget window;
+    auto* item = new KeyboardShortcutItem(state->currentKeyboardShortCuts[1], 1, &window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 60);
+    window.resize(240, 100);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    OpenBoxes boxes;
+
+    // Typing a key: the edit finishes a second after the key is let go.
+    auto type = [&](const QKeySequence& keys) {
+        // A closed box leaves no window active here: the user's click brings the window back.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        item->editor()->setFocus();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return item->editor()->hasFocus(); }));
+        const QKeyCombination key = keys[0];
+        QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+    };
+    //! Waits until the number of boxes and the sequence are there, and a while longer for a
+    //! second box that should not come.
+    auto settled = [&](size_t count, const QKeySequence& shown) {
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                return boxes.seen.size() >= count && !QApplication::activeModalWidget() &&
+                       item->editor()->keySequence() == shown;
+            },
+            10000);
+        QTest::qWait(1500);
+        return reached;
+    };
+
+    // Space is a playback key: one refusal, the old key stays.
+    type(QKeySequence(Qt::Key_Space));
+    ASSERT_TRUE(settled(1, QKeySequence("Ctrl+S")));
+    ASSERT_EQ(1U, boxes.seen.size());
+    EXPECT_EQ("Invalid Keyboard Shortcut", boxes.seen[0].first);
+    EXPECT_EQ("That key cannot be used as a shortcut", boxes.seen[0].second);
+    EXPECT_EQ(QKeySequence("Ctrl+S"), state->currentKeyboardShortCuts[1].sequence);
+
+    // Another action's key: one question; No keeps both keys where they were.
+    boxes.answers = {false};
+    type(QKeySequence("Ctrl+O"));
+    ASSERT_TRUE(settled(2, QKeySequence("Ctrl+S")));
+    ASSERT_EQ(2U, boxes.seen.size());
+    EXPECT_EQ("Keyboard Shortcut Conflict", boxes.seen[1].first);
+    EXPECT_EQ(QKeySequence("Ctrl+S"), state->currentKeyboardShortCuts[1].sequence);
+    EXPECT_EQ(QKeySequence("Ctrl+O"), state->currentKeyboardShortCuts[0].sequence);
+
+    // Again with Yes: one question, and the key moves over.
+    boxes.answers = {true};
+    type(QKeySequence("Ctrl+O"));
+    ASSERT_TRUE(settled(3, QKeySequence("Ctrl+O")));
+    EXPECT_EQ(3U, boxes.seen.size());
+    EXPECT_EQ(QKeySequence("Ctrl+O"), state->currentKeyboardShortCuts[1].sequence);
+    EXPECT_TRUE(state->currentKeyboardShortCuts[0].sequence.isEmpty());
+
+    // Leaving the field after that asks nothing more.
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(3U, boxes.seen.size());
 }

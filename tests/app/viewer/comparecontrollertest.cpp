@@ -363,4 +363,37 @@ TEST_F(CompareControllerTest, AddingAndRemovingItemsMovesB) {
     EXPECT_TRUE(take().empty());
 }
 
+TEST_F(CompareControllerTest, SwitchedOnWithBBeingATheFirstOtherListedItemBecomesB) {
+    compare->SetCompareOptions(false, false, mode(CompareMode::Wipe));
+    const unsigned int a = addItem("a.mov");
+    compare->AddMovie(a);
+    const unsigned int b = addItem("b.mov");
+    const unsigned int c = addItem("c.mov");
+    GetMediaController()->currentMovieId = a;
+    ASSERT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
+
+    // The compare window lists the items by name from the end: "c.mov" before "b.mov".
+    compare->SetCompareOptions(true, false, mode(CompareMode::Wipe));
+    EXPECT_EQ(static_cast<int32_t>(c), compare->compareMovieId);
+    EXPECT_THAT(take(), ElementsAre("engine open " + path("c.mov") + " item " + std::to_string(c) +
+                                        " frame 0 rate 24",
+                                    "engine cache 0 0"));
+
+    // A B the user chose stays when compare is switched off and on again.
+    compare->SetCurrentMovieIndex(b);
+    compare->SetCompareOptions(false, false, mode(CompareMode::Wipe));
+    compare->SetCompareOptions(true, false, mode(CompareMode::Wipe));
+    EXPECT_EQ(static_cast<int32_t>(b), compare->compareMovieId);
+
+    // With A alone in the playlist there is no other item: A stays B.
+    take();
+    compare->SetCompareOptions(false, false, mode(CompareMode::Wipe));
+    GetPlaylistController()->RemoveMovieFromPlaylist(b);
+    GetPlaylistController()->RemoveMovieFromPlaylist(c);
+    compare->SetCurrentMovieIndex(a);
+    compare->SetCompareOptions(true, false, mode(CompareMode::Wipe));
+    EXPECT_EQ(static_cast<int32_t>(a), compare->compareMovieId);
+    GetMediaController()->currentMovieId = 4294967295U;
+}
+
 } // namespace

@@ -1,6 +1,8 @@
+#include "engine/qtwidget/ColorWidget.h"
 #include "engine/qtwidget/FloatEditSlider.h"
 #include "engine/qtwidget/IntEditSlider.h"
 #include "engine/qtwidget/SearchWidget.h"
+#include "engine/qtwidget/BellowsButton.h"
 #include "engine/qtwidget/Separator.h"
 #include "engine/qtwidget/Spacer.h"
 #include "engine/qtwidget/SpeedLabel.h"
@@ -13,7 +15,10 @@
 
 #include "engine/timeline/TimeUnits.h"
 
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -25,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace vl;
@@ -88,6 +94,42 @@ TEST(EditSliderTest, FloatSliderMapsTheRangeOntoTenThousandSteps) {
     EXPECT_EQ(Qt::Vertical, vertical->orientation());
     EXPECT_EQ(2500, vertical->value());
     EXPECT_EQ(50, vertical->singleStep());
+}
+
+TEST(EditSliderTest, AValueTypedIntoTheFloatBoxIsKept) {
+    offscreenApp();
+    // The slider on its own and the colour widget's red slider, each typed into as a user
+    // does: a click in the box, all selected, "0.35", Tab.
+    qtwidget::FloatEditSlider alone;
+    qtwidget::ColorWidget colour;
+    colour.setColor(image::Color4f(.8F, .4F, .2F, 1.F));
+    struct Case {
+        const char* name;
+        QWidget* top;
+        std::function<float()> value;
+    };
+    const std::vector<Case> cases = {
+        {"slider", &alone, [&alone] { return alone.value(); }},
+        {"colour", &colour, [&colour] { return colour.color().r; }},
+    };
+    for (const auto& c : cases) {
+        auto spinBox = c.top->findChild<QDoubleSpinBox*>();
+        ASSERT_TRUE(spinBox) << c.name;
+        QLineEdit* line = spinBox->findChild<QLineEdit*>();
+        ASSERT_TRUE(line) << c.name;
+        c.top->show();
+        QTest::mouseClick(line, Qt::LeftButton);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, "0.35");
+        EXPECT_EQ("0.35", line->text()) << c.name;
+        QTest::keyClick(line, Qt::Key_Tab);
+        EXPECT_NEAR(.35, spinBox->value(), 1e-6) << c.name;
+        EXPECT_NEAR(.35F, c.value(), 1e-6F) << c.name;
+        EXPECT_EQ("0.35", line->text()) << c.name;
+        // The slider follows the typed value.
+        EXPECT_NEAR(3500, c.top->findChild<QSlider*>()->value(), 1) << c.name;
+        c.top->hide();
+    }
 }
 
 TEST(EditSliderTest, FloatSliderWithoutExtentSitsAtZero) {
@@ -249,4 +291,81 @@ TEST(TimeWidgetsTest, SpinBoxEditsTheTime) {
     box.setTimeObject(nullptr);
     box.setTimeUnits(timeline::TimeUnits::Frames);
     EXPECT_EQ(timeline::TimeUnits::Frames, box.timeUnits());
+}
+
+namespace {
+
+//! The darkest and the lightest opaque pixel of an image, by the sum of the channels.
+std::pair<int, int> opaqueRange(const QImage& image) {
+    int darkest = 3 * 255 + 1;
+    int lightest = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() > 200) {
+                const int sum = c.red() + c.green() + c.blue();
+                darkest = std::min(darkest, sum);
+                lightest = std::max(lightest, sum);
+            }
+        }
+    }
+    return {darkest, lightest};
+}
+
+} // namespace
+
+TEST(EditWidgetsTest, TheIconsTakeThePalettesTextColour) {
+    offscreenApp();
+    QWidget window;
+    auto row = new QHBoxLayout(&window);
+    auto search = new qtwidget::SearchWidget;
+    auto slider = new qtwidget::FloatEditSlider;
+    slider->setDefaultValue(.5F);
+    auto bellows = new qtwidget::BellowsButton;
+    bellows->setText("Colour");
+    row->addWidget(search);
+    row->addWidget(slider);
+    row->addWidget(bellows);
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(245, 245, 245));
+    light.setColor(QPalette::Button, QColor(235, 235, 235));
+    light.setColor(QPalette::ButtonText, QColor(20, 20, 20));
+    light.setColor(QPalette::WindowText, QColor(20, 20, 20));
+    window.setPalette(light);
+    window.resize(520, 60);
+    window.show();
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    window.grab().save(QString(MIRELO_TEST_OUTPUT) + "/icons_light_palette.png");
+
+    auto icon = [](QWidget* parent) {
+        auto buttons = parent->findChildren<QToolButton*>();
+        return buttons.isEmpty() ? QImage() : buttons.front()->icon().pixmap(20, 20).toImage();
+    };
+    auto label = [](QWidget* parent) {
+        for (auto child : parent->findChildren<QLabel*>()) {
+            if (!child->pixmap().isNull()) {
+                return child->pixmap().toImage();
+            }
+        }
+        return QImage();
+    };
+    // On the light palette every opaque pixel of the icons is the dark text colour.
+    const std::vector<std::pair<const char*, QImage>> images = {
+        {"clear", icon(search)}, {"reset", icon(slider)}, {"bellows", label(bellows)}};
+    for (const auto& [name, image] : images) {
+        ASSERT_FALSE(image.isNull()) << name;
+        const auto [darkest, lightest] = opaqueRange(image);
+        ASSERT_GE(lightest, 0) << name << " has no opaque pixel";
+        EXPECT_LE(lightest, 3 * 40) << name;
+    }
+
+    // A dark palette given later turns them light again.
+    QPalette dark = light;
+    dark.setColor(QPalette::ButtonText, QColor(240, 240, 240));
+    dark.setColor(QPalette::WindowText, QColor(240, 240, 240));
+    window.setPalette(dark);
+    for (const auto& [name, image] : std::vector<std::pair<const char*, QImage>>{
+             {"clear", icon(search)}, {"reset", icon(slider)}, {"bellows", label(bellows)}}) {
+        EXPECT_GE(opaqueRange(image).first, 3 * 200) << name;
+    }
 }

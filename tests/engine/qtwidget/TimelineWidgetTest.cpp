@@ -66,8 +66,14 @@ struct Media {
                                "pcm_s16le '{dir}/" +
                                colour + ".wav' >/dev/null 2>&1");
         }
+        // Red above, blue below: which way up a thumbnail is drawn.
+        split = (dir / "split.mov").string();
+        commands.push_back("ffmpeg -nostdin -y -f lavfi -i color=c=blue:s=64x36:r=24:d=1,"
+                           "drawbox=x=0:y=0:w=64:h=18:color=red:t=fill -c:v mjpeg -q:v 1 "
+                           "-pix_fmt yuvj444p '{dir}/split.mov' >/dev/null 2>&1");
         ok = mirelo::test::makeFiles(dir.path(), commands);
     }
+    std::string split;
 };
 
 //! Made at the first test that wants it, and removed with its folder when the program exits.
@@ -320,6 +326,31 @@ TEST_F(TimelineWidgetTest, ThumbnailsArriveInTheBackgroundAndShowInTheStrip) {
         EXPECT_NEAR(expected[i].green(), c.green(), 24) << i;
         EXPECT_NEAR(expected[i].blue(), c.blue(), 24) << i;
     }
+}
+
+TEST_F(TimelineWidgetTest, ThumbnailsInTheStripAreTheRightWayUp) {
+    auto track = new otio::Track("V1", std::nullopt, otio::Track::Kind::video);
+    track->append_child(clip("S", media->split, 1.0, 24.0));
+    open(write("split", {track}));
+    ASSERT_TRUE(item());
+    const auto data = toolkitWidget()->getItemData();
+    ASSERT_TRUE(waitFor([&data] { return !data->thumbnailImages.empty(); }));
+    settle();
+    const QImage image = widget->grabFramebuffer();
+    EXPECT_TRUE(image.save(QString::fromUtf8(MIRELO_TEST_OUTPUT) + "/timeline-strip-split.png"));
+
+    // The first thumbnail's top left corner is the movie's red, its bottom left the blue.
+    const auto clipBox = item()->getRowItems()[0][0]->getGeometry();
+    const int height = toolkitWidget()->getDisplayOptions().thumbnailHeight;
+    // The thumbnail strip fills the bottom of the clip item.
+    const int bottom = clipBox.max.y - 4;
+    const int top = bottom - height + 8;
+    const QColor upper = image.pixelColor(clipBox.min.x + 6, top);
+    const QColor lower = image.pixelColor(clipBox.min.x + 6, bottom);
+    EXPECT_GT(upper.red(), 200) << upper.name().toStdString();
+    EXPECT_LT(upper.blue(), 60) << upper.name().toStdString();
+    EXPECT_GT(lower.blue(), 200) << lower.name().toStdString();
+    EXPECT_LT(lower.red(), 60) << lower.name().toStdString();
 }
 
 TEST_F(TimelineWidgetTest, DraggingTheSecondClipToTheFrontMovesItInThePlayersTimeline) {

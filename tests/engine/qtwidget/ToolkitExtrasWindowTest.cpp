@@ -101,6 +101,13 @@ std::shared_ptr<ui::Button> fileRow(const std::shared_ptr<ui::IWidget>& root,
     return nullptr;
 }
 
+//! Lets the containers' timers run a few passes.
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(10);
+    }
+}
+
 float brightness(const QColor& color) {
     return static_cast<float>(color.redF() + color.greenF() + color.blueF());
 }
@@ -236,11 +243,6 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     window.resize(1900, 620);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    auto settle = [] {
-        for (int i = 0; i < 20; ++i) {
-            QTest::qWait(10);
-        }
-    };
     settle();
 
     // Clicks: the second list button of the Radio group, then the push button, which takes
@@ -466,8 +468,18 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
         EXPECT_TRUE(fileRow(browser, name)->hasThumbnail()) << name;
     }
     EXPECT_FALSE(fileRow(browser, ".x"));
-    fieldsContainer->grabFramebuffer().save(QString(MIRELO_TEST_OUTPUT) +
-                                            "/toolkit_file_browser.png");
+    const QImage browserShot = fieldsContainer->grabFramebuffer();
+    browserShot.save(QString(MIRELO_TEST_OUTPUT) + "/toolkit_file_browser.png");
+    // The thumbnails are upright: the pictures run from orange at the top to navy below.
+    {
+        const auto row = fileRow(browser, "dawn.png")->getGeometry();
+        const QColor top = browserShot.pixelColor(row.min.x + 8, row.min.y + 6);
+        const QColor bottom = browserShot.pixelColor(row.min.x + 8, row.max.y - 6);
+        EXPECT_GT(top.red(), 200) << top.name().toStdString();
+        EXPECT_LT(top.blue(), 100) << top.name().toStdString();
+        EXPECT_LT(bottom.red(), 100) << bottom.name().toStdString();
+        EXPECT_GT(bottom.blue(), 80) << bottom.name().toStdString();
+    }
     QTest::mouseClick(fieldsContainer, Qt::LeftButton, Qt::NoModifier,
                       centre(fileRow(browser, "sub")->getGeometry()));
     settle();
@@ -486,4 +498,48 @@ TEST(ToolkitExtrasWindowTest, EveryWidgetInOneWindow) {
     EXPECT_FALSE(browser->isOpen());
     EXPECT_EQ(1U, chosen.size());
     EXPECT_EQ((folder / "sub").string(), browsers->getPath());
+}
+
+TEST(ToolkitExtrasWindowTest, ATextSetByAClickIsDrawnAtOnce) {
+    if (qgetenv("DISPLAY").isEmpty()) {
+        MIRELO_SKIP_MISSING() << "The window needs a display (Xvfb) for OpenGL";
+    }
+    app();
+    auto context = system::Context::create();
+    qt::init(qt::DefaultSurfaceFormat::Unset, context);
+    ui::init(context);
+    auto style = ui::Style::create(context);
+    // A button that puts a folder into a field, as the file browser's places put theirs into
+    // its path field.
+    auto container = new qtwidget::ContainerWidget(style, context);
+    auto layout = ui::VerticalLayout::create(context);
+    layout->setMarginRole(ui::SizeRole::MarginSmall);
+    auto place = ui::PushButton::create("Home", context, layout);
+    auto field = ui::LineEdit::create(context, layout);
+    field->setHStretch(ui::Stretch::Expanding);
+    field->setText("/shots/seq010/plates");
+    place->setClickedCallback([&field] { field->setText("/"); });
+    container->setWidget(layout);
+    QWidget window;
+    auto box = new QVBoxLayout(&window);
+    box->addWidget(container);
+    window.resize(400, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    const auto fieldBox = field->getGeometry();
+    const QRect fieldRect(fieldBox.min.x, fieldBox.min.y, fieldBox.getWidth(),
+                          fieldBox.getHeight());
+    const QImage before = container->grabFramebuffer().copy(fieldRect);
+
+    // A quick click: pressed and let go between two passes of the container's timer, and the
+    // window painted before the next pass, as Qt may paint it.
+    QTest::mouseClick(container, Qt::LeftButton, Qt::NoModifier, centre(place->getGeometry()));
+    container->repaint();
+    EXPECT_EQ("/", field->getText());
+    settle();
+    const QImage shot = container->grabFramebuffer();
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    shot.save(QString(MIRELO_TEST_OUTPUT) + "/toolkit_field_after_click.png");
+    EXPECT_NE(before, shot.copy(fieldRect)) << "the field still shows the old text";
 }

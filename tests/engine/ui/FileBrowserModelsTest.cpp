@@ -181,9 +181,14 @@ TEST(FileBrowserOptionsTest, ComparesAndRoundTrips) {
     EXPECT_EQ(1, read.thumbnailHeight);
 }
 
-TEST(FileBrowserOptionsTest, AFailedReadLeavesTheRecordUnchanged) {
+TEST(FileBrowserOptionsTest, AFailedReadKeepsTheFieldsReadBeforeIt) {
     FileBrowserOptions before;
     before.search = "keep";
+    before.extension = ".old";
+    before.sort = vl::file::ListSort::Time;
+    before.reverseSort = true;
+    before.sequence = false;
+    before.thumbnails = false;
     before.thumbnailHeight = 50;
     nlohmann::json json = FileBrowserOptions();
     json["search"] = "new";
@@ -196,21 +201,32 @@ TEST(FileBrowserOptionsTest, AFailedReadLeavesTheRecordUnchanged) {
         EXPECT_EQ(403, e.id);
         EXPECT_NE(std::string::npos, std::string(e.what()).find("key 'thumbnails' not found"));
     }
-    EXPECT_EQ(before, value);
+    // The five keys before "thumbnails" are taken; it and "thumbnailHeight" keep their values.
+    EXPECT_EQ("new", value.search);
+    EXPECT_EQ("", value.extension);
+    EXPECT_EQ(vl::file::ListSort::Name, value.sort);
+    EXPECT_FALSE(value.reverseSort);
+    EXPECT_TRUE(value.sequence);
+    EXPECT_FALSE(value.thumbnails);
+    EXPECT_EQ(50, value.thumbnailHeight);
 
+    // A mistyped key ends the read the same way: the keys before it are stored.
     struct Case {
         const char* key;
         nlohmann::json value;
         const char* message;
+        std::string search; //!< the search text after the read
+        bool reverseSort;   //!< the flag after the read
     };
     const std::vector<Case> cases = {
-        {"search", 1, "type must be string, but is number"},
-        {"reverseSort", "yes", "type must be boolean, but is string"},
-        {"thumbnailHeight", "tall", "type must be number, but is string"},
+        {"search", 1, "type must be string, but is number", "keep", true},
+        {"reverseSort", "yes", "type must be boolean, but is string", "", true},
+        {"thumbnailHeight", "tall", "type must be number, but is string", "", false},
     };
     for (const auto& c : cases) {
         nlohmann::json bad = FileBrowserOptions();
         bad[c.key] = c.value;
+        value = before;
         try {
             from_json(bad, value);
             FAIL() << c.key;
@@ -218,11 +234,17 @@ TEST(FileBrowserOptionsTest, AFailedReadLeavesTheRecordUnchanged) {
             EXPECT_EQ(302, e.id) << c.key;
             EXPECT_NE(std::string::npos, std::string(e.what()).find(c.message)) << e.what();
         }
-        EXPECT_EQ(before, value) << c.key;
+        EXPECT_EQ(c.search, value.search) << c.key;
+        EXPECT_EQ(c.reverseSort, value.reverseSort) << c.key;
+        EXPECT_EQ(50, value.thumbnailHeight) << c.key;
     }
+    value = before;
     EXPECT_THROW(from_json(nlohmann::json::array(), value), nlohmann::json::type_error);
+    EXPECT_EQ(before, value);
     nlohmann::json badSort = FileBrowserOptions();
+    badSort["search"] = "taken";
     badSort["sort"] = "Colour";
     EXPECT_ANY_THROW(from_json(badSort, value));
-    EXPECT_EQ(before, value);
+    EXPECT_EQ("taken", value.search);
+    EXPECT_EQ(vl::file::ListSort::Time, value.sort);
 }

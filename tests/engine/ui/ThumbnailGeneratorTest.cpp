@@ -109,8 +109,11 @@ protected:
     std::shared_ptr<ui::ThumbnailGenerator> generator;
 };
 
+//! The pixel at x and y, y counted from the picture's top: an image without mirroring holds
+//! its rows bottom first, as OpenGL does.
 const uint8_t* pixel(const std::shared_ptr<image::Image>& image, int x, int y) {
-    return image->getData() + (static_cast<size_t>(y) * image->getWidth() + x) * 4;
+    const int row = image->getInfo().layout.mirror.y ? y : image->getHeight() - 1 - y;
+    return image->getData() + (static_cast<size_t>(row) * image->getWidth() + x) * 4;
 }
 
 float minY(const geom::TriangleMesh2& mesh) {
@@ -164,6 +167,7 @@ TEST_F(ThumbnailGeneratorTest, ThumbnailIsScaledToTheHeightAndUpright) {
     EXPECT_EQ(80, image->getWidth());
     EXPECT_EQ(40, image->getHeight());
     EXPECT_EQ(image::PixelType::RGBA_U8, image->getPixelType());
+    EXPECT_FALSE(image->getInfo().layout.mirror.y);
     const uint8_t* top = pixel(image, 40, 2);
     EXPECT_NEAR(255, top[0], 2);
     EXPECT_NEAR(0, top[2], 2);

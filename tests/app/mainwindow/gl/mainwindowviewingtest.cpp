@@ -3,6 +3,7 @@
 // colour window opened from the menu.
 #include "tests/app/mainwindow/gl/movieloadedwindow.h"
 
+#include "app/media/mediacontroller.h"
 #include "app/viewer/comparecontroller.h"
 #include "app/viewer/viewcontroller.h"
 #include "app/viewing/colourgluedialog.h"
@@ -163,6 +164,26 @@ protected:
         ASSERT_EQ(order.size(), 2U);
         second = order[1];
     }
+
+    //! Waits for the wipe: the right half shows B's magenta, the left half A's red and blue
+    //! quarters; the screen is saved under the name.
+    void expectWipeOfB(const QString& name) {
+        bool wiped = false;
+        QImage shot;
+        waitFor(
+            [&] {
+                shot = shown(name);
+                wiped = near(onViewer(shot, onPicture(0.75F, 0.25F)), QColor(255, 0, 255)) &&
+                        near(onViewer(shot, onPicture(0.75F, 0.75F)), QColor(255, 0, 255));
+                return wiped;
+            },
+            10000);
+        EXPECT_TRUE(wiped) << "right half "
+                           << onViewer(shot, onPicture(0.75F, 0.25F)).name().toStdString();
+        EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.25F)), QColor(255, 0, 0)));
+        EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.75F)), QColor(0, 0, 255)));
+    }
+
     unsigned int second = 0;
 };
 
@@ -197,22 +218,29 @@ TEST_F(TwoMovies, WipeShowsTheBChosenWhileTheModeWasA) {
     EXPECT_EQ(vl::timeline::CompareMode::Wipe, compare->compareOptions->get().mode);
     ASSERT_TRUE(compare->compareMedia);
     EXPECT_EQ(compare->loadedMovieId, static_cast<int32_t>(second));
-    bool wiped = false;
-    QImage shot;
-    waitFor(
-        [&] {
-            shot = shown("compare-wipe.png");
-            wiped = near(onViewer(shot, onPicture(0.75F, 0.25F)), QColor(255, 0, 255)) &&
-                    near(onViewer(shot, onPicture(0.75F, 0.75F)), QColor(255, 0, 255));
-            return wiped;
-        },
-        10000);
-    EXPECT_TRUE(wiped) << "right half "
-                       << onViewer(shot, onPicture(0.75F, 0.25F)).name().toStdString();
-    EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.25F)), QColor(255, 0, 0)));
-    EXPECT_TRUE(near(onViewer(shot, onPicture(0.25F, 0.75F)), QColor(0, 0, 255)));
+    expectWipeOfB("compare-wipe.png");
     EXPECT_TRUE(enable->isChecked()) << "Enable was never toggled again";
     dialog->close();
+}
+
+TEST_F(TwoMovies, AltEOnAFreshStartWipesAAgainstTheOtherItem) {
+    CompareController* compare = GetCompareController();
+    // A new user: compare off in Wipe, and B the first item added, which is A.
+    ASSERT_FALSE(compare->compareEnabled->get());
+    ASSERT_EQ(vl::timeline::CompareMode::Wipe, compare->compareOptions->get().mode);
+    ASSERT_EQ(static_cast<int32_t>(GetMediaController()->currentMovieId), compare->compareMovieId);
+
+    press(QKeyCombination(Qt::AltModifier, Qt::Key_E));
+    ASSERT_TRUE(compare->compareEnabled->get());
+    EXPECT_EQ(static_cast<int32_t>(second), compare->compareMovieId);
+    EXPECT_EQ(static_cast<int32_t>(second), compare->loadedMovieId);
+    expectWipeOfB("compare-alt-e.png");
+
+    // Switched off and on again, the chosen B stays.
+    press(QKeyCombination(Qt::AltModifier, Qt::Key_E));
+    EXPECT_FALSE(compare->compareEnabled->get());
+    press(QKeyCombination(Qt::AltModifier, Qt::Key_E));
+    EXPECT_EQ(static_cast<int32_t>(second), compare->compareMovieId);
 }
 
 } // namespace mainwindowviewingtest
