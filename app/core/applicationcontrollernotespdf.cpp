@@ -2,7 +2,11 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/notespdfpage.h"
 #include "app/core/servicehooks.h"
+#include "app/media/vlrcontroller.h"
+
+#include <engine/core/Context.h>
 
 #include <QDir>
 #include <QFile>
@@ -66,6 +70,27 @@ void reportPdfFailure(const QString& path) {
         hooks.showMessage(title, text);
     } else {
         QMessageBox::warning(nullptr, title, text);
+    }
+}
+
+//! The PDF writer that needs no web engine: Qt's own printer, on the A2 pages of every notes
+//! PDF.
+bool printWithoutWebEngine(const QString& html, const QString& pdfPath) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(notesPdfPageLayout().pageSize());
+    printer.setOutputFileName(pdfPath);
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    printer.setFullPage(true);
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
+    return QFileInfo(pdfPath).size() > 0;
+}
+
+void logNotesPdf(const QString& text) {
+    if (auto context = GetVlrController()->GetContext()) {
+        context->log("Mirelo Player", text.toStdString(), vl::log::Type::Message);
     }
 }
 
@@ -274,28 +299,26 @@ std::string ApplicationController::_exportPdf(bool annotations, PdfWritten writt
         ok = ok && file.write((html + "\n").toUtf8()) >= 0;
         file.close();
         ok = ok && file.error() == QFileDevice::NoError;
-        if (!ok || !hooks.printHtmlToPdf) {
-            finish(false);
+        if (ok && hooks.printHtmlToPdf) {
+            pendingPdfs().insert(pdfPath);
+            hooks.printHtmlToPdf(pdfPath, htmlPath, [pdfPath, html, finish](bool done) {
+                pendingPdfs().remove(pdfPath);
+                if (done && QFileInfo(pdfPath).size() > 0) {
+                    finish(true);
+                    return;
+                }
+                // The web engine could not print it (its printer says why in the log): the
+                // writer that needs no web engine does.
+                logNotesPdf("Notes PDF " + pdfPath + " printed without the web engine");
+                finish(printWithoutWebEngine(html, pdfPath));
+            });
             return {};
         }
-        pendingPdfs().insert(pdfPath);
-        hooks.printHtmlToPdf(pdfPath, htmlPath, [pdfPath, finish](bool done) {
-            pendingPdfs().remove(pdfPath);
-            finish(done && QFileInfo(pdfPath).size() > 0);
-        });
-        return {};
+        logNotesPdf("Notes PDF " + pdfPath + " printed without the web engine (" +
+                    (ok ? QString("no web printer") : "could not write " + htmlPath) + ")");
     }
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFileName(pdfPath);
-    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    printer.setFullPage(true);
-    QTextDocument document;
-    document.setHtml(html);
-    document.print(&printer);
-    const bool ok = QFileInfo(pdfPath).size() > 0;
+    const bool ok = printWithoutWebEngine(html, pdfPath);
     finish(ok);
     return ok ? pdfPath.toStdString() : std::string();
 }
