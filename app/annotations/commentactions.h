@@ -189,8 +189,14 @@ protected:
     void resetEntry();
 
     CommentForm commentForm;
+    //! How often the shown ages are brought up to date while the list is shown.
+    static constexpr int ageRefreshMs = 10000;
 
 private:
+    //! Keeps the ages of the shown cells following the clock while the list is shown; started
+    //! by the list's refresh, it stops once the view no longer shows its comments.
+    void keepAgesTicking();
+    class QTimer* ageTicker = nullptr;
     //! The current item and frame, a sequence's mapped to its member.
     static void currentItemAndFrame(unsigned int& item, int& frame);
     //! The entry box's text differs from the note's, or its frame holds drawings to post.

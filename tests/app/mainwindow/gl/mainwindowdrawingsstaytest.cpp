@@ -164,3 +164,36 @@ TEST_F(DrawingsStay, AStrokeOnAMovieFrameAndOnAPdfPageIsShownWheneverItsFrameIs)
 }
 
 } // namespace mainwindowdrawingsstaytest
+
+namespace mainwindowdrawingsstaytest {
+
+//! A stroke, then a comment typed into the side panel and posted with Return: the stroke stays
+//! on screen after the post, one frame on is clean, and back on its frame it is there again.
+TEST_F(DrawingsStay, AStrokeStaysOnScreenWhenItsCommentIsPosted) {
+    window->ShowSidebar(true);
+    settle(300);
+    from = QPoint(viewer->width() * 58 / 100, viewer->height() * 60 / 100);
+    to = QPoint(viewer->width() * 70 / 100, viewer->height() * 68 / 100);
+    const unsigned int item = GetMediaController()->currentMovieId;
+    GetMediaController()->SendSetPlayState(0.0, 5, true);
+    ASSERT_TRUE(waitFor([] { return 5 == GetMediaController()->GetCurrentFrame(); }));
+    settle(300);
+    drawStroke();
+    ASSERT_TRUE(window->getSidebar()->IsEditInProgress()) << "drawing opens a new comment";
+    EXPECT_GT(strokeShown("drawings-comment-drawn.png"), 50);
+
+    auto* entry = window->getSidebar()->findChild<QWidget*>("textEdit_addFrameComment");
+    ASSERT_NE(entry, nullptr);
+    entry->setFocus();
+    QTest::keyClicks(entry, "Keep the stroke");
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([item] { return 1U == GetDisplayStore()->GetNotes(item).size(); }));
+    EXPECT_FALSE(window->getSidebar()->IsEditInProgress()) << "the comment is posted";
+    EXPECT_GT(strokeShown("drawings-comment-posted.png"), 50) << "the stroke stays on screen";
+    step(window->ui->stepForwardButton, 6);
+    EXPECT_EQ(strokeShown("drawings-comment-next-frame.png"), 0) << "frame 6 has no drawing";
+    step(window->ui->stepBackButton, 5);
+    EXPECT_GT(strokeShown("drawings-comment-back.png"), 50) << "the stroke is back on frame 5";
+}
+
+} // namespace mainwindowdrawingsstaytest
