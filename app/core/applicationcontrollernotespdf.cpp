@@ -4,9 +4,6 @@
 #include "app/core/applicationstate.h"
 #include "app/core/notespdfpage.h"
 #include "app/core/servicehooks.h"
-#include "app/media/vlrcontroller.h"
-
-#include <engine/core/Context.h>
 
 #include <QDir>
 #include <QFile>
@@ -86,12 +83,6 @@ bool printWithoutWebEngine(const QString& html, const QString& pdfPath) {
     document.setHtml(html);
     document.print(&printer);
     return QFileInfo(pdfPath).size() > 0;
-}
-
-void logNotesPdf(const QString& text) {
-    if (auto context = GetVlrController()->GetContext()) {
-        context->log("Mirelo Player", text.toStdString(), vl::log::Type::Message);
-    }
 }
 
 //! PDFs being printed by the web page: a later export neither takes their name nor their HTML.
@@ -309,13 +300,10 @@ std::string ApplicationController::_exportPdf(bool annotations, PdfWritten writt
                 }
                 // The web engine could not print it (its printer says why in the log): the
                 // writer that needs no web engine does.
-                logNotesPdf("Notes PDF " + pdfPath + " printed without the web engine");
                 finish(printWithoutWebEngine(html, pdfPath));
             });
             return {};
         }
-        logNotesPdf("Notes PDF " + pdfPath + " printed without the web engine (" +
-                    (ok ? QString("no web printer") : "could not write " + htmlPath) + ")");
     }
 
     const bool ok = printWithoutWebEngine(html, pdfPath);

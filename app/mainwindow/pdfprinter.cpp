@@ -126,7 +126,8 @@ void PdfPrinter::finish(bool written, const QString& why) {
     }
     if (!written) {
         MainWindow::vlrLogMessage("Could not print the PDF " + _current.pdfPath +
-                                  " through the web engine: " + why);
+                                  " through the web engine (" + why +
+                                  "): it is printed without the web engine");
     }
     _printing = false;
     Job job = std::move(_current);

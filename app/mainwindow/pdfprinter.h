@@ -11,7 +11,8 @@ class QProcess;
 //! Prints the notes PDFs' HTML files one after another through the helper program
 //! "mirelo-pdf-printer" (pdfprinthelper.cpp): the web engine runs in that process, so one that
 //! cannot start, crashes or ends its process leaves the player running, and the print reports
-//! that it failed. A print that takes longer than `timeoutMs` is ended and fails.
+//! that it failed (the log says why, and that the PDF is printed without the web engine, which
+//! the notes export then does). A print that takes longer than `timeoutMs` is ended and fails.
 class PdfPrinter : public QObject {
 public:
     explicit PdfPrinter(QObject* parent = nullptr);
