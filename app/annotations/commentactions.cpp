@@ -180,7 +180,6 @@ void CommentActions::rebuildList() {
 void CommentActions::keepAgesTicking() {
     if (!ageTicker) {
         ageTicker = new QTimer(form().view);
-        ageTicker->setInterval(ageRefreshMs);
         QObject::connect(ageTicker, &QTimer::timeout, ageTicker, [this] {
             if (!commentsShown()) {
                 ageTicker->stop();
@@ -191,8 +190,8 @@ void CommentActions::keepAgesTicking() {
             }
         });
     }
-    if (!ageTicker->isActive()) {
-        ageTicker->start();
+    if (!ageTicker->isActive() || ageTicker->interval() != ageRefreshMs) {
+        ageTicker->start(ageRefreshMs);
     }
 }
 

@@ -136,6 +136,9 @@ public:
     QString activeNoteId;
     //! The new comment of mode 1, owned here until the store takes it.
     DisplayStoreEntryNote* pendingNote = nullptr;
+    //! How often the shown ages are brought up to date while the list is shown (ms; tests
+    //! shorten it), taken at the list's next refresh.
+    int ageRefreshMs = 10000;
 
 protected:
     //! Whether a refresh asked now runs at once: not when the last one ran less than a second
@@ -189,8 +192,6 @@ protected:
     void resetEntry();
 
     CommentForm commentForm;
-    //! How often the shown ages are brought up to date while the list is shown.
-    static constexpr int ageRefreshMs = 10000;
 
 private:
     //! Keeps the ages of the shown cells following the clock while the list is shown; started
