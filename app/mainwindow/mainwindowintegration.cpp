@@ -440,8 +440,8 @@ void MainWindow::openInWebBrowser(const QUrl& address) {
             hooks.showMessage(tr("Could not open a web browser"), text);
             return;
         }
-        auto* box = new QMessageBox(QMessageBox::Warning, tr("Could not open a web browser"),
-                                    text, QMessageBox::Ok, getMainWindow());
+        auto* box = new QMessageBox(QMessageBox::Warning, tr("Could not open a web browser"), text,
+                                    QMessageBox::Ok, getMainWindow());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box->open();

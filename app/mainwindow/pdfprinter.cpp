@@ -103,8 +103,8 @@ void PdfPrinter::startNext() {
         }
     });
     connect(_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        const bool written = QProcess::NormalExit == status && 0 == code &&
-                             QFileInfo(_current.pdfPath).size() > 0;
+        const bool written =
+            QProcess::NormalExit == status && 0 == code && QFileInfo(_current.pdfPath).size() > 0;
         QString why;
         if (!written) {
             const QString output = QString::fromUtf8(_process->readAll()).trimmed();

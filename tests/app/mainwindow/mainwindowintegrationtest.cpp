@@ -261,4 +261,3 @@ TEST_F(Integration, TheFlowHostIdSwitchTogglesAndIsRefusedWhileSignedIn) {
                            "logged into Flow"}),
               boxes);
 }
-

@@ -648,7 +648,8 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
         },
         10000);
     ASSERT_GT(changedShare(before, comments, list), 0.2) << "no comments shown";
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(before.width() - 300, before.height() * 81 / 100)));
+    ASSERT_TRUE(
+        PlayerProcess::click(window, QPoint(before.width() - 300, before.height() * 81 / 100)));
     ASSERT_TRUE(typeKeys(window, "Softer edge here"));
     QThread::msleep(300);
     PlayerProcess::screenshot(window, outputPath("post_typed.png"));

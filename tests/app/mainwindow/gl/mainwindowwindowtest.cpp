@@ -454,11 +454,13 @@ TEST_F(MainWindowOnScreen, LeavingFullScreenGivesBackTheGeometryTheWindowHad) {
         return strip->isVisible() &&
                strip->mapTo(&window, QPoint(0, strip->height())).y() <= window.height() &&
                strip->mapTo(&window, QPoint(strip->width(), 0)).x() <= window.width();
-    })) << strip->mapTo(&window, QPoint(0, strip->height())).y() << " of " << window.height();
+    })) << strip->mapTo(&window, QPoint(0, strip->height())).y()
+        << " of " << window.height();
     QElapsedTimer settle;
     settle.start();
     waitFor([&] { return settle.elapsed() > 500; });
     QDir().mkpath(MIRELO_TEST_OUTPUT);
-    window.screen()->grabWindow(window.winId()).save(QString(MIRELO_TEST_OUTPUT) +
-                                                     "/fullscreen-left.png");
+    window.screen()
+        ->grabWindow(window.winId())
+        .save(QString(MIRELO_TEST_OUTPUT) + "/fullscreen-left.png");
 }
