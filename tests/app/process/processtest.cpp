@@ -137,6 +137,20 @@ int rowsWithLightText(const QImage& shot) {
     return rows;
 }
 
+//! Pictures of the window, each saved as `shot`, until one of them `holds` or the time is up;
+//! the last one.
+QImage screenshotWhen(const QString& window, const QString& shot,
+                      const std::function<bool(const QImage&)>& holds, int timeoutMs) {
+    QImage image;
+    waitFor(
+        [&] {
+            image = PlayerProcess::screenshot(window, outputPath(shot));
+            return holds(image);
+        },
+        timeoutMs);
+    return image;
+}
+
 //! Each test starts the program as a new user does, from an empty home folder.
 class Process : public ::testing::Test {
 protected:
@@ -624,29 +638,21 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
                        before.height() / 4);
     ASSERT_TRUE(PlayerProcess::drag(window, QPoint(before.width() / 8, before.height() * 3 / 8),
                                     QPoint(before.width() * 3 / 8, before.height() * 3 / 8)));
-    QImage drawn;
-    waitFor(
-        [&] {
-            drawn = PlayerProcess::screenshot(window, outputPath("post_drawn.png"));
-            return changedShare(before, drawn, viewer) > 0.002;
-        },
-        10000);
+    const QImage drawn = screenshotWhen(
+        window, "post_drawn.png",
+        [&](const QImage& shot) { return changedShare(before, shot, viewer) > 0.002; }, 10000);
     ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke: the window took no input";
     EXPECT_FALSE(player.windowWithTitle("What's New").isEmpty()) << "the notes stay open";
     EXPECT_FALSE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in stays open";
 
-    // "Show Comments", a comment typed into its box and posted with Return.
-    // The comments open in the side panel, its list above and its entry box at the bottom.
+    // "Show Comments" opens them in the side panel, the list above and the entry box at the
+    // bottom: a comment typed into the box and posted with Return.
     ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Control_L", "n"}));
     const QRect list(before.width() * 6 / 10, before.height() * 2 / 10, before.width() * 38 / 100,
                      before.height() / 2);
-    QImage comments;
-    waitFor(
-        [&] {
-            comments = PlayerProcess::screenshot(window, outputPath("post_comments.png"));
-            return changedShare(before, comments, list) > 0.2;
-        },
-        10000);
+    const QImage comments = screenshotWhen(
+        window, "post_comments.png",
+        [&](const QImage& shot) { return changedShare(before, shot, list) > 0.2; }, 10000);
     ASSERT_GT(changedShare(before, comments, list), 0.2) << "no comments shown";
     ASSERT_TRUE(
         PlayerProcess::click(window, QPoint(before.width() - 300, before.height() * 81 / 100)));
@@ -654,13 +660,9 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
     QThread::msleep(300);
     PlayerProcess::screenshot(window, outputPath("post_typed.png"));
     ASSERT_TRUE(PlayerProcess::pressKey(window, "Return"));
-    QImage posted;
-    waitFor(
-        [&] {
-            posted = PlayerProcess::screenshot(window, outputPath("post_posted.png"));
-            return changedShare(comments, posted, list) > 0.005;
-        },
-        10000);
+    const QImage posted = screenshotWhen(
+        window, "post_posted.png",
+        [&](const QImage& shot) { return changedShare(comments, shot, list) > 0.005; }, 10000);
     ASSERT_GT(changedShare(comments, posted, list), 0.005) << "the comment is not listed";
     EXPECT_GT(changedShare(before, posted, viewer), 0.002) << "the post hid the stroke";
 
@@ -668,22 +670,14 @@ TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindo
     const QPoint back(posted.width() / 2 - 42, posted.height() - 32);
     const QPoint forward(posted.width() / 2 + 42, posted.height() - 32);
     ASSERT_TRUE(PlayerProcess::click(window, forward));
-    QImage away;
-    waitFor(
-        [&] {
-            away = PlayerProcess::screenshot(window, outputPath("post_next_frame.png"));
-            return changedShare(before, away, viewer) < 0.002;
-        },
-        5000);
+    const QImage away = screenshotWhen(
+        window, "post_next_frame.png",
+        [&](const QImage& shot) { return changedShare(before, shot, viewer) < 0.002; }, 5000);
     EXPECT_LT(changedShare(before, away, viewer), 0.002) << "the next frame shows the stroke";
     ASSERT_TRUE(PlayerProcess::click(window, back));
-    QImage again;
-    waitFor(
-        [&] {
-            again = PlayerProcess::screenshot(window, outputPath("post_back.png"));
-            return changedShare(before, again, viewer) > 0.002;
-        },
-        5000);
+    const QImage again = screenshotWhen(
+        window, "post_back.png",
+        [&](const QImage& shot) { return changedShare(before, shot, viewer) > 0.002; }, 5000);
     EXPECT_GT(changedShare(before, again, viewer), 0.002) << "the stroke is gone from its frame";
     ASSERT_EQ(QProcess::Running, player.process().state());
     expectSigIntEndsWithMinusOne(player);
