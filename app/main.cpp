@@ -4,6 +4,7 @@
 #include "app/core/singleapplication.h"
 #include "app/core/startup.h"
 #include "app/core/surfaceformat.h"
+#include "app/core/websandbox.h"
 #include "app/mainwindow/mainwindow.h"
 #include "app/mainwindow/program.h"
 
@@ -83,6 +84,8 @@ int main(int argc, char* argv[]) {
     // The web engine, loaded with the first web page (app/scripting/webmodule.h), draws through
     // the OpenGL context that the Qt application shares with every other when asked to here.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    // Before any web engine starts: run as root, it needs its sandbox off.
+    disableWebSandboxWhenRoot();
 
     // The engine, with its Qt widget and device layers; the default surface format is ours.
     auto context = vl::system::Context::create();

@@ -174,6 +174,25 @@ void CommentActions::rebuildList() {
     layout->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding));
     store->UnLock();
     UpdateNoteEditButtons();
+    keepAgesTicking();
+}
+
+void CommentActions::keepAgesTicking() {
+    if (!ageTicker) {
+        ageTicker = new QTimer(form().view);
+        QObject::connect(ageTicker, &QTimer::timeout, ageTicker, [this] {
+            if (!commentsShown()) {
+                ageTicker->stop();
+                return;
+            }
+            for (FrameNotesCell* cell : cells()) {
+                cell->updateAge();
+            }
+        });
+    }
+    if (!ageTicker->isActive() || ageTicker->interval() != ageRefreshMs) {
+        ageTicker->start(ageRefreshMs);
+    }
 }
 
 void CommentActions::suspendListUpdates() {
@@ -610,11 +629,19 @@ void CommentActions::submitEntry() {
         noteItem = note->movieId;
         frame = note->frameNumber;
         // A refused note is deleted by the store.
-        if (store->AddNote(note)) {
+        const bool added = store->AddNote(note);
+        if (added) {
             GetViewController()->UpdateMireloForNoteAndAnnotations(note);
         }
         // The comment carries the drafts of its frame now; the user's other drawings stay.
         store->RemoveCommentDrawings(noteItem, frame, true);
+        // What was drawn stays on screen: the posted comment's drawings are shown, as a click
+        // on its cell shows them.
+        if (added && 2 != note->drawingsVisibility) {
+            store->AddCommentDrawings(note->annotations, note->movieId, note->frameNumber,
+                                      note->frameDuration, note->mireloSegmentId.toStdString(),
+                                      false);
+        }
         moved = true;
     }
     store->UnLock();

@@ -136,6 +136,9 @@ public:
     QString activeNoteId;
     //! The new comment of mode 1, owned here until the store takes it.
     DisplayStoreEntryNote* pendingNote = nullptr;
+    //! How often the shown ages are brought up to date while the list is shown (ms; tests
+    //! shorten it), taken at the list's next refresh.
+    int ageRefreshMs = 10000;
 
 protected:
     //! Whether a refresh asked now runs at once: not when the last one ran less than a second
@@ -191,6 +194,10 @@ protected:
     CommentForm commentForm;
 
 private:
+    //! Keeps the ages of the shown cells following the clock while the list is shown; started
+    //! by the list's refresh, it stops once the view no longer shows its comments.
+    void keepAgesTicking();
+    class QTimer* ageTicker = nullptr;
     //! The current item and frame, a sequence's mapped to its member.
     static void currentItemAndFrame(unsigned int& item, int& frame);
     //! The entry box's text differs from the note's, or its frame holds drawings to post.

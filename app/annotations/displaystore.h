@@ -130,6 +130,17 @@ public:
     //! The drawings of every comment of the frame whose drawings are not hidden, in place of
     //! the comment drawings shown so far; the show-all flag is set.
     void ShowAllCommentDrawingsOnFrame(unsigned int movieId, int frame);
+    //! A comment's shown drawings on the item's frame take its new segment id (the service
+    //! answered its creation).
+    void RenameCommentDrawings(unsigned int movieId, int frame, const std::string& from,
+                               const std::string& to);
+    //! The segment ids of the comments whose drawings are shown on the item's frame.
+    std::vector<std::string> ShownCommentSegmentIds(unsigned int movieId, int frame);
+    //! Shows again the drawings of the frame's comments with these segment ids (their records),
+    //! those of `except` left as they are.
+    void ShowCommentDrawingsAgain(unsigned int movieId, int frame,
+                                  const std::vector<std::string>& segmentIds,
+                                  const QString& except);
     //! Draws the records of a comment on the frame with the comment's segment id and the
     //! to-save flag given.
     void AddCommentDrawings(const QJsonArray& records, unsigned int movieId, int frame,

@@ -316,3 +316,45 @@ void DisplayStore::ShowAllCommentDrawingsOnFrame(unsigned int movieId, int frame
         }
     }
 }
+
+std::vector<std::string> DisplayStore::ShownCommentSegmentIds(unsigned int movieId, int frame) {
+    QMutexLocker locker(&mutex);
+    std::vector<std::string> out;
+    for (DisplayStoreEntryBase* entry : entries) {
+        if (entry->movieId == movieId && entry->frameNumber == frame &&
+            !entry->mireloSegmentId.empty() &&
+            std::find(out.begin(), out.end(), entry->mireloSegmentId) == out.end()) {
+            out.push_back(entry->mireloSegmentId);
+        }
+    }
+    return out;
+}
+
+void DisplayStore::ShowCommentDrawingsAgain(unsigned int movieId, int frame,
+                                            const std::vector<std::string>& segmentIds,
+                                            const QString& except) {
+    QMutexLocker locker(&mutex);
+    for (DisplayStoreEntryNote* note : GetMireloNotes(movieId, frame)) {
+        const std::string segment = note->mireloSegmentId.toStdString();
+        if (note->mireloSegmentId == except || 2 == note->drawingsVisibility ||
+            std::find(segmentIds.begin(), segmentIds.end(), segment) == segmentIds.end()) {
+            continue;
+        }
+        AddCommentDrawings(note->annotations, note->movieId, frame, note->frameDuration, segment,
+                           false);
+    }
+}
+
+void DisplayStore::RenameCommentDrawings(unsigned int movieId, int frame, const std::string& from,
+                                         const std::string& to) {
+    QMutexLocker locker(&mutex);
+    if (from.empty()) {
+        return;
+    }
+    for (DisplayStoreEntryBase* entry : entries) {
+        if (entry->movieId == movieId && entry->frameNumber == frame &&
+            entry->mireloSegmentId == from) {
+            entry->mireloSegmentId = to;
+        }
+    }
+}

@@ -52,7 +52,9 @@ void logSkipped(unsigned int movieId, qsizetype index, const QString& why) {
 void DisplayStore::saveSessionWrite(QJsonArray& array, unsigned int movieId) {
     QMutexLocker locker(&mutex);
     for (DisplayStoreEntryBase* entry : entries) {
-        if (entry->movieId != movieId) {
+        // A comment's drawings shown on the frame are saved with their comment (the note's
+        // records), not a second time as drawings of their own.
+        if (entry->movieId != movieId || !entry->mireloSegmentId.empty()) {
             continue;
         }
         QJsonObject object;

@@ -375,8 +375,13 @@ void FrameNotesCell::submitNoteEdit() {
     resetNoteEdit();
     GetDisplayStore()->SetHasMireloAnnotationsToSave(false);
     if (n) {
+        // What was on screen stays: the posted note's drawings are shown, and those of the
+        // frame's other comments shown before (a reply's parent) come back.
+        DisplayStore* store = GetDisplayStore();
+        const std::vector<std::string> shown = store->ShownCommentSegmentIds(movieId, noteFrame);
         removeCommentDrawings();
         updateFromMirelo(false);
+        store->ShowCommentDrawingsAgain(movieId, noteFrame, shown, n->mireloSegmentId);
     }
     commentowners::Refresh(sidebar);
 }

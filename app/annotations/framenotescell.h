@@ -50,6 +50,8 @@ public:
     void upateUserIcon();
     //! "??" for an empty name, else the first letters of its first two words.
     static QString initialsForName(const QString& name);
+    //! Shows the note's age as the clock reads now.
+    void updateAge();
     //! The age text of a creation time seen at `now`.
     static QString ageText(const QDateTime& created, const QDateTime& now);
     //! The time the ages are counted to; unset, the current UTC time (tests put their own).

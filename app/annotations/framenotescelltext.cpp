@@ -96,6 +96,21 @@ QString FrameNotesCell::ageText(const QDateTime& created, const QDateTime& now) 
     return QString::number(count) + (1 == count ? tr(one) : tr(many));
 }
 
+void FrameNotesCell::updateAge() {
+    DisplayStore* store = GetDisplayStore();
+    store->Lock();
+    DisplayStoreEntryNote* n = store->GetNote(noteId);
+    const QDateTime created = n ? n->creationTime : QDateTime();
+    store->UnLock();
+    if (!n) {
+        return;
+    }
+    const QString text = ageText(created, clock ? clock() : QDateTime::currentDateTimeUtc());
+    if (ui->label_noteAge->text() != text) {
+        ui->label_noteAge->setText(text);
+    }
+}
+
 void FrameNotesCell::updateTimecodeStyle() {
     MediaController* media = GetMediaController();
     if (0xFFFFFFFFU == media->currentMovieId) {

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/notespdfpage.h"
 #include "app/core/servicehooks.h"
 
 #include <QDir>
@@ -67,6 +68,21 @@ void reportPdfFailure(const QString& path) {
     } else {
         QMessageBox::warning(nullptr, title, text);
     }
+}
+
+//! The PDF writer that needs no web engine: Qt's own printer, on the A2 pages of every notes
+//! PDF.
+bool printWithoutWebEngine(const QString& html, const QString& pdfPath) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(notesPdfPageLayout().pageSize());
+    printer.setOutputFileName(pdfPath);
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    printer.setFullPage(true);
+    QTextDocument document;
+    document.setHtml(html);
+    document.print(&printer);
+    return QFileInfo(pdfPath).size() > 0;
 }
 
 //! PDFs being printed by the web page: a later export neither takes their name nor their HTML.
@@ -274,28 +290,23 @@ std::string ApplicationController::_exportPdf(bool annotations, PdfWritten writt
         ok = ok && file.write((html + "\n").toUtf8()) >= 0;
         file.close();
         ok = ok && file.error() == QFileDevice::NoError;
-        if (!ok || !hooks.printHtmlToPdf) {
-            finish(false);
+        if (ok && hooks.printHtmlToPdf) {
+            pendingPdfs().insert(pdfPath);
+            hooks.printHtmlToPdf(pdfPath, htmlPath, [pdfPath, html, finish](bool done) {
+                pendingPdfs().remove(pdfPath);
+                if (done && QFileInfo(pdfPath).size() > 0) {
+                    finish(true);
+                    return;
+                }
+                // The web engine could not print it (its printer says why in the log): the
+                // writer that needs no web engine does.
+                finish(printWithoutWebEngine(html, pdfPath));
+            });
             return {};
         }
-        pendingPdfs().insert(pdfPath);
-        hooks.printHtmlToPdf(pdfPath, htmlPath, [pdfPath, finish](bool done) {
-            pendingPdfs().remove(pdfPath);
-            finish(done && QFileInfo(pdfPath).size() > 0);
-        });
-        return {};
     }
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setOutputFileName(pdfPath);
-    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    printer.setFullPage(true);
-    QTextDocument document;
-    document.setHtml(html);
-    document.print(&printer);
-    const bool ok = QFileInfo(pdfPath).size() > 0;
+    const bool ok = printWithoutWebEngine(html, pdfPath);
     finish(ok);
     return ok ? pdfPath.toStdString() : std::string();
 }

@@ -29,7 +29,7 @@
 #include "app/viewer/glwidget.h"
 #include "app/viewer/ociocontroller.h"
 #include "app/viewer/viewcontroller.h"
-#include "app/scripting/webmodule.h"
+#include "app/mainwindow/pdfprinter.h"
 #include "app/viewing/colourgluedialog.h"
 #include "app/viewing/colourpickerdialog.h"
 #include "app/viewing/ghostingdialog.h"
@@ -42,11 +42,8 @@
 #include <QColorDialog>
 #include <QImageReader>
 #include <QLineEdit>
-#include <QMarginsF>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPointer>
 #include <QShortcut>
 #include <QSplitter>
@@ -162,6 +159,7 @@ MainWindow::MainWindow(QWidget* parent)
     ui->menukorvala5Menus->menuAction()->setVisible(false);
     ui->menuInternalDebug->menuAction()->setVisible(false);
     showInternalMenusKeysAndIntegrations();
+    showKeylessInternalCommands();
     UpdateSubtitleButton();
 
     InitOpenSSL();
@@ -326,9 +324,9 @@ void MainWindow::ReleaseWindowLinks() {
     if (cachedMainWindow == this) {
         cachedMainWindow = nullptr;
     }
-    if (_pdfDone) {
-        _pdfDone(false);
-    }
+    // The prints still pending learn that they failed.
+    delete _pdfPrinter;
+    _pdfPrinter = nullptr;
 }
 
 void MainWindow::show() {
@@ -354,58 +352,10 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::PrintHtmlToPdf(QString& pdfPath, QString& htmlPath,
                                 std::function<void(bool)> done) {
-    if (!_pdfPage) {
-        const WebModuleEntries* web = WebModule::entries();
-        if (!web) {
-            // Reported from the event loop, as a print that fails does.
-            QTimer::singleShot(0, this, [done = std::move(done)] {
-                if (done) {
-                    done(false);
-                }
-            });
-            return;
-        }
-        _pdfPage = web->makePdfPage([this](bool ok) { pdfLoadFinished(ok); },
-                                    [this](bool success) { _finishPdfPrint(success); });
+    if (!_pdfPrinter) {
+        _pdfPrinter = new PdfPrinter(this);
     }
-    // A print waits for the one before it: each keeps its own path and report.
-    _pdfQueue.push_back({pdfPath, htmlPath, std::move(done)});
-    if (!_pdfPrinting) {
-        _startNextPdfPrint();
-    }
-}
-
-void MainWindow::_startNextPdfPrint() {
-    if (_pdfQueue.empty()) {
-        return;
-    }
-    _pdfPrinting = true;
-    PdfPrint next = std::move(_pdfQueue.front());
-    _pdfQueue.erase(_pdfQueue.begin());
-    _pdfPath = next.pdfPath;
-    _pdfDone = std::move(next.done);
-    _pdfPage->load(QUrl::fromLocalFile(next.htmlPath));
-}
-
-void MainWindow::_finishPdfPrint(bool written) {
-    _pdfPrinting = false;
-    if (auto finished = std::move(_pdfDone)) {
-        _pdfDone = nullptr;
-        finished(written);
-    }
-    _startNextPdfPrint();
-}
-
-void MainWindow::pdfLoadFinished(bool ok) {
-    if (!_pdfPrinting) {
-        return;
-    }
-    if (!ok) {
-        _finishPdfPrint(false);
-        return;
-    }
-    _pdfPage->printToPdf(_pdfPath, QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                               QMarginsF(15, 15, 15, 15), QPageLayout::Point));
+    _pdfPrinter->print(pdfPath, htmlPath, std::move(done));
 }
 
 void MainWindow::updateForNewFrame() {

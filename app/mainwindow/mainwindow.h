@@ -208,9 +208,9 @@ public:
     //! with the stored one, which is then known to be wrong), stores the answer in the item and
     //! loads the item again.
     void OnPasswordProtectedPDF();
-    //! Loads the HTML file into the hidden web page and prints it to the PDF path (portrait A4,
-    //! margins of 15 points) once loaded; returns before the PDF exists. `done` learns whether
-    //! the PDF was written.
+    //! Prints the HTML file to the PDF path through the web engine in a process of its own
+    //! (`PdfPrinter`: portrait A2, margins of 15 points), one print after another; returns
+    //! before the PDF exists. `done` learns whether the PDF was written.
     void PrintHtmlToPdf(QString& pdfPath, QString& htmlPath,
                         std::function<void(bool written)> done = {});
 
@@ -1087,6 +1087,13 @@ private:
     //! Gives the window the actions of the two hidden internal menus (their keys work without
     //! a shown menu) and puts their "Integrations" submenu on the menu bar after "Mirelo".
     void showInternalMenusKeysAndIntegrations();
+    //! Puts the hidden internal menu's commands that have no key of their own (the notes PDFs,
+    //! the timeline export, the frame markers' clearing, the sync session) into the shown menus
+    //! as well, where the Shortcuts page lists them.
+    void showKeylessInternalCommands();
+    //! Opens the address in the desktop's web browser; when none opens, a box shows the address
+    //! to copy ("Could not open a web browser").
+    static void openInWebBrowser(const QUrl& address);
     void repointOrvaneViews(int purpose, bool show);
     //! The common start of the note exports: a current item, something to export and, with
     //! `gather`, the folder, the permissions and the save of every annotated frame, then
@@ -1096,21 +1103,13 @@ private:
     void publishOrvaneNotes(std::vector<OrvanePreviewNote>& notes, bool showEmptyMessage);
     void openOrvaneView(int view);
     static void removeTreeWithoutFollowingLinks(const QString& folder);
-    void pdfLoadFinished(bool ok);
     void trace(const char* step);
 
-    void _startNextPdfPrint();
-    void _finishPdfPrint(bool written);
-    struct PdfPrint {
-        QString pdfPath;
-        QString htmlPath;
-        std::function<void(bool)> done;
-    };
-    class WebPdfPage* _pdfPage = nullptr;
-    QString _pdfPath;
-    std::function<void(bool)> _pdfDone;
-    std::vector<PdfPrint> _pdfQueue;
-    bool _pdfPrinting = false;
+    //! Shows the window as it was before full screen.
+    void leaveFullScreen();
+    QByteArray _geometryBeforeFullScreen;
+    //! The notes PDFs' printer, made by the first print.
+    class PdfPrinter* _pdfPrinter = nullptr;
     Qt::HANDLE _guiThreadId = nullptr;
 };
 

@@ -269,7 +269,5 @@ MainWindow::~MainWindow() {
     RemoveWindowHooks();
     ReleaseWindowLinks();
     ui.reset();
-    delete _pdfPage;
-    _pdfPage = nullptr;
     OutputDeviceController::instance.reset();
 }

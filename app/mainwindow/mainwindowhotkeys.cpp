@@ -379,7 +379,7 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
 
 void MainWindow::slotShortcutEsc() {
     if (!ui->hiddenTextEdit->hasFocus() && isFullScreen()) {
-        showNormal();
+        leaveFullScreen();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/mainwindow/mainwindow.h"
 
 #include "app/core/applicationcontroller.h"
+#include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/dialogs/messageboxes.h"
 #include "app/dialogs/numberentrydialog.h"
@@ -40,6 +41,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <QUrl>
@@ -67,7 +70,7 @@ void MainWindow::CheckWhatisNew() {
     QTimer::singleShot(0, this, [this] {
         // The dialog records the version as read when it is closed.
         if (WhatIsNewVersionText().toStdString() != GetApplicationState()->lastViewedWhatIsNew) {
-            whatIsNewDialog->SetupAndShow(true);
+            whatIsNewDialog->SetupAndShow(false);
         }
     });
 }
@@ -397,7 +400,7 @@ void MainWindow::on_actionHelp_triggered() {
     QNetworkReply* reply = manager->get(request);
     connect(reply, &QNetworkReply::finished, this, [reply, manager] {
         const bool failed = reply->error() != QNetworkReply::NoError;
-        QDesktopServices::openUrl(
+        openInWebBrowser(
             QUrl(helpCentreHost +
                  (failed ? "/hc/en-us" : "/hc/en-us/categories/10000000000001-Mirelo-Player")));
         reply->deleteLater();
@@ -423,7 +426,51 @@ QString MainWindow::GetSupportEmailString() {
 }
 
 void MainWindow::on_actionContact_Support_triggered() {
-    QDesktopServices::openUrl(QUrl(GetSupportEmailString(), QUrl::TolerantMode));
+    openInWebBrowser(QUrl(GetSupportEmailString(), QUrl::TolerantMode));
+}
+
+void MainWindow::openInWebBrowser(const QUrl& address) {
+    // The desktop's opener says only on its console that it found no browser: its end is
+    // watched, and a failure shows the address for the user to copy.
+    auto failed = [address] {
+        const QString text = tr("Could not open a web browser. The address is:") + "\n\n" +
+                             address.toString(QUrl::FullyEncoded);
+        ApplicationHooks& hooks = GetApplicationHooks();
+        if (hooks.showMessage) {
+            hooks.showMessage(tr("Could not open a web browser"), text);
+            return;
+        }
+        auto* box = new QMessageBox(QMessageBox::Warning, tr("Could not open a web browser"), text,
+                                    QMessageBox::Ok, getMainWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        box->open();
+    };
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    if (opener.isEmpty()) {
+        if (!QDesktopServices::openUrl(address)) {
+            failed();
+        }
+        return;
+    }
+    // No parent: the browser it starts keeps running when the player ends first.
+    auto* process = new QProcess;
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int code, QProcess::ExitStatus status) {
+                         if (QProcess::NormalExit != status || 0 != code) {
+                             failed();
+                         }
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failed](QProcess::ProcessError error) {
+                         if (QProcess::FailedToStart == error) {
+                             failed();
+                             process->deleteLater();
+                         }
+                     });
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(opener, {address.toString(QUrl::FullyEncoded)});
 }
 
 // Maintenance.

@@ -5,7 +5,10 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/hook.h"
 
+#include "ui_mainwindow.h"
+
 #include <QApplication>
+#include <QMenu>
 
 #include <cstring>
 #include <string>
@@ -78,4 +81,32 @@ bool MainWindow::refreshStripAndMenus(const char* what) {
         return refreshShownDialog(what);
     }
     return true;
+}
+
+void MainWindow::showKeylessInternalCommands() {
+    // The same actions as the hidden menu's, after the entry named in each menu.
+    auto placeAfter = [](QMenu* menu, QAction* after, const std::vector<QAction*>& actions) {
+        const QList<QAction*> present = menu->actions();
+        const qsizetype at = present.indexOf(after);
+        QAction* before = at >= 0 && at + 1 < present.size() ? present[at + 1] : nullptr;
+        for (QAction* action : actions) {
+            menu->insertAction(before, action);
+        }
+    };
+    auto separator = [this] {
+        auto* line = new QAction(this);
+        line->setSeparator(true);
+        return line;
+    };
+    placeAfter(ui->menuSession, ui->actionSave_Session_as,
+               {separator(), ui->actionCreate_or_Join_Sync_Session});
+    ui->menuPlayList->addAction(ui->actionExport_OTIO_File);
+    placeAfter(ui->menuNaviigate, ui->actionPrevious_Annotated_Frame,
+               {separator(), ui->actionClear_marker_on_current_frame,
+                ui->actionClear_All_Markers_On_Current_Movie});
+    // The submenu moves under the shown menu, so that the Shortcuts page, which lists the
+    // shown menus' entries under their menus' titles, finds its two entries there.
+    QMenu* pdf = ui->menuExport_Notes_To_PDF;
+    pdf->setParent(ui->menuAnnotations, pdf->windowFlags());
+    placeAfter(ui->menuAnnotations, ui->actionSave_current_frame, {pdf->menuAction()});
 }

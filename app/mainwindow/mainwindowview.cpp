@@ -403,7 +403,21 @@ void MainWindow::on_actionDouble_Size_triggered() {
 }
 
 void MainWindow::on_fullscreenButton_clicked() {
-    isFullScreen() ? showNormal() : showFullScreen();
+    if (isFullScreen()) {
+        leaveFullScreen();
+        return;
+    }
+    _geometryBeforeFullScreen = saveGeometry();
+    showFullScreen();
+}
+
+void MainWindow::leaveFullScreen() {
+    showNormal();
+    // A window manager gives the window back another place and size (a maximised one lost its
+    // bottom strip under the title bar): the one it had returns, maximised or not.
+    if (!_geometryBeforeFullScreen.isEmpty()) {
+        restoreGeometry(_geometryBeforeFullScreen);
+    }
 }
 
 void MainWindow::on_actionFullscreen_triggered() {

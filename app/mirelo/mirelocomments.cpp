@@ -417,7 +417,11 @@ void Mirelo::publishOrUpdateNoteResponse(QString& replyText, void* blindData, in
         store->UnLock();
         return;
     }
+    const std::string before = note->mireloSegmentId.toStdString();
     note->mireloSegmentId = reply.value("id").toString();
+    // Its drawings shown since the post are the comment's under its new id.
+    store->RenameCommentDrawings(note->movieId, note->frameNumber, before,
+                                 note->mireloSegmentId.toStdString());
     const bool resend = creating && note->updatePending;
     note->updatePending = false;
     store->UnLock();

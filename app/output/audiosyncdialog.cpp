@@ -65,6 +65,8 @@ AudioSyncDialog::AudioSyncDialog(QWidget* parent)
     _offset->setEnabled(false);
     _frames->setEnabled(false);
     layout->setRowVisible(_frames, false);
+    // The window takes the size of its controls, also when the unit shows the other row.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 bool AudioSyncDialog::inFrames() const {

@@ -5,6 +5,7 @@
 
 #include "app/annotations/notetextedit.h"
 
+#include "ui_framenotescell.h"
 #include "ui_noteswindow.h"
 
 #include <QAction>
@@ -241,4 +242,25 @@ TEST_F(NotesWindowTest, AReplyIsInternalExactlyWhenItsParentIs) {
         EXPECT_EQ(parent->mireloSegmentId, reply->parentId);
         EXPECT_EQ(internal, reply->internal);
     }
+}
+
+TEST_F(NotesWindowTest, ShownAgesFollowTheClockWithoutARebuildOfTheList) {
+    QDateTime clockNow = QDateTime::currentDateTimeUtc();
+    FrameNotesCell::clock = [&clockNow] { return clockNow; };
+    window->ageRefreshMs = 50;
+    post("ageing");
+    std::vector<DisplayStoreEntryNote*> notes = listed();
+    ASSERT_EQ(1U, notes.size());
+    notes[0]->creationTime = clockNow.addSecs(-11);
+    nextSecond();
+    window->updateUserInterface();
+    std::vector<FrameNotesCell*> cells = window->cells();
+    ASSERT_EQ(1U, cells.size());
+    EXPECT_EQ("11 seconds ago", cells[0]->ui->label_noteAge->text());
+    const int rebuilds = window->refreshCount;
+    clockNow = clockNow.addSecs(120);
+    EXPECT_TRUE(mirelo::test::waitUntil(
+        [&] { return "2 minutes ago" == cells[0]->ui->label_noteAge->text(); }, 20000))
+        << cells[0]->ui->label_noteAge->text().toStdString();
+    EXPECT_EQ(rebuilds, window->refreshCount) << "the age changed without a rebuild";
 }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 
@@ -284,4 +285,20 @@ TEST_F(NotesPdfTest, WriteFailuresAreReportedAndNoPathIsAnswered) {
     finish(true);
     EXPECT_EQ(pdfPath.toStdString(), reported);
     EXPECT_TRUE(messages.isEmpty());
+
+    // A web print that fails (a web engine that cannot start): the writer that needs no web
+    // engine prints the PDF, on A2 pages, and the export succeeds.
+    reported = "unset";
+    GetApplicationController()->ExportNotesToPDF([&](const std::string& path) { reported = path; });
+    ASSERT_TRUE(finish);
+    finish(false);
+    EXPECT_EQ(pdfPath.toStdString(), reported);
+    EXPECT_GT(QFileInfo(pdfPath).size(), 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    if (mirelo::test::haveProgram("pdfinfo")) {
+        QProcess info;
+        info.start("pdfinfo", {pdfPath});
+        info.waitForFinished(30000);
+        EXPECT_TRUE(info.readAllStandardOutput().contains("(A2)"));
+    }
 }

@@ -1,6 +1,7 @@
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
 #include "app/core/startup.h"
+#include "app/core/websandbox.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -187,4 +188,17 @@ TEST(Startup, InvalidCommandLinePrintsTheHelpAndExits) {
         EXPECT_TRUE(process.readAllStandardOutput().startsWith(
             "\nMirelo Player [options]\n\nOptions:\n\n-a --addfile <filename>\n"));
     }
+}
+
+TEST(WebSandbox, RunAsRootItIsTurnedOffAndAChoiceAlreadyMadeStays) {
+    const QByteArray saved = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const bool root = 0 == ::geteuid();
+    EXPECT_EQ(root, disableWebSandboxWhenRoot());
+    EXPECT_EQ(root ? QByteArray("1") : QByteArray(), qgetenv("QTWEBENGINE_DISABLE_SANDBOX"));
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", QByteArray("0"));
+    EXPECT_FALSE(disableWebSandboxWhenRoot());
+    EXPECT_EQ(QByteArray("0"), qgetenv("QTWEBENGINE_DISABLE_SANDBOX"));
+    saved.isNull() ? qunsetenv("QTWEBENGINE_DISABLE_SANDBOX")
+                   : qputenv("QTWEBENGINE_DISABLE_SANDBOX", saved);
 }

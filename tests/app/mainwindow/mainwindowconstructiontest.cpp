@@ -2,6 +2,8 @@
 
 #include "app/annotations/undoredomanager.h"
 #include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/core/keyboardshortcut.h"
 #include "app/dialogs/busydialog.h"
 #include "app/dialogs/gotodialog.h"
 #include "app/dialogs/locationfoldersdialog.h"
@@ -467,6 +469,52 @@ TEST_F(MainWindowConstruction, LaysOutTheViewerStackAndTheSidePanel) {
     EXPECT_EQ(1, window.getRenderTarget());
     window.setRenderTarget(0);
     EXPECT_EQ(0, window.getRenderTarget());
+}
+
+//! The hidden internal menu's commands without a key are in the shown menus too, the same
+//! actions, and the Shortcuts page lists each once under the shown menu's title.
+TEST_F(MainWindowConstruction, ShowsTheKeylessInternalCommandsAndListsThemForShortcuts) {
+    MainWindow window;
+    struct Entry {
+        QMenu* menu;
+        QAction* action;
+        const char* listed;
+    };
+    const Entry entries[] = {
+        {window.ui->menuSession, window.ui->actionCreate_or_Join_Sync_Session,
+         "Session\\Start or Join Sync Session"},
+        {window.ui->menuPlayList, window.ui->actionExport_OTIO_File,
+         "Files\\Export Sequence to OTIO"},
+        {window.ui->menuNaviigate, window.ui->actionClear_marker_on_current_frame,
+         "Navigate\\Clear Frame Marker on Current Frame"},
+        {window.ui->menuNaviigate, window.ui->actionClear_All_Markers_On_Current_Movie,
+         "Navigate\\Clear All Frame Markers on Current Movie"},
+        {window.ui->menuExport_Notes_To_PDF, window.ui->actionExport_Notes_Annotations_to_PDF,
+         "Annotations\\Export To PDF\\Notes and Annotations"},
+        {window.ui->menuExport_Notes_To_PDF, window.ui->actionExport_Notes_to_PDF,
+         "Annotations\\Export To PDF\\Notes Only"},
+    };
+    EXPECT_TRUE(window.ui->menuAnnotations->actions().contains(
+        window.ui->menuExport_Notes_To_PDF->menuAction()));
+    ApplicationState* state = GetApplicationState();
+    state->RebuildKeyboardShortCutLists();
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.listed);
+        EXPECT_TRUE(entry.menu->actions().contains(entry.action));
+        EXPECT_TRUE(state->IsMenuVisible(entry.menu));
+        int listed = 0;
+        for (const KeyboardShortCut& shortcut : state->currentKeyboardShortCuts) {
+            if (shortcut.name == entry.action->objectName()) {
+                ++listed;
+                EXPECT_EQ(QString(entry.listed), shortcut.description);
+            }
+        }
+        EXPECT_EQ(1, listed);
+    }
+    // Still in the hidden menu as well, where their keys and scripts found them.
+    EXPECT_TRUE(window.ui->menuPlaylist->actions().contains(window.ui->actionExport_OTIO_File));
+    EXPECT_TRUE(window.ui->menuAnnotations_2->actions().contains(
+        window.ui->menuExport_Notes_To_PDF->menuAction()));
 }
 
 TEST_F(MainWindowConstruction, LendsTheCoreItsMenusAndDialogsWhileItLives) {

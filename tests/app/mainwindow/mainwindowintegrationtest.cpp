@@ -26,14 +26,42 @@
 
 namespace integrationtest {
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
-
+//! The desktop's opener "xdg-open" while it lives: a script first on the path that writes each
+//! address it is given to a file and ends with `exitCode` (3 is the real one's "no browser").
+class UrlRecorder {
 public:
-    std::vector<QUrl> opened;
+    explicit UrlRecorder(int exitCode = 0)
+        : _path(qgetenv("PATH")) {
+        const QString script = _folder.filePath("xdg-open");
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QString("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\nexit %2\n")
+                       .arg(_folder.filePath("opened"))
+                       .arg(exitCode)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", _folder.path().toUtf8() + ":" + _path);
+    }
+    ~UrlRecorder() { qputenv("PATH", _path); }
+    //! The addresses opened so far.
+    std::vector<QUrl> opened() const {
+        QFile file(_folder.filePath("opened"));
+        std::vector<QUrl> out;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (!line.isEmpty()) {
+                    out.emplace_back(QString::fromUtf8(line), QUrl::TolerantMode);
+                }
+            }
+        }
+        return out;
+    }
+    void clear() { QFile::remove(_folder.filePath("opened")); }
+
+private:
+    QTemporaryDir _folder;
+    QByteArray _path;
 };
 
 class Integration : public MainWindowCommandTest {
@@ -47,8 +75,6 @@ protected:
                                                const QString&) { return true; };
     }
     void TearDown() override {
-        QDesktopServices::unsetUrlHandler("https");
-        QDesktopServices::unsetUrlHandler("mailto");
         MainWindowCommandTest::TearDown();
         ResetShotgunForTests();
         ResetApplicationHooksForTests();
@@ -65,10 +91,10 @@ MIRELO_SUITE_LOADS_WEB(Integration);
 
 TEST_F(Integration, TheSupportMailListsTheSystemLineByLine) {
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("mailto", &recorder, "open");
     window->on_actionContact_Support_triggered();
-    ASSERT_EQ(1U, recorder.opened.size());
-    const QUrlQuery query(recorder.opened[0]);
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !recorder.opened().empty(); }));
+    ASSERT_EQ(1U, recorder.opened().size());
+    const QUrlQuery query(recorder.opened()[0]);
     EXPECT_EQ(MainWindow::supportAddress, query.queryItemValue("to"));
     EXPECT_EQ("Mirelo Player Support Request", query.queryItemValue("subject", QUrl::FullyDecoded));
     const QStringList lines = query.queryItemValue("body", QUrl::FullyDecoded).split('\n');
@@ -99,7 +125,6 @@ TEST_F(Integration, HelpOpensTheProgramsPageOrTheHomeWhenThePageCannotBeHad) {
     });
     ASSERT_TRUE(server.listening());
     UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "open");
     const QString saved = MainWindow::helpCentreHost;
     MainWindow::helpCentreHost = server.url("");
     const QString page = "/hc/en-us/categories/10000000000001-Mirelo-Player";
@@ -109,10 +134,10 @@ TEST_F(Integration, HelpOpensTheProgramsPageOrTheHomeWhenThePageCannotBeHad) {
     };
     for (const Case& c : {Case{200, page}, Case{404, "/hc/en-us"}}) {
         status = c.status;
-        recorder.opened.clear();
+        recorder.clear();
         window->on_actionHelp_triggered();
-        ASSERT_TRUE(mirelo::test::waitUntil([&] { return !recorder.opened.empty(); }));
-        EXPECT_EQ(server.url(c.opened), recorder.opened[0].toString()) << c.status;
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return !recorder.opened().empty(); }));
+        EXPECT_EQ(server.url(c.opened), recorder.opened()[0].toString()) << c.status;
     }
     ASSERT_EQ(2, server.requests().size());
     EXPECT_EQ(page.toUtf8(), server.requests()[0].path);
@@ -120,11 +145,30 @@ TEST_F(Integration, HelpOpensTheProgramsPageOrTheHomeWhenThePageCannotBeHad) {
 
     // No server at all.
     MainWindow::helpCentreHost = "https://127.0.0.1:9";
-    recorder.opened.clear();
+    recorder.clear();
     window->on_actionHelp_triggered();
-    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !recorder.opened.empty(); }));
-    EXPECT_EQ("https://127.0.0.1:9/hc/en-us", recorder.opened[0].toString());
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !recorder.opened().empty(); }));
+    EXPECT_EQ("https://127.0.0.1:9/hc/en-us", recorder.opened()[0].toString());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     MainWindow::helpCentreHost = saved;
+}
+
+TEST_F(Integration, HelpAndSupportNameTheAddressWhenNoWebBrowserOpens) {
+    UrlRecorder recorder(3);
+    const QString saved = MainWindow::helpCentreHost;
+    MainWindow::helpCentreHost = "https://127.0.0.1:9";
+    window->on_actionHelp_triggered();
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return !boxes.isEmpty(); }));
+    EXPECT_EQ("Could not open a web browser / Could not open a web browser. The address is:\n\n"
+              "https://127.0.0.1:9/hc/en-us",
+              boxes.value(0).toStdString());
+    MainWindow::helpCentreHost = saved;
+    window->on_actionContact_Support_triggered();
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return boxes.size() > 1; }));
+    EXPECT_TRUE(boxes[1].startsWith("Could not open a web browser / ")) << boxes[1].toStdString();
+    EXPECT_TRUE(boxes[1].contains("mailto:?to=" + MainWindow::supportAddress))
+        << boxes[1].toStdString();
+    EXPECT_EQ(2U, recorder.opened().size()) << "the opener was asked each time";
 }
 
 TEST_F(Integration, PurgeRemovesOnlyThisUsersFoldersAndFollowsNoLink) {
@@ -217,5 +261,3 @@ TEST_F(Integration, TheFlowHostIdSwitchTogglesAndIsRefusedWhileSignedIn) {
                            "logged into Flow"}),
               boxes);
 }
-
-#include "mainwindowintegrationtest.moc"

@@ -27,6 +27,7 @@
 
 #include "ui_mainwindow.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -165,7 +166,9 @@ TEST_F(MainWindowStartUp, ReleaseNotesShowOnceForANewVersion) {
         runEventsFor(20);
         EXPECT_EQ(c.shown, window.whatIsNewDialog->isVisible());
         if (c.shown) {
-            EXPECT_EQ(Qt::ApplicationModal, window.whatIsNewDialog->windowModality());
+            // It blocks nothing: the window takes input while the notes are up.
+            EXPECT_EQ(Qt::NonModal, window.whatIsNewDialog->windowModality());
+            EXPECT_EQ(nullptr, QApplication::activeModalWidget());
         }
         // Closed, the notes count as read, so the next start does not show them again.
         EXPECT_EQ(c.lastViewed, GetApplicationState()->lastViewedWhatIsNew);

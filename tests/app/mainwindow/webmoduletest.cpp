@@ -6,7 +6,9 @@
 #include "tests/app/support/apptestsupport.h"
 
 #include "app/scripting/browserform.h"
+#include "app/mainwindow/pdfprinter.h"
 #include "app/scripting/webmodule.h"
+#include "tests/app/support/logrecorder.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +36,7 @@ class WebModuleMissing : public MainWindowCommandTest {};
 
 MIRELO_SUITE_LOADS_WEB(WebModuleMissing);
 
-TEST_F(WebModuleMissing, FormsStayEmptyAndTheNotesPdfFailsWithTheReasonLogged) {
+TEST_F(WebModuleMissing, FormsStayEmptyAndAMissingPdfPrinterFailsWithTheReasonLogged) {
     QTemporaryDir folder;
     const QString missing = folder.filePath("missing/libmirelo_web.so");
     const QString notALibrary = folder.filePath("libmirelo_web.so");
@@ -58,22 +60,30 @@ TEST_F(WebModuleMissing, FormsStayEmptyAndTheNotesPdfFailsWithTheReasonLogged) {
     EXPECT_EQ(nullptr, form.webView());
     EXPECT_EQ(nullptr, form.bridge());
 
+    qInstallMessageHandler(previous);
+    WebModule::pathsForTests().clear();
+    ASSERT_FALSE(warnings.isEmpty());
+    EXPECT_TRUE(warnings.first().startsWith("Could not load the web module libmirelo_web.so"))
+        << warnings.first().toStdString();
+    EXPECT_TRUE(warnings.first().contains(missing)) << warnings.first().toStdString();
+
+    // The notes PDFs' web engine runs in a program of its own: without it the print fails and
+    // the log says why (the notes export then prints without the web engine).
     const QString html = folder.filePath("notes.html");
     writeFile(html, "<html><body>Notes</body></html>");
     QString pdf = folder.filePath("notes.pdf");
     QString source = html;
     std::optional<bool> written;
+    mirelo::test::LogRecorder log;
+    PdfPrinter::programForTests() = folder.filePath("missing/mirelo-pdf-printer");
     window->PrintHtmlToPdf(pdf, source, [&written](bool ok) { written = ok; });
     EXPECT_TRUE(QTest::qWaitFor([&written] { return written.has_value(); }, 5000));
-    qInstallMessageHandler(previous);
-    WebModule::pathsForTests().clear();
-
+    PdfPrinter::programForTests().clear();
     EXPECT_EQ(std::optional<bool>(false), written);
     EXPECT_FALSE(QFile::exists(pdf));
-    ASSERT_FALSE(warnings.isEmpty());
-    EXPECT_TRUE(warnings.first().startsWith("Could not load the web module libmirelo_web.so"))
-        << warnings.first().toStdString();
-    EXPECT_TRUE(warnings.first().contains(missing)) << warnings.first().toStdString();
+    EXPECT_TRUE(
+        log.engineHas("Could not print the PDF " + pdf.toStdString() + " through the web engine"));
+    EXPECT_TRUE(log.engineHas("could not be started"));
 }
 
 } // namespace webmoduletest

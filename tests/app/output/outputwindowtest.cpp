@@ -337,6 +337,11 @@ TEST_F(OutputWindow, TheAudioDialogsShowTheirControls) {
     sync->setAudioOffsetInMovie(0.2);
     sync->show();
     sync->updateUINow();
+    // The window takes the size of its controls, a stored or default size of a bigger window
+    // notwithstanding.
+    sync->resize(640, 480);
+    EXPECT_EQ(sync->sizeHint(), sync->size());
+    EXPECT_LT(sync->height(), 240);
     auto* frames = sync->findChild<QSpinBox*>("audioOffsetFramesSpinBox");
     ASSERT_NE(frames, nullptr);
     EXPECT_TRUE(frames->isVisible());

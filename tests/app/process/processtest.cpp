@@ -165,6 +165,20 @@ void storeFtpAccount(quint16 port, const QString& path, bool withS3 = false) {
     store.endArray();
 }
 
+//! Pictures of the window, each saved as `shot`, until one of them `holds` or the time is up;
+//! the last one.
+QImage screenshotWhen(const QString& window, const QString& shot,
+                      const std::function<bool(const QImage&)>& holds, int timeoutMs) {
+    QImage image;
+    waitFor(
+        [&] {
+            image = PlayerProcess::screenshot(window, outputPath(shot));
+            return holds(image);
+        },
+        timeoutMs);
+    return image;
+}
+
 //! Each test starts the program as a new user does, from an empty home folder.
 class Process : public ::testing::Test {
 protected:
@@ -618,6 +632,82 @@ TEST_F(Process, QuitThenCancelInTheSaveDialogKeepsTheProgramAndItsDrawing) {
     const QImage after = PlayerProcess::screenshot(window, outputPath("quit_cancelled.png"));
     EXPECT_LT(changedShare(drawn, after, viewer), 0.002) << "the drawing is gone";
     EXPECT_GT(changedShare(before, after, viewer), 0.002) << "the drawing is gone";
+    expectSigIntEndsWithMinusOne(player);
+}
+
+// A new user's first start: the release notes and the asset-service sign-in stay open beside the
+// window, which takes the input all the same. A stroke, its comment typed and posted, a step
+// away and back: the stroke is on screen after the post and after the steps.
+TEST_F(Process, AStrokeStaysThroughItsCommentsPostAndStepsWithTheFirstStartWindowsOpen) {
+    if (!haveTools()) {
+        MIRELO_SKIP_MISSING() << "ffmpeg, xwininfo, xprop or ImageMagick's import missing";
+    }
+    mirelo::test::TempDir dir;
+    const QString movie = QString::fromStdString((dir / "grey.mov").string());
+    ASSERT_EQ(0, QProcess::execute("ffmpeg", {"-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+                                              "color=c=0x808080:s=640x360:r=24:d=4", "-c:v",
+                                              "mjpeg", "-q:v", "2", movie}));
+    PlayerProcess player({movie});
+    const QString window = startAndWaitForWindow(player);
+    ASSERT_FALSE(window.isEmpty()) << "no window";
+    ASSERT_FALSE(player.waitForWindow("What's New", 30000).isEmpty()) << "no release notes";
+    ASSERT_FALSE(player.waitForWindow("Mirelo", 30000).isEmpty()) << "no sign-in window";
+    if (!waitFor([] { return readEngineLog().contains("Got OpenGL version"); }, 30000)) {
+        MIRELO_SKIP_MISSING() << "the main window shows no viewer yet";
+    }
+    ASSERT_TRUE(waitFor([] { return readEngineLog().contains("Mirelo Player: First frame shown"); },
+                        60000));
+    QThread::msleep(500);
+
+    // The stroke, drawn with both windows still open over the window.
+    const QImage before = PlayerProcess::screenshot(window, outputPath("post_before.png"));
+    ASSERT_FALSE(before.isNull());
+    const QRect viewer(before.width() / 8, before.height() / 4, before.width() / 4,
+                       before.height() / 4);
+    ASSERT_TRUE(PlayerProcess::drag(window, QPoint(before.width() / 8, before.height() * 3 / 8),
+                                    QPoint(before.width() * 3 / 8, before.height() * 3 / 8)));
+    const QImage drawn = screenshotWhen(
+        window, "post_drawn.png",
+        [&](const QImage& shot) { return changedShare(before, shot, viewer) > 0.002; }, 10000);
+    ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke: the window took no input";
+    EXPECT_FALSE(player.windowWithTitle("What's New").isEmpty()) << "the notes stay open";
+    EXPECT_FALSE(player.windowWithTitle("Mirelo").isEmpty()) << "the sign-in stays open";
+
+    // "Show Comments" opens them in the side panel, the list above and the entry box at the
+    // bottom: a comment typed into the box and posted with Return.
+    ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Control_L", "n"}));
+    const QRect list(before.width() * 6 / 10, before.height() * 2 / 10, before.width() * 38 / 100,
+                     before.height() / 2);
+    const QImage comments = screenshotWhen(
+        window, "post_comments.png",
+        [&](const QImage& shot) { return changedShare(before, shot, list) > 0.2; }, 10000);
+    ASSERT_GT(changedShare(before, comments, list), 0.2) << "no comments shown";
+    ASSERT_TRUE(
+        PlayerProcess::click(window, QPoint(before.width() - 300, before.height() * 81 / 100)));
+    ASSERT_TRUE(typeKeys(window, "Softer edge here"));
+    QThread::msleep(300);
+    PlayerProcess::screenshot(window, outputPath("post_typed.png"));
+    ASSERT_TRUE(PlayerProcess::pressKey(window, "Return"));
+    const QImage posted = screenshotWhen(
+        window, "post_posted.png",
+        [&](const QImage& shot) { return changedShare(comments, shot, list) > 0.005; }, 10000);
+    ASSERT_GT(changedShare(comments, posted, list), 0.005) << "the comment is not listed";
+    EXPECT_GT(changedShare(before, posted, viewer), 0.002) << "the post hid the stroke";
+
+    // One frame on with the step button and back: the stroke is there again.
+    const QPoint back(posted.width() / 2 - 42, posted.height() - 32);
+    const QPoint forward(posted.width() / 2 + 42, posted.height() - 32);
+    ASSERT_TRUE(PlayerProcess::click(window, forward));
+    const QImage away = screenshotWhen(
+        window, "post_next_frame.png",
+        [&](const QImage& shot) { return changedShare(before, shot, viewer) < 0.002; }, 5000);
+    EXPECT_LT(changedShare(before, away, viewer), 0.002) << "the next frame shows the stroke";
+    ASSERT_TRUE(PlayerProcess::click(window, back));
+    const QImage again = screenshotWhen(
+        window, "post_back.png",
+        [&](const QImage& shot) { return changedShare(before, shot, viewer) > 0.002; }, 5000);
+    EXPECT_GT(changedShare(before, again, viewer), 0.002) << "the stroke is gone from its frame";
+    ASSERT_EQ(QProcess::Running, player.process().state());
     expectSigIntEndsWithMinusOne(player);
 }
 

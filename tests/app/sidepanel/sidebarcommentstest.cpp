@@ -231,7 +231,12 @@ TEST_F(SidebarComments, SubmittingANewCommentHandsItToTheStoreAndTheService) {
     EXPECT_EQ("POST /API/assets/v1/assets/asset-1/segments/",
               service.requests()[0].method + " " + service.requests()[0].path);
     ASSERT_TRUE(mirelo::test::waitUntil([&] { return "seg-new" == note->mireloSegmentId; }, 5000));
-    EXPECT_TRUE(store()->AnnotationsOnMovie(movie->id).empty()) << "the drawings were cleared";
+    // The drawing stays on screen, now as the comment's, under the id the service gave it; no
+    // draft is left.
+    const std::vector<DisplayStoreEntryBase*> shown = store()->AnnotationsOnMovie(movie->id);
+    ASSERT_EQ(1U, shown.size());
+    EXPECT_EQ("seg-new", shown[0]->mireloSegmentId);
+    EXPECT_FALSE(store()->DisplayStoreEntryExists("stroke")) << "the draft went into the comment";
     EXPECT_EQ(panel->editMode, 0);
     EXPECT_TRUE(entryBox()->toPlainText().isEmpty());
 }

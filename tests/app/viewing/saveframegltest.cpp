@@ -243,7 +243,8 @@ TEST_F(Saving, AStrokeThatANoteTookIsExportedOnItsFrameOnceAndWhereItWasDrawn) {
     }
 
     // Back on the viewer as the callers leave it. The stroke opened a comment in the side
-    // panel, as drawing does; the note typed there and posted takes the stroke off the frame.
+    // panel, as drawing does; the note typed there and posted takes the stroke, which the frame
+    // keeps showing as the note's drawing.
     GetMediaController()->LoadMedia(id, frame);
     ASSERT_TRUE(waitFor([&] {
         return GetMediaController()->HasMedia() && frame == GetMediaController()->GetCurrentFrame();
@@ -259,7 +260,10 @@ TEST_F(Saving, AStrokeThatANoteTookIsExportedOnItsFrameOnceAndWhereItWasDrawn) {
     ASSERT_EQ(1U, notes.size());
     EXPECT_EQ(frame, notes[0]->frameNumber);
     QString noteId = notes[0]->id;
-    ASSERT_TRUE(GetDisplayStore()->AnnotationsOnMovie(id).empty()) << "the note holds the stroke";
+    const std::vector<DisplayStoreEntryBase*> onScreen = GetDisplayStore()->AnnotationsOnMovie(id);
+    ASSERT_EQ(1U, onScreen.size()) << "the note's stroke, shown once";
+    EXPECT_EQ(notes[0]->mireloSegmentId.toStdString(), onScreen[0]->mireloSegmentId);
+    EXPECT_FALSE(GetDisplayStore()->DisplayStoreEntryExists("diagonal")) << "the note took it";
 
     // The note exports save every annotated frame of the playlist, then look the frame's image
     // up: it holds the stroke as drawn, once.

@@ -4,9 +4,11 @@
 #include "tests/app/mainwindow/gl/movieloadedwindow.h"
 
 #include "app/annotations/displaystore.h"
+#include "app/annotations/framenotescell.h"
 #include "app/dialogs/kvfiledialog.h"
 #include "app/sidepanel/sidebar.h"
 
+#include "ui_framenotescell.h"
 #include "ui_mainwindow.h"
 #include "tests/app/session/boxrecorder.h"
 
@@ -161,6 +163,54 @@ TEST_F(DrawingsStay, AStrokeOnAMovieFrameAndOnAPdfPageIsShownWheneverItsFrameIs)
     EXPECT_GT(strokeShown("drawings-movie-reopened.png"), 50);
     switchTo(opened[1], 0);
     EXPECT_GT(strokeShown("drawings-pdf-reopened.png"), 50);
+}
+
+} // namespace mainwindowdrawingsstaytest
+
+namespace mainwindowdrawingsstaytest {
+
+//! A stroke, then a comment typed into the side panel and posted with Return, then a reply to
+//! it: the stroke stays on screen after each post, one frame on is clean, and back on its frame
+//! it is there again.
+TEST_F(DrawingsStay, AStrokeStaysOnScreenWhenItsCommentIsPosted) {
+    window->ShowSidebar(true);
+    // The panel's comments, as "Show Comments" opens them.
+    window->getSidebar()->SetSidebarView(2);
+    settle(300);
+    from = QPoint(viewer->width() * 58 / 100, viewer->height() * 60 / 100);
+    to = QPoint(viewer->width() * 70 / 100, viewer->height() * 68 / 100);
+    const unsigned int item = GetMediaController()->currentMovieId;
+    GetMediaController()->SendSetPlayState(0.0, 5, true);
+    ASSERT_TRUE(waitFor([] { return 5 == GetMediaController()->GetCurrentFrame(); }));
+    settle(300);
+    drawStroke();
+    ASSERT_TRUE(window->getSidebar()->IsEditInProgress()) << "drawing opens a new comment";
+    EXPECT_GT(strokeShown("drawings-comment-drawn.png"), 50);
+
+    auto* entry = window->getSidebar()->findChild<QWidget*>("textEdit_addFrameComment");
+    ASSERT_NE(entry, nullptr);
+    entry->setFocus();
+    QTest::keyClicks(entry, "Keep the stroke");
+    QTest::keyClick(entry, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([item] { return 1U == GetDisplayStore()->GetNotes(item).size(); }));
+    EXPECT_FALSE(window->getSidebar()->IsEditInProgress()) << "the comment is posted";
+    EXPECT_GT(strokeShown("drawings-comment-posted.png"), 50) << "the stroke stays on screen";
+
+    // A reply to it, typed into its cell and posted: the stroke stays as well.
+    Sidebar* panel = window->getSidebar();
+    QString parent = GetDisplayStore()->GetNotes(item)[0]->id;
+    panel->SetupFrameNoteReply(parent);
+    FrameNotesCell* reply = panel->InlineEditInProgressCell();
+    ASSERT_NE(nullptr, reply);
+    QTest::keyClicks(reply->ui->textEdit_addFrameComment, "Agreed");
+    QTest::keyClick(reply->ui->textEdit_addFrameComment, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([panel] { return !panel->IsEditInProgress(); }));
+    ASSERT_EQ(2U, GetDisplayStore()->GetNotes(item).size());
+    EXPECT_GT(strokeShown("drawings-reply-posted.png"), 50) << "the reply hid the stroke";
+    step(window->ui->stepForwardButton, 6);
+    EXPECT_EQ(strokeShown("drawings-comment-next-frame.png"), 0) << "frame 6 has no drawing";
+    step(window->ui->stepBackButton, 5);
+    EXPECT_GT(strokeShown("drawings-comment-back.png"), 50) << "the stroke is back on frame 5";
 }
 
 } // namespace mainwindowdrawingsstaytest

@@ -14,6 +14,7 @@
 #include "app/mirelo/mirelo.h"
 #include "app/reviewsync/reviziz.h"
 #include "app/viewing/saveframecontroller.h"
+#include "tests/app/support/logrecorder.h"
 
 #include "ui_noteswindow.h"
 
@@ -235,7 +236,7 @@ TEST_F(ExportPdf, NotesOnlyFromTheMenuBarWritesEveryCommentInPlaylistOrder) {
     EXPECT_TRUE(text.contains("Colour shifts here"));
     EXPECT_TRUE(text.contains("<b>&")) << "markup in a comment is text";
     const QString info = exportpdf::run("pdfinfo", {pdf});
-    EXPECT_TRUE(info.contains("(A4)")) << info.toStdString();
+    EXPECT_TRUE(info.contains("(A2)")) << info.toStdString();
 
     // The next export takes the next free name.
     const QString next = QDir(pdfFolder).filePath("notes(1).pdf");
@@ -256,6 +257,47 @@ TEST_F(ExportPdf, NotesOnlyFromTheMenuBarWritesEveryCommentInPlaylistOrder) {
     ASSERT_TRUE(exportFromMenu("Notes and Annotations", withImages, QString()).fileThere);
     const QString images = exportpdf::run("pdfimages", {"-list", withImages});
     EXPECT_GE(images.split('\n', Qt::SkipEmptyParts).size(), 3) << images.toStdString();
+}
+
+//! The web engine prints in a program of its own: run as root without the sandbox switch of the
+//! test command, it still prints (the printer turns the sandbox off as root); with a web engine
+//! that cannot start (its helper process is missing: the engine aborts its process), the PDF is
+//! written without it, the log says so, and the player goes on.
+TEST_F(ExportPdf, AsRootAndWithAWebEngineThatCannotStartThePdfIsWrittenAndThePlayerLives) {
+    ASSERT_TRUE(GetApplicationState()->exportPDFViaWebEngine) << "on by default";
+    const QString pdfFolder = GetSaveFrameController()->SetupSaveFrameFolder().absolutePath();
+    comment(first, 4, "Printed as root");
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const QByteArray process = qgetenv("QTWEBENGINEPROCESS_PATH");
+    struct Restore {
+        QByteArray sandbox;
+        QByteArray process;
+        ~Restore() {
+            sandbox.isNull() ? qunsetenv("QTWEBENGINE_DISABLE_SANDBOX")
+                             : qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+            process.isNull() ? qunsetenv("QTWEBENGINEPROCESS_PATH")
+                             : qputenv("QTWEBENGINEPROCESS_PATH", process);
+        }
+    } restore{sandbox, process};
+    mirelo::test::LogRecorder log;
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+
+    const QString byWeb = QDir(pdfFolder).filePath("notes.pdf");
+    ASSERT_TRUE(exportFromMenu("Notes Only", byWeb, "export-pdf-root.png").fileThere);
+    EXPECT_FALSE(log.engineHas("without the web engine")) << "the web engine printed it";
+    EXPECT_TRUE(exportpdf::run("pdftotext", {byWeb, "-"}).contains("Printed as root"));
+    EXPECT_TRUE(exportpdf::run("pdfinfo", {byWeb}).contains("(A2)"));
+
+    qputenv("QTWEBENGINEPROCESS_PATH", QDir(folder.path()).filePath("no-such-helper").toUtf8());
+    const QString byWriter = QDir(pdfFolder).filePath("notes(1).pdf");
+    ASSERT_TRUE(exportFromMenu("Notes Only", byWriter, "export-pdf-no-web-engine.png").fileThere);
+    EXPECT_TRUE(log.engineHas("Could not print the PDF " + byWriter.toStdString() +
+                              " through the web engine"));
+    EXPECT_TRUE(log.engineHas("printed without the web engine"));
+    EXPECT_TRUE(exportpdf::run("pdftotext", {byWriter, "-"}).contains("Printed as root"));
+    EXPECT_TRUE(exportpdf::run("pdfinfo", {byWriter}).contains("(A2)"));
+    EXPECT_FALSE(boxes.contains("PDF Export")) << boxes.join("|").toStdString();
+    EXPECT_TRUE(window->isVisible()) << "the player lives";
 }
 
 TEST_F(ShowAllComments, ShowAllDrawsTheShownCommentsAndKeepsTheUsersOwnDrawings) {

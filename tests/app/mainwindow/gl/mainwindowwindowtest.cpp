@@ -426,3 +426,41 @@ TEST_F(MainWindowOnScreen, DeleteAndZoomResetRemoveTheSelectedAnnotationUndoably
 }
 
 } // namespace
+
+TEST_F(MainWindowOnScreen, LeavingFullScreenGivesBackTheGeometryTheWindowHad) {
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return window.isVisible(); }));
+    const QRect placed(60, 50, 1300, 760);
+    window.setGeometry(placed);
+    ASSERT_TRUE(waitFor([&] { return placed == window.geometry(); }));
+    // By the control strip's button, then by Escape.
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way);
+        window.ui->fullscreenButton->click();
+        ASSERT_TRUE(waitFor([&] { return window.isFullScreen(); }));
+        if (0 == way) {
+            window.on_fullscreenButton_clicked();
+        } else {
+            window.slotShortcutEsc();
+        }
+        EXPECT_TRUE(waitFor([&] { return !window.isFullScreen() && placed == window.geometry(); }))
+            << window.geometry().x() << "," << window.geometry().y() << " "
+            << window.geometry().width() << "x" << window.geometry().height();
+    }
+    // The control strip is back, whole, inside the window.
+    QWidget* strip = window.ui->controlsContainer;
+    EXPECT_TRUE(waitFor([&] {
+        return strip->isVisible() &&
+               strip->mapTo(&window, QPoint(0, strip->height())).y() <= window.height() &&
+               strip->mapTo(&window, QPoint(strip->width(), 0)).x() <= window.width();
+    })) << strip->mapTo(&window, QPoint(0, strip->height())).y()
+        << " of " << window.height();
+    QElapsedTimer settle;
+    settle.start();
+    waitFor([&] { return settle.elapsed() > 500; });
+    QDir().mkpath(MIRELO_TEST_OUTPUT);
+    window.screen()
+        ->grabWindow(window.winId())
+        .save(QString(MIRELO_TEST_OUTPUT) + "/fullscreen-left.png");
+}
