@@ -73,7 +73,8 @@ private:
             const auto now = Clock::now();
             if (_armed && waitsForInput()) {
                 if (last) {
-                    const double gap = std::chrono::duration<double, std::milli>(now - *last).count();
+                    const double gap =
+                        std::chrono::duration<double, std::milli>(now - *last).count();
                     _longest = std::max(_longest.load(), gap);
                 } else {
                     _longest = 0.0;
@@ -107,8 +108,7 @@ Adds addFolder(const std::string& folder) {
     const pid_t pid = start(MIRELO_PLAYER_PATH, {"--addfolder", folder}, home);
     {
         StallProbe probe(pid);
-        if (waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0) >=
-            0.0) {
+        if (waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0) >= 0.0) {
             probe.arm();
             int quiet = 0;
             double before = cpuSeconds(pid);

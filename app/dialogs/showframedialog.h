@@ -11,8 +11,9 @@ class QTimer;
 //! A web address (http or https) is asked from the thumbnail cache at the front of its queue;
 //! until the picture has arrived the window shows the panorama placeholder and asks the cache
 //! again every 2000 ms (and at once when its download ends); a download that fails shows "Could
-//! not load the frame" in its place and the asking ends. Any other text is read at once as a local picture file. The second form
-//! shows a picture the caller holds. Callers run it with exec() and destroy it afterwards.
+//! not load the frame" in its place and the asking ends. Any other text is read at once as a local
+//! picture file. The second form shows a picture the caller holds. Callers run it with exec() and
+//! destroy it afterwards.
 class ShowFrameDialog : public QDialog {
     Q_OBJECT
 

@@ -250,8 +250,7 @@ void ThumbnailCache::onFinished() {
                               reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
         const QString key = urlToCacheKey(task->isUrl, task->url);
         if (!task->cancelled) {
-            const QImage image =
-                answered ? QImage::fromData(reply->readAll()) : QImage();
+            const QImage image = answered ? QImage::fromData(reply->readAll()) : QImage();
             ended = true;
             stored = !image.isNull();
             if (stored) {

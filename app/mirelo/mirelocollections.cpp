@@ -183,10 +183,9 @@ void Mirelo::setupCollectionListResponse(QString& replyText, void* blindData, in
         const size_t known = node->children.size();
         // A child's path is its parent's: the browser's path may still be that of the
         // collection shown before (its ancestors not read yet).
-        const QString parentPath =
-            node->id.isEmpty()        ? QStringLiteral("/")
-            : !node->path.isEmpty() ? node->path + "/"
-                                    : currentCollectionPath[browser];
+        const QString parentPath = node->id.isEmpty()      ? QStringLiteral("/")
+                                   : !node->path.isEmpty() ? node->path + "/"
+                                                           : currentCollectionPath[browser];
         for (const QJsonValue& value : objects) {
             const QJsonObject object = value.toObject();
             QString id = object.value(QLatin1String("id")).toString();

@@ -65,14 +65,12 @@ bool MireloPreferencesDialog::haveUnsavedSettings() {
                                        ? storageIds[static_cast<std::size_t>(index)]
                                        : std::string();
         // A stored storage the service no longer lists shows as "Not Set" without an edit.
-        const bool listed =
-            stored.empty() ||
-            std::find(storageIds.begin(), storageIds.end(), stored) != storageIds.end();
+        const bool listed = stored.empty() || std::find(storageIds.begin(), storageIds.end(),
+                                                        stored) != storageIds.end();
         storageChanged = listed && chosen != stored;
     }
     QString base = ui->lineEdit_BaseUrl->text();
-    return storageChanged ||
-           ui->comboBox_searchScope->currentIndex() != state->mireloSearchScope ||
+    return storageChanged || ui->comboBox_searchScope->currentIndex() != state->mireloSearchScope ||
            ui->comboBox_preferredUploader->currentIndex() != state->mireloPreferredUploader ||
            ui->lineEdit_Username->text().trimmed().toStdString() != state->mireloUsername ||
            ui->lineEdit_Password->text().toStdString() != service->GetLoginPassword() ||

@@ -96,11 +96,10 @@ void PlaylistController::startThumbnails() {
         if (!movie || thumbnailsInFlight.count(id) != 0) {
             continue;
         }
-        const bool onWorker = thumbnailWorkers->threadCount() > 0 && !movie->filePath.empty() &&
-                              !movie->downloading && movie->thumbnail.isNull() &&
-                              movie->sequenceMembers.empty() &&
-                              movie->sequenceMembersHashes.empty() &&
-                              !movie->ContainsEncryptedMedia();
+        const bool onWorker =
+            thumbnailWorkers->threadCount() > 0 && !movie->filePath.empty() &&
+            !movie->downloading && movie->thumbnail.isNull() && movie->sequenceMembers.empty() &&
+            movie->sequenceMembersHashes.empty() && !movie->ContainsEncryptedMedia();
         MediaController::ThumbnailWork work;
         if (!onWorker || !MediaController::PrepareThumbnail(id, -1, 256, 144, work) || work.pdf) {
             // A thumbnail made meanwhile by the load of the item is shown as well.

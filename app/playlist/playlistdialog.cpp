@@ -213,9 +213,9 @@ void PlayListDialog::setThumbnail(QTableWidget* table, int row, Movie& movie,
     checkDefaultImage(defaultImage, width, height);
     // The item keeps its scaled copies per size; a cell that shows the same picture already
     // is left alone, so a refresh of a long playlist costs what changed.
-    const QImage& image =
-        movie.thumbnail.isNull() || width <= 0 || height <= 0 ? defaultImage
-                                                               : movie.GetThumbnail(width, height);
+    const QImage& image = movie.thumbnail.isNull() || width <= 0 || height <= 0
+                              ? defaultImage
+                              : movie.GetThumbnail(width, height);
     if (image.isNull()) {
         return;
     }

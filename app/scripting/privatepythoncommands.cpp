@@ -34,10 +34,11 @@ void PrivatePythonCommands::ShowNoComponentsFoundMessage(std::string names) {
 }
 
 void PrivatePythonCommands::ShowMessageBox(std::string title, std::string text) {
-    QTimer::singleShot(0, qApp, [title = QString::fromStdString(title),
-                                 text = QString::fromStdString(text)]() mutable {
-        MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
-    });
+    QTimer::singleShot(
+        0, qApp,
+        [title = QString::fromStdString(title), text = QString::fromStdString(text)]() mutable {
+            MessageBoxes::SingleButtonMessageBoxIfNotShown(title, text, false);
+        });
 }
 
 namespace scriptmodules {

@@ -82,8 +82,7 @@ void ShotgunEditNoteDialog::updateUI() {
         ShotGunAttachment& attachment = note.attachments[i];
         QImage image = cache->getThumbnailFromCache(
             true, attachment.imageUrl, &ShotgunBrowserWindow::updateThumbnails, 0, ignoreErrors);
-        const bool failed =
-            image.isNull() && cache->thumbnailFailed(true, attachment.imageUrl);
+        const bool failed = image.isNull() && cache->thumbnailFailed(true, attachment.imageUrl);
         QImage shown;
         if (!image.isNull()) {
             shown = Shotgun::ScaleImage(image, 113, 64, false);

@@ -589,8 +589,9 @@ bool cryptCopy(const QString& in, const QString& out, Encrypter cipher, bool enc
     while (!(block = source.read(1 << 20)).isEmpty()) {
         result.resize(block.size());
         const auto length = static_cast<unsigned long>(block.size());
-        const long n = encrypt ? cipher.EncryptBufferSequential(block.data(), length, result.data())
-                               : cipher.DecryptBufferSequential(block.data(), length, result.data());
+        const long n = encrypt
+                           ? cipher.EncryptBufferSequential(block.data(), length, result.data())
+                           : cipher.DecryptBufferSequential(block.data(), length, result.data());
         if (n != block.size() || target.write(result) != result.size()) {
             return false;
         }
@@ -618,8 +619,8 @@ QString finishStream(const QString& path, const StreamKeys& keys, QString& error
     if (result.isEmpty()) {
         return QString();
     }
-    const QString target = info.path() + "/" + info.completeBaseName() + "." +
-                           QFileInfo(result).suffix();
+    const QString target =
+        info.path() + "/" + info.completeBaseName() + "." + QFileInfo(result).suffix();
     const bool stored = cryptCopy(result, target, Encrypter(keys.key, keys.writeIv), true);
     QFile::remove(result);
     if (!stored) {

@@ -15,7 +15,8 @@ constexpr const char* windowName = "TransferAccountsWindow";
 //! The edited accounts reach the settings file as the window hides.
 class AccountsWindow : public QWidget {
 public:
-    explicit AccountsWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    explicit AccountsWindow(QWidget* parent)
+        : QWidget(parent, Qt::Window) {
         setObjectName(windowName);
         setWindowTitle(QWidget::tr("Transfer Accounts"));
     }

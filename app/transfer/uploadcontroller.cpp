@@ -125,7 +125,8 @@ void UploadController::uploadItemsToAccount(const std::vector<unsigned int>& ids
     }
     if (refused) {
         // The side panel's texts, where the menus began.
-        QString title = QCoreApplication::translate("Sidebar", "Unable To Upload all Selected Files");
+        QString title =
+            QCoreApplication::translate("Sidebar", "Unable To Upload all Selected Files");
         QString text = QCoreApplication::translate(
             "Sidebar", "Some files could not be uploaded as they are encrypted and will only "
                        "work on this machine.");

@@ -544,11 +544,11 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
 
     // The windows a user meets first; the dialogs only the hidden menus used to offer are
     // reached from the shown ones.
-    for (const char* name : {"MireloLogingDialog", "MireloPreferencesDialog",
-                             "MireloMessageViewerDialog", "PreferencesDialog", "OrvaneLoginDialog",
-                             "ShotgunBrowserWindow", "ShotgunPreferencesDialog",
-                             "LocationFoldersDialog", "ChangeFrameRateDialog",
-                             "ShotgunFileServeAttachmentDialog"}) {
+    for (const char* name :
+         {"MireloLogingDialog", "MireloPreferencesDialog", "MireloMessageViewerDialog",
+          "PreferencesDialog", "OrvaneLoginDialog", "ShotgunBrowserWindow",
+          "ShotgunPreferencesDialog", "LocationFoldersDialog", "ChangeFrameRateDialog",
+          "ShotgunFileServeAttachmentDialog"}) {
         EXPECT_TRUE(opened.count(name)) << name << " was not opened; opened:\n"
                                         << openedBy.join("\n").toStdString();
     }

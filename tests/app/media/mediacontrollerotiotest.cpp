@@ -217,7 +217,8 @@ TEST_F(SequenceTimelines, ASequenceTakesItsTimelinesRateAndPlacesMemberFramesOnI
         EXPECT_DOUBLE_EQ(rate, controller->SequenceFramesPerSecond(sequence->id));
         EXPECT_FLOAT_EQ(static_cast<float>(rate), sequence->fps) << "kept for the session file";
 
-        auto* video = dynamic_cast<otio::Track*>(timeline->getTimeline()->tracks()->children()[0].value);
+        auto* video =
+            dynamic_cast<otio::Track*>(timeline->getTimeline()->tracks()->children()[0].value);
         ASSERT_TRUE(video);
         ASSERT_EQ(members.size(), video->children().size());
         controller->currentMovieId = sequence->id;
@@ -225,8 +226,10 @@ TEST_F(SequenceTimelines, ASequenceTakesItsTimelinesRateAndPlacesMemberFramesOnI
             const Member& m = test.members[k];
             // Where the timeline starts member k, in frames of its own rate.
             otio::ErrorStatus error;
-            const double start =
-                video->range_of_child_at_index(static_cast<int>(k), &error).start_time().rescaled_to(rate).value();
+            const double start = video->range_of_child_at_index(static_cast<int>(k), &error)
+                                     .start_time()
+                                     .rescaled_to(rate)
+                                     .value();
             for (const int f : m.frames) {
                 SCOPED_TRACE("member " + std::to_string(k) + " frame " + std::to_string(f));
                 const int expected = static_cast<int>(std::lround(start)) +

@@ -179,7 +179,8 @@ TEST_F(ThumbnailCacheTest, TheSessionGoesWithTheRequestsWhileHandedOverAndServer
         HttpResponse response;
         response.contentType = "image/png";
         response.body = png(Qt::red);
-        response.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("tracker=1; Path=/")));
+        response.headers.append(
+            qMakePair(QByteArray("Set-Cookie"), QByteArray("tracker=1; Path=/")));
         return response;
     });
     QString first = setter.url("/red/sets-a-cookie.png");

@@ -395,15 +395,20 @@ TEST_F(BulkUploader, AManifestFromTheMenuLoadsItsGoodTasksAndCountsTheOthersSkip
         QStringList shown;
     };
     const std::vector<Case> cases = {
-        {"one task without a file", R"({"tasks":[{"filePath":")" + a +
-                                        R"("},{"assetTitle":"t"},{"filePath":")" + b + R"("}]})",
-         2, {"Load manifest | Loaded 2 task(s) from m.json (1 skipped)."}},
+        {"one task without a file",
+         R"({"tasks":[{"filePath":")" + a + R"("},{"assetTitle":"t"},{"filePath":")" + b +
+             R"("}]})",
+         2,
+         {"Load manifest | Loaded 2 task(s) from m.json (1 skipped)."}},
         {"a rate of no use and a codec not taken",
          R"({"tasks":[{"filePath":")" + c +
              R"(","frameSeqFPS":-1},{"filePath":"/x.mov","frameSeqCodec":"h264 -y"}]})",
-         0, {"Load manifest | Loaded 0 task(s) from m.json (2 skipped)."}},
-        {"broken defaults", R"({"defaults":{"verbose":1},"tasks":[{"filePath":")" + c + R"("}]})",
-         0, {"Load manifest failed | defaults: field 'verbose' must be a boolean"}},
+         0,
+         {"Load manifest | Loaded 0 task(s) from m.json (2 skipped)."}},
+        {"broken defaults",
+         R"({"defaults":{"verbose":1},"tasks":[{"filePath":")" + c + R"("}]})",
+         0,
+         {"Load manifest failed | defaults: field 'verbose' must be a boolean"}},
         {"no manifest", "[1]", 0, {"Load manifest failed | m.json is not a valid manifest"}},
     };
     for (const Case& each : cases) {

@@ -280,8 +280,7 @@ TEST(MireloLiveUpdateWaits, GrowFromOneSecondDoublingToAMinute) {
         EXPECT_EQ(waits.back(), socket.reconnectTimer.interval());
         socket.reconnectTimer.stop();
     }
-    EXPECT_EQ((std::vector<int>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000}),
-              waits);
+    EXPECT_EQ((std::vector<int>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000, 60000}), waits);
     // Without a token (signed out) nothing is opened again.
     MireloInstance()->authToken.clear();
     QMetaObject::invokeMethod(&socket, "onWebSocketDisconnected");

@@ -244,10 +244,9 @@ TEST_F(SignInWindow, AStalledSignInEndsWithItsReasonAndCancelEndsItAtOnce) {
         QString status;
     };
     // The service accepts and waits far beyond both ends.
-    for (const Case& c : {Case{"no progress", 1500, false,
-                               "Error logging into Mirelo. Code 0: no reply for 1 s"},
-                          Case{"cancelled", 60000, true,
-                               "Error logging into Mirelo. Code 0: cancelled"}}) {
+    for (const Case& c :
+         {Case{"no progress", 1500, false, "Error logging into Mirelo. Code 0: no reply for 1 s"},
+          Case{"cancelled", 60000, true, "Error logging into Mirelo. Code 0: cancelled"}}) {
         fake->command("fault POST /auth/simple/login/ 200 keep delay=30000");
         queue->transferTimeoutMs = c.timeoutMs;
         QElapsedTimer clock;

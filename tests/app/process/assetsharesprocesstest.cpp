@@ -436,8 +436,8 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
     PlayerProcess::screenshot(main, outputPath("asset_shares_leave_before.png"));
 
     // "Leave Share" on the bar, and "Yes" (the box's focus starts on "No").
-    const int userReads = requestsSent(service, "GET /API/users/v1/users/current/", "Auth-Token",
-                                       "TOKEN-ANN");
+    const int userReads =
+        requestsSent(service, "GET /API/users/v1/users/current/", "Auth-Token", "TOKEN-ANN");
     const int entriesBefore = static_cast<int>(service.entries().size());
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(1234, 44)));
     const QString box = newWindow(player, {main}, 10000);
@@ -458,8 +458,8 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
         << service.requests().join("\n").toStdString();
     ASSERT_TRUE(waitFor(
         [&] {
-            return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/",
-                                    "Auth-Token", "TOKEN-ANN");
+            return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/", "Auth-Token",
+                                    "TOKEN-ANN");
         },
         30000));
     QThread::msleep(2000);
@@ -499,8 +499,8 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
     world.insert("playlists", QJsonObject{{"P1", QJsonObject{{"playlist_items", items},
                                                              {"objects", QJsonArray{listed}}}}});
     QJsonObject versionFiles = world.value("versionFiles").toObject();
-    versionFiles.insert(
-        "A1/V2", QJsonObject{{"proxies", QJsonArray{shareProxy("P-V2", "wide.mp4")}}});
+    versionFiles.insert("A1/V2",
+                        QJsonObject{{"proxies", QJsonArray{shareProxy("P-V2", "wide.mp4")}}});
     world.insert("versionFiles", versionFiles);
     world.insert("files", QJsonObject{{"clip.mp4", first}, {"wide.mp4", second}});
 
@@ -542,8 +542,7 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
         [&] { return !review.sentBy("U-ann").filter(R"("mode":"SYNC")").isEmpty(); }, 10000));
     QThread::msleep(1000);
     // The version shown first, and the other one the reviewer picks.
-    const bool firstIsV1 =
-        0 < requestsSent(service, "GET /API/files/v1/assets/A1/proxies/P-V1/");
+    const bool firstIsV1 = 0 < requestsSent(service, "GET /API/files/v1/assets/A1/proxies/P-V1/");
     const QString other = firstIsV1 ? "V2" : "V1";
     const QString otherProxy = firstIsV1 ? "P-V2" : "P-V1";
     const QImage before = PlayerProcess::screenshot(main, outputPath("asset_version_before.png"));
@@ -583,16 +582,15 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
         },
         10000))
         << review.sentBy("U-ann").join("\n").toStdString();
-    review.sendTo(
-        "U-ann",
-        QJsonObject{{"command", "SYNC"},
-                    {"timestamp", -1},
-                    {"data", QJsonArray{QJsonObject{{"atom", "targetTime"},
-                                                    {"value", 2.0},
-                                                    {"last_set_timestamp", 0}},
-                                        QJsonObject{{"atom", "playbackRate"},
-                                                    {"value", 2.0},
-                                                    {"last_set_timestamp", 0}}}}});
+    review.sendTo("U-ann",
+                  QJsonObject{{"command", "SYNC"},
+                              {"timestamp", -1},
+                              {"data", QJsonArray{QJsonObject{{"atom", "targetTime"},
+                                                              {"value", 2.0},
+                                                              {"last_set_timestamp", 0}},
+                                                  QJsonObject{{"atom", "playbackRate"},
+                                                              {"value", 2.0},
+                                                              {"last_set_timestamp", 0}}}}});
     QThread::msleep(1500);
     const int answersAfterSeek =
         review.sentBy("U-ann").filter(R"("command":"BOOTSTRAP","data")").size();

@@ -32,23 +32,23 @@ QJsonArray rgb(const QColor& colour) {
 
 QJsonObject framesWorld() {
     const QJsonObject user{{"id", 5}, {"name", "Ann"}, {"type", "HumanUser"}};
-    const QJsonObject version{{"id", 42},
-                              {"cached_display_name", "sh010_comp_v042"},
-                              {"code", "sh010_comp_v042"},
-                              {"image", ""},
-                              {"project", flowRef("Project", 12)},
-                              {"entity", QJsonObject{{"id", 7}, {"name", "sh010"}, {"type", "Shot"}}},
-                              {"created_at", "2024-03-05T10:00:00Z"},
-                              {"created_by", user},
-                              {"created_by.HumanUser.image", ""},
-                              {"user", user},
-                              {"sg_status_list", "rev"},
-                              {"description", "comp"},
-                              {"sg_first_frame", 993},
-                              {"sg_uploaded_movie", QJsonObject{{"url", "$MOVIE:v42.mp4"},
-                                                                {"name", "v42.mp4"},
-                                                                {"link_type", "upload"}}},
-                              {"sg_uploaded_movie.Attachment.id", 142}};
+    const QJsonObject version{
+        {"id", 42},
+        {"cached_display_name", "sh010_comp_v042"},
+        {"code", "sh010_comp_v042"},
+        {"image", ""},
+        {"project", flowRef("Project", 12)},
+        {"entity", QJsonObject{{"id", 7}, {"name", "sh010"}, {"type", "Shot"}}},
+        {"created_at", "2024-03-05T10:00:00Z"},
+        {"created_by", user},
+        {"created_by.HumanUser.image", ""},
+        {"user", user},
+        {"sg_status_list", "rev"},
+        {"description", "comp"},
+        {"sg_first_frame", 993},
+        {"sg_uploaded_movie",
+         QJsonObject{{"url", "$MOVIE:v42.mp4"}, {"name", "v42.mp4"}, {"link_type", "upload"}}},
+        {"sg_uploaded_movie.Attachment.id", 142}};
     QJsonArray notes;
     QJsonArray attachments;
     for (int i = 0; i < 2; ++i) {
@@ -76,23 +76,22 @@ QJsonObject framesWorld() {
         {"scripts", QJsonArray{QJsonObject{{"name", "review"}, {"key", "KEY-SECRET-1"}}}},
         {"statuses", QJsonObject{{"ip", "In Progress"}, {"rev", "Revision"}, {"fin", "Final"}}},
         {"movies", QJsonObject{{"v42.mp4", QJsonObject{{"first", 993}, {"frames", 24}}}}},
-        {"images",
-         QJsonObject{{"thumb500.png", rgb(firstThumbnail)}, {"thumb501.png", rgb(secondThumbnail)}}},
+        {"images", QJsonObject{{"thumb500.png", rgb(firstThumbnail)},
+                               {"thumb501.png", rgb(secondThumbnail)}}},
         {"attachments", QJsonObject{{"500", rgb(firstFrame)}, {"501", "refused"}}},
         {"entities",
-         QJsonObject{
-             {"HumanUser",
-              QJsonArray{QJsonObject{{"id", 5}, {"name", "Ann"}, {"sg_status_list", "act"}}}},
-             {"Group", QJsonArray{}},
-             {"Project", QJsonArray{QJsonObject{{"id", 12},
-                                                {"cached_display_name", "Show"},
-                                                {"image", ""},
-                                                {"archived", false},
-                                                {"is_template", false},
-                                                {"name", "Show"}}}},
-             {"Version", QJsonArray{version}},
-             {"Note", notes},
-             {"Attachment", attachments}}}};
+         QJsonObject{{"HumanUser", QJsonArray{QJsonObject{
+                                       {"id", 5}, {"name", "Ann"}, {"sg_status_list", "act"}}}},
+                     {"Group", QJsonArray{}},
+                     {"Project", QJsonArray{QJsonObject{{"id", 12},
+                                                        {"cached_display_name", "Show"},
+                                                        {"image", ""},
+                                                        {"archived", false},
+                                                        {"is_template", false},
+                                                        {"name", "Show"}}}},
+                     {"Version", QJsonArray{version}},
+                     {"Note", notes},
+                     {"Attachment", attachments}}}};
 }
 
 bool near(const QColor& a, const QColor& b) {
@@ -121,7 +120,8 @@ QPoint middleOf(const QImage& picture, const QColor& colour) {
 QList<QJsonObject> servedFile(const flowtest::FlowFakeSite& site, int attachment) {
     QList<QJsonObject> found;
     for (const QJsonObject& entry : site.entries()) {
-        if (entry.value("path").toString() == QString("/file_serve/attachment/%1").arg(attachment)) {
+        if (entry.value("path").toString() ==
+            QString("/file_serve/attachment/%1").arg(attachment)) {
             found << entry;
         }
     }
@@ -178,8 +178,7 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
     QThread::msleep(1500);
     PlayerProcess::screenshot(window, outputPath("flow_frames_versions.png"));
     ASSERT_TRUE(PlayerProcess::doubleClick(window, QPoint(250, 101)));
-    ASSERT_TRUE(
-        waitFor([&] { return !player.windowWithTitle("Flow - Version").isEmpty(); }, 10000))
+    ASSERT_TRUE(waitFor([&] { return !player.windowWithTitle("Flow - Version").isEmpty(); }, 10000))
         << "no version view";
 
     // The notes come with their frames' thumbnails.
@@ -244,8 +243,8 @@ TEST_F(FlowFramesProcess, ANewUserOpensANotesFrameWithTheSitesSessionAndARefused
     const QList<QJsonObject> served = servedFile(site, 500);
     ASSERT_EQ(1, served.size());
     EXPECT_EQ(200, served[0].value("status").toInt());
-    EXPECT_TRUE(served[0].value("headers").toObject().value("Cookie").toString().contains(
-        "_session_id="))
+    EXPECT_TRUE(
+        served[0].value("headers").toObject().value("Cookie").toString().contains("_session_id="))
         << "the attachment was asked for without the session";
     ASSERT_TRUE(PlayerProcess::pressKey(viewer, "Escape"));
     ASSERT_TRUE(waitFor([&] { return !player.windowIds().contains(viewer); }, 10000));

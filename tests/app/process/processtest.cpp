@@ -143,11 +143,14 @@ int rowsWithLightText(const QImage& shot) {
 //! server's port, browsing `path`, and the S3 account "Dailies Bucket" when asked, as an earlier
 //! run leaves them.
 void storeFtpAccount(quint16 port, const QString& path, bool withS3 = false) {
-    const QJsonObject ftp{{"accountName", "Studio Server"}, {"scheme", "ftp"},
-                          {"host", "127.0.0.1"},        {"port", port},
+    const QJsonObject ftp{{"accountName", "Studio Server"},
+                          {"scheme", "ftp"},
+                          {"host", "127.0.0.1"},
+                          {"port", port},
                           {"username", mirelo::test::LocalTestUser::name},
                           {"password", mirelo::test::LocalTestUser::password},
-                          {"path", path},               {"browseable", true}};
+                          {"path", path},
+                          {"browseable", true}};
     QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo", "DuruvaDezira");
     store.beginGroup("Main");
     store.beginWriteArray("fileTransferAccounts");
@@ -155,9 +158,9 @@ void storeFtpAccount(quint16 port, const QString& path, bool withS3 = false) {
     store.setValue("fileTransferAccount",
                    QString::fromUtf8(QJsonDocument(ftp).toJson(QJsonDocument::Compact)));
     if (withS3) {
-        const QJsonObject s3{{"accountName", "Dailies Bucket"}, {"scheme", "s3"},
-                             {"bucket", "dailies"},           {"region", "eu-west-1"},
-                             {"keyId", "AKIDEXAMPLE"},        {"browseable", true}};
+        const QJsonObject s3{
+            {"accountName", "Dailies Bucket"}, {"scheme", "s3"},         {"bucket", "dailies"},
+            {"region", "eu-west-1"},           {"keyId", "AKIDEXAMPLE"}, {"browseable", true}};
         store.setArrayIndex(1);
         store.setValue("fileTransferAccount",
                        QString::fromUtf8(QJsonDocument(s3).toJson(QJsonDocument::Compact)));
@@ -813,10 +816,9 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
         30000))
         << "the browser lists nothing";
     // Its Cancel, at the lower right, closes it.
-    ASSERT_TRUE(
-        PlayerProcess::click(browser, QPoint(listing.width() - 50, listing.height() - 24)));
-    EXPECT_TRUE(waitFor([&] { return player.windowWithTitle("Remote File Browser").isEmpty(); },
-                        10000));
+    ASSERT_TRUE(PlayerProcess::click(browser, QPoint(listing.width() - 50, listing.height() - 24)));
+    EXPECT_TRUE(
+        waitFor([&] { return player.windowWithTitle("Remote File Browser").isEmpty(); }, 10000));
 
     // "Configure Accounts", at the selection window's lower right, opens the editors.
     ASSERT_TRUE(PlayerProcess::click(selection, QPoint(shot.width() - 70, shot.height() - 22)));
@@ -874,7 +876,8 @@ TEST_F(Process, StoredFtpAndS3AccountsAreListedAndTheEditorsOpenFromConfigureAcc
     ASSERT_FALSE(sftpBrowser.isEmpty()) << "no remote file browser for the SFTP account";
     EXPECT_TRUE(waitFor(
         [&] {
-            listing = PlayerProcess::screenshot(sftpBrowser, outputPath("transfer_sftp_browser.png"));
+            listing =
+                PlayerProcess::screenshot(sftpBrowser, outputPath("transfer_sftp_browser.png"));
             return !listing.isNull() &&
                    rowsWithLightText(listing.copy(0, 64, listing.width(), 30)) > 5;
         },

@@ -200,8 +200,8 @@ TEST_F(StalledTransfersTest, ASilentServersRetriesAreShownAndTheRowsCancelEndsIt
     QElapsedTimer clock;
     clock.start();
     cancel->click();
-    ASSERT_TRUE(waitFor([id] { return GetPlaylistController()->GetMovie(id)->transferState == 5; },
-                        1000));
+    ASSERT_TRUE(
+        waitFor([id] { return GetPlaylistController()->GetMovie(id)->transferState == 5; }, 1000));
     EXPECT_LT(clock.elapsed(), 1000);
     movie = GetPlaylistController()->GetMovie(id);
     EXPECT_EQ("Aborted", movie->transferStatusText);
