@@ -13,6 +13,7 @@
 
 #include "ui_mirelopreferencesdialog.h"
 
+#include <QScopedValueRollback>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QPalette>
@@ -52,7 +53,7 @@ void MireloPreferencesDialog::reject() {
 
 bool MireloPreferencesDialog::haveUnsavedSettings() {
     MainWindow* window = getMainWindow();
-    if ((window && window->closing) || !isVisible()) {
+    if ((window && window->closing) || !isVisible() || saving) {
         return false;
     }
     ApplicationState* state = GetApplicationState();
@@ -182,6 +183,9 @@ void MireloPreferencesDialog::on_pushButton_changeDownloadLocation_clicked() {
 }
 
 void MireloPreferencesDialog::on_pushButton_clicked() {
+    // The sign-out of a changed address closes this dialog midway: what is being saved is not
+    // asked about.
+    const QScopedValueRollback<bool> savingNow(saving, true);
     ApplicationState* state = GetApplicationState();
     Mirelo* service = MireloInstance();
     MainWindow* window = getMainWindow();

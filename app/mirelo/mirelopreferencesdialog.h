@@ -50,5 +50,7 @@ private slots:
     void on_pushButton_clicked();
 
 private:
+    //! Set while Save runs.
+    bool saving = false;
     Ui::MireloPreferencesDialog* ui = nullptr;
 };
