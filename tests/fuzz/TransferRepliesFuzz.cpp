@@ -2,7 +2,8 @@
 // entry points: a listing of an S3 and of an OSS folder through the remote-file browser's
 // controller (the pages the listing follows, then the entries read from them), and the first
 // answer of a multipart download (its status, its "Content-Range" and its bytes). Every request
-// is answered in the process by the fake transport; the download's delegate opens no file.
+// is answered in the process by the fake transport (every part's request with the same
+// answer); the download writes to a temporary file.
 // The first byte picks the entry point; for a listing the rest is every page's body (a page
 // that says it is truncated is followed: the first three follow-ups get the same body, later
 // ones a last, empty page); for a download the rest is the "Content-Range" value, a newline
@@ -15,6 +16,7 @@
 #include "tests/fuzz/servedreplies.h"
 
 #include <QApplication>
+#include <QTemporaryFile>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,15 +25,22 @@
 
 namespace {
 
-class NoFileDelegate : public MultipartDownloadDelegate {
+//! Writes what a download receives to a temporary file of its own, removed with it.
+class TemporaryFileDelegate : public MultipartDownloadDelegate {
 public:
-    QFile* mpOpenOutputFile(unsigned int, const QByteArray&) override { return nullptr; }
-    qint64 mpWriteOrdered(unsigned int, QFile*, const char*, qint64) override { return -1; }
+    QFile* mpOpenOutputFile(unsigned int, const QByteArray&) override {
+        file = std::make_unique<QTemporaryFile>();
+        return file->open() ? file.get() : nullptr;
+    }
+    qint64 mpWriteOrdered(unsigned int, QFile* into, const char* data, qint64 n) override {
+        return into->write(data, n);
+    }
     void mpProgress(unsigned int, qint64, qint64) override {}
     void mpFinished(unsigned int, QFile*) override { ++ends; }
     void mpFailed(unsigned int, QFile*, int, bool, const QString&) override { ++ends; }
     bool mpAbortRequested(unsigned int) override { return false; }
 
+    std::unique_ptr<QTemporaryFile> file;
     int ends = 0;
 };
 
@@ -76,11 +85,11 @@ void download(const QByteArray& input, bool partial) {
     };
     MultipartDownload::Config config;
     config.parallel = 4;
-    config.chunkSize = 64;
+    config.chunkSize = 1024 * 1024;
     config.maxRetries = 0;
     config.backoffBaseMs = 0;
     config.singleStreamThreshold = 16;
-    NoFileDelegate delegate;
+    TemporaryFileDelegate delegate;
     {
         MultipartDownload engine(1, QUrl(QStringLiteral("https://files.test/a/clip.mov")),
                                  &manager, &delegate, config);
