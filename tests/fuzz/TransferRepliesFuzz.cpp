@@ -3,24 +3,30 @@
 // controller (the pages the listing follows, then the entries read from them), and the first
 // answer of a multipart download (its status, its "Content-Range" and its bytes). Every request
 // is answered in the process by the fake transport (every part's request with the same
-// answer); the download writes to a temporary file.
+// answer); the download writes to a temporary file. Then the answers to the S3 multipart and
+// the GCS resumable uploads of a small file: the initiation's body (its "UploadId"), the
+// session's address, the "Range" of a chunk's answer, a part's "ETag" and the completion's body.
 // The first byte picks the entry point; for a listing the rest is every page's body (a page
 // that says it is truncated is followed: the first three follow-ups get the same body, later
 // ones a last, empty page); for a download the rest is the "Content-Range" value, a newline
-// and the body.
+// and the body; for an upload, see `upload`.
 #include "app/transfer/alicloudfiletransferaccount.h"
 #include "app/transfer/downloadengine.h"
+#include "app/transfer/gcsresumableuploader.h"
 #include "app/transfer/multipartdownload.h"
 #include "app/transfer/s3filetransferaccount.h"
+#include "app/transfer/s3multipartuploader.h"
 #include "app/transfer/transferbrowsercontroller.h"
 #include "tests/fuzz/servedreplies.h"
 
 #include <QApplication>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -103,6 +109,60 @@ void download(const QByteArray& input, bool partial) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+//! A cloud back end on the fake transport in place of its own manager.
+template <class Uploader>
+class FakeTransportUploader : public Uploader {
+public:
+    explicit FakeTransportUploader(QNetworkAccessManager* manager)
+        : Uploader(nullptr) {
+        this->network = manager;
+        // A retry would wait: none is made, the upload ends at its first refusal.
+        this->setRetryScheduler([](int, QObject*, std::function<void()>) {});
+        this->setMaxRetries(0);
+    }
+};
+
+//! Runs `uploader` over a small file with every request answered by the input: its first line
+//! the status, its second the value of the "Location", "Range", "ETag" and
+//! "X-GUploader-UploadID" headers, the rest the body. An upload ends at most once.
+template <class Uploader>
+void upload(const QByteArray& input, const std::function<void(Uploader&)>& prepare) {
+    const QList<QByteArray> lines = input.split('\n');
+    fuzzing::Answer answer;
+    answer.status = lines.value(0).trimmed().toInt();
+    const QByteArray value = lines.value(1);
+    for (const char* header : {"Location", "Range", "ETag", "X-GUploader-UploadID"}) {
+        answer.headers.append({header, value});
+    }
+    const qsizetype bodyAt = std::min(input.size(), lines.value(0).size() + value.size() + 2);
+    answer.body = input.mid(bodyAt);
+    fuzzing::ServingManager manager;
+    manager.answer = [&answer](int, const QNetworkRequest&) { return answer; };
+    QTemporaryFile source;
+    if (!source.open()) {
+        return;
+    }
+    source.write(QByteArray(300 * 1024, 'm'));
+    source.flush();
+    int ends = 0;
+    {
+        FakeTransportUploader<Uploader> uploader(&manager);
+        QObject::connect(&uploader, &CloudUploaderBase::uploadFinished, [&ends] { ++ends; });
+        QObject::connect(&uploader, &CloudUploaderBase::uploadFailed,
+                         [&ends](const QString&) { ++ends; });
+        uploader.setFilePath(source.fileName());
+        uploader.setChunkSize(256 * 1024);
+        prepare(uploader);
+        if (uploader.start()) {
+            fuzzing::deliverUntil([&ends] { return ends > 0; }, 64);
+        }
+    }
+    if (ends > 1) {
+        std::abort();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -118,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const QByteArray input(reinterpret_cast<const char*>(data + 1),
                            static_cast<qsizetype>(size - 1));
-    switch (data[0] % 4) {
+    switch (data[0] % 7) {
         case 0:
             listFolder(std::make_shared<S3FileTransferAccount>(), input);
             break;
@@ -128,8 +188,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2:
             download(input, true);
             break;
-        default:
+        case 3:
             download(input, false);
+            break;
+        case 4:
+            upload<S3MultipartUploader>(input, [](S3MultipartUploader& s3) {
+                s3.setInitiationUrl(QUrl("https://bucket.s3.test/in/clip.mov?uploads"));
+            });
+            break;
+        case 5:
+            // A signed address starts with the session's initiation, whose answer names the
+            // session's address.
+            upload<GCSResumableUploader>(input, [](GCSResumableUploader& gcs) {
+                gcs.setResumableUrl(QUrl("https://storage.test/b/clip.mov?X-Goog-Signature=ab"));
+            });
+            break;
+        default:
+            upload<GCSResumableUploader>(input, [](GCSResumableUploader& gcs) {
+                gcs.setResumableUrl(QUrl("https://storage.test/upload?upload_id=U1"));
+            });
             break;
     }
     return 0;
