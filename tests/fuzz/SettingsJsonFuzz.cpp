@@ -3,7 +3,8 @@
 // in the home folder (`Orvane::CheckOrvaneAppDirs`), the update check's reply (the slot its
 // request's end calls, with a reply of the fake transport), and a site-wide settings file
 // (`LoadGlobalPreferences`), once as any bytes and once as a well-formed file whose embedded
-// JSON values (the transfer accounts' and the colour profiles' records) are the input. The
+// JSON values (the transfer accounts' and the colour profiles' records) are the input, and the
+// cache store's magic-link tokens (`LoadCachedMireloFiles`), whose JSON is the input. The
 // first byte picks the entry point; the rest is the text. Boxes and the program's exit are
 // hooks answered here; the state is reset after every input.
 #include "app/core/applicationcontroller.h"
@@ -83,7 +84,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray text(reinterpret_cast<const char*>(data + 1),
                           static_cast<qsizetype>(size - 1));
     const QString folder = QDir::homePath() + "/fuzz_settings";
-    switch (data[0] % 6) {
+    const int kind = data[0] % 7;
+    switch (kind) {
         case 0: {
             OCIOProfile profile;
             GetOcioController()->SetupProfileFromFile(
@@ -100,6 +102,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 3:
             globalSettings(writeFile(folder + "/global.ini", text));
             break;
+        case 6: {
+            // The magic links' tokens, kept in the cache store in the key chain's form.
+            {
+                QSettings store(QSettings::IniFormat, QSettings::UserScope, "mirelo",
+                                "DuruvaDezira_Cache");
+                store.clear();
+                store.beginGroup("Main");
+                store.setValue("MagicLinkTokens",
+                               QString::fromStdString(GetApplicationState()->EncodePassword(
+                                   QString::fromUtf8(text).toStdString())));
+                store.endGroup();
+            }
+            GetApplicationState()->LoadCachedMireloFiles();
+            break;
+        }
         default: {
             const QString path = folder + "/embedded.ini";
             QFile::remove(path);
@@ -107,10 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 QSettings store(path, QSettings::IniFormat);
                 store.beginGroup("Main");
                 const QString value = QString::fromUtf8(text);
-                store.beginWriteArray(data[0] % 6 == 4 ? "fileTransferAccounts"
+                store.beginWriteArray(kind == 4 ? "fileTransferAccounts"
                                                        : "ocioColourProfiles");
                 store.setArrayIndex(0);
-                store.setValue(data[0] % 6 == 4 ? "fileTransferAccount" : "ocioColourProfile",
+                store.setValue(kind == 4 ? "fileTransferAccount" : "ocioColourProfile",
                                value);
                 store.endArray();
                 store.endGroup();
