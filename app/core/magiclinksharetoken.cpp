@@ -1,7 +1,10 @@
 #include "app/core/magiclinksharetoken.h"
 
+#include "app/core/checkednumber.h"
+
 void MagicLinkShareToken::jsonRead(const QJsonObject& record) {
-    expiresAt = static_cast<std::int64_t>(record.value("expiresAt").toDouble(0.0));
+    // A time no 64-bit integer holds (a store edited by hand) reads as 0: the token has expired.
+    expiresAt = checked::ToInt64(record.value("expiresAt").toDouble(0.0)).value_or(0);
     shareId = record.value("shareId").toString();
     token = record.value("token").toObject();
     type = record.value("type").toString();

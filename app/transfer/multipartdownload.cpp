@@ -42,6 +42,11 @@ bool parseContentRange(const QByteArray& header, qint64& first, qint64& last, qi
     return a && b && c && first >= 0 && last >= first && total > last;
 }
 
+//! Parts a download is planned in at most: the plan is made whole when the first answer names
+//! the size, so a size a server makes up must not decide how much memory the plan takes (16 TiB
+//! in parts of 16 MiB).
+constexpr qint64 maxPlannedParts = qint64(1) << 20;
+
 QString yesNo(bool value) {
     return value ? QStringLiteral("yes") : QStringLiteral("no");
 }
@@ -160,6 +165,14 @@ void MultipartDownload::_onFirstHeaders(QNetworkReply* reply) {
         if (!ok || total < 0 || !parseContentRange(header, a, b, t) || a != 0) {
             fail(0, false,
                  QStringLiteral("bad Content-Range: %1").arg(QString::fromLatin1(header)));
+            return;
+        }
+        if (total / _config.chunkSize >= maxPlannedParts) {
+            fail(0, false,
+                 QStringLiteral("Content-Range %1 names more than %2 parts of %3 bytes")
+                     .arg(QString::fromLatin1(header))
+                     .arg(maxPlannedParts)
+                     .arg(_config.chunkSize));
             return;
         }
         _totalSize = total;

@@ -18,7 +18,8 @@ class QNetworkAccessManager;
 //! 206 whose Content-Range starts at the byte asked for and names the file's size; any other
 //! answer, and one that ends short, is asked for again from the first missing byte and counts
 //! as a retry, so wrong bytes never reach the file. A part that receives nothing for
-//! `stallTimeoutMs` is cut off and retried the same way.
+//! `stallTimeoutMs` is cut off and retried the same way. A first answer whose size would take
+//! more than 2^20 parts is refused.
 class MultipartDownload : public OrderedDownload {
     Q_OBJECT
 
