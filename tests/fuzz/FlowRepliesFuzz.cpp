@@ -7,6 +7,7 @@
 // The last kind is one image upload of a note: its three steps' replies (the upload link, the
 // storage put, the link to the note), each handed to the upload's reply slot. The first byte
 // picks the kind.
+// A part that starts with "#NNN" is answered with that HTTP status (else 200).
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/playlist/playlistcontroller.h"
@@ -72,7 +73,7 @@ void upload(Shotgun* client, std::vector<QByteArray>& parts) {
             break;
         }
         QNetworkReply* reply = replies.post(QNetworkRequest(QUrl(client->siteUrl)), QByteArray());
-        replies.answerNext(part);
+        answerWithPart(replies, part);
         upload->onFinished(reply);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -152,6 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             client->SetupStatusList();
             break;
         case 4:
+            // The custom search fields are read per project from the schema.
+            GetApplicationState()->shotgunCustomSearchField = "sg_custom,sg_other";
             client->SetupSchemaForProject(1);
             break;
         case 5:
@@ -217,12 +220,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
     }
     for (const QByteArray& part : parts) {
-        if (!manager->answerNext(part)) {
+        if (!answerWithPart(*manager, part)) {
             break;
         }
     }
     ResetShotgunForTests();
     ResetPlaylistControllerForTests();
+    GetApplicationState()->shotgunCustomSearchField.clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -86,6 +86,22 @@ protected:
     }
 };
 
+//! Answers the oldest waiting request with one part of a fuzz input: status 200, or the
+//! status a leading "#NNN" gives (the rest is the body). False when none waits.
+inline bool answerWithPart(HeldNetworkManager& manager, const QByteArray& part) {
+    int status = 200;
+    QByteArray body = part;
+    if (part.size() >= 4 && '#' == part[0]) {
+        bool number = false;
+        const int given = part.mid(1, 3).toInt(&number);
+        if (number) {
+            status = given;
+            body = part.mid(4);
+        }
+    }
+    return manager.answerNext(body, status);
+}
+
 //! Splits a fuzz input into the bodies of successive replies (separated by 0x1E).
 inline std::vector<QByteArray> heldReplyBodies(const QByteArray& text) {
     std::vector<QByteArray> bodies;

@@ -5,6 +5,7 @@
 // through the task controller's reply slot. The network manager holds every request; nothing
 // leaves. The last kind is the event hub: the first part answers the socket.io handshake, the
 // others are the websocket's text frames. The first byte picks the kind.
+// A part that starts with "#NNN" is answered with that HTTP status (else 200).
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
 #include "app/orvane/orvane.h"
@@ -41,7 +42,7 @@ HeldNetworkManager* holdRequests() {
 
 //! Answers what waits, part by part, while parts and requests remain.
 void answer(HeldNetworkManager* manager, std::vector<QByteArray>& parts, size_t& next) {
-    while (next < parts.size() && manager->answerNext(parts[next])) {
+    while (next < parts.size() && answerWithPart(*manager, parts[next])) {
         ++next;
     }
 }
@@ -84,7 +85,7 @@ void resolve(std::vector<QByteArray>& parts) {
     auto* manager = new HeldNetworkManager(&resolver);
     QNetworkReply* handshake = manager->get(QNetworkRequest(QUrl("https://127.0.0.1:1/socket.io/1/")));
     QObject::connect(handshake, SIGNAL(finished()), &resolver, SLOT(validateServerHttpsReply()));
-    if (!manager->answerNext(parts[0]) || 0 == resolver.sessionId.size()) {
+    if (!answerWithPart(*manager, parts[0]) || 0 == resolver.sessionId.size()) {
         return;
     }
     QMetaObject::invokeMethod(&resolver, "onWSConnected", Qt::DirectConnection);
