@@ -128,7 +128,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     client->clock = [] { return 1709632800.0; };
     HeldNetworkManager* manager = holdRequests();
-    QString none;
     QString group = "Dailies";
     QString fields = "sg_path_to_movie,sg_uploaded_movie";
     ShotgunEntity owner;

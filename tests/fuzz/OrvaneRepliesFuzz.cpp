@@ -83,7 +83,8 @@ void resolve(std::vector<QByteArray>& parts) {
     resolver.addLocalResolveFilePath("C-1", "V-1", "", "v1", false);
     // The handshake's reply, as its transfer ends.
     auto* manager = new HeldNetworkManager(&resolver);
-    QNetworkReply* handshake = manager->get(QNetworkRequest(QUrl("https://127.0.0.1:1/socket.io/1/")));
+    QNetworkReply* handshake =
+        manager->get(QNetworkRequest(QUrl("https://127.0.0.1:1/socket.io/1/")));
     QObject::connect(handshake, SIGNAL(finished()), &resolver, SLOT(validateServerHttpsReply()));
     if (!answerWithPart(*manager, parts[0]) || 0 == resolver.sessionId.size()) {
         return;
