@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 std::vector<ShotgunUser> Shotgun::allShotgunUsers;
 
@@ -356,13 +357,15 @@ void Shotgun::LogoutOut() {
 }
 
 void Shotgun::startSchemaRead(const QString& fieldName, int projectId, void* blindData,
-                              ShotgunReplyHandler handler) {
+                              ShotgunReplyHandler handler,
+                              std::function<void(void*)> releaseBlindData) {
     auto* task = new ShotgunSchemaRequest();
     task->entityType = "Version";
     task->fieldName = fieldName;
     task->projectId = projectId;
     task->sessionToken = sessionToken;
     task->blindData = blindData;
+    task->releaseBlindData = std::move(releaseBlindData);
     task->SetCallback(this, handler);
     task->Start(0);
 }
@@ -411,7 +414,8 @@ void Shotgun::SetupSchemaForProject(int projectId) {
             }
             startSchemaRead(name, projectId,
                             new SchemaBlind{{projectId, name, QString()}, schemaBatchNumber},
-                            &Shotgun::SetupSchemaForProjectResponse);
+                            &Shotgun::SetupSchemaForProjectResponse,
+                            [](void* data) { delete static_cast<SchemaBlind*>(data); });
             ++pendingSchemaRequests;
         }
     }

@@ -317,8 +317,10 @@ private:
     }
     //! The site check ("info") of the running sign-in; none to a plain "http" site.
     void startSiteCheck(ShotgunReplyHandler handler);
+    //! `releaseBlindData` frees the blind data when no reply ever reaches the handler.
     void startSchemaRead(const QString& fieldName, int projectId, void* blindData,
-                         ShotgunReplyHandler handler);
+                         ShotgunReplyHandler handler,
+                         std::function<void(void*)> releaseBlindData = {});
     void setHostIdFrom(const QString& reply);
     //! A sign-in started while a token is held signs out first.
     void signOutBeforeSignIn();
