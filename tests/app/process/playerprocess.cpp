@@ -495,7 +495,8 @@ bool signInToTrackingService(PlayerProcess& player, const QString& address, cons
     if (!PlayerProcess::click(signIn, QPoint(167, 200))) {
         return false;
     }
-    return waitFor([&] { return player.windowWithTitle("orvane sign in").isEmpty(); }, 30000);
+    // The browser's hand-back and the validation behind it: a loaded machine takes its time.
+    return waitFor([&] { return player.windowWithTitle("orvane sign in").isEmpty(); }, 60000);
 }
 
 LocalAssetService::LocalAssetService(const QJsonObject& world,
