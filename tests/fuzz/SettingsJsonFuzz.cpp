@@ -124,11 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 QSettings store(path, QSettings::IniFormat);
                 store.beginGroup("Main");
                 const QString value = QString::fromUtf8(text);
-                store.beginWriteArray(kind == 4 ? "fileTransferAccounts"
-                                                       : "ocioColourProfiles");
+                store.beginWriteArray(kind == 4 ? "fileTransferAccounts" : "ocioColourProfiles");
                 store.setArrayIndex(0);
-                store.setValue(kind == 4 ? "fileTransferAccount" : "ocioColourProfile",
-                               value);
+                store.setValue(kind == 4 ? "fileTransferAccount" : "ocioColourProfile", value);
                 store.endArray();
                 store.endGroup();
             }

@@ -97,8 +97,8 @@ void download(const QByteArray& input, bool partial) {
     config.singleStreamThreshold = 16;
     TemporaryFileDelegate delegate;
     {
-        MultipartDownload engine(1, QUrl(QStringLiteral("https://files.test/a/clip.mov")),
-                                 &manager, &delegate, config);
+        MultipartDownload engine(1, QUrl(QStringLiteral("https://files.test/a/clip.mov")), &manager,
+                                 &delegate, config);
         engine.start();
         fuzzing::deliverUntil([&delegate] { return delegate.ends > 0; }, 64);
     }
