@@ -7,6 +7,7 @@
 // each input runs the same way whatever ran before it.
 #include "app/transfer/dashdownload.h"
 #include "app/transfer/hlsdownload.h"
+#include "tests/fuzz/servedreplies.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -20,75 +21,6 @@
 #include <cstring>
 
 namespace {
-
-//! A finished GET of 200 with a fixed body, finishing on the next delivery of posted events.
-class ServedReply : public QNetworkReply {
-public:
-    ServedReply(const QNetworkRequest& request, QByteArray body, QObject* parent)
-        : QNetworkReply(parent)
-        , _body(std::move(body)) {
-        setRequest(request);
-        setUrl(request.url());
-        setOperation(QNetworkAccessManager::GetOperation);
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isFinished()) {
-                    return;
-                }
-                setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
-                setHeader(QNetworkRequest::ContentLengthHeader, _body.size());
-                setFinished(true);
-                emit metaDataChanged();
-                emit readyRead();
-                emit finished();
-            },
-            Qt::QueuedConnection);
-    }
-
-    void abort() override {
-        if (isFinished()) {
-            return;
-        }
-        setError(OperationCanceledError, QStringLiteral("Operation canceled"));
-        setFinished(true);
-        emit errorOccurred(OperationCanceledError);
-        emit finished();
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override {
-        return _body.size() - _at + QNetworkReply::bytesAvailable();
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override {
-        const qint64 n = std::min<qint64>(maxSize, _body.size() - _at);
-        if (n <= 0) {
-            return isFinished() ? -1 : 0;
-        }
-        std::memcpy(data, _body.constData() + _at, static_cast<size_t>(n));
-        _at += n;
-        return n;
-    }
-
-private:
-    QByteArray _body;
-    qint64 _at = 0;
-};
-
-//! Answers every request with `body`; no request leaves the process.
-class ServingManager : public QNetworkAccessManager {
-public:
-    QByteArray body;
-    int requests = 0;
-
-protected:
-    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override {
-        ++requests;
-        return new ServedReply(request, body, this);
-    }
-};
 
 class NoFileDelegate : public MultipartDownloadDelegate {
 public:
@@ -104,7 +36,8 @@ public:
 
 //! Starts `engine` and delivers posted events until it has ended; a download that does not end
 //! once its requests have all been answered, or that ends twice, is a fault.
-void runToEnd(SegmentedDownload& engine, ServingManager& manager, NoFileDelegate& delegate) {
+void runToEnd(SegmentedDownload& engine, fuzzing::ServingManager& manager,
+              NoFileDelegate& delegate) {
     engine.start();
     // Each round answers the requests of the round before; a manifest leads to at most one
     // more (the variant of a master playlist).
@@ -130,8 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SegmentedDownload::Config config;
     config.preferredContentType = QStringLiteral("video");
     config.allowLiveSnapshot = size % 2 == 0;
-    ServingManager manager;
-    manager.body = body;
+    // Every request is answered with the input itself.
+    fuzzing::ServingManager manager;
+    manager.answer = [&body](int, const QNetworkRequest&) {
+        return fuzzing::Answer{200, {}, body};
+    };
     {
         NoFileDelegate delegate;
         DashDownload dash(1, url, &manager, &delegate, config);
