@@ -34,6 +34,7 @@
 // folder under the system's temporary folder and kept for later runs.
 
 #include "PlayerBenchSupport.h"
+#include "ProgramStart.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -196,28 +197,13 @@ int memoryBench(uint64_t cacheMiB, int decoderThreads) {
                 static_cast<unsigned long long>(cacheMiB),
                 static_cast<unsigned long long>(applicationIOCacheBytes >> 20));
     for (const bool playing : {false, true}) {
-        int fds[2] = {-1, -1};
-        if (pipe(fds) != 0) {
-            return 1;
-        }
-        const pid_t pid = fork();
-        if (0 == pid) {
-            close(fds[0]);
-            const MemoryFigures figures =
-                memoryOf(prores4K, cacheMiB << 20, playing, decoderThreads);
-            const ssize_t written = write(fds[1], &figures, sizeof(figures));
-            _exit(written == static_cast<ssize_t>(sizeof(figures)) ? 0 : 1);
-        }
-        close(fds[1]);
-        MemoryFigures figures;
-        const ssize_t got = read(fds[0], &figures, sizeof(figures));
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (got != static_cast<ssize_t>(sizeof(figures))) {
+        const std::optional<MemoryFigures> measured = programstart::inChildProcess<MemoryFigures>(
+            [&] { return memoryOf(prores4K, cacheMiB << 20, playing, decoderThreads); });
+        if (!measured) {
             std::fprintf(stderr, "the measuring process failed\n");
             return 1;
         }
+        const MemoryFigures& figures = *measured;
         const double excess = figures.heldMiB - static_cast<double>(cacheMiB);
         std::printf("%-8s held %6.0f MiB beyond the %4.0f MiB before (%.2fx the cache, %+5.0f MiB "
                     "over it), %3.0f frames cached, storage kept %4.0f MiB, I/O cache %4.0f MiB\n",

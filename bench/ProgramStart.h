@@ -16,12 +16,45 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace programstart {
+
+//! Runs `measure` in a child process of its own, so that what it holds and frees is its alone
+//! (memory freed by an earlier measure stays resident), and hands back the figures it returned;
+//! empty when the child failed.
+template <typename Figures, typename Measure>
+std::optional<Figures> inChildProcess(Measure measure) {
+    static_assert(std::is_trivially_copyable_v<Figures>, "the figures cross a pipe as bytes");
+    int fds[2] = {-1, -1};
+    if (::pipe(fds) != 0) {
+        return std::nullopt;
+    }
+    const pid_t pid = ::fork();
+    if (0 == pid) {
+        ::close(fds[0]);
+        const Figures figures = measure();
+        const ssize_t written = ::write(fds[1], &figures, sizeof(figures));
+        ::_exit(written == static_cast<ssize_t>(sizeof(figures)) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    Figures figures{};
+    const ssize_t got = pid > 0 ? ::read(fds[0], &figures, sizeof(figures)) : -1;
+    ::close(fds[0]);
+    if (pid > 0) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    if (got != static_cast<ssize_t>(sizeof(figures))) {
+        return std::nullopt;
+    }
+    return figures;
+}
 
 inline void dropFromFileCache(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -17,6 +17,8 @@
 // kept=1 keeps every reader open however long unused, as the timeline did before it closed
 // idle ones.
 
+#include "ProgramStart.h"
+
 #include "engine/timeline/Player.h"
 #include "engine/timeline/System.h"
 #include "engine/timeline/Timeline.h"
@@ -362,28 +364,13 @@ void PausedPlayerClips(benchmark::State& state) {
     for (auto _ : state) {
         // Each player in a process of its own: memory freed by an earlier one would stay
         // resident and count.
-        int fds[2] = {-1, -1};
-        if (pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t pid = fork();
-        if (0 == pid) {
-            close(fds[0]);
-            const PausedFigures figures = pausedPlayer(count, kept);
-            const ssize_t written = write(fds[1], &figures, sizeof(figures));
-            _exit(written == static_cast<ssize_t>(sizeof(figures)) ? 0 : 1);
-        }
-        close(fds[1]);
-        PausedFigures figures;
-        const ssize_t got = read(fds[0], &figures, sizeof(figures));
-        close(fds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (got != static_cast<ssize_t>(sizeof(figures))) {
+        const std::optional<PausedFigures> measured =
+            programstart::inChildProcess<PausedFigures>([&] { return pausedPlayer(count, kept); });
+        if (!measured) {
             state.SkipWithError("the measuring process failed");
             return;
         }
+        const PausedFigures& figures = *measured;
         state.counters["first_frame_ms"] = figures.firstFrame * 1000.0;
         state.counters["filled_s"] = figures.filled;
         state.counters["cpu_pct"] = figures.cpu;
