@@ -3,11 +3,14 @@
 // is switched off once B is linked to A), then A's player given B's timeline as its compare.
 // It prints the time from the link to A's current video holding B's picture, with B's own
 // player keeping the frames it had asked for ahead ("kept") and with them dropped when its cache
-// is switched off ("dropped", what the application's compare back end does), median of five
-// runs each. The bench thread ticks the context and the players every 5 ms, as the application's
-// timer does. The movies are made once into the player benchmark's folder.
+// is switched off ("dropped", what the application's compare back end does). Beside them, from
+// the same start, the floor: B's timeline asked directly for its frame at A's time, until that
+// frame is decoded; no compare shows B sooner. Each run makes the three in turn; the medians of
+// five runs, and the ratio of each compare's median (and each run's) to the floor. The bench
+// thread ticks the context and the players every 5 ms, as the application's timer does. The
+// movies are made once into the player benchmark's folder.
 //
-//     bench_compare
+//     bench_compare [runs]
 
 #include "PlayerBenchSupport.h"
 
@@ -15,7 +18,9 @@ using namespace playerbench;
 
 namespace {
 
-double showB(const std::string& a, const std::string& b, bool dropAhead) {
+enum class Link { Floor, Kept, Dropped };
+
+double showB(const std::string& a, const std::string& b, Link link) {
     auto context = system::Context::create();
     timeline::init(context);
     timeline::PlayerOptions options;
@@ -33,7 +38,7 @@ double showB(const std::string& a, const std::string& b, bool dropAhead) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
-    // A shows its frame first, as it does before the user compares.
+    // A shows its frame and fills its cache first, as it has before the user compares.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until &&
            (playerA->getCurrentVideo().empty() || playerA->getCurrentVideo()[0].time != at)) {
@@ -46,25 +51,40 @@ double showB(const std::string& a, const std::string& b, bool dropAhead) {
     none.readAhead = opentime::RationalTime(0.0, 1.0);
     none.readBehind = opentime::RationalTime(0.0, 1.0);
     playerB->setCacheOptions(none);
-    if (dropAhead) {
+    if (link != Link::Kept) {
         playerB->clearCache();
     }
     const auto t0 = std::chrono::steady_clock::now();
-    playerA->setCompare({playerB->getTimeline()});
-    while (std::chrono::steady_clock::now() < t0 + std::chrono::seconds(30)) {
-        tick(playerB);
-        const auto& video = playerA->getCurrentVideo();
-        if (video.size() == 2 && video[1].time == at && !video[1].layers.empty() &&
-            video[1].layers[0].image) {
-            break;
+    if (Link::Floor == link) {
+        auto request = playerB->getTimeline()->getVideo(at);
+        while (std::chrono::steady_clock::now() < t0 + std::chrono::seconds(30) &&
+               request.future.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            tick(playerB);
+        }
+    } else {
+        playerA->setCompare({playerB->getTimeline()});
+        while (std::chrono::steady_clock::now() < t0 + std::chrono::seconds(30)) {
+            tick(playerB);
+            const auto& video = playerA->getCurrentVideo();
+            if (video.size() == 2 && video[1].time == at && !video[1].layers.empty() &&
+                video[1].layers[0].image) {
+                break;
+            }
         }
     }
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     std::filesystem::create_directories(mediaDir());
     const std::string a = (mediaDir() / "h264_1080p24.mp4").string();
     const std::string b = (mediaDir() / "h264_1080p24_b.mp4").string();
@@ -73,15 +93,32 @@ int main() {
         std::fprintf(stderr, "ffmpeg could not make the movies\n");
         return 1;
     }
-    for (const bool drop : {false, true}) {
-        std::vector<double> times;
-        for (int i = 0; i < 5; ++i) {
-            times.push_back(showB(a, b, drop));
+    const Link links[] = {Link::Floor, Link::Kept, Link::Dropped};
+    std::map<Link, std::vector<double>> times;
+    for (int i = 0; i < runs; ++i) {
+        for (const Link link : links) {
+            times[link].push_back(showB(a, b, link));
         }
-        std::sort(times.begin(), times.end());
-        std::printf(
-            "B shown after the link, B's read-ahead %s: %.0f ms (median of 5, %.0f to %.0f)\n",
-            drop ? "dropped" : "kept", times[2], times.front(), times.back());
+    }
+    const auto& floor = times[Link::Floor];
+    const double floorMedian = median(floor);
+    std::printf("Floor, B's frame decoded when asked for directly: %.0f ms (median of %d, %.0f "
+                "to %.0f)\n",
+                floorMedian, runs, *std::min_element(floor.begin(), floor.end()),
+                *std::max_element(floor.begin(), floor.end()));
+    for (const Link link : {Link::Kept, Link::Dropped}) {
+        const auto& t = times[link];
+        std::vector<double> ratios;
+        for (size_t i = 0; i < t.size(); ++i) {
+            ratios.push_back(floor[i] > 0.0 ? t[i] / floor[i] : 0.0);
+        }
+        std::printf("B shown after the link, B's read-ahead %s: %.0f ms (median of %d, %.0f to "
+                    "%.0f); %.2f times the floor (single runs %.2f to %.2f)\n",
+                    Link::Dropped == link ? "dropped" : "kept", median(t), runs,
+                    *std::min_element(t.begin(), t.end()), *std::max_element(t.begin(), t.end()),
+                    floorMedian > 0.0 ? median(t) / floorMedian : 0.0,
+                    *std::min_element(ratios.begin(), ratios.end()),
+                    *std::max_element(ratios.begin(), ratios.end()));
     }
     return 0;
 }
