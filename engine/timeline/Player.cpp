@@ -513,8 +513,10 @@ std::shared_ptr<observer::IList<std::shared_ptr<Timeline>>> Player::observeCompa
 void Player::setCompare(const std::vector<std::shared_ptr<Timeline>>& value) {
     auto p = _p.get();
     if (p->compare->setIfChanged(value)) {
-        setAndClear(p->mutex.mutex, p->mutex.compare, value, p->mutex.clearRequests,
-                    p->mutex.clearCache);
+        // The cache is kept: the player thread keeps the frames of the timeline and of the
+        // compare timelines still linked, and asks the new ones for theirs alone.
+        std::unique_lock<std::mutex> lock(p->mutex.mutex);
+        p->mutex.compare = value;
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <optional>
 #include <set>
 
 namespace vl {
@@ -74,6 +76,20 @@ std::vector<opentime::RationalTime> getFrames(const opentime::TimeRange& range,
     return out;
 }
 
+//! A request whose frame is at hand already.
+VideoRequest readyRequest(const VideoData& frame) {
+    std::promise<VideoData> promise;
+    VideoRequest out;
+    out.future = promise.get_future();
+    promise.set_value(frame);
+    return out;
+}
+
+//! Whether a request is in flight on a timeline (not a frame at hand, not a slot to ask for).
+bool inFlight(const VideoRequest& request) {
+    return request.id != 0 && request.future.valid();
+}
+
 } // namespace
 
 void Player::Private::cacheUpdate() {
@@ -126,6 +142,15 @@ void Player::Private::cacheUpdate() {
     if (std::erase_if(thread.videoDataCache,
                       [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); })) {
         changed = true;
+    }
+    for (auto i = thread.relinkedVideo.begin(); i != thread.relinkedVideo.end();) {
+        if (contains(videoRanges, i->first)) {
+            ++i;
+        } else {
+            cancelVideo(i->second);
+            i = thread.relinkedVideo.erase(i);
+            changed = true;
+        }
     }
     std::erase_if(thread.videoErrors,
                   [&videoRanges](const auto& i) { return !contains(videoRanges, i.first); });
@@ -185,11 +210,23 @@ void Player::Private::cacheUpdate() {
         }
         for (const auto& time : missing) {
             {
-                std::vector<VideoRequest> requests;
+                // A frame kept from before the compare timelines changed asks only for what
+                // it misses.
+                std::vector<VideoRequest> requests(1 + thread.compare.size());
+                const auto kept = thread.relinkedVideo.find(time);
+                if (kept != thread.relinkedVideo.end()) {
+                    requests = std::move(kept->second);
+                    thread.relinkedVideo.erase(kept);
+                }
                 io::Options options = thread.ioOptions;
                 options["Layer"] = string::Format("{0}").arg(thread.videoLayer);
-                requests.push_back(timeline->getVideo(time, options));
+                if (!requests[0].future.valid()) {
+                    requests[0] = timeline->getVideo(time, options);
+                }
                 for (size_t i = 0; i < thread.compare.size(); ++i) {
+                    if (requests[i + 1].future.valid()) {
+                        continue;
+                    }
                     const auto& compare = thread.compare[i];
                     const opentime::RationalTime compareTime = timeline::getCompareTime(
                         time, timeRange, compare->getTimeRange(), thread.compareTime);
@@ -197,7 +234,7 @@ void Player::Private::cacheUpdate() {
                     compareOptions["Layer"] = string::Format("{0}").arg(
                         i < thread.compareVideoLayers.size() ? thread.compareVideoLayers[i]
                                                              : thread.videoLayer);
-                    requests.push_back(compare->getVideo(compareTime, compareOptions));
+                    requests[i + 1] = compare->getVideo(compareTime, compareOptions);
                 }
                 thread.videoDataRequests[time] = std::move(requests);
                 changed = true;
@@ -405,7 +442,9 @@ void Player::Private::clearRequests() {
     std::vector<std::vector<uint64_t>> ids(1 + thread.compare.size());
     for (const auto& i : thread.videoDataRequests) {
         for (size_t j = 0; j < i.second.size() && j < ids.size(); ++j) {
-            ids[j].push_back(i.second[j].id);
+            if (inFlight(i.second[j])) {
+                ids[j].push_back(i.second[j].id);
+            }
         }
     }
     for (const auto& i : thread.audioDataRequests) {
@@ -417,12 +456,124 @@ void Player::Private::clearRequests() {
     }
     thread.videoDataRequests.clear();
     thread.audioDataRequests.clear();
+    // Kept frames stay; their slots in flight are asked for again when needed.
+    for (auto i = thread.relinkedVideo.begin(); i != thread.relinkedVideo.end();) {
+        cancelVideo(i->second);
+        bool kept = false;
+        for (auto& request : i->second) {
+            if (inFlight(request)) {
+                request = VideoRequest();
+            }
+            kept = kept || request.future.valid();
+        }
+        i = kept ? std::next(i) : thread.relinkedVideo.erase(i);
+    }
     thread.atRest = false;
+}
+
+void Player::Private::cancelVideo(const std::vector<VideoRequest>& requests) {
+    for (size_t j = 0; j < requests.size(); ++j) {
+        if (!inFlight(requests[j])) {
+            continue;
+        }
+        if (0 == j) {
+            timeline->cancelRequests({requests[j].id});
+        } else if (j - 1 < thread.compare.size()) {
+            thread.compare[j - 1]->cancelRequests({requests[j].id});
+        }
+    }
+}
+
+void Player::Private::relinkCompare(const std::vector<std::shared_ptr<Timeline>>& next) {
+    const std::vector<std::shared_ptr<Timeline>>& previous = thread.compare;
+    auto layer = [this](size_t i) {
+        return i < thread.compareVideoLayers.size() ? thread.compareVideoLayers[i]
+                                                    : thread.videoLayer;
+    };
+    // For each slot of the new requests, the slot of the old ones that asked the same timeline
+    // for the same layer; the timeline's own slot stays.
+    std::vector<std::optional<size_t>> from(1 + next.size());
+    from[0] = 0;
+    for (size_t j = 0; j < next.size(); ++j) {
+        for (size_t k = 0; k < previous.size(); ++k) {
+            if (next[j] == previous[k] && layer(j) == layer(k)) {
+                from[j + 1] = k + 1;
+                break;
+            }
+        }
+    }
+
+    // Cached frames: kept whole when every new slot has its picture, else waiting for the
+    // pictures they miss.
+    for (auto i = thread.videoDataCache.begin(); i != thread.videoDataCache.end();) {
+        const std::vector<VideoData>& frames = i->second;
+        std::vector<VideoData> whole(from.size());
+        std::vector<VideoRequest> slots(from.size());
+        bool complete = true;
+        for (size_t j = 0; j < from.size(); ++j) {
+            if (from[j] && *from[j] < frames.size()) {
+                whole[j] = frames[*from[j]];
+                slots[j] = readyRequest(whole[j]);
+            } else {
+                complete = false;
+            }
+        }
+        if (complete) {
+            i->second = std::move(whole);
+            ++i;
+        } else {
+            thread.relinkedVideo[i->first] = std::move(slots);
+            i = thread.videoDataCache.erase(i);
+        }
+    }
+
+    // Frames in flight and frames kept by an earlier change: their slots move to the new
+    // order; what no new slot takes is cancelled.
+    auto remap = [&](std::vector<VideoRequest>& requests, bool& complete) {
+        std::vector<VideoRequest> slots(from.size());
+        std::vector<bool> taken(requests.size(), false);
+        complete = true;
+        for (size_t j = 0; j < from.size(); ++j) {
+            if (from[j] && *from[j] < requests.size() && !taken[*from[j]]) {
+                slots[j] = std::move(requests[*from[j]]);
+                taken[*from[j]] = true;
+            }
+            complete = complete && slots[j].future.valid();
+        }
+        std::vector<VideoRequest> dropped(requests.size());
+        for (size_t k = 0; k < requests.size(); ++k) {
+            if (!taken[k]) {
+                dropped[k] = std::move(requests[k]);
+            }
+        }
+        cancelVideo(dropped);
+        return slots;
+    };
+    std::map<opentime::RationalTime, std::vector<VideoRequest>> relinked;
+    for (auto& i : thread.relinkedVideo) {
+        bool complete = false;
+        relinked[i.first] = remap(i.second, complete);
+    }
+    thread.relinkedVideo = std::move(relinked);
+    for (auto i = thread.videoDataRequests.begin(); i != thread.videoDataRequests.end();) {
+        bool complete = false;
+        std::vector<VideoRequest> slots = remap(i->second, complete);
+        if (complete) {
+            i->second = std::move(slots);
+            ++i;
+        } else {
+            thread.relinkedVideo[i->first] = std::move(slots);
+            i = thread.videoDataRequests.erase(i);
+        }
+    }
+    thread.atRest = false;
+    thread.cacheChanged = true;
 }
 
 void Player::Private::clearCache() {
     thread.atRest = false;
     thread.videoDataCache.clear();
+    thread.relinkedVideo.clear();
     thread.videoErrors.clear();
     thread.audioErrors.clear();
     thread.videoErrorLogged = false;

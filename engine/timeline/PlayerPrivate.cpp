@@ -224,6 +224,9 @@ void Player::_thread() {
         if (clearRequests) {
             p->clearRequests();
         }
+        if (!clearCache && compare != p->thread.compare) {
+            p->relinkCompare(compare);
+        }
         p->thread.compare = compare;
         if (clearCache) {
             p->clearCache();

@@ -127,6 +127,11 @@ struct Player::Private {
         std::map<opentime::RationalTime, std::vector<VideoRequest>> videoDataRequests;
         //! Cached frames, in the same order as the requests.
         std::map<opentime::RationalTime, std::vector<VideoData>> videoDataCache;
+        //! Frames kept when the compare timelines changed, in the order of the new requests,
+        //! waiting for the slots still to be asked for (those without a valid future): the
+        //! frames of the timeline and of the compare timelines still linked, cached or in
+        //! flight. The upkeep asks for the missing slots alone, in its usual order.
+        std::map<opentime::RationalTime, std::vector<VideoRequest>> relinkedVideo;
         //! Audio requests in flight, by second index.
         std::map<int64_t, AudioRequest> audioDataRequests;
         //! Failed reads by time and by second index; an entry that keeps failing is given up.
@@ -236,8 +241,17 @@ struct Player::Private {
 
     //! One upkeep pass of the cache; player thread.
     void cacheUpdate();
-    //! Cancels every outstanding request; player thread.
+    //! Cancels every outstanding request (kept frames stay); player thread.
     void clearRequests();
+    //! Hands the cache over from `thread.compare` to the new compare timelines, before they
+    //! replace it: what the timeline and the timelines in both lists (with the same layer)
+    //! read or are reading is kept, the requests to the timelines no longer linked are
+    //! cancelled, and the frames that miss a new timeline's picture wait in `relinkedVideo`.
+    //! The frame shown stays until its new pictures are in; player thread.
+    void relinkCompare(const std::vector<std::shared_ptr<Timeline>>&);
+    //! Cancels the requests of frames in flight, slot 0 on the timeline and slot i on the
+    //! compare timeline i - 1; player thread.
+    void cancelVideo(const std::vector<VideoRequest>&);
     //! Drops every cached frame and audio second; player thread.
     void clearCache();
 

@@ -187,6 +187,142 @@ TEST(PlayerCache, AsksForTheFramesPlaybackReachesNextThenTheFramesBehind) {
     }
 }
 
+namespace {
+
+//! Answers the reads the fake holds, and every later one, at once.
+void answerFromNowOn(const std::shared_ptr<test::FakeControl>& control) {
+    {
+        std::unique_lock<std::mutex> lock(control->mutex);
+        control->autoAnswer = true;
+    }
+    while (true) {
+        {
+            std::unique_lock<std::mutex> lock(control->mutex);
+            if (control->video.empty()) {
+                return;
+            }
+        }
+        control->answer(0);
+    }
+}
+
+//! The name of the file a shown picture was read from; empty for none.
+std::string pictureOf(const std::vector<VideoData>& video, size_t index) {
+    if (index >= video.size() || video[index].layers.empty() || !video[index].layers[0].image) {
+        return {};
+    }
+    return video[index].layers[0].image->getInfo().name;
+}
+
+} // namespace
+
+// Linking, unlinking or changing the compare timeline keeps the timeline's own frames: none is
+// read again, the frame shown stays on screen until the new compare picture is read, and that
+// picture is the first the compare timeline is asked for.
+TEST(PlayerCache, ACompareChangeKeepsTheCachedFramesAndReadsOnlyTheNewPictures) {
+    PlayerFixture f;
+    f.control->info = test::videoOnlyInfo();
+    PlayerOptions options;
+    options.currentTime = RationalTime(50, 24);
+    auto player = Player::create(f.makeTimeline(), f.context, options);
+    const size_t window = frameRange(38, 98).size();
+    ASSERT_EQ(window, waitForReads(f.control, "a.fake", window).size());
+    ASSERT_TRUE(test::tickUntil(player, [&] { return pictureOf(player->getCurrentVideo(), 0) == "a.fake"; }));
+    const auto shown = player->getCurrentVideo()[0].layers[0].image;
+
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        f.control->autoAnswer = false;
+    }
+    test::AnswerAllAtEnd answerAll(f.control);
+    player->setCompare({f.makeTimeline("b.fake")});
+    ASSERT_TRUE(f.control->waitForVideo(1));
+    {
+        std::unique_lock<std::mutex> lock(f.control->mutex);
+        EXPECT_EQ("b.fake", f.control->video.front().path);
+        EXPECT_EQ(RationalTime(50, 24), f.control->video.front().time);
+    }
+    // While B's picture is read, A's frame stays shown.
+    for (int i = 0; i < 20; ++i) {
+        player->tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(1U, player->getCurrentVideo().size());
+        ASSERT_EQ(shown, player->getCurrentVideo()[0].layers[0].image);
+    }
+    answerFromNowOn(f.control);
+    ASSERT_TRUE(test::tickUntil(
+        player, [&] { return pictureOf(player->getCurrentVideo(), 1) == "b.fake"; }));
+    EXPECT_EQ(shown, player->getCurrentVideo()[0].layers[0].image) << "A read again";
+    EXPECT_EQ(RationalTime(50, 24), player->getCurrentVideo()[1].time);
+    EXPECT_EQ(window, readFrames(f.control, "a.fake").size()) << "A's frames read again";
+
+    const struct {
+        const char* change;
+        std::vector<std::string> compare;
+    } cases[] = {
+        {"unlinked", {}},
+        {"linked to another", {"c.fake"}},
+        {"linked to two", {"c.fake", "b.fake"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::shared_ptr<Timeline>> timelines;
+        for (const auto& file : c.compare) {
+            timelines.push_back(f.makeTimeline(file));
+        }
+        player->setCompare(timelines);
+        ASSERT_TRUE(test::tickUntil(player, [&] {
+            const auto& video = player->getCurrentVideo();
+            if (video.size() != 1 + c.compare.size()) {
+                return false;
+            }
+            for (size_t i = 0; i < c.compare.size(); ++i) {
+                if (pictureOf(video, i + 1) != c.compare[i]) {
+                    return false;
+                }
+            }
+            return true;
+        })) << c.change;
+        EXPECT_EQ(shown, player->getCurrentVideo()[0].layers[0].image) << c.change;
+    }
+    // Unlinked, the window grows again to the frames the shared window had left (44 to 74
+    // while linked): those alone are read again.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto a = readFrames(f.control, "a.fake");
+    ASSERT_EQ(window + frameRange(38, 43).size() + frameRange(75, 98).size(), a.size());
+    for (size_t i = window; i < a.size(); ++i) {
+        EXPECT_TRUE(a[i] < 44 || a[i] > 74) << a[i] << " read again";
+    }
+}
+
+// Frames of the timeline still being read when the compare timeline is linked are kept too:
+// each is read once.
+TEST(PlayerCache, FramesInFlightWhenACompareIsLinkedAreReadOnce) {
+    PlayerFixture f;
+    f.control->info = test::videoOnlyInfo();
+    f.control->autoAnswer = false;
+    PlayerOptions options;
+    options.currentTime = RationalTime(50, 24);
+    auto player = Player::create(f.makeTimeline(), f.context, options);
+    test::AnswerAllAtEnd answerAll(f.control);
+    ASSERT_TRUE(f.control->waitForVideo(8));
+    player->setCompare({f.makeTimeline("b.fake")});
+    // B's first read: its picture of the current frame.
+    ASSERT_TRUE(test::tickUntil(player, [&] { return !readFrames(f.control, "b.fake").empty(); }));
+    EXPECT_EQ(50.0, readFrames(f.control, "b.fake").front());
+    answerFromNowOn(f.control);
+    ASSERT_TRUE(test::tickUntil(player, [&] {
+        const auto& video = player->getCurrentVideo();
+        return pictureOf(video, 0) == "a.fake" && pictureOf(video, 1) == "b.fake" &&
+               video[0].time == RationalTime(50, 24);
+    }));
+    // The window shared by two timelines: 44 to 74.
+    EXPECT_EQ(frameRange(44, 74).size(),
+              waitForReads(f.control, "b.fake", frameRange(44, 74).size()).size());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto a = readFrames(f.control, "a.fake");
+    EXPECT_EQ(a.size(), std::set<double>(a.begin(), a.end()).size()) << "a frame read twice";
+}
+
 TEST(PlayerCache, ReportsWhatIsCachedAsRangesAndAPercentageOfTheWindow) {
     mirelo::test::FakeClock clock;
     const struct {
