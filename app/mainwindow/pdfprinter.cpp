@@ -33,7 +33,7 @@ PdfPrinter::PdfPrinter(QObject* parent)
 
 PdfPrinter::~PdfPrinter() {
     if (_process) {
-        _process->disconnect(this);
+        _process->disconnect();
         _process->kill();
         _process->waitForFinished(5000);
         delete _process;
@@ -63,6 +63,58 @@ QString& PdfPrinter::programForTests() {
     return program;
 }
 
+QProcess* PdfPrinter::runHelper(QObject* owner, const QStringList& arguments, int timeoutMs,
+                                std::function<void(bool, const QString&)> ended) {
+    const QString program = helperProgram();
+    if (program.isEmpty()) {
+        // Reported from the event loop, as a run that fails there is.
+        QTimer::singleShot(0, owner, [ended = std::move(ended)] {
+            ended(false, helperName() + " not found in " + searchPaths().join(", "));
+        });
+        return nullptr;
+    }
+    auto* process = new QProcess(owner);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    auto* limit = new QTimer(process);
+    limit->setSingleShot(true);
+    // Told once, of whichever comes first: the time limit, a failed start or the end.
+    auto report = [process, limit, ended = std::move(ended)](bool succeeded, const QString& why) {
+        limit->stop();
+        process->disconnect();
+        limit->disconnect();
+        process->deleteLater();
+        ended(succeeded, why);
+    };
+    QObject::connect(limit, &QTimer::timeout, process, [process, report, timeoutMs] {
+        process->disconnect();
+        process->kill();
+        process->waitForFinished(5000);
+        report(false, QString("no end after %1 s").arg(timeoutMs / 1000));
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, report](QProcess::ProcessError error) {
+                         if (QProcess::FailedToStart == error) {
+                             report(false, process->program() + " could not be started");
+                         }
+                     });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, report](int code, QProcess::ExitStatus status) {
+                         if (QProcess::NormalExit == status && 0 == code) {
+                             report(true, QString());
+                             return;
+                         }
+                         const QString output = QString::fromUtf8(process->readAll()).trimmed();
+                         report(false,
+                                (QProcess::NormalExit == status
+                                     ? QString("it ended with %1").arg(code)
+                                     : QString("it crashed")) +
+                                    (output.isEmpty() ? QString() : ": " + output.right(2000)));
+                     });
+    limit->start(timeoutMs);
+    process->start(program, arguments);
+    return process;
+}
+
 void PdfPrinter::print(const QString& pdfPath, const QString& htmlPath,
                        std::function<void(bool)> done) {
     _queue.push_back({pdfPath, htmlPath, std::move(done)});
@@ -78,52 +130,16 @@ void PdfPrinter::startNext() {
     _printing = true;
     _current = std::move(_queue.front());
     _queue.erase(_queue.begin());
-    const QString program = helperProgram();
-    if (program.isEmpty()) {
-        // Reported from the event loop, as a print that fails there is.
-        QTimer::singleShot(0, this, [this] {
-            finish(false, helperName() + " not found in " + searchPaths().join(", "));
-        });
-        return;
-    }
-    _process = new QProcess(this);
-    _process->setProcessChannelMode(QProcess::MergedChannels);
-    auto* limit = new QTimer(_process);
-    limit->setSingleShot(true);
-    connect(limit, &QTimer::timeout, this, [this] {
-        _process->disconnect(this);
-        _process->kill();
-        _process->waitForFinished(5000);
-        finish(false, QString("no PDF after %1 s").arg(timeoutMs / 1000));
-    });
-    connect(_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (QProcess::FailedToStart == error) {
-            _process->disconnect(this);
-            finish(false, _process->program() + " could not be started");
-        }
-    });
-    connect(_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
-        const bool written =
-            QProcess::NormalExit == status && 0 == code && QFileInfo(_current.pdfPath).size() > 0;
-        QString why;
-        if (!written) {
-            const QString output = QString::fromUtf8(_process->readAll()).trimmed();
-            why = (QProcess::NormalExit == status ? QString("it ended with %1").arg(code)
-                                                  : QString("it crashed")) +
-                  (output.isEmpty() ? QString() : ": " + output.right(2000));
-        }
-        _process->disconnect(this);
-        finish(written, why);
-    });
-    limit->start(timeoutMs);
-    _process->start(program, {_current.htmlPath, _current.pdfPath});
+    _process = runHelper(this, {_current.htmlPath, _current.pdfPath}, timeoutMs,
+                         [this](bool succeeded, const QString& why) {
+                             _process = nullptr;
+                             const bool written =
+                                 succeeded && QFileInfo(_current.pdfPath).size() > 0;
+                             finish(written, written || !succeeded ? why : "it wrote no file");
+                         });
 }
 
 void PdfPrinter::finish(bool written, const QString& why) {
-    if (_process) {
-        _process->deleteLater();
-        _process = nullptr;
-    }
     if (!written) {
         MainWindow::vlrLogMessage("Could not print the PDF " + _current.pdfPath +
                                   " through the web engine (" + why +

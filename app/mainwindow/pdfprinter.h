@@ -25,6 +25,12 @@ public:
     //! Where the helper is looked for, in this order: beside the program, then, for a program
     //! inside the build folder, where the build put it.
     static QStringList searchPaths();
+    //! Runs the helper with the arguments, its process a child of `owner`; `ended` learns from
+    //! the event loop whether it ended with 0, and otherwise why not (not found, not started,
+    //! crashed, its exit code and output, or no end within `timeoutMs`, when it is killed).
+    //! Returns the process, null when no helper was found.
+    static QProcess* runHelper(QObject* owner, const QStringList& arguments, int timeoutMs,
+                               std::function<void(bool succeeded, const QString& why)> ended);
     //! Tests only: while not empty, the program run instead of the helper found.
     static QString& programForTests();
 

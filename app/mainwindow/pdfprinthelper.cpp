@@ -3,6 +3,10 @@
 // (1 when it is not, 2 for wrong arguments). The player prints its notes PDFs through it, so
 // that a web engine that cannot start, or that ends its process (as it does when its sandbox
 // refuses to run), takes only this process down.
+//
+// mirelo-pdf-printer --check: starts the web engine and loads a small page, then ends with 0
+// when it loaded (1 when not). The player asks it before its first web form makes a web engine
+// of its own (app/scripting/webenginecheck.h).
 
 #include "app/core/websandbox.h"
 #include "app/core/notespdfpage.h"
@@ -24,14 +28,22 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    const WebModuleEntries* web = mirelo_web_module_entries();
+    std::unique_ptr<WebPdfPage> page;
+    if (args.size() == 2 && args[1] == "--check") {
+        page.reset(web->makePdfPage([](bool loaded) { QCoreApplication::exit(loaded ? 0 : 1); },
+                                    [](bool) {}));
+        page->load(QUrl("data:text/html,<p>Web engine check</p>"));
+        const int result = QApplication::exec();
+        page.reset();
+        return result;
+    }
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: mirelo-pdf-printer HTML PDF\n");
+        std::fprintf(stderr, "usage: mirelo-pdf-printer HTML PDF | --check\n");
         return 2;
     }
     const QString html = QFileInfo(args[1]).absoluteFilePath();
     const QString pdf = QFileInfo(args[2]).absoluteFilePath();
-    const WebModuleEntries* web = mirelo_web_module_entries();
-    std::unique_ptr<WebPdfPage> page;
     // The page is printed once loaded, whatever the load says.
     page.reset(web->makePdfPage([&](bool) { page->printToPdf(pdf, notesPdfPageLayout()); },
                                 [&](bool printed) {

@@ -2,12 +2,15 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filelog.h"
+#include "app/mainwindow/mainwindow.h"
 #include "app/scripting/jscriptcontroller.h"
+#include "app/scripting/webenginecheck.h"
 #include "app/scripting/webmodule.h"
 #include "app/shotgun/shotgun.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QLabel>
 #include <QLineEdit>
 #include <QNetworkCookie>
 #include <QPalette>
@@ -127,12 +130,54 @@ QWebEngineView* BrowserForm::webView() const {
     return _web ? _web->view() : nullptr;
 }
 
+QString BrowserForm::failureText() const {
+    return _failure && !_failure->isHidden() ? _failure->text() : QString();
+}
+
+void BrowserForm::showFailure() {
+    if (!_failure) {
+        _failure = new QLabel(this);
+        _failure->setObjectName("failureLabel");
+        _failure->setAlignment(Qt::AlignCenter);
+        _failure->setWordWrap(true);
+        _failure->setMargin(24);
+        _failure->setText(tr("Could not load the page: the web engine could not start."));
+        _layout->addWidget(_failure, 1);
+    }
+    _failure->show();
+}
+
+void BrowserForm::engineKnown(bool starts, const QString& why) {
+    if (!starts) {
+        _engine = Engine::Fails;
+        _loadPending = false;
+        MainWindow::vlrLogMessage("The web engine could not start (" + why + "): the web form \"" +
+                                  windowTitle() + "\" loads no page");
+        showFailure();
+        return;
+    }
+    _engine = Engine::Starts;
+    if (_loadPending) {
+        _loadPending = false;
+        load(_address);
+    }
+}
+
 WebFormPage* BrowserForm::web() {
     if (_web) {
         return _web.get();
     }
+    if (Engine::Unknown == _engine) {
+        _engine = Engine::Asking;
+        WebEngineCheck::whenKnown(
+            this, [this](bool starts, const QString& why) { engineKnown(starts, why); });
+    }
+    if (Engine::Starts != _engine) {
+        return nullptr;
+    }
     const WebModuleEntries* module = WebModule::entries();
     if (!module) {
+        showFailure();
         return nullptr;
     }
     WebFormCalls calls;
@@ -170,6 +215,9 @@ void BrowserForm::on_urlTextEntry_returnPressed() {
 void BrowserForm::load(const QString& address) {
     if (WebFormPage* page = web()) {
         page->load(QUrl(address, QUrl::TolerantMode));
+    } else if (Engine::Asking == _engine) {
+        // The address given last is loaded once the web engine is known to start.
+        _loadPending = true;
     }
 }
 
@@ -241,6 +289,7 @@ void BrowserForm::ClearCache() {
 }
 
 void BrowserForm::ClearHtml() {
+    _loadPending = false;
     if (_web) {
         _web->setHtml(QString());
     }

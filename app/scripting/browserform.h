@@ -7,6 +7,7 @@
 #include <string>
 
 class JScriptController;
+class QLabel;
 class QLineEdit;
 class QNetworkCookie;
 class QUrl;
@@ -21,7 +22,10 @@ class WebFormPage;
 //! Each form has its own off-the-record web profile (cache, cookies and request interceptor of
 //! its own). The web view, its page and profile are made when the first page is loaded, by the
 //! web module (loaded then, see app/scripting/webmodule.h), so a form that is never opened costs
-//! no web engine at start. Without the module the form stays empty.
+//! no web engine at start. They are made only once a process of their own has seen the web
+//! engine start (app/scripting/webenginecheck.h), the first load waiting for that answer: a web
+//! engine that cannot start would end the program. Without the module, or when the web engine
+//! cannot start, the form says it could not load the page and stays empty.
 class BrowserForm : public QWidget {
     Q_OBJECT
 
@@ -53,8 +57,11 @@ public:
 
     //! The address last given, as loaded.
     QString address() const { return _address; }
-    //! Null until a page was loaded.
+    //! Null until a page was loaded (the first load makes it once the web engine was seen to
+    //! start, from the event loop).
     QWebEngineView* webView() const;
+    //! The text shown in place of the page when there is no web engine; empty while none is.
+    QString failureText() const;
     //! The bridge of a tracking-service form once its page exists; null otherwise.
     JScriptController* bridge() const { return _bridge.get(); }
     //! The session id last taken from a Flow session cookie.
@@ -74,8 +81,12 @@ protected:
 
 private:
     void build();
-    //! The web view and its page, made on first use; null without the web module.
+    //! The web view and its page, made on first use; null while the web engine's start is not
+    //! known to work, and without the web module.
     WebFormPage* web();
+    //! The answer of the web engine check: the pending load goes on, or the form says why not.
+    void engineKnown(bool starts, const QString& why);
+    void showFailure();
     void load(const QString& address);
     void loadFinished(bool ok);
     void urlChanged(const QUrl& url);
@@ -85,6 +96,11 @@ private:
     QVBoxLayout* _layout = nullptr;
     std::unique_ptr<JScriptController> _bridge;
     std::unique_ptr<WebFormPage> _web;
+    enum class Engine { Unknown, Asking, Starts, Fails } _engine = Engine::Unknown;
+    //! A load waits for the web engine check.
+    bool _loadPending = false;
+    //! In place of the page when there is no web engine.
+    QLabel* _failure = nullptr;
     QString _address;
     std::string _sessionId;
 };

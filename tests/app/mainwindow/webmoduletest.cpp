@@ -11,6 +11,7 @@
 #include "tests/app/support/logrecorder.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +55,9 @@ TEST_F(WebModuleMissing, FormsStayEmptyAndAMissingPdfPrinterFailsWithTheReasonLo
     std::string title = "Info";
     BrowserForm form(address, title);
     form.SetUrl(address);
+    // The module is loaded once the web engine was seen to start; then the form says it could
+    // not load the page.
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.failureText().isEmpty(); }, 60000));
     form.Reload();
     std::string script = "f()";
     form.CallFunctionOnPage(script);
@@ -62,10 +66,11 @@ TEST_F(WebModuleMissing, FormsStayEmptyAndAMissingPdfPrinterFailsWithTheReasonLo
 
     qInstallMessageHandler(previous);
     WebModule::pathsForTests().clear();
-    ASSERT_FALSE(warnings.isEmpty());
-    EXPECT_TRUE(warnings.first().startsWith("Could not load the web module libmirelo_web.so"))
-        << warnings.first().toStdString();
-    EXPECT_TRUE(warnings.first().contains(missing)) << warnings.first().toStdString();
+    const QStringList reported =
+        warnings.filter(QRegularExpression("^Could not load the web module libmirelo_web.so"));
+    ASSERT_EQ(1, reported.size()) << warnings.join("|").toStdString();
+    EXPECT_TRUE(reported.first().contains(missing)) << reported.first().toStdString();
+    EXPECT_EQ("Could not load the page: the web engine could not start.", form.failureText());
 
     // The notes PDFs' web engine runs in a program of its own: without it the print fails and
     // the log says why (the notes export then prints without the web engine).

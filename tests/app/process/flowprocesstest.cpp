@@ -580,3 +580,41 @@ TEST_F(FlowProcess, ANewUserSignsInThroughTheSitesWebPages) {
         << "the people are not read with the session the pages set";
     EXPECT_EQ(QProcess::Running, player->process().state());
 }
+
+// A web engine that cannot start (its helper process missing) would end the process it runs
+// in: the "Login" web window asks a process of its own first, says it could not load the page,
+// and the player lives on.
+TEST_F(FlowProcess, ANewUserWhoseWebEngineCannotStartSeesTheLoginWindowSayItAndThePlayerLives) {
+    QTemporaryDir folder;
+    qputenv("QTWEBENGINEPROCESS_PATH", QDir(folder.path()).filePath("no-such-helper").toUtf8());
+    start();
+    qunsetenv("QTWEBENGINEPROCESS_PATH");
+    ASSERT_FALSE(HasFatalFailure());
+    QString browser = openFlowMenuEntry(*player, 0, "Flow");
+    ASSERT_FALSE(browser.isEmpty());
+    QThread::msleep(500);
+    ASSERT_TRUE(typeKeys(browser, "^a" + site->siteUrl() + "\t\t "));
+    const QString login = window("Login", 30000);
+    ASSERT_FALSE(login.isEmpty()) << "no web window";
+    ASSERT_TRUE(waitFor(
+        [] { return readEngineLog().contains("The web engine could not start"); }, 60000))
+        << readEngineLog().right(3000).toStdString();
+    QThread::msleep(1000);
+    const QImage shot = PlayerProcess::screenshot(login, outputPath("flow_web_engine_fails.png"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(readEngineLog().contains("the web form \"Login\" loads no page"));
+    // The window shows the message: light text in the middle of its dark panel.
+    int light = 0;
+    for (int y = shot.height() / 3; y < shot.height() * 2 / 3; ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            light += qGray(shot.pixel(x, y)) > 150 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(light, 200) << "no text in the window";
+    EXPECT_EQ(QProcess::Running, player->process().state()) << "the player ended";
+    EXPECT_FALSE(player->mainWindowId().isEmpty());
+    for (const QJsonObject& entry : site->entries()) {
+        EXPECT_FALSE(entry.value("path").toString().startsWith("/auth/"))
+            << "a page was loaded: " << entry.value("path").toString().toStdString();
+    }
+}

@@ -132,8 +132,7 @@ protected:
     std::unique_ptr<BrowserForm> flowForm(bool watch) {
         auto form = makeForm(BrowserForm::Kind::FlowSignIn);
         form->watchForSessionCookie = watch;
-        std::string blank = "about:blank";
-        form->SetUrl(blank);
+        EXPECT_TRUE(browsertest::madeView(form.get()));
         const QSslCertificate trusted = certificates.serverCertificate();
         QObject::connect(form->webView()->page(), &QWebEnginePage::certificateError,
                          [trusted](QWebEngineCertificateError error) {

@@ -24,12 +24,21 @@ inline QVariant evaluate(BrowserForm* form, const QString& script) {
     return *result;
 }
 
-//! Loads the address into the form and waits for the load to finish; answers its success.
-inline bool loadAndWait(BrowserForm* form, const QString& address) {
+//! Gives a form without a web view its first page, and waits until the view is made: the form
+//! makes it once a process of its own has seen the web engine start. False when none came.
+inline bool madeView(BrowserForm* form) {
     if (!form->webView()) {
         std::string blank = "about:blank";
         form->SetUrl(blank);
-        mirelo::test::waitUntil([] { return false; }, 200);
+        mirelo::test::waitUntil([form] { return form->webView() != nullptr; }, 60000);
+    }
+    return form->webView() != nullptr;
+}
+
+//! Loads the address into the form and waits for the load to finish; answers its success.
+inline bool loadAndWait(BrowserForm* form, const QString& address) {
+    if (!madeView(form)) {
+        return false;
     }
     auto finished = std::make_shared<int>(0);
     auto ok = std::make_shared<bool>(false);

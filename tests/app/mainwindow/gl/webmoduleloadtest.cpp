@@ -40,9 +40,10 @@ TEST(WebModuleLoadedLate, AFormMadeAfterStartDrawsItsPageAndRunsThePendingCall) 
     form.pendingPageCall = "document.title = 'Ran after the load';";
     form.show();
     form.SetUrl(address);
-
+    // The view comes once the web engine was seen to start in a process of its own.
+    EXPECT_FALSE(mappedLibrary("libQt6WebEngineCore")) << "no web engine before that";
+    ASSERT_TRUE(QTest::qWaitFor([&form] { return form.webView() != nullptr; }, 60000));
     EXPECT_TRUE(mappedLibrary("libmirelo_web.so"));
-    ASSERT_NE(nullptr, form.webView());
     QWidget* view = form.findChild<QWidget*>("webEngineView");
     ASSERT_NE(nullptr, view);
     EXPECT_TRUE(QTest::qWaitFor(
