@@ -97,19 +97,18 @@ QProcess* PdfPrinter::runHelper(QObject* owner, const QStringList& arguments, in
                              report(false, process->program() + " could not be started");
                          }
                      });
-    QObject::connect(process, &QProcess::finished, process,
-                     [process, report](int code, QProcess::ExitStatus status) {
-                         if (QProcess::NormalExit == status && 0 == code) {
-                             report(true, QString());
-                             return;
-                         }
-                         const QString output = QString::fromUtf8(process->readAll()).trimmed();
-                         report(false,
-                                (QProcess::NormalExit == status
-                                     ? QString("it ended with %1").arg(code)
-                                     : QString("it crashed")) +
-                                    (output.isEmpty() ? QString() : ": " + output.right(2000)));
-                     });
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, report](int code, QProcess::ExitStatus status) {
+            if (QProcess::NormalExit == status && 0 == code) {
+                report(true, QString());
+                return;
+            }
+            const QString output = QString::fromUtf8(process->readAll()).trimmed();
+            report(false, (QProcess::NormalExit == status ? QString("it ended with %1").arg(code)
+                                                          : QString("it crashed")) +
+                              (output.isEmpty() ? QString() : ": " + output.right(2000)));
+        });
     limit->start(timeoutMs);
     process->start(program, arguments);
     return process;

@@ -596,8 +596,8 @@ TEST_F(FlowProcess, ANewUserWhoseWebEngineCannotStartSeesTheLoginWindowSayItAndT
     ASSERT_TRUE(typeKeys(browser, "^a" + site->siteUrl() + "\t\t "));
     const QString login = window("Login", 30000);
     ASSERT_FALSE(login.isEmpty()) << "no web window";
-    ASSERT_TRUE(waitFor(
-        [] { return readEngineLog().contains("The web engine could not start"); }, 60000))
+    ASSERT_TRUE(
+        waitFor([] { return readEngineLog().contains("The web engine could not start"); }, 60000))
         << readEngineLog().right(3000).toStdString();
     QThread::msleep(1000);
     const QImage shot = PlayerProcess::screenshot(login, outputPath("flow_web_engine_fails.png"));

@@ -227,7 +227,8 @@ TEST(PlayerCache, ACompareChangeKeepsTheCachedFramesAndReadsOnlyTheNewPictures) 
     auto player = Player::create(f.makeTimeline(), f.context, options);
     const size_t window = frameRange(38, 98).size();
     ASSERT_EQ(window, waitForReads(f.control, "a.fake", window).size());
-    ASSERT_TRUE(test::tickUntil(player, [&] { return pictureOf(player->getCurrentVideo(), 0) == "a.fake"; }));
+    ASSERT_TRUE(test::tickUntil(
+        player, [&] { return pictureOf(player->getCurrentVideo(), 0) == "a.fake"; }));
     const auto shown = player->getCurrentVideo()[0].layers[0].image;
 
     {
