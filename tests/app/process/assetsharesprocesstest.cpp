@@ -194,6 +194,29 @@ struct ReviewSyncService : mirelo::test::PythonFake {
     int port = 0;
 };
 
+//! The local asset service over https and the share's review sync, every start of the program
+//! pointed at them while they run: it trusts the test authority ("CA_BUNDLE") and finds the
+//! review sync's port ("MIRELO_REVIEW_SYNC_PORT").
+struct ShareServices {
+    explicit ShareServices(const QJsonObject& world)
+        : service(world, &certificates)
+        , review(certificates) {
+        qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+        qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
+    }
+    ~ShareServices() {
+        qunsetenv("CA_BUNDLE");
+        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
+    }
+    ShareServices(const ShareServices&) = delete;
+    ShareServices& operator=(const ShareServices&) = delete;
+    bool ready() const { return certificates.valid() && 0 != service.port && 0 != review.port; }
+
+    mirelo::test::TestCertificates certificates;
+    LocalAssetService service;
+    ReviewSyncService review;
+};
+
 //! A web reviewer in a share's review, scripted as the reviewers' web page takes part: a
 //! participant of the review-sync server that joins synchronised review and asks for the state,
 //! sends its changes numbered "id-1", "id-2", ... with the server's last "timestamp", answers
@@ -449,20 +472,11 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     QTemporaryDir media;
     const QString movie = media.filePath("clip.mp4");
     ASSERT_TRUE(makeMovie(movie, "320x240", 5));
-    mirelo::test::TestCertificates certificates;
-    ASSERT_TRUE(certificates.valid());
-    LocalAssetService service(sharesWorld(movie), &certificates);
-    ASSERT_NE(0, service.port);
+    ShareServices services(sharesWorld(movie));
+    ASSERT_TRUE(services.ready());
+    LocalAssetService& service = services.service;
     ASSERT_EQ("https", service.scheme);
-    ReviewSyncService review(certificates);
-    ASSERT_NE(0, review.port);
-    // Every start of the program trusts the test authority and finds the review sync's port.
-    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
-    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
-    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
-        qunsetenv("CA_BUNDLE");
-        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
-    });
+    ReviewSyncService& review = services.review;
     auto player = std::make_unique<PlayerProcess>(QStringList{});
 
     // Password sign-in, typed, to the https address.
@@ -638,18 +652,9 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
     QTemporaryDir media;
     const QString movie = media.filePath("clip.mp4");
     ASSERT_TRUE(makeMovie(movie, "320x240", 5));
-    mirelo::test::TestCertificates certificates;
-    ASSERT_TRUE(certificates.valid());
-    LocalAssetService service(sharesWorld(movie), &certificates);
-    ASSERT_NE(0, service.port);
-    ReviewSyncService review(certificates);
-    ASSERT_NE(0, review.port);
-    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
-    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
-    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
-        qunsetenv("CA_BUNDLE");
-        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
-    });
+    ShareServices services(sharesWorld(movie));
+    ASSERT_TRUE(services.ready());
+    LocalAssetService& service = services.service;
     PlayerProcess player(QStringList{});
     ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000));
@@ -725,18 +730,10 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
     // The shared asset has two versions, each with its proxy.
     const QJsonObject world = versionsWorld(first, second);
 
-    mirelo::test::TestCertificates certificates;
-    ASSERT_TRUE(certificates.valid());
-    LocalAssetService service(world, &certificates);
-    ASSERT_NE(0, service.port);
-    ReviewSyncService review(certificates);
-    ASSERT_NE(0, review.port);
-    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
-    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
-    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
-        qunsetenv("CA_BUNDLE");
-        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
-    });
+    ShareServices services(world);
+    ASSERT_TRUE(services.ready());
+    LocalAssetService& service = services.service;
+    ReviewSyncService& review = services.review;
     PlayerProcess player(QStringList{});
     ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000));
@@ -864,18 +861,10 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     bobAccount.insert("token", "TOKEN-BOB");
     world.insert("accounts", QJsonArray{annAccount, bobAccount});
 
-    mirelo::test::TestCertificates certificates;
-    ASSERT_TRUE(certificates.valid());
-    LocalAssetService service(world, &certificates);
-    ASSERT_NE(0, service.port);
-    ReviewSyncService review(certificates);
-    ASSERT_NE(0, review.port);
-    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
-    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
-    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
-        qunsetenv("CA_BUNDLE");
-        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
-    });
+    ShareServices services(world);
+    ASSERT_TRUE(services.ready());
+    LocalAssetService& service = services.service;
+    ReviewSyncService& review = services.review;
     const auto signedUrls = [&](const QString& proxy) {
         return requestsSent(service, "GET /API/files/v1/assets/A1/proxies/" + proxy + "/",
                             "Share-Auth-Token", "SHARE-P");
@@ -904,7 +893,7 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     PlayerProcess ann({}, homes.filePath("ann"));
     ASSERT_NO_FATAL_FAILURE(
         openShareAndFollow(ann, service, review, "ann@example.com", "U-ann", false));
-    WebReviewer reviewer(review, certificates.caPath(),
+    WebReviewer reviewer(review, services.certificates.caPath(),
                          "/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=U-web");
     ASSERT_TRUE(reviewer.connected());
     reviewer.join();

@@ -217,22 +217,29 @@ TEST_F(ReviewPlayback, AnotherVersionGoesOnAsTheReviewDidAndFollowsAnItemThatCou
     MireloInstance()->assetList = {{.id = "A", .playlistItemId = "P-A"}};
     struct Case {
         bool playing;
-        float rate;
+        bool ownMenu; // the versions menu's choice, else a reviewer's
         double speed; // of the back end once the version has loaded
     };
-    for (const Case& c : std::vector<Case>{{true, 2.0F, 2.0}, {false, 2.0F, 0.0}}) {
+    for (const Case& c :
+         std::vector<Case>{{true, false, 2.0}, {false, false, 0.0}, {true, true, 2.0}}) {
         item("/a.mov", "A", "A1");
-        GetMediaController()->playbackRate = c.rate;
+        GetMediaController()->playbackRate = 2.0F;
         GetMediaController()->SetPlayState(c.playing ? 1.0 : 0.0, 30);
-        sync(QJsonArray{atom("currentVersionId", "A2")});
+        if (c.ownMenu) {
+            QString version = "A2";
+            review->SendCurrentVersionId(version);
+        } else {
+            sync(QJsonArray{atom("currentVersionId", "A2")});
+        }
         // The new version's media, as a load sets it up: paused at the frame kept, rate 1.
         item("/a2.mov", "A", "A2");
         media->frame = 30;
         GetMediaController()->playbackRate = 1.0F;
         review->ReplayPendingAnnotationObject();
-        EXPECT_EQ(c.speed, media->speed) << (c.playing ? "playing" : "paused");
+        EXPECT_EQ(c.speed, media->speed)
+            << (c.playing ? "playing" : "paused") << (c.ownMenu ? ", own menu" : "");
         EXPECT_EQ(30, media->frame);
-        EXPECT_EQ(c.rate, GetMediaController()->playbackRate);
+        EXPECT_EQ(2.0F, GetMediaController()->playbackRate);
         media->speed = 0.0;
         review->ReplayPendingAnnotationObject();
         EXPECT_EQ(0.0, media->speed) << "applied once";
