@@ -962,6 +962,20 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
         EXPECT_GT(pictureRows(shot), 450) << "not the 4:3 version";
     }
 
+    // The reviewer pauses at a time: both answer it, in step.
+    const auto pauseAt = [&](double seconds) {
+        reviewer.change({{"shouldBePlaying", false}});
+        reviewer.change({{"targetTime", seconds}});
+        ASSERT_TRUE(waitFor(
+            [&] {
+                answers = answersTo(reviewer, review, users);
+                return seconds == answers[0].value("targetTime").toDouble() &&
+                       seconds == answers[1].value("targetTime").toDouble();
+            },
+            30000));
+        same(answers, itemAndFrame);
+    };
+
     // Paused, the reviewer picks V2: both load it through the share, in step.
     signedBefore = signedUrls("P-V2");
     QList<int> before = framesShown();
@@ -984,16 +998,7 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     same(answers, itemAndPlay);
     EXPECT_TRUE(answers[0].value("shouldBePlaying").toBool());
     EXPECT_EQ(2.0, answers[0].value("playbackRate").toDouble());
-    reviewer.change({{"shouldBePlaying", false}});
-    reviewer.change({{"targetTime", 2.5}});
-    ASSERT_TRUE(waitFor(
-        [&] {
-            answers = answersTo(reviewer, review, users);
-            return 2.5 == answers[0].value("targetTime").toDouble() &&
-                   2.5 == answers[1].value("targetTime").toDouble();
-        },
-        30000));
-    same(answers, itemAndFrame);
+    ASSERT_NO_FATAL_FAILURE(pauseAt(2.5));
 
     // Playing at twice the speed, the reviewer picks V1: both load it and play on at that
     // rate, as the review does, and stop at the same frame.
@@ -1007,16 +1012,7 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
     EXPECT_EQ("V1", shownVersion(answers[0]));
     EXPECT_TRUE(answers[0].value("shouldBePlaying").toBool()) << "the review plays on";
     EXPECT_EQ(2.0, answers[0].value("playbackRate").toDouble()) << "the review's rate";
-    reviewer.change({{"shouldBePlaying", false}});
-    reviewer.change({{"targetTime", 1.5}});
-    ASSERT_TRUE(waitFor(
-        [&] {
-            answers = answersTo(reviewer, review, users);
-            return 1.5 == answers[0].value("targetTime").toDouble() &&
-                   1.5 == answers[1].value("targetTime").toDouble();
-        },
-        30000));
-    same(answers, itemAndFrame);
+    ASSERT_NO_FATAL_FAILURE(pauseAt(1.5));
 
     // Ann's version menu still works: her choice of "v3" (V2) loads there, reaches the
     // reviewer and loads in Bob's player too.
