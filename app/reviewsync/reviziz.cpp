@@ -141,6 +141,7 @@ void Reviziz::Reset() {
     }
     pendingWipeAngle = -9999.9;
     pendingTargetTime = -9999.9;
+    pendingPlaySpeed = -9999.9;
     users.clear();
     // Ids start again at "id-1": an entry left from before would be confirmed by the echo of
     // a new command, and one whose echo was lost would block its atom for ever.

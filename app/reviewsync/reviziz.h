@@ -144,8 +144,11 @@ public:
     void SendClearAnnotation(DisplayStoreEntryBase* entry);
     void ProcessAggregatedDraftAnnotation(QJsonObject& shape, std::string& key, float time);
     void AddPendingAnnotationObject(QJsonObject& shape, std::string key, float time);
-    //! Applies what waited for the media: target time, drafts, wipe angle.
+    //! Applies what waited for the media: target time, play state, drafts, wipe angle.
     void ReplayPendingAnnotationObject();
+    //! Another version of the shown item is about to load: it starts as the review goes on
+    //! now, playing or paused, at the rate in force (a new item starts paused at rate 1).
+    void KeepPlayStateForVersionChange();
 
     //! The whole shared state, answering a data-less "BOOTSTRAP".
     void SendBootStrap();
@@ -169,6 +172,10 @@ public:
     QString pendingCompareItemId;
     double pendingWipeAngle = -9999.9;
     double pendingTargetTime = -9999.9;
+    //! The play speed (without the rate) and the rate another version of the shown item starts
+    //! with once loaded (`KeepPlayStateForVersionChange`); -9999.9 when no version is coming.
+    double pendingPlaySpeed = -9999.9;
+    float pendingPlaybackRate = 1.0F;
     bool pendingCompareActive = false;
     std::map<QString, RevizizUser> users;
 

@@ -420,10 +420,12 @@ void Reviziz::loadAsset(const QString& assetId, const QString& versionId, int fr
         // service's add chain (the share's, in a share), its own files chosen once they are
         // listed. The shown version stays current until the new one replaces it, so the
         // version menu and the state answers to other reviewers go on meanwhile, and a version
-        // that cannot load leaves the item as it was.
+        // that cannot load leaves the item as it was. It plays on as the review does.
+        KeepPlayStateForVersionChange();
         mirelo->addAssetTokorvala(asset, version, -1, false, frame);
         return;
     }
+    pendingPlaySpeed = -9999.9;
     const int file = GetDefaultFileToAddFromAsset(mirelo->getAssetForAssetId(asset),
                                                   GetApplicationState()->mireloVersionType);
     playlist()->UnloadCurrentMovie();
@@ -473,16 +475,23 @@ void Reviziz::ProcessChangeAssetOrVersionCommand(QJsonArray const& data) {
     }
     if (!versionId.isEmpty()) {
         QString assetId;
+        // Where the shown version is; an item whose media is not there (still loading, or a
+        // version that could not be read) keeps its frame, and the change is still one of
+        // version.
+        int frame = media()->GetCurrentFrame();
         {
             std::lock_guard<std::recursive_mutex> lock(playlist()->GetMutex());
-            assetId = QString::fromStdString(
-                playlist()->GetMovie(media()->currentMovieId)->mireloAssetId);
+            Movie* movie = playlist()->GetMovie(media()->currentMovieId);
+            assetId = QString::fromStdString(movie->mireloAssetId);
+            if (frame < 0) {
+                frame = std::max(0, movie->GetLastDisplayedFrame());
+            }
         }
         const MireloAsset asset = mirelo->getAssetForAssetId(assetId);
         if (asset.id.isEmpty()) {
             return;
         }
-        loadAsset(asset.id, versionId, media()->GetCurrentFrame(), data);
+        loadAsset(asset.id, versionId, frame, data);
         return;
     }
     const int frame = GetFrameIndex(data);
@@ -512,6 +521,10 @@ void Reviziz::onShouldBePlaying(const QJsonObject& atom) {
         controller->ApplyReceivedPlayState(speed, controller->GetCurrentFrame());
         return;
     }
+    if (-9999.9 != pendingPlaySpeed) {
+        // Another version of the item is coming: it starts so.
+        pendingPlaySpeed = speed;
+    }
     if (MovieIndex_Invalid == controller->currentMovieId) {
         return;
     }
@@ -527,6 +540,7 @@ void Reviziz::onPlaybackRate(const QJsonObject& atom) {
     MediaController* controller = media();
     const float previous = controller->playbackRate;
     controller->playbackRate = rate;
+    pendingPlaybackRate = rate;
     if (controller->HasMedia() && controller->IsMediaPlaying()) {
         // The back end runs at speed times the rate in force before: the speed itself is that
         // divided by the old rate, so the new rate is not applied on top of the old one.
@@ -965,14 +979,21 @@ int Reviziz::frameOfTime(double seconds, bool itemRate) {
 
 void Reviziz::ReplayPendingAnnotationObject() {
     MediaController* controller = media();
-    if (-9999.9 != pendingTargetTime) {
-        const int frame = frameOfTime(pendingTargetTime, false);
+    if (-9999.9 != pendingTargetTime || -9999.9 != pendingPlaySpeed) {
+        const int frame = -9999.9 != pendingTargetTime ? frameOfTime(pendingTargetTime, false)
+                                                       : controller->GetCurrentFrame();
         // The back end's speed already carries the rate, which SetPlayState applies again.
         const float rate = controller->playbackRate;
-        const double speed =
+        double speed =
             0.0F != rate ? controller->GetPlaySpeed() / rate : controller->GetPlaySpeed();
+        if (-9999.9 != pendingPlaySpeed) {
+            // Another version of the item: it goes on as the review went on with the one before.
+            controller->playbackRate = pendingPlaybackRate;
+            speed = pendingPlaySpeed;
+        }
         controller->ApplyReceivedPlayState(speed, frame);
         pendingTargetTime = -9999.9;
+        pendingPlaySpeed = -9999.9;
     }
     std::vector<PendingAnnotationObject> held;
     held.swap(pendingAnnotationObjects);

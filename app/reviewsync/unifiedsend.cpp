@@ -241,6 +241,8 @@ void Reviziz::SendCurrentVersionId(QString& versionId) {
         return;
     }
     OnMovieChangeEvent();
+    // The chosen version goes on as the review goes on, as it does for the others.
+    KeepPlayStateForVersionChange();
     QJsonObject atom = atomObject("currentVersionId", versionId, false);
     atom["action"] = "SET";
     sendSync(QJsonArray{atom}, false, QString());
@@ -298,6 +300,19 @@ void Reviziz::OnMovieChangeEvent() {
     pendingCompareActive = false;
     pendingWipeAngle = -9999.9;
     pendingTargetTime = -9999.9;
+    pendingPlaySpeed = -9999.9;
+}
+
+void Reviziz::KeepPlayStateForVersionChange() {
+    MediaController* controller = GetMediaController();
+    const float rate = controller->playbackRate;
+    pendingPlaybackRate = rate;
+    pendingPlaySpeed = 0.0;
+    if (controller->HasMedia() && controller->IsMediaPlaying()) {
+        // The back end's speed carries the rate.
+        pendingPlaySpeed =
+            0.0F != rate ? controller->GetPlaySpeed() / rate : controller->GetPlaySpeed();
+    }
 }
 
 // Compare.

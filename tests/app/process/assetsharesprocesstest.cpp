@@ -2,8 +2,11 @@
 // over https: signed in by typing, the side panel's "My Shares" lists the shares with their
 // thumbnails, "Open Share" on a playlist share plays its first asset and connects the share's
 // review sync; a second start hands a magic link over, whose asset then plays; after a restart
-// the same link opens with the kept token, and the kept token is not stored in clear. Every
-// step is looked at in a screenshot.
+// the same link opens with the kept token, and the kept token is not stored in clear. Leaving a
+// share goes back to the user's own session. In the share's review sync, a scripted web reviewer
+// changes the version, plays, seeks and sets a rate, for one player and for two users' players
+// side by side (one joining after a change), whose version menu and state answers go on, also
+// after a version that cannot be read. Every step is looked at in a screenshot.
 
 #include "tests/app/process/playerprocess.h"
 
@@ -19,7 +22,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QThread>
+#include <QUrl>
+#include <QWebSocket>
 
 #include <cstdlib>
 
@@ -109,6 +116,38 @@ QJsonObject sharesWorld(const QString& movie) {
     return world;
 }
 
+//! `sharesWorld` with the shared playlist's asset "A1" in versions, oldest first, each with
+//! its proxy: "V1" (`first`, "clip.mp4") and "V2" (`second`, "wide.mp4", the newest, which the
+//! share opens); with `broken`, an older "V0" too, whose proxy ("broken.mp4") is that file.
+QJsonObject versionsWorld(const QString& first, const QString& second, const QString& broken = {}) {
+    QJsonObject world = sharesWorld(first);
+    QJsonObject asset = sharedAsset("A1", "Launch trailer", "V1");
+    QJsonArray versions{QJsonObject{{"id", "V1"}, {"status", "ACTIVE"}},
+                        QJsonObject{{"id", "V2"}, {"status", "ACTIVE"}}};
+    QJsonObject versionFiles = world.value("versionFiles").toObject();
+    QJsonObject files{{"clip.mp4", first}, {"wide.mp4", second}};
+    versionFiles.insert("A1/V2",
+                        QJsonObject{{"proxies", QJsonArray{shareProxy("P-V2", "wide.mp4")}}});
+    if (!broken.isEmpty()) {
+        versions.prepend(QJsonObject{{"id", "V0"}, {"status", "ACTIVE"}});
+        versionFiles.insert("A1/V0",
+                            QJsonObject{{"proxies", QJsonArray{shareProxy("P-V0", "broken.mp4")}}});
+        files.insert("broken.mp4", broken);
+    }
+    asset.insert("versions", versions);
+    world.insert("assets", QJsonArray{asset, sharedAsset("A2", "Magic reel", "W1")});
+    QJsonObject listed = asset;
+    listed.insert("keyframes", QJsonArray{});
+    listed.insert("proxies", QJsonArray{});
+    listed.insert("files", QJsonArray{});
+    const QJsonArray items{QJsonObject{{"id", "I1"}, {"object_id", "A1"}, {"version_id", ""}}};
+    world.insert("playlists", QJsonObject{{"P1", QJsonObject{{"playlist_items", items},
+                                                             {"objects", QJsonArray{listed}}}}});
+    world.insert("versionFiles", versionFiles);
+    world.insert("files", files);
+    return world;
+}
+
 //! The local review-sync server (tests/fakes/reviewsyncfake.py) over wss with the test
 //! certificates.
 struct ReviewSyncService : mirelo::test::PythonFake {
@@ -155,6 +194,178 @@ struct ReviewSyncService : mirelo::test::PythonFake {
     int port = 0;
 };
 
+//! The local asset service over https and the share's review sync, every start of the program
+//! pointed at them while they run: it trusts the test authority ("CA_BUNDLE") and finds the
+//! review sync's port ("MIRELO_REVIEW_SYNC_PORT").
+struct ShareServices {
+    explicit ShareServices(const QJsonObject& world)
+        : service(world, &certificates)
+        , review(certificates) {
+        qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
+        qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
+    }
+    ~ShareServices() {
+        qunsetenv("CA_BUNDLE");
+        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
+    }
+    ShareServices(const ShareServices&) = delete;
+    ShareServices& operator=(const ShareServices&) = delete;
+    bool ready() const { return certificates.valid() && 0 != service.port && 0 != review.port; }
+
+    mirelo::test::TestCertificates certificates;
+    LocalAssetService service;
+    ReviewSyncService review;
+};
+
+//! A web reviewer in a share's review, scripted as the reviewers' web page takes part: a
+//! participant of the review-sync server that joins synchronised review and asks for the state,
+//! sends its changes numbered "id-1", "id-2", ... with the server's last "timestamp", answers
+//! the state requests of others with the state it holds (its own changes and those it
+//! received), and keeps every message it received.
+class WebReviewer {
+public:
+    WebReviewer(const ReviewSyncService& server, const QString& caPath,
+                const QString& pathAndQuery) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(QSslCertificate::fromPath(caPath));
+        socket.setSslConfiguration(tls);
+        QObject::connect(&socket, &QWebSocket::textMessageReceived,
+                         [this](const QString& text) { take(text); });
+        socket.open(QUrl(QString("wss://127.0.0.1:%1%2").arg(server.port).arg(pathAndQuery)));
+        waitFor([this] { return QAbstractSocket::ConnectedState == socket.state(); }, 15000);
+    }
+    bool connected() const { return QAbstractSocket::ConnectedState == socket.state(); }
+    //! Mode "SYNC", then the state request.
+    void join() {
+        send(QJsonObject{{"command", "SET_MODE"}, {"data", QJsonObject{{"mode", "SYNC"}}}});
+        askForState();
+    }
+    void askForState() { send(QJsonObject{{"command", "BOOTSTRAP"}}); }
+    //! One change of the shared state: each pair an atom's name and value ("currentVersionId"
+    //! is set with its "action").
+    void change(const QList<std::pair<QString, QJsonValue>>& values) {
+        QJsonArray atoms;
+        for (const auto& [name, value] : values) {
+            QJsonObject atom{{"atom", name}, {"value", value}};
+            atom["last_set_timestamp"] = "currentVersionId" == name ? 0 : timestamp;
+            if ("currentVersionId" == name) {
+                atom["action"] = "SET";
+            }
+            atoms.append(atom);
+            state[name] = atom;
+        }
+        send(QJsonObject{{"command", "SYNC"},
+                         {"command_id", QString("id-%1").arg(counter++)},
+                         {"data", atoms},
+                         {"timestamp", timestamp}});
+    }
+    //! The "SYNC" messages of other participants received so far.
+    QList<QJsonObject> changesReceived() const {
+        QList<QJsonObject> out;
+        for (const QJsonObject& message : received) {
+            if ("SYNC" == message.value("command").toString() &&
+                message.value("command_id").toString().isEmpty()) {
+                out << message;
+            }
+        }
+        return out;
+    }
+
+    QList<QJsonObject> received;
+
+private:
+    void send(const QJsonObject& message) {
+        socket.sendTextMessage(
+            QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
+    }
+    void take(const QString& text) {
+        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+        received << message;
+        if (message.contains("timestamp")) {
+            timestamp = message.value("timestamp").toInteger();
+        }
+        const QString command = message.value("command").toString();
+        if ("BOOTSTRAP" == command && !message.contains("data")) {
+            QJsonArray atoms;
+            for (const auto& [name, atom] : state) {
+                atoms.append(atom);
+            }
+            send(QJsonObject{{"command", "BOOTSTRAP"}, {"data", atoms}, {"timestamp", timestamp}});
+            return;
+        }
+        const bool others =
+            ("SYNC" == command && message.value("command_id").toString().isEmpty()) ||
+            "BOOTSTRAP" == command;
+        for (const QJsonValue& atom : others ? message.value("data").toArray() : QJsonArray{}) {
+            state[atom.toObject().value("atom").toString()] = atom.toObject();
+        }
+    }
+
+    QWebSocket socket;
+    std::map<QString, QJsonObject> state;
+    qint64 timestamp = 0;
+    quint64 counter = 1;
+};
+
+//! The state answers ("BOOTSTRAP" with data) the participant sent, oldest first, each as the
+//! values of its atoms by name.
+QList<QJsonObject> stateAnswers(const ReviewSyncService& review, const QString& userId) {
+    QList<QJsonObject> out;
+    for (const QString& text : review.sentBy(userId)) {
+        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
+        if ("BOOTSTRAP" != message.value("command").toString() || !message.contains("data")) {
+            continue;
+        }
+        QJsonObject atoms;
+        for (const QJsonValue& atom : message.value("data").toArray()) {
+            atoms[atom.toObject().value("atom").toString()] = atom.toObject().value("value");
+        }
+        out << atoms;
+    }
+    return out;
+}
+
+//! The reviewer asks for the state; each participant's answer to it (an empty object for one
+//! that did not answer within 20 s).
+QList<QJsonObject> answersTo(WebReviewer& reviewer, const ReviewSyncService& review,
+                             const QStringList& userIds) {
+    QList<qsizetype> before;
+    for (const QString& user : userIds) {
+        before << stateAnswers(review, user).size();
+    }
+    reviewer.askForState();
+    waitFor(
+        [&] {
+            for (qsizetype i = 0; i < userIds.size(); ++i) {
+                if (stateAnswers(review, userIds[i]).size() <= before[i]) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        20000);
+    QList<QJsonObject> out;
+    for (qsizetype i = 0; i < userIds.size(); ++i) {
+        const QList<QJsonObject> answers = stateAnswers(review, userIds[i]);
+        out << (answers.size() > before[i] ? answers.last() : QJsonObject());
+    }
+    return out;
+}
+
+//! The rows of the viewer (the window's left part) that show a picture: a 4:3 movie fills about
+//! 600, a 3:1 one about 265, none 0.
+int pictureRows(const QImage& window) {
+    int rows = 0;
+    for (int y = 75; y < std::min(window.height(), 795); ++y) {
+        bool shown = false;
+        for (int x = 60; x < std::min(window.width(), 790) && !shown; x += 60) {
+            shown = qGray(window.pixel(x, y)) > 40;
+        }
+        rows += shown ? 1 : 0;
+    }
+    return rows;
+}
+
 class AssetSharesProcess : public ::testing::Test {
 protected:
     void SetUp() override { emptyHome(); }
@@ -180,8 +391,9 @@ int requestsSent(const LocalAssetService& service, const QString& start, const Q
     return count;
 }
 
-int firstFramesShown() {
-    return static_cast<int>(readEngineLog().count("First frame shown"));
+//! The first frames shown in the engine log (the test's home's when none is given).
+int firstFramesShown(const QString& log = readEngineLog()) {
+    return static_cast<int>(log.count("First frame shown"));
 }
 
 //! Ctrl+Q, then Return to each question the program asks, until it has ended.
@@ -201,6 +413,54 @@ bool quitAnsweringYes(PlayerProcess& player, const QString& window) {
     return player.waitForExit(20000);
 }
 
+//! A new user's way into the playlist share's review, typed and clicked: the password sign-in,
+//! "Mirelo" -> "My Shares", "Open Share" on the playlist share, whose first asset plays, and
+//! the share's review sync connects as the user; then the user follows the review: with no one
+//! following yet by the bar's "Sync", else by "Join" in the question the player asks.
+void openShareAndFollow(PlayerProcess& player, const LocalAssetService& service,
+                        const ReviewSyncService& review, const QString& email,
+                        const QString& userId, bool othersFollow) {
+    const int thumbnails = requestsSent(service, "GET /thumbs/");
+    ASSERT_TRUE(signInWithPassword(player, service, email, "pw"));
+    ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return 0 < requestsSent(service, "GET /API/users/v1/users/current/roles/", "Auth-Token",
+                                    "TOKEN-" + email.section('@', 0, 0).toUpper());
+        },
+        30000));
+    const QString main = player.mainWindowId();
+    QThread::msleep(1500);
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(394, 10)));
+    QThread::msleep(800);
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
+    ASSERT_TRUE(
+        waitFor([&] { return thumbnails + 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
+    QThread::msleep(800);
+    const int frames = firstFramesShown(player.engineLog());
+    ASSERT_TRUE(PlayerProcess::click(main, QPoint(1037, 243)));
+    ASSERT_TRUE(waitFor([&] { return firstFramesShown(player.engineLog()) > frames; }, 60000))
+        << service.requests().join("\n").toStdString();
+    const QString syncPath = "/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=" + userId;
+    ASSERT_TRUE(waitFor([&] { return review.handshakes().contains(syncPath); }, 20000))
+        << review.handshakes().join("\n").toStdString();
+    if (othersFollow) {
+        // "Join the Sync review?", its focus on "No".
+        const QString box = newWindow(player, {main}, 20000);
+        ASSERT_FALSE(box.isEmpty()) << "no question to join the review";
+        PlayerProcess::screenshot(box, outputPath("asset_review_join_" + userId + ".png"));
+        ASSERT_TRUE(PlayerProcess::pressKeys(box, {"Shift_L", "Tab"}));
+        QThread::msleep(300);
+        ASSERT_TRUE(PlayerProcess::pressKey(box, "space"));
+    } else {
+        QThread::msleep(1500);
+        ASSERT_TRUE(PlayerProcess::click(main, QPoint(1136, 44)));
+    }
+    ASSERT_TRUE(
+        waitFor([&] { return !review.sentBy(userId).filter(R"("mode":"SYNC")").isEmpty(); }, 10000))
+        << review.sentBy(userId).join("\n").toStdString();
+}
+
 } // namespace
 
 TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept) {
@@ -212,20 +472,11 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     QTemporaryDir media;
     const QString movie = media.filePath("clip.mp4");
     ASSERT_TRUE(makeMovie(movie, "320x240", 5));
-    mirelo::test::TestCertificates certificates;
-    ASSERT_TRUE(certificates.valid());
-    LocalAssetService service(sharesWorld(movie), &certificates);
-    ASSERT_NE(0, service.port);
+    ShareServices services(sharesWorld(movie));
+    ASSERT_TRUE(services.ready());
+    LocalAssetService& service = services.service;
     ASSERT_EQ("https", service.scheme);
-    ReviewSyncService review(certificates);
-    ASSERT_NE(0, review.port);
-    // Every start of the program trusts the test authority and finds the review sync's port.
-    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
-    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
-    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
-        qunsetenv("CA_BUNDLE");
-        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
-    });
+    ReviewSyncService& review = services.review;
     auto player = std::make_unique<PlayerProcess>(QStringList{});
 
     // Password sign-in, typed, to the https address.
@@ -401,18 +652,9 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
     QTemporaryDir media;
     const QString movie = media.filePath("clip.mp4");
     ASSERT_TRUE(makeMovie(movie, "320x240", 5));
-    mirelo::test::TestCertificates certificates;
-    ASSERT_TRUE(certificates.valid());
-    LocalAssetService service(sharesWorld(movie), &certificates);
-    ASSERT_NE(0, service.port);
-    ReviewSyncService review(certificates);
-    ASSERT_NE(0, review.port);
-    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
-    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
-    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
-        qunsetenv("CA_BUNDLE");
-        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
-    });
+    ShareServices services(sharesWorld(movie));
+    ASSERT_TRUE(services.ready());
+    LocalAssetService& service = services.service;
     PlayerProcess player(QStringList{});
     ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000));
@@ -486,36 +728,12 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
     ASSERT_TRUE(makeMovie(first, "320x240", 5));
     ASSERT_TRUE(makeMovie(second, "480x160", 5));
     // The shared asset has two versions, each with its proxy.
-    QJsonObject world = sharesWorld(first);
-    QJsonObject twoVersions = sharedAsset("A1", "Launch trailer", "V1");
-    twoVersions.insert("versions", QJsonArray{QJsonObject{{"id", "V1"}, {"status", "ACTIVE"}},
-                                              QJsonObject{{"id", "V2"}, {"status", "ACTIVE"}}});
-    world.insert("assets", QJsonArray{twoVersions, sharedAsset("A2", "Magic reel", "W1")});
-    QJsonObject listed = twoVersions;
-    listed.insert("keyframes", QJsonArray{});
-    listed.insert("proxies", QJsonArray{});
-    listed.insert("files", QJsonArray{});
-    const QJsonArray items{QJsonObject{{"id", "I1"}, {"object_id", "A1"}, {"version_id", ""}}};
-    world.insert("playlists", QJsonObject{{"P1", QJsonObject{{"playlist_items", items},
-                                                             {"objects", QJsonArray{listed}}}}});
-    QJsonObject versionFiles = world.value("versionFiles").toObject();
-    versionFiles.insert("A1/V2",
-                        QJsonObject{{"proxies", QJsonArray{shareProxy("P-V2", "wide.mp4")}}});
-    world.insert("versionFiles", versionFiles);
-    world.insert("files", QJsonObject{{"clip.mp4", first}, {"wide.mp4", second}});
+    const QJsonObject world = versionsWorld(first, second);
 
-    mirelo::test::TestCertificates certificates;
-    ASSERT_TRUE(certificates.valid());
-    LocalAssetService service(world, &certificates);
-    ASSERT_NE(0, service.port);
-    ReviewSyncService review(certificates);
-    ASSERT_NE(0, review.port);
-    qputenv("CA_BUNDLE", certificates.caPath().toLocal8Bit());
-    qputenv("MIRELO_REVIEW_SYNC_PORT", QByteArray::number(review.port));
-    std::shared_ptr<void> restoreEnvironment(nullptr, [](void*) {
-        qunsetenv("CA_BUNDLE");
-        qunsetenv("MIRELO_REVIEW_SYNC_PORT");
-    });
+    ShareServices services(world);
+    ASSERT_TRUE(services.ready());
+    LocalAssetService& service = services.service;
+    ReviewSyncService& review = services.review;
     PlayerProcess player(QStringList{});
     ASSERT_TRUE(signInWithPassword(player, service, "ann@example.com", "pw"));
     ASSERT_TRUE(waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000));
@@ -608,4 +826,260 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
         << answer.toStdString();
     PlayerProcess::screenshot(main, outputPath("asset_version_followed.png"));
     EXPECT_EQ(QProcess::Running, player.process().state());
+}
+
+TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) {
+    for (const char* tool : {"xwininfo", "xprop", "import", "ffmpeg"}) {
+        if (!mirelo::test::haveProgram(tool)) {
+            MIRELO_SKIP_MISSING() << tool << " missing";
+        }
+    }
+    QTemporaryDir media;
+    const QString standard = media.filePath("clip.mp4");
+    const QString wide = media.filePath("wide.mp4");
+    const QString broken = media.filePath("broken.mp4");
+    ASSERT_TRUE(makeMovie(standard, "320x240", 5));
+    ASSERT_TRUE(makeMovie(wide, "480x160", 5));
+    {
+        // An upload that went wrong: no movie at all.
+        QFile bytes(broken);
+        ASSERT_TRUE(bytes.open(QIODevice::WriteOnly));
+        bytes.write(QByteArray(64 * 1024, 'x'));
+    }
+    // Versions V0 (broken), V1 (4:3) and V2 (3:1, the newest, which the share opens); Ann and
+    // Bob may both read the shares and see versions.
+    QJsonObject world = versionsWorld(standard, wide, broken);
+    QJsonArray accounts = world.value("accounts").toArray();
+    QJsonObject annAccount = accounts.first().toObject();
+    QJsonArray roles = annAccount.value("roles").toArray();
+    roles.append("web_can_view_versions");
+    annAccount.insert("roles", roles);
+    QJsonObject bobAccount = annAccount;
+    bobAccount.insert("email", "bob@example.com");
+    bobAccount.insert("id", "U-bob");
+    bobAccount.insert("app_id", "APP-2");
+    bobAccount.insert("token", "TOKEN-BOB");
+    world.insert("accounts", QJsonArray{annAccount, bobAccount});
+
+    ShareServices services(world);
+    ASSERT_TRUE(services.ready());
+    LocalAssetService& service = services.service;
+    ReviewSyncService& review = services.review;
+    const auto signedUrls = [&](const QString& proxy) {
+        return requestsSent(service, "GET /API/files/v1/assets/A1/proxies/" + proxy + "/",
+                            "Share-Auth-Token", "SHARE-P");
+    };
+    // The version an answer names: the newest, V2, goes without the atom (and with it while
+    // the player has not listed the versions yet).
+    const auto shownVersion = [](const QJsonObject& answer) {
+        return answer.value("currentVersionId").toString("V2");
+    };
+    const auto same = [&](const QList<QJsonObject>& answers, const QStringList& keys) {
+        EXPECT_EQ(shownVersion(answers[0]), shownVersion(answers[1]));
+        for (const QString& key : keys) {
+            EXPECT_EQ(answers[0].value(key), answers[1].value(key))
+                << key.toStdString() << ": "
+                << QJsonDocument(answers[0]).toJson(QJsonDocument::Compact).toStdString() << " / "
+                << QJsonDocument(answers[1]).toJson(QJsonDocument::Compact).toStdString();
+        }
+    };
+    const QStringList itemAndFrame{"currentPlaylistItemId", "targetTime", "shouldBePlaying",
+                                   "playbackRate"};
+    const QStringList itemAndPlay{"currentPlaylistItemId", "shouldBePlaying", "playbackRate"};
+
+    // Each user has a player of their own from an empty home. Ann follows the share's review;
+    // the web reviewer joins and asks for the state, which Ann gives.
+    QTemporaryDir homes;
+    PlayerProcess ann({}, homes.filePath("ann"));
+    ASSERT_NO_FATAL_FAILURE(
+        openShareAndFollow(ann, service, review, "ann@example.com", "U-ann", false));
+    WebReviewer reviewer(review, services.certificates.caPath(),
+                         "/sync/sessions/S1?sys=c1&system_domain_id=D-1&user_id=U-web");
+    ASSERT_TRUE(reviewer.connected());
+    reviewer.join();
+    ASSERT_TRUE(waitFor([&] { return !stateAnswers(review, "U-ann").isEmpty(); }, 20000))
+        << review.sentBy("U-ann").join("\n").toStdString();
+    EXPECT_EQ("I1", stateAnswers(review, "U-ann").last().value("currentPlaylistItemId").toString());
+    EXPECT_EQ("V2", shownVersion(stateAnswers(review, "U-ann").last()));
+
+    // Paused, the reviewer picks V1: Ann's player loads it through the share.
+    int signedBefore = signedUrls("P-V1");
+    int annFrames = firstFramesShown(ann.engineLog());
+    reviewer.change({{"currentVersionId", "V1"}});
+    EXPECT_TRUE(waitFor([&] { return signedUrls("P-V1") > signedBefore; }, 30000))
+        << service.requests().join("\n").toStdString();
+    EXPECT_TRUE(waitFor([&] { return firstFramesShown(ann.engineLog()) > annFrames; }, 60000));
+
+    // Bob joins after the change: his player opens the share's newest version, then takes the
+    // review's V1 from the state he is given, and both show it at the same frame.
+    signedBefore = signedUrls("P-V1");
+    PlayerProcess bobs({}, homes.filePath("bob"));
+    ASSERT_NO_FATAL_FAILURE(
+        openShareAndFollow(bobs, service, review, "bob@example.com", "U-bob", true));
+    EXPECT_TRUE(waitFor([&] { return signedUrls("P-V1") > signedBefore; }, 30000))
+        << service.requests().join("\n").toStdString();
+    EXPECT_TRUE(waitFor([&] { return firstFramesShown(bobs.engineLog()) >= 2; }, 60000))
+        << "Bob's player shows no second version";
+    const QStringList users{"U-ann", "U-bob"};
+    const std::vector<PlayerProcess*> players{&ann, &bobs};
+    const auto shots = [&](const QString& name) {
+        QList<QImage> out;
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            out << PlayerProcess::screenshot(
+                players[i]->mainWindowId(),
+                outputPath(QString("asset_review_%1_%2.png").arg(name, users[i])));
+        }
+        return out;
+    };
+    const auto framesShown = [&] {
+        QList<int> out;
+        for (const PlayerProcess* player : players) {
+            out << firstFramesShown(player->engineLog());
+        }
+        return out;
+    };
+    // Both players show the version, each its first frame anew, after its proxy was signed
+    // for each through the share.
+    const auto bothLoad = [&](const QString& proxy, int signedBefore, const QList<int>& before) {
+        EXPECT_TRUE(waitFor([&] { return signedUrls(proxy) >= signedBefore + 2; }, 30000))
+            << proxy.toStdString() << " signed " << signedUrls(proxy) << " times\n"
+            << service.requests().join("\n").toStdString();
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const QList<int> now = framesShown();
+                return now[0] > before[0] && now[1] > before[1];
+            },
+            60000))
+            << "not shown by both: " << framesShown()[0] << " " << framesShown()[1];
+    };
+    QList<QJsonObject> answers = answersTo(reviewer, review, users);
+    ASSERT_FALSE(answers[0].isEmpty()) << "Ann did not answer";
+    ASSERT_FALSE(answers[1].isEmpty()) << "Bob did not answer";
+    same(answers, itemAndFrame);
+    EXPECT_EQ("V1", shownVersion(answers[1]));
+    QThread::msleep(1000);
+    for (const QImage& shot : shots("late_join")) {
+        EXPECT_GT(pictureRows(shot), 450) << "not the 4:3 version";
+    }
+
+    // The reviewer pauses at a time: both answer it, in step.
+    const auto pauseAt = [&](double seconds) {
+        reviewer.change({{"shouldBePlaying", false}});
+        reviewer.change({{"targetTime", seconds}});
+        ASSERT_TRUE(waitFor(
+            [&] {
+                answers = answersTo(reviewer, review, users);
+                return seconds == answers[0].value("targetTime").toDouble() &&
+                       seconds == answers[1].value("targetTime").toDouble();
+            },
+            30000));
+        same(answers, itemAndFrame);
+    };
+
+    // Paused, the reviewer picks V2: both load it through the share, in step.
+    signedBefore = signedUrls("P-V2");
+    QList<int> before = framesShown();
+    reviewer.change({{"currentVersionId", "V2"}});
+    bothLoad("P-V2", signedBefore, before);
+    QThread::msleep(1000);
+    for (const QImage& shot : shots("version_changed")) {
+        EXPECT_LT(pictureRows(shot), 350) << "not the wide version";
+    }
+    answers = answersTo(reviewer, review, users);
+    same(answers, itemAndFrame);
+    EXPECT_EQ("V2", shownVersion(answers[0]));
+    EXPECT_FALSE(answers[0].value("shouldBePlaying").toBool());
+
+    // Play, a seek and a rate while playing, then a pause at a time: both follow each.
+    reviewer.change({{"shouldBePlaying", true}});
+    reviewer.change({{"playbackRate", 2.0}});
+    reviewer.change({{"targetTime", 1.0}});
+    answers = answersTo(reviewer, review, users);
+    same(answers, itemAndPlay);
+    EXPECT_TRUE(answers[0].value("shouldBePlaying").toBool());
+    EXPECT_EQ(2.0, answers[0].value("playbackRate").toDouble());
+    ASSERT_NO_FATAL_FAILURE(pauseAt(2.5));
+
+    // Playing at twice the speed, the reviewer picks V1: both load it and play on at that
+    // rate, as the review does, and stop at the same frame.
+    reviewer.change({{"shouldBePlaying", true}});
+    signedBefore = signedUrls("P-V1");
+    before = framesShown();
+    reviewer.change({{"currentVersionId", "V1"}});
+    bothLoad("P-V1", signedBefore, before);
+    answers = answersTo(reviewer, review, users);
+    same(answers, itemAndPlay);
+    EXPECT_EQ("V1", shownVersion(answers[0]));
+    EXPECT_TRUE(answers[0].value("shouldBePlaying").toBool()) << "the review plays on";
+    EXPECT_EQ(2.0, answers[0].value("playbackRate").toDouble()) << "the review's rate";
+    ASSERT_NO_FATAL_FAILURE(pauseAt(1.5));
+
+    // Ann's version menu still works: her choice of "v3" (V2) loads there, reaches the
+    // reviewer and loads in Bob's player too.
+    const QString annMain = ann.mainWindowId();
+    ASSERT_TRUE(PlayerProcess::raise(annMain));
+    QThread::msleep(500);
+    const auto changesBefore = reviewer.changesReceived().size();
+    signedBefore = signedUrls("P-V2");
+    before = framesShown();
+    const QString menu =
+        clickForPopup(ann, annMain, QPoint(246, 869), outputPath("asset_review_version_menu.png"));
+    ASSERT_FALSE(menu.isEmpty()) << "no version menu";
+    // The entries from the oldest, "v1", down.
+    for (const char* key : {"Down", "Down", "Down", "Return"}) {
+        ASSERT_TRUE(PlayerProcess::pressKeys(menu, {key}));
+        QThread::msleep(250);
+    }
+    bothLoad("P-V2", signedBefore, before);
+    ASSERT_TRUE(waitFor([&] { return reviewer.changesReceived().size() > changesBefore; }, 10000));
+    EXPECT_TRUE(QJsonDocument(reviewer.changesReceived().last())
+                    .toJson(QJsonDocument::Compact)
+                    .contains(R"("atom":"currentVersionId","last_set_timestamp":0,"value":"V2")"))
+        << QJsonDocument(reviewer.changesReceived().last()).toJson().toStdString();
+    answers = answersTo(reviewer, review, users);
+    same(answers, itemAndFrame);
+    EXPECT_EQ("V2", shownVersion(answers[1]));
+
+    // V0 cannot be read: each player says so in its viewer, with no box, and the review goes
+    // on: both answer the reviewer, and a change to V1 loads in both at the frame they were on.
+    signedBefore = signedUrls("P-V0");
+    reviewer.change({{"currentVersionId", "V0"}});
+    EXPECT_TRUE(waitFor([&] { return signedUrls("P-V0") >= signedBefore + 2; }, 30000))
+        << service.requests().join("\n").toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            for (const PlayerProcess* player : players) {
+                if (!player->engineLog().contains("Invalid data found when processing input")) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        60000))
+        << "the broken version was not read";
+    QThread::msleep(1500);
+    for (const QImage& shot : shots("version_broken")) {
+        EXPECT_LT(pictureRows(shot), 150) << "a picture where none can be";
+    }
+    EXPECT_EQ(1, ann.windowIds().size());
+    EXPECT_EQ(1, bobs.windowIds().size());
+    answers = answersTo(reviewer, review, users);
+    ASSERT_FALSE(answers[0].isEmpty()) << "Ann stopped answering";
+    ASSERT_FALSE(answers[1].isEmpty()) << "Bob stopped answering";
+    same(answers, itemAndFrame);
+    EXPECT_EQ("V0", shownVersion(answers[0]));
+    signedBefore = signedUrls("P-V1");
+    before = framesShown();
+    reviewer.change({{"currentVersionId", "V1"}});
+    bothLoad("P-V1", signedBefore, before);
+    QThread::msleep(1000);
+    for (const QImage& shot : shots("after_broken")) {
+        EXPECT_GT(pictureRows(shot), 450) << "not the 4:3 version";
+    }
+    answers = answersTo(reviewer, review, users);
+    same(answers, itemAndFrame);
+    EXPECT_EQ(1.5, answers[0].value("targetTime").toDouble());
+    EXPECT_TRUE(service.requests().filter("REFUSED").isEmpty());
+    EXPECT_EQ(QProcess::Running, ann.process().state());
+    EXPECT_EQ(QProcess::Running, bobs.process().state());
 }

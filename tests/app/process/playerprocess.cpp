@@ -34,8 +34,13 @@ QString runTool(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
-PlayerProcess::PlayerProcess(const QStringList& arguments) {
+PlayerProcess::PlayerProcess(const QStringList& arguments, const QString& ownHome) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!ownHome.isEmpty()) {
+        const QProcessEnvironment own = mirelo::apptest::ownHomeEnvironment(ownHome);
+        _home = own.value("HOME");
+        environment.insert(own);
+    }
     // No sound card, no web-engine sandbox as root, the display of the test.
     environment.insert("SDL_AUDIODRIVER", "dummy");
     environment.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -52,6 +57,12 @@ PlayerProcess::~PlayerProcess() {
         _process.kill();
         _process.waitForFinished(10000);
     }
+}
+
+QString PlayerProcess::engineLog() const {
+    // A home of its own has no user folders set up: the documents folder is the home's.
+    QFile file(_home.isEmpty() ? engineLogPath() : _home + "/Documents/Mirelo Player/log.txt");
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 bool PlayerProcess::waitForExit(int timeoutMs) {
@@ -238,10 +249,7 @@ bool PlayerProcess::drag(const QString& windowId, const QPoint& from, const QPoi
            python.exitCode() == 0;
 }
 
-QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath) {
-    // Tests run side by side on one display without a window manager, so another program's
-    // window may lie over this one, and an X server keeps no pixels of covered parts: the
-    // window goes on top and gets a moment to draw what was uncovered.
+bool PlayerProcess::raise(const QString& windowId) {
     static const char* script = R"(
 import ctypes, sys
 x11 = ctypes.CDLL("libX11.so.6")
@@ -252,6 +260,16 @@ if not display:
 x11.XRaiseWindow(ctypes.c_void_p(display), ctypes.c_ulong(int(sys.argv[1], 16)))
 x11.XSync(ctypes.c_void_p(display), 0)
 )";
+    QProcess python;
+    python.start("python3", {"-c", script, windowId});
+    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
+           python.exitCode() == 0;
+}
+
+QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath) {
+    // Tests run side by side on one display without a window manager, so another program's
+    // window may lie over this one, and an X server keeps no pixels of covered parts: the
+    // window goes on top and gets a moment to draw what was uncovered.
     // A window another test maps meanwhile covers it again, black until it draws: a shot of
     // one colour only is taken again.
     const auto oneColour = [](const QImage& image) {
@@ -266,9 +284,7 @@ x11.XSync(ctypes.c_void_p(display), 0)
     };
     QImage out;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        QProcess python;
-        python.start("python3", {"-c", script, windowId});
-        if (python.waitForFinished(10000)) {
+        if (raise(windowId)) {
             QThread::msleep(300);
         }
         runTool("import", {"-window", windowId, pngPath});

@@ -20,16 +20,20 @@ class TestCertificates;
 
 namespace mirelo::processtest {
 
-//! The built program, started on the test's display with the test's home folder. The process
-//! is ended (SIGKILL) when the object goes, unless it has finished.
+//! The built program, started on the test's display with the test's home folder, or, given
+//! `ownHome`, with an empty home and runtime folder of its own made below that folder (so that
+//! two programs run side by side as two users' would). The process is ended (SIGKILL) when the
+//! object goes, unless it has finished.
 class PlayerProcess {
 public:
-    explicit PlayerProcess(const QStringList& arguments);
+    explicit PlayerProcess(const QStringList& arguments, const QString& ownHome = {});
     ~PlayerProcess();
     PlayerProcess(const PlayerProcess&) = delete;
     PlayerProcess& operator=(const PlayerProcess&) = delete;
 
     QProcess& process() { return _process; }
+    //! The engine log this program writes (`engineLogPath` unless it has a home of its own).
+    QString engineLog() const;
     //! Waits for the process to end; false after the time-out.
     bool waitForExit(int timeoutMs);
     //! The X window id of the program's largest shown top-level window other than the release
@@ -61,6 +65,10 @@ public:
     static bool pressKeys(const QString& windowId, const QStringList& keySyms);
     //! Drags with the left button held from one point of the window to another.
     static bool drag(const QString& windowId, const QPoint& from, const QPoint& to);
+    //! Puts the window on top of the others, as a click on it does on a user's desktop: the
+    //! display has no window manager, and a point of a covered window belongs to the window
+    //! over it.
+    static bool raise(const QString& windowId);
     //! A picture of the window as the display shows it, saved as a PNG file too.
     static QImage screenshot(const QString& windowId, const QString& pngPath);
 
@@ -74,6 +82,8 @@ private:
     std::vector<Window> windows(long minimumArea = 150 * 80) const;
 
     QProcess _process;
+    //! The program's own home folder, empty when it has the test's.
+    QString _home;
 };
 
 //! Empties the test's home folder, so that the program starts as for a new user.

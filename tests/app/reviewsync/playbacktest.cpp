@@ -211,6 +211,53 @@ TEST_F(ReviewPlayback, TheReplayAfterLoadingSeeksToThePendingTimeAtTheSpeedInFor
     EXPECT_EQ(-9999.9, review->pendingTargetTime);
 }
 
+TEST_F(ReviewPlayback, AnotherVersionGoesOnAsTheReviewDidAndFollowsAnItemThatCouldNotLoad) {
+    follow();
+    HeldMireloQueue held;
+    MireloInstance()->assetList = {{.id = "A", .playlistItemId = "P-A"}};
+    struct Case {
+        bool playing;
+        bool ownMenu; // the versions menu's choice, else a reviewer's
+        double speed; // of the back end once the version has loaded
+    };
+    for (const Case& c :
+         std::vector<Case>{{true, false, 2.0}, {false, false, 0.0}, {true, true, 2.0}}) {
+        item("/a.mov", "A", "A1");
+        GetMediaController()->playbackRate = 2.0F;
+        GetMediaController()->SetPlayState(c.playing ? 1.0 : 0.0, 30);
+        if (c.ownMenu) {
+            QString version = "A2";
+            review->SendCurrentVersionId(version);
+        } else {
+            sync(QJsonArray{atom("currentVersionId", "A2")});
+        }
+        // The new version's media, as a load sets it up: paused at the frame kept, rate 1.
+        item("/a2.mov", "A", "A2");
+        media->frame = 30;
+        GetMediaController()->playbackRate = 1.0F;
+        review->ReplayPendingAnnotationObject();
+        EXPECT_EQ(c.speed, media->speed)
+            << (c.playing ? "playing" : "paused") << (c.ownMenu ? ", own menu" : "");
+        EXPECT_EQ(30, media->frame);
+        EXPECT_EQ(2.0F, GetMediaController()->playbackRate);
+        media->speed = 0.0;
+        review->ReplayPendingAnnotationObject();
+        EXPECT_EQ(0.0, media->speed) << "applied once";
+    }
+
+    // A version whose media could not be read is still the item shown: another version loads
+    // through the add chain at the frame it was on, not as a new item.
+    const auto requests = held.requests().size();
+    Movie* unreadable = item("/broken.mp4", "A", "A0", false);
+    unreadable->SetLastDisplayedFrame(36);
+    sync(QJsonArray{atom("currentVersionId", "A1")});
+    ASSERT_EQ(requests + 1, held.requests().size());
+    EXPECT_EQ("A1", held.requests().back().second.value("versionId").toString());
+    EXPECT_EQ(36, held.requests().back().second.value("frameIndex").toInt());
+    EXPECT_EQ(-1, held.requests().back().second.value("fileIndex").toInt());
+    EXPECT_EQ(unreadable->id, GetMediaController()->currentMovieId);
+}
+
 TEST_F(ReviewPlayback, PeerValuesOutOfRangeDropTheWholeMessageLoggedOnce) {
     EngineLogRecorder log;
     follow();

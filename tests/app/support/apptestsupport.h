@@ -3,6 +3,7 @@
 // The application tests share the engine tests' helpers, MIRELO_SKIP_MISSING() among them.
 #include "tests/support/TestSupport.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 
 namespace mirelo::apptest {
@@ -10,6 +11,11 @@ namespace mirelo::apptest {
 //! The fresh temporary folder this test program runs in: HOME, and the XDG_CONFIG_HOME,
 //! XDG_DATA_HOME, XDG_CACHE_HOME and TMPDIR folders below it.
 QString testHome();
+
+//! The variables that give a program a test starts an empty home of its own below `root`, as a
+//! new user has: HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, XDG_CACHE_HOME, TMPDIR and a private
+//! XDG_RUNTIME_DIR (which also keeps its single-instance guard apart), the folders made.
+QProcessEnvironment ownHomeEnvironment(const QString& root);
 
 //! Reads a whole text file (empty when it cannot be read).
 QString readTextFile(const QString& path);

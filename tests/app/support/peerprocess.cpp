@@ -1,5 +1,7 @@
 #include "tests/app/support/peerprocess.h"
 
+#include "tests/app/support/apptestsupport.h"
+
 #include "tests/fakes/httpstestserver.h"
 
 #include <QColor>
@@ -19,19 +21,7 @@ PeerProcess::PeerProcess(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment, int startMs) {
     const QString root = QString::fromStdString(dir.path().string());
     QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
-    const std::pair<const char*, const char*> folders[] = {{"HOME", "home"},
-                                                           {"XDG_CONFIG_HOME", "home/.config"},
-                                                           {"XDG_DATA_HOME", "home/.local/share"},
-                                                           {"XDG_CACHE_HOME", "home/.cache"},
-                                                           {"TMPDIR", "tmp"},
-                                                           {"XDG_RUNTIME_DIR", "runtime"}};
-    for (const auto& [variable, folder] : folders) {
-        const QString path = root + "/" + folder;
-        QDir().mkpath(path);
-        variables.insert(variable, path);
-    }
-    QFile::setPermissions(root + "/runtime",
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    variables.insert(ownHomeEnvironment(root));
     variables.insert("SDL_AUDIODRIVER", "dummy");
     variables.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     variables.insert("QT_QPA_PLATFORM", "xcb");
