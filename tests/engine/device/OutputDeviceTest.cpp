@@ -205,10 +205,12 @@ TEST_F(OutputDeviceTest, SettingsSetAgainUnchangedDrawNothing) {
     ASSERT_TRUE(fake);
     const DeviceConfig config = getConfig(model->observeData()->get());
     ASSERT_TRUE(tickUntil([&] { return fake->getFrameCount() > 0; }));
-    // Frames still on their way from the set-up arrive first.
+    // Frames still on their way from the set-up arrive first: the set-up is over once a whole
+    // second passes without one (a loaded machine can hold a late frame back for a few hundred
+    // milliseconds).
     std::size_t count = fake->getFrameCount();
     for (int i = 0; i < 50; ++i) {
-        fake->waitForFrame(count, std::chrono::milliseconds(300));
+        fake->waitForFrame(count, std::chrono::milliseconds(1000));
         if (fake->getFrameCount() == count) {
             break;
         }
