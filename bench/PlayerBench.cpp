@@ -12,7 +12,8 @@
 // --memory: resident memory of the 4K ProRes 4444 movie paused (3 s after its cache holds its
 // window) and playing (the most over 8 s of playback), each in a process of its own, beside the
 // configured video cache (1024 MiB unless given), the cache given to the player as the
-// application does (frames ahead by the size, five frames behind, its 100 MiB I/O cache). It
+// application does (five frames behind, the current one and those ahead within the size, its
+// 100 MiB I/O cache). It
 // prints what the process holds beyond what it held before the movie was opened, the excess
 // over the configured size (goal: at most 400 MB), the image storage kept for reuse and the
 // I/O cache's size at that moment. A decoder thread count ("FFmpeg/ThreadCount") shows their
@@ -147,10 +148,7 @@ MemoryFigures memoryOf(const std::string& file, uint64_t cacheBytes, bool playin
     const int readBehindFrames = 5;
     timeline::PlayerOptions options;
     options.audioBufferFrameCount = 480;
-    const uint64_t ahead = std::max<uint64_t>(frameBytes > 0 ? cacheBytes / frameBytes : 0,
-                                              static_cast<uint64_t>(readBehindFrames));
-    options.cache.readAhead = opentime::RationalTime(static_cast<double>(ahead) / rate, 1.0);
-    options.cache.readBehind = opentime::RationalTime(readBehindFrames / rate, 1.0);
+    options.cache = timeline::getCacheOptions(cacheBytes, readBehindFrames, frameBytes, rate);
     auto player = timeline::Player::create(timelineObject, context, options);
     player->setLoop(timeline::Loop::Loop);
     const auto tick = [&](std::chrono::milliseconds length, bool sample) {

@@ -326,22 +326,10 @@ void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
     if (!player || player->ioInfo().video.empty()) {
         return;
     }
-    vl::timeline::PlayerCacheOptions options = player->cacheOptions();
-    if (0 == bytes && 0 == readBehindFrames) {
-        options.readAhead = RationalTime(0.0, 1.0);
-        options.readBehind = RationalTime(0.0, 1.0);
-    } else {
-        const uint64_t frameBytes = vl::image::getDataByteCount(player->ioInfo().video[0]);
-        const double rate = player->timeRange().duration().rate();
-        // A first video stream of no size holds no frames to count the cache in, and a range
-        // without a rate has no seconds: both read ahead by the read-behind count alone.
-        const uint64_t byBytes = frameBytes > 0 ? bytes / frameBytes : 0;
-        const uint64_t ahead =
-            std::max<uint64_t>(byBytes, static_cast<uint64_t>(std::max(0, readBehindFrames)));
-        const double seconds = rate > 0.0 ? 1.0 / rate : 0.0;
-        options.readAhead = RationalTime(static_cast<double>(ahead) * seconds, 1.0);
-        options.readBehind = RationalTime(static_cast<double>(readBehindFrames) * seconds, 1.0);
-    }
+    // The frames behind and the current one count against the size too.
+    const vl::timeline::PlayerCacheOptions options = vl::timeline::getCacheOptions(
+        bytes, readBehindFrames, vl::image::getDataByteCount(player->ioInfo().video[0]),
+        player->timeRange().duration().rate());
     player->setCacheOptions(options);
     if (0 == bytes && 0 == readBehindFrames) {
         // No cache (B of a compare, whose frames A's player asks for): the frames asked for

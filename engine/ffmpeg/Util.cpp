@@ -186,7 +186,15 @@ void openDecoder(const std::string& fileName, AVStream* stream, const std::strin
     // The packets' timestamps are in the stream's time base; the decoder keeps them there.
     context->pkt_timebase = stream->time_base;
     context->thread_count = static_cast<int>(threadCount);
-    context->thread_type = FF_THREAD_FRAME;
+    // A codec whose every frame decodes on its own and in slices (ProRes, DNxHD) decodes one
+    // frame at a time on all the threads: frame threads would each hold a picture of their
+    // own (sixteen 53 MB pictures of 4K ProRes 4444, outside every cache), and the slices of
+    // one frame keep as many threads as busy.
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
+    const bool intraOnly = descriptor && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY);
+    context->thread_type = intraOnly && (codec->capabilities & AV_CODEC_CAP_SLICE_THREADS)
+                               ? FF_THREAD_SLICE
+                               : FF_THREAD_FRAME;
     r = avcodec_open2(context.get(), codec, nullptr);
     if (r < 0) {
         throw std::runtime_error(string::Format("{0}: {1}").arg(fileName).arg(getErrorLabel(r)));

@@ -8,6 +8,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vl {
@@ -25,6 +26,19 @@ bool PlayerCacheOptions::operator==(const PlayerCacheOptions& other) const {
 
 bool PlayerCacheOptions::operator!=(const PlayerCacheOptions& other) const {
     return !(*this == other);
+}
+
+PlayerCacheOptions getCacheOptions(uint64_t bytes, int readBehindFrames, uint64_t frameBytes,
+                                   double rate) {
+    PlayerCacheOptions out;
+    const uint64_t behind = static_cast<uint64_t>(std::max(0, readBehindFrames));
+    // The frames behind and the current frame come out of the bytes first.
+    const uint64_t frames = frameBytes > 0 ? bytes / frameBytes : 0;
+    const uint64_t ahead = std::max(frames > behind + 1 ? frames - behind - 1 : 0, behind);
+    const double seconds = rate > 0.0 ? 1.0 / rate : 0.0;
+    out.readAhead = opentime::RationalTime(static_cast<double>(ahead) * seconds, 1.0);
+    out.readBehind = opentime::RationalTime(static_cast<double>(behind) * seconds, 1.0);
+    return out;
 }
 
 bool PlayerOptions::operator==(const PlayerOptions& other) const {

@@ -52,6 +52,14 @@ struct PlayerCacheOptions {
     bool operator!=(const PlayerCacheOptions&) const;
 };
 
+//! The window that a cache of `bytes` holds, in frames of `frameBytes` at the rate (given as
+//! times at rate 1): the frames behind, the current frame and the frames ahead together take
+//! no more than the bytes, so the cache holds what it was given. It reads ahead at least as
+//! far as behind (also when the frames have no size or the rate is not above 0, which gives
+//! no seconds), and 0 bytes with 0 frames behind is no cache at all.
+PlayerCacheOptions getCacheOptions(uint64_t bytes, int readBehindFrames, uint64_t frameBytes,
+                                   double rate);
+
 //! The options a player is created with.
 struct PlayerOptions {
     //! The default device identity follows the system's default device.

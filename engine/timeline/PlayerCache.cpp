@@ -29,6 +29,12 @@ double toFrames(const opentime::RationalTime& time, double parts, double rate) {
     return value;
 }
 
+//! Whole frames of a length: floored, but a length a rounding error short of a whole frame
+//! (14 frames given as 14/24 s) counts that frame.
+double wholeFrames(double frames) {
+    return std::floor(frames + 1.0e-9);
+}
+
 bool contains(const std::vector<opentime::TimeRange>& ranges, const opentime::RationalTime& time) {
     const double seconds = time.to_seconds();
     for (const auto& range : ranges) {
@@ -116,8 +122,8 @@ void Player::Private::cacheUpdate() {
     const double parts = 1.0 + static_cast<double>(thread.compare.size());
     const double readAheadFrames = toFrames(thread.cacheOptions.readAhead, parts, rate);
     const double readBehindFrames = toFrames(thread.cacheOptions.readBehind, parts, rate);
-    const opentime::RationalTime readAhead(std::floor(readAheadFrames), rate);
-    const opentime::RationalTime readBehind(std::floor(readBehindFrames), rate);
+    const opentime::RationalTime readAhead(wholeFrames(readAheadFrames), rate);
+    const opentime::RationalTime readBehind(wholeFrames(readBehindFrames), rate);
     const opentime::TimeRange window =
         CacheDirection::Forward == direction
             ? opentime::TimeRange::range_from_start_end_time_inclusive(currentTime - readBehind,

@@ -266,7 +266,8 @@ TEST_F(EngineMedia, CacheSizeCountsFramesOfTheFirstVideoStream) {
     };
     const std::vector<Case> cases = {
         {0, 0, 0.0, 0.0},
-        {static_cast<size_t>(frameBytes * 100 + frameBytes / 2), 12, 100.0 / 24, 0.5},
+        // The 12 frames behind and the current one are part of the 100 frames.
+        {static_cast<size_t>(frameBytes * 100 + frameBytes / 2), 12, 87.0 / 24, 0.5},
         // Fewer bytes than the read-behind needs: read ahead at least as far as behind.
         {static_cast<size_t>(frameBytes * 2), 12, 0.5, 0.5},
     };

@@ -219,20 +219,26 @@ TEST(FFmpegRead, ReadingBackwardsKeepsRunsTheCacheCannotHold) {
     // A cache of a few frames, as a second of 4K frames outgrows a cache of a gigabyte: the
     // frames decoded on the way to a target still serve the requests behind it, and decoding
     // goes on forwards from the last target without a seek (an intra-only stream was drained
-    // there). Four decoder threads.
+    // there). Four decoder threads; the cache holds two frames (of 16-bit 4:2:2 for the
+    // 8-bit H.264).
     struct Case {
         std::string name;
         std::string args;
+        size_t frameBytes;
         size_t seeks;
         int next; //!< the frame after the last target
     };
+    const size_t yuv422 = 64 * 48 * 2;
     const std::vector<Case> cases = {
         // 47 decodes from the key frame at 36, 35 from the key frame at 0.
-        {"gop.mp4", greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2", 2, 36},
-        // 47 itself, then runs of as many frames as the threads decode at once: 43 up to 46,
-        // 39 up to 42 and so on down to 3 up to 6, then 0 up to 2.
-        {"intra.mov", greyFrames(64, 48, 48, "yuv422p") + " -c:v prores_ks -pix_fmt yuv422p10le",
-         13, 3},
+        {"gop.mp4", greyFrames(64, 48, 48) + " -c:v libx264 -g 12 -bf 2", yuv422 * 2, 2, 36},
+        // Frame threads: 47 itself, then runs of as many frames as the threads decode at once:
+        // 43 up to 46, 39 up to 42 and so on down to 3 up to 6, then 0 up to 2.
+        {"intra.mov", greyFrames(64, 48, 48, "yuv422p") + " -c:v huffyuv", yuv422, 13, 3},
+        // Slice threads decode one frame at a time on all of them: a seek to each frame, and
+        // forwards from the last one without a seek.
+        {"slices.mov", greyFrames(64, 48, 48, "yuv422p") + " -c:v prores_ks -pix_fmt yuv422p10le",
+         yuv422 * 2, 48, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,8 +246,8 @@ TEST(FFmpegRead, ReadingBackwardsKeepsRunsTheCacheCannotHold) {
         const std::string fileName = (dir / c.name).string();
         ASSERT_TRUE(makeMedia(c.args + " " + fileName));
         auto cache = vl::io::Cache::create();
-        // Two frames of 16-bit 4:2:2 in the video share.
-        cache->setMax(2 * 64 * 48 * 2 * 2 * 10 / 9);
+        // Two frames in the video share.
+        cache->setMax(2 * c.frameBytes * 10 / 9);
         auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName),
                                              {{"FFmpeg/ThreadCount", "4"}}, cache, {});
         for (int frame = 47; frame >= 0; --frame) {

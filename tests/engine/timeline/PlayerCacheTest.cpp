@@ -97,6 +97,46 @@ TEST(PlayerCache, AsksForTheCurrentFrameFirstThenTheWindowSharedWithTheCompareTi
     }
 }
 
+TEST(PlayerCache, AWindowMadeFromABudgetHoldsNoMoreFramesThanTheBudget) {
+    const uint64_t frameBytes = 53084160;
+    // The frames behind and the current frame come out of the budget: 20 frames are 5 behind,
+    // the current one and 14 ahead (14/24 s, a rounding error short of 14 frames at 24 fps).
+    const struct {
+        uint64_t bytes;
+        int behind;
+        double first;
+        double last;
+    } cases[] = {
+        {20 * frameBytes + frameBytes / 2, 5, 45, 64},
+        {7 * frameBytes, 0, 50, 56},
+        // Fewer bytes than the frames behind: it still reads ahead as far as behind.
+        {2 * frameBytes, 5, 45, 55},
+    };
+    for (const auto& c : cases) {
+        PlayerFixture f;
+        f.control->autoAnswer = true;
+        PlayerOptions options;
+        options.currentTime = RationalTime(50, 24);
+        options.cache = getCacheOptions(c.bytes, c.behind, frameBytes, 24.0);
+        auto player = Player::create(f.makeTimeline(), f.context, options);
+        // Frames ahead are asked for before those behind: a window larger than the budget
+        // never reads exactly these.
+        const auto range = frameRange(c.first, c.last);
+        const std::set<double> expected(range.begin(), range.end());
+        ASSERT_TRUE(test::tickUntil(player, [&] {
+            const auto frames = readFrames(f.control, "a.fake");
+            return expected == std::set<double>(frames.begin(), frames.end());
+        })) << c.bytes;
+    }
+    EXPECT_EQ(PlayerCacheOptions({RationalTime(0, 1), RationalTime(0, 1)}),
+              getCacheOptions(0, 0, frameBytes, 24.0));
+    // Frames of no size, or no rate: as far ahead as behind, or nothing.
+    EXPECT_EQ(PlayerCacheOptions({RationalTime(0.5, 1), RationalTime(0.5, 1)}),
+              getCacheOptions(1 << 30, 12, 0, 24.0));
+    EXPECT_EQ(PlayerCacheOptions({RationalTime(0, 1), RationalTime(0, 1)}),
+              getCacheOptions(1 << 30, 12, frameBytes, 0.0));
+}
+
 TEST(PlayerCache, KeepsTheFirstRequestsOfANewTimelineAndReadsEachFrameOnce) {
     PlayerFixture f;
     f.control->info = test::videoOnlyInfo();
