@@ -154,8 +154,7 @@ const Handler kHandlers[] = {
     MIRELO(getNotesForAssetResponse,
            R"({"movieIndex":@M,"assetId":"A1","currentVersionId":"V1","page":1})", SignedIn),
     MIRELO(getSegmentForNoteResponse,
-           R"({"movieIndex":@M,"noteId":"S1","assetId":"A1","currentVersionId":"V1"})",
-           SignedIn),
+           R"({"movieIndex":@M,"noteId":"N1","assetId":"A1","currentVersionId":"V1"})", Note),
     MIRELO(getSegmentForAssetVersionResponse,
            R"({"movieIndex":@M,"frameIndex":24,"frameDuration":1,"saveToMirelo":false,)"
            R"("segmentId":"S1"})",
@@ -323,9 +322,33 @@ unsigned int setUp(State state) {
     movie->mireloAssetId = "A1";
     movie->mireloVersionId = "V1";
     movie->mireloFileId = "F1";
+    movie->mireloAgentUploadId = "R1";
     MediaController* media = GetMediaController();
     media->currentMovieId = movie->id;
     media->currentMedia = new MediaNULL;
+    // What the browsing left: the asset being added with its files, the collection shown and
+    // the version whose tracks are read.
+    MireloAsset& added = client->addedAssets["A1"];
+    added.id = "A1";
+    added.title = "A1.mov";
+    added.objectType = "assets";
+    added.versionId = "V1";
+    MireloFile original;
+    original.id = "F1";
+    original.name = "A1.mov";
+    original.originalName = "A1.mov";
+    original.storageId = "ST1";
+    original.status = "CLOSED";
+    MireloFile proxy = original;
+    proxy.kind = 1;
+    proxy.id = "P1";
+    proxy.name = "A1_proxy.mp4";
+    proxy.originalName = proxy.name;
+    added.files = {original, proxy};
+    client->collectionTrees[0].children.push_back({"Shots", "/Shots", "C1", {}});
+    client->currentCollectionId[0] = "C1";
+    client->subtitlesAssetId = "A1";
+    client->subtitlesVersionId = "V1";
     switch (state) {
         case State::Share:
             client->shareId = "SH1";
