@@ -57,8 +57,10 @@ struct Handler {
     State state;
 };
 
-#define MIRELO(name, context, state) {#name, &Mirelo::name, nullptr, context, State::state}
-#define AGENT(name, context) {#name, nullptr, &MireloAgentUploader::name, context, State::SignedIn}
+#define MIRELO(name, context, state)                                                               \
+    { #name, &Mirelo::name, nullptr, context, State::state }
+#define AGENT(name, context)                                                                       \
+    { #name, nullptr, &MireloAgentUploader::name, context, State::SignedIn }
 
 // Every handler the request queue hands a reply to (tests/fuzz/check_mirelo_handlers.py checks
 // that the table names each one the client declares).
@@ -89,8 +91,7 @@ const Handler kHandlers[] = {
     // Subtitles and transcriptions.
     MIRELO(getTranscriptionsForAssetVersionResponse, R"({"assetId":"A1","versionId":"V1"})",
            SignedIn),
-    MIRELO(getSubtitlesForAssetVersionResponse, R"({"assetId":"A1","versionId":"V1"})",
-           SignedIn),
+    MIRELO(getSubtitlesForAssetVersionResponse, R"({"assetId":"A1","versionId":"V1"})", SignedIn),
     MIRELO(getLanguageTranscriptionOrSubtitleTextForAssetVersionResponse,
            R"({"subtitleId":"S1","language":"en","subtitleType":0,"assetId":"A1",)"
            R"("versionId":"V1"})",
@@ -164,8 +165,7 @@ const Handler kHandlers[] = {
     // Note export with poster frames.
     MIRELO(publishNoteTasksResponse, R"({"noteIndex":0,"run":0})", Export),
     MIRELO(setupDefaultPosterStorageIdResponse, R"({"page":1})", Export),
-    MIRELO(createKeyFrameTaskResponse, R"({"savedFramePath":"@F","noteIndex":0,"run":0})",
-           Export),
+    MIRELO(createKeyFrameTaskResponse, R"({"savedFramePath":"@F","noteIndex":0,"run":0})", Export),
     MIRELO(putKeyFrameTaskResponse, R"({"assetId":"A1","keyFrameId":"K1","noteIndex":0,"run":0})",
            Export),
     MIRELO(finaliseKeyFrameTaskResponse, R"({"keyFrameId":"K1","noteIndex":0,"run":0})", Export),
@@ -455,8 +455,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // Whatever a reply names is reached only through a closed local port: Qt's transfers
         // and sockets through the application proxy, libcurl's through its environment.
-        for (const char* variable : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY",
-                                     "HTTPS_PROXY", "ALL_PROXY"}) {
+        for (const char* variable :
+             {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
             qputenv(variable, "http://127.0.0.1:1");
         }
         qunsetenv("no_proxy");
