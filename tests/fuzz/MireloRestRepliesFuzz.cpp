@@ -15,18 +15,14 @@
 // A first word that names no handler picks one by its hash, so every input reaches a handler.
 #include "app/annotations/displaystore.h"
 #include "app/annotations/displaystoreentry.h"
-#include "app/core/applicationhooks.h"
-#include "app/core/applicationstate.h"
-#include "app/media/mediacontroller.h"
-#include "app/media/medianull.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mireloagentuploader.h"
 #include "app/mirelo/mirelopublish.h"
 #include "app/mirelo/mirelotask.h"
-#include "app/playlist/playlistcontroller.h"
 #include "tests/app/mirelo/heldmireloqueue.h"
 #include "tests/fuzz/HeldNetwork.h"
+#include "tests/fuzz/mireloclientstate.h"
 
 #include <QApplication>
 #include <QDir>
@@ -306,26 +302,14 @@ Reply readReply(const QByteArray& input) {
 }
 
 unsigned int setUp(State state) {
-    GetApplicationHooks().showMessage = [](const QString&, const QString&) {};
-    // The service's address is a closed local port; the queue's chained requests wait unsent.
-    GetApplicationState()->mireloBaseUrl = "https://127.0.0.1:1";
+    // The queue's chained requests wait unsent.
+    Movie* movie = fuzzing::setUpMireloClient(State::SignedOut != state);
     Mirelo* client = MireloInstance();
     if (State::SignedOut != state) {
-        client->authToken = "TOKEN";
         client->appId = "APP";
-        client->userId = "U1";
     }
-    Movie* movie = GetPlaylistController()->NewMovie("/fuzz/A1.mov");
-    movie->fps = 24.0F;
-    movie->width = 640;
-    movie->height = 360;
-    movie->mireloAssetId = "A1";
-    movie->mireloVersionId = "V1";
     movie->mireloFileId = "F1";
     movie->mireloAgentUploadId = "R1";
-    MediaController* media = GetMediaController();
-    media->currentMovieId = movie->id;
-    media->currentMedia = new MediaNULL;
     // What the browsing left: the asset being added with its files, the collection shown and
     // the version whose tracks are read.
     MireloAsset& added = client->addedAssets["A1"];
@@ -423,16 +407,6 @@ unsigned int setUp(State state) {
     return movie->id;
 }
 
-void reset() {
-    MediaController* media = GetMediaController();
-    delete media->currentMedia;
-    media->currentMedia = nullptr;
-    ResetMireloForTests();
-    ResetDisplayStoreForTests();
-    ResetMediaControllerForTests();
-    ResetPlaylistControllerForTests();
-}
-
 //! The queue's manager replaced by one that holds every request, answered through the slot the
 //! queue listens to.
 HeldNetworkManager* holdRequests() {
@@ -506,7 +480,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     loop.exec();
     // What the handler posted to the event loop runs; its chained requests stay held.
     QCoreApplication::sendPostedEvents();
-    reset();
+    fuzzing::resetMireloClient();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }
