@@ -25,10 +25,10 @@
 #include "tests/fuzz/mireloclientstate.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QDialog>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QNetworkProxy>
 #include <QTimer>
 
