@@ -312,6 +312,8 @@ void MireloTaskController::dispatchTask(MireloTask* task, int method) {
 }
 
 void MireloTaskController::addRawPutFileRequestTask(MireloTask* task, unsigned int movieIndex) {
+    // As a queued task: one still in flight goes with a manager replaced at sign-out.
+    task->setParent(networkManager);
     QNetworkReply* reply = networkManager->put(task->request, task->uploadDevice);
     if (static_cast<unsigned int>(-1) != movieIndex) {
         reply->setProperty("movieId", movieIndex);
@@ -321,6 +323,7 @@ void MireloTaskController::addRawPutFileRequestTask(MireloTask* task, unsigned i
 }
 
 void MireloTaskController::addRawPostFileRequestTask(MireloTask* task) {
+    task->setParent(networkManager);
     networkManager->post(task->request, task->uploadDevice);
 }
 

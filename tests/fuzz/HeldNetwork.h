@@ -5,9 +5,11 @@
 // through the reply's and the manager's "finished" signals, as a transfer that ended would.
 
 #include <QByteArray>
+#include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPair>
 #include <QPointer>
 
 #include <algorithm>
@@ -25,10 +27,14 @@ public:
         open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
 
-    void answer(const QByteArray& body, int status) {
+    void answer(const QByteArray& body, int status,
+                const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
         bytes = body;
         offset = 0;
         setAttribute(QNetworkRequest::HttpStatusCodeAttribute, status);
+        for (const auto& [name, value] : headers) {
+            setRawHeader(name, value);
+        }
         setFinished(true);
         answered = true;
     }
@@ -62,10 +68,11 @@ public:
     using QNetworkAccessManager::QNetworkAccessManager;
 
     //! Answers the oldest request not answered yet; false when none waits.
-    bool answerNext(const QByteArray& body, int status = 200) {
+    bool answerNext(const QByteArray& body, int status = 200,
+                    const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
         for (QPointer<HeldReply>& reply : held) {
             if (reply && !reply->answered) {
-                reply->answer(body, status);
+                reply->answer(body, status, headers);
                 // As a transfer ends: the manager passes the reply's signal on as its own.
                 emit reply->finished();
                 return true;

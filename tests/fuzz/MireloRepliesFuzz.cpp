@@ -3,17 +3,12 @@
 // approvals), the reply to the comment list and a share link's hash (GetShareIdFromHash).
 // Requests the handlers queue are held in the request queue, never sent. The first byte picks
 // the entry point; the rest is the text.
-#include "app/annotations/displaystore.h"
-#include "app/core/applicationhooks.h"
-#include "app/core/applicationstate.h"
-#include "app/media/mediacontroller.h"
-#include "app/media/medianull.h"
 #include "app/media/movie.h"
 #include "app/mirelo/mirelo.h"
 #include "app/mirelo/mirelosocketclient.h"
 #include "app/mirelo/mirelotask.h"
-#include "app/playlist/playlistcontroller.h"
 #include "tests/app/mirelo/heldmireloqueue.h"
+#include "tests/fuzz/mireloclientstate.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -26,34 +21,10 @@
 
 namespace {
 
-void reset() {
-    MediaController* media = GetMediaController();
-    delete media->currentMedia;
-    media->currentMedia = nullptr;
-    ResetMireloForTests();
-    ResetDisplayStoreForTests();
-    ResetMediaControllerForTests();
-    ResetPlaylistControllerForTests();
-}
-
 unsigned int setUp(int type) {
-    GetApplicationHooks().showMessage = [](const QString&, const QString&) {};
-    // Nothing leaves: the queue holds what the handlers ask for, and the service's address is
-    // a closed local port.
-    GetApplicationState()->mireloBaseUrl = "https://127.0.0.1:1";
-    Mirelo* client = MireloInstance();
-    client->authToken = "TOKEN";
-    client->userId = "U1";
-    Movie* movie = GetPlaylistController()->NewMovie("/fuzz/A1.mov");
-    movie->fps = 24.0F;
-    movie->width = 640;
-    movie->height = 360;
+    // Nothing leaves: the queue holds what the handlers ask for.
+    Movie* movie = fuzzing::setUpMireloClient();
     movie->type = type;
-    movie->mireloAssetId = "A1";
-    movie->mireloVersionId = "V1";
-    MediaController* media = GetMediaController();
-    media->currentMovieId = movie->id;
-    media->currentMedia = new MediaNULL;
     return movie->id;
 }
 
@@ -108,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
-    reset();
+    fuzzing::resetMireloClient();
     return 0;
 }

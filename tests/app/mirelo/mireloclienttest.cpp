@@ -14,6 +14,9 @@
 #include "app/transfer/multipartuploader.h"
 
 #include <QBuffer>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -830,6 +833,45 @@ TEST_F(MireloClient, RawUploadsReportProgressAndStopWhenTheirItemIsStopped) {
     EXPECT_EQ("0 ", mirelo->recordedReplies[1]);
     EXPECT_EQ("Upload Error", stopped->transferStatusText);
     EXPECT_EQ(5, stopped->transferState);
+}
+
+TEST_F(MireloClient, ARawUploadStillRunningGoesWithTheManagerReplacedAtSignOut) {
+    // A storage that takes the upload and never answers.
+    QTcpServer storage;
+    ASSERT_TRUE(storage.listen(QHostAddress::LocalHost));
+    QPointer<MireloTask> held;
+    QPointer<QBuffer> body;
+    for (const bool put : {true, false}) {
+        auto* task = new MireloTask();
+        task->request = QNetworkRequest(
+            QUrl(QStringLiteral("http://127.0.0.1:%1/bucket/file").arg(storage.serverPort())));
+        task->request.setOriginatingObject(task);
+        body = new QBuffer();
+        body->setData(QByteArray(1024, 'x'));
+        body->open(QIODevice::ReadOnly);
+        task->uploadDevice = body;
+        task->blindData = stringToBlindData("{}");
+        task->SetCallback(&Mirelo::recordReply);
+        held = task;
+        MireloTaskController* controller = MireloTaskController::Get();
+        if (put) {
+            controller->addRawPutFileRequestTask(task, static_cast<unsigned int>(-1));
+        } else {
+            controller->addRawPostFileRequestTask(task);
+        }
+        ASSERT_TRUE(waitFor([&] { return storage.hasPendingConnections(); })) << put;
+        // Held open: the upload is still running when the manager goes.
+        storage.nextPendingConnection();
+        controller->resetNetworkManager();
+        // The task, its body and its blind data go with the old manager, unanswered.
+        ASSERT_TRUE(waitFor([&] {
+            // What the program's event loop deletes later.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return held.isNull();
+        })) << put;
+        EXPECT_TRUE(body.isNull()) << put;
+        EXPECT_TRUE(MireloInstance()->recordedReplies.empty()) << put;
+    }
 }
 
 TEST_F(MireloClient, ASignedLinkIsFetchedWithoutTheSessionsHeaders) {

@@ -1,0 +1,48 @@
+#pragma once
+// The asset-service client as the fuzz targets of its replies find it: its replies' item
+// (asset "A1", version "V1", 24 frames a second, 640 by 360) current in the playlist, messages
+// shown nowhere and the service at a closed local port; and all of it dropped again.
+#include "app/annotations/displaystore.h"
+#include "app/core/applicationhooks.h"
+#include "app/core/applicationstate.h"
+#include "app/media/mediacontroller.h"
+#include "app/media/medianull.h"
+#include "app/media/movie.h"
+#include "app/mirelo/mirelo.h"
+#include "app/playlist/playlistcontroller.h"
+
+namespace fuzzing {
+
+//! Signed in unless `signedIn` is false; the item is returned.
+inline Movie* setUpMireloClient(bool signedIn = true) {
+    GetApplicationHooks().showMessage = [](const QString&, const QString&) {};
+    GetApplicationState()->mireloBaseUrl = "https://127.0.0.1:1";
+    Mirelo* client = MireloInstance();
+    if (signedIn) {
+        client->authToken = "TOKEN";
+        client->userId = "U1";
+    }
+    Movie* movie = GetPlaylistController()->NewMovie("/fuzz/A1.mov");
+    movie->fps = 24.0F;
+    movie->width = 640;
+    movie->height = 360;
+    movie->mireloAssetId = "A1";
+    movie->mireloVersionId = "V1";
+    MediaController* media = GetMediaController();
+    media->currentMovieId = movie->id;
+    media->currentMedia = new MediaNULL;
+    return movie;
+}
+
+//! The client, its notes, the media and the playlist dropped.
+inline void resetMireloClient() {
+    MediaController* media = GetMediaController();
+    delete media->currentMedia;
+    media->currentMedia = nullptr;
+    ResetMireloForTests();
+    ResetDisplayStoreForTests();
+    ResetMediaControllerForTests();
+    ResetPlaylistControllerForTests();
+}
+
+} // namespace fuzzing
