@@ -15,11 +15,27 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
+
+//! What workers ended after the application leave to the process's end: held here, so it stays
+//! reachable (freeing it would call into a windowing system that is gone).
+struct LeftToTheEnd {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<vl::timeline_gl::Render>> renders;
+    std::vector<std::unique_ptr<QOpenGLFramebufferObject>> framebuffers;
+    std::vector<std::unique_ptr<QOpenGLContext>> contexts;
+    std::vector<std::unique_ptr<QOffscreenSurface>> surfaces;
+};
+
+LeftToTheEnd& leftToTheEnd() {
+    static auto* left = new LeftToTheEnd;
+    return *left;
+}
 
 //! A worker's drawing state, made at its first thumbnail and kept until the thread ends.
 struct WorkerGL {
@@ -33,9 +49,11 @@ struct WorkerGL {
     //! windowing system with it) they are left to the process's end instead.
     void release(bool applicationAlive) {
         if (!applicationAlive) {
-            new std::shared_ptr<vl::timeline_gl::Render>(std::move(render));
-            framebuffer.release();
-            context.release();
+            LeftToTheEnd& left = leftToTheEnd();
+            const std::lock_guard<std::mutex> lock(left.mutex);
+            left.renders.push_back(std::move(render));
+            left.framebuffers.push_back(std::move(framebuffer));
+            left.contexts.push_back(std::move(context));
             return;
         }
         if (context && context->makeCurrent(surface)) {
@@ -150,8 +168,10 @@ ThumbnailWorkers::~ThumbnailWorkers() {
         thread.join();
     }
     if (!applicationAlive) {
+        LeftToTheEnd& left = leftToTheEnd();
+        const std::lock_guard<std::mutex> lock(left.mutex);
         for (auto& surface : p->surfaces) {
-            surface.release();
+            left.surfaces.push_back(std::move(surface));
         }
     }
     p->surfaces.clear();
