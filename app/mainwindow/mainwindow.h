@@ -518,6 +518,9 @@ public:
     std::vector<QWidget*> dialogs;
     bool _makingDialogs = false;
     bool _deferredDialogsMade = false;
+    //! The release notes wait for the deferred dialogs, which a media opening makes after its
+    //! first frame (the notes are one of them).
+    bool _whatIsNewAfterDialogs = false;
     //! Installed on the application until the deferred dialogs are made.
     QObject* _deferredDialogsInputGuard = nullptr;
     void removeDeferredDialogsInputGuard();

@@ -61,6 +61,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QColorDialog>
 
 namespace {
@@ -273,6 +274,10 @@ void MainWindow::MakeDeferredDialogs() {
     orvaneBrowserDialog->updateUserInterface();
     // The side panel's contents too, when nothing has shown or used it yet.
     getSidebar()->build();
+    if (_whatIsNewAfterDialogs) {
+        _whatIsNewAfterDialogs = false;
+        QTimer::singleShot(0, this, [this] { whatIsNewDialog->SetupAndShow(false); });
+    }
 }
 
 bool MainWindow::IsDeferredDialog(const QString& name) {
