@@ -70,14 +70,7 @@ void MainWindow::CheckWhatisNew() {
     QTimer::singleShot(0, this, [this] {
         // The dialog records the version as read when it is closed.
         if (WhatIsNewVersionText().toStdString() != GetApplicationState()->lastViewedWhatIsNew) {
-            // With a media opening, shown once its first frame is: made now, the notes would
-            // make every deferred dialog (100-300 ms) before that frame, as a new user's first
-            // start does.
-            if (!_deferredDialogsMade && GetMediaController()->currentMedia) {
-                _whatIsNewAfterDialogs = true;
-                return;
-            }
-            whatIsNewDialog->SetupAndShow(false);
+            WhenDeferredDialogsMade([this] { whatIsNewDialog->SetupAndShow(false); });
         }
     });
 }
