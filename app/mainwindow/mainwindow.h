@@ -503,6 +503,11 @@ public:
     void MakeDeferredDialogs();
     //! Whether `MakeDeferredDialogs` has made them.
     bool DeferredDialogsMade() const { return _deferredDialogsMade; }
+    //! Runs `work`, which shows a deferred dialog on its own (the release notes, the asset
+    //! service's sign-in of a new user), at once, unless a media is opening before the deferred
+    //! dialogs are made: then from a zero-delay shot once they are, after its first frame. Made
+    //! before that frame, they held it back by 100-300 ms.
+    void WhenDeferredDialogsMade(std::function<void()> work);
     //! Whether `name` (an object name) is one of the dialogs `MakeDeferredDialogs` makes.
     static bool IsDeferredDialog(const QString& name);
     //! The preferences dialog, made by the first call when it is not made yet.
@@ -518,6 +523,8 @@ public:
     std::vector<QWidget*> dialogs;
     bool _makingDialogs = false;
     bool _deferredDialogsMade = false;
+    //! What waits for the deferred dialogs (`WhenDeferredDialogsMade`).
+    std::vector<std::function<void()>> _afterDeferredDialogs;
     //! Installed on the application until the deferred dialogs are made.
     QObject* _deferredDialogsInputGuard = nullptr;
     void removeDeferredDialogsInputGuard();

@@ -13,6 +13,7 @@
 #include "app/dialogs/mediainformationdialog.h"
 #include "app/dialogs/timecodedialog.h"
 #include "app/dialogs/whatisnewdialog.h"
+#include "app/media/mediacontroller.h"
 #include "app/mirelo/mirelobrowserdialog.h"
 #include "app/mirelo/mirelobulkuploaderdialog.h"
 #include "app/mirelo/mirelocollectionbrowser.h"
@@ -61,6 +62,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QColorDialog>
 
 namespace {
@@ -273,6 +275,19 @@ void MainWindow::MakeDeferredDialogs() {
     orvaneBrowserDialog->updateUserInterface();
     // The side panel's contents too, when nothing has shown or used it yet.
     getSidebar()->build();
+    std::vector<std::function<void()>> after;
+    after.swap(_afterDeferredDialogs);
+    for (auto& work : after) {
+        QTimer::singleShot(0, this, std::move(work));
+    }
+}
+
+void MainWindow::WhenDeferredDialogsMade(std::function<void()> work) {
+    if (!_deferredDialogsMade && GetMediaController()->currentMedia) {
+        _afterDeferredDialogs.push_back(std::move(work));
+        return;
+    }
+    work();
 }
 
 bool MainWindow::IsDeferredDialog(const QString& name) {

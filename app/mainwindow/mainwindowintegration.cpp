@@ -70,7 +70,7 @@ void MainWindow::CheckWhatisNew() {
     QTimer::singleShot(0, this, [this] {
         // The dialog records the version as read when it is closed.
         if (WhatIsNewVersionText().toStdString() != GetApplicationState()->lastViewedWhatIsNew) {
-            whatIsNewDialog->SetupAndShow(false);
+            WhenDeferredDialogsMade([this] { whatIsNewDialog->SetupAndShow(false); });
         }
     });
 }

@@ -328,8 +328,13 @@ void Mirelo::autoLoginResponse(QString& replyText, void* blindData, int status,
 void Mirelo::autoLoginFailed() {
     appId.clear();
     authToken.clear();
-    if (MireloLogingDialog* dialog = loginDialog()) {
-        dialog->showAndUpdate(true);
+    // A new user's start: the sign-in window comes after the first frame of a media opening.
+    if (MainWindow* window = getMainWindow()) {
+        window->WhenDeferredDialogsMade([] {
+            if (MireloLogingDialog* dialog = loginDialog()) {
+                dialog->showAndUpdate(true);
+            }
+        });
     }
 }
 

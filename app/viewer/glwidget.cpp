@@ -118,6 +118,17 @@ bool GLWidget::DisplayLinkRunning() {
     return Now() < displayLinkDeadline;
 }
 
+void GLWidget::SetVetoRender(bool value) {
+    const bool lifted = vetoRender && !value;
+    vetoRender = value;
+    // A paint asked for while the veto held (a media loading) drew nothing and asked for no
+    // other; without a new one the media's first frame waited for the main window's fallback
+    // render, half a second or more later.
+    if (lifted) {
+        DisplayLinkStart(5000);
+    }
+}
+
 void GLWidget::RenderFrame() {
     update();
 }

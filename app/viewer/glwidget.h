@@ -77,7 +77,9 @@ public:
     void DisplayLinkStop();
     bool DisplayLinkRunning();
     void RenderFrame();
-    void SetVetoRender(bool value) { vetoRender = value; }
+    //! While vetoed, paints draw nothing and the display link stops; lifted, the viewer
+    //! repaints again for 5 s, so a frame that arrived meanwhile is drawn at once.
+    void SetVetoRender(bool value);
     bool GetVetoRender() const { return vetoRender; }
     void SetClock(Clock clock);
     int64_t Now() const;

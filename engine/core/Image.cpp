@@ -376,10 +376,6 @@ namespace {
 #if defined(__linux__)
 const size_t largePage = 2 * 1024 * 1024;
 
-#if !defined(MADV_POPULATE_WRITE)
-#define MADV_POPULATE_WRITE 23
-#endif
-
 //! Blocks made ahead for the length last missed: enough that the next frames of a filling
 //! cache find their storage mapped while the decoder works.
 const size_t aheadCount = 4;
@@ -390,6 +386,12 @@ const size_t aheadCount = 4;
 //! then marked for large pages, which the system may merge its pages into later, on its own
 //! time, where it offers them. The system hands it over zero. `mark` false leaves the marking
 //! to the caller, for a block whose pages are put in place first.
+//!
+//! `populate` faults the pages in with one write a page. Asking the system to populate the
+//! range (`MADV_POPULATE_WRITE`) holds the process's address-space lock for the whole block:
+//! every thread that maps or unmaps memory meanwhile (the decoder's threads, through malloc)
+//! waits behind it, which slowed a movie decoding beside the blocks made ahead by a quarter.
+//! A write fault takes only the lock of its own mapping.
 uint8_t* mapBlock(size_t length, bool populate, bool mark = true) {
     void* p = mmap(nullptr, length + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                    -1, 0);
@@ -407,8 +409,7 @@ uint8_t* mapBlock(size_t length, bool populate, bool mark = true) {
     if (tail > 0) {
         munmap(aligned + length, tail);
     }
-    if (populate && madvise(aligned, length, MADV_POPULATE_WRITE) != 0) {
-        // Older systems: one write a page.
+    if (populate) {
         volatile uint8_t* data = aligned;
         for (size_t i = 0; i < length; i += 4096) {
             data[i] = 0;

@@ -47,6 +47,10 @@ struct Read::Private {
     std::list<std::shared_ptr<InfoRequest>> infoRequests;
     std::list<std::shared_ptr<VideoRequest>> videoRequests;
     bool videoStopped = false;
+    //! The file is open and `info` complete: it no longer changes, and an info request is
+    //! answered at once instead of waiting for the video thread (which may be decoding the
+    //! first frames by then).
+    bool infoKnown = false;
     //! The first frame is to be decoded ahead of any request (primeVideo).
     bool videoPrime = false;
 
@@ -182,6 +186,16 @@ void Read::_init(const file::Path& path, const std::vector<file::MemoryRead>& me
             for (const auto& i : _p->audioReader->getTags()) {
                 _p->info.tags[i.first] = i.second;
             }
+            std::list<std::shared_ptr<Private::InfoRequest>> infoRequests;
+            {
+                std::unique_lock<std::mutex> lock(_p->videoMutex);
+                _p->infoKnown = true;
+                infoRequests = std::move(_p->infoRequests);
+                _p->infoRequests.clear();
+            }
+            for (auto& request : infoRequests) {
+                request->promise.set_value(_p->info);
+            }
             _p->audioThread = std::thread([this] { _audioThread(); });
             _videoThread();
         } catch (const std::exception& e) {
@@ -247,6 +261,14 @@ std::future<Value> queueRequest(const std::shared_ptr<Request>& request, std::mu
 } // namespace
 
 std::future<io::Info> Read::getInfo() {
+    {
+        std::unique_lock<std::mutex> lock(_p->videoMutex);
+        if (_p->infoKnown && !_p->videoStopped) {
+            std::promise<io::Info> promise;
+            promise.set_value(_p->info);
+            return promise.get_future();
+        }
+    }
     return queueRequest<Private::InfoRequest, io::Info>(std::make_shared<Private::InfoRequest>(),
                                                         _p->videoMutex, _p->videoStopped,
                                                         _p->infoRequests, _p->videoCondition);
@@ -376,7 +398,9 @@ void Read::_videoThread() {
             // The decoder stays at the first frame with its picture held: a request for that
             // frame finds it there, any other moves the decoder on as usual.
             // An error is met again by the request for the frame.
-            (void)decodeCurrentFrame(*p.videoReader, p.videoCurrentTime);
+            if (!p.videoReader->processFirst(p.videoCurrentTime)) {
+                (void)decodeCurrentFrame(*p.videoReader, p.videoCurrentTime);
+            }
             if (!p.videoReader->isBufferEmpty()) {
                 frametrace::stamp(_path.get(), p.videoCurrentTime.to_seconds(),
                                   frametrace::Stage::Decoded);

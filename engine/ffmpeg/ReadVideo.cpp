@@ -509,6 +509,38 @@ bool ReadVideo::process(const opentime::RationalTime& currentTime) {
                                  .arg(static_cast<int64_t>(std::floor(currentTime.value()))));
 }
 
+bool ReadVideo::processFirst(const opentime::RationalTime& currentTime) {
+    if (-1 == _stream.index || !_frame || !_buffer.empty()) {
+        return false;
+    }
+    CodecContextPtr& decoder = _stream.contexts[_stream.index];
+    if (FF_THREAD_FRAME != decoder->active_thread_type || decoder->thread_count <= 1) {
+        return false;
+    }
+    CodecParametersPtr params;
+    CodecContextPtr single;
+    try {
+        openDecoder(_fileName, _stream.input->context->streams[_stream.index], "video", 1,
+                    &_stream.logRoute, params, single);
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::swap(decoder, single);
+    try {
+        while (_buffer.empty() && process(currentTime)) {
+        }
+    } catch (const std::exception&) {
+        _buffer.clear();
+    }
+    std::swap(decoder, single);
+    // The frame threads start where the stream does; the picture stays buffered. (Its frame is
+    // held by the copy thread while it is filled, beyond the decoder of one thread.)
+    std::list<Pending> buffer = std::move(_buffer);
+    seek(currentTime);
+    _buffer = std::move(buffer);
+    return !_buffer.empty();
+}
+
 void ReadVideo::_runDone() {
     if (_drainAt != INT64_MAX) {
         _drainAt = INT64_MAX;

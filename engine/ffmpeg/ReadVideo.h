@@ -68,6 +68,13 @@ public:
     //! finds one (a damaged file), throws "<file>: Cannot read frame <n>" after a bounded
     //! number of seeks; the reader can go on with another time.
     bool process(const opentime::RationalTime& currentTime);
+    //! The frame current at the time, before anything else was decoded, from a decoder of one
+    //! thread made for it: the decoder's frame threads hand out their first picture only once
+    //! each of them holds a packet, which at start-up took several frames' decoding time on a
+    //! busy machine. The stream is then set back for the frame threads, which go on from the
+    //! start. Buffered as `process` buffers; false when no picture came this way (the frame
+    //! threads then decode it, meeting any error themselves).
+    bool processFirst(const opentime::RationalTime& currentTime);
     bool isBufferEmpty() const;
 
     //! An image and, once its pixels are in, true (false when they could not be copied).

@@ -196,6 +196,30 @@ TEST_F(ViewerWindow, PausedItemStopsRepaintingFiveSecondsAfterTheLastChange) {
     EXPECT_TRUE(view->DisplayLinkRunning());
 }
 
+TEST_F(ViewerWindow, LiftingTheRenderVetoStartsRepaintingAgain) {
+    std::atomic<int64_t> now{1000000};
+    loadMovie();
+    ViewController* view = GetViewController();
+    GLWidget* window = view->GetRenderTarget();
+    window->SetClock([&now] { return now.load(); });
+    showViewer(320, 180);
+    int swaps = 0;
+    QObject::connect(window, &QOpenGLWindow::frameSwapped, [&swaps] { ++swaps; });
+
+    // A media loading: a paint asked for meanwhile draws nothing and asks for no other.
+    window->SetVetoRender(true);
+    view->DisplayLinkStart();
+    now += 10000;
+    waitFor([] { return false; }, 300);
+    EXPECT_FALSE(view->DisplayLinkRunning());
+    const int vetoed = swaps;
+
+    // Lifted, the viewer repaints again, so the frame the load brought is drawn at once.
+    window->SetVetoRender(false);
+    EXPECT_TRUE(view->DisplayLinkRunning());
+    ASSERT_TRUE(waitFor([&swaps, vetoed] { return swaps > vetoed + 3; }));
+}
+
 namespace {
 
 PFNGLBLITFRAMEBUFFERPROC realBlit = nullptr;

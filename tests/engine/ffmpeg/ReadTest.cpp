@@ -161,9 +161,11 @@ TEST(FFmpegRead, APrimedFirstFrameWaitsInTheDecoderForItsRequest) {
     for (const auto& stamp : stamps) {
         EXPECT_NE(vl::frametrace::Stage::Answered, stamp.stage) << "nothing was asked for";
     }
-    for (int frame : {0, 1, 2}) {
+    // The first frame came from a decoder of one thread; the frame threads go on from the
+    // start, through the key frames and the reordered B-frames, without a seek of the reader's.
+    for (int frame = 0; frame < 48; ++frame) {
         const auto data = get(read->readVideo(RationalTime(frame, 24)));
-        ASSERT_TRUE(data.image);
+        ASSERT_TRUE(data.image) << frame;
         EXPECT_EQ(frame, frameFromLuma(centreValue(data.image)));
     }
     EXPECT_EQ(0U, read->getVideoSeekCount());
