@@ -16,6 +16,8 @@
 #include "ProgramStart.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +50,9 @@ std::string folderOf(int count) {
 
 //! Watches the GUI thread (the process's first thread) every 2 ms and keeps the longest time
 //! between two moments at which its event loop waited for input (asleep in poll): while it does
-//! anything else (works, or waits on a lock or a frame), a click or a key is not answered.
+//! anything else (works, or waits on a lock or a frame), a click or a key is not answered. Of
+//! the longest it tells how much the thread ran and where it slept otherwise; what it ran is
+//! `bench/gui_stalls.py`'s to say.
 class StallProbe {
 public:
     explicit StallProbe(pid_t pid)
@@ -64,24 +68,60 @@ public:
     double longestMs() const { return _longest.load(); }
     //! The gaps over 100 ms since armed.
     int longStalls() const { return _longStalls.load(); }
+    //! Of the longest gap: the share of its samples in which the thread ran (the rest it slept
+    //! elsewhere than in poll: a lock, the GL driver, ...), and where it slept most.
+    double longestRunningShare() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _longestRunning;
+    }
+    std::string longestSleptIn() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _longestSleptIn;
+    }
 
 private:
-    bool waitsForInput() const {
+    //! 'R' running, 'P' asleep in poll (waiting for input), 'S' asleep elsewhere (`where`).
+    char state(std::string& where) const {
         const std::string stat = readFile(_task + "/stat");
         const size_t close = stat.rfind(')');
-        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S' &&
-               readFile(_task + "/wchan").find("poll") != std::string::npos;
+        if (close == std::string::npos || close + 2 >= stat.size()) {
+            return '?';
+        }
+        if (stat[close + 2] == 'R') {
+            return 'R';
+        }
+        where = readFile(_task + "/wchan");
+        return where.find("poll") != std::string::npos ? 'P' : 'S';
     }
 
     void run() {
         std::optional<Clock::time_point> last;
+        int running = 0;
+        int asleep = 0;
+        std::map<std::string, int> sleptIn;
         while (!_stop) {
             const auto now = Clock::now();
-            if (_armed && waitsForInput()) {
+            std::string where;
+            const char seen = _armed ? state(where) : '?';
+            if ('P' == seen) {
                 if (last) {
                     const double gap =
                         std::chrono::duration<double, std::milli>(now - *last).count();
-                    _longest = std::max(_longest.load(), gap);
+                    if (gap > _longest.load()) {
+                        _longest = gap;
+                        std::lock_guard<std::mutex> lock(_mutex);
+                        _longestRunning = running + asleep > 0
+                                              ? static_cast<double>(running) / (running + asleep)
+                                              : 1.0;
+                        _longestSleptIn.clear();
+                        int most = 0;
+                        for (const auto& [name, count] : sleptIn) {
+                            if (count > most) {
+                                most = count;
+                                _longestSleptIn = name;
+                            }
+                        }
+                    }
                     if (gap > 100.0) {
                         ++_longStalls;
                     }
@@ -89,6 +129,14 @@ private:
                     _longest = 0.0;
                 }
                 last = now;
+                running = 0;
+                asleep = 0;
+                sleptIn.clear();
+            } else if ('R' == seen) {
+                ++running;
+            } else if ('S' == seen) {
+                ++asleep;
+                ++sleptIn[where];
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -99,6 +147,9 @@ private:
     std::atomic<bool> _armed{false};
     std::atomic<double> _longest{-1.0};
     std::atomic<int> _longStalls{0};
+    mutable std::mutex _mutex;
+    double _longestRunning = 1.0;
+    std::string _longestSleptIn;
     std::thread _thread;
 };
 
@@ -107,6 +158,8 @@ struct Adds {
     double residentMiB = -1.0;
     double longestAnswerMs = -1.0;
     int longStalls = 0;
+    double longestRunningShare = 1.0;
+    std::string longestSleptIn;
 };
 
 Adds addFolder(const std::string& program, const std::string& folder) {
@@ -138,6 +191,8 @@ Adds addFolder(const std::string& program, const std::string& folder) {
         }
         out.longestAnswerMs = probe.longestMs();
         out.longStalls = probe.longStalls();
+        out.longestRunningShare = probe.longestRunningShare();
+        out.longestSleptIn = probe.longestSleptIn();
     }
     stop(pid);
     std::filesystem::remove_all(home);
@@ -183,11 +238,13 @@ int main(int argc, char** argv) {
                 }
                 std::printf("%5d items: at rest %6.1f s (x%5.2f)  resident %7.1f MiB (x%4.2f, "
                             "%6.1f KiB an item beyond 10)  longest GUI stall %7.1f ms (x%5.2f), "
-                            "%d over 100 ms\n",
+                            "%d over 100 ms; the longest %.0f %% running%s%s\n",
                             count, adds.restSeconds, adds.restSeconds / base.restSeconds,
                             adds.residentMiB, adds.residentMiB / base.residentMiB, perItem,
                             adds.longestAnswerMs, adds.longestAnswerMs / base.longestAnswerMs,
-                            adds.longStalls);
+                            adds.longStalls, 100.0 * adds.longestRunningShare,
+                            adds.longestSleptIn.empty() ? "" : ", asleep mostly in ",
+                            adds.longestSleptIn.c_str());
                 std::fflush(stdout);
             }
         }
