@@ -506,9 +506,6 @@ public:
     //! window answers input meanwhile (after the first frame); any of the uses above makes the
     //! rest at once.
     void MakeDeferredDialogsInTurns();
-    //! Runs `work` once the deferred dialogs are made: at once when they are, else after they
-    //! are made in turns (or at once by one of the uses above).
-    void AfterDeferredDialogs(std::function<void()> work);
     //! Whether `MakeDeferredDialogs` has made them.
     bool DeferredDialogsMade() const { return _deferredDialogsMade; }
     //! Whether `name` (an object name) is one of the dialogs `MakeDeferredDialogs` makes.

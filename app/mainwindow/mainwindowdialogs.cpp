@@ -185,15 +185,6 @@ void MainWindow::MakeDeferredDialogsInTurns() {
     }
 }
 
-void MainWindow::AfterDeferredDialogs(std::function<void()> work) {
-    if (_makingDialogs || deferredDialogStepsLeft()) {
-        _deferredDialogSteps.emplace_back(std::move(work));
-        MakeDeferredDialogsInTurns();
-        return;
-    }
-    work();
-}
-
 bool MainWindow::deferredDialogStepsLeft() {
     // While a step runs, a call from inside it makes nothing.
     if (_makingDialogs) {

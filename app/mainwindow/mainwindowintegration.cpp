@@ -69,10 +69,8 @@ QString MainWindow::WhatIsNewVersionText() {
 void MainWindow::CheckWhatisNew() {
     QTimer::singleShot(0, this, [this] {
         // The dialog records the version as read when it is closed.
-        // Shown once the dialogs made after the first frame exist, which are made for it in
-        // turns of the event loop rather than all at once.
         if (WhatIsNewVersionText().toStdString() != GetApplicationState()->lastViewedWhatIsNew) {
-            AfterDeferredDialogs([this] { whatIsNewDialog->SetupAndShow(false); });
+            whatIsNewDialog->SetupAndShow(false);
         }
     });
 }

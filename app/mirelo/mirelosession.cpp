@@ -328,14 +328,8 @@ void Mirelo::autoLoginResponse(QString& replyText, void* blindData, int status,
 void Mirelo::autoLoginFailed() {
     appId.clear();
     authToken.clear();
-    // The sign-in window is one of the dialogs made after the first frame: shown once they are
-    // made, in turns of the event loop, rather than making them all at once for it.
-    if (MainWindow* window = getMainWindow()) {
-        window->AfterDeferredDialogs([] {
-            if (MireloLogingDialog* dialog = loginDialog()) {
-                dialog->showAndUpdate(true);
-            }
-        });
+    if (MireloLogingDialog* dialog = loginDialog()) {
+        dialog->showAndUpdate(true);
     }
 }
 
