@@ -9,8 +9,8 @@
 //
 // Programs named after the run count (builds to compare) are started in turn for every count of
 // every run, each against its own 10-item figures. Beside the longest stall it counts the
-// stalls over 100 ms. It needs a display (DISPLAY). Goals: 1,000 items at rest within 15 s, every answer within
-// 100 ms, memory in proportion to what an item shows.
+// stalls over 100 ms. It needs a display (DISPLAY). Goals: 1,000 items at rest within 15 s, every
+// answer within 100 ms, memory in proportion to what an item shows.
 
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"

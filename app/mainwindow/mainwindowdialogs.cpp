@@ -223,149 +223,71 @@ void MainWindow::queueDeferredDialogs() {
         return dialog;
     };
     std::deque<std::function<void()>>& steps = _deferredDialogSteps;
-    steps.emplace_back([this, made] {
-        scriptDialog = made(GetScriptDialog());
-    });
-    steps.emplace_back([this, made] {
-        colourGlueDialog = made(new ColourGlueDialog(this));
-    });
-    steps.emplace_back([this, made] {
-        colourMeterDialog = made(new ColourMeterDialog);
-    });
-    steps.emplace_back([this, made] {
-        loginDialog = made(new LoginDialog);
-    });
-    steps.emplace_back([this, made] {
-        buddyListDialog = made(new BuddyListDialog);
-    });
-    steps.emplace_back([this, made] {
-        legalDialog = made(new LegalDialog);
-    });
-    steps.emplace_back([this, made] {
-        licenseDialog = made(new LicenseDialog);
-    });
-    steps.emplace_back([this, made] {
-        whatIsNewDialog = made(new WhatIsNewDialog);
-    });
-    steps.emplace_back([this, made] {
-        orvaneDialog = made(new OrvaneDialog);
-    });
-    steps.emplace_back([this, made] {
-        timeCodeDialog = made(new TimeCodeDialog);
-    });
-    steps.emplace_back([this, made] {
-        changeFrameRateDialog = made(new ChangeFrameRateDialog);
-    });
-    steps.emplace_back([this, made] {
-        locationFoldersDialog = made(new LocationFoldersDialog);
-    });
-    steps.emplace_back([this, made] {
-        mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog(this));
-    });
-    steps.emplace_back([this, made] {
-        mireloNotificationsDialog = made(new MireloNotificationsDialog);
-    });
-    steps.emplace_back([this, made] {
-        mireloMessageViewerDialog = made(new MireloMessageViewerDialog);
-    });
-    steps.emplace_back([this, made] {
-        audioSyncDialog = made(new AudioSyncDialog);
-    });
-    steps.emplace_back([this, made] {
-        audioChannelsDialog = made(new AudioChannelsDialog);
-    });
-    steps.emplace_back([this, made] {
-        orvaneLoginDialog = made(new OrvaneLoginDialog);
-    });
-    steps.emplace_back([this, made] {
-        maskingDialog = made(new MaskingDialog);
-    });
-    steps.emplace_back([this, made] {
-        gotoDialog = made(new GotoDialog);
-    });
-    steps.emplace_back([this, made] {
-        ghostingDialog = made(new GhostingDialog);
-    });
+    steps.emplace_back([this, made] { scriptDialog = made(GetScriptDialog()); });
+    steps.emplace_back([this, made] { colourGlueDialog = made(new ColourGlueDialog(this)); });
+    steps.emplace_back([this, made] { colourMeterDialog = made(new ColourMeterDialog); });
+    steps.emplace_back([this, made] { loginDialog = made(new LoginDialog); });
+    steps.emplace_back([this, made] { buddyListDialog = made(new BuddyListDialog); });
+    steps.emplace_back([this, made] { legalDialog = made(new LegalDialog); });
+    steps.emplace_back([this, made] { licenseDialog = made(new LicenseDialog); });
+    steps.emplace_back([this, made] { whatIsNewDialog = made(new WhatIsNewDialog); });
+    steps.emplace_back([this, made] { orvaneDialog = made(new OrvaneDialog); });
+    steps.emplace_back([this, made] { timeCodeDialog = made(new TimeCodeDialog); });
+    steps.emplace_back([this, made] { changeFrameRateDialog = made(new ChangeFrameRateDialog); });
+    steps.emplace_back([this, made] { locationFoldersDialog = made(new LocationFoldersDialog); });
+    steps.emplace_back(
+        [this, made] { mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog(this)); });
+    steps.emplace_back(
+        [this, made] { mireloNotificationsDialog = made(new MireloNotificationsDialog); });
+    steps.emplace_back(
+        [this, made] { mireloMessageViewerDialog = made(new MireloMessageViewerDialog); });
+    steps.emplace_back([this, made] { audioSyncDialog = made(new AudioSyncDialog); });
+    steps.emplace_back([this, made] { audioChannelsDialog = made(new AudioChannelsDialog); });
+    steps.emplace_back([this, made] { orvaneLoginDialog = made(new OrvaneLoginDialog); });
+    steps.emplace_back([this, made] { maskingDialog = made(new MaskingDialog); });
+    steps.emplace_back([this, made] { gotoDialog = made(new GotoDialog); });
+    steps.emplace_back([this, made] { ghostingDialog = made(new GhostingDialog); });
     steps.emplace_back([this, made] {
         fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
     });
-    steps.emplace_back([this, made] {
-        outputDeviceDialog = made(new OutputDeviceDialog);
-    });
+    steps.emplace_back([this, made] { outputDeviceDialog = made(new OutputDeviceDialog); });
     steps.emplace_back([this, made] {
         preferencesDialog = made(new PreferencesDialog);
         preferencesDialog->SetupAudioObserver();
     });
-    steps.emplace_back([this, made] {
-        video360Dialog = made(new Video360Dialog);
-    });
-    steps.emplace_back([this, made] {
-        compareDialog = made(new CompareDialog(this));
-    });
-    steps.emplace_back([this, made] {
-        shotgunBrowserWindow = made(new ShotgunBrowserWindow);
-    });
-    steps.emplace_back([this, made] {
-        shotgunOwnershipChangeDialog = made(new ShotgunOwnershipChangeDialog);
-    });
-    steps.emplace_back([this, made] {
-        shotgunPublishDialog = made(new ShotgunPublishDialog);
-    });
-    steps.emplace_back([this, made] {
-        shotgunPreferencesDialog = made(new ShotgunPreferencesDialog);
-    });
+    steps.emplace_back([this, made] { video360Dialog = made(new Video360Dialog); });
+    steps.emplace_back([this, made] { compareDialog = made(new CompareDialog(this)); });
+    steps.emplace_back([this, made] { shotgunBrowserWindow = made(new ShotgunBrowserWindow); });
+    steps.emplace_back(
+        [this, made] { shotgunOwnershipChangeDialog = made(new ShotgunOwnershipChangeDialog); });
+    steps.emplace_back([this, made] { shotgunPublishDialog = made(new ShotgunPublishDialog); });
+    steps.emplace_back(
+        [this, made] { shotgunPreferencesDialog = made(new ShotgunPreferencesDialog); });
     steps.emplace_back([this, made] {
         shotgunFileServeAttachmentDialog = made(new ShotgunFileServeAttachmentDialog);
     });
-    steps.emplace_back([this, made] {
-        shotgunEditNoteDialog = made(new ShotgunEditNoteDialog);
-    });
-    steps.emplace_back([this, made] {
-        shotgunUsersDialog = made(new ShotgunUsersDialog);
-    });
-    steps.emplace_back([this, made] {
-        orvaneBrowserDialog = made(new OrvaneBrowserDialog);
-    });
-    steps.emplace_back([this, made] {
-        orvanePublishDialog = made(new OrvanePublishDialog);
-    });
-    steps.emplace_back([this, made] {
-        orvaneEditNoteDialog = made(new OrvaneEditNoteDialog);
-    });
-    steps.emplace_back([this, made] {
-        mireloBrowserDialog = made(new MireloBrowserDialog);
-    });
-    steps.emplace_back([this, made] {
-        mireloLogingDialog = made(new MireloLogingDialog);
-    });
-    steps.emplace_back([this, made] {
-        mireloDomainDialog = made(new MireloDomainDialog);
-    });
-    steps.emplace_back([this, made] {
-        mireloPublishNotesDialog = made(new MireloPublishNotesDialog(this));
-    });
-    steps.emplace_back([this, made] {
-        mireloPreferencesDialog = made(new MireloPreferencesDialog);
-    });
-    steps.emplace_back([this, made] {
-        mireloCollectionBrowser = made(new MireloCollectionBrowser);
-    });
+    steps.emplace_back([this, made] { shotgunEditNoteDialog = made(new ShotgunEditNoteDialog); });
+    steps.emplace_back([this, made] { shotgunUsersDialog = made(new ShotgunUsersDialog); });
+    steps.emplace_back([this, made] { orvaneBrowserDialog = made(new OrvaneBrowserDialog); });
+    steps.emplace_back([this, made] { orvanePublishDialog = made(new OrvanePublishDialog); });
+    steps.emplace_back([this, made] { orvaneEditNoteDialog = made(new OrvaneEditNoteDialog); });
+    steps.emplace_back([this, made] { mireloBrowserDialog = made(new MireloBrowserDialog); });
+    steps.emplace_back([this, made] { mireloLogingDialog = made(new MireloLogingDialog); });
+    steps.emplace_back([this, made] { mireloDomainDialog = made(new MireloDomainDialog); });
+    steps.emplace_back(
+        [this, made] { mireloPublishNotesDialog = made(new MireloPublishNotesDialog(this)); });
+    steps.emplace_back(
+        [this, made] { mireloPreferencesDialog = made(new MireloPreferencesDialog); });
+    steps.emplace_back(
+        [this, made] { mireloCollectionBrowser = made(new MireloCollectionBrowser); });
     steps.emplace_back([this, made] {
         colorDialog = made(new QColorDialog);
         colorDialog.made()->setObjectName("QColorDialog");
     });
-    steps.emplace_back([this, made] {
-        movieInspectorDialog = made(new MovieInspectorDialog);
-    });
-    steps.emplace_back([this, made] {
-        checkForUpdatesDialog = made(new CheckForUpdatesDialog);
-    });
-    steps.emplace_back([this, made] {
-        sequenceDialog = made(new SequenceDialog);
-    });
-    steps.emplace_back([this, made] {
-        sessionInviteDialog = made(new SessionInviteDialog);
-    });
+    steps.emplace_back([this, made] { movieInspectorDialog = made(new MovieInspectorDialog); });
+    steps.emplace_back([this, made] { checkForUpdatesDialog = made(new CheckForUpdatesDialog); });
+    steps.emplace_back([this, made] { sequenceDialog = made(new SequenceDialog); });
+    steps.emplace_back([this, made] { sessionInviteDialog = made(new SessionInviteDialog); });
     steps.emplace_back([this, made] {
         fileTransferBrowseAuthDialog = made(new FileTransferBrowseAuthDialog(playListDialog));
     });
@@ -397,15 +319,13 @@ void MainWindow::queueDeferredDialogs() {
         // The geometries the preferences hold for them, as the preferences load gives the others.
         ApplicationState* state = GetApplicationState();
         for (const char* name :
-             {"script", "colourgrading", "buddylist", "timeCode", "audioSync", "masking", "ghosting",
-              "preferences", "video360", "colourpicker", "colourmeter"}) {
+             {"script", "colourgrading", "buddylist", "timeCode", "audioSync", "masking",
+              "ghosting", "preferences", "video360", "colourpicker", "colourmeter"}) {
             state->RestoreDialogGeometry(name);
         }
     });
-        // The script interpreter starts then too, unless a script started it already.
-    steps.emplace_back([this] {
-        scriptDialog.made()->startPython();
-    });
+    // The script interpreter starts then too, unless a script started it already.
+    steps.emplace_back([this] { scriptDialog.made()->startPython(); });
     steps.emplace_back([this] {
         // What the construction, the start-up state, the menu refresh and the status change give
         // these windows when they exist, in the construction's order.
@@ -420,10 +340,8 @@ void MainWindow::queueDeferredDialogs() {
         shotgunBrowserWindow->updateUserInterface();
         orvaneBrowserDialog->updateUserInterface();
     });
-        // The side panel's contents too, when nothing has shown or used it yet.
-    steps.emplace_back([this] {
-        getSidebar()->build();
-    });
+    // The side panel's contents too, when nothing has shown or used it yet.
+    steps.emplace_back([this] { getSidebar()->build(); });
 }
 
 bool MainWindow::IsDeferredDialog(const QString& name) {

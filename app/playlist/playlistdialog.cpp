@@ -239,9 +239,8 @@ void PlayListDialog::setThumbnail(QTableWidget* table, int row, Movie& movie,
         }
     }
     auto* item = new QTableWidgetItem();
-    item->setData(Qt::DecorationRole, &image == &defaultImage
-                                          ? defaultPixmaps[&defaultImage].pixmap
-                                          : QPixmap::fromImage(image));
+    item->setData(Qt::DecorationRole, &image == &defaultImage ? defaultPixmaps[&defaultImage].pixmap
+                                                              : QPixmap::fromImage(image));
     item->setData(shownImageRole, image.cacheKey());
     item->setData(PlaylistTable::ItemIdRole, movie.id);
     table->setItem(row, 0, item);
@@ -258,9 +257,8 @@ void PlayListDialog::fillRows(RowFill& fill, const std::vector<unsigned int>& li
         Movie* movie = playlist->GetMovie(list[static_cast<size_t>(row)]);
         setThumbnail(table, row, *movie, defaultImage);
         auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
-        auto* status = fill.mainTable
-                           ? qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2))
-                           : nullptr;
+        auto* status =
+            fill.mainTable ? qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2)) : nullptr;
         if (cell) {
             cell->updateCellForNewMovie(*movie, fill.mainTable);
         }
