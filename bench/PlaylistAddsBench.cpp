@@ -5,16 +5,22 @@
 // GUI thread's event loop did not wait for input (so a click would not be answered), from the
 // first frame to rest. Each figure is printed beside its ratio to the 10-item run.
 //
-//     bench_playlist_adds [runs]
+//     bench_playlist_adds [runs] [program...]
 //
-// It needs a display (DISPLAY). Goals: 1,000 items at rest within 15 s, every answer within
-// 100 ms, memory in proportion to what an item shows.
+// Programs named after the run count (builds to compare) are started in turn for every count of
+// every run, each against its own 10-item figures. Beside the longest stall it counts the
+// stalls over 100 ms. It needs a display (DISPLAY). Goals: 1,000 items at rest within 15 s, every
+// answer within 100 ms, memory in proportion to what an item shows.
 
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace playerbench;
 using namespace programstart;
@@ -44,7 +50,9 @@ std::string folderOf(int count) {
 
 //! Watches the GUI thread (the process's first thread) every 2 ms and keeps the longest time
 //! between two moments at which its event loop waited for input (asleep in poll): while it does
-//! anything else (works, or waits on a lock or a frame), a click or a key is not answered.
+//! anything else (works, or waits on a lock or a frame), a click or a key is not answered. Of
+//! the longest it tells how much the thread ran and where it slept otherwise; what it ran is
+//! `bench/gui_stalls.py`'s to say.
 class StallProbe {
 public:
     explicit StallProbe(pid_t pid)
@@ -58,28 +66,77 @@ public:
     void arm() { _armed = true; }
     //! The longest gap since armed; -1 when no wait was seen.
     double longestMs() const { return _longest.load(); }
+    //! The gaps over 100 ms since armed.
+    int longStalls() const { return _longStalls.load(); }
+    //! Of the longest gap: the share of its samples in which the thread ran (the rest it slept
+    //! elsewhere than in poll: a lock, the GL driver, ...), and where it slept most.
+    double longestRunningShare() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _longestRunning;
+    }
+    std::string longestSleptIn() const {
+        std::lock_guard<std::mutex> lock(_mutex);
+        return _longestSleptIn;
+    }
 
 private:
-    bool waitsForInput() const {
+    //! 'R' running, 'P' asleep in poll (waiting for input), 'S' asleep elsewhere (`where`).
+    char state(std::string& where) const {
         const std::string stat = readFile(_task + "/stat");
         const size_t close = stat.rfind(')');
-        return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S' &&
-               readFile(_task + "/wchan").find("poll") != std::string::npos;
+        if (close == std::string::npos || close + 2 >= stat.size()) {
+            return '?';
+        }
+        if (stat[close + 2] == 'R') {
+            return 'R';
+        }
+        where = readFile(_task + "/wchan");
+        return where.find("poll") != std::string::npos ? 'P' : 'S';
     }
 
     void run() {
         std::optional<Clock::time_point> last;
+        int running = 0;
+        int asleep = 0;
+        std::map<std::string, int> sleptIn;
         while (!_stop) {
             const auto now = Clock::now();
-            if (_armed && waitsForInput()) {
+            std::string where;
+            const char seen = _armed ? state(where) : '?';
+            if ('P' == seen) {
                 if (last) {
                     const double gap =
                         std::chrono::duration<double, std::milli>(now - *last).count();
-                    _longest = std::max(_longest.load(), gap);
+                    if (gap > _longest.load()) {
+                        _longest = gap;
+                        std::lock_guard<std::mutex> lock(_mutex);
+                        _longestRunning = running + asleep > 0
+                                              ? static_cast<double>(running) / (running + asleep)
+                                              : 1.0;
+                        _longestSleptIn.clear();
+                        int most = 0;
+                        for (const auto& [name, count] : sleptIn) {
+                            if (count > most) {
+                                most = count;
+                                _longestSleptIn = name;
+                            }
+                        }
+                    }
+                    if (gap > 100.0) {
+                        ++_longStalls;
+                    }
                 } else {
                     _longest = 0.0;
                 }
                 last = now;
+                running = 0;
+                asleep = 0;
+                sleptIn.clear();
+            } else if ('R' == seen) {
+                ++running;
+            } else if ('S' == seen) {
+                ++asleep;
+                ++sleptIn[where];
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -89,6 +146,10 @@ private:
     std::atomic<bool> _stop{false};
     std::atomic<bool> _armed{false};
     std::atomic<double> _longest{-1.0};
+    std::atomic<int> _longStalls{0};
+    mutable std::mutex _mutex;
+    double _longestRunning = 1.0;
+    std::string _longestSleptIn;
     std::thread _thread;
 };
 
@@ -96,16 +157,19 @@ struct Adds {
     double restSeconds = -1.0;
     double residentMiB = -1.0;
     double longestAnswerMs = -1.0;
+    int longStalls = 0;
+    double longestRunningShare = 1.0;
+    std::string longestSleptIn;
 };
 
-Adds addFolder(const std::string& folder) {
+Adds addFolder(const std::string& program, const std::string& folder) {
     Adds out;
     const std::string home = makeHome();
     if (home.empty()) {
         return out;
     }
     const auto t0 = Clock::now();
-    const pid_t pid = start(MIRELO_PLAYER_PATH, {"--addfolder", folder}, home);
+    const pid_t pid = start(program, {"--addfolder", folder}, home);
     {
         StallProbe probe(pid);
         if (waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0) >= 0.0) {
@@ -126,6 +190,9 @@ Adds addFolder(const std::string& folder) {
             out.residentMiB = residentMiB(pid);
         }
         out.longestAnswerMs = probe.longestMs();
+        out.longStalls = probe.longStalls();
+        out.longestRunningShare = probe.longestRunningShare();
+        out.longestSleptIn = probe.longestSleptIn();
     }
     stop(pid);
     std::filesystem::remove_all(home);
@@ -140,29 +207,46 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    std::vector<std::string> programs;
+    for (int i = 2; i < argc; ++i) {
+        programs.emplace_back(argv[i]);
+    }
+    if (programs.empty()) {
+        programs.emplace_back(MIRELO_PLAYER_PATH);
+    }
     std::printf("A folder of N 1 s 320x180 H.264 movies added at start (goals: 1,000 at rest "
                 "within 15 s, every answer within 100 ms)\n");
     for (int run = 0; run < runs; ++run) {
-        Adds first;
+        std::vector<Adds> first(programs.size());
         for (const int count : {10, 100, 1000}) {
             const std::string folder = folderOf(count);
             if (folder.empty()) {
                 std::fprintf(stderr, "ffmpeg could not make %d movies\n", count);
                 return 1;
             }
-            const Adds adds = addFolder(folder);
-            if (10 == count) {
-                first = adds;
+            for (size_t p = 0; p < programs.size(); ++p) {
+                const Adds adds = addFolder(programs[p], folder);
+                if (10 == count) {
+                    first[p] = adds;
+                }
+                const Adds& base = first[p];
+                const double perItem = count > 10 ? (adds.residentMiB - base.residentMiB) /
+                                                        static_cast<double>(count - 10) * 1024.0
+                                                  : 0.0;
+                if (programs.size() > 1) {
+                    std::printf("%s\n", programs[p].c_str());
+                }
+                std::printf("%5d items: at rest %6.1f s (x%5.2f)  resident %7.1f MiB (x%4.2f, "
+                            "%6.1f KiB an item beyond 10)  longest GUI stall %7.1f ms (x%5.2f), "
+                            "%d over 100 ms; the longest %.0f %% running%s%s\n",
+                            count, adds.restSeconds, adds.restSeconds / base.restSeconds,
+                            adds.residentMiB, adds.residentMiB / base.residentMiB, perItem,
+                            adds.longestAnswerMs, adds.longestAnswerMs / base.longestAnswerMs,
+                            adds.longStalls, 100.0 * adds.longestRunningShare,
+                            adds.longestSleptIn.empty() ? "" : ", asleep mostly in ",
+                            adds.longestSleptIn.c_str());
+                std::fflush(stdout);
             }
-            const double perItem = count > 10 ? (adds.residentMiB - first.residentMiB) /
-                                                    static_cast<double>(count - 10) * 1024.0
-                                              : 0.0;
-            std::printf("%5d items: at rest %6.1f s (x%5.2f)  resident %7.1f MiB (x%4.2f, "
-                        "%6.1f KiB an item beyond 10)  longest GUI stall %7.1f ms (x%5.2f)\n",
-                        count, adds.restSeconds, adds.restSeconds / first.restSeconds,
-                        adds.residentMiB, adds.residentMiB / first.residentMiB, perItem,
-                        adds.longestAnswerMs, adds.longestAnswerMs / first.longestAnswerMs);
-            std::fflush(stdout);
         }
     }
     return 0;

@@ -2,6 +2,9 @@
 
 #include <QStandardPaths>
 
+#include <atomic>
+#include <thread>
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -457,4 +461,15 @@ bool isDarkModeForMenus() {
 }
 bool isDarkMode() {
     return true;
+}
+
+void releaseFreedMemory() {
+    static std::atomic<bool> running{false};
+    if (running.exchange(true)) {
+        return;
+    }
+    std::thread([] {
+        malloc_trim(0);
+        running = false;
+    }).detach();
 }

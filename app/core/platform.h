@@ -52,6 +52,11 @@ size_t fileWrite(const void* data, size_t size, size_t count, FILE* file);
 long GetAvailableRam();
 long GetAvailableRam(const char* meminfoPath);
 
+//! Hands the allocator's free memory back to the system (`malloc_trim`) on a thread of its own:
+//! with a large heap that takes a tenth of a second or more, which the caller does not wait for.
+//! A call while one runs is dropped.
+void releaseFreedMemory();
+
 //! Seconds since the epoch with the microseconds as fraction.
 double timeOfDayInSeconds();
 //! Milliseconds since the epoch, despite the name.

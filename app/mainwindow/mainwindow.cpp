@@ -228,7 +228,7 @@ MainWindow::MainWindow(QWidget* parent)
             // The dialogs the first frame does not need: at once when nothing is opening,
             // else after that frame (updateForNewFrame), at the latest a few seconds on.
             const bool opening = GetMediaController()->currentMedia != nullptr;
-            QTimer::singleShot(opening ? 3000 : 0, window, &MainWindow::MakeDeferredDialogs);
+            QTimer::singleShot(opening ? 3000 : 0, window, &MainWindow::MakeDeferredDialogsInTurns);
             window->UpdateDevMenu();
             window->ui->colourGradingToolButton->hide();
             window->ShowSyncButton(false);
@@ -369,7 +369,7 @@ void MainWindow::updateForNewFrame() {
             const ViewController* viewer = ViewController::instance.get();
             const GLWidget* target = viewer ? viewer->GetRenderTarget() : nullptr;
             if (target && target->frameShown) {
-                MakeDeferredDialogs();
+                MakeDeferredDialogsInTurns();
             }
         });
     }

@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -501,6 +502,10 @@ public:
     //! after a start without media, or at the first use of one of them: reading such a member,
     //! looking one up by name, or the first user input (a press, a key, a drop) makes them first.
     void MakeDeferredDialogs();
+    //! The same, one dialog per turn of the event loop with a short pause between, so the
+    //! window answers input meanwhile (after the first frame); any of the uses above makes the
+    //! rest at once.
+    void MakeDeferredDialogsInTurns();
     //! Whether `MakeDeferredDialogs` has made them.
     bool DeferredDialogsMade() const { return _deferredDialogsMade; }
     //! Runs `work`, which shows a deferred dialog on its own (the release notes, the asset
@@ -525,6 +530,17 @@ public:
     bool _deferredDialogsMade = false;
     //! What waits for the deferred dialogs (`WhenDeferredDialogsMade`).
     std::vector<std::function<void()>> _afterDeferredDialogs;
+    //! What `MakeDeferredDialogs` has still to do, a dialog (or a part of the work after them)
+    //! a step, queued at its first call.
+    std::deque<std::function<void()>> _deferredDialogSteps;
+    bool _deferredDialogStepScheduled = false;
+    //! The time the service windows' steps took.
+    qint64 _serviceWindowsNs = 0;
+    void queueDeferredDialogs();
+    //! Queues the steps when nothing was queued and the dialogs are not made; false while a
+    //! step runs or when none is left.
+    bool deferredDialogStepsLeft();
+    void runDeferredDialogStep();
     //! Installed on the application until the deferred dialogs are made.
     QObject* _deferredDialogsInputGuard = nullptr;
     void removeDeferredDialogsInputGuard();

@@ -166,120 +166,190 @@ void MainWindow::removeDeferredDialogsInputGuard() {
 }
 
 void MainWindow::MakeDeferredDialogs() {
-    if (_deferredDialogsMade || _makingDialogs) {
+    while (deferredDialogStepsLeft()) {
+        runDeferredDialogStep();
+    }
+}
+
+void MainWindow::MakeDeferredDialogsInTurns() {
+    if (!deferredDialogStepsLeft()) {
         return;
     }
-    _makingDialogs = true;
-    // In the order of the table of long-lived dialogs. The time since the previous one is the
-    // dialog's own making; the windows of the asset service, the tracking service and Flow add
-    // theirs to one figure in the log, which the start-up benchmark reads.
+    runDeferredDialogStep();
+    if (!_deferredDialogSteps.empty() && !_deferredDialogStepScheduled) {
+        _deferredDialogStepScheduled = true;
+        // A short pause, not a zero timer, so the loop waits for input between the steps.
+        QTimer::singleShot(5, this, [this] {
+            _deferredDialogStepScheduled = false;
+            MakeDeferredDialogsInTurns();
+        });
+    }
+}
+
+bool MainWindow::deferredDialogStepsLeft() {
+    // While a step runs, a call from inside it makes nothing.
+    if (_makingDialogs) {
+        return false;
+    }
+    if (!_deferredDialogsMade && _deferredDialogSteps.empty()) {
+        queueDeferredDialogs();
+    }
+    return !_deferredDialogSteps.empty();
+}
+
+void MainWindow::runDeferredDialogStep() {
+    if (_deferredDialogSteps.empty()) {
+        return;
+    }
+    std::function<void()> step = std::move(_deferredDialogSteps.front());
+    _deferredDialogSteps.pop_front();
+    const size_t before = dialogs.size();
     QElapsedTimer clock;
     clock.start();
-    qint64 previous = 0;
-    qint64 serviceWindows = 0;
-    auto made = [&](auto* dialog) {
-        const qint64 now = clock.nsecsElapsed();
-        if (isServiceWindow(dialog->metaObject()->className())) {
-            serviceWindows += now - previous;
-        }
+    // While a dialog is made, reading one not made yet makes nothing.
+    _makingDialogs = true;
+    step();
+    _makingDialogs = false;
+    if (dialogs.size() > before && isServiceWindow(dialogs.back()->metaObject()->className())) {
+        _serviceWindowsNs += clock.nsecsElapsed();
+    }
+}
+
+void MainWindow::queueDeferredDialogs() {
+    // In the order of the table of long-lived dialogs, one step each. The windows of the asset
+    // service, the tracking service and Flow add the time of their making to one figure in the
+    // log, which the start-up benchmark reads.
+    auto made = [this](auto* dialog) {
         dialogs.push_back(dialog);
-        previous = clock.nsecsElapsed();
         return dialog;
     };
-    scriptDialog = made(GetScriptDialog());
-    colourGlueDialog = made(new ColourGlueDialog(this));
-    colourMeterDialog = made(new ColourMeterDialog);
-    loginDialog = made(new LoginDialog);
-    buddyListDialog = made(new BuddyListDialog);
-    legalDialog = made(new LegalDialog);
-    licenseDialog = made(new LicenseDialog);
-    whatIsNewDialog = made(new WhatIsNewDialog);
-    orvaneDialog = made(new OrvaneDialog);
-    timeCodeDialog = made(new TimeCodeDialog);
-    changeFrameRateDialog = made(new ChangeFrameRateDialog);
-    locationFoldersDialog = made(new LocationFoldersDialog);
-    mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog(this));
-    mireloNotificationsDialog = made(new MireloNotificationsDialog);
-    mireloMessageViewerDialog = made(new MireloMessageViewerDialog);
-    audioSyncDialog = made(new AudioSyncDialog);
-    audioChannelsDialog = made(new AudioChannelsDialog);
-    orvaneLoginDialog = made(new OrvaneLoginDialog);
-    maskingDialog = made(new MaskingDialog);
-    gotoDialog = made(new GotoDialog);
-    ghostingDialog = made(new GhostingDialog);
-    fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
-    outputDeviceDialog = made(new OutputDeviceDialog);
-    preferencesDialog = made(new PreferencesDialog);
-    preferencesDialog->SetupAudioObserver();
-    video360Dialog = made(new Video360Dialog);
-    compareDialog = made(new CompareDialog(this));
-    shotgunBrowserWindow = made(new ShotgunBrowserWindow);
-    shotgunOwnershipChangeDialog = made(new ShotgunOwnershipChangeDialog);
-    shotgunPublishDialog = made(new ShotgunPublishDialog);
-    shotgunPreferencesDialog = made(new ShotgunPreferencesDialog);
-    shotgunFileServeAttachmentDialog = made(new ShotgunFileServeAttachmentDialog);
-    shotgunEditNoteDialog = made(new ShotgunEditNoteDialog);
-    shotgunUsersDialog = made(new ShotgunUsersDialog);
-    orvaneBrowserDialog = made(new OrvaneBrowserDialog);
-    orvanePublishDialog = made(new OrvanePublishDialog);
-    orvaneEditNoteDialog = made(new OrvaneEditNoteDialog);
-    mireloBrowserDialog = made(new MireloBrowserDialog);
-    mireloLogingDialog = made(new MireloLogingDialog);
-    mireloDomainDialog = made(new MireloDomainDialog);
-    mireloPublishNotesDialog = made(new MireloPublishNotesDialog(this));
-    mireloPreferencesDialog = made(new MireloPreferencesDialog);
-    mireloCollectionBrowser = made(new MireloCollectionBrowser);
-    colorDialog = made(new QColorDialog);
-    colorDialog.made()->setObjectName("QColorDialog");
-    movieInspectorDialog = made(new MovieInspectorDialog);
-    checkForUpdatesDialog = made(new CheckForUpdatesDialog);
-    sequenceDialog = made(new SequenceDialog);
-    sessionInviteDialog = made(new SessionInviteDialog);
-    fileTransferBrowseAuthDialog = made(new FileTransferBrowseAuthDialog(playListDialog));
-    fileTransferUploadAuthDialog = made(new FileTransferUploadAuthDialog(playListDialog));
-    fileTransferDownloadAuthDialog = made(new FileTransferDownloadAuthDialog(playListDialog));
-    fileTransferBrowserDialog = made(new FileTransferBrowserDialog(playListDialog));
-    colourPickerDialog = made(new ColourPickerDialog);
-    colourPickerDialog.made()->hideAlphaControls = true;
-    // Both colour dialogs set the drawing colour.
-    connect(colourPickerDialog.made(), &ColourPickerDialog::currentColorChanged, this,
-            &MainWindow::currentColorHasChanged);
-    connect(colorDialog.made(), &QColorDialog::currentColorChanged, this,
-            &MainWindow::currentColorHasChanged);
-    _makingDialogs = false;
-    _deferredDialogsMade = true;
-    removeDeferredDialogsInputGuard();
-    vlrLogMessage(QString("Service windows made in %1 ms")
-                      .arg(static_cast<double>(serviceWindows) / 1e6, 0, 'f', 1)
-                      .toStdString());
-    // The geometries the preferences hold for them, as the preferences load gives the others.
-    ApplicationState* state = GetApplicationState();
-    for (const char* name :
-         {"script", "colourgrading", "buddylist", "timeCode", "audioSync", "masking", "ghosting",
-          "preferences", "video360", "colourpicker", "colourmeter"}) {
-        state->RestoreDialogGeometry(name);
-    }
+    std::deque<std::function<void()>>& steps = _deferredDialogSteps;
+    steps.emplace_back([this, made] { scriptDialog = made(GetScriptDialog()); });
+    steps.emplace_back([this, made] { colourGlueDialog = made(new ColourGlueDialog(this)); });
+    steps.emplace_back([this, made] { colourMeterDialog = made(new ColourMeterDialog); });
+    steps.emplace_back([this, made] { loginDialog = made(new LoginDialog); });
+    steps.emplace_back([this, made] { buddyListDialog = made(new BuddyListDialog); });
+    steps.emplace_back([this, made] { legalDialog = made(new LegalDialog); });
+    steps.emplace_back([this, made] { licenseDialog = made(new LicenseDialog); });
+    steps.emplace_back([this, made] { whatIsNewDialog = made(new WhatIsNewDialog); });
+    steps.emplace_back([this, made] { orvaneDialog = made(new OrvaneDialog); });
+    steps.emplace_back([this, made] { timeCodeDialog = made(new TimeCodeDialog); });
+    steps.emplace_back([this, made] { changeFrameRateDialog = made(new ChangeFrameRateDialog); });
+    steps.emplace_back([this, made] { locationFoldersDialog = made(new LocationFoldersDialog); });
+    steps.emplace_back(
+        [this, made] { mireloBulkUploaderDialog = made(new MireloBulkUploaderDialog(this)); });
+    steps.emplace_back(
+        [this, made] { mireloNotificationsDialog = made(new MireloNotificationsDialog); });
+    steps.emplace_back(
+        [this, made] { mireloMessageViewerDialog = made(new MireloMessageViewerDialog); });
+    steps.emplace_back([this, made] { audioSyncDialog = made(new AudioSyncDialog); });
+    steps.emplace_back([this, made] { audioChannelsDialog = made(new AudioChannelsDialog); });
+    steps.emplace_back([this, made] { orvaneLoginDialog = made(new OrvaneLoginDialog); });
+    steps.emplace_back([this, made] { maskingDialog = made(new MaskingDialog); });
+    steps.emplace_back([this, made] { gotoDialog = made(new GotoDialog); });
+    steps.emplace_back([this, made] { ghostingDialog = made(new GhostingDialog); });
+    steps.emplace_back([this, made] {
+        fileTransferAccountSelectionDialog = made(new FileTransferAccountSelectionDialog);
+    });
+    steps.emplace_back([this, made] { outputDeviceDialog = made(new OutputDeviceDialog); });
+    steps.emplace_back([this, made] {
+        preferencesDialog = made(new PreferencesDialog);
+        preferencesDialog->SetupAudioObserver();
+    });
+    steps.emplace_back([this, made] { video360Dialog = made(new Video360Dialog); });
+    steps.emplace_back([this, made] { compareDialog = made(new CompareDialog(this)); });
+    steps.emplace_back([this, made] { shotgunBrowserWindow = made(new ShotgunBrowserWindow); });
+    steps.emplace_back(
+        [this, made] { shotgunOwnershipChangeDialog = made(new ShotgunOwnershipChangeDialog); });
+    steps.emplace_back([this, made] { shotgunPublishDialog = made(new ShotgunPublishDialog); });
+    steps.emplace_back(
+        [this, made] { shotgunPreferencesDialog = made(new ShotgunPreferencesDialog); });
+    steps.emplace_back([this, made] {
+        shotgunFileServeAttachmentDialog = made(new ShotgunFileServeAttachmentDialog);
+    });
+    steps.emplace_back([this, made] { shotgunEditNoteDialog = made(new ShotgunEditNoteDialog); });
+    steps.emplace_back([this, made] { shotgunUsersDialog = made(new ShotgunUsersDialog); });
+    steps.emplace_back([this, made] { orvaneBrowserDialog = made(new OrvaneBrowserDialog); });
+    steps.emplace_back([this, made] { orvanePublishDialog = made(new OrvanePublishDialog); });
+    steps.emplace_back([this, made] { orvaneEditNoteDialog = made(new OrvaneEditNoteDialog); });
+    steps.emplace_back([this, made] { mireloBrowserDialog = made(new MireloBrowserDialog); });
+    steps.emplace_back([this, made] { mireloLogingDialog = made(new MireloLogingDialog); });
+    steps.emplace_back([this, made] { mireloDomainDialog = made(new MireloDomainDialog); });
+    steps.emplace_back(
+        [this, made] { mireloPublishNotesDialog = made(new MireloPublishNotesDialog(this)); });
+    steps.emplace_back(
+        [this, made] { mireloPreferencesDialog = made(new MireloPreferencesDialog); });
+    steps.emplace_back(
+        [this, made] { mireloCollectionBrowser = made(new MireloCollectionBrowser); });
+    steps.emplace_back([this, made] {
+        colorDialog = made(new QColorDialog);
+        colorDialog.made()->setObjectName("QColorDialog");
+    });
+    steps.emplace_back([this, made] { movieInspectorDialog = made(new MovieInspectorDialog); });
+    steps.emplace_back([this, made] { checkForUpdatesDialog = made(new CheckForUpdatesDialog); });
+    steps.emplace_back([this, made] { sequenceDialog = made(new SequenceDialog); });
+    steps.emplace_back([this, made] { sessionInviteDialog = made(new SessionInviteDialog); });
+    steps.emplace_back([this, made] {
+        fileTransferBrowseAuthDialog = made(new FileTransferBrowseAuthDialog(playListDialog));
+    });
+    steps.emplace_back([this, made] {
+        fileTransferUploadAuthDialog = made(new FileTransferUploadAuthDialog(playListDialog));
+    });
+    steps.emplace_back([this, made] {
+        fileTransferDownloadAuthDialog = made(new FileTransferDownloadAuthDialog(playListDialog));
+    });
+    steps.emplace_back([this, made] {
+        fileTransferBrowserDialog = made(new FileTransferBrowserDialog(playListDialog));
+    });
+    steps.emplace_back([this, made] {
+        colourPickerDialog = made(new ColourPickerDialog);
+        colourPickerDialog.made()->hideAlphaControls = true;
+        // Both colour dialogs set the drawing colour.
+        connect(colourPickerDialog.made(), &ColourPickerDialog::currentColorChanged, this,
+                &MainWindow::currentColorHasChanged);
+        connect(colorDialog.made(), &QColorDialog::currentColorChanged, this,
+                &MainWindow::currentColorHasChanged);
+    });
+    // Then, as the last steps, what the window gives them once all exist.
+    steps.emplace_back([this] {
+        _deferredDialogsMade = true;
+        removeDeferredDialogsInputGuard();
+        vlrLogMessage(QString("Service windows made in %1 ms")
+                          .arg(static_cast<double>(_serviceWindowsNs) / 1e6, 0, 'f', 1)
+                          .toStdString());
+        // The geometries the preferences hold for them, as the preferences load gives the others.
+        ApplicationState* state = GetApplicationState();
+        for (const char* name :
+             {"script", "colourgrading", "buddylist", "timeCode", "audioSync", "masking",
+              "ghosting", "preferences", "video360", "colourpicker", "colourmeter"}) {
+            state->RestoreDialogGeometry(name);
+        }
+    });
     // The script interpreter starts then too, unless a script started it already.
-    scriptDialog.made()->startPython();
-    // What the construction, the start-up state, the menu refresh and the status change give
-    // these windows when they exist, in the construction's order.
-    sequenceDialog.made()->setDefaults();
-    gotoDialog.made()->UpdateUI();
-    emit colourGlueDialog.made()->updateUINow();
-    emit ghostingDialog.made()->updateUINow();
-    colourGlueDialog.made()->BuildColourPresetDropDownMenu();
-    colourPickerDialog.made()->updateColourPickerButtonIcon();
-    emit orvaneDialog->updateUINow();
-    buddyListDialog->updateUINow();
-    shotgunBrowserWindow->updateUserInterface();
-    orvaneBrowserDialog->updateUserInterface();
+    steps.emplace_back([this] { scriptDialog.made()->startPython(); });
+    steps.emplace_back([this] {
+        // What the construction, the start-up state, the menu refresh and the status change give
+        // these windows when they exist, in the construction's order.
+        sequenceDialog.made()->setDefaults();
+        gotoDialog.made()->UpdateUI();
+        emit colourGlueDialog.made()->updateUINow();
+        emit ghostingDialog.made()->updateUINow();
+        colourGlueDialog.made()->BuildColourPresetDropDownMenu();
+        colourPickerDialog.made()->updateColourPickerButtonIcon();
+        emit orvaneDialog->updateUINow();
+        buddyListDialog->updateUINow();
+        shotgunBrowserWindow->updateUserInterface();
+        orvaneBrowserDialog->updateUserInterface();
+    });
     // The side panel's contents too, when nothing has shown or used it yet.
-    getSidebar()->build();
-    std::vector<std::function<void()>> after;
-    after.swap(_afterDeferredDialogs);
-    for (auto& work : after) {
-        QTimer::singleShot(0, this, std::move(work));
-    }
+    steps.emplace_back([this] {
+        getSidebar()->build();
+        std::vector<std::function<void()>> after;
+        after.swap(_afterDeferredDialogs);
+        for (auto& work : after) {
+            QTimer::singleShot(0, this, std::move(work));
+        }
+    });
 }
 
 void MainWindow::WhenDeferredDialogsMade(std::function<void()> work) {

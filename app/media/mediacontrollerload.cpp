@@ -8,6 +8,7 @@
 #include "app/core/applicationcontroller.h"
 #include "app/core/applicationhooks.h"
 #include "app/core/applicationstate.h"
+#include "app/core/platform.h"
 #include "app/media/mediacontrollerhooks.h"
 #include "app/media/mediacontrollertimeline.h"
 #include "app/media/medianeighbours.h"
@@ -33,8 +34,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QTimer>
-
-#include <malloc.h>
 
 namespace {
 
@@ -587,7 +586,7 @@ void MediaController::UnloadMedia(int flags) {
         viewer->scrubPreviewFrame = -1;
     }
     RefreshForMedia("bannerText");
-    malloc_trim(0);
+    releaseFreedMemory();
 }
 
 void MediaController::UnlocateMedia() {

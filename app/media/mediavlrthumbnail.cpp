@@ -92,12 +92,13 @@ QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int heig
             mediavlroptions::speedText(args.defaultSpeed);
 
         std::shared_ptr<vl::timeline::Timeline> timeline;
+        bool encrypted = false;
         {
             std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
             Movie* movie = playlist->GetMovie(args.movieId);
             options.pathOptions.maxNumberDigits =
                 static_cast<size_t>(std::max(0, movie->maxNumberFileNameDigits));
-            const bool encrypted = movie->ContainsEncryptedMedia();
+            encrypted = movie->ContainsEncryptedMedia();
             if (encrypted && !mediavlroptions::useRandomAccessCipher(*movie)) {
                 std::vector<unsigned int> usedItems;
                 otio::Timeline* memory =
@@ -107,20 +108,21 @@ QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int heig
                 }
                 timeline = vl::timeline::Timeline::create(
                     otio::SerializableObject::Retainer<otio::Timeline>(memory), context, options);
+            }
+        }
+        if (!timeline) {
+            // Opened without the playlist's lock: opening reads and probes the file, which
+            // the GUI thread, waiting for the lock, would wait for too. An encrypted movie file
+            // is decrypted as it is read, never copied into memory whole just for one frame.
+            if (encrypted) {
+                mediavlroptions::addEncryptionOptions(options.ioOptions, args.path);
+            }
+            const vl::file::Path path(args.path, options.pathOptions);
+            if (!args.audioPath.empty()) {
+                timeline = vl::timeline::Timeline::create(
+                    path, vl::file::Path(args.audioPath, options.pathOptions), context, options);
             } else {
-                // An encrypted movie file is decrypted as it is read, never copied into memory
-                // whole just for one frame.
-                if (encrypted) {
-                    mediavlroptions::addEncryptionOptions(options.ioOptions, args.path);
-                }
-                const vl::file::Path path(args.path, options.pathOptions);
-                if (!args.audioPath.empty()) {
-                    timeline = vl::timeline::Timeline::create(
-                        path, vl::file::Path(args.audioPath, options.pathOptions), context,
-                        options);
-                } else {
-                    timeline = vl::timeline::Timeline::create(path, context, options);
-                }
+                timeline = vl::timeline::Timeline::create(path, context, options);
             }
         }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/applicationstate.h"
 #include "app/core/filetransferaccount.h"
+#include "app/core/platform.h"
 #include "app/media/mediacontroller.h"
 #include "app/media/movie.h"
 #include "app/media/thumbnailworkers.h"
@@ -15,8 +16,6 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
-
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -136,7 +135,7 @@ void PlaylistController::startThumbnails() {
                         // The decoders of many thumbnails, on several threads, leave their
                         // freed buffers spread over the allocator's per-thread pools: handed
                         // back to the system once the queue is done.
-                        malloc_trim(0);
+                        releaseFreedMemory();
                     }
                 },
                 Qt::QueuedConnection);

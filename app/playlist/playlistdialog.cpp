@@ -18,6 +18,7 @@
 
 #include "ui_playlistdialog.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QIcon>
 #include <QMenu>
@@ -76,6 +77,8 @@ PlayListDialog::PlayListDialog(QWidget* parent)
     connect(this, &PlayListDialog::updateUINow, this, &PlayListDialog::updateUI);
 
     PlaylistTable* table = ui->playlistTableWidget;
+    mainRows.table = table;
+    mainRows.mainTable = true;
     configureRowTable(table);
     table->horizontalHeader()->show();
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -211,23 +214,122 @@ void PlayListDialog::setThumbnail(QTableWidget* table, int row, Movie& movie,
     const int width = table->columnWidth(0) - 10;
     const int height = table->rowHeight(row);
     checkDefaultImage(defaultImage, width, height);
-    // The item keeps its scaled copies per size; a cell that shows the same picture already
-    // is left alone, so a refresh of a long playlist costs what changed.
+    // The item keeps its scaled copies per size; a cell that shows the same picture of the same
+    // item already is left alone, so a refresh of a long playlist costs what changed.
     const QImage& image = movie.thumbnail.isNull() || width <= 0 || height <= 0
                               ? defaultImage
                               : movie.GetThumbnail(width, height);
+    constexpr int shownImageRole = Qt::UserRole + 1;
+    QTableWidgetItem* shown = table->item(row, 0);
     if (image.isNull()) {
+        // No picture to show: the cell keeps what it has, but knows its item.
+        if (shown) {
+            shown->setData(PlaylistTable::ItemIdRole, movie.id);
+        }
         return;
     }
-    constexpr int shownImageRole = Qt::UserRole + 1;
-    const QTableWidgetItem* shown = table->item(row, 0);
-    if (shown && shown->data(shownImageRole).toLongLong() == image.cacheKey()) {
+    if (shown && shown->data(shownImageRole).toLongLong() == image.cacheKey() &&
+        shown->data(PlaylistTable::ItemIdRole).toUInt() == movie.id) {
         return;
+    }
+    // Every row without its own picture shares one pixmap of the default image.
+    if (&image == &defaultImage) {
+        if (defaultPixmaps[&defaultImage].cacheKey != image.cacheKey()) {
+            defaultPixmaps[&defaultImage] = {image.cacheKey(), QPixmap::fromImage(image)};
+        }
     }
     auto* item = new QTableWidgetItem();
-    item->setData(Qt::DecorationRole, QPixmap::fromImage(image));
+    item->setData(Qt::DecorationRole, &image == &defaultImage ? defaultPixmaps[&defaultImage].pixmap
+                                                              : QPixmap::fromImage(image));
     item->setData(shownImageRole, image.cacheKey());
+    item->setData(PlaylistTable::ItemIdRole, movie.id);
     table->setItem(row, 0, item);
+}
+
+void PlayListDialog::fillRows(RowFill& fill, const std::vector<unsigned int>& list,
+                              QImage& defaultImage, const std::vector<unsigned int>* selected) {
+    PlaylistTable* table = fill.table;
+    PlaylistController* playlist = GetPlaylistController();
+    fill.ids = list;
+    table->setRowCount(static_cast<int>(list.size()));
+    fill.nextRow = static_cast<int>(list.size());
+    for (int row = 0; row < static_cast<int>(list.size()); ++row) {
+        Movie* movie = playlist->GetMovie(list[static_cast<size_t>(row)]);
+        setThumbnail(table, row, *movie, defaultImage);
+        auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
+        auto* status =
+            fill.mainTable ? qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2)) : nullptr;
+        if (cell) {
+            cell->updateCellForNewMovie(*movie, fill.mainTable);
+        }
+        if (status) {
+            status->updateCellForNewMovie(*movie);
+        }
+        if (!cell || (fill.mainTable && !status)) {
+            fill.nextRow = std::min(fill.nextRow, row);
+        }
+        if (selected &&
+            std::find(selected->begin(), selected->end(), movie->id) != selected->end()) {
+            table->selectionModel()->select(table->model()->index(row, 0),
+                                            QItemSelectionModel::Select |
+                                                QItemSelectionModel::Rows);
+        }
+    }
+    makeRows(fill);
+}
+
+void PlayListDialog::makeRows(RowFill& fill) {
+    PlaylistTable* table = fill.table;
+    if (!table) {
+        return;
+    }
+    // A few rows at once, then as many as fit in a short slice of time: a long playlist gets its
+    // row widgets over several turns of the event loop, which answers input in between.
+    constexpr int fewestRows = 8;
+    constexpr qint64 sliceMs = 20;
+    QElapsedTimer clock;
+    clock.start();
+    PlaylistController* playlist = GetPlaylistController();
+    playlist->Lock();
+    const int rows = std::min(table->rowCount(), static_cast<int>(fill.ids.size()));
+    int made = 0;
+    int row = fill.nextRow;
+    for (; row < rows; ++row) {
+        if (made >= fewestRows && clock.elapsed() >= sliceMs) {
+            break;
+        }
+        const bool needsCell = !qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
+        const bool needsStatus =
+            fill.mainTable && !qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2));
+        if (!needsCell && !needsStatus) {
+            continue;
+        }
+        Movie* movie = playlist->GetMovie(fill.ids[static_cast<size_t>(row)]);
+        if (needsCell) {
+            table->setCellWidget(row, 1,
+                                 fill.mainTable ? new PlayListItem(this, *movie, true)
+                                                : new SidebarPlayListItem(this, *movie, false));
+        }
+        if (needsStatus) {
+            table->setCellWidget(row, 2, new PlayListItemStatus(this, *movie));
+        }
+        ++made;
+    }
+    playlist->UnLock();
+    fill.nextRow = row;
+    if (row < rows) {
+        if (!fill.scheduled) {
+            fill.scheduled = true;
+            // A short pause, not a zero timer, so the loop comes to wait for input between
+            // the slices.
+            QTimer::singleShot(5, this, [this, &fill] {
+                fill.scheduled = false;
+                makeRows(fill);
+            });
+        }
+        return;
+    }
+    emit tableRefreshed(table);
 }
 
 void PlayListDialog::updateSidebarPlaylistTable() {
@@ -236,60 +338,41 @@ void PlayListDialog::updateSidebarPlaylistTable() {
         return;
     }
     PlaylistController* playlist = GetPlaylistController();
-    table->setUpdatesEnabled(false);
+    const bool shown = table->isVisible();
+    if (shown) {
+        table->setUpdatesEnabled(false);
+    }
     playlist->Lock();
     const std::vector<unsigned int> list =
         shownItems(playlistneighbours::sidebarPlaylistSearch(), true);
     sidebarPlaylistIds = list;
-    table->setRowCount(static_cast<int>(list.size()));
     table->setColumnWidth(1, table->width() - table->columnWidth(0) - 20);
-    for (int row = 0; row < static_cast<int>(list.size()); ++row) {
-        Movie* movie = playlist->GetMovie(list[static_cast<size_t>(row)]);
-        setThumbnail(table, row, *movie, sidebarDefaultThumbnail);
-        if (auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1))) {
-            cell->updateCellForNewMovie(*movie, false);
-        } else {
-            table->setCellWidget(row, 1, new SidebarPlayListItem(this, *movie, false));
-        }
-    }
+    sidebarRows.table = table;
+    fillRows(sidebarRows, list, sidebarDefaultThumbnail, nullptr);
     playlist->UnLock();
-    table->setUpdatesEnabled(true);
-    emit tableRefreshed(table);
+    if (shown) {
+        table->setUpdatesEnabled(true);
+    }
 }
 
 void PlayListDialog::updatePlaylistTable() {
     PlaylistTable* table = ui->playlistTableWidget;
     PlaylistController* playlist = GetPlaylistController();
-    table->setUpdatesEnabled(false);
+    const bool shown = table->isVisible();
+    if (shown) {
+        table->setUpdatesEnabled(false);
+    }
     playlist->Lock();
     const std::vector<unsigned int> list = shownItems(ui->lineEditSearch->text(), false);
     playlistIds = list;
     const std::vector<unsigned int> selected = table->SelectedMovies();
     table->clearSelection();
-    table->setRowCount(static_cast<int>(list.size()));
     table->setColumnWidth(1, table->width() - 2 * table->columnWidth(0) - 5);
-    for (int row = 0; row < static_cast<int>(list.size()); ++row) {
-        Movie* movie = playlist->GetMovie(list[static_cast<size_t>(row)]);
-        setThumbnail(table, row, *movie, defaultThumbnail);
-        if (auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1))) {
-            cell->updateCellForNewMovie(*movie, true);
-        } else {
-            table->setCellWidget(row, 1, new PlayListItem(this, *movie, true));
-        }
-        if (auto* status = qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2))) {
-            status->updateCellForNewMovie(*movie);
-        } else {
-            table->setCellWidget(row, 2, new PlayListItemStatus(this, *movie));
-        }
-        if (std::find(selected.begin(), selected.end(), movie->id) != selected.end()) {
-            table->selectionModel()->select(table->model()->index(row, 0),
-                                            QItemSelectionModel::Select |
-                                                QItemSelectionModel::Rows);
-        }
-    }
+    fillRows(mainRows, list, defaultThumbnail, &selected);
     playlist->UnLock();
-    table->setUpdatesEnabled(true);
-    emit tableRefreshed(table);
+    if (shown) {
+        table->setUpdatesEnabled(true);
+    }
 }
 
 void PlayListDialog::updateGroupTable() {
@@ -318,14 +401,20 @@ void PlayListDialog::updatePlaylistTableContents(PlaylistTable* table) {
         return;
     }
     PlaylistController* playlist = GetPlaylistController();
-    table->setUpdatesEnabled(false);
+    // The side panel's rows keep their own default picture: drawn at their size, it is not
+    // redrawn (and every row's cell made again) as the tables take turns.
+    QImage& defaultImage = table == sidebarRows.table ? sidebarDefaultThumbnail : defaultThumbnail;
+    const bool shown = table->isVisible();
+    if (shown) {
+        table->setUpdatesEnabled(false);
+    }
     playlist->Lock();
     for (int row = 0; row < table->rowCount(); ++row) {
         auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
         if (!cell) {
             continue;
         }
-        setThumbnail(table, row, *playlist->GetMovie(cell->movieId), defaultThumbnail);
+        setThumbnail(table, row, *playlist->GetMovie(cell->movieId), defaultImage);
         cell->updateUserInterface();
         if (3 == table->columnCount()) {
             if (auto* status = qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2))) {
@@ -334,7 +423,9 @@ void PlayListDialog::updatePlaylistTableContents(PlaylistTable* table) {
         }
     }
     playlist->UnLock();
-    table->setUpdatesEnabled(true);
+    if (shown) {
+        table->setUpdatesEnabled(true);
+    }
     emit tableRefreshed(table);
 }
 

@@ -2,9 +2,12 @@
 
 #include <QImage>
 #include <QList>
+#include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -82,8 +85,37 @@ public slots:
     void configureSidebarTable(PlaylistTable* table);
 
 private:
-    //! Puts the thumbnail (or the default image) into column 0 of the row, unless it shows it.
+    //! The rows of one table this panel fills, with the row widgets still to be made.
+    struct RowFill {
+        QPointer<PlaylistTable> table;
+        //! The panel's own table: a `PlayListItem` and a status cell per row; else a
+        //! `SidebarPlayListItem`.
+        bool mainTable = false;
+        //! The items of the rows, in row order.
+        std::vector<unsigned int> ids;
+        //! The first row that may still lack its row widgets.
+        int nextRow = 0;
+        //! The next slice of row widgets is scheduled.
+        bool scheduled = false;
+    };
+    //! The default image as a pixmap, made once for every row that shows it.
+    struct DefaultPixmap {
+        qint64 cacheKey = 0;
+        QPixmap pixmap;
+    };
+
+    //! Puts the thumbnail (or the default image) into column 0 of the row, unless it shows it,
+    //! with the row's item id (`PlaylistTable::ItemIdRole`).
     void setThumbnail(QTableWidget* table, int row, Movie& movie, QImage& defaultImage);
+    //! Gives the table one row per item of `list` (under the playlist lock): every row gets its
+    //! thumbnail cell and, when among `selected`, its selection at once; rows that have row
+    //! widgets are pointed at their item and refreshed; the missing row widgets are made by
+    //! `makeRows`.
+    void fillRows(RowFill& fill, const std::vector<unsigned int>& list, QImage& defaultImage,
+                  const std::vector<unsigned int>* selected);
+    //! Makes missing row widgets in slices of about 20 ms, one per turn of the event loop,
+    //! and tells `tableRefreshed` when the table has them all.
+    void makeRows(RowFill& fill);
 
     std::unique_ptr<Ui_PlayListDialog> ui;
     bool contentsRefreshPending = false;
@@ -91,4 +123,7 @@ private:
     std::vector<unsigned int> playlistIds;
     QImage defaultThumbnail;
     QImage sidebarDefaultThumbnail;
+    std::map<const QImage*, DefaultPixmap> defaultPixmaps;
+    RowFill mainRows;
+    RowFill sidebarRows;
 };

@@ -11,22 +11,61 @@
 
 #include "ui_playlistitem.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPushButton>
 
-namespace {} // namespace
+namespace {
+
+//! What every row shows the same: the icons are loaded once (each load parses its SVG), and the
+//! buttons' style sheets are given to a button when it is first shown, since a style sheet makes
+//! a style of its own for its widget and most rows never show these buttons.
+struct RowGraphics {
+    QIcon upload{":/Resources/cloud_upload.svg"};
+    QIcon clear{":/Resources/greyclose.svg"};
+};
+
+RowGraphics* graphics = nullptr;
+
+const RowGraphics& rowGraphics() {
+    if (!graphics) {
+        graphics = new RowGraphics();
+        // Icons hold pixmaps, which must go before the application does.
+        qAddPostRoutine([] {
+            delete graphics;
+            graphics = nullptr;
+        });
+    }
+    return *graphics;
+}
+
+const QString passwordButtonStyle =
+    QString("QPushButton {    border-width:1px;   padding-left:7px; padding-right:7px;   "
+            "border-radius:8px;    background-color:rgb(%1); }QPushButton:pressed {    "
+            "background-color:rgb(%2); }")
+        .arg("71,71,71", "55,55,55");
+const QString clearButtonStyle = "border: none; ";
+
+//! Shows or hides the button, giving it its style sheet before it is first shown.
+void showStyled(QPushButton* button, bool visible, const QString& styleSheet) {
+    if (visible && button->styleSheet().isEmpty()) {
+        button->setStyleSheet(styleSheet);
+    }
+    button->setVisible(visible);
+}
+
+} // namespace
 
 PlayListItem::PlayListItem(QWidget* parent, Movie& movie, bool isMainTable)
     : QWidget(parent)
     , ui(std::make_unique<Ui_PlayListItem>()) {
     ui->setupUi(this);
-    uploadIcon = QIcon(":/Resources/cloud_upload.svg");
+    const RowGraphics& shared = rowGraphics();
+    uploadIcon = shared.upload;
+    ui->pushButton_upload->setIcon(uploadIcon);
+    ui->pushButtonStatusClear->setIcon(shared.clear);
     // Virtual dispatch is not yet complete here: this refreshes through the base operations.
     PlayListItem::updateCellForNewMovie(movie, isMainTable);
-    ui->pushButton_PasswordRequired->setStyleSheet(
-        QString("QPushButton {    border-width:1px;   padding-left:7px; padding-right:7px;   "
-                "border-radius:8px;    background-color:rgb(%1); }QPushButton:pressed {    "
-                "background-color:rgb(%2); }")
-            .arg("71,71,71", "55,55,55"));
 }
 
 PlayListItem::~PlayListItem() = default;
@@ -61,25 +100,26 @@ void PlayListItem::updateUserInterface() {
     if ((movie->mireloAssetId.empty() || publishing) && signedIn) {
         ui->pushButton_upload->setVisible(!showStatus &&
                                           assetService->hasUserRole("web_can_upload"));
-        ui->pushButton_upload->setIcon(uploadIcon);
     } else {
         ui->pushButton_upload->hide();
     }
     ui->filePath->hide();
     ui->pushButton_Download->hide();
-    ui->pushButton_PasswordRequired->setVisible(GetMediaController()->currentMovieId == movieId &&
-                                                movie->pdfPasswordProtected);
+    showStyled(ui->pushButton_PasswordRequired,
+               GetMediaController()->currentMovieId == movieId && movie->pdfPasswordProtected,
+               passwordButtonStyle);
     if (showStatus) {
         QString text;
         // A running transfer of an account is cancelled by the same button.
         const bool running = transferRunning(*movie);
         if (!movie->transferStatusText.isEmpty()) {
             text = movie->transferStatusText;
-            ui->pushButtonStatusClear->setVisible(movie->transferStatusIsError || running);
+            showStyled(ui->pushButtonStatusClear, movie->transferStatusIsError || running,
+                       clearButtonStyle);
         } else {
             text = (movie->downloading ? tr("Downloading: %1%") : tr("Uploading: %1%"))
                        .arg(movie->transferProgress);
-            ui->pushButtonStatusClear->setVisible(running);
+            showStyled(ui->pushButtonStatusClear, running, clearButtonStyle);
         }
         ui->status->setText(text);
         ui->status->show();

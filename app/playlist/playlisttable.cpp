@@ -27,11 +27,16 @@ PlaylistTable::PlaylistTable(QWidget* parent)
 PlaylistTable::~PlaylistTable() = default;
 
 bool PlaylistTable::RowMovie(int row, unsigned int& id) const {
-    const auto* item = qobject_cast<const PlayListItem*>(cellWidget(row, 1));
-    if (!item) {
+    if (const auto* cell = qobject_cast<const PlayListItem*>(cellWidget(row, 1))) {
+        id = cell->movieId;
+        return true;
+    }
+    const QTableWidgetItem* thumbnail = item(row, 0);
+    const QVariant shown = thumbnail ? thumbnail->data(ItemIdRole) : QVariant();
+    if (!shown.isValid()) {
         return false;
     }
-    id = item->movieId;
+    id = shown.toUInt();
     return true;
 }
 

@@ -15,8 +15,12 @@ public:
 
     //! The items of the selected rows in selection order, runs of one item given once.
     std::vector<unsigned int> SelectedMovies();
-    //! The item the row widget of column 1 of `row` shows; false when the row has none.
+    //! The item `row` shows: that of its row widget in column 1, else the id its thumbnail cell
+    //! holds (a row whose widget is not made yet); false when the row has neither.
     bool RowMovie(int row, unsigned int& id) const;
+
+    //! The role of the thumbnail cell (column 0) that holds the row's item id.
+    static constexpr int ItemIdRole = Qt::UserRole + 2;
 
     //! The side panel's table: right clicks open its playlist menu, keys stay in the table.
     bool sidebarTable = false;

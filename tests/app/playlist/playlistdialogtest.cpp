@@ -2,6 +2,7 @@
 
 #include "app/dialogs/translationstrings.h"
 #include "app/playlist/groupitem.h"
+#include "app/playlist/playlistitem.h"
 #include "app/playlist/grouptable.h"
 #include "app/playlist/playlistdialog.h"
 #include "app/playlist/playlisttable.h"
@@ -156,6 +157,83 @@ TEST_F(PlayListDialogTest, TheSelectionFollowsItsItemsAcrossARebuild) {
     EXPECT_EQ(table->SelectedMovies(), Ids{ids[0]});
     ASSERT_EQ(table->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(table->selectionModel()->selectedRows()[0].row(), 2);
+}
+
+TEST_F(PlayListDialogTest, ARefreshKeepsItsRowsAddsTheNewOnesAndUpdatesTheChangedOne) {
+    PlayListDialog panel;
+    Ids ids = addThree();
+    panel.updatePlaylistTable();
+    PlaylistTable* table = panel.getPlayListTable();
+    std::vector<QWidget*> rows;
+    std::vector<QWidget*> statuses;
+    for (int row = 0; row < 3; ++row) {
+        rows.push_back(table->cellWidget(row, 1));
+        statuses.push_back(table->cellWidget(row, 2));
+    }
+    movie(static_cast<int>(ids[1]))->name = "bravo, renamed";
+    ids.push_back(static_cast<unsigned int>(add("/nowhere/d.mov", "delta")));
+    panel.updatePlaylistTable();
+
+    ASSERT_EQ(table->rowCount(), 4);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(table->cellWidget(row, 1), rows[static_cast<size_t>(row)]) << "row " << row;
+        EXPECT_EQ(table->cellWidget(row, 2), statuses[static_cast<size_t>(row)]) << "row " << row;
+    }
+    auto nameOf = [table](int row) {
+        return table->cellWidget(row, 1)->findChild<QLabel*>("movieName")->text();
+    };
+    EXPECT_EQ(nameOf(1), "bravo, renamed");
+    ASSERT_NE(qobject_cast<PlayListItem*>(table->cellWidget(3, 1)), nullptr);
+    EXPECT_EQ(qobject_cast<PlayListItem*>(table->cellWidget(3, 1))->movieId, ids[3]);
+    EXPECT_EQ(nameOf(3), "delta");
+    EXPECT_NE(table->cellWidget(3, 2), nullptr);
+
+    // A new order points the kept rows at other items.
+    Ids order = {ids[3], ids[2], ids[1], ids[0]};
+    GetPlaylistController()->SetPlaylist(order);
+    panel.updatePlaylistTable();
+    for (int row = 0; row < 4; ++row) {
+        unsigned int id = 0;
+        ASSERT_TRUE(table->RowMovie(row, id));
+        EXPECT_EQ(id, order[static_cast<size_t>(row)]);
+    }
+    EXPECT_EQ(nameOf(0), "delta");
+    EXPECT_EQ(table->cellWidget(0, 1), rows[0]);
+}
+
+TEST_F(PlayListDialogTest, ALongPlaylistsRowsNameTheirItemsBeforeTheirWidgetsAreMade) {
+    PlayListDialog panel;
+    Ids ids;
+    for (int i = 0; i < 300; ++i) {
+        ids.push_back(static_cast<unsigned int>(add("/nowhere/" + std::to_string(i) + ".mov")));
+    }
+    bool complete = false;
+    onTableRefresh(panel, [&complete] { complete = true; });
+    panel.updatePlaylistTable();
+    PlaylistTable* table = panel.getPlayListTable();
+
+    // Whatever part of the row widgets is made yet, every row tells its item at once (a drag
+    // reorders by them, the selection reads them) and the selection names the item.
+    ASSERT_EQ(table->rowCount(), 300);
+    for (int row = 0; row < 300; ++row) {
+        unsigned int id = 0;
+        ASSERT_TRUE(table->RowMovie(row, id)) << "row " << row;
+        EXPECT_EQ(id, ids[static_cast<size_t>(row)]);
+    }
+    table->selectRow(299);
+    EXPECT_EQ(table->SelectedMovies(), Ids{ids[299]});
+
+    for (int waited = 0; !complete && waited < 30000; waited += 10) {
+        wait(10);
+    }
+    ASSERT_TRUE(complete) << "the row widgets were not all made";
+    for (int row = 0; row < 300; ++row) {
+        const auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
+        ASSERT_NE(cell, nullptr) << "row " << row;
+        EXPECT_EQ(cell->movieId, ids[static_cast<size_t>(row)]);
+        EXPECT_NE(table->cellWidget(row, 2), nullptr) << "row " << row;
+    }
+    EXPECT_EQ(table->SelectedMovies(), Ids{ids[299]});
 }
 
 TEST_F(PlayListDialogTest, TheSidePanelTableLeavesAssetServiceItemsOut) {
