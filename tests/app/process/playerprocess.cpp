@@ -16,6 +16,10 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 namespace mirelo::processtest {
 
@@ -30,6 +34,77 @@ QString runTool(const QString& program, const QStringList& arguments) {
         return {};
     }
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The windows are read and raised over one connection of this process to the test's display:
+// a wait asks for them every 50 ms, and an xwininfo and two more tools per window at each ask,
+// as the picture's raise through Python, took time from the program under test and the cases
+// beside it on a small machine.
+template <typename Reply>
+using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+XReply<Reply> xReply(Reply* reply) {
+    return XReply<Reply>(reply, &std::free);
+}
+
+xcb_connection_t* xDisplay() {
+    static xcb_connection_t* connection = nullptr;
+    if (connection && xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        connection = nullptr;
+    }
+    if (!connection) {
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+        }
+    }
+    return connection;
+}
+
+xcb_atom_t xAtom(const char* name) {
+    xcb_connection_t* c = xDisplay();
+    if (!c) {
+        return XCB_ATOM_NONE;
+    }
+    const auto reply = xReply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : XCB_ATOM_NONE;
+}
+
+xcb_get_property_cookie_t askProperty(xcb_window_t window, xcb_atom_t property) {
+    return xcb_get_property(xDisplay(), 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
+}
+
+QByteArray propertyBytes(xcb_get_property_cookie_t cookie) {
+    const auto reply = xReply(xcb_get_property_reply(xDisplay(), cookie, nullptr));
+    if (!reply || reply->format == 0) {
+        return {};
+    }
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()) * (reply->format / 8));
+}
+
+xcb_window_t toWindow(const QString& windowId) {
+    bool ok = false;
+    const uint value = windowId.toUInt(&ok, 16);
+    return ok ? value : XCB_WINDOW_NONE;
+}
+
+QString toWindowId(xcb_window_t window) {
+    return "0x" + QString::number(window, 16);
+}
+
+//! The window's title as the user sees it (_NET_WM_NAME, else WM_NAME).
+QString titleOf(xcb_window_t window) {
+    static const xcb_atom_t netName = xAtom("_NET_WM_NAME");
+    QByteArray name = propertyBytes(askProperty(window, netName));
+    if (name.isEmpty()) {
+        name = propertyBytes(askProperty(window, XCB_ATOM_WM_NAME));
+    }
+    return QString::fromUtf8(name);
 }
 
 } // namespace
@@ -59,31 +134,61 @@ bool PlayerProcess::waitForExit(int timeoutMs) {
 }
 
 std::vector<PlayerProcess::Window> PlayerProcess::windows(long minimumArea) const {
-    // Without a window manager the program's windows are children of the root window.
-    const QString tree = runTool("xwininfo", {"-root", "-children"});
-    // A message box has no title: xwininfo says "(has no name)".
-    static const QRegularExpression line(
-        R"re((0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \("mirelo-player" "[^"]*"\)\s+(\d+)x(\d+))re");
     std::vector<Window> out;
-    for (const QString& entry : tree.split('\n')) {
-        const QRegularExpressionMatch match = line.match(entry);
-        if (!match.hasMatch()) {
+    xcb_connection_t* c = xDisplay();
+    if (!c) {
+        return out;
+    }
+    static const xcb_atom_t pidAtom = xAtom("_NET_WM_PID");
+    // Without a window manager the program's windows are children of the root window, listed
+    // from the bottom of the stack up.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto tree = xReply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree) {
+        return out;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    // Every question about every child goes out before the first answer is read.
+    struct Asked {
+        xcb_get_property_cookie_t instance, pid;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        asked.push_back({askProperty(children[i], XCB_ATOM_WM_CLASS),
+                         askProperty(children[i], pidAtom), xcb_get_geometry(c, children[i]),
+                         xcb_get_window_attributes(c, children[i])});
+    }
+    const qint64 pid = _process.processId();
+    for (int i = 0; i < count; ++i) {
+        const QByteArray instance = propertyBytes(asked[i].instance);
+        const QByteArray pidBytes = propertyBytes(asked[i].pid);
+        const auto geometry = xReply(xcb_get_geometry_reply(c, asked[i].geometry, nullptr));
+        const auto attributes =
+            xReply(xcb_get_window_attributes_reply(c, asked[i].attributes, nullptr));
+        // WM_CLASS holds the instance name first, then the class, each ended by a zero.
+        if (!geometry || !attributes || instance.left(instance.indexOf('\0')) != "mirelo-player") {
             continue;
         }
-        const long area = match.captured(3).toLong() * match.captured(4).toLong();
+        const long area = static_cast<long>(geometry->width) * geometry->height;
         // Qt's small helper windows are left out; the smallest message box is larger.
         if (area < minimumArea) {
             continue;
         }
         // Tests may run side by side on one display: only windows of this process count.
-        const QString pid = runTool("xprop", {"-id", match.captured(1), "_NET_WM_PID"});
-        if (!pid.trimmed().endsWith(" " + QString::number(_process.processId()))) {
+        uint32_t windowPid = 0;
+        if (pidBytes.size() < int(sizeof windowPid)) {
             continue;
         }
-        const QString info = runTool("xwininfo", {"-id", match.captured(1)});
-        if (info.contains("Map State: IsViewable")) {
-            out.push_back({match.captured(1), match.captured(2), area});
+        std::memcpy(&windowPid, pidBytes.constData(), sizeof windowPid);
+        if (windowPid != pid || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+            continue;
         }
+        // A message box has no title.
+        out.push_back({toWindowId(children[i]), titleOf(children[i]), area});
     }
     return out;
 }
@@ -129,15 +234,13 @@ QString PlayerProcess::waitForWindow(const QString& title, int timeoutMs) const 
 }
 
 QString PlayerProcess::rootWindowId() {
-    static const QRegularExpression id(R"(Window id: (0x[0-9a-f]+))");
-    return id.match(runTool("xwininfo", {"-root"})).captured(1);
+    xcb_connection_t* c = xDisplay();
+    return c ? toWindowId(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root) : QString();
 }
 
 QString PlayerProcess::windowTitle(const QString& windowId) {
-    const QString text = runTool("xprop", {"-id", windowId, "_NET_WM_NAME"});
-    static const QRegularExpression quoted(R"re("(.*)")re");
-    const QRegularExpressionMatch match = quoted.match(text);
-    return match.hasMatch() ? match.captured(1) : QString();
+    const xcb_window_t window = toWindow(windowId);
+    return xDisplay() && window != XCB_WINDOW_NONE ? titleOf(window) : QString();
 }
 
 namespace {
@@ -171,10 +274,12 @@ for press in (1, 0) * int(sys.argv[6]):
         xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, press, ctypes.c_ulong(0))
     x11.XSync(ctypes.c_void_p(display), 0)
 )";
+    // The input scripts use only the standard library: without the site set-up (-S) Python
+    // starts in two thirds of the time, and a case clicks and types a hundred times.
     QProcess python;
-    python.start("python3",
-                 {"-c", script, windowId, QString::number(point.x()), QString::number(point.y()),
-                  key, QString::number(button), QString::number(times)});
+    python.start("python3", {"-S", "-c", script, windowId, QString::number(point.x()),
+                             QString::number(point.y()), key, QString::number(button),
+                             QString::number(times)});
     return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }
@@ -182,11 +287,12 @@ for press in (1, 0) * int(sys.argv[6]):
 } // namespace
 
 bool PlayerProcess::pressKey(const QString& windowId, const QString& keySym) {
-    const QString info = runTool("xwininfo", {"-id", windowId});
-    static const QRegularExpression width(R"(Width: (\d+))");
-    static const QRegularExpression height(R"(Height: (\d+))");
-    const int w = width.match(info).captured(1).toInt();
-    const int h = height.match(info).captured(1).toInt();
+    xcb_connection_t* c = xDisplay();
+    const auto geometry =
+        c ? xReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, toWindow(windowId)), nullptr))
+          : xReply<xcb_get_geometry_reply_t>(nullptr);
+    const int w = geometry ? geometry->width : 0;
+    const int h = geometry ? geometry->height : 0;
     return fakeInput(windowId, QPoint(w / 2, h / 3), keySym, 0);
 }
 
@@ -226,7 +332,7 @@ for code in reversed(codes):
     x11.XSync(ctypes.c_void_p(display), 0)
 )";
     QProcess python;
-    python.start("python3", QStringList{"-c", script, windowId} + keySyms);
+    python.start("python3", QStringList{"-S", "-c", script, windowId} + keySyms);
     return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }
@@ -242,16 +348,16 @@ QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath
     // Tests run side by side on one display without a window manager, so another program's
     // window may lie over this one, and an X server keeps no pixels of covered parts: the
     // window goes on top and gets a moment to draw what was uncovered.
-    static const char* script = R"(
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-x11.XRaiseWindow(ctypes.c_void_p(display), ctypes.c_ulong(int(sys.argv[1], 16)))
-x11.XSync(ctypes.c_void_p(display), 0)
-)";
+    const auto raise = [&] {
+        xcb_connection_t* c = xDisplay();
+        if (!c) {
+            return false;
+        }
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, toWindow(windowId), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        // An answered question: the server has done the raise.
+        return xReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) != nullptr;
+    };
     // A window another test maps meanwhile covers it again, black until it draws: a shot of
     // one colour only is taken again.
     const auto oneColour = [](const QImage& image) {
@@ -266,9 +372,7 @@ x11.XSync(ctypes.c_void_p(display), 0)
     };
     QImage out;
     for (int attempt = 0; attempt < 5; ++attempt) {
-        QProcess python;
-        python.start("python3", {"-c", script, windowId});
-        if (python.waitForFinished(10000)) {
+        if (raise()) {
             QThread::msleep(300);
         }
         runTool("import", {"-window", windowId, pngPath});
@@ -410,7 +514,7 @@ while i < len(text):
     i += 1
 )";
     QProcess python;
-    python.start("python3", {"-c", script, windowId, text});
+    python.start("python3", {"-S", "-c", script, windowId, text});
     return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
            0 == python.exitCode();
 }
