@@ -71,7 +71,7 @@ xcb_atom_t xAtom(const char* name) {
     }
     const auto reply = xReply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 
 xcb_get_property_cookie_t askProperty(xcb_window_t window, xcb_atom_t property) {
@@ -89,12 +89,50 @@ QByteArray propertyBytes(xcb_get_property_cookie_t cookie) {
 
 xcb_window_t toWindow(const QString& windowId) {
     bool ok = false;
-    const uint value = windowId.toUInt(&ok, 16);
-    return ok ? value : XCB_WINDOW_NONE;
+    const uint value = QString(windowId).remove(QRegularExpression("^0x")).toUInt(&ok, 16);
+    return ok ? value : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
 }
 
 QString toWindowId(xcb_window_t window) {
     return "0x" + QString::number(window, 16);
+}
+
+//! The window's pixels as the display holds them; a null picture when the display's pixels are
+//! not 32-bit words of 8-bit red, green and blue (then ImageMagick's import takes the picture).
+QImage grabWindow(xcb_window_t window) {
+    xcb_connection_t* c = xDisplay();
+    if (!c) {
+        return {};
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    if (screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
+        return {};
+    }
+    const auto geometry = xReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!geometry || geometry->depth != 24 || geometry->width == 0 || geometry->height == 0) {
+        return {};
+    }
+    const auto image =
+        xReply(xcb_get_image_reply(c,
+                                   xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                 geometry->width, geometry->height, ~0u),
+                                   nullptr));
+    const int w = geometry->width;
+    const int h = geometry->height;
+    if (!image || xcb_get_image_data_length(image.get()) != 4 * w * h) {
+        return {};
+    }
+    // Blue, green, red and a padding byte, which the picture fills.
+    QImage out(w, h, QImage::Format_RGB32);
+    const uint32_t* from = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image.get()));
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            row[x] = from[y * w + x] | 0xff000000u;
+        }
+    }
+    return out;
 }
 
 //! The window's title as the user sees it (_NET_WM_NAME, else WM_NAME).
@@ -274,12 +312,13 @@ for press in (1, 0) * int(sys.argv[6]):
         xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, press, ctypes.c_ulong(0))
     x11.XSync(ctypes.c_void_p(display), 0)
 )";
-    // The input scripts use only the standard library: without the site set-up (-S) Python
-    // starts in two thirds of the time, and a case clicks and types a hundred times.
+    // Debian's interpreter, as the fakes run, without the site set-up (-S): the scripts use only
+    // the standard library, and a case clicks and types a hundred times. A "python3" found on
+    // the path may be a version manager's shim, which ran a dozen shell scripts at every start.
     QProcess python;
-    python.start("python3", {"-S", "-c", script, windowId, QString::number(point.x()),
-                             QString::number(point.y()), key, QString::number(button),
-                             QString::number(times)});
+    python.start("/usr/bin/python3", {"-S", "-c", script, windowId, QString::number(point.x()),
+                                      QString::number(point.y()), key, QString::number(button),
+                                      QString::number(times)});
     return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }
@@ -332,7 +371,7 @@ for code in reversed(codes):
     x11.XSync(ctypes.c_void_p(display), 0)
 )";
     QProcess python;
-    python.start("python3", QStringList{"-S", "-c", script, windowId} + keySyms);
+    python.start("/usr/bin/python3", QStringList{"-S", "-c", script, windowId} + keySyms);
     return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }
@@ -375,8 +414,13 @@ QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath
         if (raise()) {
             QThread::msleep(300);
         }
-        runTool("import", {"-window", windowId, pngPath});
-        out = QImage(pngPath);
+        // The display's own pixels, saved with light compression: ImageMagick's import took a
+        // good part of a second of processor time for a window of 1920x1080.
+        out = grabWindow(toWindow(windowId));
+        if (out.isNull() || !out.save(pngPath, "PNG", 80)) {
+            runTool("import", {"-window", windowId, pngPath});
+            out = QImage(pngPath);
+        }
         if (!out.isNull() && !oneColour(out)) {
             break;
         }
@@ -514,7 +558,7 @@ while i < len(text):
     i += 1
 )";
     QProcess python;
-    python.start("python3", {"-S", "-c", script, windowId, text});
+    python.start("/usr/bin/python3", {"-S", "-c", script, windowId, text});
     return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
            0 == python.exitCode();
 }
