@@ -61,6 +61,15 @@ xcb_connection_t* xDisplay() {
             connection = nullptr;
         }
     }
+    // The connection asks for no events: what comes is the error of a question about a window
+    // that went meanwhile (its answer is then empty), read here so that none pile up.
+    while (connection) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (!event) {
+            break;
+        }
+        std::free(event);
+    }
     return connection;
 }
 
