@@ -126,10 +126,11 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_FALSE(save.isEmpty()) << "no save dialog";
     QThread::msleep(1500);
     const QStringList beforeBox = player.windowIds();
-    // The file's whole path in the name line. A folder typed alone is opened by Return only when
-    // the line's completer list has not come up over it meanwhile, which a loaded machine
-    // decides: the name typed next then went to the folder the dialog started in.
-    ASSERT_TRUE(typeKeys(save, "^a" + manifest));
+    // The folder first (Return opens it), then the file's name.
+    ASSERT_TRUE(typeKeys(save, "^a" + media.path() + "\n"));
+    QThread::msleep(1000);
+    ASSERT_TRUE(typeKeys(save, "^aqueue"));
+    QThread::msleep(500);
     PlayerProcess::screenshot(save, outputPath("bulk_uploader_save.png"));
     ASSERT_TRUE(typeKeys(save, "\n"));
     ASSERT_TRUE(waitFor([&] { return QFile::exists(manifest + ".json"); }, 20000));

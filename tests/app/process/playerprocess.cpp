@@ -321,13 +321,10 @@ for press in (1, 0) * int(sys.argv[6]):
         xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, press, ctypes.c_ulong(0))
     x11.XSync(ctypes.c_void_p(display), 0)
 )";
-    // Debian's interpreter, as the fakes run, without the site set-up (-S): the scripts use only
-    // the standard library, and a case clicks and types a hundred times. A "python3" found on
-    // the path may be a version manager's shim, which ran a dozen shell scripts at every start.
     QProcess python;
-    python.start("/usr/bin/python3", {"-S", "-c", script, windowId, QString::number(point.x()),
-                                      QString::number(point.y()), key, QString::number(button),
-                                      QString::number(times)});
+    python.start("python3",
+                 {"-c", script, windowId, QString::number(point.x()), QString::number(point.y()),
+                  key, QString::number(button), QString::number(times)});
     return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }
@@ -380,7 +377,7 @@ for code in reversed(codes):
     x11.XSync(ctypes.c_void_p(display), 0)
 )";
     QProcess python;
-    python.start("/usr/bin/python3", QStringList{"-S", "-c", script, windowId} + keySyms);
+    python.start("python3", QStringList{"-c", script, windowId} + keySyms);
     return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
            python.exitCode() == 0;
 }
@@ -567,7 +564,7 @@ while i < len(text):
     i += 1
 )";
     QProcess python;
-    python.start("/usr/bin/python3", {"-S", "-c", script, windowId, text});
+    python.start("python3", {"-c", script, windowId, text});
     return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
            0 == python.exitCode();
 }

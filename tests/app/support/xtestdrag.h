@@ -37,7 +37,7 @@ time.sleep(rest / 1000.0)
 xtst.XTestFakeButtonEvent(ctypes.c_void_p(display), 1, 0, ctypes.c_ulong(0))
 x11.XSync(ctypes.c_void_p(display), 0)
 )";
-    python.start("/usr/bin/python3",
+    python.start("python3",
                  {"-c", script, windowId, QString::number(from.x()), QString::number(from.y()),
                   QString::number(to.x()), QString::number(to.y()), QString::number(restMs)});
 }
