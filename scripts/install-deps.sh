@@ -22,7 +22,7 @@ PACKAGES=(
   # Qt's own translations of its standard texts (buttons, dialogs) for the interface languages
   qt6-translations-l10n
   # tools the tests use
-  ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri
+  ffmpeg openimageio-tools imagemagick opencolorio-tools xvfb xauth libgl1-mesa-dri libxcb1-dev
   python3-botocore python3-websockets nodejs
   # the asset-service process test: the web sign-in page opens through xdg-open
   xdg-utils

@@ -16,6 +16,10 @@
 #include <QThread>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <xcb/xcb.h>
 
 namespace mirelo::processtest {
 
@@ -30,6 +34,124 @@ QString runTool(const QString& program, const QStringList& arguments) {
         return {};
     }
     return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The windows are read and raised over one connection of this process to the test's display:
+// a wait asks for them every 50 ms, and an xwininfo and two more tools per window at each ask,
+// as the picture's raise through Python, took time from the program under test and the cases
+// beside it on a small machine.
+template <typename Reply>
+using XReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+template <typename Reply>
+XReply<Reply> xReply(Reply* reply) {
+    return XReply<Reply>(reply, &std::free);
+}
+
+xcb_connection_t* xDisplay() {
+    static xcb_connection_t* connection = nullptr;
+    if (connection && xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        connection = nullptr;
+    }
+    if (!connection) {
+        connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            connection = nullptr;
+        }
+    }
+    // The connection asks for no events: what comes is the error of a question about a window
+    // that went meanwhile (its answer is then empty), read here so that none pile up.
+    while (connection) {
+        xcb_generic_event_t* event = xcb_poll_for_event(connection);
+        if (!event) {
+            break;
+        }
+        std::free(event);
+    }
+    return connection;
+}
+
+xcb_atom_t xAtom(const char* name) {
+    xcb_connection_t* c = xDisplay();
+    if (!c) {
+        return XCB_ATOM_NONE;
+    }
+    const auto reply = xReply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+xcb_get_property_cookie_t askProperty(xcb_window_t window, xcb_atom_t property) {
+    return xcb_get_property(xDisplay(), 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
+}
+
+QByteArray propertyBytes(xcb_get_property_cookie_t cookie) {
+    const auto reply = xReply(xcb_get_property_reply(xDisplay(), cookie, nullptr));
+    if (!reply || reply->format == 0) {
+        return {};
+    }
+    return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                      xcb_get_property_value_length(reply.get()) * (reply->format / 8));
+}
+
+xcb_window_t toWindow(const QString& windowId) {
+    bool ok = false;
+    const uint value = QString(windowId).remove(QRegularExpression("^0x")).toUInt(&ok, 16);
+    return ok ? value : static_cast<xcb_window_t>(XCB_WINDOW_NONE);
+}
+
+QString toWindowId(xcb_window_t window) {
+    return "0x" + QString::number(window, 16);
+}
+
+//! The window's pixels as the display holds them; a null picture when the display's pixels are
+//! not 32-bit words of 8-bit red, green and blue (then ImageMagick's import takes the picture).
+QImage grabWindow(xcb_window_t window) {
+    xcb_connection_t* c = xDisplay();
+    if (!c) {
+        return {};
+    }
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    if (screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
+        return {};
+    }
+    const auto geometry = xReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!geometry || geometry->depth != 24 || geometry->width == 0 || geometry->height == 0) {
+        return {};
+    }
+    const auto image =
+        xReply(xcb_get_image_reply(c,
+                                   xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                 geometry->width, geometry->height, ~0u),
+                                   nullptr));
+    const int w = geometry->width;
+    const int h = geometry->height;
+    if (!image || xcb_get_image_data_length(image.get()) != 4 * w * h) {
+        return {};
+    }
+    // Blue, green, red and a padding byte, which the picture fills.
+    QImage out(w, h, QImage::Format_RGB32);
+    const uint32_t* from = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image.get()));
+    for (int y = 0; y < h; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            row[x] = from[y * w + x] | 0xff000000u;
+        }
+    }
+    return out;
+}
+
+//! The window's title as the user sees it (_NET_WM_NAME, else WM_NAME).
+QString titleOf(xcb_window_t window) {
+    static const xcb_atom_t netName = xAtom("_NET_WM_NAME");
+    QByteArray name = propertyBytes(askProperty(window, netName));
+    if (name.isEmpty()) {
+        name = propertyBytes(askProperty(window, XCB_ATOM_WM_NAME));
+    }
+    return QString::fromUtf8(name);
 }
 
 } // namespace
@@ -70,31 +192,61 @@ bool PlayerProcess::waitForExit(int timeoutMs) {
 }
 
 std::vector<PlayerProcess::Window> PlayerProcess::windows(long minimumArea) const {
-    // Without a window manager the program's windows are children of the root window.
-    const QString tree = runTool("xwininfo", {"-root", "-children"});
-    // A message box has no title: xwininfo says "(has no name)".
-    static const QRegularExpression line(
-        R"re((0x[0-9a-f]+) (?:"(.*)"|\(has no name\)): \("mirelo-player" "[^"]*"\)\s+(\d+)x(\d+))re");
     std::vector<Window> out;
-    for (const QString& entry : tree.split('\n')) {
-        const QRegularExpressionMatch match = line.match(entry);
-        if (!match.hasMatch()) {
+    xcb_connection_t* c = xDisplay();
+    if (!c) {
+        return out;
+    }
+    static const xcb_atom_t pidAtom = xAtom("_NET_WM_PID");
+    // Without a window manager the program's windows are children of the root window, listed
+    // from the bottom of the stack up.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto tree = xReply(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    if (!tree) {
+        return out;
+    }
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    // Every question about every child goes out before the first answer is read.
+    struct Asked {
+        xcb_get_property_cookie_t instance, pid;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_get_window_attributes_cookie_t attributes;
+    };
+    std::vector<Asked> asked;
+    asked.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        asked.push_back({askProperty(children[i], XCB_ATOM_WM_CLASS),
+                         askProperty(children[i], pidAtom), xcb_get_geometry(c, children[i]),
+                         xcb_get_window_attributes(c, children[i])});
+    }
+    const qint64 pid = _process.processId();
+    for (int i = 0; i < count; ++i) {
+        const QByteArray instance = propertyBytes(asked[i].instance);
+        const QByteArray pidBytes = propertyBytes(asked[i].pid);
+        const auto geometry = xReply(xcb_get_geometry_reply(c, asked[i].geometry, nullptr));
+        const auto attributes =
+            xReply(xcb_get_window_attributes_reply(c, asked[i].attributes, nullptr));
+        // WM_CLASS holds the instance name first, then the class, each ended by a zero.
+        if (!geometry || !attributes || instance.left(instance.indexOf('\0')) != "mirelo-player") {
             continue;
         }
-        const long area = match.captured(3).toLong() * match.captured(4).toLong();
+        const long area = static_cast<long>(geometry->width) * geometry->height;
         // Qt's small helper windows are left out; the smallest message box is larger.
         if (area < minimumArea) {
             continue;
         }
         // Tests may run side by side on one display: only windows of this process count.
-        const QString pid = runTool("xprop", {"-id", match.captured(1), "_NET_WM_PID"});
-        if (!pid.trimmed().endsWith(" " + QString::number(_process.processId()))) {
+        uint32_t windowPid = 0;
+        if (pidBytes.size() < int(sizeof windowPid)) {
             continue;
         }
-        const QString info = runTool("xwininfo", {"-id", match.captured(1)});
-        if (info.contains("Map State: IsViewable")) {
-            out.push_back({match.captured(1), match.captured(2), area});
+        std::memcpy(&windowPid, pidBytes.constData(), sizeof windowPid);
+        if (windowPid != pid || attributes->map_state != XCB_MAP_STATE_VIEWABLE) {
+            continue;
         }
+        // A message box has no title.
+        out.push_back({toWindowId(children[i]), titleOf(children[i]), area});
     }
     return out;
 }
@@ -140,15 +292,13 @@ QString PlayerProcess::waitForWindow(const QString& title, int timeoutMs) const 
 }
 
 QString PlayerProcess::rootWindowId() {
-    static const QRegularExpression id(R"(Window id: (0x[0-9a-f]+))");
-    return id.match(runTool("xwininfo", {"-root"})).captured(1);
+    xcb_connection_t* c = xDisplay();
+    return c ? toWindowId(xcb_setup_roots_iterator(xcb_get_setup(c)).data->root) : QString();
 }
 
 QString PlayerProcess::windowTitle(const QString& windowId) {
-    const QString text = runTool("xprop", {"-id", windowId, "_NET_WM_NAME"});
-    static const QRegularExpression quoted(R"re("(.*)")re");
-    const QRegularExpressionMatch match = quoted.match(text);
-    return match.hasMatch() ? match.captured(1) : QString();
+    const xcb_window_t window = toWindow(windowId);
+    return xDisplay() && window != XCB_WINDOW_NONE ? titleOf(window) : QString();
 }
 
 namespace {
@@ -193,11 +343,12 @@ for press in (1, 0) * int(sys.argv[6]):
 } // namespace
 
 bool PlayerProcess::pressKey(const QString& windowId, const QString& keySym) {
-    const QString info = runTool("xwininfo", {"-id", windowId});
-    static const QRegularExpression width(R"(Width: (\d+))");
-    static const QRegularExpression height(R"(Height: (\d+))");
-    const int w = width.match(info).captured(1).toInt();
-    const int h = height.match(info).captured(1).toInt();
+    xcb_connection_t* c = xDisplay();
+    const auto geometry =
+        c ? xReply(xcb_get_geometry_reply(c, xcb_get_geometry(c, toWindow(windowId)), nullptr))
+          : xReply<xcb_get_geometry_reply_t>(nullptr);
+    const int w = geometry ? geometry->width : 0;
+    const int h = geometry ? geometry->height : 0;
     return fakeInput(windowId, QPoint(w / 2, h / 3), keySym, 0);
 }
 
@@ -250,20 +401,14 @@ bool PlayerProcess::drag(const QString& windowId, const QPoint& from, const QPoi
 }
 
 bool PlayerProcess::raise(const QString& windowId) {
-    static const char* script = R"(
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-x11.XRaiseWindow(ctypes.c_void_p(display), ctypes.c_ulong(int(sys.argv[1], 16)))
-x11.XSync(ctypes.c_void_p(display), 0)
-)";
-    QProcess python;
-    python.start("python3", {"-c", script, windowId});
-    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
-           python.exitCode() == 0;
+    xcb_connection_t* c = xDisplay();
+    if (!c) {
+        return false;
+    }
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, toWindow(windowId), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    // An answered question: the server has done the raise.
+    return xReply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)) != nullptr;
 }
 
 QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath) {
@@ -287,8 +432,13 @@ QImage PlayerProcess::screenshot(const QString& windowId, const QString& pngPath
         if (raise(windowId)) {
             QThread::msleep(300);
         }
-        runTool("import", {"-window", windowId, pngPath});
-        out = QImage(pngPath);
+        // The display's own pixels, saved with light compression: ImageMagick's import took a
+        // good part of a second of processor time for a window of 1920x1080.
+        out = grabWindow(toWindow(windowId));
+        if (out.isNull() || !out.save(pngPath, "PNG", 80)) {
+            runTool("import", {"-window", windowId, pngPath});
+            out = QImage(pngPath);
+        }
         if (!out.isNull() && !oneColour(out)) {
             break;
         }
