@@ -42,6 +42,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -453,20 +454,28 @@ void MainWindow::openInWebBrowser(const QUrl& address) {
         }
         return;
     }
-    // No parent: the browser it starts keeps running when the player ends first.
+    // No parent: the browser it starts keeps running when the player ends first. An opener
+    // that has not ended by then is held in a list of the process's own to its end, never
+    // deleted (that would kill it).
+    static auto* running = new QSet<QProcess*>;
     auto* process = new QProcess;
+    running->insert(process);
+    auto ended = [process] {
+        running->remove(process);
+        process->deleteLater();
+    };
     QObject::connect(process, &QProcess::finished, process,
-                     [process, failed](int code, QProcess::ExitStatus status) {
+                     [failed, ended](int code, QProcess::ExitStatus status) {
                          if (QProcess::NormalExit != status || 0 != code) {
                              failed();
                          }
-                         process->deleteLater();
+                         ended();
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, failed](QProcess::ProcessError error) {
+                     [failed, ended](QProcess::ProcessError error) {
                          if (QProcess::FailedToStart == error) {
                              failed();
-                             process->deleteLater();
+                             ended();
                          }
                      });
     process->setProcessChannelMode(QProcess::ForwardedChannels);

@@ -191,6 +191,13 @@ MireloTaskController::~MireloTaskController() {
 MireloTaskController* MireloTaskController::Get() {
     if (!instance) {
         instance = std::make_shared<MireloTaskController>();
+        // The controller ends with the application object, not after it, so that its network
+        // manager, and the replies still running at the end, are deleted, not left unfreed.
+        static const bool endsWithTheApplication = [] {
+            qAddPostRoutine([] { MireloTaskController::instance.reset(); });
+            return true;
+        }();
+        (void)endsWithTheApplication;
     }
     return instance.get();
 }

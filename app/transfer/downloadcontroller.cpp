@@ -21,6 +21,7 @@
 #include "app/transfer/transferendings.h"
 
 #include <QAuthenticator>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,14 @@ DownloadController* DownloadController::live() {
 DownloadController* GetDownloadController() {
     if (!DownloadController::instance) {
         DownloadController::instance = std::make_shared<DownloadController>();
+        // The controller ends with the application object, not after it: its network manager
+        // ended once the application was gone left the replies of a transfer still running at
+        // the end, and what the network thread held for them, unfreed to the process's end.
+        static const bool endsWithTheApplication = [] {
+            qAddPostRoutine([] { DownloadController::instance.reset(); });
+            return true;
+        }();
+        (void)endsWithTheApplication;
     }
     return DownloadController::instance.get();
 }

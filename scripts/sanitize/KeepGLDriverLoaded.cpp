@@ -1,4 +1,4 @@
-// Built into every test program and into the player itself in a sanitizer build.
+// Built into every test program, the player and its PDF printer in a sanitizer build.
 //
 // The GL driver keeps memory for the life of the process (option strings, the device
 // enumeration, the shader compiler's tables). Closing the last GL window unloads the driver,
