@@ -92,8 +92,9 @@ QByteArray propertyBytes(xcb_get_property_cookie_t cookie) {
     if (!reply || reply->format == 0) {
         return {};
     }
+    // The value's length in bytes, whatever the format's word size.
     return QByteArray(static_cast<const char*>(xcb_get_property_value(reply.get())),
-                      xcb_get_property_value_length(reply.get()) * (reply->format / 8));
+                      xcb_get_property_value_length(reply.get()));
 }
 
 xcb_window_t toWindow(const QString& windowId) {
