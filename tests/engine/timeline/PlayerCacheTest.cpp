@@ -324,15 +324,23 @@ TEST(PlayerCache, ACompareChangeKeepsTheCachedFramesAndReadsOnlyTheNewPictures) 
             return true;
         })) << c.change;
         EXPECT_EQ(shown, player->getCurrentVideo()[0].layers[0].image) << c.change;
+        if (c.compare.empty()) {
+            // Unlinked, the window grows again to the frames the shared window had left (44
+            // to 74 while linked): those alone are read again.
+            const size_t regrown = window + frameRange(38, 43).size() + frameRange(75, 98).size();
+            waitForReads(f.control, "a.fake", regrown);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            const auto a = readFrames(f.control, "a.fake");
+            ASSERT_EQ(regrown, a.size());
+            for (size_t i = window; i < a.size(); ++i) {
+                EXPECT_TRUE(a[i] < 44 || a[i] > 74) << a[i] << " read again";
+            }
+        }
     }
-    // Unlinked, the window grows again to the frames the shared window had left (44 to 74
-    // while linked): those alone are read again.
+    // Linked again, nothing of A is read again.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const auto a = readFrames(f.control, "a.fake");
-    ASSERT_EQ(window + frameRange(38, 43).size() + frameRange(75, 98).size(), a.size());
-    for (size_t i = window; i < a.size(); ++i) {
-        EXPECT_TRUE(a[i] < 44 || a[i] > 74) << a[i] << " read again";
-    }
+    EXPECT_EQ(window + frameRange(38, 43).size() + frameRange(75, 98).size(),
+              readFrames(f.control, "a.fake").size());
 }
 
 // Frames of the timeline still being read when the compare timeline is linked are kept too:
