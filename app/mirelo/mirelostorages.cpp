@@ -187,7 +187,9 @@ void Mirelo::checkCustomActions() {
 void Mirelo::checkCustomActionsResponse(QString& replyText, void* blindData, int status,
                                         MireloReplyHeaders&) {
     MireloBlindText context(blindData);
-    if (status < 200 || status > 399) {
+    // A reply that outlived its session (a sign-out, or a new sign-in under way) makes nothing:
+    // the next session checks again once it is signed in.
+    if (status < 200 || status > 399 || authToken.empty()) {
         return;
     }
     QJsonParseError error{};

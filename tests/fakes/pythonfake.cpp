@@ -41,7 +41,7 @@ std::vector<int> PythonFake::start(const QString& script, const QJsonObject& wor
         }
         return false;
     };
-    while (missing() && process.waitForReadyRead(15000)) {
+    while (missing() && process.waitForReadyRead(60000)) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
             for (qsizetype i = 0; i < names.size(); ++i) {

@@ -121,8 +121,7 @@ TEST(OrvaneProcess, RefreshTransferUrlsKeepsTheSessionsVersionListInStepWithTheS
     PlayerProcess::screenshot(window, outputPath("orvane_session_loaded.png"));
 
     // "Dev" on the menu bar, then its third shown entry, "Refresh Transfer URLs".
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(521, 10)));
-    QThread::msleep(500);
+    ASSERT_FALSE(clickForPopup(player, window, QPoint(521, 10)).isEmpty()) << "no Dev menu";
     // The menu is a window of its own: the whole screen shows it.
     PlayerProcess::screenshot("root", outputPath("orvane_dev_menu.png"));
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(585, 83)));
