@@ -953,8 +953,12 @@ TEST_F(AssetSharesProcess, TwoPlayersInAShareFollowAWebReviewersVersionChanges) 
             << "not shown by both: " << framesShown()[0] << " " << framesShown()[1];
     };
     QList<QJsonObject> answers = answersTo(reviewer, review, users);
-    ASSERT_FALSE(answers[0].isEmpty()) << "Ann did not answer";
-    ASSERT_FALSE(answers[1].isEmpty()) << "Bob did not answer";
+    ASSERT_FALSE(answers[0].isEmpty()) << "Ann did not answer:\n"
+                                       << review.sentBy("U-ann").join("\n").toStdString() << "\n"
+                                       << ann.engineLog().toStdString();
+    ASSERT_FALSE(answers[1].isEmpty()) << "Bob did not answer:\n"
+                                       << review.sentBy("U-bob").join("\n").toStdString() << "\n"
+                                       << bobs.engineLog().toStdString();
     same(answers, itemAndFrame);
     EXPECT_EQ("V1", shownVersion(answers[1]));
     QThread::msleep(1000);
