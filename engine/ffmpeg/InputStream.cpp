@@ -15,8 +15,8 @@ InputStream::InputStream(const std::string& fileName, const std::vector<file::Me
     timecode = getTimecodeFromDataStream(context);
     if (index != -1) {
         // The demuxer skips the other streams' packets instead of reading them for nothing:
-        // the audio of a 4K movie read a second of its pictures (over 100 MB) with each second
-        // of sound.
+        // the sound of a 4K ProRes 4444 movie read a second of its pictures (about 43 MB) with
+        // each second of sound.
         for (unsigned i = 0; i < context->nb_streams; ++i) {
             if (static_cast<int>(i) != index) {
                 context->streams[i]->discard = AVDISCARD_ALL;
