@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <list>
 #include <map>
 #include <utility>
 
@@ -12,9 +14,11 @@ namespace memory {
 //! the entry sizes exceeds the maximum.
 //!
 //! The size unit is the caller's (many caches add every entry with size 1, so the maximum
-//! counts entries). get() refreshes an entry, contains() does not. The cache has no lock:
-//! get() writes the usage ticks although it is const, so owners that share a cache between
-//! threads guard every call with their own mutex.
+//! counts entries). get() refreshes an entry, contains() does not. The entries are kept in the
+//! order of their last use beside the map of keys, and the sum of their sizes is kept, so an
+//! add, a get or an eviction costs a search of the map however many entries there are. The
+//! cache has no lock: get() moves the entry in the use order although it is const, so owners
+//! that share a cache between threads guard every call with their own mutex.
 template <typename T, typename U>
 class LRUCache {
 public:
@@ -30,17 +34,11 @@ public:
     }
 
     //! The sum of the entry sizes.
-    size_t getSize() const {
-        size_t out = 0;
-        for (const auto& i : _cache) {
-            out += i.second.second;
-        }
-        return out;
-    }
+    size_t getSize() const { return _size; }
 
     //! The size as a percentage of the maximum; 0 when the maximum is 0.
     float getPercentage() const {
-        return _max > 0 ? static_cast<float>(getSize()) / static_cast<float>(_max) * 100.F : 0.F;
+        return _max > 0 ? static_cast<float>(_size) / static_cast<float>(_max) * 100.F : 0.F;
     }
 
     bool contains(const T& key) const { return _cache.find(key) != _cache.end(); }
@@ -51,80 +49,79 @@ public:
         if (i == _cache.end()) {
             return false;
         }
-        value = i->second.first;
-        _ticks[key] = ++_tick;
+        value = i->second.value;
+        _uses.splice(_uses.end(), _uses, i->second.use);
         return true;
     }
 
     //! Inserts or replaces an entry, marks it as used and drops entries beyond the maximum
     //! (the new entry itself last, so an entry larger than the maximum is not kept).
     void add(const T& key, const U& value, size_t size = 1) {
-        _cache[key] = std::make_pair(value, size);
-        _ticks[key] = ++_tick;
+        const auto i = _cache.find(key);
+        if (i != _cache.end()) {
+            _size -= i->second.size;
+            i->second.value = value;
+            i->second.size = size;
+            _uses.splice(_uses.end(), _uses, i->second.use);
+        } else {
+            _uses.push_back(key);
+            _cache.emplace(key, Entry{value, size, std::prev(_uses.end())});
+        }
+        _size += size;
         _maxUpdate();
     }
 
     //! Removes the least recently used entry and gives its key and value; false when the cache
     //! is empty.
     bool takeOldest(T& key, U& value) {
-        auto oldest = _ticks.end();
-        for (auto i = _ticks.begin(); i != _ticks.end(); ++i) {
-            if (oldest == _ticks.end() || i->second < oldest->second) {
-                oldest = i;
-            }
-        }
-        if (oldest == _ticks.end()) {
+        if (_uses.empty()) {
             return false;
         }
-        key = oldest->first;
-        const auto j = _cache.find(key);
-        const bool found = j != _cache.end();
-        if (found) {
-            value = j->second.first;
-            _cache.erase(j);
-        }
-        _ticks.erase(oldest);
-        return found || takeOldest(key, value);
+        const auto i = _cache.find(_uses.front());
+        key = i->first;
+        value = i->second.value;
+        _erase(i);
+        return true;
     }
 
     //! Drops one entry; nothing happens when there is none.
     void remove(const T& key) {
-        _cache.erase(key);
-        _ticks.erase(key);
+        const auto i = _cache.find(key);
+        if (i != _cache.end()) {
+            _erase(i);
+        }
     }
 
     void clear() {
         _cache.clear();
-        _ticks.clear();
+        _uses.clear();
+        _size = 0;
     }
 
 protected:
     void _maxUpdate() {
-        size_t size = getSize();
-        if (size <= _max) {
-            return;
-        }
-        std::map<int64_t, T> byTick;
-        for (const auto& i : _ticks) {
-            byTick[i.second] = i.first;
-        }
-        auto i = byTick.begin();
-        while (size > _max && i != byTick.end()) {
-            const auto j = _cache.find(i->second);
-            if (j != _cache.end()) {
-                size -= j->second.second;
-                _cache.erase(j);
-            }
-            _ticks.erase(i->second);
-            i = byTick.erase(i);
+        while (_size > _max && !_uses.empty()) {
+            _erase(_cache.find(_uses.front()));
         }
     }
 
 private:
+    struct Entry {
+        U value;
+        size_t size = 0;
+        typename std::list<T>::iterator use; //!< the entry's place in the use order
+    };
+
+    void _erase(typename std::map<T, Entry>::iterator i) {
+        _size -= i->second.size;
+        _uses.erase(i->second.use);
+        _cache.erase(i);
+    }
+
     size_t _max = 10000;
-    std::map<T, std::pair<U, size_t>> _cache;
-    mutable std::map<T, int64_t> _ticks;
-    mutable int64_t _tick = 0;
+    size_t _size = 0;
+    std::map<T, Entry> _cache;
+    mutable std::list<T> _uses; //!< the keys, the least recently used first
 };
 
 } // namespace memory

@@ -14,6 +14,14 @@ InputStream::InputStream(const std::string& fileName, const std::vector<file::Me
     index = findStream(context, type);
     timecode = getTimecodeFromDataStream(context);
     if (index != -1) {
+        // The demuxer skips the other streams' packets instead of reading them for nothing:
+        // the sound of a 4K ProRes 4444 movie read a second of its pictures (about 43 MB) with
+        // each second of sound.
+        for (unsigned i = 0; i < context->nb_streams; ++i) {
+            if (static_cast<int>(i) != index) {
+                context->streams[i]->discard = AVDISCARD_ALL;
+            }
+        }
         openDecoder(fileName, context->streams[index], kind, options.threadCount, &logRoute,
                     params[index], contexts[index]);
     }

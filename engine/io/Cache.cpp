@@ -2,10 +2,9 @@
 
 #include "engine/core/Format.h"
 #include "engine/core/Image.h"
+#include "engine/core/LRUCache.h"
 #include "engine/core/String.h"
 
-#include <algorithm>
-#include <map>
 #include <mutex>
 #include <sstream>
 #include <vector>
@@ -17,67 +16,6 @@ namespace {
 
 const uint64_t defaultMax = 1073741824;
 
-template <typename T>
-struct Part {
-    uint64_t max = 0;
-    std::map<std::string, std::pair<T, uint64_t>> entries;
-    std::map<std::string, int64_t> stamps;
-    int64_t stamp = 0;
-
-    uint64_t getSize() const {
-        uint64_t out = 0;
-        for (const auto& i : entries) {
-            out += i.second.second;
-        }
-        return out;
-    }
-
-    void evict() {
-        if (getSize() <= max) {
-            return;
-        }
-        std::vector<std::pair<int64_t, std::string>> order;
-        order.reserve(stamps.size());
-        for (const auto& i : stamps) {
-            order.emplace_back(i.second, i.first);
-        }
-        std::sort(order.begin(), order.end());
-        for (auto i = order.begin(); i != order.end() && !entries.empty(); ++i) {
-            if (getSize() <= max) {
-                break;
-            }
-            entries.erase(i->second);
-            stamps.erase(i->second);
-        }
-    }
-
-    void add(const std::string& key, const T& data, uint64_t size) {
-        entries[key] = std::make_pair(data, size);
-        stamps[key] = ++stamp;
-        evict();
-    }
-
-    bool get(const std::string& key, T& out) {
-        const auto i = entries.find(key);
-        if (i == entries.end()) {
-            return false;
-        }
-        out = i->second.first;
-        const auto j = stamps.find(key);
-        if (j != stamps.end()) {
-            j->second = ++stamp;
-        }
-        return true;
-    }
-
-    void setMax(uint64_t value) {
-        if (value != max) {
-            max = value;
-            evict();
-        }
-    }
-};
-
 uint64_t getShare(uint64_t max, float share) {
     return static_cast<uint64_t>(static_cast<float>(max) * share);
 }
@@ -86,8 +24,9 @@ uint64_t getShare(uint64_t max, float share) {
 
 struct Cache::Private {
     uint64_t max = defaultMax;
-    Part<VideoData> video;
-    Part<AudioData> audio;
+    //! Each part drops its least recently used entries first, the sizes in bytes.
+    memory::LRUCache<std::string, VideoData> video;
+    memory::LRUCache<std::string, AudioData> audio;
     mutable std::mutex mutex;
 };
 
@@ -124,12 +63,12 @@ void Cache::setMax(uint64_t value) {
 
 uint64_t Cache::getVideoMax() const {
     std::lock_guard<std::mutex> lock(_p->mutex);
-    return _p->video.max;
+    return _p->video.getMax();
 }
 
 uint64_t Cache::getAudioMax() const {
     std::lock_guard<std::mutex> lock(_p->mutex);
-    return _p->audio.max;
+    return _p->audio.getMax();
 }
 
 uint64_t Cache::getSize() const {
@@ -140,14 +79,14 @@ uint64_t Cache::getSize() const {
 float Cache::getPercentage() const {
     std::lock_guard<std::mutex> lock(_p->mutex);
     const float size = static_cast<float>(_p->video.getSize() + _p->audio.getSize());
-    const float max = static_cast<float>(_p->video.max + _p->audio.max);
+    const float max = static_cast<float>(_p->video.getMax() + _p->audio.getMax());
     // A limit below two bytes leaves both shares at zero; report an empty cache then.
     return max > 0.F ? size / max * 100.F : 0.F;
 }
 
 bool Cache::containsVideo(const std::string& key) const {
     std::lock_guard<std::mutex> lock(_p->mutex);
-    return _p->video.entries.count(key) > 0;
+    return _p->video.contains(key);
 }
 
 bool Cache::getVideo(const std::string& key, VideoData& out) {
@@ -163,7 +102,7 @@ void Cache::addVideo(const std::string& key, const VideoData& data) {
 
 bool Cache::containsAudio(const std::string& key) const {
     std::lock_guard<std::mutex> lock(_p->mutex);
-    return _p->audio.entries.count(key) > 0;
+    return _p->audio.contains(key);
 }
 
 bool Cache::getAudio(const std::string& key, AudioData& out) {
@@ -184,10 +123,8 @@ void Cache::addAudio(const std::string& key, const AudioData& data) {
 
 void Cache::clear() {
     std::lock_guard<std::mutex> lock(_p->mutex);
-    _p->video.entries.clear();
-    _p->audio.entries.clear();
-    _p->video.stamps.clear();
-    _p->audio.stamps.clear();
+    _p->video.clear();
+    _p->audio.clear();
 }
 
 void Cache::_maxUpdate() {
@@ -196,7 +133,7 @@ void Cache::_maxUpdate() {
         std::lock_guard<std::mutex> lock(_p->mutex);
         _p->video.setMax(getShare(_p->max, .9F));
         _p->audio.setMax(getShare(_p->max, .1F));
-        videoMax = _p->video.max;
+        videoMax = _p->video.getMax();
     }
     // The storage of evicted frames is kept for the next ones, never more than the frames
     // the cache itself may hold.

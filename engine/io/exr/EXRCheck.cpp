@@ -16,6 +16,24 @@
 namespace vl {
 namespace exr {
 
+int64_t getLinesPerChunk(int compression) {
+    switch (compression) {
+        case 3: // ZIP
+        case 5: // PXR24
+            return 16;
+        case 4: // PIZ
+        case 6: // B44
+        case 7: // B44A
+        case 8: // DWAA
+            return 32;
+        case 9: // DWAB
+            return 256;
+        default:
+            break;
+    }
+    return 1;
+}
+
 namespace {
 
 //! The fields of one header that size what OpenEXR allocates.
@@ -53,25 +71,6 @@ uint32_t getU32(const uint8_t* p) {
     uint32_t out = 0;
     std::memcpy(&out, p, 4);
     return out;
-}
-
-//! Scan lines in one chunk of a scan-line part.
-int64_t getLinesPerChunk(int compression) {
-    switch (compression) {
-        case 3: // ZIP
-        case 5: // PXR24
-            return 16;
-        case 4: // PIZ
-        case 6: // B44
-        case 7: // B44A
-        case 8: // DWAA
-            return 32;
-        case 9: // DWAB
-            return 256;
-        default:
-            break;
-    }
-    return 1;
 }
 
 //! The bytes of the channels over a box of pixels whose corner lies on the sampling grid, for

@@ -12,6 +12,7 @@
 #include <ImathBox.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -71,6 +72,10 @@ void writeTags(const std::map<std::string, std::string>&, double speed, Imf::Hea
 //! compression method exceeds.
 uint64_t getMaxByteCount(uint64_t fileSize);
 
+//! Scan lines in one chunk of a scan-line part with the compression (an OpenEXR compression
+//! code).
+int64_t getLinesPerChunk(int compression);
+
 //! How many times its stored size the pixels of a chunk may be with the compression (an
 //! OpenEXR compression code); 1 for uncompressed data.
 uint64_t getMaxRatio(int compression);
@@ -94,6 +99,18 @@ uint64_t getChunkBufferSize(const Imf::Header&);
 //! (`getMaxByteCount` of the file), before any part is opened: OpenEXR allocates it (twice,
 //! for the compressor) as it opens the part, however few pixels the image has.
 void checkChunkBuffers(const Imf::Header&, uint64_t maxByteCount, const std::string& fileName);
+
+//! The threads that decode the bands of rows of the frames being read: one a processor core,
+//! shared by every OpenEXR reader of the process, OpenEXR's own worker threads staying off.
+//! Bands are taken first come first served, so a frame asked for before others is done before
+//! them, on as many threads as it has bands; one frame a thread, the frames asked for at once
+//! shared the cores alike and came out of order on a busy machine, a playback's first frames
+//! among the last.
+size_t getBandThreadCount();
+
+//! Runs the jobs on the band threads after those queued before them and returns when every one
+//! is done; then rethrows the first exception of them.
+void runBands(const std::vector<std::function<void()>>&);
 
 //! Input over a memory-mapped file or a block of memory that the caller keeps alive.
 class IStream : public Imf::IStream {

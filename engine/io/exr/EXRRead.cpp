@@ -7,6 +7,7 @@
 #include <OpenEXR/ImfFrameBuffer.h>
 #include <OpenEXR/ImfInputPart.h>
 #include <OpenEXR/ImfMultiPartInputFile.h>
+#include <OpenEXR/ImfPartType.h>
 #include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfThreading.h>
 
@@ -194,6 +195,19 @@ struct Overlap {
     int x1;
 };
 
+//! The rows of the bands a part is decoded in on the band threads, whole chunks each (chunks
+//! start at the top of the data window); 0 when it is read in one go: a tiled or deep part, or
+//! a single band thread.
+int64_t getBandRows(const Imf::Header& header) {
+    if (header.hasTileDescription() || (header.hasType() && Imf::isDeepData(header.type())) ||
+        getBandThreadCount() < 2) {
+        return 0;
+    }
+    const int64_t lines = getLinesPerChunk(static_cast<int>(header.compression()));
+    const int64_t rows = 128;
+    return (rows + lines - 1) / lines * lines;
+}
+
 void readDirect(File& file, const Layer& layer, image::Image& image) {
     const Imf::Header& header = file.inputFile->header(layer.part);
     const auto d = fromImath(header.displayWindow());
@@ -213,9 +227,28 @@ void readDirect(File& file, const Layer& layer, image::Image& image) {
         frameBuffer.insert(channel.name,
                            Imf::Slice(t, reinterpret_cast<char*>(base), p, r, xs, ys, 0.0));
     }
-    Imf::InputPart part(*file.inputFile, layer.part);
-    part.setFrameBuffer(frameBuffer);
-    part.readPixels(d.min.y, d.max.y);
+    const int64_t band = getBandRows(header);
+    if (0 == band || static_cast<int64_t>(d.max.y) - d.min.y + 1 <= band) {
+        Imf::InputPart part(*file.inputFile, layer.part);
+        part.setFrameBuffer(frameBuffer);
+        part.readPixels(d.min.y, d.max.y);
+        return;
+    }
+    std::vector<std::function<void()>> jobs;
+    for (int64_t y = d.min.y; y <= d.max.y; y += band) {
+        const int y0 = static_cast<int>(y);
+        const int y1 = static_cast<int>(std::min<int64_t>(y + band - 1, d.max.y));
+        jobs.emplace_back([&file, &layer, &frameBuffer, y0, y1] {
+            // An OpenEXR file decodes one chunk at a time: each band reads through a file of
+            // its own over the same bytes.
+            IStream stream(file.stream->fileName(), file.stream->getData(), file.stream->getSize());
+            Imf::MultiPartInputFile input(stream, 0, true);
+            Imf::InputPart part(input, layer.part);
+            part.setFrameBuffer(frameBuffer);
+            part.readPixels(y0, y1);
+        });
+    }
+    runBands(jobs);
 }
 
 void readLines(File& file, const Layer& layer, image::Image& image, const std::string& fileName) {

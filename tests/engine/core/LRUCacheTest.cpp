@@ -118,3 +118,24 @@ TEST(LRUCache, RemovesOneEntry) {
     EXPECT_TRUE(cache.contains("C"));
     EXPECT_TRUE(cache.contains("D"));
 }
+
+TEST(LRUCache, TakesTheEntriesInTheOrderOfTheirLastUse) {
+    Cache cache;
+    cache.add("A", 1);
+    cache.add("B", 2);
+    cache.add("C", 3);
+    cache.add("D", 4);
+    int value = 0;
+    cache.get("A", value); // A becomes the newest
+    cache.add("B", 20, 3); // replaced: B the newest, with its new size
+    cache.contains("C");   // no use
+    EXPECT_EQ(cache.getSize(), 6U);
+    std::string key;
+    std::string order;
+    while (cache.takeOldest(key, value)) {
+        order += key + std::to_string(value) + " ";
+    }
+    EXPECT_EQ(order, "C3 D4 A1 B20 ");
+    EXPECT_EQ(cache.getSize(), 0U);
+    EXPECT_FALSE(cache.takeOldest(key, value));
+}

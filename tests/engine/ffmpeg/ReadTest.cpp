@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -456,6 +457,50 @@ TEST(FFmpegRead, AudioIsResampledToTheRequestedFormat) {
         peak = std::max(peak, std::fabs(p[i]));
     }
     EXPECT_GT(peak, 0.05F);
+}
+
+namespace {
+
+//! The bytes this process has read through system calls so far.
+uint64_t getReadByteCount() {
+    std::ifstream in("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (in >> key >> value) {
+        if ("rchar:" == key) {
+            return value;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+// Each decoder's demuxer skips the packets of the other streams: the sound of a movie whose
+// pictures are most of the file is read without reading the pictures.
+TEST(FFmpegRead, AudioIsReadWithoutThePicturesAroundIt) {
+    TempDir dir;
+    const std::string fileName = (dir / "raw.mov").string();
+    ASSERT_TRUE(makeMedia(greyFrames(640, 360, 48) +
+                          " -f lavfi -i \"sine=f=440:r=48000:d=2\" -c:v rawvideo -pix_fmt uyvy422 "
+                          "-c:a pcm_s16le -shortest " +
+                          fileName));
+    const uint64_t fileSize = std::filesystem::file_size(fileName);
+    auto read = openReader(fileName);
+    const auto info = get(read->getInfo());
+    ASSERT_FALSE(info.video.empty());
+    const uint64_t before = getReadByteCount();
+    const auto data =
+        get(read->readAudio(TimeRange(RationalTime(0, 48000), RationalTime(96000, 48000))));
+    ASSERT_TRUE(data.audio);
+    EXPECT_EQ(96000U, data.audio->getSampleCount());
+    const uint64_t bytes = getReadByteCount() - before;
+    // About 384 KB of sound among 22 MB of pictures.
+    EXPECT_LT(bytes, fileSize / 8) << bytes << " of " << fileSize;
+    // The pictures still come.
+    const auto frame = get(read->readVideo(RationalTime(47, 24)));
+    ASSERT_TRUE(frame.image);
+    EXPECT_EQ(47, frameFromLuma(centreValue(frame.image)));
 }
 
 TEST(FFmpegRead, AudioRequestsStartAtTheirSample) {

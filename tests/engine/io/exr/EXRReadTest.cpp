@@ -7,6 +7,7 @@
 
 #include <OpenEXR/ImfDeepFrameBuffer.h>
 #include <OpenEXR/ImfDeepScanLineOutputFile.h>
+#include <OpenEXR/ImfInputFile.h>
 #include <OpenEXR/ImfRgbaFile.h>
 #include <OpenEXR/ImfTileDescriptionAttribute.h>
 
@@ -147,6 +148,71 @@ TEST(EXRRead, ReadsEachCompressionToThePixelsWritten) {
             }
         }
         EXPECT_LE(maxError, c.tolerance);
+    }
+}
+
+// A frame taller than a band is decoded in bands of whole chunks on several threads at once,
+// each band through a file of its own (the chunks start at the top of the data window): the
+// pixels are those OpenEXR decodes in one go.
+TEST(EXRRead, DecodesTallFramesInBandsAsOpenExrDoesInOneGo) {
+    const Imath::Box2i window = box(3, -37, 12, 262);
+    const int w = window.max.x - window.min.x + 1;
+    const int h = window.max.y - window.min.y + 1;
+    struct Case {
+        Imf::Compression compression;
+        bool damageFails; //!< whether the compression notices damaged data (PIZ does not)
+    };
+    for (const auto& c : std::vector<Case>{{Imf::ZIPS_COMPRESSION, true},
+                                           {Imf::ZIP_COMPRESSION, true},
+                                           {Imf::PIZ_COMPRESSION, false},
+                                           {Imf::PXR24_COMPRESSION, true},
+                                           {Imf::DWAA_COMPRESSION, true},
+                                           {Imf::DWAB_COMPRESSION, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.compression));
+        mirelo::test::TempDir dir;
+        const std::string fileName = (dir / "tall.exr").string();
+        Part part(window, window, {"R", "G", "B", "A"});
+        part.compression = c.compression;
+        writeParts(fileName, {part});
+        std::vector<float> expected(static_cast<size_t>(w) * h * 4);
+        {
+            Imf::InputFile input(fileName.c_str());
+            Imf::FrameBuffer frameBuffer;
+            const char* names[] = {"R", "G", "B", "A"};
+            for (int k = 0; k < 4; ++k) {
+                char* base = reinterpret_cast<char*>(expected.data() + k) -
+                             (static_cast<ptrdiff_t>(window.min.x) +
+                              static_cast<ptrdiff_t>(window.min.y) * w) *
+                                 static_cast<ptrdiff_t>(4 * sizeof(float));
+                frameBuffer.insert(names[k], Imf::Slice(Imf::FLOAT, base, 4 * sizeof(float),
+                                                        4 * sizeof(float) * w));
+            }
+            input.setFrameBuffer(frameBuffer);
+            input.readPixels(window.min.y, window.max.y);
+        }
+        auto probe = Probe::create();
+        const auto frame = probe->_readVideo(fileName, nullptr, opentime::RationalTime(0, 24), {});
+        ASSERT_TRUE(frame.image);
+        ASSERT_EQ(h, frame.image->getHeight());
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_EQ(expected[(static_cast<size_t>(y) * w + x) * 4 + k],
+                              getFloat(*frame.image, x, y, k))
+                        << x << ", " << y << ", " << k;
+                }
+            }
+        }
+        // Damage in the last band's data fails the frame once every band is done.
+        std::string bytes = readBytes(fileName);
+        for (size_t i = bytes.size() - 48; i < bytes.size(); ++i) {
+            bytes[i] = static_cast<char>(0xA5);
+        }
+        const file::MemoryRead memory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        if (c.damageFails) {
+            EXPECT_THROW(probe->_readVideo(fileName, &memory, opentime::RationalTime(0, 24), {}),
+                         std::exception);
+        }
     }
 }
 
