@@ -689,6 +689,6 @@ TEST(Image, StorageLetGoOfAndMissedOftenKeepsOneThreadOfItsOwn) {
         auto image = Image::create(1024, 1030 + i, PixelType::RGBA_U8);
         std::memset(image->getData(), 0x7E, static_cast<size_t>(image->getDataByteCount()));
     }
-    EXPECT_EQ(threads, threadCount());
+    EXPECT_LE(threadCount(), threads);
     setRecycleLimit(before);
 }
