@@ -75,6 +75,7 @@ void enableWebEngineDebugging() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    boundHeapRetention();
     readProgramAhead();
     installSigInt();
     InstallExceptionHandler();

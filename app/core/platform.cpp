@@ -463,6 +463,10 @@ bool isDarkMode() {
     return true;
 }
 
+void boundHeapRetention() {
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+}
+
 void releaseFreedMemory() {
     static std::atomic<bool> running{false};
     if (running.exchange(true)) {

@@ -326,10 +326,17 @@ void MediaVlr::Media_SetCacheSize(size_t bytes, int readBehindFrames) {
     if (!player || player->ioInfo().video.empty()) {
         return;
     }
-    // The frames behind and the current one count against the size too.
-    const vl::timeline::PlayerCacheOptions options = vl::timeline::getCacheOptions(
-        bytes, readBehindFrames, vl::image::getDataByteCount(player->ioInfo().video[0]),
-        player->timeRange().duration().rate());
+    // The frames behind and the current one count against the size too, and so do the frame
+    // buffers the rest of the program holds for the item, so that the process holds the size
+    // and a fixed amount: the reader's decoded pictures (the one being decoded, the one waiting
+    // for a later request and the two the copy thread converts), the viewer's textures of the
+    // frame shown and the set kept for the next one, and the image storage kept for new frames.
+    // A 4K 4:4:4 frame is 51 MiB: a 1 GiB cache held 20 of them and the program 8 more.
+    const uint64_t frameBytes = vl::image::getDataByteCount(player->ioInfo().video[0]);
+    const uint64_t beside = framesHeldBesideTheCache * frameBytes + vl::image::getRecycleLimit();
+    const vl::timeline::PlayerCacheOptions options =
+        vl::timeline::getCacheOptions(bytes > beside ? bytes - beside : 0, readBehindFrames,
+                                      frameBytes, player->timeRange().duration().rate());
     player->setCacheOptions(options);
     if (0 == bytes && 0 == readBehindFrames) {
         // No cache (B of a compare, whose frames A's player asks for): the frames asked for

@@ -92,6 +92,8 @@ public:
 
     // Media pass.
     vl::math::Size2<int> GetRenderSize();
+    //! The byte limit of the renderer's texture cache for the frames held: their own bytes.
+    static size_t TextureCacheByteCount(const std::vector<vl::timeline::VideoData>& held);
     void RenderMedia(vl::image::Size const& size, bool colourManaged);
     void RenderVBOTexture(int textureId, vl::math::Size2<int>& size);
     void nornmalisePointOnMovie(float& x, float& y);

@@ -43,13 +43,13 @@ void endRendererState() {
     glDisable(GL_BLEND);
 }
 
-vl::timeline::RenderOptions renderOptions() {
+vl::timeline::RenderOptions renderOptions(const std::vector<vl::timeline::VideoData>& held) {
     vl::timeline::RenderOptions options;
     options.clear = true;
     options.clearColor = vl::image::Color4f(0.F, 0.F, 0.F, 0.F);
     options.colorBuffer = static_cast<vl::image::PixelType>(
         convertColorBufferPrecision(GetApplicationState()->colorBufferPrecision));
-    options.textureCacheByteCount = 268435456;
+    options.textureCacheByteCount = GLWidget::TextureCacheByteCount(held);
     return options;
 }
 
@@ -88,6 +88,25 @@ void setupOptions(unsigned int itemId, vl::timeline::ImageOptions& image,
 }
 
 } // namespace
+
+size_t GLWidget::TextureCacheByteCount(const std::vector<vl::timeline::VideoData>& held) {
+    // The textures of the frames shown now, and of no others: a frame's textures (and their
+    // upload buffers, in the process itself under software OpenGL) are as large as the frame,
+    // and the cache's keys keep its images alive. With room for 256 MiB, a 4K movie played kept
+    // five frames the player had let go of, with their textures. A new frame fills the set the
+    // cache drops (the renderer keeps it as a spare), so playing makes no new textures.
+    size_t out = 0;
+    for (const auto& video : held) {
+        for (const auto& layer : video.layers) {
+            for (const auto& image : {layer.image, layer.imageB}) {
+                if (image) {
+                    out += static_cast<size_t>(image->getDataByteCount());
+                }
+            }
+        }
+    }
+    return out;
+}
 
 vl::math::Size2<int> GLWidget::GetRenderSize() {
     std::vector<vl::image::Size> sizes;
@@ -243,7 +262,7 @@ void GLWidget::renderSphere(std::vector<vl::timeline::ImageOptions> const& image
     }
     {
         vl::gl::OffscreenBufferBinding binding(sphereBuffer);
-        render->begin(imageSize, renderOptions());
+        render->begin(imageSize, renderOptions(heldVideoData));
         render->setOCIOOptions(ocio);
         render->setLUTOptions(lut);
         render->drawVideo(heldVideoData, vl::timeline::getBoxes(compareOptions.mode, heldVideoData),
@@ -317,7 +336,7 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
         // buffer, its clear and the transfer's full-window pass are left out. Its begin clears
         // the whole window to transparent black, as the transfer's clear does.
         glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
-        render->begin(renderSize, renderOptions());
+        render->begin(renderSize, renderOptions(heldVideoData));
         render->setViewport(vl::math::Box2<int>(direct->x, -direct->y, renderSize.w, renderSize.h));
         render->setOCIOOptions(ocio);
         render->setLUTOptions(lut);
@@ -333,7 +352,7 @@ void GLWidget::renderNormal(vl::image::Size const& size, bool blit,
     }
     if (positive && mediaBuffer) {
         vl::gl::OffscreenBufferBinding binding(mediaBuffer);
-        render->begin(renderSize, renderOptions());
+        render->begin(renderSize, renderOptions(heldVideoData));
         render->setOCIOOptions(ocio);
         render->setLUTOptions(lut);
         if (compare->InCompareMode()) {

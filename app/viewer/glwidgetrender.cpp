@@ -279,8 +279,10 @@ void GLWidget::paintScrubPreview() {
 
     const float s = GetDeviceScale();
     vl::timeline::RenderOptions options;
-    // Drawn over the picture.
+    // Drawn over the picture, with textures of its own: the cache keeps those of the frames
+    // shown.
     options.clear = false;
+    options.textureCacheByteCount = TextureCacheByteCount(heldVideoData);
     options.colorBuffer =
         static_cast<vl::image::PixelType>(convertColorBufferPrecision(state->colorBufferPrecision));
     const vl::math::Box2<int> box(static_cast<int>(x * s), static_cast<int>(y * s),
@@ -294,9 +296,10 @@ void GLWidget::paintScrubPreview() {
                       options);
         render->setOCIOOptions(colour->GetOCIOOptions());
         render->setLUTOptions(colour->GetLUTOptions());
-        render->drawVideo({preview}, {box}, {vl::timeline::ImageOptions()},
-                          {vl::timeline::DisplayOptions()}, vl::timeline::CompareOptions(),
-                          vl::timeline::BackgroundOptions());
+        vl::timeline::ImageOptions once;
+        once.cache = false;
+        render->drawVideo({preview}, {box}, {once}, {vl::timeline::DisplayOptions()},
+                          vl::timeline::CompareOptions(), vl::timeline::BackgroundOptions());
         render->end();
     } catch (const std::exception& error) {
         // A failed preview leaves the picture as it is; the reason goes to the log.

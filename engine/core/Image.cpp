@@ -543,12 +543,13 @@ private:
         }
     }
 
-    //! Under the lock.
+    //! Under the lock. One thread for the whole program: a detached thread is no longer
+    //! joinable, so whether it runs is remembered apart.
     void _startThread() {
-        if (!_thread.joinable()) {
+        if (!_started) {
             // Runs for the rest of the program, waiting while there is nothing to do.
-            _thread = std::thread([this] { _run(); });
-            _thread.detach();
+            std::thread([this] { _run(); }).detach();
+            _started = true;
         }
     }
 
@@ -717,7 +718,7 @@ private:
     uint64_t _limit = uint64_t(1) << 30;
     std::mutex _mutex;
     std::condition_variable _wake;
-    std::thread _thread;
+    bool _started = false;
     std::list<Block> _blocks; //!< the oldest first
     size_t _bytes = 0;
     size_t _wanted = 0; //!< the length made ahead

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace vl {
 namespace gl {
@@ -138,6 +139,20 @@ Texture::~Texture() {
         glDeleteTextures(1, &_p->id);
         _p->id = 0;
     }
+}
+
+bool isSoftwareRenderer() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!renderer) {
+        return false;
+    }
+    const std::string name(renderer);
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"}) {
+        if (name.find(software) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::shared_ptr<Texture> Texture::create(const image::Info& info, const TextureOptions& options) {

@@ -25,6 +25,11 @@ unsigned getTextureFilter(ImageFilter);
 unsigned getReadPixelsFormat(image::PixelType);
 unsigned getReadPixelsType(image::PixelType);
 
+//! Whether the current context draws in software (llvmpipe, softpipe, SwiftShader): its
+//! textures live in the process's own memory, where an upload buffer beside each one doubles a
+//! frame's memory and adds a copy, and buys no transfer running beside the drawing.
+bool isSoftwareRenderer();
+
 struct TextureOptions {
     ImageFilters filters;
     bool pbo = false; //!< upload through a pixel-unpack buffer

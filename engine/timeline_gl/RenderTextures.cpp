@@ -81,7 +81,7 @@ std::vector<std::shared_ptr<gl::Texture>> getTextures(const image::Info& info,
     std::vector<std::shared_ptr<gl::Texture>> out;
     gl::TextureOptions options;
     options.filters = filters;
-    options.pbo = info.size.w > 1023 || info.size.h > 1023;
+    options.pbo = (info.size.w > 1023 || info.size.h > 1023) && !gl::isSoftwareRenderer();
     if (image::isPlanarYUV(info.pixelType)) {
         const auto planes = image::getPlanes(info);
         for (size_t i = 0; i < planes.size(); ++i) {

@@ -8,8 +8,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -145,4 +147,28 @@ TEST(Platform, MemorySizeAndClock) {
     const double before = timeOfDayInSeconds();
     sleepUSecs(20000);
     EXPECT_GE(timeOfDayInSeconds() - before, 0.019);
+}
+
+TEST(Platform, BlocksOfAMiBAndMoreAreMappedOnTheirOwnEvenAfterALargerOneWasFreed) {
+    // In a child of its own: the allocator's setting holds for the whole process.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (0 == child) {
+        boundHeapRetention();
+        // A larger mapped block let go of first, as a decoder's or an image's.
+        void* large = std::malloc(16u << 20);
+        std::memset(large, 1, 16u << 20);
+        std::free(large);
+        const size_t mappedBefore = mallinfo2().hblkhd;
+        void* packet = std::malloc(2u << 20);
+        std::memset(packet, 1, 2u << 20);
+        const bool mapped = mallinfo2().hblkhd >= mappedBefore + (2u << 20);
+        std::free(packet);
+        const bool givenBack = mallinfo2().hblkhd == mappedBefore;
+        _exit(mapped && givenBack ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
 }

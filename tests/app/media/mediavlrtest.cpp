@@ -264,10 +264,16 @@ TEST_F(EngineMedia, CacheSizeCountsFramesOfTheFirstVideoStream) {
         double ahead;
         double behind;
     };
+    // The frames the reader and the viewer hold beside the cache and the image storage kept for
+    // new frames are part of the size.
+    const uint64_t beside =
+        MediaVlr::framesHeldBesideTheCache * frameBytes + vl::image::getRecycleLimit();
     const std::vector<Case> cases = {
         {0, 0, 0.0, 0.0},
         // The 12 frames behind and the current one are part of the 100 frames.
-        {static_cast<size_t>(frameBytes * 100 + frameBytes / 2), 12, 87.0 / 24, 0.5},
+        {static_cast<size_t>(beside + frameBytes * 100 + frameBytes / 2), 12, 87.0 / 24, 0.5},
+        // A size that the frames beside the cache take whole.
+        {static_cast<size_t>(beside), 12, 0.5, 0.5},
         // Fewer bytes than the read-behind needs: read ahead at least as far as behind.
         {static_cast<size_t>(frameBytes * 2), 12, 0.5, 0.5},
     };

@@ -10,6 +10,7 @@
 #include <engine/qt/TimelinePlayer.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,4 +200,58 @@ TEST_F(ViewerRepaint, ScrubPreviewIsDrawnAboveTheBottomEdgeUnderThePointer) {
     view->scrubPreviewFrame = -1;
     repaint(window);
     expectNear(quarterColours[2], pixelAt(window, {80, 320}));
+}
+
+namespace {
+
+//! A back end whose current frame is the one given, which only it and the viewer hold.
+class GivenFrameMedia : public PlayerMedia {
+public:
+    using PlayerMedia::PlayerMedia;
+    std::vector<vl::timeline::VideoData> Media_GetVideo(bool) override { return {video}; }
+    vl::timeline::VideoData video;
+};
+
+} // namespace
+
+TEST_F(ViewerRepaint, NewFramesReuseTheTexturesOfTheLastAndKeepNoEarlierFrame) {
+    const std::string path = quartersMovie();
+    auto* media = new GivenFrameMedia(path, context);
+    MediaController* controller = GetMediaController();
+    controller->currentMedia = media;
+    controller->currentMovieId = GetPlaylistController()->NewMovie(path)->id;
+    // Frames as a player hands them over, each let go of by the back end once the next comes.
+    std::shared_ptr<vl::image::Image> image;
+    const auto handOver = [&](int i) {
+        image = vl::image::Image::create(320, 180, vl::image::PixelType::RGBA_U8);
+        std::memset(image->getData(), 255 - 40 * i, static_cast<size_t>(image->getDataByteCount()));
+        vl::timeline::VideoLayer layer;
+        layer.image = image;
+        media->video = vl::timeline::VideoData();
+        media->video.size = vl::image::Size(320, 180);
+        media->video.time = opentime::RationalTime(i, 24.0);
+        media->video.layers = {layer};
+    };
+    handOver(0);
+    GLWidget* window = showViewer(640, 360);
+    std::vector<std::weak_ptr<vl::image::Image>> shown;
+    for (int i = 0; i < 6; ++i) {
+        handOver(i);
+        shown.push_back(image);
+        ASSERT_TRUE(waitFor([&] {
+            repaint(window);
+            const auto& held = window->heldVideoData;
+            return 1 == held.size() && 1 == held[0].layers.size() &&
+                   held[0].layers[0].image == image;
+        })) << "frame "
+            << i;
+        image.reset();
+    }
+    saveScreenshot(window->grabFramebuffer(), "viewer-given-frames.png");
+    // The renderer's texture cache keeps no frame before the one shown alive (with room for
+    // 256 MiB it held five 4K frames the player had let go of, and their textures).
+    for (size_t i = 0; i + 1 < shown.size(); ++i) {
+        EXPECT_TRUE(shown[i].expired()) << "frame " << i;
+    }
+    EXPECT_FALSE(shown.back().expired());
 }

@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <new>
 #include <thread>
@@ -654,5 +656,39 @@ TEST(Image, KeptStorageOfAnotherLayoutServesANewOneZeroAndUnderTheLimit) {
     EXPECT_LE(getRecycledByteCount(), limit);
     setRecycleLimit(0);
     EXPECT_EQ(0U, getRecycledByteCount());
+    setRecycleLimit(before);
+}
+
+namespace {
+
+//! The threads of this process, from /proc; -1 when it cannot be read.
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) {
+            return std::atoi(line.c_str() + 8);
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+TEST(Image, StorageLetGoOfAndMissedOftenKeepsOneThreadOfItsOwn) {
+    const uint64_t before = getRecycleLimit();
+    // Storage given back and missed again and again, as frames through a cache: the thread
+    // that makes and zeroes blocks is started once, not for every block (each started one
+    // stayed for the rest of the program, waiting).
+    setRecycleLimit(8 * getDataByteCount(Info(1024, 1024, PixelType::RGBA_U8)));
+    Image::create(1024, 1024, PixelType::RGBA_U8).reset();
+    const int threads = threadCount();
+    ASSERT_GT(threads, 0);
+    for (int i = 0; i < 40; ++i) {
+        // Lengths no other case uses: each first image misses.
+        auto image = Image::create(1024, 1030 + i, PixelType::RGBA_U8);
+        std::memset(image->getData(), 0x7E, static_cast<size_t>(image->getDataByteCount()));
+    }
+    EXPECT_LE(threadCount(), threads);
     setRecycleLimit(before);
 }

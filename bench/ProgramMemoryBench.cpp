@@ -1,0 +1,168 @@
+// A 4K movie's memory in the whole program: the built program started as a new user does on a
+// 4096x2160 ProRes 4444 movie (the player benchmark's), its resident memory paused (the most
+// over 5-12 s after the first frame, its cache window full by then) and playing (the most over
+// 10 s after the space bar), beside the video playback cache of the settings and beside the
+// program started on no movie at all, each run in turn.
+//
+//     bench_program_memory [runs] [cache MiB] [program...]
+//
+// Programs named after the cache size (0 for the default; builds to compare) are started in turn
+// within every run.
+// Without a cache size the program keeps a new user's default (1 GiB on a machine of 1.3 GB or
+// more); with one, the size is written into the new home's settings first. It needs a display
+// (DISPLAY) and python3 (the key press goes through libXtst). Goal: at most 400 MB beyond the
+// cache, paused or playing.
+
+#include "PlayerBenchSupport.h"
+#include "ProgramStart.h"
+
+using namespace playerbench;
+using namespace programstart;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const double goalMiB = 400.0 * 1000.0 * 1000.0 / 1048576.0;
+
+//! Focuses the program's largest window and types the space bar there, through libXtst.
+bool pressSpace() {
+    static const char* script = R"(
+import ctypes, re, subprocess, sys
+out = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+best, window = 0, None
+for line in out.splitlines():
+    m = re.match(r'\s*(0x[0-9a-f]+) "[^"]*": \("[^"]*" "Mirelo Player"\)\s+(\d+)x(\d+)', line)
+    if m and int(m.group(2)) * int(m.group(3)) > best:
+        best, window = int(m.group(2)) * int(m.group(3)), int(m.group(1), 16)
+if window is None:
+    sys.exit(1)
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+d = ctypes.c_void_p(x11.XOpenDisplay(None))
+x11.XWarpPointer(d, ctypes.c_ulong(0), ctypes.c_ulong(window), 0, 0, 0, 0, 400, 300)
+x11.XSetInputFocus(d, ctypes.c_ulong(window), 1, ctypes.c_ulong(0))
+x11.XSync(d, 0)
+code = x11.XKeysymToKeycode(d, x11.XStringToKeysym(b"space"))
+for press in (1, 0):
+    xtst.XTestFakeKeyEvent(d, code, press, ctypes.c_ulong(0))
+    x11.XSync(d, 0)
+)";
+    const pid_t pid = ::fork();
+    if (0 == pid) {
+        ::execlp("python3", "python3", "-c", script, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           0 == WEXITSTATUS(status);
+}
+
+//! The most resident memory over `seconds`, sampled every 250 ms.
+double mostOver(pid_t pid, double seconds) {
+    double out = -1.0;
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        out = std::max(out, residentMiB(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return out;
+}
+
+struct Figures {
+    double paused = -1.0;
+    double playing = -1.0;
+};
+
+Figures measure(const std::string& program, const std::string& movie, uint64_t cacheMiB) {
+    Figures out;
+    const std::string home = makeHome();
+    if (home.empty()) {
+        return out;
+    }
+    if (cacheMiB > 0) {
+        const std::string folder = home + "/.config/mirelo";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/DuruvaDezira.ini")
+            << "[Main]\nvideoPlaybackCacheSize=" << (cacheMiB << 20) << "\n";
+    }
+    const pid_t pid =
+        start(program, movie.empty() ? std::vector<std::string>() : std::vector<std::string>{movie},
+              home);
+    const std::string marker =
+        movie.empty() ? " Mirelo Player: Service windows made" : " Mirelo Player: First frame";
+    if (waitForLogLine(pid, programLog(home), marker, Clock::now()) < 0.0) {
+        std::fprintf(stderr, "The program ended or showed no frame within a minute\n");
+    } else {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        out.paused = mostOver(pid, 7.0);
+        if (!movie.empty() && pressSpace()) {
+            out.playing = mostOver(pid, 10.0);
+        }
+    }
+    stop(pid);
+    std::filesystem::remove_all(home);
+    return out;
+}
+
+//! A new user's video playback cache: half of 80 % of the machine's memory, at most 1 GiB.
+uint64_t defaultCacheMiB() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string name;
+    uint64_t kB = 0;
+    while (meminfo >> name >> kB) {
+        if ("MemTotal:" == name) {
+            break;
+        }
+        meminfo.ignore(1 << 10, '\n');
+    }
+    const double limit = static_cast<double>(kB) * 1024.0 * 0.8;
+    return limit > 1073741823.0 ? 1024 : static_cast<uint64_t>(limit * 0.5) >> 20;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "bench_program_memory needs a display (DISPLAY)\n");
+        return 1;
+    }
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    const uint64_t cacheMiB = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
+    std::filesystem::create_directories(mediaDir());
+    const std::string movie = (mediaDir() / "prores4444_4096x2160p24.mov").string();
+    if (!makeMovie(movie, "-c:v prores_ks -profile:v 4 -pix_fmt yuv444p10le -c:a pcm_s16le",
+                   "4096x2160")) {
+        std::fprintf(stderr, "ffmpeg could not make the 4K movie\n");
+        return 1;
+    }
+    const double cache = static_cast<double>(cacheMiB > 0 ? cacheMiB : defaultCacheMiB());
+    std::printf("4096x2160 ProRes 4444 in the program, video playback cache %.0f MiB (%s); goal: "
+                "at most %.0f MiB beyond it\n",
+                cache, cacheMiB > 0 ? "set" : "a new user's default", goalMiB);
+    std::vector<std::string> programs;
+    for (int i = 3; i < argc; ++i) {
+        programs.emplace_back(argv[i]);
+    }
+    if (programs.empty()) {
+        programs.emplace_back(MIRELO_PLAYER_PATH);
+    }
+    for (int run = 0; run < runs; ++run) {
+        for (const std::string& program : programs) {
+            const Figures empty = measure(program, std::string(), cacheMiB);
+            const Figures figures = measure(program, movie, cacheMiB);
+            const std::string name = programs.size() > 1 ? program + ": " : std::string();
+            std::printf("%sno movie %7.1f MiB | paused %7.1f MiB: cache %+7.1f, cache and no "
+                        "movie %+7.1f | playing %7.1f MiB: cache %+7.1f, cache and no movie "
+                        "%+7.1f\n",
+                        name.c_str(), empty.paused, figures.paused, figures.paused - cache,
+                        figures.paused - cache - empty.paused, figures.playing,
+                        figures.playing - cache, figures.playing - cache - empty.paused);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
