@@ -111,25 +111,24 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_queued.png"));
 
     // The sequence's "Frame Storage": the gateway, above "Leave in place".
-    ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(375, 383)));
-    QThread::msleep(700);
+    const QString storageList = clickForPopup(player, uploader, QPoint(375, 383));
+    ASSERT_FALSE(storageList.isEmpty()) << "no storage list";
     ASSERT_TRUE(typeKeys(uploader, "\f\n"));
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(storageList); }, 10000));
     QThread::msleep(1000);
     PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_gateway.png"));
 
     // The queue menu's "Export queued uploads to manifest file", the path typed.
     const QString manifest = media.filePath("queue");
-    ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(20, 736)));
-    QThread::msleep(700);
+    ASSERT_FALSE(clickForPopup(player, uploader, QPoint(20, 736)).isEmpty()) << "no queue menu";
     ASSERT_TRUE(typeKeys(uploader, "\v\v\v\v\n"));
     const QString save = player.waitForWindow("Export mirelo manifest", 20000);
     ASSERT_FALSE(save.isEmpty()) << "no save dialog";
     QThread::msleep(1500);
     const QStringList beforeBox = player.windowIds();
-    // The folder first (Return opens it), then the file's name.
-    ASSERT_TRUE(typeKeys(save, "^a" + media.path() + "\n"));
-    QThread::msleep(1000);
-    ASSERT_TRUE(typeKeys(save, "^aqueue"));
+    // The file's whole path: typed as a folder first and a name after it, the name could reach
+    // the dialog before the folder was open on a loaded machine, and went elsewhere.
+    ASSERT_TRUE(typeKeys(save, "^a" + manifest));
     QThread::msleep(500);
     PlayerProcess::screenshot(save, outputPath("bulk_uploader_save.png"));
     ASSERT_TRUE(typeKeys(save, "\n"));
