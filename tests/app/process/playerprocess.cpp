@@ -4,6 +4,7 @@
 #include "tests/app/support/apptestsupport.h"
 #include "tests/app/support/xtestdrag.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -588,14 +589,21 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 bool makeMovie(const QString& path, const QString& size, int seconds) {
-    const QString command =
+    // Made once a run for each size, length and container (the cases ask for a few alike), and
+    // copied to where the case wants it.
+    const QString name = "movie." + QFileInfo(path).suffix();
+    const std::string command =
         QString("ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=size=%1:rate=24:duration=%2 "
                 "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=%2 -c:v libx264 "
-                "-preset veryfast -pix_fmt yuv420p -g 24 -c:a aac -shortest '%3'")
+                "-preset veryfast -pix_fmt yuv420p -g 24 -c:a aac -shortest '{dir}/%3'")
             .arg(size)
             .arg(seconds)
-            .arg(path);
-    return std::system(command.toUtf8().constData()) == 0 && QFile::exists(path);
+            .arg(name)
+            .toStdString();
+    mirelo::test::TempDir made;
+    QFile::remove(path);
+    return mirelo::test::makeFiles(made.path(), {command}) &&
+           QFile::copy(QString::fromStdString((made / name.toStdString()).string()), path);
 }
 
 double changedShare(const QImage& a, const QImage& b, const QRect& area) {
@@ -824,19 +832,28 @@ QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title
     const QString main = player.mainWindowId();
     QString shown;
     for (int attempt = 0; attempt < 3 && shown.isEmpty(); ++attempt) {
-        // Alt, then from the first menu left past "Help" to "Integrations", down to "Flow".
-        PlayerProcess::pressKeys(main, {"Alt_L"});
-        QThread::msleep(300);
-        QStringList keys{"Left", "Left", "Down", "Down", "Right"};
+        // Alt, then from the first menu left past "Help" to "Integrations", down to "Flow";
+        // each menu is waited for before the keys meant for it.
+        const auto keys = [&](const QStringList& names) {
+            for (const QString& key : names) {
+                if (!PlayerProcess::pressKeys(main, {key})) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto opening = [&](const QString& key) {
+            const QStringList before = popupIds(player);
+            return keys({key}) && !waitForPopup(player, before, 5000).isEmpty();
+        };
+        QStringList below;
         for (int i = 0; i < downs; ++i) {
-            keys << "Down";
+            below << "Down";
         }
-        keys << "Return";
-        for (const QString& key : keys) {
-            PlayerProcess::pressKeys(main, {key});
-            QThread::msleep(250);
+        if (keys({"Alt_L", "Left", "Left"}) && opening("Down") && keys({"Down"}) &&
+            opening("Right") && keys(below << "Return")) {
+            shown = player.waitForWindow(title, 5000);
         }
-        shown = player.waitForWindow(title, 5000);
         if (shown.isEmpty()) {
             for (int i = 0; i < 3; ++i) {
                 PlayerProcess::pressKeys(main, {"Escape"});
