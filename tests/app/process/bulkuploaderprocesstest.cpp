@@ -126,13 +126,26 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     ASSERT_FALSE(save.isEmpty()) << "no save dialog";
     QThread::msleep(1500);
     const QStringList beforeBox = player.windowIds();
-    // The file's whole path: typed as a folder first and a name after it, the name could reach
-    // the dialog before the folder was open on a loaded machine, and went elsewhere.
-    ASSERT_TRUE(typeKeys(save, "^a" + manifest));
-    QThread::msleep(500);
-    PlayerProcess::screenshot(save, outputPath("bulk_uploader_save.png"));
-    ASSERT_TRUE(typeKeys(save, "\n"));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(manifest + ".json"); }, 20000));
+    // The file's whole path, then Return. While the dialog still reads the folders, the folder
+    // part typed can stay selected in its list, and Return then opens that folder, as the
+    // dialog does for a chosen folder, and saves nothing: the path is typed again as a user
+    // would, in the folder now open.
+    const auto saved = [&] { return QFile::exists(manifest + ".json"); };
+    bool exported = false;
+    for (int attempt = 0; attempt < 3 && !exported; ++attempt) {
+        if (player.windowWithTitle("Export mirelo manifest").isEmpty()) {
+            exported = waitFor(saved, 20000);
+            break;
+        }
+        ASSERT_TRUE(typeKeys(save, "^a" + manifest));
+        if (0 == attempt) {
+            QThread::msleep(500);
+            PlayerProcess::screenshot(save, outputPath("bulk_uploader_save.png"));
+        }
+        ASSERT_TRUE(typeKeys(save, "\n"));
+        exported = waitFor(saved, 2 == attempt ? 20000 : 5000);
+    }
+    ASSERT_TRUE(exported) << "no manifest";
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Export mirelo manifest").isEmpty(); }, 10000));
     const QString written = newWindow(player, beforeBox, 20000);
