@@ -674,12 +674,19 @@ bool typeKeys(const QString& windowId, const QString& text) {
 }
 
 bool closeReleaseNotesIfShown(PlayerProcess& player) {
-    const QString notes = player.waitForWindow("What's New", 10000);
-    if (notes.isEmpty()) {
-        return true;
+    QString notes = player.waitForWindow("What's New", 10000);
+    // Escape typed the moment the notes show can reach the program while the start-up still
+    // moves the keyboard focus to another of its windows: it is typed again, as a user would,
+    // while they stay.
+    for (int attempt = 0; attempt < 4 && !notes.isEmpty(); ++attempt) {
+        if (!PlayerProcess::pressKey(notes, "Escape")) {
+            // Gone meanwhile, or the display failed.
+            return player.windowWithTitle("What's New").isEmpty();
+        }
+        waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 3000);
+        notes = player.windowWithTitle("What's New");
     }
-    return PlayerProcess::pressKey(notes, "Escape") &&
-           waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000);
+    return notes.isEmpty();
 }
 
 LocalService::~LocalService() {
