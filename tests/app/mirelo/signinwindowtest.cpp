@@ -218,17 +218,19 @@ TEST_F(SignInWindow, AnArmedShowSignsInOnlyWithAllThreeValues) {
         steps->dismissWhenShown(login);
         login->showAndUpdate(true);
         untilClosed();
-        waitFor([] { return false; }, 200);
+        // A sign-in the show started would be queued or under way still, or at the service.
+        EXPECT_FALSE(client->SignInPending()) << c.user << "|" << c.password << "|" << c.base;
     }
     EXPECT_TRUE(fake->requests("POST").isEmpty());
-    // With all three the start-up sign-in sends exactly one request and lands signed in.
+    // With all three the start-up sign-in sends exactly one request and lands signed in (the
+    // signed-in session then asks for its assets, a search by POST of its own).
     state->mireloUsername = "ann@example.com";
     client->SetLoginPassword("pw");
     state->mireloBaseUrl = url;
     client->tryAutoLogin();
     ASSERT_TRUE(waitFor([&] { return !client->authToken.empty() && !login->isVisible(); }));
     EXPECT_EQ("TOKEN-ANN", client->authToken);
-    EXPECT_EQ(1, fake->requests("POST").size());
+    EXPECT_EQ(1, fake->requests("POST /API/auth/v1/auth/simple/login/").size());
 }
 
 TEST_F(SignInWindow, AStalledSignInEndsWithItsReasonAndCancelEndsItAtOnce) {

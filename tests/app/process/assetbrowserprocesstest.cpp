@@ -391,10 +391,10 @@ TEST_F(AssetBrowserProcess, ANewUserBrowsesSearchesAndPagesTheAssets) {
     ASSERT_FALSE(preferences.isEmpty());
     QThread::msleep(800);
     PlayerProcess::screenshot(preferences, outputPath("asset_browser_preferences.png"));
-    ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(388, 318)));
-    QThread::msleep(500);
+    const QString choices = clickForPopup(player, preferences, QPoint(388, 318));
+    ASSERT_FALSE(choices.isEmpty()) << "no list";
     ASSERT_TRUE(typeKeys(preferences, "\v\n"));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(choices); }, 10000));
     ASSERT_TRUE(PlayerProcess::click(preferences, QPoint(545, 496)));
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Mirelo Preferences").isEmpty(); }, 10000));

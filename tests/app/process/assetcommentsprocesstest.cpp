@@ -228,8 +228,7 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
 
     // "Set Approval" → "Approve": the approval is set, then read again.
     const int before = static_cast<int>(service.requests().size());
-    ASSERT_TRUE(PlayerProcess::click(window, at(359, 869)));
-    QThread::msleep(700);
+    ASSERT_FALSE(clickForPopup(player, window, at(359, 869)).isEmpty()) << "no approval menu";
     PlayerProcess::screenshot(window, outputPath("asset_approval_menu.png"));
     ASSERT_TRUE(typeKeys(window, "\v\n"));
     ASSERT_TRUE(waitFor(
@@ -286,11 +285,11 @@ TEST_F(AssetCommentsProcess, AnAssetItemBringsItsCommentsAndApproval) {
     PlayerProcess::screenshot(window, outputPath("asset_comment_written.png"));
 
     // "Integrations" → "Mirelo" → "Export": the publish window lists the item's notes.
-    ASSERT_TRUE(PlayerProcess::click(window, at(461, 10)));
-    QThread::msleep(700);
+    ASSERT_FALSE(clickForPopup(player, window, at(461, 10)).isEmpty()) << "no menu";
     ASSERT_TRUE(typeKeys(window, "\v\v\v"));
+    const QStringList menus = popupIds(player);
     ASSERT_TRUE(PlayerProcess::pressKeys(window, {"Right"}));
-    QThread::msleep(300);
+    ASSERT_FALSE(waitForPopup(player, menus, 10000).isEmpty()) << "no submenu";
     ASSERT_TRUE(typeKeys(window, "\v\n"));
     const QString publish = player.waitForWindow("Publish", 20000);
     ASSERT_FALSE(publish.isEmpty());

@@ -184,10 +184,10 @@ TEST_F(AssetServiceProcess, ANewUserSignsInWithAPasswordAndChoosesADomain) {
     const QString domains = player.waitForWindow("Select Domain", 30000);
     ASSERT_FALSE(domains.isEmpty()) << service.requests().join("\n").toStdString();
     EXPECT_TRUE(player.windowWithTitle("Mirelo").isEmpty());
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(domains, QPoint(200, 122)));
+    const QString list = clickForPopup(player, domains, QPoint(200, 122));
+    ASSERT_FALSE(list.isEmpty()) << "no domain list";
     ASSERT_TRUE(typeKeys(domains, "\v\n"));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(list); }, 10000));
     PlayerProcess::screenshot(domains, outputPath("asset_service_domain_choice.png"));
     ASSERT_TRUE(PlayerProcess::click(domains, QPoint(349, 171)));
     ASSERT_TRUE(waitFor(
@@ -350,10 +350,10 @@ TEST_F(AssetServiceProcess, PreferencesLogoutAndTheLogAreReachedThroughTheMenus)
     ASSERT_TRUE(typePasswordSignIn(login, service.address(), "two@example.com", " pw"));
     const QString domains = waitWindow("Select Domain");
     ASSERT_FALSE(domains.isEmpty()) << service.requests().join("\n").toStdString();
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(domains, QPoint(200, 122)));
+    const QString again = clickForPopup(player, domains, QPoint(200, 122));
+    ASSERT_FALSE(again.isEmpty()) << "no domain list";
     ASSERT_TRUE(typeKeys(domains, "\v\n"));
-    QThread::msleep(300);
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(again); }, 10000));
     ASSERT_TRUE(PlayerProcess::click(domains, QPoint(349, 171)));
     ASSERT_TRUE(waitFor(
         [&] { return service.requests().filter("GET /API/files/v1/storages/").size() >= 2; },

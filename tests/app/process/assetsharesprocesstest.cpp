@@ -431,8 +431,7 @@ void openShareAndFollow(PlayerProcess& player, const LocalAssetService& service,
         30000));
     const QString main = player.mainWindowId();
     QThread::msleep(1500);
-    ASSERT_TRUE(PlayerProcess::click(main, QPoint(394, 10)));
-    QThread::msleep(800);
+    ASSERT_FALSE(clickForPopup(player, main, QPoint(394, 10)).isEmpty()) << "no menu";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(
         waitFor([&] { return thumbnails + 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
@@ -490,8 +489,7 @@ TEST_F(AssetSharesProcess, MySharesOpensAShareThenAMagicLinkIsHandedOverAndKept)
     QThread::msleep(1500);
 
     // "Mirelo" -> "My Shares": the side panel's shares, page 1 asked for, then the thumbnails.
-    ASSERT_TRUE(PlayerProcess::click(main, QPoint(394, 10)));
-    QThread::msleep(800);
+    ASSERT_FALSE(clickForPopup(*player, main, QPoint(394, 10)).isEmpty()) << "no menu";
     PlayerProcess::screenshot(PlayerProcess::rootWindowId(), outputPath("asset_shares_menu.png"));
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(waitFor(
@@ -665,8 +663,7 @@ TEST_F(AssetSharesProcess, LeavingAShareGoesBackToTheUsersOwnSession) {
     QThread::msleep(1500);
 
     // "Mirelo" -> "My Shares", then "Open Share" on the playlist share: its first asset plays.
-    ASSERT_TRUE(PlayerProcess::click(main, QPoint(394, 10)));
-    QThread::msleep(800);
+    ASSERT_FALSE(clickForPopup(player, main, QPoint(394, 10)).isEmpty()) << "no menu";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(waitFor([&] { return 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
     QThread::msleep(800);
@@ -742,8 +739,7 @@ TEST_F(AssetSharesProcess, AWebReviewersVersionChangePlaysThatVersionAndTheSyncG
                 30000));
     const QString main = player.mainWindowId();
     QThread::msleep(1500);
-    ASSERT_TRUE(PlayerProcess::click(main, QPoint(394, 10)));
-    QThread::msleep(800);
+    ASSERT_FALSE(clickForPopup(player, main, QPoint(394, 10)).isEmpty()) << "no menu";
     ASSERT_TRUE(PlayerProcess::click(main, QPoint(418, 83)));
     ASSERT_TRUE(waitFor([&] { return 2 <= requestsSent(service, "GET /thumbs/"); }, 20000));
     QThread::msleep(800);

@@ -111,29 +111,41 @@ TEST_F(BulkUploaderProcess, ANewUserQueuesExportsAndUploadsAMovieAndASequence) {
     PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_queued.png"));
 
     // The sequence's "Frame Storage": the gateway, above "Leave in place".
-    ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(375, 383)));
-    QThread::msleep(700);
+    const QString storageList = clickForPopup(player, uploader, QPoint(375, 383));
+    ASSERT_FALSE(storageList.isEmpty()) << "no storage list";
     ASSERT_TRUE(typeKeys(uploader, "\f\n"));
+    ASSERT_TRUE(waitFor([&] { return !popupIds(player).contains(storageList); }, 10000));
     QThread::msleep(1000);
     PlayerProcess::screenshot(uploader, outputPath("bulk_uploader_gateway.png"));
 
     // The queue menu's "Export queued uploads to manifest file", the path typed.
     const QString manifest = media.filePath("queue");
-    ASSERT_TRUE(PlayerProcess::click(uploader, QPoint(20, 736)));
-    QThread::msleep(700);
+    ASSERT_FALSE(clickForPopup(player, uploader, QPoint(20, 736)).isEmpty()) << "no queue menu";
     ASSERT_TRUE(typeKeys(uploader, "\v\v\v\v\n"));
     const QString save = player.waitForWindow("Export mirelo manifest", 20000);
     ASSERT_FALSE(save.isEmpty()) << "no save dialog";
     QThread::msleep(1500);
     const QStringList beforeBox = player.windowIds();
-    // The folder first (Return opens it), then the file's name.
-    ASSERT_TRUE(typeKeys(save, "^a" + media.path() + "\n"));
-    QThread::msleep(1000);
-    ASSERT_TRUE(typeKeys(save, "^aqueue"));
-    QThread::msleep(500);
-    PlayerProcess::screenshot(save, outputPath("bulk_uploader_save.png"));
-    ASSERT_TRUE(typeKeys(save, "\n"));
-    ASSERT_TRUE(waitFor([&] { return QFile::exists(manifest + ".json"); }, 20000));
+    // The file's whole path, then Return. While the dialog still reads the folders, the folder
+    // part typed can stay selected in its list, and Return then opens that folder, as the
+    // dialog does for a chosen folder, and saves nothing: the path is typed again as a user
+    // would, in the folder now open.
+    const auto saved = [&] { return QFile::exists(manifest + ".json"); };
+    bool exported = false;
+    for (int attempt = 0; attempt < 3 && !exported; ++attempt) {
+        if (player.windowWithTitle("Export mirelo manifest").isEmpty()) {
+            exported = waitFor(saved, 20000);
+            break;
+        }
+        ASSERT_TRUE(typeKeys(save, "^a" + manifest));
+        if (0 == attempt) {
+            QThread::msleep(500);
+            PlayerProcess::screenshot(save, outputPath("bulk_uploader_save.png"));
+        }
+        ASSERT_TRUE(typeKeys(save, "\n"));
+        exported = waitFor(saved, 2 == attempt ? 20000 : 5000);
+    }
+    ASSERT_TRUE(exported) << "no manifest";
     ASSERT_TRUE(
         waitFor([&] { return player.windowWithTitle("Export mirelo manifest").isEmpty(); }, 10000));
     const QString written = newWindow(player, beforeBox, 20000);

@@ -416,9 +416,15 @@ TEST_F(FlowProcess, ANewUserBrowsesFlowAndSignsInWithAKeyAPasswordAndTheDesktopA
     // The sequence item follows the version in the playlist: "Next Movie in Playlist".
     QThread::msleep(2000);
     PlayerProcess::pressKeys(player->mainWindowId(), {"Next"});
-    QThread::msleep(3000);
-    const QImage sequence =
-        PlayerProcess::screenshot(player->mainWindowId(), outputPath("flow_sequence_playing.png"));
+    QImage sequence;
+    waitFor(
+        [&] {
+            sequence = PlayerProcess::screenshot(player->mainWindowId(),
+                                                 outputPath("flow_sequence_playing.png"));
+            return shareOf(sequence, shotColours[2]) > 0.05 &&
+                   shareOf(sequence, shotColours[0]) < 0.01;
+        },
+        20000);
     EXPECT_GT(shareOf(sequence, shotColours[2]), 0.05) << "not the first shot of the cut";
     EXPECT_LT(shareOf(sequence, shotColours[0]), 0.01);
     // Its last frame is the last shot of the cut, the first shot of the sequence.

@@ -250,12 +250,9 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
     window = player.mainWindowId();
 
     // "Integrations" → "Orvane" → "Application UI" → "Browse".
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(461, 10)));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(490, 34)));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(597, 34)));
-    QThread::msleep(500);
+    for (const QPoint& entry : {QPoint(461, 10), QPoint(490, 34), QPoint(597, 34)}) {
+        ASSERT_FALSE(clickForPopup(player, window, entry).isEmpty()) << entry.x();
+    }
     PlayerProcess::screenshot("root", outputPath("orvane_menu.png"));
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(721, 34)));
 
@@ -343,12 +340,9 @@ TEST(OrvaneProcess, ANewUserSignsInWhenBrowsingAsksForItThenBrowsesAddsAVersionA
     EXPECT_GT(changedShare(before, after, viewer), 0.01) << "the added version plays";
 
     // "Integrations" → "Orvane" → "Web UI" → "Notes": the page shows the version playing.
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(461, 10)));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(490, 34)));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(597, 59)));
-    QThread::msleep(500);
+    for (const QPoint& entry : {QPoint(461, 10), QPoint(490, 34), QPoint(597, 59)}) {
+        ASSERT_FALSE(clickForPopup(player, window, entry).isEmpty()) << entry.x();
+    }
     PlayerProcess::screenshot("root", outputPath("orvane_web_ui_menu.png"));
     ASSERT_TRUE(PlayerProcess::click(window, QPoint(721, 109)));
     const QString notes = player.waitForWindow("Feedback", 20000);

@@ -169,12 +169,9 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
     ASSERT_GT(changedShare(before, drawn, viewer), 0.002) << "no stroke on the viewer";
 
     // "Integrations" → "Orvane" → "Application UI" → "Export".
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(461, 10)));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(490, 34)));
-    QThread::msleep(500);
-    ASSERT_TRUE(PlayerProcess::click(window, QPoint(597, 34)));
-    QThread::msleep(500);
+    for (const QPoint& entry : {QPoint(461, 10), QPoint(490, 34), QPoint(597, 34)}) {
+        ASSERT_FALSE(clickForPopup(player, window, entry).isEmpty()) << entry.x();
+    }
     ASSERT_TRUE(typeKeys(window, "\v\v\v"));
     PlayerProcess::screenshot("root", outputPath("orvane_publish_menu.png"));
     ASSERT_TRUE(typeKeys(window, "\n"));
@@ -197,8 +194,7 @@ TEST(OrvanePublishProcess, ADrawnAndTypedNoteIsEditedInThePublishWindowAndPublis
     ASSERT_FALSE(table.isNull());
 
     // The note's edit button, "Edit note", the text replaced, "Save".
-    ASSERT_TRUE(PlayerProcess::click(publish, QPoint(table.width() - 34, 26)));
-    QThread::msleep(700);
+    ASSERT_FALSE(clickForPopup(player, publish, QPoint(table.width() - 34, 26)).isEmpty());
     PlayerProcess::screenshot("root", outputPath("orvane_publish_edit_menu.png"));
     ASSERT_TRUE(typeKeys(publish, "\v\n"));
     QString editor;

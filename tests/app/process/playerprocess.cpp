@@ -4,6 +4,7 @@
 #include "tests/app/support/apptestsupport.h"
 #include "tests/app/support/xtestdrag.h"
 #include "tests/fakes/httpstestserver.h"
+#include "tests/support/TestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+
+#include <dlfcn.h>
 
 #include <xcb/xcb.h>
 
@@ -304,41 +308,132 @@ QString PlayerProcess::windowTitle(const QString& windowId) {
 
 namespace {
 
+//! The display's XTest extension, reached through libX11 and libXtst loaded into this process:
+//! the test links no X library of its own. Each input once cost a Python start (a fifth of a
+//! second of processor time, taken from the program under test on a small machine). Every call
+//! ends with the display having taken its events, as a user's keys have been read once typed.
+class FakeInput {
+public:
+    static FakeInput& get() {
+        static FakeInput input;
+        return input;
+    }
+    //! False when the libraries or the display are missing.
+    bool ready() const { return _display != nullptr; }
+
+    //! Runs `steps` with errors of the display (a window that went meanwhile) caught: false when
+    //! one came, or when a step failed.
+    bool run(const std::function<bool()>& steps) {
+        if (!ready()) {
+            return false;
+        }
+        // The handler is the process's own for all of libX11: put back at once, so that the
+        // toolkit's is untouched.
+        failed() = false;
+        const ErrorHandler before = _setErrorHandler(&FakeInput::onError);
+        const bool done = steps();
+        _sync(_display, 0);
+        _setErrorHandler(before);
+        return done && !failed();
+    }
+
+    void warp(unsigned long window, int x, int y) {
+        _warpPointer(_display, 0, window, 0, 0, 0, 0, x, y);
+        _sync(_display, 0);
+    }
+    void focus(unsigned long window) {
+        // RevertToPointerRoot, at the current time.
+        _setInputFocus(_display, window, 1, 0);
+        _sync(_display, 0);
+    }
+    void button(unsigned int button, bool press) {
+        _fakeButton(_display, button, press ? 1 : 0, 0);
+        _sync(_display, 0);
+    }
+    void key(unsigned int code, bool press) {
+        _fakeKey(_display, code, press ? 1 : 0, 0);
+        _sync(_display, 0);
+    }
+    //! The key code of an X key-sym name ("space", "Control_L"); 0 when none.
+    unsigned int codeOfName(const QString& name) {
+        return codeOf(_stringToKeysym(name.toLatin1().constData()));
+    }
+    unsigned int codeOf(unsigned long keySym) { return _keysymToKeycode(_display, keySym); }
+    //! The key-sym a key types without a modifier.
+    unsigned long plainSymOf(unsigned int code) {
+        return _keycodeToKeysym(_display, static_cast<unsigned char>(code), 0);
+    }
+
+private:
+    using ErrorHandler = int (*)(void*, void*);
+    FakeInput() {
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+        void* xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+        if (!x11 || !xtst) {
+            return;
+        }
+        const auto load = [](void* library, const char* name, auto& function) {
+            function =
+                reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+            return function != nullptr;
+        };
+        void* (*openDisplay)(const char*) = nullptr;
+        if (!load(x11, "XOpenDisplay", openDisplay) || !load(x11, "XSync", _sync) ||
+            !load(x11, "XWarpPointer", _warpPointer) ||
+            !load(x11, "XSetInputFocus", _setInputFocus) ||
+            !load(x11, "XStringToKeysym", _stringToKeysym) ||
+            !load(x11, "XKeysymToKeycode", _keysymToKeycode) ||
+            !load(x11, "XKeycodeToKeysym", _keycodeToKeysym) ||
+            !load(x11, "XSetErrorHandler", _setErrorHandler) ||
+            !load(xtst, "XTestFakeKeyEvent", _fakeKey) ||
+            !load(xtst, "XTestFakeButtonEvent", _fakeButton)) {
+            return;
+        }
+        _display = openDisplay(nullptr);
+    }
+    static bool& failed() {
+        static bool value = false;
+        return value;
+    }
+    static int onError(void*, void*) {
+        failed() = true;
+        return 0;
+    }
+
+    void* _display = nullptr;
+    int (*_sync)(void*, int) = nullptr;
+    int (*_warpPointer)(void*, unsigned long, unsigned long, int, int, unsigned int, unsigned int,
+                        int, int) = nullptr;
+    int (*_setInputFocus)(void*, unsigned long, int, unsigned long) = nullptr;
+    unsigned long (*_stringToKeysym)(const char*) = nullptr;
+    unsigned char (*_keysymToKeycode)(void*, unsigned long) = nullptr;
+    unsigned long (*_keycodeToKeysym)(void*, unsigned char, int) = nullptr;
+    ErrorHandler (*_setErrorHandler)(ErrorHandler) = nullptr;
+    int (*_fakeKey)(void*, unsigned int, int, unsigned long) = nullptr;
+    int (*_fakeButton)(void*, unsigned int, int, unsigned long) = nullptr;
+};
+
 //! Moves the pointer to the point of the window, gives it the keyboard focus and then types the
-//! key or clicks the button, through a few lines of Python over libX11 and libXtst: the display
-//! has no window manager and the test no X library of its own.
+//! key or clicks the button `times` times; the display has no window manager.
 bool fakeInput(const QString& windowId, const QPoint& point, const QString& key, int button,
                int times = 1) {
-    static const char* script = R"(
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-xtst = ctypes.CDLL("libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XStringToKeysym.restype = ctypes.c_ulong
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-window = int(sys.argv[1], 16)
-x11.XWarpPointer(ctypes.c_void_p(display), ctypes.c_ulong(0), ctypes.c_ulong(window), 0, 0, 0, 0,
-                 int(sys.argv[2]), int(sys.argv[3]))
-x11.XSetInputFocus(ctypes.c_void_p(display), ctypes.c_ulong(window), 1, ctypes.c_ulong(0))
-x11.XSync(ctypes.c_void_p(display), 0)
-button = int(sys.argv[5])
-code = x11.XKeysymToKeycode(display, x11.XStringToKeysym(sys.argv[4].encode())) if not button else 0
-for press in (1, 0) * int(sys.argv[6]):
-    if button:
-        xtst.XTestFakeButtonEvent(ctypes.c_void_p(display), button, press, ctypes.c_ulong(0))
-    else:
-        xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, press, ctypes.c_ulong(0))
-    x11.XSync(ctypes.c_void_p(display), 0)
-)";
-    QProcess python;
-    python.start("python3",
-                 {"-c", script, windowId, QString::number(point.x()), QString::number(point.y()),
-                  key, QString::number(button), QString::number(times)});
-    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
-           python.exitCode() == 0;
+    FakeInput& input = FakeInput::get();
+    const xcb_window_t window = toWindow(windowId);
+    return window != XCB_WINDOW_NONE && input.run([&] {
+        input.warp(window, point.x(), point.y());
+        input.focus(window);
+        const unsigned int code = button ? 0 : input.codeOfName(key);
+        for (int i = 0; i < times; ++i) {
+            for (const bool press : {true, false}) {
+                if (button) {
+                    input.button(static_cast<unsigned int>(button), press);
+                } else {
+                    input.key(code, press);
+                }
+            }
+        }
+        return true;
+    });
 }
 
 } // namespace
@@ -366,32 +461,23 @@ bool PlayerProcess::rightClick(const QString& windowId, const QPoint& point) {
 }
 
 bool PlayerProcess::pressKeys(const QString& windowId, const QStringList& keySyms) {
-    // The keys go down in order and up the other way round, as a hand types Ctrl+Q.
-    static const char* script = R"(
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-xtst = ctypes.CDLL("libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XStringToKeysym.restype = ctypes.c_ulong
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-window = int(sys.argv[1], 16)
-x11.XSetInputFocus(ctypes.c_void_p(display), ctypes.c_ulong(window), 1, ctypes.c_ulong(0))
-x11.XSync(ctypes.c_void_p(display), 0)
-codes = [x11.XKeysymToKeycode(display, x11.XStringToKeysym(k.encode())) for k in sys.argv[2:]]
-for code in codes:
-    xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, 1, ctypes.c_ulong(0))
-    x11.XSync(ctypes.c_void_p(display), 0)
-for code in reversed(codes):
-    xtst.XTestFakeKeyEvent(ctypes.c_void_p(display), code, 0, ctypes.c_ulong(0))
-    x11.XSync(ctypes.c_void_p(display), 0)
-)";
-    QProcess python;
-    python.start("python3", QStringList{"-c", script, windowId} + keySyms);
-    return python.waitForFinished(10000) && python.exitStatus() == QProcess::NormalExit &&
-           python.exitCode() == 0;
+    FakeInput& input = FakeInput::get();
+    const xcb_window_t window = toWindow(windowId);
+    return window != XCB_WINDOW_NONE && input.run([&] {
+        input.focus(window);
+        std::vector<unsigned int> codes;
+        for (const QString& keySym : keySyms) {
+            codes.push_back(input.codeOfName(keySym));
+        }
+        // The keys go down in order and up the other way round, as a hand types Ctrl+Q.
+        for (const unsigned int code : codes) {
+            input.key(code, true);
+        }
+        for (auto code = codes.rbegin(); code != codes.rend(); ++code) {
+            input.key(*code, false);
+        }
+        return true;
+    });
 }
 
 bool PlayerProcess::drag(const QString& windowId, const QPoint& from, const QPoint& to) {
@@ -503,14 +589,21 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 bool makeMovie(const QString& path, const QString& size, int seconds) {
-    const QString command =
+    // Made once a run for each size, length and container (the cases ask for a few alike), and
+    // copied to where the case wants it.
+    const QString name = "movie." + QFileInfo(path).suffix();
+    const std::string command =
         QString("ffmpeg -v error -nostdin -y -f lavfi -i testsrc2=size=%1:rate=24:duration=%2 "
                 "-f lavfi -i sine=frequency=440:sample_rate=48000:duration=%2 -c:v libx264 "
-                "-preset veryfast -pix_fmt yuv420p -g 24 -c:a aac -shortest '%3'")
+                "-preset veryfast -pix_fmt yuv420p -g 24 -c:a aac -shortest '{dir}/%3'")
             .arg(size)
             .arg(seconds)
-            .arg(path);
-    return std::system(command.toUtf8().constData()) == 0 && QFile::exists(path);
+            .arg(name)
+            .toStdString();
+    mirelo::test::TempDir made;
+    QFile::remove(path);
+    return mirelo::test::makeFiles(made.path(), {command}) &&
+           QFile::copy(QString::fromStdString((made / name.toStdString()).string()), path);
 }
 
 double changedShare(const QImage& a, const QImage& b, const QRect& area) {
@@ -537,58 +630,63 @@ double changedShare(const QImage& a, const QImage& b, const QRect& area) {
 }
 
 bool typeKeys(const QString& windowId, const QString& text) {
-    static const char* script = R"(
-import ctypes, sys
-x11 = ctypes.CDLL("libX11.so.6")
-xtst = ctypes.CDLL("libXtst.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-x11.XKeycodeToKeysym.argtypes = [ctypes.c_void_p, ctypes.c_ubyte, ctypes.c_int]
-x11.XKeycodeToKeysym.restype = ctypes.c_ulong
-display = ctypes.c_void_p(x11.XOpenDisplay(None))
-if not display:
-    sys.exit(1)
-x11.XSetInputFocus(display, ctypes.c_ulong(int(sys.argv[1], 16)), 1, ctypes.c_ulong(0))
-x11.XSync(display, 0)
-def key(code, press):
-    xtst.XTestFakeKeyEvent(display, code, press, ctypes.c_ulong(0))
-    x11.XSync(display, 0)
-shift = x11.XKeysymToKeycode(display, 0xffe1)
-control = x11.XKeysymToKeycode(display, 0xffe3)
-text = sys.argv[2]
-i = 0
-while i < len(text):
-    held = []
-    if text[i] == "^":
-        held.append(control)
-        i += 1
-    sym = {"\t": 0xff09, "\n": 0xff0d, "\v": 0xff54, "\b": 0xff08, "\x1b": 0xff1b, "\f": 0xff52}.get(text[i], ord(text[i]))
-    code = x11.XKeysymToKeycode(display, sym)
-    if not code:
-        sys.exit(2)
-    if sym < 0xff00 and x11.XKeycodeToKeysym(display, code, 0) != sym:
-        held.append(shift)
-    for h in held:
-        key(h, 1)
-    key(code, 1)
-    key(code, 0)
-    for h in reversed(held):
-        key(h, 0)
-    i += 1
-)";
-    QProcess python;
-    python.start("python3", {"-c", script, windowId, text});
-    return python.waitForFinished(20000) && python.exitStatus() == QProcess::NormalExit &&
-           0 == python.exitCode();
+    FakeInput& input = FakeInput::get();
+    const xcb_window_t window = toWindow(windowId);
+    return window != XCB_WINDOW_NONE && input.run([&] {
+        input.focus(window);
+        const unsigned int shift = input.codeOf(0xffe1);
+        const unsigned int control = input.codeOf(0xffe3);
+        for (int i = 0; i < text.size(); ++i) {
+            std::vector<unsigned int> held;
+            if (text[i] == '^') {
+                held.push_back(control);
+                if (++i == text.size()) {
+                    return false;
+                }
+            }
+            const char16_t c = text[i].unicode();
+            // Tab, Return, Down, Backspace, Escape, Up; any other character is its own key-sym.
+            const unsigned long sym = c == '\t'   ? 0xff09
+                                      : c == '\n' ? 0xff0d
+                                      : c == '\v' ? 0xff54
+                                      : c == '\b' ? 0xff08
+                                      : c == 0x1b ? 0xff1b
+                                      : c == '\f' ? 0xff52
+                                                  : c;
+            const unsigned int code = input.codeOf(sym);
+            if (!code) {
+                return false;
+            }
+            if (sym < 0xff00 && input.plainSymOf(code) != sym) {
+                held.push_back(shift);
+            }
+            for (const unsigned int h : held) {
+                input.key(h, true);
+            }
+            input.key(code, true);
+            input.key(code, false);
+            for (auto h = held.rbegin(); h != held.rend(); ++h) {
+                input.key(*h, false);
+            }
+        }
+        return true;
+    });
 }
 
 bool closeReleaseNotesIfShown(PlayerProcess& player) {
-    const QString notes = player.waitForWindow("What's New", 10000);
-    if (notes.isEmpty()) {
-        return true;
+    QString notes = player.waitForWindow("What's New", 10000);
+    // Escape typed the moment the notes show can reach the program while the start-up still
+    // moves the keyboard focus to another of its windows: it is typed again, as a user would,
+    // while they stay.
+    for (int attempt = 0; attempt < 4 && !notes.isEmpty(); ++attempt) {
+        if (!PlayerProcess::pressKey(notes, "Escape")) {
+            // Gone meanwhile, or the display failed.
+            return player.windowWithTitle("What's New").isEmpty();
+        }
+        waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 3000);
+        notes = player.windowWithTitle("What's New");
     }
-    return PlayerProcess::pressKey(notes, "Escape") &&
-           waitFor([&] { return player.windowWithTitle("What's New").isEmpty(); }, 10000);
+    return notes.isEmpty();
 }
 
 LocalService::~LocalService() {
@@ -741,19 +839,28 @@ QString openFlowMenuEntry(PlayerProcess& player, int downs, const QString& title
     const QString main = player.mainWindowId();
     QString shown;
     for (int attempt = 0; attempt < 3 && shown.isEmpty(); ++attempt) {
-        // Alt, then from the first menu left past "Help" to "Integrations", down to "Flow".
-        PlayerProcess::pressKeys(main, {"Alt_L"});
-        QThread::msleep(300);
-        QStringList keys{"Left", "Left", "Down", "Down", "Right"};
+        // Alt, then from the first menu left past "Help" to "Integrations", down to "Flow";
+        // each menu is waited for before the keys meant for it.
+        const auto keys = [&](const QStringList& names) {
+            for (const QString& key : names) {
+                if (!PlayerProcess::pressKeys(main, {key})) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto opening = [&](const QString& key) {
+            const QStringList before = popupIds(player);
+            return keys({key}) && !waitForPopup(player, before, 5000).isEmpty();
+        };
+        QStringList below;
         for (int i = 0; i < downs; ++i) {
-            keys << "Down";
+            below << "Down";
         }
-        keys << "Return";
-        for (const QString& key : keys) {
-            PlayerProcess::pressKeys(main, {key});
-            QThread::msleep(250);
+        if (keys({"Alt_L", "Left", "Left"}) && opening("Down") && keys({"Down"}) &&
+            opening("Right") && keys(below << "Return")) {
+            shown = player.waitForWindow(title, 5000);
         }
-        shown = player.waitForWindow(title, 5000);
         if (shown.isEmpty()) {
             for (int i = 0; i < 3; ++i) {
                 PlayerProcess::pressKeys(main, {"Escape"});
@@ -794,24 +901,32 @@ bool signInThroughTheWeb(PlayerProcess& player, const QString& baseUrl, const QS
            waitFor([&] { return player.windowWithTitle("Mirelo").isEmpty(); }, 30000);
 }
 
-QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoint& point,
-                      const QString& pngPath) {
-    const long small = 40 * 20;
-    const QStringList before = player.windowIds(small);
+QStringList popupIds(const PlayerProcess& player) {
+    return player.windowIds(40 * 20);
+}
+
+QString waitForPopup(const PlayerProcess& player, const QStringList& before, int timeoutMs) {
     QString popup;
-    if (!PlayerProcess::click(windowId, point)) {
-        return popup;
-    }
     waitFor(
         [&] {
-            for (const QString& id : player.windowIds(small)) {
+            for (const QString& id : popupIds(player)) {
                 if (!before.contains(id)) {
                     popup = id;
                 }
             }
             return !popup.isEmpty();
         },
-        10000);
+        timeoutMs);
+    return popup;
+}
+
+QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoint& point,
+                      const QString& pngPath) {
+    const QStringList before = popupIds(player);
+    if (!PlayerProcess::click(windowId, point)) {
+        return {};
+    }
+    const QString popup = waitForPopup(player, before, 10000);
     if (!popup.isEmpty() && !pngPath.isEmpty()) {
         QThread::msleep(300);
         PlayerProcess::screenshot(popup, pngPath);

@@ -171,6 +171,14 @@ struct LocalTrackingService : LocalService {
 bool signInToTrackingService(PlayerProcess& player, const QString& address,
                              const QString& shot = {});
 
+//! The program's shown windows, small pop-ups (a menu, a list) among them.
+QStringList popupIds(const PlayerProcess& player);
+
+//! Waits for a pop-up (a menu, a list) not among `before` (`popupIds` listed before the input
+//! that opens it); its window id, empty when none came within the time. Input meant for a
+//! pop-up waits for it: typed at once, it would reach the window under it.
+QString waitForPopup(const PlayerProcess& player, const QStringList& before, int timeoutMs);
+
 //! Clicks the point of the window and waits for the pop-up (a menu, a list) it opens; its window
 //! id, empty when none came. The pop-up is saved as a PNG when `pngPath` is given.
 QString clickForPopup(PlayerProcess& player, const QString& windowId, const QPoint& point,

@@ -215,17 +215,16 @@ TEST_F(Process, PlaysAMovieGivenOnTheCommandLine) {
     const QImage before = PlayerProcess::screenshot(window, outputPath("playing_0s.png"));
     const QString title = PlayerProcess::windowTitle(window);
     ASSERT_FALSE(before.isNull());
-    // The window's upper half holds the viewer. Two seconds of playback move the picture; a
-    // busy machine may take a few more.
+    // The window's upper half holds the viewer, whose picture playback moves (a busy machine
+    // may take seconds).
     const QRect viewer(0, 0, before.width(), before.height() / 2);
     QImage after;
-    for (int second = 2; second <= 10; ++second) {
-        QThread::sleep(second == 2 ? 2 : 1);
-        after = PlayerProcess::screenshot(window, outputPath("playing_2s.png"));
-        if (after.size() == before.size() && changedShare(before, after, viewer) > 0.01) {
-            break;
-        }
-    }
+    waitFor(
+        [&] {
+            after = PlayerProcess::screenshot(window, outputPath("playing_2s.png"));
+            return after.size() == before.size() && changedShare(before, after, viewer) > 0.01;
+        },
+        10000);
     ASSERT_EQ(before.size(), after.size());
     EXPECT_GT(changedShare(before, after, viewer), 0.01) << "the picture does not move";
     EXPECT_EQ("first_movie.mov", title.toStdString());

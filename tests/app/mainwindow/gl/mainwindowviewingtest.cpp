@@ -102,7 +102,7 @@ TEST_F(Viewing, TheColourWindowFromTheMenuIsCurrentAndBelongsToTheWindow) {
         EXPECT_TRUE(widget->isEnabled()) << control;
     }
     EXPECT_TRUE(colour->findChild<QCheckBox*>("checkBox_ApplyColourSettings")->isChecked());
-    EXPECT_TRUE(colour->grab().save(QString(MIRELO_TEST_OUTPUT) + "/colour-dialog.png"));
+    EXPECT_TRUE(colour->grab().save(outputFile("colour-dialog.png")));
     colour->close();
     auto* compare = dialogNamed<QDialog>("CompareDialog");
     ASSERT_TRUE(compare);
@@ -126,7 +126,7 @@ TEST_F(Viewing, TheCompareWindowClosesWithEscapeItsButtonAndClose) {
     // A new user's compare mode is Wipe, and the window shows it.
     EXPECT_EQ(vl::timeline::CompareMode::Wipe, GetCompareController()->compareOptions->get().mode);
     EXPECT_EQ(compare->findChild<QComboBox*>("comboBox_mode")->currentText(), "Wipe");
-    EXPECT_TRUE(compare->grab().save(QString(MIRELO_TEST_OUTPUT) + "/compare-dialog.png"));
+    EXPECT_TRUE(compare->grab().save(outputFile("compare-dialog.png")));
     compare->activateWindow();
     ASSERT_TRUE(waitFor([compare] { return compare->isActiveWindow(); }, 5000));
     QTest::keyClick(compare, Qt::Key_Escape);

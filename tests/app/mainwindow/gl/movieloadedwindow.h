@@ -135,14 +135,20 @@ protected:
         return readItem([](Movie& m) { return m.GetZoomModifier().zoomFactor(); });
     }
 
+    //! Where a picture for a person to look at goes, in the test output folder (made when
+    //! missing: a fresh build folder has none until a case makes it).
+    static QString outputFile(const QString& name) {
+        QDir().mkpath(MIRELO_TEST_OUTPUT);
+        return QString(MIRELO_TEST_OUTPUT) + "/" + name;
+    }
+
     //! The window as the screen shows it, saved under the test output for a person to look at.
     QImage screenshot(const QString& name) {
         window->raise();
         window->activateWindow();
         settle(300);
         const QImage shot = window->screen()->grabWindow(window->winId()).toImage();
-        QDir().mkpath(MIRELO_TEST_OUTPUT);
-        EXPECT_TRUE(shot.save(QString(MIRELO_TEST_OUTPUT) + "/" + name));
+        EXPECT_TRUE(shot.save(outputFile(name)));
         return shot;
     }
 
