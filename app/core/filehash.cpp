@@ -506,11 +506,17 @@ FileHashesAhead::~FileHashesAhead() {
         std::lock_guard<std::mutex> lock(aheadWorkMutex);
         aheadWork.reset();
     }
-    // The files not added are not read any more.
+    // The files not added are not read any more; a hash asked for one of them meanwhile (by
+    // another thread) is read by its caller.
     _work->next = _work->files.size();
     for (std::thread& thread : _work->threads) {
         thread.join();
     }
+    std::lock_guard<std::mutex> lock(_work->mutex);
+    for (Work::File& file : _work->files) {
+        file.done = true;
+    }
+    _work->finished.notify_all();
 }
 
 namespace {
