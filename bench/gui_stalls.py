@@ -7,11 +7,12 @@ stretches in which the thread ran without a break (samples less than 4 ms apart)
 the threshold and prints, for each, its length and the program's own functions that were on the
 stack in most of its samples.
 
-    gui_stalls.py [--seconds S] [--threshold MS] [--delay S] program [argument...]
+    gui_stalls.py [--seconds S] [--threshold MS] [--delay S] [--gap MS] program [argument...]
 
 e.g. `gui_stalls.py build/app/mirelo-player --addfolder /tmp/mirelo-player-bench/adds-1000`.
 It needs `perf` and a display (DISPLAY). Time the thread spends waiting on a lock or the driver
-is not sampled: such stalls show as breaks, not as stretches.
+is not sampled: such stalls show as breaks, not as stretches. On a loaded machine the thread is
+also taken off its core within a stretch: a larger `--gap` (e.g. 12) joins such pieces.
 """
 
 import argparse
@@ -90,6 +91,8 @@ def main():
     parser.add_argument("--threshold", type=float, default=50.0)
     parser.add_argument("--delay", type=float, default=0.0,
                         help="seconds after the start before sampling begins")
+    parser.add_argument("--gap", type=float, default=4.0,
+                        help="the longest break in milliseconds between samples of one stretch")
     parser.add_argument("program", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     if not args.program or not shutil.which("perf"):
@@ -113,7 +116,7 @@ def main():
     found = 0
     every = samples(text)
     origin = every[0][0] if every else 0.0
-    for run in stretches(every, 4.0):
+    for run in stretches(every, args.gap):
         length = run[-1][0] - run[0][0] + 1.0
         if length < args.threshold:
             continue

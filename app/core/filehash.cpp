@@ -9,6 +9,8 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -270,7 +274,24 @@ int SHA1HexResult(SHA1Context* context, char* out) {
     return shaSuccess;
 }
 
+namespace {
+
+//! The hashes of a file of the current `FileHashesAhead`, when it has them for this path.
+bool takeHashAhead(const char* path, char* out, bool shortHash);
+void shortHashOf(const char* path, char* out);
+void longHashOf(const char* path, char* out);
+
+} // namespace
+
 void GetShortHashForFile(const char* path, char* out) {
+    if (!takeHashAhead(path, out, true)) {
+        shortHashOf(path, out);
+    }
+}
+
+namespace {
+
+void shortHashOf(const char* path, char* out) {
     out[0] = 0;
     long long size = 0;
     FILE* file = openNonEmpty(path, size);
@@ -292,6 +313,8 @@ void GetShortHashForFile(const char* path, char* out) {
     digest.input(buffer, shortHashSize);
     digest.result(out);
 }
+
+} // namespace
 
 void GetHashForWholeFile(const char* path, char* out) {
     out[0] = 0;
@@ -319,8 +342,6 @@ AheadHashes& aheadHashes() {
     static auto* hashes = new AheadHashes;
     return *hashes;
 }
-
-void longHashOf(const char* path, char* out);
 
 //! The long hash begun ahead for this file, if it is unchanged since; taken once.
 bool takeAheadHash(const char* path, char* out) {
@@ -371,9 +392,131 @@ void HashFileAhead(const char* path) {
 
 void GetLongHashForFileAlways(const char* path, char* out) {
     out[0] = 0;
-    if (!takeAheadHash(path, out)) {
+    if (!takeHashAhead(path, out, false) && !takeAheadHash(path, out)) {
         longHashOf(path, out);
     }
+}
+
+struct FileHashesAhead::Work {
+    struct File {
+        std::string path;
+        std::optional<FileIdentity> identity; //!< as the file was before it was read
+        bool done = false;
+        char shortHash[64] = {};
+        char longHash[64] = {};
+    };
+    std::vector<File> files;
+    std::unordered_map<std::string, size_t> byPath;
+    bool longHashes = true; //!< off while long hashes are switched off
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<std::thread> threads;
+
+    void run() {
+        for (size_t i = next++; i < files.size(); i = next++) {
+            File& file = files[i];
+            const std::optional<FileIdentity> before = fileIdentity(file.path.c_str());
+            char shortHash[64] = {};
+            char longHash[64] = {};
+            if (before) {
+                shortHashOf(file.path.c_str(), shortHash);
+                if (longHashes) {
+                    longHashOf(file.path.c_str(), longHash);
+                }
+            }
+            const bool unchanged = before && fileIdentity(file.path.c_str()) == before;
+            std::lock_guard<std::mutex> lock(mutex);
+            if (unchanged) {
+                file.identity = before;
+                std::memcpy(file.shortHash, shortHash, sizeof shortHash);
+                std::memcpy(file.longHash, longHash, sizeof longHash);
+            }
+            file.done = true;
+            finished.notify_all();
+        }
+    }
+};
+
+namespace {
+
+std::mutex aheadWorkMutex;
+//! The hashes being read ahead now (one set at a time: a nested one waits its turn).
+std::shared_ptr<FileHashesAhead::Work> aheadWork;
+
+bool takeHashAhead(const char* path, char* out, bool shortHash) {
+    std::shared_ptr<FileHashesAhead::Work> work;
+    {
+        std::lock_guard<std::mutex> lock(aheadWorkMutex);
+        work = aheadWork;
+    }
+    if (!work || (!shortHash && !work->longHashes)) {
+        return false;
+    }
+    const auto at = work->byPath.find(path);
+    if (at == work->byPath.end()) {
+        return false;
+    }
+    FileHashesAhead::Work::File& file = work->files[at->second];
+    std::unique_lock<std::mutex> lock(work->mutex);
+    work->finished.wait(lock, [&file] { return file.done; });
+    // A file changed since it was read is read again by the caller.
+    if (!file.identity || fileIdentity(path) != file.identity) {
+        return false;
+    }
+    const char* hash = shortHash ? file.shortHash : file.longHash;
+    std::memcpy(out, hash, std::strlen(hash) + 1);
+    return true;
+}
+
+} // namespace
+
+FileHashesAhead::FileHashesAhead(std::vector<std::string> paths) {
+    if (paths.empty()) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(aheadWorkMutex);
+        if (aheadWork) {
+            return;
+        }
+    }
+    _work = std::make_shared<Work>();
+    _work->longHashes = !GetApplicationState()->disableLongHash;
+    _work->files.resize(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        _work->byPath.emplace(paths[i], i);
+        _work->files[i].path = std::move(paths[i]);
+    }
+    // Reading and hashing a file is quick; a few threads keep ahead of the adds.
+    const size_t threads = std::min<size_t>(
+        {4, std::max(1u, std::thread::hardware_concurrency() / 2), _work->files.size()});
+    for (size_t i = 0; i < threads; ++i) {
+        _work->threads.emplace_back([work = _work.get()] { work->run(); });
+    }
+    std::lock_guard<std::mutex> lock(aheadWorkMutex);
+    aheadWork = _work;
+}
+
+FileHashesAhead::~FileHashesAhead() {
+    if (!_work) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(aheadWorkMutex);
+        aheadWork.reset();
+    }
+    // The files not added are not read any more; a hash asked for one of them meanwhile (by
+    // another thread) is read by its caller.
+    _work->next = _work->files.size();
+    for (std::thread& thread : _work->threads) {
+        thread.join();
+    }
+    std::lock_guard<std::mutex> lock(_work->mutex);
+    for (Work::File& file : _work->files) {
+        file.done = true;
+    }
+    _work->finished.notify_all();
 }
 
 namespace {

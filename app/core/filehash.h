@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 // Identity hashes of media files: SHA-1 (the reference interface of RFC 3174) over the low 32
 // bits of the file size and the file's bytes, written as 40 lower-case hexadecimal digits into
@@ -38,6 +41,22 @@ void GetLongHashForFileAlways(const char* path, char* out);
 //! same file, by any path, takes that result when the file is unchanged since (the same file,
 //! size and modification time), waiting for it if need be; otherwise it reads the file again.
 void HashFileAhead(const char* path);
+//! The short and long hashes of many files, read ahead on a few threads of their own while the
+//! caller adds the files one by one: while the object lives, `GetShortHashForFile` and
+//! `GetLongHashForFile` of a file of the list (by the same path) take its hashes from here,
+//! waiting for them if need be, when the file is unchanged since. Its end waits for the threads.
+class FileHashesAhead {
+public:
+    explicit FileHashesAhead(std::vector<std::string> paths);
+    ~FileHashesAhead();
+    FileHashesAhead(const FileHashesAhead&) = delete;
+    FileHashesAhead& operator=(const FileHashesAhead&) = delete;
+
+    struct Work;
+
+private:
+    std::shared_ptr<Work> _work;
+};
 void GetHashForWholeFile(const char* path, char* out);
 
 //! The whole file in a buffer from malloc (the caller frees it); null for an unreadable or

@@ -27,9 +27,21 @@ QSize ElidedLabel::minimumSizeHint() const {
 }
 
 void ElidedLabel::setText(const QString& text) {
+    // Lists refresh their rows often with the text they show: shaping it again costs more than
+    // the rest of such a refresh.
+    if (_elided && text == _fullText) {
+        return;
+    }
     _fullText = text;
     setToolTip(text);
     updateElidedText();
+}
+
+void ElidedLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    if (_elided && QEvent::FontChange == event->type()) {
+        updateElidedText();
+    }
 }
 
 void ElidedLabel::resizeEvent(QResizeEvent* event) {
@@ -38,6 +50,7 @@ void ElidedLabel::resizeEvent(QResizeEvent* event) {
 }
 
 void ElidedLabel::updateElidedText() {
+    _elided = true;
     const QFontMetrics metrics(font());
     QLabel::setText(metrics.elidedText(_fullText, Qt::ElideRight, contentsRect().width()));
 }

@@ -26,6 +26,7 @@ signals:
     void clicked();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -33,5 +34,8 @@ private:
     void updateElidedText();
 
     QString _fullText;
+    //! The shown text was elided from `_fullText` at the label's width (a resize elides it
+    //! again).
+    bool _elided = false;
     bool _clickable = false;
 };

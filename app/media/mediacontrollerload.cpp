@@ -39,7 +39,8 @@ namespace {
 
 //! The item's thumbnail when it has none: once the viewer shows the item's first frame (the
 //! thumbnail opens the media a second time with a renderer of its own, which the first frame
-//! does not wait for), or at once when there is no viewer.
+//! does not wait for), first in the playlist's thumbnail queue (drawn off this thread when the
+//! workers can draw it), or at once when there is no viewer.
 void makeThumbnailAfterFirstFrame(unsigned int movieId) {
     auto generate = [movieId] {
         PlaylistController* playlist = GetPlaylistController();
@@ -69,7 +70,7 @@ void makeThumbnailAfterFirstFrame(unsigned int movieId) {
     waited->start();
     QPointer<GLWidget> watched(target);
     timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, watched, waited, shown, generate] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, watched, waited, shown, movieId] {
         if (watched && watched->frameShown && !shown->isValid()) {
             shown->start();
         }
@@ -82,7 +83,12 @@ void makeThumbnailAfterFirstFrame(unsigned int movieId) {
         if (GetMediaController()->firstFrameWait.lock() == waited) {
             GetMediaController()->firstFrameWait.reset();
         }
-        generate();
+        PlaylistController* playlist = GetPlaylistController();
+        std::lock_guard<std::recursive_mutex> lock(playlist->GetMutex());
+        if (playlist->MovieIndexIsValid(movieId) &&
+            playlist->GetMovie(movieId)->thumbnail.isNull()) {
+            playlist->AddThumbnailTaskFirst(movieId);
+        }
     });
     timer->start();
 }

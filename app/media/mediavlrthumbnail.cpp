@@ -90,6 +90,9 @@ QImage MediaVlr::Make_Thumbnail(const Media_Open_Args& args, int width, int heig
         options.fileSequenceAudioDirectory = state->fileSequenceAudioDirectory;
         options.ioOptions["SequenceIO/DefaultSpeed"] =
             mediavlroptions::speedText(args.defaultSpeed);
+        // One frame is read: kept in the shared cache, every thumbnail's frame would stay
+        // there (and push the current item's frames out) until the cache is full.
+        options.ioOptions["IO/Cache"] = "0";
 
         std::shared_ptr<vl::timeline::Timeline> timeline;
         bool encrypted = false;

@@ -9,9 +9,11 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QSysInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 bool IsPublishingAssetId(const std::string& assetId) {
@@ -324,13 +326,18 @@ QIcon Movie::GetIcon() {
         return typeIcon;
     }
     if (thumbnailIcon.isNull()) {
-        // Icons are shown at 80 x 46 at most (the compare lists): kept at twice that, so they
-        // stay sharp on a high-density screen without a full copy of the thumbnail per item.
-        const QSize largest(160, 92);
-        thumbnailIcon = QIcon(QPixmap::fromImage(
+        // Icons are shown at 80 x 46 at most (the compare lists): kept at that size in the
+        // screen's pixels, so they stay sharp on a high-density screen without a larger copy of
+        // the thumbnail per item than it shows.
+        const qreal ratio = std::max<qreal>(1.0, qApp ? qApp->devicePixelRatio() : 1.0);
+        const QSize largest(static_cast<int>(std::ceil(80 * ratio)),
+                            static_cast<int>(std::ceil(46 * ratio)));
+        QPixmap pixmap = QPixmap::fromImage(
             thumbnail.width() > largest.width() || thumbnail.height() > largest.height()
                 ? thumbnail.scaled(largest, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                : thumbnail));
+                : thumbnail);
+        pixmap.setDevicePixelRatio(ratio);
+        thumbnailIcon = QIcon(pixmap);
     }
     return thumbnailIcon;
 }

@@ -12,6 +12,27 @@ const QImage& emptyThumbnail() {
     return empty;
 }
 
+//! The scaled copy in the format the views' pixmaps take an opaque picture in (a picture of a
+//! frame has no transparent pixel): a pixmap made of it then shares its pixels instead of
+//! holding a converted copy.
+QImage scaledThumbnail(const QImage& thumbnail, int width, int height) {
+    QImage scaled = thumbnail.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (QImage::Format_ARGB32_Premultiplied != scaled.format() &&
+        QImage::Format_ARGB32 != scaled.format()) {
+        return scaled;
+    }
+    for (int y = 0; y < scaled.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
+        for (int x = 0; x < scaled.width(); ++x) {
+            if (qAlpha(line[x]) != 255) {
+                return scaled;
+            }
+        }
+    }
+    scaled.reinterpretAsFormat(QImage::Format_RGB32);
+    return scaled;
+}
+
 } // namespace
 
 void Movie::GenerateThumbnail() {
@@ -53,8 +74,6 @@ const QImage& Movie::GetThumbnail(int width, int height) {
             return cached.image;
         }
     }
-    cachedThumbnails.push_back(
-        {width, height,
-         thumbnail.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation)});
+    cachedThumbnails.push_back({width, height, scaledThumbnail(thumbnail, width, height)});
     return cachedThumbnails.back().image;
 }

@@ -218,7 +218,12 @@ QImage ThumbnailWorkers::draw(const std::shared_ptr<vl::system::Context>& contex
             gl->render = vl::timeline_gl::Render::create(context);
         }
         const vl::math::Size2<int> size(width, height);
-        gl->render->begin(size, vl::timeline::RenderOptions());
+        // Each frame is drawn once: a texture cache would keep every thumbnail's frame and its
+        // textures for the worker's life (up to its size, by default far more than a long
+        // playlist's thumbnails).
+        vl::timeline::RenderOptions options;
+        options.textureCacheByteCount = 0;
+        gl->render->begin(size, options);
         gl->render->drawVideo({video}, {vl::math::Box2<int>(0, 0, width, height)});
         gl->render->end();
     } catch (...) {

@@ -241,6 +241,9 @@ public:
     QTimer* GetIntegrationTimer() const { return integrationTimer; }
     QTimer* GetThumbnailTimer() const { return thumbnailTimer; }
     void AddThumbnailTask(unsigned int id);
+    //! Queues the item's thumbnail before every other (the item just made current) and starts
+    //! the queue at once.
+    void AddThumbnailTaskFirst(unsigned int id);
     //! The items queued for a thumbnail, oldest first.
     std::vector<unsigned int> GetThumbnailTasks();
     bool RenderThumbnailForMovie(unsigned int id);

@@ -259,8 +259,12 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
     return static_cast<int>(id);
 }
 
-void PlaylistController::AddFolder(std::string folderPath, std::string groupName, bool& makeCurrent,
-                                   int depth) {
+namespace {
+
+//! The media files of a folder tree that `AddFolder` adds, in the order it adds them: the
+//! entries by name, a sub-folder's files before the entries after it, a numbered image file
+//! standing for its whole sequence once per folder.
+void mediaFilesOf(const std::string& folderPath, int depth, std::vector<std::string>& files) {
     ApplicationState* state = GetApplicationState();
     const std::vector<std::string> allExtensions = state->GetAllSupportedExt();
     const std::vector<std::string> imageExtensions = state->GetSupportedImageExt();
@@ -275,7 +279,7 @@ void PlaylistController::AddFolder(std::string folderPath, std::string groupName
         path = GetApplicationController()->CheckAndResolveSymLinks(path, entry);
         if (entry.isDir()) {
             if (depth < state->folderRecursionMaxDepth) {
-                AddFolder(path.toStdString(), groupName, makeCurrent, depth + 1);
+                mediaFilesOf(path.toStdString(), depth + 1, files);
             }
             continue;
         }
@@ -287,7 +291,7 @@ void PlaylistController::AddFolder(std::string folderPath, std::string groupName
         if (!image && !media) {
             continue;
         }
-        const std::string filePath = path.toStdString();
+        std::string filePath = path.toStdString();
         if (image && 9 == state->maxNumberFileNameDigits) {
             const vl::file::Path parsed(filePath, options);
             if (!parsed.getNumber().empty()) {
@@ -299,6 +303,20 @@ void PlaylistController::AddFolder(std::string folderPath, std::string groupName
                 sequences.push_back(parsed);
             }
         }
+        files.push_back(std::move(filePath));
+    }
+}
+
+} // namespace
+
+void PlaylistController::AddFolder(std::string folderPath, std::string groupName, bool& makeCurrent,
+                                   int depth) {
+    std::vector<std::string> files;
+    mediaFilesOf(folderPath, depth, files);
+    // Each add hashes its file: the files are read ahead on other threads while the adds go on.
+    const FileHashesAhead hashes(files);
+    ApplicationState* state = GetApplicationState();
+    for (const std::string& filePath : files) {
         AddMovieArgs args(filePath);
         args.makeCurrent = makeCurrent;
         makeCurrent = false;

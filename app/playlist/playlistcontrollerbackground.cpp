@@ -63,6 +63,14 @@ void PlaylistController::AddThumbnailTask(unsigned int id) {
     }
 }
 
+void PlaylistController::AddThumbnailTaskFirst(unsigned int id) {
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (findMovie(id)) {
+        thumbnailTasks.push_front(id);
+        ThumbnailGenTimeOut();
+    }
+}
+
 std::vector<unsigned int> PlaylistController::GetThumbnailTasks() {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     return std::vector<unsigned int>(thumbnailTasks.begin(), thumbnailTasks.end());

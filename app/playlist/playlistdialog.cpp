@@ -35,6 +35,11 @@ namespace {
 
 PlayListDialog* mainPanel = nullptr;
 
+//! The longest stretch of row work in one turn of the event loop, and the pause between two
+//! stretches (a pause, not a zero timer, so the loop comes to wait for input between them).
+constexpr qint64 rowSliceMs = 10;
+constexpr int slicePauseMs = 5;
+
 bool mainWindowClosing() {
     const MainWindow* window = getMainWindow();
     return window && window->closing;
@@ -285,17 +290,23 @@ void PlayListDialog::makeRows(RowFill& fill) {
     }
     // A few rows at once, then as many as fit in a short slice of time: a long playlist gets its
     // row widgets over several turns of the event loop, which answers input in between.
-    constexpr int fewestRows = 8;
-    constexpr qint64 sliceMs = 20;
+    constexpr int fewestRows = 4;
     QElapsedTimer clock;
     clock.start();
+    // The panel's own window is never shown: its table's rows name their items (drags and the
+    // selection read them), but their widgets, which would show nothing, are made only when the
+    // table is shown.
+    if (fill.mainTable && !table->isVisible()) {
+        emit tableRefreshed(table);
+        return;
+    }
     PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
     const int rows = std::min(table->rowCount(), static_cast<int>(fill.ids.size()));
     int made = 0;
     int row = fill.nextRow;
     for (; row < rows; ++row) {
-        if (made >= fewestRows && clock.elapsed() >= sliceMs) {
+        if (made >= fewestRows && clock.elapsed() >= rowSliceMs) {
             break;
         }
         const bool needsCell = !qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
@@ -320,9 +331,7 @@ void PlayListDialog::makeRows(RowFill& fill) {
     if (row < rows) {
         if (!fill.scheduled) {
             fill.scheduled = true;
-            // A short pause, not a zero timer, so the loop comes to wait for input between
-            // the slices.
-            QTimer::singleShot(5, this, [this, &fill] {
+            QTimer::singleShot(slicePauseMs, this, [this, &fill] {
                 fill.scheduled = false;
                 makeRows(fill);
             });
@@ -330,6 +339,11 @@ void PlayListDialog::makeRows(RowFill& fill) {
         return;
     }
     emit tableRefreshed(table);
+}
+
+void PlayListDialog::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    makeRows(mainRows);
 }
 
 void PlayListDialog::updateSidebarPlaylistTable() {
@@ -400,33 +414,71 @@ void PlayListDialog::updatePlaylistTableContents(PlaylistTable* table) {
     if (!table) {
         return;
     }
-    PlaylistController* playlist = GetPlaylistController();
-    // The side panel's rows keep their own default picture: drawn at their size, it is not
-    // redrawn (and every row's cell made again) as the tables take turns.
-    QImage& defaultImage = table == sidebarRows.table ? sidebarDefaultThumbnail : defaultThumbnail;
-    const bool shown = table->isVisible();
-    if (shown) {
-        table->setUpdatesEnabled(false);
+    const auto pass = std::find_if(contentsPasses.begin(), contentsPasses.end(),
+                                   [table](const ContentsPass& p) { return p.table == table; });
+    if (pass != contentsPasses.end()) {
+        pass->nextRow = 0;
+    } else {
+        contentsPasses.push_back({table, 0});
     }
+    refreshContentsSlice();
+}
+
+void PlayListDialog::refreshContentsSlice() {
+    // Rows whose item did not change cost little, but a long playlist's rows are still too
+    // many for one turn of the event loop while thumbnails arrive: as many rows as fit in a
+    // short slice of time, then a pause in which input is read.
+    QElapsedTimer clock;
+    clock.start();
+    PlaylistController* playlist = GetPlaylistController();
     playlist->Lock();
-    for (int row = 0; row < table->rowCount(); ++row) {
-        auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
-        if (!cell) {
+    while (!contentsPasses.empty() && clock.elapsed() < rowSliceMs) {
+        ContentsPass& pass = contentsPasses.front();
+        PlaylistTable* table = pass.table;
+        if (!table) {
+            contentsPasses.erase(contentsPasses.begin());
             continue;
         }
-        setThumbnail(table, row, *playlist->GetMovie(cell->movieId), defaultImage);
-        cell->updateUserInterface();
-        if (3 == table->columnCount()) {
-            if (auto* status = qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2))) {
-                status->updateUserInterface();
+        // The side panel's rows keep their own default picture: drawn at their size, it is
+        // not redrawn (and every row's cell made again) as the tables take turns.
+        QImage& defaultImage =
+            table == sidebarRows.table ? sidebarDefaultThumbnail : defaultThumbnail;
+        const bool shown = table->isVisible();
+        if (shown) {
+            table->setUpdatesEnabled(false);
+        }
+        int row = pass.nextRow;
+        for (; row < table->rowCount() && clock.elapsed() < rowSliceMs; ++row) {
+            auto* cell = qobject_cast<PlayListItem*>(table->cellWidget(row, 1));
+            if (!cell) {
+                continue;
+            }
+            setThumbnail(table, row, *playlist->GetMovie(cell->movieId), defaultImage);
+            cell->updateUserInterface();
+            if (3 == table->columnCount()) {
+                if (auto* status = qobject_cast<PlayListItemStatus*>(table->cellWidget(row, 2))) {
+                    status->updateUserInterface();
+                }
             }
         }
+        if (shown) {
+            table->setUpdatesEnabled(true);
+        }
+        if (row < table->rowCount()) {
+            pass.nextRow = row;
+            break;
+        }
+        contentsPasses.erase(contentsPasses.begin());
+        emit tableRefreshed(table);
     }
     playlist->UnLock();
-    if (shown) {
-        table->setUpdatesEnabled(true);
+    if (!contentsPasses.empty() && !contentsSliceScheduled) {
+        contentsSliceScheduled = true;
+        QTimer::singleShot(slicePauseMs, this, [this] {
+            contentsSliceScheduled = false;
+            refreshContentsSlice();
+        });
     }
-    emit tableRefreshed(table);
 }
 
 void PlayListDialog::updatePlaylistContents() {

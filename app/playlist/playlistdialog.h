@@ -39,7 +39,9 @@ public:
     //! One contents refresh of every playlist table 100 ms from now unless one is scheduled or
     //! the main window is closing.
     void updatePlaylistContents();
-    //! Refreshes the thumbnails, rows and status cells of the table in place.
+    //! Refreshes the thumbnails, rows and status cells of the table in place, in slices of a
+    //! few milliseconds over turns of the event loop; `tableRefreshed` tells the end. A refresh
+    //! of a table whose pass has not ended starts that pass again from its first row.
     void updatePlaylistTableContents(PlaylistTable* table);
     void updateSidebarPlaylistTable();
     void updatePlaylistTable();
@@ -84,6 +86,10 @@ public slots:
     //! already built, else by the panel when it builds its form.
     void configureSidebarTable(PlaylistTable* table);
 
+protected:
+    //! Makes the row widgets of the panel's own table, which it leaves out while hidden.
+    void showEvent(QShowEvent* event) override;
+
 private:
     //! The rows of one table this panel fills, with the row widgets still to be made.
     struct RowFill {
@@ -97,6 +103,11 @@ private:
         int nextRow = 0;
         //! The next slice of row widgets is scheduled.
         bool scheduled = false;
+    };
+    //! A contents refresh of one table under way: the next row to refresh.
+    struct ContentsPass {
+        QPointer<PlaylistTable> table;
+        int nextRow = 0;
     };
     //! The default image as a pixmap, made once for every row that shows it.
     struct DefaultPixmap {
@@ -113,9 +124,12 @@ private:
     //! `makeRows`.
     void fillRows(RowFill& fill, const std::vector<unsigned int>& list, QImage& defaultImage,
                   const std::vector<unsigned int>* selected);
-    //! Makes missing row widgets in slices of about 20 ms, one per turn of the event loop,
+    //! Makes missing row widgets in slices of about 10 ms, one per turn of the event loop,
     //! and tells `tableRefreshed` when the table has them all.
     void makeRows(RowFill& fill);
+    //! Refreshes the rows of the contents passes for a slice of time, oldest pass first, and
+    //! schedules the next slice while rows are left.
+    void refreshContentsSlice();
 
     std::unique_ptr<Ui_PlayListDialog> ui;
     bool contentsRefreshPending = false;
@@ -126,4 +140,6 @@ private:
     std::map<const QImage*, DefaultPixmap> defaultPixmaps;
     RowFill mainRows;
     RowFill sidebarRows;
+    std::vector<ContentsPass> contentsPasses;
+    bool contentsSliceScheduled = false;
 };

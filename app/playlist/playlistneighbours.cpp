@@ -313,7 +313,9 @@ void refreshFlowOwnershipDialog() {
 }
 
 void refreshCompareDialog() {
-    if (CompareDialog* compare = dialog(&MainWindow::compareDialog)) {
+    // A hidden compare dialog fills its lists (an icon per item) when it is shown.
+    CompareDialog* compare = dialog(&MainWindow::compareDialog);
+    if (compare && compare->isVisible()) {
         emit compare->updateUINow();
     }
 }

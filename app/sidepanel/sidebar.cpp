@@ -478,7 +478,8 @@ void Sidebar::ShowMireloBrowserContextMenu(QMouseEvent* event) {
 }
 
 bool Sidebar::IsPlayListVisibleMirelo() {
-    return ui->mireloBrowserWidget->IsPlayListVisible();
+    // A panel not built yet shows nothing; asking its form would build it.
+    return isBuilt() && ui->mireloBrowserWidget->IsPlayListVisible();
 }
 
 PlaylistTable* Sidebar::GetPlaylistTableMirelo() {

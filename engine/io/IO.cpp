@@ -49,7 +49,10 @@ void IIO::_init(const file::Path& path, const Options& options, const std::share
                 const std::weak_ptr<log::System>& logSystem) {
     _path = path;
     _options = options;
-    _cache = cache;
+    // "IO/Cache" "0" keeps the reader's frames and audio out of the shared cache (media opened
+    // for one frame, such as a thumbnail).
+    const auto cacheOption = options.find("IO/Cache");
+    _cache = cacheOption != options.end() && "0" == cacheOption->second ? nullptr : cache;
     _logSystem = logSystem;
 }
 

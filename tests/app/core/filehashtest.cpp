@@ -171,6 +171,51 @@ TEST(FileHash, AHashBegunAheadServesOnlyTheUnchangedFile) {
     EXPECT_EQ(second, longHash(dir / "movie"));
 }
 
+// The hashes of many files read ahead are those each file would give alone; a file written
+// again since its read is read again, a file not in the list is read as ever, and a long hash
+// switched off is not taken from the read ahead by the call that ignores the switch.
+TEST(FileHash, HashesReadAheadForManyFilesAreTheFilesOwn) {
+    TempDir dir;
+    std::vector<std::string> paths;
+    std::vector<std::pair<std::string, std::string>> expected;
+    const auto hashes = [](const std::string& path) {
+        char shortOut[41];
+        char longOut[41];
+        GetShortHashForFile(path.c_str(), shortOut);
+        GetLongHashForFile(path.c_str(), longOut);
+        return std::make_pair(std::string(shortOut), std::string(longOut));
+    };
+    for (unsigned i = 0; i < 24; ++i) {
+        paths.push_back((dir / ("clip_" + std::to_string(i))).string());
+        writeRandomFile(paths.back(), 3000 + 997 * i, 10 + i);
+        expected.push_back(hashes(paths.back()));
+    }
+    writeRandomFile(dir / "other", 4000, 99);
+    const auto other = hashes((dir / "other").string());
+    {
+        FileHashesAhead ahead(paths);
+        for (size_t i = 0; i < paths.size(); ++i) {
+            EXPECT_EQ(expected[i], hashes(paths[i])) << paths[i];
+        }
+        EXPECT_EQ(other, hashes((dir / "other").string()));
+        writeRandomFile(paths[3], 7777, 77);
+        char whole[41];
+        GetHashForWholeFile(paths[3].c_str(), whole);
+        const auto rewritten = hashes(paths[3]);
+        EXPECT_NE(expected[3], rewritten);
+        EXPECT_EQ(whole, rewritten.second) << "read again, not taken from the read ahead";
+    }
+    GetApplicationState()->disableLongHash = true;
+    {
+        FileHashesAhead ahead(paths);
+        EXPECT_EQ(std::make_pair(expected[0].first, std::string()), hashes(paths[0]));
+        char always[41];
+        GetLongHashForFileAlways(paths[0].c_str(), always);
+        EXPECT_EQ(expected[0].second, always);
+    }
+    GetApplicationState()->disableLongHash = false;
+}
+
 TEST(FileHash, ReadMallocReadsWholeFiles) {
     TempDir dir;
     writeRandomFile(dir / "a", 3000, 4);

@@ -161,6 +161,7 @@ TEST_F(PlayListDialogTest, TheSelectionFollowsItsItemsAcrossARebuild) {
 
 TEST_F(PlayListDialogTest, ARefreshKeepsItsRowsAddsTheNewOnesAndUpdatesTheChangedOne) {
     PlayListDialog panel;
+    panel.show();
     Ids ids = addThree();
     panel.updatePlaylistTable();
     PlaylistTable* table = panel.getPlayListTable();
@@ -212,17 +213,21 @@ TEST_F(PlayListDialogTest, ALongPlaylistsRowsNameTheirItemsBeforeTheirWidgetsAre
     panel.updatePlaylistTable();
     PlaylistTable* table = panel.getPlayListTable();
 
-    // Whatever part of the row widgets is made yet, every row tells its item at once (a drag
-    // reorders by them, the selection reads them) and the selection names the item.
+    // Whatever part of the row widgets is made yet (none while the panel is hidden), every row
+    // tells its item at once (a drag reorders by them, the selection reads them) and the
+    // selection names the item.
     ASSERT_EQ(table->rowCount(), 300);
     for (int row = 0; row < 300; ++row) {
         unsigned int id = 0;
         ASSERT_TRUE(table->RowMovie(row, id)) << "row " << row;
         EXPECT_EQ(id, ids[static_cast<size_t>(row)]);
+        EXPECT_EQ(table->cellWidget(row, 1), nullptr) << "row " << row;
     }
     table->selectRow(299);
     EXPECT_EQ(table->SelectedMovies(), Ids{ids[299]});
 
+    complete = false;
+    panel.show();
     for (int waited = 0; !complete && waited < 30000; waited += 10) {
         wait(10);
     }

@@ -64,6 +64,8 @@ TEST_F(PlaylistViewScreenshotTest, ThePlaylistTablesRenderThreeItems) {
     sidebar.resize(420, 300);
     PlayListDialog panel;
     panel.resize(870, 400);
+    // Shown, as the panel makes its rows' widgets only then.
+    panel.show();
     addThreeItems();
 
     // The adds asked for a rate-limited refresh of the views.

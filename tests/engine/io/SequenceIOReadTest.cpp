@@ -164,6 +164,22 @@ TEST(SequenceIORead, FailedReadsAreLoggedOnceAndCachedUntilTheCacheIsCleared) {
     EXPECT_EQ(3, log->reads);
 }
 
+// A reader opened for one frame keeps nothing in the shared cache: each request reads again.
+TEST(SequenceIORead, AReaderWithTheCacheOffLeavesTheCacheEmpty) {
+    auto log = std::make_shared<FakeLog>();
+    auto cache = io::Cache::create();
+    auto read =
+        FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {{"IO/Cache", "0"}}, cache, log);
+    ASSERT_TRUE(read->readVideo(opentime::RationalTime(5, 24)).get().image);
+    ASSERT_TRUE(read->readVideo(opentime::RationalTime(5, 24)).get().image);
+    EXPECT_EQ(2, log->reads);
+    EXPECT_EQ(0u, cache->getSize());
+
+    auto cached = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, cache, log);
+    ASSERT_TRUE(cached->readVideo(opentime::RationalTime(5, 24)).get().image);
+    EXPECT_GT(cache->getSize(), 0u);
+}
+
 TEST(SequenceIORead, EachFailingFileIsLoggedOnceAndNamedOnce) {
     auto log = std::make_shared<FakeLog>();
     log->failAlways = {3, 4};
