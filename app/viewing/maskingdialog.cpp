@@ -43,12 +43,12 @@ void sendAndSpread(Movie* movie) {
 }
 
 //! Holds the playlist lock for a scope.
-class PlaylistLock {
+class MaskPlaylistLock {
 public:
-    PlaylistLock() { GetPlaylistController()->Lock(); }
-    ~PlaylistLock() { GetPlaylistController()->UnLock(); }
-    PlaylistLock(const PlaylistLock&) = delete;
-    PlaylistLock& operator=(const PlaylistLock&) = delete;
+    MaskPlaylistLock() { GetPlaylistController()->Lock(); }
+    ~MaskPlaylistLock() { GetPlaylistController()->UnLock(); }
+    MaskPlaylistLock(const MaskPlaylistLock&) = delete;
+    MaskPlaylistLock& operator=(const MaskPlaylistLock&) = delete;
 };
 
 } // namespace
@@ -123,7 +123,7 @@ void MaskingDialog::SetUpMask(QString& text) {
     text.remove(' ');
     const bool known = HaveMask(text);
     {
-        PlaylistLock lock;
+        MaskPlaylistLock lock;
         Movie* movie = editedMovie();
         if (!movie) {
             return;
@@ -152,7 +152,7 @@ void MaskingDialog::SetUpMask(QString& text) {
 void MaskingDialog::updateUI() {
     blockSignals(true);
     {
-        PlaylistLock lock;
+        MaskPlaylistLock lock;
         ui->removeMaskButton->setEnabled(false);
         Movie* movie = editedMovie();
         if (!movie) {
@@ -205,7 +205,7 @@ void MaskingDialog::updateMaskCombo() {
         combo->addItem(QString::fromStdString(name));
     }
     combo->setCurrentIndex(0);
-    PlaylistLock lock;
+    MaskPlaylistLock lock;
     if (Movie* movie = editedMovie()) {
         const QString name = QString::fromStdString(movie->GetMovieMask().GetMaskString());
         const int index = combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -239,7 +239,7 @@ void MaskingDialog::EnableControls(bool enable) {
 
 void MaskingDialog::switchMask(bool toggle, bool on) {
     {
-        PlaylistLock lock;
+        MaskPlaylistLock lock;
         Movie* movie = editedMovie();
         if (!movie) {
             return;
@@ -272,7 +272,7 @@ void MaskingDialog::on_checkBox_EnableMask_stateChanged(int state) {
 
 void MaskingDialog::setOpacity(int value) {
     {
-        PlaylistLock lock;
+        MaskPlaylistLock lock;
         Movie* movie = editedMovie();
         if (!movie) {
             return;
@@ -296,7 +296,7 @@ void MaskingDialog::on_opacity60Button_clicked() {
 }
 
 void MaskingDialog::on_alignCentreButton_clicked() {
-    PlaylistLock lock;
+    MaskPlaylistLock lock;
     if (Movie* movie = editedMovie()) {
         movie->GetMovieMask().AlignCenter();
         sendAndSpread(movie);
@@ -304,7 +304,7 @@ void MaskingDialog::on_alignCentreButton_clicked() {
 }
 
 void MaskingDialog::on_adjustButton_clicked() {
-    PlaylistLock lock;
+    MaskPlaylistLock lock;
     if (Movie* movie = editedMovie()) {
         MovieMask& mask = movie->GetMovieMask();
         mask.SetMovingMode(!mask.GetMovingMode());
@@ -314,7 +314,7 @@ void MaskingDialog::on_adjustButton_clicked() {
 }
 
 void MaskingDialog::on_applyToAllCheckBox_stateChanged(int state) {
-    PlaylistLock lock;
+    MaskPlaylistLock lock;
     if (Movie* movie = editedMovie()) {
         MovieMask& mask = movie->GetMovieMask();
         mask.SetApplyToAllMovies(Qt::Checked == state);
@@ -327,7 +327,7 @@ void MaskingDialog::on_applyToAllCheckBox_stateChanged(int state) {
 void MaskingDialog::on_removeMaskButton_clicked() {
     const std::string name = ui->maskComboBox->currentText().toStdString();
     {
-        PlaylistLock lock;
+        MaskPlaylistLock lock;
         PlaylistController* playlist = GetPlaylistController();
         for (const unsigned int id : playlist->GetPlaylistOrder()) {
             MovieMask& mask = playlist->GetMovie(id)->GetMovieMask();
@@ -343,7 +343,7 @@ void MaskingDialog::on_removeMaskButton_clicked() {
 
 void MaskingDialog::closeEvent(QCloseEvent* event) {
     {
-        PlaylistLock lock;
+        MaskPlaylistLock lock;
         if (Movie* movie = editedMovie()) {
             MovieMask& mask = movie->GetMovieMask();
             mask.SetMovingMode(false);
