@@ -58,11 +58,11 @@ endif()
 # fits the programs with Qt and those without.
 set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1> -fPIC)
 # GCC collects its garbage each time its heap grew by a part since the last collection; in the
-# test programs' large batches, unoptimised, that took a seventh of the compile time. Test code
-# lets the heap grow to half a gigabyte first (a batch then peaks at about 1.2 GB instead of 1).
+# test programs' large batches, unoptimised, that took a seventh of the compile time, and a
+# tenth of the optimised application's. Every unit lets the heap grow to half a gigabyte first
+# (a batch then peaks at about 0.85-1.3 GB instead of 0.7-1.1).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND MIRELO_TEST_OPTIONS "SHELL:--param ggc-min-expand=100"
-        "SHELL:--param ggc-min-heapsize=524288")
+    add_compile_options("SHELL:--param ggc-min-expand=100" "SHELL:--param ggc-min-heapsize=524288")
 endif()
 
 # The headers nearly every test file includes, precompiled once per set and shared by the test
