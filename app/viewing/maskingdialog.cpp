@@ -42,15 +42,6 @@ void sendAndSpread(Movie* movie) {
     }
 }
 
-//! Holds the playlist lock for a scope.
-class MaskPlaylistLock {
-public:
-    MaskPlaylistLock() { GetPlaylistController()->Lock(); }
-    ~MaskPlaylistLock() { GetPlaylistController()->UnLock(); }
-    MaskPlaylistLock(const MaskPlaylistLock&) = delete;
-    MaskPlaylistLock& operator=(const MaskPlaylistLock&) = delete;
-};
-
 } // namespace
 
 namespace {
@@ -123,7 +114,7 @@ void MaskingDialog::SetUpMask(QString& text) {
     text.remove(' ');
     const bool known = HaveMask(text);
     {
-        MaskPlaylistLock lock;
+        PlaylistLock lock;
         Movie* movie = editedMovie();
         if (!movie) {
             return;
@@ -152,7 +143,7 @@ void MaskingDialog::SetUpMask(QString& text) {
 void MaskingDialog::updateUI() {
     blockSignals(true);
     {
-        MaskPlaylistLock lock;
+        PlaylistLock lock;
         ui->removeMaskButton->setEnabled(false);
         Movie* movie = editedMovie();
         if (!movie) {
@@ -205,7 +196,7 @@ void MaskingDialog::updateMaskCombo() {
         combo->addItem(QString::fromStdString(name));
     }
     combo->setCurrentIndex(0);
-    MaskPlaylistLock lock;
+    PlaylistLock lock;
     if (Movie* movie = editedMovie()) {
         const QString name = QString::fromStdString(movie->GetMovieMask().GetMaskString());
         const int index = combo->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -239,7 +230,7 @@ void MaskingDialog::EnableControls(bool enable) {
 
 void MaskingDialog::switchMask(bool toggle, bool on) {
     {
-        MaskPlaylistLock lock;
+        PlaylistLock lock;
         Movie* movie = editedMovie();
         if (!movie) {
             return;
@@ -272,7 +263,7 @@ void MaskingDialog::on_checkBox_EnableMask_stateChanged(int state) {
 
 void MaskingDialog::setOpacity(int value) {
     {
-        MaskPlaylistLock lock;
+        PlaylistLock lock;
         Movie* movie = editedMovie();
         if (!movie) {
             return;
@@ -296,7 +287,7 @@ void MaskingDialog::on_opacity60Button_clicked() {
 }
 
 void MaskingDialog::on_alignCentreButton_clicked() {
-    MaskPlaylistLock lock;
+    PlaylistLock lock;
     if (Movie* movie = editedMovie()) {
         movie->GetMovieMask().AlignCenter();
         sendAndSpread(movie);
@@ -304,7 +295,7 @@ void MaskingDialog::on_alignCentreButton_clicked() {
 }
 
 void MaskingDialog::on_adjustButton_clicked() {
-    MaskPlaylistLock lock;
+    PlaylistLock lock;
     if (Movie* movie = editedMovie()) {
         MovieMask& mask = movie->GetMovieMask();
         mask.SetMovingMode(!mask.GetMovingMode());
@@ -314,7 +305,7 @@ void MaskingDialog::on_adjustButton_clicked() {
 }
 
 void MaskingDialog::on_applyToAllCheckBox_stateChanged(int state) {
-    MaskPlaylistLock lock;
+    PlaylistLock lock;
     if (Movie* movie = editedMovie()) {
         MovieMask& mask = movie->GetMovieMask();
         mask.SetApplyToAllMovies(Qt::Checked == state);
@@ -327,7 +318,7 @@ void MaskingDialog::on_applyToAllCheckBox_stateChanged(int state) {
 void MaskingDialog::on_removeMaskButton_clicked() {
     const std::string name = ui->maskComboBox->currentText().toStdString();
     {
-        MaskPlaylistLock lock;
+        PlaylistLock lock;
         PlaylistController* playlist = GetPlaylistController();
         for (const unsigned int id : playlist->GetPlaylistOrder()) {
             MovieMask& mask = playlist->GetMovie(id)->GetMovieMask();
@@ -343,7 +334,7 @@ void MaskingDialog::on_removeMaskButton_clicked() {
 
 void MaskingDialog::closeEvent(QCloseEvent* event) {
     {
-        MaskPlaylistLock lock;
+        PlaylistLock lock;
         if (Movie* movie = editedMovie()) {
             MovieMask& mask = movie->GetMovieMask();
             mask.SetMovingMode(false);
