@@ -58,11 +58,11 @@ endif()
 # fits the programs with Qt and those without.
 set(MIRELO_TEST_OPTIONS $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<NOT:$<CONFIG:Debug>>:-g1> -fPIC)
 # GCC collects its garbage each time its heap grew by a part since the last collection; in the
-# test programs' large batches, unoptimised, that took a seventh of the compile time. Test code
-# lets the heap grow to half a gigabyte first (a batch then peaks at about 1.2 GB instead of 1).
+# test programs' large batches, unoptimised, that took a seventh of the compile time, and a
+# tenth of the optimised application's. Every unit lets the heap grow to half a gigabyte first
+# (a batch then peaks at about 0.85-1.3 GB instead of 0.7-1.1).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND MIRELO_TEST_OPTIONS "SHELL:--param ggc-min-expand=100"
-        "SHELL:--param ggc-min-heapsize=524288")
+    add_compile_options("SHELL:--param ggc-min-expand=100" "SHELL:--param ggc-min-heapsize=524288")
 endif()
 
 # The headers nearly every test file includes, precompiled once per set and shared by the test
@@ -87,7 +87,7 @@ set(MIRELO_TEST_PCH_qt ${MIRELO_TEST_PCH_plain}
 # names of their own within their program; a file that cannot share a unit with others (a macro
 # of its own, a conflicting using-declaration) sets SKIP_UNITY_BUILD_INCLUSION on itself.
 option(MIRELO_TEST_UNITY "Compile the test programs' files in batches" ON)
-set(MIRELO_TEST_UNITY_BATCH 16 CACHE STRING "Test files compiled together in one batch")
+set(MIRELO_TEST_UNITY_BATCH 32 CACHE STRING "Test files compiled together in one batch")
 
 # mirelo_test_settings(<target> [PCH plain|qt])
 # The compile settings of test code. With PCH, a target of the given set: the first one made
@@ -131,10 +131,10 @@ endfunction()
 # name local to a file must so be unique within its module. The batches' files are not the main
 # file of their unit, which GCC would warn about for every type of an anonymous namespace.
 option(MIRELO_ENGINE_UNITY "Compile the engine modules' files in batches" ON)
-set(MIRELO_ENGINE_UNITY_BATCH 8 CACHE STRING "Engine files compiled together in one batch")
+set(MIRELO_ENGINE_UNITY_BATCH 16 CACHE STRING "Engine files compiled together in one batch")
 check_cxx_compiler_flag(-Wno-subobject-linkage MIRELO_HAVE_NO_SUBOBJECT_LINKAGE)
 option(MIRELO_APP_UNITY "Compile the application library's files in batches" ON)
-set(MIRELO_APP_UNITY_BATCH 8 CACHE STRING "Application files compiled together in one batch")
+set(MIRELO_APP_UNITY_BATCH 16 CACHE STRING "Application files compiled together in one batch")
 
 function(vl_add_engine_module name)
     cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})

@@ -21,7 +21,7 @@
 
 namespace {
 
-TimeCodeDialog* made = nullptr;
+TimeCodeDialog* shownTimeCodeDialog = nullptr;
 
 QSpinBox* spin(QWidget* parent, int maximum) {
     auto* box = new QSpinBox(parent);
@@ -68,18 +68,18 @@ TimeCodeDialog::TimeCodeDialog(QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
     layout->addWidget(buttons);
 
-    made = this;
+    shownTimeCodeDialog = this;
     updateUINow();
 }
 
 TimeCodeDialog::~TimeCodeDialog() {
-    if (made == this) {
-        made = nullptr;
+    if (shownTimeCodeDialog == this) {
+        shownTimeCodeDialog = nullptr;
     }
 }
 
 TimeCodeDialog* TimeCodeDialog::instance() {
-    return made;
+    return shownTimeCodeDialog;
 }
 
 void TimeCodeDialog::updateUINow() {

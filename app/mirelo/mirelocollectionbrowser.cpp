@@ -18,7 +18,7 @@ QTreeWidgetItem* folderItem(const QString& title, const QString& id) {
     return item;
 }
 
-QString itemId(const QTreeWidgetItem* item) {
+QString collectionItemId(const QTreeWidgetItem* item) {
     return item->data(0, Qt::UserRole).toString();
 }
 
@@ -72,13 +72,13 @@ void MireloCollectionBrowser::itemExpanded(QTreeWidgetItem* item) {
     if (!item) {
         return;
     }
-    MireloInstance()->setupCollectionList(itemId(item), item->text(0), 1);
+    MireloInstance()->setupCollectionList(collectionItemId(item), item->text(0), 1);
 }
 
 bool MireloCollectionBrowser::CollectionExistsInTreeItem(QTreeWidgetItem* item,
                                                          QString collectionId) {
     for (int i = 0; i < item->childCount(); ++i) {
-        if (itemId(item->child(i)) == collectionId) {
+        if (collectionItemId(item->child(i)) == collectionId) {
             return true;
         }
     }
@@ -93,7 +93,7 @@ void MireloCollectionBrowser::UpdateCollectionTree(MireloCollection* collection)
     QTreeWidget* tree = ui->collectionTreeWidget;
     QTreeWidgetItem* target = nullptr;
     for (QTreeWidgetItem* found : tree->findItems(key, Qt::MatchExactly | Qt::MatchRecursive, 0)) {
-        if (itemId(found) == collection->id) {
+        if (collectionItemId(found) == collection->id) {
             target = found;
             break;
         }
@@ -104,7 +104,7 @@ void MireloCollectionBrowser::UpdateCollectionTree(MireloCollection* collection)
     QSignalBlocker blocker(tree);
     QSet<QString> shown;
     for (int i = 0; i < target->childCount(); ++i) {
-        shown.insert(itemId(target->child(i)));
+        shown.insert(collectionItemId(target->child(i)));
     }
     QSet<QString> listed;
     for (const MireloCollection& child : collection->children) {
@@ -117,7 +117,7 @@ void MireloCollectionBrowser::UpdateCollectionTree(MireloCollection* collection)
         }
     }
     for (int i = target->childCount() - 1; i >= 0; --i) {
-        if (!listed.contains(itemId(target->child(i)))) {
+        if (!listed.contains(collectionItemId(target->child(i)))) {
             delete target->takeChild(i);
         }
     }
@@ -132,7 +132,7 @@ void MireloCollectionBrowser::itemSelectionChanged() {
         return;
     }
     const QTreeWidgetItem* item = selected.first();
-    selectedCollectionId = itemId(item);
+    selectedCollectionId = collectionItemId(item);
     const QString path = item->data(0, pathRole).toString();
     selectedCollectionPath = path.isEmpty() ? QString("/") : path;
     ui->label_path->setText(selectedCollectionPath);
@@ -147,7 +147,7 @@ void MireloCollectionBrowser::SelectCollectionInTree(QString& collectionId) {
 
 void MireloCollectionBrowser::UpdateSelectStatusInTree(QTreeWidgetItem* item,
                                                        QString& collectionId) {
-    if (itemId(item) == collectionId) {
+    if (collectionItemId(item) == collectionId) {
         ui->collectionTreeWidget->setCurrentItem(item);
         return;
     }

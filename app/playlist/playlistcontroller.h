@@ -365,5 +365,14 @@ private:
 //! The playlist controller, created on first use on the GUI thread.
 PlaylistController* GetPlaylistController();
 
+//! Holds the playlist controller's lock for a scope.
+class PlaylistLock {
+public:
+    PlaylistLock() { GetPlaylistController()->Lock(); }
+    ~PlaylistLock() { GetPlaylistController()->UnLock(); }
+    PlaylistLock(const PlaylistLock&) = delete;
+    PlaylistLock& operator=(const PlaylistLock&) = delete;
+};
+
 //! Test only: drops the playlist controller and its records.
 void ResetPlaylistControllerForTests();

@@ -39,15 +39,6 @@ Movie* gradedItem() {
     return movie;
 }
 
-//! The playlist's lock for the scope.
-class PlaylistLock {
-public:
-    PlaylistLock() { GetPlaylistController()->Lock(); }
-    ~PlaylistLock() { GetPlaylistController()->UnLock(); }
-    PlaylistLock(const PlaylistLock&) = delete;
-    PlaylistLock& operator=(const PlaylistLock&) = delete;
-};
-
 void updateChannelMenus() {
     if (MainWindow* window = getMainWindow()) {
         window->UpdateColourChannelMenus();

@@ -42,15 +42,6 @@ void sendAndSpread(Movie* movie) {
     }
 }
 
-//! Holds the playlist lock for a scope.
-class PlaylistLock {
-public:
-    PlaylistLock() { GetPlaylistController()->Lock(); }
-    ~PlaylistLock() { GetPlaylistController()->UnLock(); }
-    PlaylistLock(const PlaylistLock&) = delete;
-    PlaylistLock& operator=(const PlaylistLock&) = delete;
-};
-
 } // namespace
 
 namespace {

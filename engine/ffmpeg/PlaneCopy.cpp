@@ -40,11 +40,6 @@ std::size_t headSamples(const uint16_t* d, std::size_t samples, std::size_t alig
 
 #if defined(VL_PLANE_COPY_X86)
 
-bool hasAVX2() {
-    static const bool out = __builtin_cpu_supports("avx2");
-    return out;
-}
-
 // The shift counts are known only at run time, so the loops are written with vectors: the
 // compiler leaves such loops scalar.
 
@@ -167,6 +162,15 @@ void fence(bool) {}
 #endif
 
 } // namespace
+
+bool hasAVX2() {
+#if defined(VL_PLANE_COPY_X86)
+    static const bool out = __builtin_cpu_supports("avx2");
+    return out;
+#else
+    return false;
+#endif
+}
 
 void widenRows(const uint8_t* src, std::ptrdiff_t srcStride, uint8_t* dst, std::size_t dstStride,
                std::size_t samples, std::size_t rows, int depth, bool bigEndian, bool stream) {

@@ -20,6 +20,9 @@ void widenRows(const uint8_t* src, std::ptrdiff_t srcStride, uint8_t* dst, std::
                std::size_t samples, std::size_t rows, int depth, bool bigEndian,
                bool stream = false);
 
+//! Whether the processor runs AVX2 instructions (never on other processors than x86).
+bool hasAVX2();
+
 //! Copies `rows` rows of `bytes` bytes.
 void copyRows(const uint8_t* src, std::ptrdiff_t srcStride, uint8_t* dst, std::size_t dstStride,
               std::size_t bytes, std::size_t rows, bool stream = false);

@@ -1,5 +1,7 @@
 #include "engine/ffmpeg/YUVAConvert.h"
 
+#include "engine/ffmpeg/PlaneCopy.h"
+
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
@@ -148,11 +150,6 @@ __attribute__((target("sse4.1"))) int vectorRow(const RowMatrix& m, const uint16
 
 bool hasVectors() {
     static const bool out = __builtin_cpu_supports("sse4.1");
-    return out;
-}
-
-bool hasAVX2() {
-    static const bool out = __builtin_cpu_supports("avx2");
     return out;
 }
 

@@ -40,7 +40,7 @@ using mirelotest::account;
 using mirelotest::FakeMireloService;
 using mirelotest::waitFor;
 
-QString json(const QJsonObject& object) {
+QString shareJson(const QJsonObject& object) {
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
@@ -108,8 +108,9 @@ protected:
     void reply(void (Mirelo::*handler)(QString&, void*, int, MireloReplyHeaders&),
                const QJsonObject& body, const QJsonObject& context = {}, int status = 200,
                MireloReplyHeaders headers = {}) {
-        QString text = json(body);
-        (client->*handler)(text, context.isEmpty() ? nullptr : stringToBlindData(json(context)),
+        QString text = shareJson(body);
+        (client->*handler)(text,
+                           context.isEmpty() ? nullptr : stringToBlindData(shareJson(context)),
                            status, headers);
     }
 
@@ -193,7 +194,7 @@ TEST_F(MireloShares, TheListArrivesPageByPageThenItsThumbnails) {
         {"filter",
          QJsonObject{{"operator", "OR"},
                      {"terms", QJsonArray{QJsonObject{{"name", "id"}, {"value_in", searched}}}}}}};
-    EXPECT_EQ(json(body),
+    EXPECT_EQ(shareJson(body),
               fake->requests("POST /API/search/v1/search/").value(0).value("body").toString());
     EXPECT_EQ("https://t/a.png", client->getShare("S249").thumbnailUrl);
     EXPECT_EQ("", client->getShare("S-TWIN").thumbnailUrl);
