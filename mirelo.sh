@@ -40,6 +40,19 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-20G}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 BUILD=${MIRELO_BUILD_DIR:-$ROOT/build}
 JOBS=${MIRELO_JOBS:-$(nproc)}
+# A compile batch of the larger units can take up to 2 GiB: unless the jobs were given, build
+# with no more of them than the memory holds, so a small machine does not run out of it.
+BUILD_JOBS=$JOBS
+if [ -z "${MIRELO_JOBS:-}" ]; then
+  mem_kib=$(awk '/^MemTotal:/ {print $2}' /proc/meminfo 2>/dev/null || echo 0)
+  mem_jobs=$((mem_kib / 2097152))
+  if [ "$mem_jobs" -lt 1 ]; then
+    mem_jobs=1
+  fi
+  if [ "$mem_jobs" -lt "$BUILD_JOBS" ]; then
+    BUILD_JOBS=$mem_jobs
+  fi
+fi
 sanitize_args=()
 if [ -n "$sanitize" ]; then
   BUILD=${MIRELO_SANITIZE_BUILD_DIR:-$ROOT/build-sanitize}
@@ -76,10 +89,10 @@ fi
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DPython_EXECUTABLE=/usr/bin/python3 "${sanitize_args[@]}" \
   ${MIRELO_CMAKE_ARGS:-}
 if [ "$mode" = fuzz ]; then
-  cmake --build "$BUILD" -j "$JOBS" --target mirelo_fuzzers
+  cmake --build "$BUILD" -j "$BUILD_JOBS" --target mirelo_fuzzers
   exec bash "$ROOT/scripts/fuzz-campaign.sh" "$BUILD" "$fuzz_seconds" "$@"
 fi
-cmake --build "$BUILD" -j "$JOBS"
+cmake --build "$BUILD" -j "$BUILD_JOBS"
 
 # Start a virtual display when there is none: the GL and window tests and a headless run need one.
 xvfb_pid=""
