@@ -100,17 +100,19 @@ int main(int argc, char* argv[]) {
     auto surfaceFormat = std::make_unique<QSurfaceFormat>(PlayerSurfaceFormat(vsync));
     QSurfaceFormat::setDefaultFormat(*surfaceFormat);
 
-    // The trusted certificates take a tenth of a second to read and the font database 10-20 ms
-    // to fill: begun as the application object is made, both are done by the time the window
-    // needs them. A start that ends early waits for them while the application, whose TLS back
-    // end and platform they use, exists.
+    // The trusted certificates take a tenth of a second to read, the font database 10-20 ms to
+    // fill and the session bus up to 60 ms to reach: begun as the application object is made,
+    // all are done by the time the window needs them. A start that ends early waits for them
+    // while the application, whose TLS back end and platform they use, exists.
     qAddPreRoutine(BeginCertificateRead);
     qAddPreRoutine(BeginFontDatabaseFill);
+    qAddPreRoutine(BeginSessionBusConnect);
     auto app = std::make_unique<QApplication>(argc, argv);
     struct EarlyReadsEnd {
         ~EarlyReadsEnd() {
             EndCertificateRead();
             EndFontDatabaseFill();
+            EndSessionBusConnect();
         }
     } earlyReadsEnd;
     auto single = std::make_unique<SingleApplication>(app->arguments(), 1000);
@@ -129,6 +131,7 @@ int main(int argc, char* argv[]) {
     if (!GetCommandLineContoller()->SetCommandLineArgs(args)) {
         EndCertificateRead();
         EndFontDatabaseFill();
+        EndSessionBusConnect();
         GetCommandLineContoller()->DisplayHelp();
     }
     auto program = std::make_unique<Program>(*app, context);
