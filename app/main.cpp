@@ -84,6 +84,11 @@ int main(int argc, char* argv[]) {
     // The web engine, loaded with the first web page (app/scripting/webmodule.h), draws through
     // the OpenGL context that the Qt application shares with every other when asked to here.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    // Qt's own disk cache of linked shader programs writes each new program and flushes it to
+    // disk (fsync) inside the paint that first uses it: a new user's first paints waited 7-30 ms
+    // for the flushes, longer while other programs write. The OpenGL drivers keep caches of
+    // their own.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache, true);
     // Before any web engine starts: run as root, it needs its sandbox off.
     disableWebSandboxWhenRoot();
 
