@@ -353,6 +353,8 @@ TEST_F(BrowseEndingsTest, TheProxyPromptOverTheBrowserAnswersTheProxyAndItsCance
         prompt.passwordEdit()->setText("s3cret");
         return true;
     };
+    // The listing runs from the browser window, which the window makes after its first frame.
+    window->MakeDeferredDialogs();
     TransferBrowserController* controller = start(browsedBucket());
     ASSERT_TRUE(ended(controller));
     EXPECT_EQ("Error...", controller->statusString);
