@@ -85,6 +85,11 @@ int main(int argc, char* argv[]) {
     // The web engine, loaded with the first web page (app/scripting/webmodule.h), draws through
     // the OpenGL context that the Qt application shares with every other when asked to here.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    // Qt's own disk cache of linked shader programs writes each new program and flushes it to
+    // disk (fsync) inside the paint that first uses it: a new user's first paints waited 7-30 ms
+    // for the flushes, longer while other programs write. The OpenGL drivers keep caches of
+    // their own.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache, true);
     // Before any web engine starts: run as root, it needs its sandbox off.
     disableWebSandboxWhenRoot();
 
@@ -101,17 +106,19 @@ int main(int argc, char* argv[]) {
     auto surfaceFormat = std::make_unique<QSurfaceFormat>(PlayerSurfaceFormat(vsync));
     QSurfaceFormat::setDefaultFormat(*surfaceFormat);
 
-    // The trusted certificates take a tenth of a second to read and the font database 10-20 ms
-    // to fill: begun as the application object is made, both are done by the time the window
-    // needs them. A start that ends early waits for them while the application, whose TLS back
-    // end and platform they use, exists.
+    // The trusted certificates take a tenth of a second to read, the font database 10-20 ms to
+    // fill and the session bus up to 60 ms to reach: begun as the application object is made,
+    // all are done by the time the window needs them. A start that ends early waits for them
+    // while the application, whose TLS back end and platform they use, exists.
     qAddPreRoutine(BeginCertificateRead);
     qAddPreRoutine(BeginFontDatabaseFill);
+    qAddPreRoutine(BeginSessionBusConnect);
     auto app = std::make_unique<QApplication>(argc, argv);
     struct EarlyReadsEnd {
         ~EarlyReadsEnd() {
             EndCertificateRead();
             EndFontDatabaseFill();
+            EndSessionBusConnect();
         }
     } earlyReadsEnd;
     auto single = std::make_unique<SingleApplication>(app->arguments(), 1000);
@@ -130,6 +137,7 @@ int main(int argc, char* argv[]) {
     if (!GetCommandLineContoller()->SetCommandLineArgs(args)) {
         EndCertificateRead();
         EndFontDatabaseFill();
+        EndSessionBusConnect();
         GetCommandLineContoller()->DisplayHelp();
     }
     auto program = std::make_unique<Program>(*app, context);

@@ -6,6 +6,7 @@
 #include "app/core/platform.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QPalette>
@@ -87,6 +88,11 @@ EarlyRead& earlyRead() {
 std::future<void>& fontDatabaseFill() {
     static std::future<void> fill;
     return fill;
+}
+
+std::future<void>& sessionBusConnect() {
+    static std::future<void> connect;
+    return connect;
 }
 
 } // namespace
@@ -194,6 +200,18 @@ void BeginFontDatabaseFill() {
 void EndFontDatabaseFill() {
     if (fontDatabaseFill().valid()) {
         fontDatabaseFill().wait();
+    }
+}
+
+void BeginSessionBusConnect() {
+    // Qt keeps the bus connection for the process, so the window's accessibility check finds it
+    // made (or found missing) by then.
+    sessionBusConnect() = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
+}
+
+void EndSessionBusConnect() {
+    if (sessionBusConnect().valid()) {
+        sessionBusConnect().wait();
     }
 }
 

@@ -509,9 +509,10 @@ public:
     //! Whether `MakeDeferredDialogs` has made them.
     bool DeferredDialogsMade() const { return _deferredDialogsMade; }
     //! Runs `work`, which shows a deferred dialog on its own (the release notes, the asset
-    //! service's sign-in of a new user), at once, unless a media is opening before the deferred
-    //! dialogs are made: then from a zero-delay shot once they are, after its first frame. Made
-    //! before that frame, they held it back by 100-300 ms.
+    //! service's sign-in of a new user), at once when the deferred dialogs are made, else from a
+    //! zero-delay shot once they are: after the first frame of a media opening, else once they
+    //! are made in turns from now on. Made all at once for it, they held the first frame back
+    //! by 100-300 ms, or the window's input as long without a media.
     void WhenDeferredDialogsMade(std::function<void()> work);
     //! Whether `name` (an object name) is one of the dialogs `MakeDeferredDialogs` makes.
     static bool IsDeferredDialog(const QString& name);

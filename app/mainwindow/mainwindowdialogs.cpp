@@ -353,11 +353,16 @@ void MainWindow::queueDeferredDialogs() {
 }
 
 void MainWindow::WhenDeferredDialogsMade(std::function<void()> work) {
-    if (!_deferredDialogsMade && GetMediaController()->currentMedia) {
-        _afterDeferredDialogs.push_back(std::move(work));
+    if (_deferredDialogsMade) {
+        work();
         return;
     }
-    work();
+    _afterDeferredDialogs.push_back(std::move(work));
+    // A media opening makes them after its first frame; without one they are made from now on,
+    // a step per turn, as the start-up shot does.
+    if (!GetMediaController()->currentMedia) {
+        QTimer::singleShot(0, this, &MainWindow::MakeDeferredDialogsInTurns);
+    }
 }
 
 bool MainWindow::IsDeferredDialog(const QString& name) {

@@ -3,8 +3,9 @@
 #include "app/core/applicationstate.h"
 #include "app/core/platform.h"
 #include "app/dialogs/translationstrings.h"
-#include "app/media/thumbnailcache.h"
+#include "app/mainwindow/deferreddialog.h"
 #include "app/mainwindow/mainwindow.h"
+#include "app/media/thumbnailcache.h"
 #include "app/shotgun/shotgun2fadialog.h"
 #include "app/shotgun/shotgunbrowserwindow.h"
 #include "app/shotgun/shotgunlogin.h"
@@ -32,7 +33,13 @@ QJsonObject parse(const QString& reply) {
     return QJsonDocument::fromJson(reply.toUtf8()).object();
 }
 
+//! The browser window, which the main window makes after its first frame: an answer that comes
+//! before (a sign-in at start) makes it first, so that it is not lost (the status and project
+//! lists a sign-in asks for were never asked for).
 ShotgunBrowserWindow* browser() {
+    if (!TheShotgunBrowserWindow()) {
+        makeDeferredDialogs();
+    }
     return TheShotgunBrowserWindow();
 }
 

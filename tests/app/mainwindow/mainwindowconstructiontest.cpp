@@ -23,6 +23,8 @@
 #include "app/viewing/comparedialog.h"
 #include "app/viewing/maskingdialog.h"
 
+#include "tests/fakes/httpstestserver.h"
+
 #include "ui_mainwindow.h"
 
 #include <QColorDialog>
@@ -354,9 +356,8 @@ TEST_F(MainWindowConstruction, MakesThePreferencesAndTheColourMeterAtFirstUseOrA
          "ScriptDialog"},
         {"the start-up shot without media",
          [](MainWindow& w) -> QWidget* {
-             for (int i = 0; i < 20 && !w.preferencesDialog; ++i) {
-                 QTest::qWait(10);
-             }
+             // In turns, a step per turn of the event loop.
+             mirelo::test::waitUntil([&] { return w.DeferredDialogsMade(); });
              return w.preferencesDialog;
          },
          "PreferencesDialog"},

@@ -6,6 +6,7 @@
 #include "app/orvane/orvanedialog.h"
 #include "app/orvane/orvanelogindialog.h"
 #include "app/shotgun/shotgunpreferencesdialog.h"
+#include "app/sidepanel/sidebar.h"
 
 #include "ui_mainwindow.h"
 
@@ -406,7 +407,9 @@ TEST_F(WindowTest, EveryWindowAShownMenuEntryOrButtonOpensShowsItsContentAndClos
     std::map<QString, WindowLook> opened;
     QStringList openedBy;
     // The windows a new user meets at start (the release notes, the asset-service sign-in) are
-    // looked at too, then closed, so that the walk sees each window it opens come up.
+    // looked at too, then closed, so that the walk sees each window it opens come up. They come
+    // once the windows made after the start are made, in turns, the side panel's contents last.
+    ASSERT_TRUE(mirelo::test::waitUntil([&] { return window.getSidebar()->isBuilt(); }, 20000));
     QElapsedTimer startUp;
     startUp.start();
     while (startUp.elapsed() < 300) {

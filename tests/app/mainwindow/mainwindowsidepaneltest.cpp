@@ -10,6 +10,8 @@
 #include "app/playlist/playlistneighbours.h"
 #include "app/sidepanel/sidebar.h"
 
+#include "tests/fakes/httpstestserver.h"
+
 #include "ui_mainwindow.h"
 #include "ui_sidebar.h"
 
@@ -40,6 +42,9 @@ protected:
         window->resize(1800, 1000);
         window->show();
         QApplication::processEvents();
+        // A start with nothing to open makes the windows the first frame does not need in turns,
+        // the side panel's contents last: the panel is used once they are made.
+        ASSERT_TRUE(mirelo::test::waitUntil([this] { return window->getSidebar()->isBuilt(); }));
     }
     void TearDown() override {
         window.reset();

@@ -162,7 +162,14 @@ TEST_F(MainWindowStartUp, ReleaseNotesShowOnceForANewVersion) {
         stored.set("lastViewedWhatIsNew", c.lastViewed);
         MainWindow window;
         ASSERT_TRUE(mirelo::test::waitUntil([&] { return ran("start-up shot"); }));
-        // The check itself waits for a zero-delay shot.
+        // The check has run by now; the notes make no window ahead of its turn (all at once,
+        // they held the window's input for a quarter of a second).
+        QApplication::processEvents();
+        EXPECT_FALSE(window.DeferredDialogsMade());
+        EXPECT_EQ(nullptr, window.whatIsNewDialog.made());
+        // The notes are shown once the windows made after the start-up are made, in turns (the
+        // side panel's contents the last), from a zero-delay shot.
+        ASSERT_TRUE(mirelo::test::waitUntil([&] { return window.getSidebar()->isBuilt(); }));
         runEventsFor(20);
         EXPECT_EQ(c.shown, window.whatIsNewDialog->isVisible());
         if (c.shown) {

@@ -165,6 +165,9 @@ protected:
         TransferBrowserController::instance.reset();
         QFile::remove(browseLogPath());
         window = std::make_unique<MainWindow>();
+        // The listings run from the browser window and its prompts, which the window makes after
+        // its first frame: made now, none of them comes up in the middle of a case.
+        window->MakeDeferredDialogs();
         busyShows = std::make_unique<ShowCounter>(window->busyDialog);
         GetApplicationState()->enableLoggingAllFileTransferAccounts = true;
     }

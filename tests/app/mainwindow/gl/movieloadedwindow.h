@@ -10,6 +10,7 @@
 #include "app/mainwindow/mainwindow.h"
 #include "app/media/movie.h"
 #include "app/media/vlrcontroller.h"
+#include "app/sidepanel/sidebar.h"
 #include "app/viewer/glwidget.h"
 
 #include "tests/app/support/apptestsupport.h"
@@ -85,7 +86,10 @@ protected:
         window->resize(1280, 800);
         window->show();
         ASSERT_TRUE(waitFor([&] { return window->isVisible(); }));
-        // A new user's first start shows the release notes once; this walk begins after them.
+        // A new user's first start shows the release notes once, when the windows made after the
+        // start are made (in turns, the side panel's contents the last); this walk begins after
+        // them.
+        ASSERT_TRUE(waitFor([&] { return window->getSidebar()->isBuilt(); }, 20000));
         settle(200);
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top != window.get() && top->isVisible() && qobject_cast<QDialog*>(top)) {
