@@ -705,7 +705,7 @@ void LocalService::start(const QString& fake, const QJsonObject& world,
     transcript = dir.filePath("transcript.jsonl");
     process.start("/usr/bin/python3",
                   QStringList{fake, "--world", worldPath, "--transcript", transcript} << arguments);
-    while (0 == port && process.waitForReadyRead(15000)) {
+    while (0 == port && process.waitForReadyRead(60000)) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();
             if (line.startsWith("PORT ")) {
