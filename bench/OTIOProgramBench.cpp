@@ -1,10 +1,12 @@
 // OTIO timelines in the program: the built program started as a new user does on an OTIO
 // timeline of 10, 100 and 1,000 clips of 2 s (one video track cutting between four 20 s 320x180
-// H.264 movies) given on its command line; for each, the first frame (the engine log's "First
-// frame shown", polled, beside the log's own time stamp), the seconds until the program is at
-// rest (two seconds in a row under a tenth of a core, after the first frame), its resident
-// memory and threads then, and the paused timeline's processor time over the next 10 s as a
-// share of one core. Each figure is printed beside its ratio to the 10-clip timeline.
+// H.264 movies) in a session file given on its command line (the one item of the session, as
+// the program saves a timeline; a bare .otio is not a file its command line opens); for each, the
+// first frame (the engine log's "First frame shown", polled, beside the log's own time stamp), the
+// seconds until the program is at rest (two seconds in a row under a tenth of a core, after the
+// first frame), its resident memory and threads then, and the paused timeline's processor time over
+// the next 10 s as a share of one core. Each figure is printed beside its ratio to the 10-clip
+// timeline.
 //
 //     bench_otio_program [runs] [program...]
 //
@@ -15,6 +17,8 @@
 
 #include "PlayerBenchSupport.h"
 #include "ProgramStart.h"
+
+#include "app/core/filehash.h"
 
 #include "engine/otio/Clip.h"
 #include "engine/otio/ExternalReference.h"
@@ -85,6 +89,21 @@ std::string timelineOf(int count, const std::vector<std::string>& sources) {
     return file;
 }
 
+//! A session file holding the timeline as its one item, as the program saves one: the program
+//! opens no timeline given bare on its command line (only movies, pictures, sound and sessions),
+//! a session names it. Empty when it could not be written.
+std::string sessionOf(const std::string& timeline) {
+    char hash[64] = {};
+    GetShortHashForFile(timeline.c_str(), hash);
+    const std::string file = timeline.substr(0, timeline.size() - 5) + ".mvs";
+    const std::string name = std::filesystem::path(timeline).filename().string();
+    std::ofstream out(file);
+    out << "{\"groups\": [], \"movies\": [{\"name\": \"" << name << "\", \"filePath\": \""
+        << timeline << "\", \"sourceFilePath\": \"" << timeline << "\", \"hash\": \"" << hash
+        << "\", \"lastDisplayedFrame\": 0}]}\n";
+    return out.good() && hash[0] ? file : std::string();
+}
+
 struct Figures {
     double firstFrame = -1.0;  //!< seconds from the start of the process, polled
     double loggedFrame = -1.0; //!< seconds in the engine log's time stamp
@@ -144,7 +163,8 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         std::vector<Figures> first(programs.size());
         for (const int count : {10, 100, 1000}) {
-            const std::string file = timelineOf(count, sources);
+            const std::string timeline = timelineOf(count, sources);
+            const std::string file = timeline.empty() ? timeline : sessionOf(timeline);
             if (file.empty()) {
                 std::fprintf(stderr, "could not write the %d-clip timeline\n", count);
                 return 1;
