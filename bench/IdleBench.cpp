@@ -34,14 +34,7 @@ struct Rest {
 Rest measureRest(pid_t pid, int settle) {
     Rest out;
     std::this_thread::sleep_for(std::chrono::seconds(settle));
-    const double before = cpuSeconds(pid);
-    const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const double after = cpuSeconds(pid);
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    if (before >= 0.0 && after >= 0.0) {
-        out.coreShare = (after - before) / wall;
-    }
+    out.coreShare = coreShareOver(pid, 10);
     out.residentMiB = residentMiB(pid);
     return out;
 }
@@ -101,16 +94,12 @@ double rhythmRest() {
         });
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const double before = cpuSeconds(::getpid());
-    const auto t0 = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    const double after = cpuSeconds(::getpid());
-    const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double share = coreShareOver(::getpid(), 10);
     running = false;
     for (auto& thread : threads) {
         thread.join();
     }
-    return before >= 0.0 && after >= 0.0 ? (after - before) / wall : -1.0;
+    return share;
 }
 
 } // namespace

@@ -174,19 +174,7 @@ Adds addFolder(const std::string& program, const std::string& folder) {
         StallProbe probe(pid);
         if (waitForLogLine(pid, programLog(home), " Mirelo Player: First frame shown", t0) >= 0.0) {
             probe.arm();
-            int quiet = 0;
-            double before = cpuSeconds(pid);
-            while (Clock::now() - t0 < std::chrono::seconds(300)) {
-                std::this_thread::sleep_for(std::chrono::seconds(1));
-                const double now = cpuSeconds(pid);
-                quiet = now - before < 0.1 ? quiet + 1 : 0;
-                before = now;
-                if (2 == quiet) {
-                    out.restSeconds =
-                        std::chrono::duration<double>(Clock::now() - t0).count() - 2.0;
-                    break;
-                }
-            }
+            out.restSeconds = waitForRest(pid, t0);
             out.residentMiB = residentMiB(pid);
         }
         out.longestAnswerMs = probe.longestMs();

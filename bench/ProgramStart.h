@@ -72,16 +72,28 @@ inline std::string readFile(const std::string& path) {
     return text.str();
 }
 
-//! The resident memory of a process in MiB, from /proc; -1 when it cannot be read.
-inline double residentMiB(pid_t pid) {
+//! A number field of a process's /proc status ("VmRSS:", "Threads:"...); -1 when it cannot be
+//! read.
+inline double statusField(pid_t pid, const std::string& field) {
     std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::atof(line.c_str() + 6) / 1024.0;
+        if (line.rfind(field, 0) == 0) {
+            return std::atof(line.c_str() + field.size());
         }
     }
     return -1.0;
+}
+
+//! The resident memory of a process in MiB, from /proc; -1 when it cannot be read.
+inline double residentMiB(pid_t pid) {
+    const double kiB = statusField(pid, "VmRSS:");
+    return kiB < 0.0 ? -1.0 : kiB / 1024.0;
+}
+
+//! The threads of a process; -1 when it cannot be read.
+inline int threadCount(pid_t pid) {
+    return static_cast<int>(statusField(pid, "Threads:"));
 }
 
 //! The processor time (user and system, every thread) a process has used, in seconds; -1
@@ -103,6 +115,38 @@ inline double cpuSeconds(pid_t pid) {
         }
     }
     return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+//! The processor time a process uses over the next `seconds`, as a share of one core; -1 when
+//! it cannot be read.
+inline double coreShareOver(pid_t pid, int seconds) {
+    const double before = cpuSeconds(pid);
+    const auto t0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double after = cpuSeconds(pid);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return before >= 0.0 && after >= 0.0 ? (after - before) / wall : -1.0;
+}
+
+//! Waits until the process is at rest: two seconds in a row under a tenth of a core, polled
+//! every second for at most `limit`. Returns the seconds from `t0` to the start of those two
+//! quiet seconds, or -1 when it is not at rest within the limit.
+inline double waitForRest(pid_t pid, std::chrono::steady_clock::time_point t0,
+                          std::chrono::seconds limit = std::chrono::seconds(300)) {
+    using Clock = std::chrono::steady_clock;
+    int quiet = 0;
+    double before = cpuSeconds(pid);
+    while (Clock::now() - t0 < limit) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const double now = cpuSeconds(pid);
+        quiet = now - before < 0.1 ? quiet + 1 : 0;
+        before = now;
+        if (2 == quiet) {
+            return std::chrono::duration<double>(Clock::now() - t0).count() - 2.0;
+        }
+    }
+    return -1.0;
 }
 
 //! In a started child: the fresh home folder and the environment every start runs with.
