@@ -150,6 +150,9 @@ TEST(Platform, MemorySizeAndClock) {
 }
 
 TEST(Platform, BlocksOfAMiBAndMoreAreMappedOnTheirOwnEvenAfterALargerOneWasFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "in a sanitizer build the sanitizer's allocator stands in for the C library's";
+#endif
     // In a child of its own: the allocator's setting holds for the whole process.
     const pid_t child = fork();
     ASSERT_GE(child, 0);
