@@ -84,8 +84,23 @@ qint64 PeerProcess::shows(const std::function<bool(const QJsonObject&)>& conditi
     QJsonObject last;
     while (!condition(last = state())) {
         if (timer.elapsed() > boundMs || !running()) {
+            std::string ended;
+            if (!running()) {
+                // A player that ended says why: its exit and the end of its error output.
+                QFile errors(QString::fromStdString((dir.path() / "stderr.txt").string()));
+                QByteArray tail;
+                if (errors.open(QIODevice::ReadOnly)) {
+                    tail = errors.readAll().right(4000);
+                }
+                ended = "\nthe player ended (" +
+                        std::string(QProcess::CrashExit == process.exitStatus() ? "crashed"
+                                                                                : "exited") +
+                        ", code " + std::to_string(process.exitCode()) + "); its error output:\n" +
+                        tail.toStdString();
+            }
             ADD_FAILURE() << what << ": "
-                          << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString();
+                          << QJsonDocument(last).toJson(QJsonDocument::Compact).toStdString()
+                          << ended;
             return -1;
         }
         mirelo::test::waitUntil([] { return false; }, 50);
