@@ -116,13 +116,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ffmpeg could not make the movie\n");
         return 1;
     }
-    std::vector<std::string> programs;
-    for (int i = 2; i < argc; ++i) {
-        programs.emplace_back(argv[i]);
-    }
-    if (programs.empty()) {
-        programs.emplace_back(MIRELO_PLAYER_PATH);
-    }
+    const std::vector<std::string> programs = programsFrom(argc, argv, 2, MIRELO_PLAYER_PATH);
     std::printf("A paused 1080p24 H.264 movie, 6 s after the last change, over 10 s (goal: under "
                 "5 %% of a core)\n");
     for (int run = 0; run < runs; ++run) {

@@ -144,13 +144,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    std::vector<std::string> programs;
-    for (int i = 2; i < argc; ++i) {
-        programs.emplace_back(argv[i]);
-    }
-    if (programs.empty()) {
-        programs.emplace_back(MIRELO_PLAYER_PATH);
-    }
+    const std::vector<std::string> programs = programsFrom(argc, argv, 2, MIRELO_PLAYER_PATH);
     std::filesystem::create_directories(mediaDir());
     const std::vector<std::string> sources = movies();
     if (sources.empty()) {

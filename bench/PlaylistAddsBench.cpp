@@ -195,13 +195,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    std::vector<std::string> programs;
-    for (int i = 2; i < argc; ++i) {
-        programs.emplace_back(argv[i]);
-    }
-    if (programs.empty()) {
-        programs.emplace_back(MIRELO_PLAYER_PATH);
-    }
+    const std::vector<std::string> programs = programsFrom(argc, argv, 2, MIRELO_PLAYER_PATH);
     std::printf("A folder of N 1 s 320x180 H.264 movies added at start (goals: 1,000 at rest "
                 "within 15 s, every answer within 100 ms)\n");
     for (int run = 0; run < runs; ++run) {

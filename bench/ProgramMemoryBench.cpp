@@ -143,13 +143,7 @@ int main(int argc, char** argv) {
     std::printf("4096x2160 ProRes 4444 in the program, video playback cache %.0f MiB (%s); goal: "
                 "at most %.0f MiB beyond it\n",
                 cache, cacheMiB > 0 ? "set" : "a new user's default", goalMiB);
-    std::vector<std::string> programs;
-    for (int i = 3; i < argc; ++i) {
-        programs.emplace_back(argv[i]);
-    }
-    if (programs.empty()) {
-        programs.emplace_back(MIRELO_PLAYER_PATH);
-    }
+    const std::vector<std::string> programs = programsFrom(argc, argv, 3, MIRELO_PLAYER_PATH);
     for (int run = 0; run < runs; ++run) {
         for (const std::string& program : programs) {
             const Figures empty = measure(program, std::string(), cacheMiB);

@@ -247,4 +247,18 @@ inline void stop(pid_t pid) {
     ::waitpid(pid, &status, 0);
 }
 
+//! The programs a benchmark starts in turn: those named on its command line from argument
+//! `first` on, else `player`, the built player.
+inline std::vector<std::string> programsFrom(int argc, char** argv, int first,
+                                             const std::string& player) {
+    std::vector<std::string> programs;
+    for (int i = first; i < argc; ++i) {
+        programs.emplace_back(argv[i]);
+    }
+    if (programs.empty()) {
+        programs.push_back(player);
+    }
+    return programs;
+}
+
 } // namespace programstart

@@ -134,13 +134,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ffmpeg could not make the movie\n");
         return 1;
     }
-    std::vector<std::string> programs;
-    for (int i = 2; i < argc; ++i) {
-        programs.emplace_back(argv[i]);
-    }
-    if (programs.empty()) {
-        programs.emplace_back(MIRELO_PLAYER_PATH);
-    }
+    const std::vector<std::string> programs = programsFrom(argc, argv, 2, MIRELO_PLAYER_PATH);
     for (const std::string& program : programs) {
         std::printf("Start-up of %s on a 10 s 1080p24 H.264 movie (goal: first frame cold and "
                     "warm within twice the start-up floor of the same run)\n",
