@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <thread>
 
@@ -177,6 +178,11 @@ TEST(SequenceIORead, AReaderWithTheCacheOffLeavesTheCacheEmpty) {
 
     auto cached = FakeRead::create(file::Path("/tmp/seq.0001.fake"), {}, {}, cache, log);
     ASSERT_TRUE(cached->readVideo(opentime::RationalTime(5, 24)).get().image);
+    // The frame goes into the cache just after it is answered.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (0u == cache->getSize() && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_GT(cache->getSize(), 0u);
 }
 
