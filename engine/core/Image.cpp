@@ -805,7 +805,8 @@ private:
 
 struct Image::Private {
     Info info;
-    Tags tags;
+    //! Null when there are none; never changed in place, as other images may share it.
+    std::shared_ptr<const Tags> tags;
     uint64_t dataByteCount = 0;
     std::unique_ptr<Storage> data;
 };
@@ -859,11 +860,16 @@ PixelType Image::getPixelType() const {
 }
 
 const Tags& Image::getTags() const {
-    return _p->tags;
+    static const Tags none;
+    return _p->tags ? *_p->tags : none;
 }
 
 void Image::setTags(const Tags& value) {
-    _p->tags = value;
+    _p->tags = value.empty() ? nullptr : std::make_shared<const Tags>(value);
+}
+
+void Image::setTags(const std::shared_ptr<const Tags>& value) {
+    _p->tags = value && !value->empty() ? value : nullptr;
 }
 
 uint64_t Image::getDataByteCount() const {

@@ -224,6 +224,9 @@ public:
 
     const Tags& getTags() const;
     void setTags(const Tags&);
+    //! Shares one record of tags with other images, such as the frames of one stream, which
+    //! mostly carry the same tags: a cache of many small frames then holds them once.
+    void setTags(const std::shared_ptr<const Tags>&);
 
     uint64_t getDataByteCount() const;
     uint8_t* getData();

@@ -754,7 +754,11 @@ ReadVideo::Pending ReadVideo::_convert(AVFrame* frame, bool asked) {
     image::HDRData hdr;
     toHDRData(frame->side_data, frame->nb_side_data, hdr);
     tags["hdr"] = nlohmann::json(hdr).dump();
-    image->setTags(tags);
+    // Frames mostly carry the tags of the one before: they share its record.
+    if (!_frameTags || *_frameTags != tags) {
+        _frameTags = std::make_shared<const image::Tags>(std::move(tags));
+    }
+    image->setTags(_frameTags);
     // The copy holds its own reference to the decoded picture, so the decoder may reuse the
     // frame it decoded into.
     auto promise = std::make_shared<std::promise<bool>>();

@@ -130,6 +130,8 @@ private:
     image::Info _info;
     opentime::TimeRange _timeRange = time::invalidTimeRange;
     image::Tags _tags;
+    //! The tags of the last frame given out, shared by the frames that carry the same.
+    std::shared_ptr<const image::Tags> _frameTags;
     AVRational _speed = {24, 1};
     int64_t _firstTimestamp = 0;
     int64_t _endTicks = 0;   //!< the end of the time range, in ticks from the first timestamp

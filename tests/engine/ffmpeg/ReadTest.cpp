@@ -404,6 +404,27 @@ TEST(FFmpegRead, TimecodeSetsTheStartTime) {
     EXPECT_EQ(0U, read->getVideoSeekCount());
 }
 
+TEST(FFmpegRead, FramesWithTheSameTagsHoldThemOnce) {
+    // A cache of small frames held a copy of the stream's tags in each (about 1.5 KB of 86 KB
+    // for a 320x180 frame).
+    TempDir dir;
+    const std::string fileName = (dir / "tags.mov").string();
+    ASSERT_TRUE(makeMedia(greyFrames(64, 48, 12) + " -c:v libx264 -g 4 " + fileName));
+    auto read = openReader(fileName);
+    std::vector<std::shared_ptr<vl::image::Image>> images;
+    for (int i = 0; i < 12; ++i) {
+        const auto data = get(read->readVideo(RationalTime(i, 24)));
+        ASSERT_TRUE(data.image);
+        images.push_back(data.image);
+    }
+    const auto& first = images.front()->getTags();
+    EXPECT_EQ("h264", first.at("Video Codec"));
+    EXPECT_TRUE(first.count("hdr"));
+    for (const auto& image : images) {
+        EXPECT_EQ(&first, &image->getTags());
+    }
+}
+
 TEST(FFmpegRead, ImagesCarryHDRMetadata) {
     TempDir dir;
     const std::string fileName = (dir / "hdr.mkv").string();
