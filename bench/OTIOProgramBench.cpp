@@ -218,6 +218,11 @@ int main(int argc, char** argv) {
                     figures.residentMiB / base.residentMiB, 100.0 * figures.coreShare,
                     figures.coreShare / base.coreShare, figures.threads,
                     static_cast<double>(figures.threads) / base.threads);
+                if (figures.cachedFrames < 0 || base.cachedFrames < 0) {
+                    std::printf("             no cache report in the engine log\n");
+                    std::fflush(stdout);
+                    continue;
+                }
                 const double cacheMiB = figures.cachedFrames * frameMiB();
                 const double beside = figures.residentMiB - cacheMiB;
                 const double baseBeside = base.residentMiB - base.cachedFrames * frameMiB();
