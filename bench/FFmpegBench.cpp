@@ -8,8 +8,8 @@
 // packets they hold during the copy, as they do in the reader, which also overlaps the copy
 // with the decoding of the next frame; so the reader's time per frame is less than the sum.
 //
-// Beside the first repetition's rates it prints the processor time of its two runs, the
-// reader's with the cache (all of the program's threads, the image storage's own included)
+// Beside the first repetition's rates it prints the processor time of its runs, the reader's
+// with the cache and without (all of the program's threads, the image storage's own included)
 // and ffmpeg's: on a loaded machine the rates move with the processor time the run is given,
 // while the work each run asks for holds still.
 //
@@ -223,16 +223,19 @@ void run(benchmark::State& state, const std::string& fileName) {
     std::vector<double> copy;
     std::vector<double> cache;
     Pass firstReference;
+    Pass firstPlain;
     Pass firstCached;
     for (auto _ : state) {
         for (int i = 0; i < repetitions; ++i) {
             const Pass referencePass = ffmpegPass(fileName);
             reference.push_back(referencePass.fps);
-            plain.push_back(readerPass(fileName, false).fps);
+            const Pass plainPass = readerPass(fileName, false);
+            plain.push_back(plainPass.fps);
             const Pass cachedPass = readerPass(fileName, true);
             cached.push_back(cachedPass.fps);
             if (0 == i) {
                 firstReference = referencePass;
+                firstPlain = plainPass;
                 firstCached = cachedPass;
             }
             const double r = reference.back();
@@ -260,8 +263,8 @@ void run(benchmark::State& state, const std::string& fileName) {
               << (cachedRatio.empty() ? 0.0 : cachedRatio.front()) << ", "
               << (cached.empty() ? 0.0 : cached.front()) << " fps beside ffmpeg's "
               << (reference.empty() ? 0.0 : reference.front()) << "; processor time "
-              << firstCached.seconds << " s beside ffmpeg's " << firstReference.seconds << " s)"
-              << std::endl;
+              << firstCached.seconds << " s (without the cache " << firstPlain.seconds
+              << " s) beside ffmpeg's " << firstReference.seconds << " s)" << std::endl;
     auto perFrame = [](double fps) { return fps > 0.0 ? 1000.0 / fps : 0.0; };
     std::cout << "    a frame: decode " << median(decode) << " ms, copy or convert " << median(copy)
               << " ms, cache " << median(cache) << " ms, one after the other; "

@@ -379,8 +379,16 @@ namespace {
 const size_t largePage = 2 * 1024 * 1024;
 
 //! Blocks made ahead for the length last missed: enough that the next frames of a filling
-//! cache find their storage mapped while the decoder works.
+//! cache find their storage mapped while the decoder works, four or as many as make up
+//! `aheadBytes`. Small frames come fast: a 1080p decoder at 500 frames a second asks for
+//! 1.5 GB/s, about what the storage's thread faults in, and a burst of frames would otherwise
+//! find none ready.
 const size_t aheadCount = 4;
+const size_t aheadBytes = 32 * 1024 * 1024;
+
+size_t getAheadCount(size_t length) {
+    return std::max(aheadCount, aheadBytes / std::max<size_t>(length, 1));
+}
 
 const size_t smallPage = 4096;
 
@@ -494,7 +502,7 @@ public:
             if (found != _blocks.end()) {
                 uint8_t* out = found->data;
                 zero = found->zero;
-                if (found->ahead && length == _wanted && _ahead < aheadCount) {
+                if (found->ahead && length == _wanted && _ahead < getAheadCount(length)) {
                     // The length is still being filled: one more is made for the one taken.
                     ++_ahead;
                     _wake.notify_one();
@@ -504,9 +512,9 @@ public:
                 return out;
             }
             // Missed: the next blocks of this length are made ahead.
-            if (_wanted != length || _ahead < aheadCount) {
+            if (_wanted != length || _ahead < getAheadCount(length)) {
                 _wanted = length;
-                _ahead = aheadCount;
+                _ahead = getAheadCount(length);
                 _startThread();
                 _wake.notify_one();
             }
