@@ -400,9 +400,9 @@ const size_t populateChunk = 128 * 1024;
 
 //! Faults the pages of a block in, writable and zero, so that the thread that fills it later
 //! does not. The system is asked to do it (`MADV_POPULATE_WRITE`), in chunks: on the virtual
-//! machines measured here that is two to three times as fast as a write to every page, whose
-//! faults each leave and enter the program. Where the system has no such request, or refuses
-//! one, the rest is faulted in with one write a page.
+//! machines measured here that takes 0.5-0.6 s of processor time a GiB, a write to every page
+//! 0.8-0.95 s (its faults each leave and enter the program). Where the system has no such request,
+//! or refuses one, the rest is faulted in with one write a page.
 void populate(uint8_t* data, size_t length) {
     size_t done = 0;
 #if defined(MADV_POPULATE_WRITE)
