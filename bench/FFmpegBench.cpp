@@ -8,6 +8,11 @@
 // packets they hold during the copy, as they do in the reader, which also overlaps the copy
 // with the decoding of the next frame; so the reader's time per frame is less than the sum.
 //
+// Beside the first repetition's rates it prints the processor time of its runs, the reader's
+// with the cache and without (all of the program's threads, the image storage's own included)
+// and ffmpeg's: on a loaded machine the rates move with the processor time the run is given,
+// while the work each run asks for holds still.
+//
 // Options besides Google Benchmark's (e.g. --benchmark_filter=ProResHQ): --repetitions=N (5 by
 // default; 1 for a profile of the first, cold, repetition alone), --movies=DIR (the movies are
 // made there once and kept, instead of in a temporary folder made anew each run).
@@ -16,6 +21,8 @@
 #include "engine/io/Cache.h"
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -77,22 +84,40 @@ std::string movie(const std::string& name, const std::string& codecArgs) {
     return path.string();
 }
 
-double ffmpegFPS(const std::string& fileName) {
+//! The processor time, user and system, of this process or of its ended children, in seconds.
+double processorSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1.0e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+//! The rate of a run and the processor time it took.
+struct Pass {
+    double fps = 0.0;
+    double seconds = 0.0;
+};
+
+Pass ffmpegPass(const std::string& fileName) {
     const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -threads " +
                                 std::to_string(threadCount) + " -i " + fileName +
                                 " -f null - >/dev/null 2>&1";
+    const double cpu = processorSeconds(RUSAGE_CHILDREN);
     const auto t0 = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) {
-        return 0.0;
+        return {};
     }
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    return frameCount / d.count();
+    return {frameCount / d.count(), processorSeconds(RUSAGE_CHILDREN) - cpu};
 }
 
 //! Every frame through the reader, with requests in flight as the timeline keeps them; with
 //! the cache on, each frame also goes into a cache of the default size, which the later frames
 //! push the earlier ones out of.
-double readerFPS(const std::string& fileName, bool cache) {
+Pass readerPass(const std::string& fileName, bool cache) {
+    const double cpu = processorSeconds(RUSAGE_SELF);
     const auto t0 = std::chrono::steady_clock::now();
     auto read = vl::ffmpeg::Read::create(vl::file::Path(fileName),
                                          {{"FFmpeg/ThreadCount", std::to_string(threadCount)}},
@@ -116,7 +141,7 @@ double readerFPS(const std::string& fileName, bool cache) {
     }
     read.reset();
     const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-    return decoded / d.count();
+    return {decoded / d.count(), processorSeconds(RUSAGE_SELF) - cpu};
 }
 
 //! The mean time of a frame in each stage of the reader, in milliseconds.
@@ -197,11 +222,22 @@ void run(benchmark::State& state, const std::string& fileName) {
     std::vector<double> decode;
     std::vector<double> copy;
     std::vector<double> cache;
+    Pass firstReference;
+    Pass firstPlain;
+    Pass firstCached;
     for (auto _ : state) {
         for (int i = 0; i < repetitions; ++i) {
-            reference.push_back(ffmpegFPS(fileName));
-            plain.push_back(readerFPS(fileName, false));
-            cached.push_back(readerFPS(fileName, true));
+            const Pass referencePass = ffmpegPass(fileName);
+            reference.push_back(referencePass.fps);
+            const Pass plainPass = readerPass(fileName, false);
+            plain.push_back(plainPass.fps);
+            const Pass cachedPass = readerPass(fileName, true);
+            cached.push_back(cachedPass.fps);
+            if (0 == i) {
+                firstReference = referencePass;
+                firstPlain = plainPass;
+                firstCached = cachedPass;
+            }
             const double r = reference.back();
             plainRatio.push_back(r > 0.0 ? plain.back() / r : 0.0);
             cachedRatio.push_back(r > 0.0 ? cached.back() / r : 0.0);
@@ -226,7 +262,9 @@ void run(benchmark::State& state, const std::string& fileName) {
               << " (first repetition, on memory new to the program: ratio "
               << (cachedRatio.empty() ? 0.0 : cachedRatio.front()) << ", "
               << (cached.empty() ? 0.0 : cached.front()) << " fps beside ffmpeg's "
-              << (reference.empty() ? 0.0 : reference.front()) << ")" << std::endl;
+              << (reference.empty() ? 0.0 : reference.front()) << "; processor time "
+              << firstCached.seconds << " s (without the cache " << firstPlain.seconds
+              << " s) beside ffmpeg's " << firstReference.seconds << " s)" << std::endl;
     auto perFrame = [](double fps) { return fps > 0.0 ? 1000.0 / fps : 0.0; };
     std::cout << "    a frame: decode " << median(decode) << " ms, copy or convert " << median(copy)
               << " ms, cache " << median(cache) << " ms, one after the other; "

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -377,22 +379,60 @@ namespace {
 const size_t largePage = 2 * 1024 * 1024;
 
 //! Blocks made ahead for the length last missed: enough that the next frames of a filling
-//! cache find their storage mapped while the decoder works.
+//! cache find their storage mapped while the decoder works, four or as many as make up
+//! `aheadBytes`. Small frames come fast: a 1080p decoder at 500 frames a second asks for
+//! 1.5 GB/s, about what the storage's thread faults in, and a burst of frames would otherwise
+//! find none ready.
 const size_t aheadCount = 4;
+const size_t aheadBytes = 32 * 1024 * 1024;
+
+size_t getAheadCount(size_t length) {
+    return std::max(aheadCount, aheadBytes / std::max<size_t>(length, 1));
+}
+
+const size_t smallPage = 4096;
+
+//! The pages asked for in one go when a block's pages are faulted in through the system: the
+//! request holds the process's address-space lock while it works, and every thread that maps or
+//! unmaps memory meanwhile (the decoders' threads, through malloc) waits behind it, so it asks
+//! for a few dozen pages at a time (about a tenth of a millisecond here).
+const size_t populateChunk = 128 * 1024;
+
+//! Faults the pages of a block in, writable and zero, so that the thread that fills it later
+//! does not. The system is asked to do it (`MADV_POPULATE_WRITE`), in chunks: on the virtual
+//! machines measured here that takes 0.5-0.6 s of processor time a GiB, a write to every page
+//! 0.8-0.95 s (its faults each leave and enter the program). Where the system has no such request,
+//! or refuses one, the rest is faulted in with one write a page.
+void populate(uint8_t* data, size_t length) {
+    size_t done = 0;
+#if defined(MADV_POPULATE_WRITE)
+    static std::atomic<bool> supported{true};
+    while (done < length && supported.load(std::memory_order_relaxed)) {
+        const size_t chunk = std::min(populateChunk, length - done);
+        if (madvise(data + done, chunk, MADV_POPULATE_WRITE) != 0) {
+            if (EINVAL == errno) {
+                // A system older than the request.
+                supported.store(false, std::memory_order_relaxed);
+            }
+            break;
+        }
+        done += chunk;
+    }
+#endif
+    volatile uint8_t* pages = data;
+    for (size_t i = done; i < length; i += smallPage) {
+        pages[i] = 0;
+    }
+}
 
 //! A block starting on a large-page boundary. Its pages are mapped in small pages first:
 //! on the machines measured here (virtual machines handing memory back to their host), a
 //! large page costs five to six times as long to fault in as its small pages. The block is
 //! then marked for large pages, which the system may merge its pages into later, on its own
 //! time, where it offers them. The system hands it over zero. `mark` false leaves the marking
-//! to the caller, for a block whose pages are put in place first.
-//!
-//! `populate` faults the pages in with one write a page. Asking the system to populate the
-//! range (`MADV_POPULATE_WRITE`) holds the process's address-space lock for the whole block:
-//! every thread that maps or unmaps memory meanwhile (the decoder's threads, through malloc)
-//! waits behind it, which slowed a movie decoding beside the blocks made ahead by a quarter.
-//! A write fault takes only the lock of its own mapping.
-uint8_t* mapBlock(size_t length, bool populate, bool mark = true) {
+//! to the caller, for a block whose pages are put in place first. `fault` faults its pages in
+//! (`populate`).
+uint8_t* mapBlock(size_t length, bool fault, bool mark = true) {
     void* p = mmap(nullptr, length + largePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
                    -1, 0);
     if (MAP_FAILED == p) {
@@ -409,19 +449,14 @@ uint8_t* mapBlock(size_t length, bool populate, bool mark = true) {
     if (tail > 0) {
         munmap(aligned + length, tail);
     }
-    if (populate) {
-        volatile uint8_t* data = aligned;
-        for (size_t i = 0; i < length; i += 4096) {
-            data[i] = 0;
-        }
+    if (fault) {
+        populate(aligned, length);
     }
     if (mark) {
         madvise(aligned, length, MADV_HUGEPAGE);
     }
     return aligned;
 }
-
-const size_t smallPage = 4096;
 
 size_t pageSpan(size_t length) {
     return (length + smallPage - 1) / smallPage * smallPage;
@@ -467,7 +502,7 @@ public:
             if (found != _blocks.end()) {
                 uint8_t* out = found->data;
                 zero = found->zero;
-                if (found->ahead && length == _wanted && _ahead < aheadCount) {
+                if (found->ahead && length == _wanted && _ahead < getAheadCount(length)) {
                     // The length is still being filled: one more is made for the one taken.
                     ++_ahead;
                     _wake.notify_one();
@@ -477,15 +512,17 @@ public:
                 return out;
             }
             // Missed: the next blocks of this length are made ahead.
-            if (_wanted != length || _ahead < aheadCount) {
+            if (_wanted != length || _ahead < getAheadCount(length)) {
                 _wanted = length;
-                _ahead = aheadCount;
+                _ahead = getAheadCount(length);
                 _startThread();
                 _wake.notify_one();
             }
         }
+        // Its pages are faulted in at once, which costs less than the faults of the writes
+        // that fill it.
         zero = true;
-        return mapBlock(length, false);
+        return mapBlock(length, true);
     }
 
     void give(uint8_t* data, size_t length) {

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -625,6 +630,49 @@ TEST(Image, StorageMadeAheadIsZeroAndStaysUnderTheLimit) {
     EXPECT_EQ(0U, getRecycledByteCount());
     setRecycleLimit(before);
 }
+
+#if defined(__linux__)
+namespace {
+
+//! The pages of the range that are not in memory.
+size_t missingPages(const uint8_t* data, size_t size) {
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const auto address = reinterpret_cast<uintptr_t>(data);
+    const uintptr_t begin = address / page * page;
+    const size_t length = address + size - begin;
+    std::vector<unsigned char> resident((length + page - 1) / page);
+    if (mincore(reinterpret_cast<void*>(begin), length, resident.data()) != 0) {
+        return resident.size();
+    }
+    return static_cast<size_t>(
+        std::count_if(resident.begin(), resident.end(), [](unsigned char v) { return !(v & 1); }));
+}
+
+} // namespace
+
+TEST(Image, NewStorageComesWithItsPagesInMemory) {
+    const uint64_t before = getRecycleLimit();
+    setRecycleLimit(0);
+    // Frames of a length no other case uses, as a filling cache asks for them: the first
+    // misses, the next are made ahead on the storage's own thread. Either way their pages are
+    // faulted in before the image is handed out, so the thread that fills it (a decoder's copy)
+    // takes no page fault; and they are zero.
+    const Info info(1000, 1150, PixelType::RGBA_U8);
+    const size_t size = static_cast<size_t>(getDataByteCount(info));
+    setRecycleLimit(8 * size);
+    std::vector<std::shared_ptr<Image>> images;
+    for (int i = 0; i < 8; ++i) {
+        images.push_back(Image::create(info));
+        const uint8_t* data = images.back()->getData();
+        EXPECT_EQ(0U, missingPages(data, size)) << i;
+        EXPECT_TRUE(std::all_of(data, data + size, [](uint8_t v) { return 0 == v; })) << i;
+        std::memset(images.back()->getData(), 0x42, size);
+    }
+    images.clear();
+    setRecycleLimit(0);
+    setRecycleLimit(before);
+}
+#endif
 
 TEST(Image, KeptStorageOfAnotherLayoutServesANewOneZeroAndUnderTheLimit) {
     const uint64_t before = getRecycleLimit();
