@@ -200,9 +200,11 @@ TEST_F(OrvaneSignIn, AServerWithoutTheVersionHeaderIsRefusedAndTheLogKeepsNoHead
 
 TEST_F(OrvaneSignIn, AListenerThatCannotStartSaysWhyAndOpensNoPage) {
     start();
-    const int port = GetApplicationState()->localWebServerPort;
+    // The drawn port may already be another program's on a busy machine: the squatter takes a
+    // free one and the sign-in is pointed at it.
     QTcpServer squatter;
-    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, static_cast<quint16>(port)));
+    ASSERT_TRUE(squatter.listen(QHostAddress::LocalHost, 0));
+    GetApplicationState()->localWebServerPort = squatter.serverPort();
     signInAt(fake->baseUrl());
     ASSERT_TRUE(waitFor([&] { return !boxes.isEmpty(); }));
     EXPECT_TRUE(pages.opened.empty());
