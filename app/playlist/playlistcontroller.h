@@ -182,6 +182,9 @@ public:
     bool IsHashAndFileInPlaylist(std::string& hash, std::string& longHash);
     bool HaveMovieForHash(std::string& hash, std::string& longHash);
     Movie* GetMovieForHash(std::string& hash, std::string& longHash);
+    //! Follows a change of an item's short hash (`Movie::SetHash`) from `before`; nothing for a
+    //! record the controller does not hold.
+    void MovieHashChanged(Movie* movie, const std::string& before);
     void LogExistingMovieForConflict(Movie& movie);
     bool LocateMissingMoviesForHash(std::string& hash, std::string& longHash, std::string& filePath,
                                     bool skipTriedHashes);
@@ -339,6 +342,18 @@ private:
     std::vector<Movie*> movies;
     //! The first item of each id in `movies`, which findMovie looks up.
     std::unordered_map<unsigned int, Movie*> moviesById;
+    //! The items of `movies` by short hash (none for an empty one), each list in the order of
+    //! `movies`, so an add's duplicate and locate tests cost the same in a long playlist. Kept
+    //! by `AddMovie(Movie*, bool)`, `RemoveMovieFromMovielist` and `MovieHashChanged`.
+    std::unordered_map<std::string, std::vector<Movie*>> moviesByHash;
+    //! Each item's place in `movies` as a number that only grows (`movies` is only appended
+    //! to), which orders the lists of `moviesByHash`.
+    std::unordered_map<const Movie*, unsigned long long> movieListOrder;
+    unsigned long long nextMovieListOrder = 0;
+    void indexHash(Movie* movie);
+    void unindexHash(Movie* movie, const std::string& hash);
+    //! The items whose short hash is `hash`, in the order of `movies`.
+    const std::vector<Movie*>& moviesWithHash(const std::string& hash);
     std::vector<unsigned int> playlist;
     std::vector<AddMovieArgs> pendingMovies;
     std::vector<Movie*> removedMovies;

@@ -211,7 +211,7 @@ int PlaylistController::AddMovie(AddMovieArgs& args) {
         }
     }
 
-    movie->hash = hash;
+    movie->SetHash(hash);
     movie->longHash = longHash;
     const std::string movieLongHash = movie->GetLongHash();
     if (exists && !hash.empty() && movie->sourceFilePath == resolvedPath &&
