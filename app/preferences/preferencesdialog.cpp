@@ -25,7 +25,7 @@
 #include <QTimer>
 #include <QWebSocket>
 
-PreferencesDialog::PreferencesDialog(QWidget* parent)
+PreferencesDialog::PreferencesDialog(QWidget* parent, Parts parts)
     : QDialog(parent)
     , ui(new Ui_PreferencesDialog) {
     // The slider style first: set after the form, it restyled every widget of it.
@@ -72,7 +72,9 @@ PreferencesDialog::PreferencesDialog(QWidget* parent)
     ui->lineEditProxyPort->setValidator(new QIntValidator(1, 65535, ui->lineEditProxyPort));
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     startLanguage = LanguageIndex(GetApplicationState()->language);
-    buildFileTransferPage();
+    if (Parts::All == parts) {
+        BuildFileTransferPage();
+    }
 
     ui->comboBox_Language->clear();
     for (int i = 0; i < EmbeddedStrings::getNumberOfLanguages(); ++i) {
@@ -182,7 +184,9 @@ void PreferencesDialog::reject() {
 void PreferencesDialog::closeEvent(QCloseEvent* event) {
     for (TransferAccountWidget* panel :
          std::initializer_list<TransferAccountWidget*>{s3Panel, ftpPanel, aliCloudPanel}) {
-        panel->closeColourDialog();
+        if (panel) {
+            panel->closeColourDialog();
+        }
     }
     QDialog::closeEvent(event);
 }
