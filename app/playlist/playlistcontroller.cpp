@@ -43,6 +43,10 @@ void installServiceHooks() {
                          int depth) {
         GetPlaylistController()->AddFolder(folder, groupName, makeActive, depth);
     };
+    hooks.addFolderInTurns = [](const std::string& folder, std::string& groupName, bool& makeActive,
+                                std::function<void()> done) {
+        GetPlaylistController()->AddFolderInTurns(folder, groupName, makeActive, std::move(done));
+    };
     hooks.lockPlaylist = [] { GetPlaylistController()->Lock(); };
     hooks.unlockPlaylist = [] { GetPlaylistController()->UnLock(); };
     hooks.movieRecord = [](unsigned int id, std::string& filePath, std::string& hash) {

@@ -18,6 +18,7 @@ class ThumbnailWorkers;
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -228,6 +229,13 @@ public:
     // Adding media.
     int AddMovie(AddMovieArgs& args);
     void AddFolder(std::string folderPath, std::string groupName, bool& makeCurrent, int depth);
+    //! The adds of `AddFolder(folderPath, groupName, makeCurrent, 0)`, the same files in the same
+    //! order, made in slices of at least one add and about `sliceMs` with the event loop
+    //! turning between them (the first slice at once, so the first file is added, and made
+    //! current, before the call returns); `done` runs after the last add, from the call itself
+    //! when one slice held them all.
+    void AddFolderInTurns(std::string folderPath, std::string groupName, bool& makeCurrent,
+                          std::function<void()> done, int sliceMs = 10);
     void AddMovieForShotgun(std::string& path, std::string& name, std::string& groupName,
                             int versionId, int projectId, int playlistId, int firstFrame);
     void AddMovieForOrvane(std::string& path, std::string& name, std::string& assetVersionId,
@@ -350,6 +358,10 @@ private:
     //! to), which orders the lists of `moviesByHash`.
     std::unordered_map<const Movie*, unsigned long long> movieListOrder;
     unsigned long long nextMovieListOrder = 0;
+    struct FolderAdds;
+    void addFolderFile(const std::string& filePath, const std::string& groupName,
+                       bool& makeCurrent);
+    void addFolderSlice(std::shared_ptr<FolderAdds> adds);
     void indexHash(Movie* movie);
     void unindexHash(Movie* movie, const std::string& hash);
     //! The items whose short hash is `hash`, in the order of `movies`.
