@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QNetworkAccessManager>
 #include <QPalette>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QWebSocket>
 
@@ -62,7 +63,14 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, Parts parts)
         });
     }
 
-    ui->tabWidget->setCurrentIndex(0);
+    {
+        // The first tab without the tab change's refresh and resize: the refresh at the end of
+        // the construction fills every tab, and the window takes its size when shown.
+        const QSignalBlocker blocker(ui->tabWidget);
+        ui->tabWidget->setCurrentIndex(0);
+    }
+    ui->label_webConnectionTestResult->setText(tr("Unknown"));
+    ui->label_syncConnectionTestResult->setText(tr("Unknown"));
     while (ui->tabWidget->count() > 8) {
         ui->tabWidget->removeTab(ui->tabWidget->count() - 1);
     }
