@@ -361,7 +361,9 @@ void PlaylistController::AddFolderInTurns(std::string folderPath, std::string gr
 void PlaylistController::addFolderSlice(std::shared_ptr<FolderAdds> adds) {
     QElapsedTimer slice;
     slice.start();
-    while (adds->next < adds->files.size()) {
+    // The first add waits for its file's hashes; later ones wait for the next turn instead.
+    while (adds->next < adds->files.size() &&
+           (0 == adds->next || adds->hashes->Ready(adds->files[adds->next]))) {
         addFolderFile(adds->files[adds->next++], adds->groupName, adds->makeCurrent);
         if (slice.elapsed() >= adds->sliceMs) {
             break;
