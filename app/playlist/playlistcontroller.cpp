@@ -262,6 +262,11 @@ void PlaylistController::indexHash(Movie* movie) {
     }
     std::vector<Movie*>& same = moviesByHash[movie->hash];
     const unsigned long long order = movieListOrder[movie];
+    // An item appended to the list comes last; one whose hash changed finds its place.
+    if (same.empty() || movieListOrder[same.back()] < order) {
+        same.push_back(movie);
+        return;
+    }
     const auto at = std::find_if(same.begin(), same.end(), [this, order](const Movie* other) {
         return movieListOrder[other] > order;
     });
